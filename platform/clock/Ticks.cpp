@@ -1,0 +1,33 @@
+#include "platform/clock/Ticks.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace plat {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point gStart = Clock::now();
+std::atomic<bool> gManual{false};
+std::atomic<UInt32> gManualTicks{0};
+
+}  // namespace
+
+UInt32 TickCount() {
+  if (gManual.load()) return gManualTicks.load();
+  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - gStart);
+  return UInt32(elapsed.count() * kTicksPerSecond / 1'000'000);
+}
+
+void UseManualClock(bool manual) {
+  if (manual && !gManual.load()) gManualTicks.store(TickCount());
+  gManual.store(manual);
+}
+
+bool ManualClock() { return gManual.load(); }
+
+void AdvanceTicks(UInt32 ticks) { gManualTicks.fetch_add(ticks); }
+
+void SetTicks(UInt32 ticks) { gManualTicks.store(ticks); }
+
+}  // namespace plat

@@ -1,0 +1,95 @@
+#include "platform/draw/Screen.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+cairo_surface_t* gScreen = nullptr;
+std::atomic<bool> gChanged{false};
+
+void SetSource(cairo_t* cr, UInt32 rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+void InitScreen(int width, int height) {
+  DisposeScreen();
+  width = std::clamp(width, 320, 32767);
+  height = std::clamp(height, 240, 32767);
+  gScreen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(gScreen);
+  SetSource(cr, kDesktopColor);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  DrawEmptyMenuBar();
+}
+
+void DisposeScreen() {
+  if (gScreen) cairo_surface_destroy(gScreen);
+  gScreen = nullptr;
+}
+
+bool ScreenExists() { return gScreen != nullptr; }
+
+cairo_surface_t* ScreenSurface() { return gScreen; }
+
+Rect ScreenBounds() {
+  if (!gScreen) return {};
+  return {0, 0, SInt16(cairo_image_surface_get_height(gScreen)), SInt16(cairo_image_surface_get_width(gScreen))};
+}
+
+int GetMBarHeight() { return kMenuBarHeight; }
+
+void DrawEmptyMenuBar() {
+  if (!gScreen) return;
+  cairo_t* cr = cairo_create(gScreen);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  const int width = cairo_image_surface_get_width(gScreen);
+  SetSource(cr, kMenuBarColor);
+  cairo_rectangle(cr, 0, 0, width, kMenuBarHeight - 1);
+  cairo_fill(cr);
+  SetSource(cr, kMenuBarLineColor);
+  cairo_rectangle(cr, 0, kMenuBarHeight - 1, width, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  MarkScreenChanged();
+}
+
+std::optional<UInt32> ScreenPixel(int h, int v) {
+  if (!gScreen) return std::nullopt;
+  cairo_surface_flush(gScreen);
+  const int width = cairo_image_surface_get_width(gScreen);
+  const int height = cairo_image_surface_get_height(gScreen);
+  if (h < 0 || v < 0 || h >= width || v >= height) return std::nullopt;
+  const unsigned char* row = cairo_image_surface_get_data(gScreen) + std::size_t(v) * cairo_image_surface_get_stride(gScreen);
+  UInt32 pixel;
+  std::memcpy(&pixel, row + std::size_t(h) * 4, 4);
+  return pixel & 0xFFFFFF;
+}
+
+OSErr SaveScreenPNG(const std::filesystem::path& file) { return SaveScreenPNG(file, ScreenBounds()); }
+
+OSErr SaveScreenPNG(const std::filesystem::path& file, Rect area) {
+  if (!gScreen) return paramErr;
+  Rect bounds = ScreenBounds();
+  Rect r{std::max(area.top, bounds.top), std::max(area.left, bounds.left), std::min(area.bottom, bounds.bottom),
+         std::min(area.right, bounds.right)};
+  if (r.Empty()) return paramErr;
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.Width(), r.Height());
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, gScreen, -r.left, -r.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_status_t status = cairo_surface_write_to_png(part, file.c_str());
+  cairo_surface_destroy(part);
+  return status == CAIRO_STATUS_SUCCESS ? noErr : ioErr;
+}
+
+void MarkScreenChanged() { gChanged.store(true); }
+bool TakeScreenChanged() { return gChanged.exchange(false); }
+
+}  // namespace plat

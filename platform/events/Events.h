@@ -1,0 +1,85 @@
+#pragma once
+// The one event queue. Events are identified by class and kind, as the
+// framework's dispatcher expects; every field a kind does not use stays 0.
+// Posting is safe from any thread; waiting happens on the main thread.
+
+#include <functional>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+constexpr OSType kEventClassMouse = FourCC("mous");
+constexpr OSType kEventClassKeyboard = FourCC("keyb");
+constexpr OSType kEventClassWindow = FourCC("wind");
+constexpr OSType kEventClassApplication = FourCC("appl");
+constexpr OSType kEventClassAppleEvent = FourCC("eppc");
+constexpr OSType kEventClassControl = FourCC("cntl");
+
+enum : UInt32 {
+  kEventMouseDown = 1,
+  kEventMouseUp = 2,
+  kEventMouseMoved = 5,
+  kEventMouseDragged = 6,
+  kEventMouseWheelMoved = 10,
+
+  kEventRawKeyDown = 1,
+  kEventRawKeyRepeat = 2,
+  kEventRawKeyUp = 3,
+
+  kEventWindowUpdate = 1,
+  kEventWindowActivated = 5,
+  kEventWindowDeactivated = 6,
+
+  kEventAppActivated = 1,
+  kEventAppDeactivated = 2,
+  kEventAppQuit = 3,
+};
+
+// Modifier bits, as the framework's key and click handling reads them.
+enum : UInt32 {
+  cmdKey = 0x0100,
+  shiftKey = 0x0200,
+  alphaLock = 0x0400,
+  optionKey = 0x0800,
+  controlKey = 0x1000,
+};
+
+enum : UInt16 {
+  kPrimaryButton = 0,
+  kSecondaryButton = 1,
+  kTertiaryButton = 2,
+};
+
+struct Event {
+  OSType eventClass = 0;
+  UInt32 kind = 0;
+  UInt32 when = 0;          // ticks; PostEvent fills it when left 0
+  Point where;              // global (screen) coordinates
+  UInt32 modifiers = 0;
+  UInt16 button = kPrimaryButton;
+  UInt16 clickCount = 0;
+  SInt32 wheelDelta = 0;    // positive: away from the user
+  SInt16 wheelAxis = 1;     // 1 vertical, 0 horizontal
+  UInt32 character = 0;     // Unicode code point, or the control code of the key
+  UInt32 keyCode = 0;       // virtual key code
+  void* window = nullptr;   // the platform window the event is about
+};
+using EventRef = const Event*;
+
+void PostEvent(Event e);
+// Waits up to `timeoutTicks` for the next event. With the manual clock an
+// empty queue answers at once and the clock moves by the time-out, so tests
+// never sleep. The wait is never shorter than a millisecond.
+bool ReceiveNextEvent(Event& out, UInt32 timeoutTicks);
+// As above, but takes only events of the given (class, kind) pairs; others stay queued.
+bool ReceiveNextEventOf(Event& out, const std::vector<std::pair<OSType, UInt32>>& kinds, UInt32 timeoutTicks);
+void FlushEvents();
+std::size_t PendingEventCount();
+
+// The host's pump: called while waiting, with the longest it may block in
+// milliseconds, so a real window keeps drawing and turns its input into events.
+void SetEventPump(std::function<void(int maxWaitMs)> pump);
+
+}  // namespace plat

@@ -1,0 +1,276 @@
+#include "platform/host/Host.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+
+namespace plat {
+namespace {
+
+struct SdlHost {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  UInt32 pendingKeyCode = 0;  // key of the last key-down whose text is still to come
+};
+
+SdlHost* gHost = nullptr;
+
+// The toolbox's virtual key codes, by the key's place on a US keyboard.
+struct KeyMap {
+  SDL_Scancode scancode;
+  UInt32 keyCode;
+};
+constexpr KeyMap kKeys[] = {
+    {SDL_SCANCODE_A, 0x00}, {SDL_SCANCODE_S, 0x01}, {SDL_SCANCODE_D, 0x02}, {SDL_SCANCODE_F, 0x03},
+    {SDL_SCANCODE_H, 0x04}, {SDL_SCANCODE_G, 0x05}, {SDL_SCANCODE_Z, 0x06}, {SDL_SCANCODE_X, 0x07},
+    {SDL_SCANCODE_C, 0x08}, {SDL_SCANCODE_V, 0x09}, {SDL_SCANCODE_B, 0x0B}, {SDL_SCANCODE_Q, 0x0C},
+    {SDL_SCANCODE_W, 0x0D}, {SDL_SCANCODE_E, 0x0E}, {SDL_SCANCODE_R, 0x0F}, {SDL_SCANCODE_Y, 0x10},
+    {SDL_SCANCODE_T, 0x11}, {SDL_SCANCODE_1, 0x12}, {SDL_SCANCODE_2, 0x13}, {SDL_SCANCODE_3, 0x14},
+    {SDL_SCANCODE_4, 0x15}, {SDL_SCANCODE_6, 0x16}, {SDL_SCANCODE_5, 0x17}, {SDL_SCANCODE_EQUALS, 0x18},
+    {SDL_SCANCODE_9, 0x19}, {SDL_SCANCODE_7, 0x1A}, {SDL_SCANCODE_MINUS, 0x1B}, {SDL_SCANCODE_8, 0x1C},
+    {SDL_SCANCODE_0, 0x1D}, {SDL_SCANCODE_RIGHTBRACKET, 0x1E}, {SDL_SCANCODE_O, 0x1F}, {SDL_SCANCODE_U, 0x20},
+    {SDL_SCANCODE_LEFTBRACKET, 0x21}, {SDL_SCANCODE_I, 0x22}, {SDL_SCANCODE_P, 0x23}, {SDL_SCANCODE_RETURN, 0x24},
+    {SDL_SCANCODE_L, 0x25}, {SDL_SCANCODE_J, 0x26}, {SDL_SCANCODE_APOSTROPHE, 0x27}, {SDL_SCANCODE_K, 0x28},
+    {SDL_SCANCODE_SEMICOLON, 0x29}, {SDL_SCANCODE_BACKSLASH, 0x2A}, {SDL_SCANCODE_COMMA, 0x2B},
+    {SDL_SCANCODE_SLASH, 0x2C}, {SDL_SCANCODE_N, 0x2D}, {SDL_SCANCODE_M, 0x2E}, {SDL_SCANCODE_PERIOD, 0x2F},
+    {SDL_SCANCODE_TAB, 0x30}, {SDL_SCANCODE_SPACE, 0x31}, {SDL_SCANCODE_GRAVE, 0x32},
+    {SDL_SCANCODE_BACKSPACE, 0x33}, {SDL_SCANCODE_ESCAPE, 0x35}, {SDL_SCANCODE_KP_ENTER, 0x4C},
+    {SDL_SCANCODE_F5, 0x60}, {SDL_SCANCODE_F6, 0x61}, {SDL_SCANCODE_F7, 0x62}, {SDL_SCANCODE_F3, 0x63},
+    {SDL_SCANCODE_F8, 0x64}, {SDL_SCANCODE_F9, 0x65}, {SDL_SCANCODE_F11, 0x67}, {SDL_SCANCODE_F10, 0x6D},
+    {SDL_SCANCODE_F12, 0x6F}, {SDL_SCANCODE_HELP, 0x72}, {SDL_SCANCODE_HOME, 0x73}, {SDL_SCANCODE_PAGEUP, 0x74},
+    {SDL_SCANCODE_DELETE, 0x75}, {SDL_SCANCODE_F4, 0x76}, {SDL_SCANCODE_END, 0x77}, {SDL_SCANCODE_F2, 0x78},
+    {SDL_SCANCODE_PAGEDOWN, 0x79}, {SDL_SCANCODE_F1, 0x7A}, {SDL_SCANCODE_LEFT, 0x7B},
+    {SDL_SCANCODE_RIGHT, 0x7C}, {SDL_SCANCODE_DOWN, 0x7D}, {SDL_SCANCODE_UP, 0x7E},
+};
+
+// The character a key gives that types no text of its own.
+struct ControlChar {
+  UInt32 keyCode;
+  UInt32 character;
+};
+constexpr ControlChar kControlChars[] = {
+    {0x24, 0x0D}, {0x4C, 0x03}, {0x30, 0x09}, {0x33, 0x08}, {0x35, 0x1B}, {0x75, 0x7F},
+    {0x73, 0x01}, {0x77, 0x04}, {0x74, 0x0B}, {0x79, 0x0C}, {0x7B, 0x1C}, {0x7C, 0x1D},
+    {0x7E, 0x1E}, {0x7D, 0x1F}, {0x72, 0x05},
+};
+
+UInt32 Modifiers(Uint16 sdlMod) {
+  UInt32 m = 0;
+  // Ctrl and Super both stand for Command: Linux keyboards put shortcuts on Ctrl.
+  if (sdlMod & (KMOD_CTRL | KMOD_GUI)) m |= cmdKey;
+  if (sdlMod & KMOD_SHIFT) m |= shiftKey;
+  if (sdlMod & KMOD_ALT) m |= optionKey;
+  if (sdlMod & KMOD_CAPS) m |= alphaLock;
+  return m;
+}
+
+UInt32 DecodeUtf8(const unsigned char*& p) {
+  UInt32 c = *p++;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (extra) c &= 0x3F >> extra;
+  while (extra-- && (*p & 0xC0) == 0x80) c = (c << 6) | (*p++ & 0x3F);
+  return c;
+}
+
+void PostMouse(const SDL_Event& e) {
+  Event ev;
+  ev.eventClass = kEventClassMouse;
+  ev.modifiers = Modifiers(Uint16(SDL_GetModState()));
+  if (e.type == SDL_MOUSEMOTION) {
+    ev.kind = e.motion.state ? kEventMouseDragged : kEventMouseMoved;
+    ev.where = {SInt16(e.motion.y), SInt16(e.motion.x)};
+  } else {
+    ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? kEventMouseDown : kEventMouseUp;
+    ev.where = {SInt16(e.button.y), SInt16(e.button.x)};
+    ev.clickCount = e.button.clicks;
+    ev.button = e.button.button == SDL_BUTTON_RIGHT    ? kSecondaryButton
+                : e.button.button == SDL_BUTTON_MIDDLE ? kTertiaryButton
+                                                       : kPrimaryButton;
+  }
+  PostEvent(ev);
+}
+
+void PostWheel(const SDL_Event& e) {
+  int x, y;
+  SDL_GetMouseState(&x, &y);
+  float sx = 1, sy = 1;
+  if (gHost && gHost->renderer) SDL_RenderGetScale(gHost->renderer, &sx, &sy);
+  Event ev;
+  ev.eventClass = kEventClassMouse;
+  ev.kind = kEventMouseWheelMoved;
+  ev.where = {SInt16(y / (sy > 0 ? sy : 1)), SInt16(x / (sx > 0 ? sx : 1))};
+  ev.modifiers = Modifiers(Uint16(SDL_GetModState()));
+  ev.wheelAxis = e.wheel.y != 0 ? 1 : 0;
+  ev.wheelDelta = e.wheel.y != 0 ? e.wheel.y : e.wheel.x;
+  PostEvent(ev);
+}
+
+void PostKey(const SDL_Event& e) {
+  const UInt32 keyCode = VirtualKeyForScancode(e.key.keysym.scancode);
+  const UInt32 mods = Modifiers(e.key.keysym.mod);
+  Event ev;
+  ev.eventClass = kEventClassKeyboard;
+  ev.keyCode = keyCode;
+  ev.modifiers = mods;
+  if (e.type == SDL_KEYUP) {
+    ev.kind = kEventRawKeyUp;
+    PostEvent(ev);
+    return;
+  }
+  ev.kind = e.key.repeat ? kEventRawKeyRepeat : kEventRawKeyDown;
+  if (UInt32 control = ControlCharForVirtualKey(keyCode)) {
+    ev.character = control;
+  } else if (mods & (cmdKey | optionKey)) {
+    // A shortcut types no text, so the key itself names the character.
+    SDL_Keycode sym = e.key.keysym.sym;
+    ev.character = sym > 0 && sym < 128 ? UInt32(sym) : 0;
+  } else {
+    // Printable keys wait for their text, which carries the real character.
+    gHost->pendingKeyCode = keyCode;
+    return;
+  }
+  PostEvent(ev);
+}
+
+void PostText(const SDL_Event& e) {
+  const auto* p = reinterpret_cast<const unsigned char*>(e.text.text);
+  while (*p) {
+    Event ev;
+    ev.eventClass = kEventClassKeyboard;
+    ev.kind = kEventRawKeyDown;
+    ev.character = DecodeUtf8(p);
+    ev.keyCode = gHost->pendingKeyCode;
+    ev.modifiers = Modifiers(Uint16(SDL_GetModState()));
+    PostEvent(ev);
+  }
+}
+
+void Translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppQuit});
+      break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      PostMouse(e);
+      break;
+    case SDL_MOUSEWHEEL:
+      PostWheel(e);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      PostKey(e);
+      break;
+    case SDL_TEXTINPUT:
+      PostText(e);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppActivated});
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppDeactivated});
+      else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        MarkScreenChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+void Pump(int maxWaitMs) {
+  PresentScreen();
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, maxWaitMs)) {
+    Translate(e);
+    while (SDL_PollEvent(&e)) Translate(e);
+  }
+}
+
+bool MakeWindow(const HostOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  auto* host = new SdlHost;
+  host->window = SDL_CreateWindow("Vendiquill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, 0);
+  if (host->renderer) {
+    // Logical size scales the picture and maps the host's mouse back onto the screen.
+    SDL_RenderSetLogicalSize(host->renderer, options.width, options.height);
+    host->texture = SDL_CreateTexture(host->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      options.width, options.height);
+  }
+  if (!host->texture) {
+    if (host->renderer) SDL_DestroyRenderer(host->renderer);
+    if (host->window) SDL_DestroyWindow(host->window);
+    delete host;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  gHost = host;
+  SDL_StartTextInput();
+  SetEventPump(Pump);
+  MarkScreenChanged();
+  return true;
+}
+
+}  // namespace
+
+HostOptions DefaultHostOptions() {
+  HostOptions o;
+  const char* forced = std::getenv("VENDIQUILL_HEADLESS");
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  o.headless = !display || (forced && std::strcmp(forced, "1") == 0);
+  return o;
+}
+
+void StartHost(const HostOptions& options) {
+  InitScreen(options.width, options.height);
+  if (options.headless) return;
+  if (!MakeWindow(options)) std::fprintf(stderr, "vendiquill: no window could be opened (%s); running headless\n", SDL_GetError());
+}
+
+void StopHost() {
+  if (gHost) {
+    SetEventPump(nullptr);
+    SDL_StopTextInput();
+    SDL_DestroyTexture(gHost->texture);
+    SDL_DestroyRenderer(gHost->renderer);
+    SDL_DestroyWindow(gHost->window);
+    delete gHost;
+    gHost = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  DisposeScreen();
+}
+
+bool HostIsHeadless() { return gHost == nullptr; }
+
+void PresentScreen() {
+  if (!gHost || !TakeScreenChanged()) return;
+  cairo_surface_t* s = ScreenSurface();
+  cairo_surface_flush(s);
+  SDL_UpdateTexture(gHost->texture, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+  SDL_RenderClear(gHost->renderer);
+  SDL_RenderCopy(gHost->renderer, gHost->texture, nullptr, nullptr);
+  SDL_RenderPresent(gHost->renderer);
+}
+
+UInt32 VirtualKeyForScancode(int sdlScancode) {
+  for (const auto& k : kKeys)
+    if (k.scancode == sdlScancode) return k.keyCode;
+  return 0xFF;
+}
+
+UInt32 ControlCharForVirtualKey(UInt32 keyCode) {
+  for (const auto& c : kControlChars)
+    if (c.keyCode == keyCode) return c.character;
+  return 0;
+}
+
+}  // namespace plat

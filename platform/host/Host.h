@@ -1,0 +1,33 @@
+#pragma once
+// The host presents the emulated screen. With a display it is an SDL2
+// window that shows the screen scaled and turns the user's mouse, keys,
+// wheel, focus and close button into platform events. Headless (no display,
+// or VENDIQUILL_HEADLESS=1) nothing is shown and events come from tests.
+
+#include "platform/types.h"
+
+namespace plat {
+
+struct HostOptions {
+  bool headless = true;
+  int width = 1024;
+  int height = 768;
+};
+
+// Headless unless a display is named and VENDIQUILL_HEADLESS is not "1".
+HostOptions DefaultHostOptions();
+
+// Makes the screen and, when not headless, the host window. When the window
+// cannot be made the host says so on standard error and runs headless.
+void StartHost(const HostOptions& options);
+void StopHost();
+bool HostIsHeadless();
+
+// Shows the screen now when it changed (the event wait does this too).
+void PresentScreen();
+
+// Translations of the host's input, exposed for tests of the mapping.
+UInt32 VirtualKeyForScancode(int sdlScancode);
+UInt32 ControlCharForVirtualKey(UInt32 keyCode);
+
+}  // namespace plat

@@ -1,0 +1,148 @@
+#include "platform/memory/Memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace plat {
+namespace {
+
+// The master record. `data` must stay the first member: a Handle is the
+// address of `data`, and the record is found again from it.
+struct Master {
+  char* data = nullptr;
+  Size size = 0;
+  Size capacity = 0;
+  bool locked = false;
+};
+static_assert(offsetof(Master, data) == 0);
+
+thread_local OSErr tMemError = noErr;
+
+Master* MasterOf(Handle h) { return reinterpret_cast<Master*>(h); }
+
+char* Allocate(Size n) {
+  // malloc(0) may answer null; keep one byte so every live block has an address.
+  return static_cast<char*>(std::malloc(n > 0 ? std::size_t(n) : 1));
+}
+
+Handle Make(Size size, bool clear) {
+  if (size < 0 || size > kMaxBlockSize) {
+    tMemError = memFullErr;
+    return nullptr;
+  }
+  auto* m = new (std::nothrow) Master;
+  if (!m) {
+    tMemError = memFullErr;
+    return nullptr;
+  }
+  m->data = Allocate(size);
+  if (!m->data) {
+    delete m;
+    tMemError = memFullErr;
+    return nullptr;
+  }
+  if (clear && size) std::memset(m->data, 0, std::size_t(size));
+  m->size = m->capacity = size;
+  tMemError = noErr;
+  return &m->data;
+}
+
+}  // namespace
+
+Handle NewHandle(Size size) { return Make(size, false); }
+Handle NewHandleClear(Size size) { return Make(size, true); }
+
+void DisposeHandle(Handle h) {
+  if (!h) {
+    tMemError = nilHandleErr;
+    return;
+  }
+  Master* m = MasterOf(h);
+  std::free(m->data);
+  delete m;
+  tMemError = noErr;
+}
+
+Size GetHandleSize(Handle h) {
+  if (!h) {
+    tMemError = nilHandleErr;
+    return 0;
+  }
+  tMemError = noErr;
+  return MasterOf(h)->size;
+}
+
+void SetHandleSize(Handle h, Size newSize) {
+  if (!h) {
+    tMemError = nilHandleErr;
+    return;
+  }
+  if (newSize < 0 || newSize > kMaxBlockSize) {
+    tMemError = memFullErr;
+    return;
+  }
+  Master* m = MasterOf(h);
+  if (newSize <= m->capacity) {
+    m->size = newSize;
+    tMemError = noErr;
+    return;
+  }
+  if (m->locked) {
+    tMemError = memFullErr;
+    return;
+  }
+  char* moved = static_cast<char*>(std::realloc(m->data, std::size_t(newSize)));
+  if (!moved) {
+    tMemError = memFullErr;
+    return;
+  }
+  m->data = moved;
+  m->size = m->capacity = newSize;
+  tMemError = noErr;
+}
+
+void HLock(Handle h) {
+  if (h) MasterOf(h)->locked = true;
+  tMemError = h ? noErr : nilHandleErr;
+}
+
+void HUnlock(Handle h) {
+  if (h) MasterOf(h)->locked = false;
+  tMemError = h ? noErr : nilHandleErr;
+}
+
+bool HIsLocked(Handle h) { return h && MasterOf(h)->locked; }
+
+Handle HandToHand(Handle h) {
+  if (!h) {
+    tMemError = nilHandleErr;
+    return nullptr;
+  }
+  Size n = MasterOf(h)->size;
+  Handle copy = NewHandle(n);
+  if (copy && n) std::memcpy(*copy, *h, std::size_t(n));
+  return copy;
+}
+
+OSErr PtrToHand(const void* src, Handle* dest, Size size) {
+  *dest = NewHandle(size);
+  if (!*dest) return tMemError;
+  if (size) std::memcpy(**dest, src, std::size_t(size));
+  return noErr;
+}
+
+OSErr PtrAndHand(const void* src, Handle h, Size size) {
+  if (!h) return tMemError = nilHandleErr;
+  if (size < 0) return tMemError = paramErr;
+  Size old = GetHandleSize(h);
+  if (size > kMaxBlockSize - old) return tMemError = memFullErr;
+  SetHandleSize(h, old + size);
+  if (tMemError != noErr) return tMemError;
+  if (size) std::memcpy(*h + old, src, std::size_t(size));
+  return noErr;
+}
+
+OSErr MemError() { return tMemError; }
+
+}  // namespace plat

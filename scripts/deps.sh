@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vendiquill builds, runs and tests with.
+# Idempotent: packages already present are left alone, and apt-get runs only
+# when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential        # compiler, make
+  cmake                  # build system
+  ninja-build            # fast parallel builds
+  pkg-config             # finds the libraries below
+  libcairo2-dev          # drawing the emulated screen and PDF output
+  libpango1.0-dev        # laying out and measuring text
+  libsdl2-dev            # host window, input and audio when a display exists
+  liblitehtml-dev        # the HTML view
+  libhunspell-dev        # spelling
+  hunspell-en-us         # the English dictionary for spelling
+  libicu-dev             # collation, case mapping, character sets
+  uuid-dev               # UUIDs for calendar identities
+  libjpeg62-turbo-dev    # JPEG images
+  nlohmann-json3-dev     # reading the resource sources
+  libespeak-ng-dev       # speech
+  libcups2-dev           # printing to a printer
+  libmbedtls-dev         # MD5 for the POP3 APOP digest
+  libgtest-dev           # unit tests
+  libgmock-dev           # test doubles
+  libbenchmark-dev       # benchmarks
+  zlib1g-dev             # compression baseline in the store benchmark
+  libsqlite3-dev         # database baseline in the record-file benchmark
+  clang                  # libFuzzer builds of the stream fuzz targets
+  poppler-utils          # pdfinfo, to check printed PDFs in tests
+  fonts-dejavu-core      # screen fonts
+  fonts-liberation       # metric-compatible stand-ins for classic fonts
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "deps: installing ${missing[*]}" >&2
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

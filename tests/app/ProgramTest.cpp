@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/VendiquillMain.h"
+#include "platform/clock/Ticks.h"
+#include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+
+TEST(Program, EndsCleanlyOnQuit) {
+  plat::UseManualClock(true);
+  plat::FlushEvents();
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = {100, 100}});
+  plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
+  RunOptions options;
+  options.host.headless = true;
+  EXPECT_EQ(VendiquillMain(options), 0);
+  EXPECT_EQ(plat::PendingEventCount(), 0u);
+  EXPECT_FALSE(plat::ScreenExists());
+  plat::UseManualClock(false);
+}
+
+TEST(Program, HeadlessRunWritesTheScreenAndQuits) {
+  // The program as `make run` starts it on a machine without a display.
+  auto dir = std::filesystem::path(VQ_PROGRAM).parent_path();
+  auto png = dir / "screen.png";
+  std::filesystem::remove(png);
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(VQ_PROGRAM) + "' 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  int status = ::pclose(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_NE(text.find("no display"), std::string::npos) << text;
+  EXPECT_NE(text.find(png.string()), std::string::npos) << text;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), plat::kDefaultScreenWidth);
+  EXPECT_EQ(cairo_image_surface_get_height(image), plat::kDefaultScreenHeight);
+  cairo_surface_destroy(image);
+}
