@@ -44,10 +44,23 @@ std::string FourCCString(OSType t);
 enum : OSErr {
   noErr = 0,
   paramErr = -50,
+  dskFulErr = -34,
+  nsvErr = -35,
   ioErr = -36,
+  bdNamErr = -37,
+  fnOpnErr = -38,
   eofErr = -39,
+  posErr = -40,
+  tmfoErr = -42,
   fnfErr = -43,
+  wPrErr = -44,
+  fBsyErr = -47,
   dupFNErr = -48,
+  opWrErr = -49,
+  rfNumErr = -51,
+  permErr = -54,
+  wrPermErr = -61,
+  dirNFErr = -120,
   memFullErr = -108,
   nilHandleErr = -109,
   memWZErr = -111,
@@ -96,5 +109,26 @@ using Str31 = unsigned char[32];
 using Str15 = unsigned char[16];
 using StringPtr = unsigned char*;
 using ConstStringPtr = const unsigned char*;
+
+// A file or folder: the volume, the id of the folder that holds it, and its
+// name. The name is UTF-8 and may take all 255 bytes a Linux name can have,
+// so every file on disk can be named; stored references keep their own,
+// shorter form.
+struct FSSpec {
+  SInt16 vRefNum = 0;
+  SInt32 parID = 0;
+  Str255 name = {};
+};
+
+// A file's type, creator and finder flags, as the program shows and stores
+// them.
+struct FInfo {
+  OSType fdType = 0;
+  OSType fdCreator = 0;
+  UInt16 fdFlags = 0;
+  Point fdLocation;
+  SInt16 fdFldr = 0;
+  friend bool operator==(const FInfo&, const FInfo&) = default;
+};
 
 }  // namespace plat

@@ -1,0 +1,255 @@
+#include "platform/files/DirRegistry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <set>
+
+#include "platform/files/Files_p.h"
+
+namespace plat {
+
+namespace fs = std::filesystem;
+using files_p::ByteReader;
+using files_p::ByteWriter;
+
+namespace {
+
+constexpr char kFileName[] = "dirids";
+constexpr char kMagic[] = "VQDI";
+constexpr UInt16 kVersion = 1;
+constexpr std::size_t kHeaderSize = 6;
+// Ids below this are the volume's own (root, parent of root) or reserved.
+constexpr SInt32 kFirstFolderId = 16;
+constexpr UInt64 kIdMask = 0x7FFFFFFF;
+// How many folders one search for a moved folder may open: enough for the
+// neighbourhood of a document folder, few enough that a folder that is
+// gone costs well under a second.
+constexpr int kSearchBudget = 1024;
+
+SInt32 IdFromInode(UInt64 inode) {
+  SInt32 id = SInt32(inode & kIdMask);
+  return id < kFirstFolderId ? id + kFirstFolderId : id;
+}
+
+std::string VolumeKey(const VolumeInfo& v) { return v.mountPoint.string(); }
+
+std::string Relative(const VolumeInfo& v, const fs::path& dir) {
+  if (dir == v.mountPoint) return {};
+  return dir.lexically_relative(v.mountPoint).string();
+}
+
+}  // namespace
+
+DirRegistry::DirRegistry(fs::path folder) : file(std::move(folder) / kFileName) { Load(); }
+
+fs::path DirRegistry::DefaultFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "vendiquill";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && home[0] ? home : "/tmp") / ".local/share/vendiquill";
+}
+
+void DirRegistry::Load() {
+  std::string data;
+  if (!files_p::ReadSmallFile(file, &data)) return;
+  ByteReader in(data);
+  if (in.Text(4) != kMagic || in.U16() != kVersion || !in.ok) {
+    // Not ours, or from another version: start afresh, so that the records
+    // appended from now on are read back.
+    Rewrite();
+    return;
+  }
+  std::size_t good = in.Offset();
+  while (in.Left() > 0) {
+    std::string volume = in.Text16();
+    SInt32 id = SInt32(in.U32());
+    Entry e;
+    e.inode = in.U64();
+    e.relative = in.Text16();
+    if (!in.ok) break;  // a record cut short by a crash: drop it
+    good = in.Offset();
+    Remember(volume, id, e, false);
+    ++recordsInFile;
+  }
+  if (good != data.size()) {
+    if (truncate(file.c_str(), off_t(good)) != 0) recordsInFile = 0;
+  }
+  // Each change appends a record; compact when most of them are superseded.
+  if (recordsInFile > 64 && recordsInFile > 2 * long(byId.size())) Rewrite();
+}
+
+void DirRegistry::Remember(const std::string& volumeKey, SInt32 id, const Entry& entry, bool write) {
+  auto old = byId.find({volumeKey, id});
+  if (old != byId.end()) {
+    if (old->second.inode == entry.inode && old->second.relative == entry.relative) return;
+    byInode.erase({volumeKey, old->second.inode});
+  }
+  byId[{volumeKey, id}] = entry;
+  byInode[{volumeKey, entry.inode}] = id;
+  if (write) Append(volumeKey, id, entry);
+}
+
+void DirRegistry::Append(const std::string& volumeKey, SInt32 id, const Entry& entry) {
+  // The registry is a memory of ids, not a store of record: when it cannot
+  // be written the ids still work for this run, so failures are ignored.
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  ByteWriter out;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size == 0) {
+    out.bytes.append(kMagic, 4);
+    out.U16(kVersion);
+  }
+  out.Text16(volumeKey);
+  out.U32(UInt32(id));
+  out.U64(entry.inode);
+  out.Text16(entry.relative);
+  // One write call, so a record is never interleaved with another writer's.
+  if (write(fd, out.bytes.data(), out.bytes.size()) == ssize_t(out.bytes.size())) ++recordsInFile;
+  close(fd);
+}
+
+void DirRegistry::Rewrite() {
+  ByteWriter out;
+  out.bytes.append(kMagic, 4);
+  out.U16(kVersion);
+  for (const auto& [key, e] : byId) {
+    out.Text16(key.first);
+    out.U32(UInt32(key.second));
+    out.U64(e.inode);
+    out.Text16(e.relative);
+  }
+  fs::path temp = file;
+  temp += ".new";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  bool ok = write(fd, out.bytes.data(), out.bytes.size()) == ssize_t(out.bytes.size()) && fsync(fd) == 0;
+  close(fd);
+  if (ok && rename(temp.c_str(), file.c_str()) == 0) {
+    recordsInFile = long(byId.size());
+  } else {
+    unlink(temp.c_str());
+  }
+}
+
+SInt32 DirRegistry::IdForFolder(const VolumeInfo& volume, const fs::path& dir, UInt64 inode) {
+  if (dir == volume.mountPoint) return fsRtDirID;
+  std::lock_guard guard(lock);
+  const std::string key = VolumeKey(volume);
+  Entry entry{inode, Relative(volume, dir)};
+  if (entry.relative.size() > 0xFFFF) entry.relative.clear();  // cannot be kept; found by inode
+  if (auto known = byInode.find({key, inode}); known != byInode.end()) {
+    Remember(key, known->second, entry, true);  // writes only when it moved
+    return known->second;
+  }
+  SInt32 id = IdFromInode(inode);
+  // Two inodes that share their low 31 bits: the later one takes the next free id.
+  while (byId.contains({key, id})) id = id == SInt32(kIdMask) ? kFirstFolderId : id + 1;
+  Remember(key, id, entry, true);
+  return id;
+}
+
+OSErr DirRegistry::PathForId(const VolumeInfo& volume, SInt32 dirID, fs::path* out) {
+  if (dirID == fsRtDirID) {
+    *out = volume.mountPoint;
+    return noErr;
+  }
+  if (dirID < kFirstFolderId) return dirNFErr;
+  std::lock_guard guard(lock);
+  const std::string key = VolumeKey(volume);
+  auto known = byId.find({key, dirID});
+  fs::path near = volume.mountPoint;
+  UInt64 inode = UInt64(dirID);
+  bool fullInode = false;
+  if (known != byId.end()) {
+    near = volume.mountPoint / known->second.relative;
+    inode = known->second.inode;
+    fullInode = true;
+    struct stat st {};
+    if (!known->second.relative.empty() && lstat(near.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        UInt64(st.st_dev) == volume.device && UInt64(st.st_ino) == inode) {
+      *out = near;
+      return noErr;
+    }
+  }
+  fs::path found;
+  UInt64 foundInode = 0;
+  if (Search(volume, near, inode, fullInode, &found, &foundInode)) {
+    Remember(key, dirID, Entry{foundInode, Relative(volume, found)}, true);
+    *out = found;
+    return noErr;
+  }
+  // Some file systems give a folder a new inode when they copy it between
+  // layers; a folder still at the remembered path is then the best answer.
+  struct stat st {};
+  if (known != byId.end() && !known->second.relative.empty() && stat(near.c_str(), &st) == 0 &&
+      S_ISDIR(st.st_mode) && UInt64(st.st_dev) == volume.device && !byInode.contains({key, UInt64(st.st_ino)})) {
+    Remember(key, dirID, Entry{UInt64(st.st_ino), known->second.relative}, true);
+    *out = near;
+    return noErr;
+  }
+  return dirNFErr;
+}
+
+bool DirRegistry::Search(const VolumeInfo& volume, const fs::path& near, UInt64 inode, bool fullInode,
+                         fs::path* found, UInt64* foundInode) {
+  auto matches = [&](UInt64 candidate) {
+    return fullInode ? candidate == inode : IdFromInode(candidate) == SInt32(inode);
+  };
+  // Start below the nearest ancestor that still exists and widen one level
+  // at a time: a moved folder is most often close to where it was.
+  fs::path start = near;
+  std::error_code ec;
+  while (start != volume.mountPoint && start.has_relative_path() && !fs::is_directory(start, ec))
+    start = start.parent_path();
+  std::set<UInt64> seen;
+  int budget = kSearchBudget;
+  for (fs::path top = start;; top = top.parent_path()) {
+    std::deque<fs::path> queue{top};
+    while (!queue.empty() && budget > 0) {
+      fs::path dir = queue.front();
+      queue.pop_front();
+      struct stat st {};
+      if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || UInt64(st.st_dev) != volume.device) continue;
+      if (!seen.insert(UInt64(st.st_ino)).second) continue;
+      --budget;
+      if (dir != volume.mountPoint && matches(UInt64(st.st_ino))) {
+        *found = dir;
+        *foundInode = UInt64(st.st_ino);
+        return true;
+      }
+      for (fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+           !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) queue.push_back(it->path());
+      }
+    }
+    if (budget <= 0 || top == volume.mountPoint || !top.has_relative_path()) break;
+  }
+  return false;
+}
+
+namespace {
+
+std::mutex gRegistryLock;
+std::unique_ptr<DirRegistry> gRegistry;
+
+}  // namespace
+
+DirRegistry& TheDirRegistry() {
+  std::lock_guard guard(gRegistryLock);
+  if (!gRegistry) gRegistry = std::make_unique<DirRegistry>(DirRegistry::DefaultFolder());
+  return *gRegistry;
+}
+
+void UseDirRegistryFolder(const fs::path& folder) {
+  std::lock_guard guard(gRegistryLock);
+  gRegistry = std::make_unique<DirRegistry>(folder);
+}
+
+}  // namespace plat

@@ -1,0 +1,65 @@
+#pragma once
+// Folder ids. A folder's id is its inode number (cut to the 31 bits an id
+// holds), so it survives renames and moves. The registry remembers, in a
+// small file of the user's data folder, which path each id had last, so a
+// stored reference finds its folder again after the program restarts. When
+// a remembered path no longer holds that folder, the folder is looked for
+// by its inode around where it was; an id that cannot be found is dirNFErr.
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/files/Volumes.h"
+#include "platform/types.h"
+
+namespace plat {
+
+class DirRegistry {
+ public:
+  // Reads `folder`/dirids when it exists; the folder is made on the first write.
+  explicit DirRegistry(std::filesystem::path folder);
+
+  // The id of the folder at `dir` (canonical, on `volume`), whose inode is
+  // `inode`. The root of a volume is always fsRtDirID.
+  SInt32 IdForFolder(const VolumeInfo& volume, const std::filesystem::path& dir, UInt64 inode);
+  // The canonical path of folder `dirID` on `volume`; dirNFErr when it
+  // cannot be found.
+  OSErr PathForId(const VolumeInfo& volume, SInt32 dirID, std::filesystem::path* out);
+
+  const std::filesystem::path& File() const { return file; }
+
+  // $XDG_DATA_HOME/vendiquill, else ~/.local/share/vendiquill.
+  static std::filesystem::path DefaultFolder();
+
+ private:
+  struct Entry {
+    UInt64 inode = 0;
+    std::string relative;  // from the volume's mount point; empty for the root
+  };
+  using IdKey = std::pair<std::string, SInt32>;
+  using InodeKey = std::pair<std::string, UInt64>;
+
+  void Load();
+  void Remember(const std::string& volumeKey, SInt32 id, const Entry& entry, bool write);
+  void Append(const std::string& volumeKey, SInt32 id, const Entry& entry);
+  void Rewrite();
+  bool Search(const VolumeInfo& volume, const std::filesystem::path& near, UInt64 inode, bool fullInode,
+              std::filesystem::path* found, UInt64* foundInode);
+
+  std::filesystem::path file;
+  std::mutex lock;
+  std::map<IdKey, Entry> byId;
+  std::map<InodeKey, SInt32> byInode;
+  long recordsInFile = 0;
+};
+
+// The registry the file calls use; made over DefaultFolder() on first use.
+DirRegistry& TheDirRegistry();
+// Starts a fresh registry over `folder`, as the program would after a
+// restart. Tests point it at a temporary folder.
+void UseDirRegistryFolder(const std::filesystem::path& folder);
+
+}  // namespace plat

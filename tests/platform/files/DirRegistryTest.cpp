@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/files/DirRegistry.h"
+#include "platform/files/Files.h"
+#include "platform/files/Volumes.h"
+#include "platform/text/Utf8.h"
+#include "tests/platform/files/FileTestFolder.h"
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+class DirRegistryTest : public FileTestFolder {
+ protected:
+  SInt32 IdOf(const fs::path& dir) {
+    CatInfo info;
+    EXPECT_EQ(GetCatInfo(SpecOf(dir), &info), noErr) << dir;
+    return info.dirID;
+  }
+  fs::path PathOf(SInt16 vRefNum, SInt32 id) {
+    CatInfo info;
+    FSSpec spec;
+    if (FSMakeFSSpec(vRefNum, id, "", &spec) != noErr) return {};
+    fs::path path;
+    EXPECT_EQ(FSSpecToPath(spec, &path), noErr);
+    return path;
+  }
+};
+
+TEST_F(DirRegistryTest, IdsAreStableAcrossARestart) {
+  fs::create_directories(docs / "Office" / "Prices");
+  FSSpec prices = SpecOf(docs / "Office" / "Prices");
+  SInt32 id = IdOf(docs / "Office" / "Prices");
+  ASSERT_GE(id, 16);
+  RestartRegistry();
+  EXPECT_EQ(IdOf(docs / "Office" / "Prices"), id);
+  EXPECT_EQ(PathOf(prices.vRefNum, id), docs / "Office" / "Prices");
+  FSSpec again = SpecOf(docs / "Office" / "Prices");
+  EXPECT_EQ(again.parID, prices.parID);
+}
+
+TEST_F(DirRegistryTest, AMovedFolderIsFoundByItsInode) {
+  fs::create_directories(docs / "Office" / "Prices");
+  fs::create_directories(docs / "Archive" / "2024");
+  WriteText(docs / "Office" / "Prices" / "List", "x");
+  FSSpec list = SpecOf(docs / "Office" / "Prices" / "List");
+  fs::rename(docs / "Office" / "Prices", docs / "Archive" / "2024" / "Old prices");
+  RestartRegistry();
+
+  fs::path now;
+  ASSERT_EQ(FSSpecToPath(list, &now), noErr);
+  EXPECT_EQ(now, docs / "Archive" / "2024" / "Old prices" / "List");
+  // The new place is remembered: the next restart finds it without a search.
+  RestartRegistry();
+  fs::rename(docs / "Archive", docs / "Archive moved");  // would defeat a path-only memory
+  fs::create_directories(docs / "Archive" / "2024" / "Old prices");
+  ASSERT_EQ(FSSpecToPath(list, &now), noErr);  // the folder, not the decoy at its old path
+  EXPECT_EQ(now, docs / "Archive moved" / "2024" / "Old prices" / "List");
+}
+
+TEST_F(DirRegistryTest, AFolderThatIsGoneIsDirNFErr) {
+  fs::create_directories(docs / "Temp");
+  SInt32 id = IdOf(docs / "Temp");
+  FSSpec spec = SpecOf(docs / "Temp");
+  fs::remove(docs / "Temp");
+  RestartRegistry();
+  FSSpec inside;
+  EXPECT_EQ(FSMakeFSSpec(spec.vRefNum, id, "x", &inside), dirNFErr);
+}
+
+TEST_F(DirRegistryTest, ADamagedRegistryLosesOnlyTheDamagedRecord) {
+  fs::create_directories(docs / "One");
+  fs::create_directories(docs / "Two");
+  SInt32 one = IdOf(docs / "One");
+  FSSpec oneSpec = SpecOf(docs / "One");
+  fs::path file = TheDirRegistry().File();
+  auto sizeAfterOne = fs::file_size(file);
+  IdOf(docs / "Two");
+  // A crash in the middle of the second record's write.
+  fs::resize_file(file, sizeAfterOne + 5);
+  RestartRegistry();
+  EXPECT_EQ(fs::file_size(file), sizeAfterOne);
+  EXPECT_EQ(PathOf(oneSpec.vRefNum, one), docs / "One");
+  // New records follow the good ones and are read back.
+  fs::create_directories(docs / "Three");
+  SInt32 three = IdOf(docs / "Three");
+  RestartRegistry();
+  EXPECT_EQ(PathOf(oneSpec.vRefNum, three), docs / "Three");
+
+  // Bytes that are not a registry at all are ignored, not trusted; the ids
+  // still follow from the inodes and are remembered afresh.
+  WriteText(file, "not a registry");
+  RestartRegistry();
+  EXPECT_EQ(IdOf(docs / "One"), one);
+  RestartRegistry();
+  EXPECT_EQ(PathOf(oneSpec.vRefNum, one), docs / "One");
+}
