@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -15,6 +17,35 @@ std::mutex gLock;
 std::condition_variable gArrived;
 std::deque<Event> gQueue;
 std::function<void(int)> gPump;
+
+// The live mouse and keys, and the test's timeline of samples.
+MouseSample gLive;
+std::deque<MouseSample> gScript;
+UInt32 gIdlePolls = 0;
+UInt32 gIdlePollLimit = kDefaultIdlePollLimit;
+
+// Called with gLock held, headless only: a loop that keeps asking while no
+// input can ever arrive would otherwise spin for good.
+void CountIdlePoll(const char* what) {
+  if (++gIdlePolls <= gIdlePollLimit) return;
+  std::fprintf(stderr,
+               "vendiquill: %s %u times in a row with nothing posted or scripted; "
+               "a loop is waiting for input that never comes (script the mouse or post events)\n",
+               what, unsigned(gIdlePolls - 1));
+  std::fflush(stderr);
+  std::abort();
+}
+
+void FollowEvent(const Event& e) {
+  if (e.eventClass == kEventClassMouse) {
+    gLive.where = e.where;
+    gLive.modifiers = e.modifiers;
+    if (e.kind == kEventMouseDown) gLive.down = true;
+    if (e.kind == kEventMouseUp) gLive.down = false;
+  } else if (e.eventClass == kEventClassKeyboard) {
+    gLive.modifiers = e.modifiers;
+  }
+}
 
 bool TakeMatching(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds) {
   auto matches = [kinds](const Event& e) {
@@ -38,11 +69,12 @@ bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UI
     {
       std::unique_lock lock(gLock);
       if (TakeMatching(out, kinds)) return true;
+      pump = gPump;
+      if (!pump) CountIdlePoll("waited on an empty event queue");
       if (ManualClock()) {
         AdvanceTicks(timeoutTicks);
         return false;
       }
-      pump = gPump;
       if (!pump) {
         gArrived.wait_until(lock, deadline);
         if (TakeMatching(out, kinds)) return true;
@@ -67,6 +99,8 @@ void PostEvent(Event e) {
   {
     std::lock_guard lock(gLock);
     gQueue.push_back(e);
+    FollowEvent(e);
+    gIdlePolls = 0;
   }
   gArrived.notify_all();
 }
@@ -90,6 +124,97 @@ std::size_t PendingEventCount() {
 void SetEventPump(std::function<void(int)> pump) {
   std::lock_guard lock(gLock);
   gPump = std::move(pump);
+}
+
+bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record) {
+  if (!record) return false;
+  *record = EventRecord{};
+  if (!event) return false;
+  EventRecord r{.when = event->when, .where = event->where, .modifiers = UInt16(event->modifiers)};
+  const UInt32 key = (event->character & 0xFF) | ((event->keyCode & 0xFF) << 8);
+  switch (event->eventClass) {
+    case kEventClassMouse:
+      if (event->kind == kEventMouseDown) r.what = mouseDown;
+      else if (event->kind == kEventMouseUp) r.what = mouseUp;
+      else return false;
+      if (event->kind == kEventMouseUp) r.modifiers |= btnState;
+      break;
+    case kEventClassKeyboard:
+      if (event->kind == kEventRawKeyDown) r.what = keyDown;
+      else if (event->kind == kEventRawKeyRepeat) r.what = autoKey;
+      else if (event->kind == kEventRawKeyUp) r.what = keyUp;
+      else return false;
+      r.message = key;
+      break;
+    case kEventClassWindow:
+      if (event->kind == kEventWindowUpdate) r.what = updateEvt;
+      else if (event->kind == kEventWindowActivated || event->kind == kEventWindowDeactivated) r.what = activateEvt;
+      else return false;
+      if (event->kind == kEventWindowActivated) r.modifiers |= activeFlag;
+      r.message = reinterpret_cast<std::uintptr_t>(event->window);
+      break;
+    case kEventClassAppleEvent:
+      r.what = kHighLevelEvent;
+      r.message = event->message;
+      break;
+    default:
+      return false;
+  }
+  *record = r;
+  return true;
+}
+
+void ScriptMouse(std::vector<MouseSample> samples) {
+  std::lock_guard lock(gLock);
+  gScript.assign(samples.begin(), samples.end());
+  gIdlePolls = 0;
+}
+
+std::size_t ScriptedMouseSamplesLeft() {
+  std::lock_guard lock(gLock);
+  return gScript.size();
+}
+
+bool Button() {
+  std::function<void(int)> pump;
+  {
+    std::lock_guard lock(gLock);
+    if (ManualClock()) AdvanceTicks(1);  // one sample a tick
+    if (!gScript.empty()) {
+      gLive = gScript.front();
+      gScript.pop_front();
+      gIdlePolls = 0;
+      return gLive.down;
+    }
+    pump = gPump;
+    if (!pump) {
+      CountIdlePoll("polled the mouse button");
+      return gLive.down;
+    }
+  }
+  pump(0);  // lets the host turn what the user did into events first
+  std::lock_guard lock(gLock);
+  return gLive.down;
+}
+
+bool StillDown() { return Button(); }
+
+void GetGlobalMouse(Point* where) {
+  std::lock_guard lock(gLock);
+  if (where) *where = gLive.where;
+}
+
+UInt32 GetCurrentKeyModifiers() {
+  std::lock_guard lock(gLock);
+  return gLive.modifiers;
+}
+
+UInt32 GetDblTime() { return kDoubleClickTicks; }
+
+void SetIdlePollLimit(UInt32 polls) {
+  std::lock_guard lock(gLock);
+  gIdlePollLimit = polls;
+  gIdlePolls = 0;
 }
 
 }  // namespace plat

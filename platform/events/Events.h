@@ -3,6 +3,7 @@
 // framework's dispatcher expects; every field a kind does not use stays 0.
 // Posting is safe from any thread; waiting happens on the main thread.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct Event {
   UInt32 character = 0;     // Unicode code point, or the control code of the key
   UInt32 keyCode = 0;       // virtual key code
   void* window = nullptr;   // the platform window the event is about
+  UInt32 message = 0;       // "eppc": which queued Apple event this is
 };
 using EventRef = const Event*;
 
@@ -81,5 +83,60 @@ std::size_t PendingEventCount();
 // The host's pump: called while waiting, with the longest it may block in
 // milliseconds, so a real window keeps drawing and turns its input into events.
 void SetEventPump(std::function<void(int maxWaitMs)> pump);
+
+// The classic event record, for services that take one (Apple-event
+// processing, idle procedures). `message` holds the key (character in the low
+// byte, key code in the next), the window of an update or activation, or the
+// queued Apple event of a high-level event.
+enum : UInt16 {
+  nullEvent = 0,
+  mouseDown = 1,
+  mouseUp = 2,
+  keyDown = 3,
+  keyUp = 4,
+  autoKey = 5,
+  updateEvt = 6,
+  activateEvt = 8,
+  kHighLevelEvent = 23,
+};
+// Record modifier bits beside the key modifiers above.
+enum : UInt16 {
+  activeFlag = 0x0001,  // an activate event activates
+  btnState = 0x0080,    // set while the button is up
+};
+struct EventRecord {
+  UInt16 what = nullEvent;
+  std::uintptr_t message = 0;
+  UInt32 when = 0;
+  Point where;
+  UInt16 modifiers = 0;
+};
+// False (and a null record) for events that have no classic form.
+bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record);
+
+// The live mouse and keyboard, as tracking loops poll them. A test scripts a
+// timeline of samples, one a tick: each button poll (Button, StillDown) takes
+// the next sample and moves the manual clock one tick, and the position and
+// modifiers are those of the sample taken last. Without a timeline the state
+// follows the events as they are posted (the host's pump runs first when there
+// is one). Headless, a loop that goes on polling or waiting while nothing is
+// scripted or posted fails the program with a message instead of hanging.
+struct MouseSample {
+  Point where;
+  bool down = false;
+  UInt32 modifiers = 0;
+};
+void ScriptMouse(std::vector<MouseSample> samples);  // replaces what is left of an earlier timeline
+std::size_t ScriptedMouseSamplesLeft();
+bool Button();
+bool StillDown();
+void GetGlobalMouse(Point* where);
+UInt32 GetCurrentKeyModifiers();
+// The longest interval between two presses that still makes a double click.
+constexpr UInt32 kDoubleClickTicks = 30;
+UInt32 GetDblTime();
+// How many polls and empty waits in a row, headless, count as a hang.
+constexpr UInt32 kDefaultIdlePollLimit = 100000;
+void SetIdlePollLimit(UInt32 polls);
 
 }  // namespace plat

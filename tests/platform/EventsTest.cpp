@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
@@ -70,4 +71,117 @@ TEST_F(EventsTest, RealClockWaitIsAtLeastAMillisecondAndWakesForAPost) {
   EXPECT_TRUE(ReceiveNextEvent(e, 3600));
   poster.join();
   EXPECT_EQ(e.kind, kEventAppQuit);
+}
+
+namespace {
+
+class MouseStateTest : public EventsTest {
+ protected:
+  void SetUp() override {
+    EventsTest::SetUp();
+    ScriptMouse({});
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp});  // leaves the live button up
+    FlushEvents();
+  }
+};
+using MouseStateDeathTest = MouseStateTest;
+
+}  // namespace
+
+TEST_F(MouseStateTest, TimelineDrivesATrackingLoopOneSampleATick) {
+  ScriptMouse({{{10, 10}, true}, {{12, 15}, true}, {{20, 30}, true}, {{20, 31}, false, shiftKey}});
+  std::vector<Point> path;
+  while (StillDown()) {
+    Point p;
+    GetGlobalMouse(&p);
+    path.push_back(p);
+  }
+  EXPECT_EQ(path, (std::vector<Point>{{10, 10}, {12, 15}, {20, 30}}));
+  EXPECT_EQ(TickCount(), 1004u);
+  Point end;
+  GetGlobalMouse(&end);
+  EXPECT_EQ(end, (Point{20, 31}));
+  EXPECT_EQ(GetCurrentKeyModifiers(), UInt32(shiftKey));
+  EXPECT_EQ(ScriptedMouseSamplesLeft(), 0u);
+  EXPECT_FALSE(Button());  // the release stays in force after the timeline
+}
+
+TEST_F(MouseStateTest, WithoutTimelineTheStateFollowsPostedEvents) {
+  PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = {5, 6}, .modifiers = cmdKey});
+  EXPECT_TRUE(Button());
+  Point p;
+  GetGlobalMouse(&p);
+  EXPECT_EQ(p, (Point{5, 6}));
+  EXPECT_EQ(GetCurrentKeyModifiers(), UInt32(cmdKey));
+  PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .modifiers = optionKey, .character = 'a'});
+  EXPECT_EQ(GetCurrentKeyModifiers(), UInt32(optionKey));
+  // A click whose release is already posted ends a tracking loop at once.
+  PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = {7, 8}});
+  EXPECT_FALSE(StillDown());
+  EXPECT_EQ(GetDblTime(), 30u);
+}
+
+TEST_F(MouseStateDeathTest, HeadlessLoopsWithNothingScriptedFailInsteadOfHanging) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        SetIdlePollLimit(50);
+        PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown});
+        while (StillDown()) {
+        }
+      },
+      "polled the mouse button");
+  EXPECT_DEATH(
+      {
+        SetIdlePollLimit(50);
+        Event e;
+        while (!ReceiveNextEvent(e, 1)) {
+        }
+      },
+      "waited on an empty event queue");
+  // Scripted samples are not idle polls, however many there are.
+  SetIdlePollLimit(5);
+  std::vector<MouseSample> drag(20, MouseSample{{1, 1}, true});
+  drag.back().down = false;
+  ScriptMouse(drag);
+  int polls = 0;
+  while (StillDown()) ++polls;
+  EXPECT_EQ(polls, 19);
+  SetIdlePollLimit(kDefaultIdlePollLimit);
+}
+
+TEST_F(EventsTest, EventsConvertToClassicRecords) {
+  int window = 0;
+  struct Case {
+    Event event;
+    bool ok;
+    UInt16 what;
+    std::uintptr_t message;
+    UInt16 modifiers;
+  };
+  const Case cases[] = {
+      {{.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = {3, 4}, .modifiers = shiftKey}, true,
+       mouseDown, 0, shiftKey},
+      {{.eventClass = kEventClassMouse, .kind = kEventMouseUp}, true, mouseUp, 0, btnState},
+      {{.eventClass = kEventClassKeyboard, .kind = kEventRawKeyRepeat, .character = 'a', .keyCode = 0x00}, true,
+       autoKey, 'a', 0},
+      {{.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .character = 'q', .keyCode = 0x0C}, true, keyDown,
+       0x0C71, 0},
+      {{.eventClass = kEventClassWindow, .kind = kEventWindowActivated, .window = &window}, true, activateEvt,
+       reinterpret_cast<std::uintptr_t>(&window), activeFlag},
+      {{.eventClass = kEventClassWindow, .kind = kEventWindowDeactivated, .window = &window}, true, activateEvt,
+       reinterpret_cast<std::uintptr_t>(&window), 0},
+      {{.eventClass = kEventClassAppleEvent, .kind = 1, .message = 9}, true, kHighLevelEvent, 9, 0},
+      {{.eventClass = kEventClassMouse, .kind = kEventMouseWheelMoved}, false, nullEvent, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EventRecord r;
+    EXPECT_EQ(ConvertEventRefToEventRecord(&c.event, &r), c.ok) << FourCCString(c.event.eventClass) << c.event.kind;
+    EXPECT_EQ(r.what, c.what);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.modifiers, c.modifiers);
+    if (c.ok) {
+      EXPECT_EQ(r.where, c.event.where);
+    }
+  }
 }
