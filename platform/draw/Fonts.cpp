@@ -44,9 +44,16 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
+// Our own font map, held for the program's life. The library's default map
+// lives in per-thread storage, where a leak checker cannot see it is in use.
+PangoFontMap* FontMap() {
+  static PangoFontMap* map = pango_cairo_font_map_new();
+  return map;
+}
+
 PangoContext* Context() {
   static PangoContext* context = [] {
-    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoContext* c = pango_font_map_create_context(FontMap());
     cairo_font_options_t* options = cairo_font_options_create();
     // Whole-pixel advances, so widths add up the same measured or drawn.
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
@@ -190,7 +197,7 @@ void GetFontName(SInt16 family, Str255 name) {
 std::vector<std::string> InstalledFontFamilies() {
   PangoFontFamily** families = nullptr;
   int count = 0;
-  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  pango_font_map_list_families(FontMap(), &families, &count);
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.emplace_back(pango_font_family_get_name(families[i]));
   g_free(families);
@@ -218,6 +225,11 @@ void DrawText(std::string_view text) {
   const int boxBottom = std::max(ink.y + ink.height, logical.y + logical.height) + kMargin;
   Coverage cover{originH + boxLeft, originV + boxTop, boxRight - boxLeft, boxBottom - boxTop, {}};
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, cover.width, cover.height);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {  // beyond any image's size: nothing to show
+    cairo_surface_destroy(mask);
+    g_object_unref(layout);
+    return;
+  }
   cairo_t* cr = cairo_create(mask);
   cairo_translate(cr, -boxLeft, -boxTop);
   pango_cairo_update_layout(cr, layout);
@@ -303,3 +315,10 @@ void GetFontInfo(FontInfo* info) {
 }
 
 }  // namespace plat
+
+#if defined(__SANITIZE_ADDRESS__)
+// Font configuration keeps the pointers inside its patterns as offsets, so a
+// leak checker takes the caches that the font map keeps for the program's
+// life for lost memory. Only the font library's own blocks are excused.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

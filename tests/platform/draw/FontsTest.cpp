@@ -143,4 +143,15 @@ TEST_F(Text, ModesClipAndFaces) {
   MoveTo(10, 150);
   DrawText("Twice");
   EXPECT_EQ(Screenful(), before);
+
+  // Text too large for any image moves the pen and draws nothing.
+  TextMode(srcOr);
+  TextFace(normal);
+  TextSize(30000);
+  MoveTo(0, 100);
+  DrawText("W");
+  Point pen;
+  GetPen(&pen);
+  EXPECT_GT(pen.h, 0);
+  EXPECT_EQ(Screenful(), before);
 }
