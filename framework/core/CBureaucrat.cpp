@@ -9,10 +9,10 @@ CBureaucrat::CBureaucrat(CBureaucrat* supervisor) : supervisor(supervisor) {}
 
 CBureaucrat::~CBureaucrat() {
   if (gGopher != this) return;
-  if (supervisor)
-    supervisor->BecomeGopher(true);
-  else
-    gGopher = nullptr;  // the top of the chain leaves no target behind it
+  if (supervisor) supervisor->BecomeGopher(true);
+  // The target never points at a deleted bureaucrat: the top of a chain,
+  // or a supervisor that would not take over, is replaced all the same.
+  if (gGopher == this) gGopher = supervisor;
 }
 
 void* CBureaucrat::GetBasedOn(short classId) {

@@ -11,7 +11,8 @@
 class CString : public CObject {
  public:
   CString();
-  CString(const char* s);  // NOLINT: converts implicitly, as text literals do
+  // Converts implicitly, so a text literal can stand where a CString is wanted.
+  CString(const char* s);
   // `count` bytes of buf; a zero byte among them ends the text early, and a
   // negative count gives an empty text.
   CString(const char* buf, long count);

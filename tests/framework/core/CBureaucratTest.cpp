@@ -43,6 +43,7 @@ class Clerk : public CBureaucrat {
   }
   bool BecomeGopher(bool become) override {
     if (!become && refuse) return false;
+    if (become && refuseTarget) return false;
     return CBureaucrat::BecomeGopher(become);
   }
 
@@ -51,7 +52,8 @@ class Clerk : public CBureaucrat {
   std::string name;
   std::vector<std::string>* log;
   long handles = 0;
-  bool refuse = false;
+  bool refuse = false;        // will not give the target up
+  bool refuseTarget = false;  // will not take the target
 };
 
 class CBureaucratTest : public ::testing::Test {
@@ -160,6 +162,13 @@ TEST_F(CBureaucratTest, DeletingTheTopOfTheChainLeavesNoDanglingTarget) {
   delete top;
   EXPECT_EQ(gGopher, nullptr);
   EXPECT_TRUE(window->BecomeGopher(true));  // no old target to ask
+  EXPECT_EQ(gGopher, window.get());
+
+  // A supervisor that will not take the target over still gets it rather
+  // than leave the target pointing at a deleted bureaucrat.
+  ASSERT_TRUE(pane->BecomeGopher(true));
+  window->refuseTarget = true;
+  pane.reset();
   EXPECT_EQ(gGopher, window.get());
 }
 
