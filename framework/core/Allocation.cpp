@@ -1,0 +1,51 @@
+#include "framework/core/Allocation.h"
+
+#include "framework/core/CoreHooks.h"
+#include "framework/core/ThreadSafe.h"
+
+namespace {
+
+// Lets the allocation in its scope fail, and puts the setting back after.
+class CanFailScope {
+ public:
+  CanFailScope() : previous(SetAllocation(true)) {}
+  ~CanFailScope() { SetAllocation(previous); }
+  CanFailScope(const CanFailScope&) = delete;
+  CanFailScope& operator=(const CanFailScope&) = delete;
+
+ private:
+  bool previous;
+};
+
+}  // namespace
+
+bool SetAllocation(bool canFail) {
+  if (!gCoreHooks.requestMemory) return true;
+  return gCoreHooks.requestMemory(canFail);
+}
+
+Handle NewHandleCanFail(long size) {
+  CanFailScope scope;
+  return NewHandleSafe(size);
+}
+
+void ResizeHandleCanFail(Handle h, long size) {
+  CanFailScope scope;
+  SetHandleSizeSafe(h, size);
+}
+
+const plat::Resource* GetResourceCanFail(ResType type, short id) {
+  CanFailScope scope;
+  return plat::GetResource(type, id);
+}
+
+const plat::Resource* GetNamedResourceCanFail(ResType type, std::string_view name) {
+  CanFailScope scope;
+  return plat::GetNamedResource(type, name);
+}
+
+void _TCLForgetHandle(Handle* h) {
+  Handle old = *h;
+  *h = nullptr;
+  DisposeHandleSafe(old);
+}

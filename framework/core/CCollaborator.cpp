@@ -1,0 +1,69 @@
+#include "framework/core/CCollaborator.h"
+
+#include "framework/core/CArrayIterator.h"
+#include "framework/core/CCollaboratorList.h"
+#include "framework/core/ClassIds.h"
+
+namespace {
+
+// Tells `fn` every collaborator of `list` in order, through an iterator so
+// that removals made by the callee, even of the whole list, are survived.
+template <class Fn>
+void ForEachIn(CCollaboratorList* list, Fn fn) {
+  if (!list) return;
+  CArrayIterator it(list, 0);
+  CCollaborator* c = nullptr;
+  while (it.Next(&c)) fn(c);
+}
+
+void RemoveFrom(std::unique_ptr<CCollaboratorList>& list, CCollaborator* c) {
+  if (!list) return;
+  list->Remove(c);
+  if (list->IsEmpty()) list.reset();
+}
+
+void AddTo(std::unique_ptr<CCollaboratorList>& list, CCollaborator* c) {
+  if (!list) list = std::make_unique<CCollaboratorList>();
+  list->Add(c);
+}
+
+}  // namespace
+
+CCollaborator::CCollaborator() = default;
+
+CCollaborator::CCollaborator(const CCollaborator& other) : CObject(other) {}
+
+CCollaborator::~CCollaborator() {
+  ForEachIn(dependents.get(), [this](CCollaborator* d) { d->RemoveProvider(this); });
+  dependents.reset();
+  ForEachIn(providers.get(), [this](CCollaborator* p) { p->RemoveDependent(this); });
+  providers.reset();
+}
+
+void* CCollaborator::GetBasedOn(short classId) { return classId == kClassCCollaborator ? this : nullptr; }
+
+CCollaborator* CCollaborator::Copy() { return new CCollaborator(*this); }
+
+void CCollaborator::DependUpon(CCollaborator* provider) {
+  AddProvider(provider);
+  provider->AddDependent(this);
+}
+
+void CCollaborator::CancelDependency(CCollaborator* provider) {
+  RemoveProvider(provider);
+  provider->RemoveDependent(this);
+}
+
+void CCollaborator::BroadcastChange(long reason, void* info) {
+  if (!dependents) return;
+  long zero = 0;
+  if (!info) info = &zero;
+  ForEachIn(dependents.get(), [&](CCollaborator* d) { d->ProviderChanged(this, reason, info); });
+}
+
+void CCollaborator::ProviderChanged(CCollaborator*, long, void*) {}
+
+void CCollaborator::AddDependent(CCollaborator* c) { AddTo(dependents, c); }
+void CCollaborator::RemoveDependent(CCollaborator* c) { RemoveFrom(dependents, c); }
+void CCollaborator::AddProvider(CCollaborator* c) { AddTo(providers, c); }
+void CCollaborator::RemoveProvider(CCollaborator* c) { RemoveFrom(providers, c); }

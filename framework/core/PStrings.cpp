@@ -1,0 +1,74 @@
+#include "framework/core/PStrings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/text/Utf8.h"
+
+namespace {
+
+std::string_view View(ConstStringPtr p) { return plat::PStringView(p); }
+
+std::size_t Limit(long max) { return max <= 0 ? 0 : std::min<std::size_t>(std::size_t(max), kMaxPStringLength); }
+
+// Sets dst to `head` followed by as much of `tail` as `limit` allows. The
+// pieces are gathered first because `tail` may lie inside dst.
+void Join(StringPtr dst, std::string_view head, std::string_view tail, std::size_t limit) {
+  std::string joined(head);
+  joined.append(tail);
+  plat::SetPString(dst, joined, limit);
+}
+
+short Compare(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+void CopyPString(ConstStringPtr src, StringPtr dst) { std::memmove(dst, src, std::size_t(src[0]) + 1); }
+
+void TCLpstrcpy(StringPtr dst, ConstStringPtr src) { CopyPString(src, dst); }
+
+void TCLpstrncpy(StringPtr dst, ConstStringPtr src, long max) { Join(dst, View(src), {}, Limit(max)); }
+
+void TCLpstrcat(StringPtr dst, ConstStringPtr src) { Join(dst, View(dst), View(src), kMaxPStringLength); }
+
+void TCLpstrncat(StringPtr dst, ConstStringPtr src, long max) { Join(dst, View(dst), View(src), Limit(max)); }
+
+void ConcatPStrings(StringPtr dst, ConstStringPtr src) { TCLpstrcat(dst, src); }
+
+void TCLpstrcatlong(StringPtr dst, ConstStringPtr src, long n) {
+  TCLpstrcat(dst, src);
+  Join(dst, View(dst), std::to_string(n), kMaxPStringLength);
+}
+
+void TCLctopstrcpy(StringPtr dst, const char* cstr) { plat::SetPString(dst, cstr ? cstr : ""); }
+
+void TCLctopstrncpy(StringPtr dst, const char* cstr, long max) { plat::SetPString(dst, cstr ? cstr : "", Limit(max)); }
+
+void TCLptocstrcpy(char* dst, ConstStringPtr src) {
+  std::memmove(dst, src + 1, src[0]);
+  dst[src[0]] = '\0';
+}
+
+void TCLptocstrncpy(char* dst, ConstStringPtr src, long max) {
+  const std::size_t n = plat::Utf8CutLength(View(src), max <= 0 ? 0 : std::size_t(max));
+  std::memmove(dst, src + 1, n);
+  dst[n] = '\0';
+}
+
+short TCLpstrcmp(ConstStringPtr a, ConstStringPtr b) { return Compare(View(a), View(b)); }
+
+short TCLpstrcmp(ConstStringPtr a, const char* cstr) { return Compare(View(a), cstr ? cstr : ""); }
+
+long cstrlen(const char* cstr) { return cstr ? long(std::strlen(cstr)) : 0; }
+
+bool EqualMem(const void* a, const void* b, long n) { return n <= 0 || std::memcmp(a, b, std::size_t(n)) == 0; }

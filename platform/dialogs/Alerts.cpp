@@ -1,0 +1,46 @@
+#include "platform/dialogs/Alerts.h"
+
+#include <deque>
+
+namespace plat {
+namespace {
+
+// Alerts are shown by the main thread only, so this state takes no lock.
+std::array<std::string, 4> gParams;
+AlertPresenter gPresenter;
+std::deque<SInt16> gAnswers;
+std::vector<AlertShown> gShown;
+
+constexpr SInt16 kDefaultItem = 1;
+
+SInt16 Show(SInt16 alertId, AlertKind kind) {
+  AlertShown a{alertId, kind, gParams};
+  if (gPresenter) return gPresenter(a);
+  gShown.push_back(std::move(a));
+  if (gAnswers.empty()) return kDefaultItem;
+  SInt16 item = gAnswers.front();
+  gAnswers.pop_front();
+  return item;
+}
+
+}  // namespace
+
+void ParamText(std::string_view p0, std::string_view p1, std::string_view p2, std::string_view p3) {
+  gParams = {std::string(p0), std::string(p1), std::string(p2), std::string(p3)};
+}
+
+SInt16 Alert(SInt16 alertId) { return Show(alertId, AlertKind::plain); }
+SInt16 StopAlert(SInt16 alertId) { return Show(alertId, AlertKind::stop); }
+SInt16 NoteAlert(SInt16 alertId) { return Show(alertId, AlertKind::note); }
+SInt16 CautionAlert(SInt16 alertId) { return Show(alertId, AlertKind::caution); }
+
+void SetAlertPresenter(AlertPresenter presenter) { gPresenter = std::move(presenter); }
+void PushAlertAnswer(SInt16 item) { gAnswers.push_back(item); }
+const std::vector<AlertShown>& AlertsShown() { return gShown; }
+
+void ClearAlertsShown() {
+  gShown.clear();
+  gAnswers.clear();
+}
+
+}  // namespace plat
