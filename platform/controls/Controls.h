@@ -113,7 +113,8 @@ OSStatus CreatePopupButtonControl(GrafPtr owner, const Rect* bounds, SInt16 menu
                                   ControlRef* out);
 // Forgets the control without drawing: its owner may already be going away.
 void DisposeControl(ControlRef control);
-// Disposes of every control of a port.
+// Disposes of every control of a port; call it before the port goes away,
+// since controls are found by their owner port.
 void KillControls(GrafPtr owner);
 OSErr ControlError();
 

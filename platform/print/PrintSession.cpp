@@ -395,7 +395,7 @@ OSStatus PMSessionEndDocument(PMPrintSession s) {
   if (s->pageOpen) PMSessionEndPage(s);
   if (s->error != noErr || s->pagesDone == 0) {
     DiscardDocument(s);
-    return noErr;
+    return s->error == kPMCancel ? OSStatus(noErr) : s->error;
   }
   cairo_surface_finish(s->pdf);
   const cairo_status_t status = cairo_surface_status(s->pdf);

@@ -164,8 +164,9 @@ OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, 
 // beside it, so a failed or cancelled job leaves an older file as it was).
 // Pages are begun and ended in turn; the port of the open page is the
 // session's graphics context. Ending the document writes the file or hands
-// it to the printer; a document ended after a cancel, an error or with no
-// pages produces nothing.
+// it to the printer with the settings' copies (a file holds each page
+// once); a document ended after a cancel, an error or with no pages
+// produces nothing, and answers the error (noErr after a cancel).
 OSStatus PMSessionBeginDocument(PMPrintSession session, PMPrintSettings settings, PMPageFormat format);
 OSStatus PMSessionBeginPage(PMPrintSession session, PMPageFormat format, const PMRect* pageFrame);
 OSStatus PMSessionGetGraphicsContext(PMPrintSession session, GrafPtr* port);
