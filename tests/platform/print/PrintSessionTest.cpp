@@ -217,3 +217,19 @@ TEST_F(Printing, ValuesOutsideTheLimits) {
   EXPECT_EQ(PMSessionValidatePageFormat(session, format, &changed), noErr);
   EXPECT_FALSE(changed);
 }
+
+TEST_F(Printing, PrinterRefusingTheJobIsReported) {
+  std::filesystem::path handed;
+  SetPrintSpooler({[](std::string* def) {
+                     *def = "Office";
+                     return std::vector<std::string>{"Office"};
+                   },
+                   [&](const std::string&, const std::filesystem::path& pdf, const std::string&, UInt32) {
+                     handed = pdf;
+                     return OSStatus(kPMGeneralError);
+                   }});
+  EXPECT_EQ(PrintPages(1), kPMGeneralError);
+  EXPECT_EQ(PMSessionError(session), kPMGeneralError);
+  EXPECT_FALSE(handed.empty());
+  EXPECT_FALSE(std::filesystem::exists(handed));
+}
