@@ -1,0 +1,122 @@
+// The page-setup and print dialogs. There is no dialog to show yet: each is
+// answered from the scripted answers tests queue, else accepted as it stands.
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "platform/print/Print_p.h"
+#include "platform/print/Printing.h"
+
+namespace plat {
+namespace {
+
+std::mutex gLock;
+std::deque<PageSetupAnswer> gPageSetupAnswers;
+std::deque<PrintDialogAnswer> gPrintAnswers;
+std::optional<UInt32> gCancelAtPage;
+
+}  // namespace
+
+void ScriptPageSetupDialog(PageSetupAnswer answer) {
+  std::lock_guard lock(gLock);
+  gPageSetupAnswers.push_back(answer);
+}
+
+void ScriptPrintDialog(PrintDialogAnswer answer) {
+  std::lock_guard lock(gLock);
+  gPrintAnswers.push_back(std::move(answer));
+}
+
+void ScriptPrintCancel(UInt32 page) {
+  std::lock_guard lock(gLock);
+  gCancelAtPage = page;
+}
+
+std::size_t ScriptedPrintAnswersLeft() {
+  std::lock_guard lock(gLock);
+  return gPageSetupAnswers.size() + gPrintAnswers.size() + (gCancelAtPage ? 1 : 0);
+}
+
+void ClearPrintScript() {
+  std::lock_guard lock(gLock);
+  gPageSetupAnswers.clear();
+  gPrintAnswers.clear();
+  gCancelAtPage.reset();
+}
+
+bool TakePageSetupAnswer(PageSetupAnswer* answer) {
+  std::lock_guard lock(gLock);
+  if (gPageSetupAnswers.empty()) return false;
+  *answer = gPageSetupAnswers.front();
+  gPageSetupAnswers.pop_front();
+  return true;
+}
+
+bool TakePrintDialogAnswer(PrintDialogAnswer* answer) {
+  std::lock_guard lock(gLock);
+  if (gPrintAnswers.empty()) return false;
+  *answer = std::move(gPrintAnswers.front());
+  gPrintAnswers.pop_front();
+  return true;
+}
+
+bool TakePrintCancel(UInt32 page) {
+  std::lock_guard lock(gLock);
+  if (!gCancelAtPage || *gCancelAtPage != page) return false;
+  gCancelAtPage.reset();
+  return true;
+}
+
+OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean* accepted) {
+  if (!session || !format || !accepted) return paramErr;
+  PageSetupAnswer answer;
+  TakePageSetupAnswer(&answer);
+  *accepted = answer.accept;
+  if (!answer.accept) {
+    PMSessionSetError(session, kPMCancel);
+    return noErr;
+  }
+  // Each choice is made on a copy, so an answer the format refuses changes nothing.
+  PMPageFormatRec chosen = *format;
+  OSStatus err = noErr;
+  if (answer.orientation != 0) err = PMSetOrientation(&chosen, answer.orientation);
+  if (err == noErr && answer.scale != 0) err = PMSetScale(&chosen, answer.scale);
+  if (err == noErr && (answer.paperWidth != 0 || answer.paperHeight != 0)) {
+    err = PMSetPaperSize(&chosen, answer.paperWidth != 0 ? answer.paperWidth : chosen.paper.width,
+                         answer.paperHeight != 0 ? answer.paperHeight : chosen.paper.height,
+                         chosen.paper.marginTop);
+  }
+  if (err != noErr) {
+    *accepted = false;
+    return err;
+  }
+  *format = chosen;
+  return noErr;
+}
+
+OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format,
+                              Boolean* accepted) {
+  if (!session || !settings || !format || !accepted) return paramErr;
+  PrintDialogAnswer answer;
+  TakePrintDialogAnswer(&answer);
+  *accepted = answer.accept;
+  if (!answer.accept) {
+    PMSessionSetError(session, kPMCancel);
+    return noErr;
+  }
+  PMPrintSettingsRec& s = *settings;
+  // The dialog offers only the allowed range, and never a last page before the first.
+  if (answer.firstPage != 0) s.firstPage = std::clamp(answer.firstPage, s.minPage, s.maxPage);
+  if (answer.lastPage != 0) s.lastPage = std::clamp(answer.lastPage, s.minPage, s.maxPage);
+  s.lastPage = std::max(s.lastPage, s.firstPage);
+  if (answer.copies != 0) s.copies = answer.copies;
+  if (!answer.pdfPath.empty()) {
+    s.destination = kPMDestinationFile;
+    s.location = answer.pdfPath;
+  }
+  return noErr;
+}
+
+}  // namespace plat
