@@ -104,6 +104,7 @@ inline Bytes Payload(std::int32_t id, std::uint32_t version, std::size_t length)
 struct Parsed {
   std::int32_t id = 0;
   std::uint32_t version = 0;
+  friend bool operator==(const Parsed&, const Parsed&) = default;
 };
 inline std::optional<Parsed> ParsePayload(const unsigned char* p, std::size_t size) {
   if (size < 16) return std::nullopt;
