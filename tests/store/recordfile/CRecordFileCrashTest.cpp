@@ -239,8 +239,11 @@ TEST_F(KilledWriter, AtRandomMomentsLosesNoAcknowledgedChange) {
       ChangeForever(path, state, nextID, unsigned(round), fds[1]);
     }
     ::close(fds[1]);
-    // Let the writer run for a moment of random length, then pull the plug.
-    const timespec pause{0, long(200'000 + rng() % 8'000'000)};
+    // Once the writer is under way, let it run for a moment of random
+    // length, then pull the plug.
+    Logged first{};
+    ASSERT_EQ(read(fds[0], &first, sizeof first), ssize_t(sizeof first));
+    const timespec pause{0, long(rng() % 8'000'000)};
     nanosleep(&pause, nullptr);
     kill(pid, SIGKILL);
     int status = 0;
@@ -250,8 +253,8 @@ TEST_F(KilledWriter, AtRandomMomentsLosesNoAcknowledgedChange) {
     // Replay what the writer said; at most the last change is unanswered.
     State expected = state;
     std::optional<Logged> inFlight;
-    Logged l;
-    while (read(fds[0], &l, sizeof l) == ssize_t(sizeof l)) {
+    Logged l = first;
+    for (bool more = true; more; more = read(fds[0], &l, sizeof l) == ssize_t(sizeof l)) {
       if (!l.acknowledged) {
         inFlight = l;
         if (l.op == opAdd) nextID = l.id + 1;

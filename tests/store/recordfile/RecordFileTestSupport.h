@@ -138,11 +138,16 @@ struct Rec : ObjRecord {
   Rec& operator=(const Rec&) = delete;
 };
 
-// A fresh folder for each test, removed afterwards.
+// A fresh folder for each test, removed afterwards. It lies in memory where
+// the machine has such a file system: the tests flush after every change, and
+// flushes to a busy disk would make them slow without proving more (a killed
+// process loses nothing that reached the kernel).
 class ScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-recfile-XXXXXX").string();
+    const std::filesystem::path memory = "/dev/shm";
+    const bool inMemory = access(memory.c_str(), W_OK) == 0;
+    std::string tmpl = ((inMemory ? memory : std::filesystem::temp_directory_path()) / "vq-recfile-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
   }
