@@ -1,0 +1,430 @@
+// The record file beside SQLite on the same records, in the same run: bulk
+// add, random read by (type, id), load all, 10 % edits (same size, grown,
+// shrunk) and 10 % deletes, at 1k, 10k and 100k records.
+//
+// Both sides promise the same thing: a change is on disk when the call
+// returns. The record file flushes every change; SQLite runs each change in
+// its own transaction with its default rollback journal and full syncs
+// ("one transaction" is SQLite adding the whole batch in one, for scale).
+// Files start from images built directly, so a 100k file takes seconds, not
+// minutes; each measured step does a bounded number of operations.
+//
+// Counters: ops/s, and bytes written per operation (bytes handed to the
+// kernel by write calls, from /proc/self/io).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/memory/Memory.h"
+#include "store/recordfile/CRecordFile.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr plat::OSType kType = plat::FourCC("Cust");
+constexpr long kMaxSteps = 500;  // operations per measured step, at most
+
+std::uint64_t BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
+}
+
+void Put32(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
+}
+
+// A contact-sized record: a stream header with its stamp, then text-like bytes.
+Bytes RecordData(std::int32_t id, std::uint32_t version, std::size_t size = 0) {
+  if (!size) size = 100 + std::size_t(id) * 37 % 300;
+  Bytes b(size);
+  std::uint32_t x = std::uint32_t(id) * 2654435761u + version;
+  for (std::size_t i = 14; i < size; ++i) {
+    x = x * 1664525u + 1013904223u;
+    b[i] = static_cast<unsigned char>('a' + (x >> 24) % 26);
+  }
+  Put32(b.data(), 80);
+  Put32(b.data() + 6, 0xB5000000u + version);
+  return b;
+}
+
+class Lcg {
+ public:
+  explicit Lcg(std::uint32_t seed) : state(seed) {}
+  std::uint32_t Next(std::uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % bound;
+  }
+
+ private:
+  std::uint32_t state = 1;
+};
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-rfbench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+  }
+  ~Scratch() { std::filesystem::remove_all(dir); }
+  std::string Path(const char* name) const { return dir + "/" + name; }
+
+ private:
+  std::string dir;
+};
+
+// A record file holding records 1..n, written as one image.
+void BuildRecordFile(const std::string& path, int n) {
+  const std::size_t indexLength = 12 + 16 * std::size_t(n + 50);
+  std::vector<Bytes> blocks;
+  std::size_t total = indexLength;
+  for (int id = 1; id <= n; ++id) {
+    blocks.push_back(RecordData(id, 1));
+    total += blocks.back().size();
+  }
+  Bytes file(total + 1000, 0);
+  Put32(&file[0], 80);
+  Put32(&file[4], std::uint32_t(indexLength));
+  Put32(&file[8], std::uint32_t(n));
+  std::size_t at = indexLength;
+  for (int id = 1; id <= n; ++id) {
+    unsigned char* e = &file[12 + 16 * std::size_t(id - 1)];
+    const Bytes& b = blocks[std::size_t(id - 1)];
+    Put32(e, std::uint32_t(id));
+    Put32(e + 4, kType);
+    Put32(e + 8, std::uint32_t(at));
+    Put32(e + 12, std::uint32_t(b.size()));
+    std::copy(b.begin(), b.end(), file.begin() + std::ptrdiff_t(at));
+    at += b.size();
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+struct Db {
+  sqlite3* db = nullptr;
+  explicit Db(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+  ~Db() { sqlite3_close(db); }
+  void Exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    return s;
+  }
+};
+
+void BuildDatabase(const std::string& path, int n) {
+  Db d(path);
+  d.Exec("CREATE TABLE rec(type INTEGER, id INTEGER, stamp INTEGER, data BLOB, PRIMARY KEY(type, id))");
+  d.Exec("BEGIN");
+  sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
+  for (int id = 1; id <= n; ++id) {
+    const Bytes b = RecordData(id, 1);
+    sqlite3_bind_int64(ins, 1, kType);
+    sqlite3_bind_int(ins, 2, id);
+    sqlite3_bind_int64(ins, 3, 0xB5000001);
+    sqlite3_bind_blob(ins, 4, b.data(), int(b.size()), SQLITE_TRANSIENT);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  d.Exec("COMMIT");
+}
+
+void Count(benchmark::State& state, long ops, std::uint64_t written) {
+  state.counters["ops/s"] = benchmark::Counter(double(ops), benchmark::Counter::kIsRate);
+  state.counters["bytes/op"] = double(written) / double(std::max(ops, 1L));
+  state.SetItemsProcessed(ops);
+}
+
+struct Handle {
+  plat::Handle h = nullptr;
+  explicit Handle(const Bytes& b) : h(plat::NewHandle(plat::Size(b.size()))) { std::copy(b.begin(), b.end(), *h); }
+  ~Handle() { plat::DisposeHandle(h); }
+};
+
+// ---- the record file ----
+
+enum class Edit { same, grow, shrink };
+
+void RF_BulkAdd(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n, 1000);
+  Scratch s;
+  const std::string path = s.Path("f");
+  BuildRecordFile(path, n - int(steps));
+  CRecordFile file;
+  if (file.OpenFile(path, true).Failed()) state.SkipWithError("open failed");
+  long ops = 0;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      const std::int32_t id = std::int32_t(n - steps + i + 1);
+      ObjRecord r{kType, id, nullptr};
+      const Bytes b = RecordData(id, 1);
+      Handle h(b);
+      r.data = h.h;
+      if (file.AddRecord(&r).Failed()) state.SkipWithError("add failed");
+      r.data = nullptr;
+      ++ops;
+    }
+  }
+  Count(state, ops, BytesWritten() - before);
+}
+
+void RF_Read(benchmark::State& state, bool held) {
+  const int n = int(state.range(0));
+  Scratch s;
+  BuildRecordFile(s.Path("f"), n);
+  CRecordFile file;
+  if (file.OpenFile(s.Path("f"), false).Failed()) state.SkipWithError("open failed");
+  if (held) (void)file.HoldFile(CRecordFile::LockKind::shared);
+  Lcg rng(7);
+  long ops = 0;
+  const long steps = held ? 20000 : std::min<long>(20000, 2'000'000 / n);
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      ObjRecord r;
+      if (file.GetRecordCopy(&r, kType, std::int32_t(1 + rng.Next(std::uint32_t(n)))).Failed() || !r.data)
+        state.SkipWithError("read failed");
+      ForgetRecord(&r);
+      ++ops;
+    }
+  }
+  Count(state, ops, 0);
+}
+
+void RF_LoadAll(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Scratch s;
+  BuildRecordFile(s.Path("f"), n);
+  CRecordFile file;
+  if (file.OpenFile(s.Path("f"), false).Failed()) state.SkipWithError("open failed");
+  long ops = 0;
+  for (auto _ : state) {
+    (void)file.HoldFile(CRecordFile::LockKind::shared);
+    CRecordFile::Cursor cursor;
+    for (bool found = true; found;) {
+      ObjRecord r;
+      (void)file.NextRecordCopy(&r, kType, &cursor, &found);
+      ForgetRecord(&r);
+      ops += found;
+    }
+    (void)file.ReleaseFile();
+  }
+  Count(state, ops, 0);
+}
+
+void RF_Edit(benchmark::State& state, Edit edit) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n / 10, kMaxSteps);
+  Scratch s;
+  BuildRecordFile(s.Path("f"), n);
+  CRecordFile file;
+  if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
+  Lcg rng(11);
+  long ops = 0;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
+      const std::size_t size = RecordData(id, 1).size();
+      const std::size_t newSize = edit == Edit::same ? size : edit == Edit::grow ? size * 3 / 2 : size / 2;
+      Handle h(RecordData(id, 2, newSize));
+      ObjRecord r{kType, id, h.h};
+      if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
+      ++ops;
+    }
+  }
+  Count(state, ops, BytesWritten() - before);
+}
+
+void RF_Delete(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n / 10, kMaxSteps);
+  Scratch s;
+  BuildRecordFile(s.Path("f"), n);
+  CRecordFile file;
+  if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
+  std::vector<std::int32_t> ids(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ids[std::size_t(i)] = i + 1;
+  Lcg rng(13);
+  for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[rng.Next(std::uint32_t(i))]);
+  long ops = 0;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      if (file.RemoveRecord(kType, ids[std::size_t(i)]).Failed()) state.SkipWithError("delete failed");
+      ++ops;
+    }
+  }
+  Count(state, ops, BytesWritten() - before);
+}
+
+// ---- SQLite ----
+
+void SQL_BulkAdd(benchmark::State& state, bool oneTransaction) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n, 1000);
+  Scratch s;
+  BuildDatabase(s.Path("db"), n - int(steps));
+  Db d(s.Path("db"));
+  sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
+  long ops = 0;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    if (oneTransaction) d.Exec("BEGIN");
+    for (long i = 0; i < steps; ++i) {
+      const int id = int(n - steps + i + 1);
+      const Bytes b = RecordData(id, 1);
+      sqlite3_bind_int64(ins, 1, kType);
+      sqlite3_bind_int(ins, 2, id);
+      sqlite3_bind_int64(ins, 3, 0xB5000001);
+      sqlite3_bind_blob(ins, 4, b.data(), int(b.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError("insert failed");
+      sqlite3_reset(ins);
+      ++ops;
+    }
+    if (oneTransaction) d.Exec("COMMIT");
+  }
+  sqlite3_finalize(ins);
+  Count(state, ops, BytesWritten() - before);
+}
+
+void SQL_Read(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Scratch s;
+  BuildDatabase(s.Path("db"), n);
+  Db d(s.Path("db"));
+  sqlite3_stmt* sel = d.Prepare("SELECT data FROM rec WHERE type=? AND id=?");
+  Lcg rng(7);
+  long ops = 0;
+  for (auto _ : state) {
+    for (long i = 0; i < 20000; ++i) {
+      sqlite3_bind_int64(sel, 1, kType);
+      sqlite3_bind_int(sel, 2, int(1 + rng.Next(std::uint32_t(n))));
+      if (sqlite3_step(sel) != SQLITE_ROW) state.SkipWithError("read failed");
+      Bytes copy(static_cast<const unsigned char*>(sqlite3_column_blob(sel, 0)),
+                 static_cast<const unsigned char*>(sqlite3_column_blob(sel, 0)) + sqlite3_column_bytes(sel, 0));
+      benchmark::DoNotOptimize(copy.data());
+      sqlite3_reset(sel);
+      ++ops;
+    }
+  }
+  sqlite3_finalize(sel);
+  Count(state, ops, 0);
+}
+
+void SQL_LoadAll(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Scratch s;
+  BuildDatabase(s.Path("db"), n);
+  Db d(s.Path("db"));
+  sqlite3_stmt* sel = d.Prepare("SELECT id, data FROM rec WHERE type=?");
+  long ops = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int64(sel, 1, kType);
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+      Bytes copy(static_cast<const unsigned char*>(sqlite3_column_blob(sel, 1)),
+                 static_cast<const unsigned char*>(sqlite3_column_blob(sel, 1)) + sqlite3_column_bytes(sel, 1));
+      benchmark::DoNotOptimize(copy.data());
+      ++ops;
+    }
+    sqlite3_reset(sel);
+  }
+  sqlite3_finalize(sel);
+  Count(state, ops, 0);
+}
+
+void SQL_Edit(benchmark::State& state, Edit edit) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n / 10, kMaxSteps);
+  Scratch s;
+  BuildDatabase(s.Path("db"), n);
+  Db d(s.Path("db"));
+  sqlite3_stmt* upd = d.Prepare("UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?");
+  Lcg rng(11);
+  long ops = 0;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      const int id = int(1 + rng.Next(std::uint32_t(n)));
+      const std::size_t size = RecordData(id, 1).size();
+      const std::size_t newSize = edit == Edit::same ? size : edit == Edit::grow ? size * 3 / 2 : size / 2;
+      const Bytes b = RecordData(id, 2, newSize);
+      sqlite3_bind_int64(upd, 1, 0xB5000002);
+      sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(upd, 3, kType);
+      sqlite3_bind_int(upd, 4, id);
+      if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
+      sqlite3_reset(upd);
+      ++ops;
+    }
+  }
+  sqlite3_finalize(upd);
+  Count(state, ops, BytesWritten() - before);
+}
+
+void SQL_Delete(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n / 10, kMaxSteps);
+  Scratch s;
+  BuildDatabase(s.Path("db"), n);
+  Db d(s.Path("db"));
+  sqlite3_stmt* del = d.Prepare("DELETE FROM rec WHERE type=? AND id=?");
+  std::vector<int> ids(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ids[std::size_t(i)] = i + 1;
+  Lcg rng(13);
+  for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[rng.Next(std::uint32_t(i))]);
+  long ops = 0;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      sqlite3_bind_int64(del, 1, kType);
+      sqlite3_bind_int(del, 2, ids[std::size_t(i)]);
+      if (sqlite3_step(del) != SQLITE_DONE) state.SkipWithError("delete failed");
+      sqlite3_reset(del);
+      ++ops;
+    }
+  }
+  sqlite3_finalize(del);
+  Count(state, ops, BytesWritten() - before);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(RF_BulkAdd)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_BulkAdd, each, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_BulkAdd, oneTransaction, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(RF_Read, eachLocked, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(RF_Read, held, true)->Apply(Sizes);
+BENCHMARK(SQL_Read)->Apply(Sizes);
+BENCHMARK(RF_LoadAll)->Apply(Sizes);
+BENCHMARK(SQL_LoadAll)->Apply(Sizes);
+BENCHMARK_CAPTURE(RF_Edit, same, Edit::same)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, same, Edit::same)->Apply(Sizes);
+BENCHMARK_CAPTURE(RF_Edit, grow, Edit::grow)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, grow, Edit::grow)->Apply(Sizes);
+BENCHMARK_CAPTURE(RF_Edit, shrink, Edit::shrink)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, shrink, Edit::shrink)->Apply(Sizes);
+BENCHMARK(RF_Delete)->Apply(Sizes);
+BENCHMARK(SQL_Delete)->Apply(Sizes);
+
+}  // namespace

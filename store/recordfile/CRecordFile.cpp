@@ -1,0 +1,918 @@
+#include "store/recordfile/CRecordFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/clock/Ticks.h"
+#include "platform/memory/Memory.h"
+#include "store/recordfile/BigEndian.h"
+#include "store/recordfile/IndexJournal.h"
+
+using plat::OSType;
+using plat::SInt32;
+using plat::SInt64;
+using plat::UInt32;
+
+namespace {
+
+CRecordFile::CommitHook gCommitHook = nullptr;
+
+constexpr SInt64 kMaxOffset = std::numeric_limits<SInt32>::max();
+// Seconds from the start of 1904, the platform's date origin, to 1970.
+constexpr SInt64 kSecondsFrom1904To1970 = 2082844800;
+// Stream versions from this one on carry a modification stamp at byte 6.
+constexpr UInt32 kFirstStampedVersion = 35;
+constexpr std::size_t kStampOffset = 6;
+constexpr UInt32 kNoStamp = 0xFFFFFFFF;
+// Index sizes below this many entries are searched by a plain scan.
+constexpr std::size_t kLookupFrom = 64;
+// Compaction moves blocks in batches of about this many bytes, each batch
+// behind one index commit or two.
+constexpr SInt64 kCompactionBatchBytes = 1 << 20;
+constexpr std::size_t kCompactionBatchBlocks = 4096;
+
+plat::UInt64 KeyOf(OSType type, SInt32 id) { return plat::UInt64(type) << 32 | UInt32(id); }
+
+SInt64 IndexLengthFor(SInt64 entries, long growth) {
+  return SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * (entries + growth);
+}
+
+}  // namespace
+
+// Takes the lock an operation needs unless the file is held well enough, and
+// gives it back afterwards. A failed change forgets the loaded index, which
+// may already hold part of the change; the file itself still has the index
+// of the last commit.
+class CRecordFile::Scope {
+ public:
+  explicit Scope(CRecordFile& file) : file(file) {}
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+  RecordStatus Enter(LockKind need) {
+    before = file.held;
+    changing = need == LockKind::exclusive;
+    if (file.fd < 0) return RecordStatus::System(plat::paramErr);
+    if (need == LockKind::exclusive && !file.writable) return RecordStatus::System(kWritePermErr);
+    if (file.held == LockKind::exclusive || file.held == need) return {};
+    VQ_RETURN_IF_FAILED(recfile::SetFileLock(file.fd, need, file.lockWaitTicks));
+    if (file.held == LockKind::none || file.journalPending) file.DiscardIndex();
+    file.held = need;
+    return {};
+  }
+
+  RecordStatus Leave(RecordStatus result) {
+    if (result.Failed() && (changing || file.held == LockKind::exclusive)) file.DiscardIndex();
+    if (before == LockKind::none && file.held != LockKind::none) {
+      RecordStatus released = file.ReleaseFile();
+      if (result.Ok()) result = released;
+    } else if (before == LockKind::shared && file.held == LockKind::exclusive) {
+      // Giving back the upgrade is always granted.
+      (void)recfile::SetFileLock(file.fd, LockKind::shared, 0);
+      file.held = LockKind::shared;
+    }
+    return result;
+  }
+
+ private:
+  CRecordFile& file;
+  LockKind before = LockKind::none;
+  bool changing = false;
+};
+
+// Runs the body (a block that returns a RecordStatus) under the lock `kind`.
+#define VQ_SCOPED(kind, ...)                  \
+  Scope scope(*this);                         \
+  {                                           \
+    RecordStatus entered = scope.Enter(kind); \
+    if (entered.Failed()) return entered;     \
+  }                                           \
+  return scope.Leave([&]() -> RecordStatus __VA_ARGS__())
+
+void CRecordFile::SetCommitHook(CommitHook hook) { gCommitHook = hook; }
+
+CRecordFile::~CRecordFile() { CloseFile(); }
+
+// ---- the file ----
+
+RecordStatus CRecordFile::CreateFile(const std::string& path) {
+  CloseFile();
+  const int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (created < 0) return RecordStatus::FromErrno(errno);
+  fd = created;
+  writable = true;
+  unsigned char header[kIndexHeaderSize];
+  recfile::PutU32(header, kRecordFileVersion);
+  recfile::PutU32(header + 4, kIndexHeaderSize);
+  recfile::PutU32(header + 8, 0);
+  RecordStatus st = WriteAt(header, sizeof header, baseOffset);
+  if (st.Ok()) st = Flush();
+  return st;
+}
+
+RecordStatus CRecordFile::OpenFile(const std::string& path, bool forWriting) {
+  CloseFile();
+  const int opened = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (opened < 0) return RecordStatus::FromErrno(errno);
+  fd = opened;
+  writable = forWriting;
+  return {};
+}
+
+void CRecordFile::CloseFile() {
+  if (fd < 0) return;
+  if (held != LockKind::none) (void)ReleaseFile();
+  ::close(fd);  // drops any lock of this open file as well
+  fd = -1;
+  writable = false;
+  DiscardIndex();
+  committed.clear();
+}
+
+void CRecordFile::SetBaseOffset(SInt32 offset) {
+  baseOffset = offset;
+  DiscardIndex();
+  committed.clear();
+}
+
+RecordStatus CRecordFile::FileEnd(SInt64* end) const {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return RecordStatus::FromErrno(errno);
+  *end = st.st_size;
+  return {};
+}
+
+RecordStatus CRecordFile::ReadAt(void* buffer, std::size_t length, SInt64 offset) const {
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (length > 0) {
+    const ssize_t got = pread(fd, p, length, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return RecordStatus::FromErrno(errno);
+    if (got == 0) return RecordStatus::System(plat::eofErr);
+    p += got;
+    length -= std::size_t(got);
+    offset += got;
+  }
+  return {};
+}
+
+RecordStatus CRecordFile::WriteAt(const void* buffer, std::size_t length, SInt64 offset) {
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  while (length > 0) {
+    const ssize_t put = pwrite(fd, p, length, offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return RecordStatus::FromErrno(put < 0 ? errno : ENOSPC);
+    p += put;
+    length -= std::size_t(put);
+    offset += put;
+  }
+  return {};
+}
+
+RecordStatus CRecordFile::Flush() {
+  if (fdatasync(fd) != 0) return RecordStatus::FromErrno(errno);
+  return {};
+}
+
+RecordStatus CRecordFile::GetFileLen(SInt32* length) {
+  SInt64 end = 0;
+  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  *length = SInt32(std::clamp<SInt64>(end - baseOffset, 0, kMaxOffset));
+  return {};
+}
+
+RecordStatus CRecordFile::SetFileLen(SInt32 length) {
+  if (length < 0) return RecordStatus::System(plat::paramErr);
+  if (ftruncate(fd, SInt64(baseOffset) + length) != 0) return RecordStatus::FromErrno(errno);
+  return {};
+}
+
+void CRecordFile::SetCacheSizes(long slack, long growth, long limit) {
+  fileSlack = std::max(0L, slack);
+  indexGrowth = std::max(0L, growth);
+  historyLimit = limit;
+}
+
+// ---- holding ----
+
+RecordStatus CRecordFile::HoldFile(LockKind kind) {
+  if (kind == LockKind::none) return ReleaseFile();
+  if (fd < 0) return RecordStatus::System(plat::paramErr);
+  if (kind == LockKind::exclusive && !writable) return RecordStatus::System(kWritePermErr);
+  if (kind == held) return {};
+  VQ_RETURN_IF_FAILED(recfile::SetFileLock(fd, kind, lockWaitTicks));
+  // Converting a shared hold keeps the lock throughout, so the index stays
+  // good, unless a crashed writer's journal still waits to be applied.
+  if (held == LockKind::none || journalPending) DiscardIndex();
+  held = kind;
+  return {};
+}
+
+RecordStatus CRecordFile::ReleaseFile() {
+  if (held == LockKind::none) return {};
+  if (held == LockKind::exclusive && compactionDue) {
+    compactionDue = false;
+    // A compaction that fails leaves a sound, uncompacted file.
+    (void)CompactFile();
+  }
+  const RecordStatus st = recfile::SetFileLock(fd, LockKind::none, 0);
+  held = LockKind::none;
+  DiscardIndex();
+  return st;
+}
+
+void CRecordFile::DiscardIndex() {
+  // The image and its raw bytes are kept: the next load compares the file's
+  // bytes with them and takes the image again when nothing changed.
+  indexLoaded = false;
+  journalPending = false;
+  if (!imageCommitted) lookupValid = false;
+  pinned.clear();
+  blocksPending = false;
+}
+
+void CRecordFile::Changed() { imageCommitted = false; }
+
+// ---- the index ----
+
+RecordStatus CRecordFile::LoadIndex() {
+  if (indexLoaded || fd < 0) return {};
+  SInt64 end = 0;
+  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  const SInt64 base = baseOffset;
+
+  // A journal at the end is a writer's commit that was cut short: the index
+  // area may be torn, and the journal holds what it was becoming.
+  std::optional<recfile::IndexJournal> journal;
+  VQ_RETURN_IF_FAILED(recfile::ReadJournal(fd, end, base + SInt64(kIndexHeaderSize), UInt32(baseOffset), &journal));
+
+  std::vector<unsigned char> raw;
+  RecordStatus st = RecordStatus::Message(kErrIndexDamaged);
+  if (journal) st = ParseIndex(&*journal, journal->start - base, &raw);
+  if (st.Message() == kErrIndexDamaged) {
+    // A journal that would give a damaged index is not one of ours.
+    journal.reset();
+    st = ParseIndex(nullptr, end - base, &raw);
+  }
+  if (st.Failed()) return st;
+
+  if (journal) {
+    if (held == LockKind::exclusive && writable) {
+      for (const auto& piece : journal->pieces)
+        VQ_RETURN_IF_FAILED(WriteAt(journal->body.data() + piece.at, piece.span.length,
+                                    base + SInt64(piece.span.offset)));
+      VQ_RETURN_IF_FAILED(Flush());
+      VQ_RETURN_IF_FAILED(recfile::SpendJournal(fd, end));
+      VQ_RETURN_IF_FAILED(Flush());
+    } else {
+      // Readers use the journal's index as it stands; the next writer
+      // applies it to the file.
+      journalPending = true;
+    }
+  }
+  indexLoaded = true;
+  pinned.clear();
+  blocksPending = false;
+  return {};
+}
+
+RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt64 fileLength,
+                                     std::vector<unsigned char>* raw) {
+  const auto damaged = RecordStatus::Message(kErrIndexDamaged);
+  if (fileLength < SInt64(kIndexHeaderSize)) return damaged;
+  unsigned char header[kIndexHeaderSize];
+  VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, baseOffset));
+  if (journal) journal->ApplyTo(header, 0, sizeof header);
+  const UInt32 version = recfile::GetU32(header);
+  const UInt32 indexLength = recfile::GetU32(header + 4);
+  const SInt32 count = recfile::GetI32(header + 8);
+  if (version < kOldestRecordFileVersion || version > kRecordFileVersion) return damaged;
+  if (count < 0) return damaged;
+  const SInt64 usedEnd = SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * count;
+  if (SInt64(indexLength) < usedEnd || SInt64(indexLength) > fileLength) return damaged;
+
+  // Only now is the size known to lie within the file.
+  raw->resize(std::size_t(usedEnd));
+  std::memcpy(raw->data(), header, sizeof header);
+  if (count > 0)
+    VQ_RETURN_IF_FAILED(ReadAt(raw->data() + kIndexHeaderSize, std::size_t(usedEnd) - kIndexHeaderSize,
+                               SInt64(baseOffset) + SInt64(kIndexHeaderSize)));
+  if (journal) journal->ApplyTo(raw->data(), 0, raw->size());
+
+  if (imageCommitted && *raw == committed) {
+    // The same bytes as last time: the image, its checks and its look-up
+    // hold, as long as the file still reaches its last block.
+    if (!image.entries.empty() && image.entries.back().End() > fileLength) return damaged;
+    return {};
+  }
+
+  IndexImage parsed;
+  parsed.version = version;
+  parsed.indexLength = indexLength;
+  parsed.entries.resize(std::size_t(count));
+  SInt64 previousEnd = indexLength;
+  for (SInt32 i = 0; i < count; ++i) {
+    const RecordIndex e = LoadIndexEntry(raw->data() + kIndexHeaderSize + kIndexEntrySize * std::size_t(i));
+    if (e.offset < 0 || e.length < 0) return damaged;
+    if (e.offset < previousEnd || e.End() > fileLength) return damaged;  // overlap, disorder or past the end
+    previousEnd = e.End();
+    parsed.entries[std::size_t(i)] = e;
+  }
+  image = std::move(parsed);
+  committed = *raw;
+  imageCommitted = true;
+  lookupValid = false;
+  return {};
+}
+
+std::vector<unsigned char> CRecordFile::IndexBytes() const {
+  std::vector<unsigned char> out(kIndexHeaderSize + kIndexEntrySize * image.entries.size());
+  recfile::PutU32(out.data(), image.version);
+  recfile::PutU32(out.data() + 4, image.indexLength);
+  recfile::PutI32(out.data() + 8, SInt32(image.entries.size()));
+  unsigned char* p = out.data() + kIndexHeaderSize;
+  for (const RecordIndex& e : image.entries) {
+    StoreIndexEntry(p, e);
+    p += kIndexEntrySize;
+  }
+  return out;
+}
+
+RecordStatus CRecordFile::WriteIndex() {
+  if (!indexLoaded) return {};
+  image.version = kRecordFileVersion;
+  std::vector<unsigned char> bytes = IndexBytes();
+  const std::vector<recfile::IndexSpan> spans = recfile::ChangedSpans(committed, bytes);
+
+  SInt64 end = 0;
+  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  if (end - baseOffset < SInt64(image.indexLength)) {
+    VQ_RETURN_IF_FAILED(SetFileLen(SInt32(image.indexLength)));
+    VQ_RETURN_IF_FAILED(FileEnd(&end));
+  }
+  // The blocks first: the index that points at them must never reach the
+  // disk before they do.
+  if (blocksPending) {
+    VQ_RETURN_IF_FAILED(Flush());
+    blocksPending = false;
+    if (gCommitHook) gCommitHook(fd, CommitStep::blocksFlushed);
+  }
+  if (!spans.empty()) {
+    const std::vector<unsigned char> journal = recfile::EncodeJournal(bytes, spans, UInt32(baseOffset));
+    // The journal ends the file. It goes into the free bytes at the end when
+    // they hold it, so that the file's length, and with it the file system's
+    // own bookkeeping, need not change on every commit.
+    SInt64 freeFrom = std::max<SInt64>(image.indexLength, SInt64(committed.size()));
+    if (!image.entries.empty()) freeFrom = std::max(freeFrom, image.entries.back().End());
+    for (const Range& r : pinned) freeFrom = std::max(freeFrom, r.end);
+    const bool inSlack = end - baseOffset - freeFrom >= SInt64(journal.size());
+    const SInt64 at = inSlack ? end - SInt64(journal.size()) : end;
+    VQ_RETURN_IF_FAILED(WriteAt(journal.data(), journal.size(), at));
+    VQ_RETURN_IF_FAILED(Flush());
+    // From here on the change survives a crash: the next open completes it.
+    if (gCommitHook) gCommitHook(fd, CommitStep::journalWritten);
+    for (const recfile::IndexSpan& s : spans)
+      VQ_RETURN_IF_FAILED(WriteAt(bytes.data() + s.offset, s.length, SInt64(baseOffset) + s.offset));
+    VQ_RETURN_IF_FAILED(Flush());
+    if (gCommitHook) gCommitHook(fd, CommitStep::indexWritten);
+    // A spent journal must never be found again, or a later recovery would
+    // undo newer commits with it.
+    if (inSlack)
+      VQ_RETURN_IF_FAILED(recfile::SpendJournal(fd, at + SInt64(journal.size())));
+    else if (ftruncate(fd, end) != 0)
+      return RecordStatus::FromErrno(errno);
+  }
+  committed = std::move(bytes);
+  imageCommitted = true;
+  pinned.clear();
+  return {};
+}
+
+RecordStatus CRecordFile::SetFileVersion(SInt32 version) {
+  VQ_SCOPED(LockKind::exclusive, {
+    unsigned char bytes[4];
+    recfile::PutI32(bytes, version);
+    VQ_RETURN_IF_FAILED(WriteAt(bytes, sizeof bytes, baseOffset));
+    VQ_RETURN_IF_FAILED(Flush());
+    if (indexLoaded) image.version = UInt32(version);
+    if (committed.size() >= sizeof bytes) std::memcpy(committed.data(), bytes, sizeof bytes);
+    return {};
+  });
+}
+
+RecordStatus CRecordFile::GetFileVersion(SInt32* version) {
+  if (indexLoaded) {
+    *version = SInt32(image.version);
+    return {};
+  }
+  VQ_SCOPED(LockKind::shared, {
+    unsigned char bytes[4];
+    VQ_RETURN_IF_FAILED(ReadAt(bytes, sizeof bytes, baseOffset));
+    *version = recfile::GetI32(bytes);
+    return {};
+  });
+}
+
+// ---- finding ----
+
+SInt32 CRecordFile::FindRecordsIndex(OSType type, SInt32 id) {
+  const auto& entries = image.entries;
+  if (entries.size() < kLookupFrom) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].recordID == id && entries[i].recordType == type) return SInt32(i);
+    return -1;
+  }
+  if (!lookupValid) {
+    lookup.clear();
+    lookup.reserve(entries.size());
+    // Walking backwards leaves the first of any duplicate pair in the map.
+    for (std::size_t i = entries.size(); i-- > 0;)
+      lookup[KeyOf(entries[i].recordType, entries[i].recordID)] = SInt32(i);
+    lookupValid = true;
+  }
+  const auto found = lookup.find(KeyOf(type, id));
+  return found == lookup.end() ? -1 : found->second;
+}
+
+RecordStatus CRecordFile::HasRecord(OSType type, SInt32 id, bool* has) {
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    *has = FindRecordsIndex(type, id) >= 0;
+    return {};
+  });
+}
+
+RecordStatus CRecordFile::FindRecord(OSType type, SInt32 id, SInt32* offset, SInt32* length) {
+  *offset = *length = -1;
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    const SInt32 at = FindRecordsIndex(type, id);
+    if (at >= 0) {
+      *offset = image.entries[std::size_t(at)].offset;
+      *length = image.entries[std::size_t(at)].length;
+    }
+    return {};
+  });
+}
+
+RecordStatus CRecordFile::FindIndRecord(OSType type, SInt32 n, SInt32* offset, SInt32* length,
+                                        SInt32* id) {
+  *offset = *length = -1;
+  *id = 0;
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    SInt32 seen = 0;
+    for (const RecordIndex& e : image.entries) {
+      if (e.recordType != type || ++seen != n) continue;
+      *offset = e.offset;
+      *length = e.length;
+      *id = e.recordID;
+      break;
+    }
+    return {};
+  });
+}
+
+RecordStatus CRecordFile::CountRecords(OSType type, SInt32* count) {
+  *count = 0;
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    *count = SInt32(std::count_if(image.entries.begin(), image.entries.end(),
+                                  [type](const RecordIndex& e) { return e.recordType == type; }));
+    return {};
+  });
+}
+
+// ---- reading ----
+
+RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 length) {
+  if (offset == -1) return RecordStatus::Message(kErrRecordMissing);
+  if (offset < 0 || length < 1) return RecordStatus::Message(kErrBadRecordBlock);
+  SInt64 end = 0;
+  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  // Never past the end of the file, whatever the caller was told.
+  if (SInt64(offset) + length > end - baseOffset) return RecordStatus::Message(kErrBadRecordBlock);
+  ForgetRecord(record);
+  plat::Handle h = plat::NewHandle(length);
+  if (!h) return RecordStatus::System(plat::memFullErr);
+  const RecordStatus st = ReadAt(*h, std::size_t(length), SInt64(baseOffset) + offset);
+  if (st.Failed()) {
+    plat::DisposeHandle(h);
+    return st;
+  }
+  record->data = h;
+  return {};
+}
+
+RecordStatus CRecordFile::GetRecordCopy(ObjRecord* record, OSType type, SInt32 id) {
+  ForgetRecord(record);
+  record->type = type;
+  record->id = id;
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    const SInt32 at = FindRecordsIndex(type, id);
+    if (at < 0) return {};
+    const RecordIndex& e = image.entries[std::size_t(at)];
+    return LoadRecord(record, e.offset, e.length);
+  });
+}
+
+RecordStatus CRecordFile::GetIndRecordCopy(ObjRecord* record, OSType type, SInt32 n) {
+  ForgetRecord(record);
+  record->type = type;
+  record->id = 0;
+  VQ_SCOPED(LockKind::shared, {
+    SInt32 offset = -1, length = -1, id = 0;
+    VQ_RETURN_IF_FAILED(FindIndRecord(type, n, &offset, &length, &id));
+    if (offset < 0) return RecordStatus::Message(kErrRecordMissing);
+    record->id = id;
+    return LoadRecord(record, offset, length);
+  });
+}
+
+RecordStatus CRecordFile::NextRecordCopy(ObjRecord* record, OSType type, Cursor* cursor, bool* found) {
+  *found = false;
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    const auto& entries = image.entries;
+    for (std::size_t i = std::size_t(std::max(0, cursor->position)); i < entries.size(); ++i) {
+      if (entries[i].recordType != type) continue;
+      cursor->position = SInt32(i + 1);
+      ForgetRecord(record);
+      record->type = type;
+      record->id = entries[i].recordID;
+      *found = true;
+      if (entries[i].length == 0) return {};
+      return LoadRecord(record, entries[i].offset, entries[i].length);
+    }
+    cursor->position = SInt32(entries.size());
+    return {};
+  });
+}
+
+UInt32 CRecordFile::GetRecTimeStamp(const ObjRecord* record) {
+  if (!record || !record->data) return kNoStamp;
+  const plat::Size size = plat::GetHandleSize(record->data);
+  const auto* p = reinterpret_cast<const unsigned char*>(*record->data);
+  if (size < 4 || recfile::GetU32(p) < kFirstStampedVersion) return kNoStamp;
+  if (size < plat::Size(kStampOffset + 4)) return kNoStamp;
+  return recfile::GetU32(p + kStampOffset);
+}
+
+// ---- placing blocks ----
+
+SInt64 CRecordFile::FirstFreeAt(SInt64 from, SInt64 limit, SInt64 size) const {
+  // The committed index's used entries may not be written over either.
+  SInt64 at = std::max<SInt64>(from, SInt64(committed.size()));
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Range& r : pinned) {
+      if (r.end > r.start && at < r.end && r.start < at + std::max<SInt64>(size, 1)) {
+        at = r.end;
+        moved = true;
+      }
+    }
+  }
+  return at + size <= limit ? at : -1;
+}
+
+void CRecordFile::Pin(const RecordIndex& entry) {
+  if (entry.offset >= 0 && entry.length > 0) pinned.push_back({entry.offset, entry.End()});
+}
+
+void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size) {
+  RecordIndex& e = image.entries[std::size_t(*position)];
+  e.offset = SInt32(offset);
+  e.length = size;
+  MoveRecordTo(*position, to);
+  *position = to;
+  Changed();
+}
+
+void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
+  auto& entries = image.entries;
+  if (from == to) return;
+  if (from < to)
+    std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
+  else
+    std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
+  lookupValid = false;
+  Changed();
+}
+
+RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
+  auto& entries = image.entries;
+  const SInt32 pos = *position;
+  const SInt32 last = SInt32(entries.size()) - 1;
+  const SInt64 indexEnd = image.indexLength;
+  SInt64 previousEnd = indexEnd;
+  for (SInt32 j = 0; j <= last; ++j) {
+    const RecordIndex& e = entries[std::size_t(j)];
+    if (j == pos || e.offset < 0) continue;
+    if (size > 0) {
+      const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
+      if (at >= 0) {
+        Place(position, pos < j ? j - 1 : j, at, size);
+        return {};
+      }
+    }
+    previousEnd = std::max(previousEnd, e.End());
+  }
+  if (size == 0) {
+    // An empty block occupies nothing; it goes last so the order holds.
+    Place(position, last, previousEnd, 0);
+    return {};
+  }
+  SInt32 fileLength = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+  const SInt64 at = FirstFreeAt(previousEnd, std::numeric_limits<SInt64>::max() / 2, size);
+  if (fileLength - at > size) {
+    Place(position, last, at, size);
+    return {};
+  }
+  return ExtendFileForBlock(position, size);
+}
+
+RecordStatus CRecordFile::ExtendFileForBlock(SInt32* position, SInt32 size) {
+  auto& entries = image.entries;
+  SInt64 lastEnd = image.indexLength;
+  for (SInt32 j = SInt32(entries.size()) - 1; j >= 0; --j) {
+    const RecordIndex& e = entries[std::size_t(j)];
+    if (j == *position || e.offset < 0) continue;
+    lastEnd = std::max(lastEnd, e.End());
+    break;
+  }
+  // Behind the last block, never over the entry's own old bytes: they stay
+  // what the file's index points at until the next commit.
+  const SInt64 at = FirstFreeAt(lastEnd, std::numeric_limits<SInt64>::max() / 2, size);
+  const SInt64 wanted = at + size + fileSlack;
+  if (wanted > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+  SInt32 fileLength = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+  if (fileLength < wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+  Place(position, SInt32(entries.size()) - 1, at, size);
+  return {};
+}
+
+RecordStatus CRecordFile::WriteBlock(const RecordIndex& entry, const void* data) {
+  if (entry.length <= 0) return {};
+  VQ_RETURN_IF_FAILED(WriteAt(data, std::size_t(entry.length), SInt64(baseOffset) + entry.offset));
+  blocksPending = true;
+  return {};
+}
+
+RecordStatus CRecordFile::ShiftAndWriteBlock(SInt32* position) {
+  const RecordIndex old = image.entries[std::size_t(*position)];
+  std::vector<unsigned char> buffer;
+  if (old.length > 0) {
+    buffer.resize(std::size_t(old.length));
+    VQ_RETURN_IF_FAILED(ReadAt(buffer.data(), buffer.size(), SInt64(baseOffset) + old.offset));
+  }
+  Pin(old);
+  VQ_RETURN_IF_FAILED(FindNewBlockLocation(position, old.length));
+  return WriteBlock(image.entries[std::size_t(*position)], buffer.data());
+}
+
+RecordStatus CRecordFile::ResizeRecord(SInt32* position, SInt32 newLength) {
+  Pin(image.entries[std::size_t(*position)]);
+  VQ_RETURN_IF_FAILED(FindNewBlockLocation(position, newLength));
+  // The old bytes are a gap once the new index is written.
+  compactionDue = true;
+  return {};
+}
+
+// ---- changing records ----
+
+RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
+  const plat::Size size = record->data ? plat::GetHandleSize(record->data) : 0;
+  if (size <= 0) return {};
+  if (size > kMaxOffset) return RecordStatus::System(plat::paramErr);
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    if (FindRecordsIndex(record->type, record->id) >= 0) return RecordStatus::Message(kErrRecordExists);
+    auto& entries = image.entries;
+    const SInt64 count = SInt64(entries.size());
+    if (SInt64(image.indexLength) < SInt64(kIndexEntrySize) * count + 28) {
+      const SInt64 grown = std::max(SInt64(kIndexEntrySize) * count + 28,
+                                    SInt64(image.indexLength) + SInt64(kIndexEntrySize) * indexGrowth);
+      if (grown > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+      image.indexLength = UInt32(grown);
+      Changed();
+      // Blocks in the way of the longer index move behind it first.
+      while (!entries.empty() && entries.front().offset < SInt64(image.indexLength)) {
+        SInt32 first = 0;
+        VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
+      }
+    }
+    entries.push_back({.recordID = record->id, .recordType = record->type, .offset = -1, .length = 0});
+    if (lookupValid) lookup[KeyOf(record->type, record->id)] = SInt32(entries.size() - 1);
+    Changed();
+    SInt32 position = SInt32(entries.size() - 1);
+    VQ_RETURN_IF_FAILED(FindNewBlockLocation(&position, SInt32(size)));
+    VQ_RETURN_IF_FAILED(WriteBlock(entries[std::size_t(position)], *record->data));
+    return WriteIndex();
+  });
+}
+
+RecordStatus CRecordFile::UpdateRecord(ObjRecord* record) {
+  const plat::Size size = record->data ? plat::GetHandleSize(record->data) : 0;
+  if (size > kMaxOffset) return RecordStatus::System(plat::paramErr);
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    SInt32 position = FindRecordsIndex(record->type, record->id);
+    if (position < 0) return RecordStatus::Message(kErrRecordMissing);
+    VQ_RETURN_IF_FAILED(ResizeRecord(&position, SInt32(size)));
+    if (size > 0) VQ_RETURN_IF_FAILED(WriteBlock(image.entries[std::size_t(position)], *record->data));
+    return WriteIndex();
+  });
+}
+
+RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    const SInt32 position = FindRecordsIndex(type, id);
+    if (position < 0) return RecordStatus::Message(kErrRecordMissing);
+    auto& entries = image.entries;
+    MoveRecordTo(position, SInt32(entries.size()) - 1);
+    entries.pop_back();
+    lookupValid = false;
+    const SInt64 limit = IndexLengthFor(SInt64(entries.size()), indexGrowth);
+    if (SInt64(image.indexLength) > limit) image.indexLength = UInt32(limit);
+    Changed();
+    compactionDue = true;
+    return WriteIndex();
+  });
+}
+
+RecordStatus CRecordFile::MakeNewRecord(ObjRecord* record, OSType type, SInt32 id, SInt32 size) {
+  plat::Handle h = plat::NewHandle(std::max<SInt32>(size, 0));
+  if (!h) return RecordStatus::System(plat::memFullErr);
+  MakeRecord(record, type, id, h);
+  return {};
+}
+
+void CRecordFile::MakeRecord(ObjRecord* record, OSType type, SInt32 id, plat::Handle data) {
+  ForgetRecord(record);
+  record->type = type;
+  record->id = id;
+  record->data = data;
+}
+
+RecordStatus CRecordFile::GetUniqueRecordID(OSType type, const std::function<bool(SInt32)>& takenInList,
+                                            SInt32* id) {
+  VQ_SCOPED(LockKind::shared, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    constexpr UInt32 kLowMask = 0x00FFFFFF;
+    const UInt32 userBase = UInt32(userNumber) << 24;
+    auto next = [userBase](UInt32 candidate) {
+      // Stay within the user's top byte, and clear of 0 and 1.
+      if ((candidate & ~kLowMask) != userBase) candidate = userBase;
+      return candidate < 2 ? 2u : candidate;
+    };
+    UInt32 candidate = next(userBase + (plat::TickCount() & kLowMask) + 1);
+    for (UInt32 tries = 0; tries <= kLowMask; ++tries) {
+      const SInt32 asID = SInt32(candidate);
+      const bool taken = FindRecordsIndex(type, asID) >= 0 || (takenInList && takenInList(asID));
+      if (!taken) {
+        *id = asID;
+        return {};
+      }
+      candidate = next(candidate + 1);
+    }
+    return RecordStatus::Message(kErrRecordExists);
+  });
+}
+
+// ---- shrinking and compacting ----
+
+RecordStatus CRecordFile::TestToShrinkFile() {
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    const SInt64 usedEnd =
+        image.entries.empty() ? SInt64(image.indexLength) : std::max<SInt64>(image.indexLength, image.entries.back().End());
+    SInt32 fileLength = 0;
+    VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+    const SInt64 wanted = usedEnd + fileSlack;
+    if (fileLength > wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+    return {};
+  });
+}
+
+RecordStatus CRecordFile::CompactFile() {
+  if (compactionThreshold == kNeverCompact) return {};
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    const SInt64 indexEnd = image.indexLength;
+    SInt64 freeBytes = 0;
+    SInt64 previousEnd = indexEnd;
+    for (const RecordIndex& e : image.entries) {
+      freeBytes += std::max<SInt64>(0, e.offset - previousEnd);
+      previousEnd = std::max(previousEnd, e.End());
+    }
+    const SInt64 dataArea = previousEnd - indexEnd;
+    if (image.entries.empty() || dataArea <= 0 || freeBytes * 100 / dataArea < compactionThreshold)
+      return TestToShrinkFile();
+    VQ_RETURN_IF_FAILED(CompactInPlace());
+    struct stat st {};
+    if (fstat(fd, &st) == 0) lastSeenModDate = UInt32(SInt64(st.st_mtime) + kSecondsFrom1904To1970);
+    return {};
+  });
+}
+
+RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vector<unsigned char>* buffer) {
+  buffer->resize(std::size_t(from.length));
+  VQ_RETURN_IF_FAILED(ReadAt(buffer->data(), buffer->size(), SInt64(baseOffset) + from.offset));
+  VQ_RETURN_IF_FAILED(WriteAt(buffer->data(), buffer->size(), SInt64(baseOffset) + to));
+  blocksPending = true;
+  return {};
+}
+
+// Compaction moves the blocks down in place, under the exclusive lock, so
+// other users keep the very file they have open. Every move follows the
+// rule of all changes here: copy into bytes the file's index does not point
+// at, flush, commit the index that points at the copy, and only then let
+// the old bytes be reused. Where the free bytes in front of a batch of
+// blocks are too few to take it whole, the batch is first parked behind the
+// last block and then brought down into the bytes it left.
+RecordStatus CRecordFile::CompactInPlace() {
+  auto& entries = image.entries;
+  const SInt64 newIndexLength = IndexLengthFor(SInt64(entries.size()), indexGrowth);
+  if (newIndexLength > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+  if (newIndexLength > SInt64(image.indexLength)) {
+    image.indexLength = UInt32(newIndexLength);
+    Changed();
+    while (!entries.empty() && entries.front().offset < newIndexLength) {
+      SInt32 first = 0;
+      VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
+    }
+    VQ_RETURN_IF_FAILED(WriteIndex());
+  } else if (newIndexLength < SInt64(image.indexLength)) {
+    // The spare slots behind the used entries carry nothing, so the bytes
+    // given up are free at once.
+    image.indexLength = UInt32(newIndexLength);
+    Changed();
+  }
+
+  std::vector<unsigned char> buffer;
+  SInt64 packedEnd = image.indexLength;
+  std::size_t pos = 0;
+  while (pos < entries.size()) {
+    if (entries[pos].offset == packedEnd || entries[pos].length == 0) {
+      if (entries[pos].offset != packedEnd) {
+        entries[pos].offset = SInt32(packedEnd);
+        Changed();
+      }
+      packedEnd += entries[pos].length;
+      ++pos;
+      continue;
+    }
+    // A batch of the next blocks, and the free bytes in front of it.
+    std::size_t batchEnd = pos;
+    SInt64 batchBytes = 0;
+    while (batchEnd < entries.size() && batchEnd - pos < kCompactionBatchBlocks &&
+           (batchEnd == pos || batchBytes + entries[batchEnd].length <= kCompactionBatchBytes)) {
+      batchBytes += entries[batchEnd].length;
+      ++batchEnd;
+    }
+    const SInt64 gap = entries[pos].offset - packedEnd;
+    if (gap < batchBytes) {
+      // Park the batch behind everything, so that the bytes it held are free
+      // once that is committed.
+      SInt64 parkAt = std::max<SInt64>(image.indexLength, entries.back().End());
+      SInt32 fileLength = 0;
+      VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+      if (parkAt + batchBytes > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+      if (fileLength < parkAt + batchBytes) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(parkAt + batchBytes)));
+      const SInt32 last = SInt32(entries.size()) - 1;
+      for (std::size_t k = pos; k < batchEnd; ++k) {
+        RecordIndex& e = entries[pos];  // each parked entry leaves this slot
+        VQ_RETURN_IF_FAILED(CopyBlock(e, parkAt, &buffer));
+        e.offset = SInt32(parkAt);
+        parkAt += e.length;
+        MoveRecordTo(SInt32(pos), last);
+      }
+      VQ_RETURN_IF_FAILED(WriteIndex());
+      // The batch now ends the index; bring it back to `pos` in its order.
+      const std::size_t batchSize = batchEnd - pos;
+      for (std::size_t k = 0; k < batchSize; ++k)
+        MoveRecordTo(SInt32(entries.size() - batchSize + k), SInt32(pos + k));
+    }
+    for (std::size_t k = pos; k < batchEnd; ++k) {
+      VQ_RETURN_IF_FAILED(CopyBlock(entries[k], packedEnd, &buffer));
+      entries[k].offset = SInt32(packedEnd);
+      packedEnd += entries[k].length;
+    }
+    Changed();
+    VQ_RETURN_IF_FAILED(WriteIndex());
+    pos = batchEnd;
+  }
+  VQ_RETURN_IF_FAILED(WriteIndex());
+  // Truncating is the last step: the bytes it drops are free under the
+  // index already on disk.
+  return TestToShrinkFile();
+}

@@ -1,0 +1,212 @@
+#pragma once
+// The record layer of a shared record file: an index at the start of the
+// file and one block of bytes per record behind it, read and written one
+// record at a time while other users' programs hold the same file open. The
+// layout, and the journal that keeps the index whole through a crash, are in
+// store/FORMATS.md.
+//
+// Every change takes the file's exclusive lock and every read its shared
+// lock, each waited for a bounded time. An operation called while the file
+// is not held takes the lock for its own length; HoldFile keeps it across
+// several operations, as the document does while it saves. The index is read
+// afresh whenever the lock is taken, so each change starts from what other
+// users last wrote.
+//
+// A change never overwrites bytes that the index on disk still points at: a
+// block goes into free space and is flushed, then the index is committed
+// through the journal. Failures come back as a RecordStatus.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/types.h"
+#include "store/recordfile/FileLock.h"
+#include "store/recordfile/ObjRecord.h"
+#include "store/recordfile/RecordIndex.h"
+#include "store/recordfile/RecordStatus.h"
+
+namespace recfile {
+struct IndexJournal;
+}
+
+class CRecordFile {
+ public:
+  using LockKind = recfile::LockKind;
+
+  // The index as this program last read or wrote it, in the processor's
+  // byte order.
+  struct IndexImage {
+    plat::UInt32 version = kRecordFileVersion;
+    plat::UInt32 indexLength = kIndexHeaderSize;  // header and every slot, used and spare
+    std::vector<RecordIndex> entries;             // the used slots, in offset order
+  };
+
+  // Where a walk over the records of one type has got to. Positions mean
+  // something only while the file stays held.
+  struct Cursor {
+    plat::SInt32 position = 0;
+  };
+
+  // The steps of committing an index, for tests that stop a writer there.
+  enum class CommitStep { blocksFlushed, journalWritten, indexWritten };
+  using CommitHook = void (*)(int fd, CommitStep step);
+  static void SetCommitHook(CommitHook hook);
+
+  // The sizes a new document starts with.
+  static constexpr long kDefaultFileSlack = 1000;
+  static constexpr long kDefaultIndexGrowth = 50;
+  static constexpr long kDefaultHistoryLimit = 1000;
+  static constexpr plat::SInt16 kDefaultCompactionThreshold = 50;
+  static constexpr plat::SInt16 kNeverCompact = -1;
+
+  CRecordFile() = default;
+  virtual ~CRecordFile();
+  CRecordFile(const CRecordFile&) = delete;
+  CRecordFile& operator=(const CRecordFile&) = delete;
+
+  // A new record file: the bare header of version 80. Fails when a file of
+  // that name exists.
+  RecordStatus CreateFile(const std::string& path);
+  RecordStatus OpenFile(const std::string& path, bool forWriting);
+  void CloseFile();
+  bool HasFile() const { return fd >= 0; }
+  int FileDescriptor() const { return fd; }
+
+  // Where the header lies in the file: 0 for an ordinary file.
+  void SetBaseOffset(plat::SInt32 offset);
+  plat::SInt32 BaseOffset() const { return baseOffset; }
+  // The local user's number, put in the top byte of new record ids.
+  void SetUserNumber(plat::UInt8 number) { userNumber = number; }
+  void SetCompactionThreshold(plat::SInt16 percent) { compactionThreshold = percent; }
+  void SetLockWait(plat::UInt32 ticks) { lockWaitTicks = ticks; }
+  bool CompactionDue() const { return compactionDue; }
+  // The file's modification date (seconds since 1904) after the last compaction.
+  plat::UInt32 LastSeenModDate() const { return lastSeenModDate; }
+  long FileSlack() const { return fileSlack; }
+  long IndexGrowth() const { return indexGrowth; }
+  long HistoryLimit() const { return historyLimit; }
+
+  // Takes the file's lock, or converts the one held; the index is read
+  // afresh on first use. ReleaseFile first compacts when a change made that
+  // due (a failed compaction leaves the file as it was and is not reported),
+  // then drops the lock and the index.
+  RecordStatus HoldFile(LockKind kind);
+  RecordStatus ReleaseFile();
+  LockKind Held() const { return held; }
+
+  // The loaded index, or null.
+  const IndexImage* Index() const { return indexLoaded ? &image : nullptr; }
+
+  virtual void SetCacheSizes(long fileSlack, long indexGrowth, long historyLimit);
+  virtual RecordStatus GetFileLen(plat::SInt32* length);
+  virtual RecordStatus SetFileLen(plat::SInt32 length);
+  // Reads and checks the index unless one is loaded; a damaged index is
+  // kErrIndexDamaged before anything of its size is allocated.
+  virtual RecordStatus LoadIndex();
+  // Position of the entry in the loaded index, or -1.
+  virtual plat::SInt32 FindRecordsIndex(plat::OSType type, plat::SInt32 id);
+  virtual RecordStatus HasRecord(plat::OSType type, plat::SInt32 id, bool* has);
+  // Offset and length -1 when not found.
+  virtual RecordStatus FindRecord(plat::OSType type, plat::SInt32 id, plat::SInt32* offset,
+                                  plat::SInt32* length);
+  // The n-th (1-based) entry of the type in index order; -1, -1 and id 0 when
+  // there is none. Walking all records this way is quadratic: use NextRecordCopy.
+  virtual RecordStatus FindIndRecord(plat::OSType type, plat::SInt32 n, plat::SInt32* offset,
+                                     plat::SInt32* length, plat::SInt32* id);
+  virtual RecordStatus LoadRecord(ObjRecord* record, plat::SInt32 offset, plat::SInt32 length);
+  // Commits the loaded index: flushes the blocks written for it, writes the
+  // changed ranges to the journal and flushes, then to the index area and
+  // flushes, and drops the journal.
+  virtual RecordStatus WriteIndex();
+  virtual RecordStatus CompactFile();
+  virtual RecordStatus TestToShrinkFile();
+  virtual RecordStatus ExtendFileForBlock(plat::SInt32* position, plat::SInt32 size);
+  virtual RecordStatus WriteBlock(const RecordIndex& entry, const void* data);
+  virtual RecordStatus ShiftAndWriteBlock(plat::SInt32* position);
+  virtual void MoveRecordTo(plat::SInt32 from, plat::SInt32 to);
+  virtual RecordStatus FindNewBlockLocation(plat::SInt32* position, plat::SInt32 size);
+  // A missing record is no error: `record` then has type and id but no data.
+  virtual RecordStatus GetRecordCopy(ObjRecord* record, plat::OSType type, plat::SInt32 id);
+  virtual RecordStatus GetIndRecordCopy(ObjRecord* record, plat::OSType type, plat::SInt32 n);
+  // Gives the entry a new place of the new length in free space; its old
+  // bytes stay untouched until the index that no longer points at them is
+  // on disk.
+  virtual RecordStatus ResizeRecord(plat::SInt32* position, plat::SInt32 newLength);
+  virtual RecordStatus UpdateRecord(ObjRecord* record);
+  virtual RecordStatus AddRecord(ObjRecord* record);
+  virtual RecordStatus MakeNewRecord(ObjRecord* record, plat::OSType type, plat::SInt32 id,
+                                     plat::SInt32 size);
+  // The record takes the handle.
+  virtual void MakeRecord(ObjRecord* record, plat::OSType type, plat::SInt32 id, plat::Handle data);
+  virtual RecordStatus RemoveRecord(plat::OSType type, plat::SInt32 id);
+  virtual RecordStatus SetFileVersion(plat::SInt32 version);
+  virtual RecordStatus GetFileVersion(plat::SInt32* version);
+  // A new id for a record of the type: the user number in the top byte,
+  // never 0 or 1, not used by a record of the type nor, when given, by an
+  // object for which `takenInList` answers true.
+  virtual RecordStatus GetUniqueRecordID(plat::OSType type,
+                                         const std::function<bool(plat::SInt32)>& takenInList,
+                                         plat::SInt32* id);
+  virtual RecordStatus CountRecords(plat::OSType type, plat::SInt32* count);
+  virtual plat::UInt32 GetRecTimeStamp(const ObjRecord* record);
+
+  // The next record of the type after the cursor, with its data, in index
+  // order; `found` is false at the end. One walk reads the index once.
+  RecordStatus NextRecordCopy(ObjRecord* record, plat::OSType type, Cursor* cursor, bool* found);
+
+ private:
+  class Scope;
+  struct Range {
+    plat::SInt64 start = 0;
+    plat::SInt64 end = 0;
+  };
+
+  RecordStatus FileEnd(plat::SInt64* end) const;
+  RecordStatus ReadAt(void* buffer, std::size_t length, plat::SInt64 offset) const;
+  RecordStatus WriteAt(const void* buffer, std::size_t length, plat::SInt64 offset);
+  RecordStatus Flush();
+  RecordStatus ParseIndex(const recfile::IndexJournal* journal, plat::SInt64 fileLength,
+                          std::vector<unsigned char>* raw);
+  void DiscardIndex();
+  void Changed();
+  std::vector<unsigned char> IndexBytes() const;
+  plat::SInt64 FirstFreeAt(plat::SInt64 from, plat::SInt64 limit, plat::SInt64 size) const;
+  void Pin(const RecordIndex& entry);
+  void Place(plat::SInt32* position, plat::SInt32 to, plat::SInt64 offset, plat::SInt32 size);
+  RecordStatus CompactInPlace();
+  RecordStatus CopyBlock(const RecordIndex& from, plat::SInt64 to, std::vector<unsigned char>* buffer);
+
+  int fd = -1;
+  bool writable = false;
+  plat::SInt32 baseOffset = 0;
+  LockKind held = LockKind::none;
+  plat::UInt32 lockWaitTicks = recfile::kDefaultLockWaitTicks;
+
+  long fileSlack = kDefaultFileSlack;
+  long indexGrowth = kDefaultIndexGrowth;
+  long historyLimit = kDefaultHistoryLimit;
+  plat::SInt16 compactionThreshold = kDefaultCompactionThreshold;
+  bool compactionDue = false;
+  plat::UInt32 lastSeenModDate = 0;
+  plat::UInt8 userNumber = 0;
+
+  IndexImage image;
+  bool indexLoaded = false;
+  // The header and used entries as the file holds them; a commit writes
+  // only what differs from these.
+  std::vector<unsigned char> committed;
+  // Whether `image` still says what `committed` holds, so that reading the
+  // same bytes again needs no parsing.
+  bool imageCommitted = false;
+  // A crashed writer's journal was applied to the index in memory only.
+  bool journalPending = false;
+  // Bytes the committed index still points at although the loaded image no
+  // longer does; nothing may be written over them before the next commit.
+  std::vector<Range> pinned;
+  bool blocksPending = false;
+
+  std::unordered_map<plat::UInt64, plat::SInt32> lookup;
+  bool lookupValid = false;
+};

@@ -1,0 +1,56 @@
+#include "store/recordfile/RecordIndex.h"
+
+#include <bit>
+
+#include "store/recordfile/BigEndian.h"
+
+namespace {
+
+constexpr plat::OSType kNeverSynched[] = {
+    kHistoryType,
+    kDeletedRecordsType,
+    kUserPrefsType,
+    kOldIDsType,
+    plat::FourCC("pVur"),  // version record of the old resource-fork files
+    plat::FourCC("synk"),
+    plat::FourCC("cSum"),
+    plat::FourCC("toDH"),
+    plat::FourCC("pHed"),
+};
+
+plat::UInt32 FromBig(plat::UInt32 v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(v);
+  return v;
+}
+
+}  // namespace
+
+bool IsSynchRecord(plat::OSType type) {
+  for (plat::OSType t : kNeverSynched)
+    if (t == type) return false;
+  return true;
+}
+
+void PCNum(RecordIndex* entries, long count) {
+  for (long i = 0; i < count; ++i) {
+    RecordIndex& e = entries[i];
+    e.recordID = plat::SInt32(FromBig(plat::UInt32(e.recordID)));
+    e.recordType = FromBig(e.recordType);
+    e.offset = plat::SInt32(FromBig(plat::UInt32(e.offset)));
+    e.length = plat::SInt32(FromBig(plat::UInt32(e.length)));
+  }
+}
+
+void StoreIndexEntry(unsigned char* out, const RecordIndex& entry) {
+  recfile::PutI32(out, entry.recordID);
+  recfile::PutU32(out + 4, entry.recordType);
+  recfile::PutI32(out + 8, entry.offset);
+  recfile::PutI32(out + 12, entry.length);
+}
+
+RecordIndex LoadIndexEntry(const unsigned char* in) {
+  return RecordIndex{.recordID = recfile::GetI32(in),
+                     .recordType = recfile::GetU32(in + 4),
+                     .offset = recfile::GetI32(in + 8),
+                     .length = recfile::GetI32(in + 12)};
+}

@@ -1,0 +1,228 @@
+// Several users on one file: locks that exclude and time out, changes that
+// see each other, and four processes writing at once.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "platform/clock/Ticks.h"
+#include "store/recordfile/CRecordFile.h"
+#include "tests/store/recordfile/RecordFileTestSupport.h"
+
+using namespace rftest;
+using LockKind = CRecordFile::LockKind;
+
+namespace {
+
+class TwoUsers : public ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    path = PathOf("shared");
+    ASSERT_TRUE(a.CreateFile(path).Ok());
+    ASSERT_TRUE(b.OpenFile(path, true).Ok());
+    plat::UseManualClock(true);
+  }
+  void TearDown() override {
+    plat::UseManualClock(false);
+    ScratchDir::TearDown();
+  }
+  std::string path;
+  CRecordFile a, b;
+};
+
+TEST_F(TwoUsers, AHeldLockIsWaitedForABoundedTimeThenReported) {
+  struct Case {
+    LockKind heldByA;
+    bool bCanRead;
+    bool bCanWrite;
+  };
+  const Case cases[] = {
+      {LockKind::shared, true, false},
+      {LockKind::exclusive, false, false},
+      {LockKind::none, true, true},
+  };
+  b.SetLockWait(30);
+  for (const Case& c : cases) {
+    if (c.heldByA != LockKind::none) {
+      ASSERT_TRUE(a.HoldFile(c.heldByA).Ok());
+    }
+    const plat::UInt32 began = plat::TickCount();
+    Rec r;
+    const RecordStatus read = b.GetRecordCopy(&r, kCust, 1);
+    EXPECT_EQ(read.Ok(), c.bCanRead);
+    if (!c.bCanRead) {
+      EXPECT_EQ(read.OSError(), kFileBusyErr);
+    }
+    Rec w(kCust, int(c.heldByA) + 10, Bytes(20, 1));
+    const RecordStatus write = b.AddRecord(&w);
+    EXPECT_EQ(write.Ok(), c.bCanWrite);
+    if (!c.bCanWrite) {
+      EXPECT_EQ(write.OSError(), kFileBusyErr);
+      EXPECT_GE(plat::TickCount() - began, 30u);
+    }
+    ASSERT_TRUE(a.ReleaseFile().Ok());
+  }
+}
+
+TEST_F(TwoUsers, EachChangeStartsFromWhatTheOtherLastWrote) {
+  for (int i = 0; i < 60; ++i) {
+    CRecordFile& user = i % 2 ? b : a;
+    Rec r(kCust, i, Payload(i, 1, 30 + i));
+    ASSERT_TRUE(user.AddRecord(&r).Ok()) << i;
+  }
+  ASSERT_TRUE(a.RemoveRecord(kCust, 1).Ok());
+  Rec changed(kCust, 2, Payload(2, 2, 500));
+  ASSERT_TRUE(b.UpdateRecord(&changed).Ok());
+  std::int32_t count = 0;
+  ASSERT_TRUE(b.CountRecords(kCust, &count).Ok());
+  EXPECT_EQ(count, 59);
+  Rec r;
+  ASSERT_TRUE(a.GetRecordCopy(&r, kCust, 2).Ok());
+  EXPECT_EQ(BytesOf(r), Payload(2, 2, 500));
+  ASSERT_TRUE(a.GetRecordCopy(&r, kCust, 59).Ok());
+  EXPECT_EQ(BytesOf(r), Payload(59, 1, 89));
+}
+
+// ---- four writers ----
+
+enum Op : std::uint8_t { opAdd = 1, opUpdate, opRemove };
+struct Logged {
+  Op op;
+  std::int32_t id;
+  std::uint32_t version;
+  std::uint32_t length;
+};
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// One user's program: adds, edits, reads and removes its own records in the
+// shared file until the time is up; logs every change that was acknowledged.
+int Writer(const std::string& path, const std::string& logPath, int user, double seconds) {
+  CRecordFile file;
+  if (file.OpenFile(path, true).Failed()) return 10;
+  const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+  if (log < 0) return 11;
+  std::mt19937 rng(std::uint32_t(user) * 7919u);
+  std::map<std::int32_t, Logged> mine;
+  std::int32_t next = 0;
+  const double until = Now() + seconds;
+  while (Now() < until) {
+    const unsigned pick = rng() % 10;
+    Logged l{};
+    RecordStatus st;
+    if (mine.empty() || pick < 4) {
+      l = {opAdd, (user + 1) << 24 | ++next, 1, std::uint32_t(16 + rng() % 700)};
+      Rec r(kCust, l.id, Payload(l.id, l.version, l.length));
+      st = file.AddRecord(&r);
+    } else {
+      auto it = mine.begin();
+      std::advance(it, rng() % mine.size());
+      if (pick < 7) {
+        l = {opUpdate, it->first, it->second.version + 1, std::uint32_t(16 + rng() % 900)};
+        Rec r(kCust, l.id, Payload(l.id, l.version, l.length));
+        st = file.UpdateRecord(&r);
+      } else if (pick < 9) {
+        Rec r;
+        st = file.GetRecordCopy(&r, kCust, it->first);
+        if (st.Ok() && BytesOf(r) != Payload(it->first, it->second.version, it->second.length)) return 12;
+        continue;
+      } else {
+        l = {opRemove, it->first, 0, 0};
+        st = file.RemoveRecord(kCust, l.id);
+      }
+    }
+    if (st.OSError() == kFileBusyErr) continue;  // not acknowledged; the user would try again
+    if (st.Failed()) return 13;
+    if (l.op == opRemove) {
+      mine.erase(l.id);
+    } else {
+      mine[l.id] = l;
+    }
+    if (write(log, &l, sizeof l) != ssize_t(sizeof l)) return 14;
+  }
+  ::close(log);
+  return 0;
+}
+
+class FourWriters : public ScratchDir {};
+
+TEST_F(FourWriters, LeaveAWholeFileWithEveryAcknowledgedChange) {
+  constexpr int kWriters = 4;
+  const std::string path = PathOf("shared");
+  {
+    CRecordFile f;
+    ASSERT_TRUE(f.CreateFile(path).Ok());
+  }
+  std::vector<pid_t> children;
+  for (int user = 0; user < kWriters; ++user) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(Writer(path, PathOf("log" + std::to_string(user)), user, 1.5));
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed: " << status;
+  }
+
+  std::map<std::int32_t, Logged> expected;
+  std::size_t changes = 0;
+  for (int user = 0; user < kWriters; ++user) {
+    const Bytes log = ReadFile(PathOf("log" + std::to_string(user)));
+    ASSERT_EQ(log.size() % sizeof(Logged), 0u);
+    for (std::size_t at = 0; at < log.size(); at += sizeof(Logged)) {
+      Logged l;
+      std::memcpy(&l, log.data() + at, sizeof l);
+      ++changes;
+      if (l.op == opRemove) {
+        expected.erase(l.id);
+      } else {
+        expected[l.id] = l;
+      }
+    }
+  }
+  EXPECT_GT(changes, 40u) << "the writers hardly ran";
+
+  const OnDisk d = Decode(ReadFile(path));
+  std::int64_t end = d.indexLength;
+  for (const RecordIndex& e : d.entries) {
+    EXPECT_GE(e.offset, end) << "entries out of order or overlapping";
+    end = e.End();
+  }
+  EXPECT_LE(std::size_t(end), d.fileLength);
+
+  CRecordFile file;
+  ASSERT_TRUE(file.OpenFile(path, false).Ok());
+  ASSERT_TRUE(file.HoldFile(LockKind::shared).Ok());
+  std::map<std::int32_t, Logged> found;
+  CRecordFile::Cursor cursor;
+  for (bool more = true; more;) {
+    Rec r;
+    ASSERT_TRUE(file.NextRecordCopy(&r, kCust, &cursor, &more).Ok());
+    if (!more) break;
+    const Bytes b = BytesOf(r);
+    const auto parsed = ParsePayload(b.data(), b.size());
+    ASSERT_TRUE(parsed.has_value()) << "record " << r.id << " does not parse";
+    EXPECT_EQ(parsed->id, r.id);
+    found[r.id] = {opAdd, r.id, parsed->version, std::uint32_t(b.size())};
+  }
+  ASSERT_EQ(found.size(), expected.size());
+  for (const auto& [id, l] : expected) {
+    ASSERT_TRUE(found.count(id)) << "acknowledged record " << id << " is missing";
+    EXPECT_EQ(found[id].version, l.version) << id;
+    EXPECT_EQ(found[id].length, std::max<std::uint32_t>(l.length, 16)) << id;
+  }
+}
+
+}  // namespace
