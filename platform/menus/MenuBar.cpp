@@ -338,6 +338,11 @@ MenuRef BarMenuLeadingTo(MenuRef menu) {
 
 GrafPtr MenuPort() {
   if (!gMenuPort) gMenuPort = CreateNewPort();
+  // The screen may have been made again at another size since.
+  if (gMenuPort) {
+    gMenuPort->portRect = ScreenBounds();
+    gMenuPort->visRgn = Region(gMenuPort->portRect);
+  }
   return gMenuPort;
 }
 
@@ -384,8 +389,6 @@ std::vector<SInt16> MenuBarIDs() {
 
 void DrawMenuBar() {
   if (!ScreenExists()) return;
-  if (gMenuPort) DisposePort(gMenuPort);  // the screen may have been made again
-  gMenuPort = nullptr;
   DrawEmptyMenuBar();
   for (MenuRef m : gBar) DrawTitle(m, m->menuID == gHilited);
 }

@@ -261,6 +261,11 @@ bool KnownClass(WindowClass c) {
 
 GrafPtr ManagerPort() {
   if (!gManagerPort) gManagerPort = CreateNewPort();
+  // The screen may have been made again at another size since.
+  if (gManagerPort) {
+    gManagerPort->portRect = ScreenBounds();
+    gManagerPort->visRgn = Region(gManagerPort->portRect);
+  }
   return gManagerPort;
 }
 
