@@ -115,6 +115,30 @@ TEST_F(WindowTest, DragStaysWithinTheLimitAndBelowTheMenuBar) {
   }
 }
 
+TEST_F(WindowTest, DragFollowsTheMouseAsTheHostPostsIt) {
+  WindowRef w = Document({100, 100, 200, 300});
+  const Point grab = Center(Bounds(w, kWindowTitleBarRgn));
+  PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = grab});
+  FlushEvents();
+
+  // The host's pump turns the user's hand into events, one move a poll.
+  const std::vector<Event> moves = {
+      {.eventClass = kEventClassMouse, .kind = kEventMouseDragged, .where = {120, 300}},
+      {.eventClass = kEventClassMouse, .kind = kEventMouseDragged, .where = {189, 400}},
+      {.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = {189, 400}},
+  };
+  std::size_t next = 0;
+  SetEventPump([&](int) {
+    if (next < moves.size()) PostEvent(moves[next++]);
+  });
+  DragWindow(w, grab, nullptr);
+  SetEventPump(nullptr);
+  FlushEvents();
+
+  EXPECT_EQ(next, moves.size());
+  EXPECT_EQ(Bounds(w, kWindowContentRgn), (Rect{200, 300, 300, 500}));
+}
+
 TEST_F(WindowTest, LayersKeepModalInFrontOfFloatingInFrontOfDocuments) {
   const Rect r{100, 100, 300, 300};
   WindowRef doc = NewCWindow(&r, "Doc", true, 8, kWindowInFront, true, 0);
