@@ -17,6 +17,7 @@ std::mutex gLock;
 std::condition_variable gArrived;
 std::deque<Event> gQueue;
 std::function<void(int)> gPump;
+std::function<bool(Event&)> gUpdateSource;
 
 // The live mouse and keys, and the test's timeline of samples.
 MouseSample gLive;
@@ -60,11 +61,35 @@ bool TakeMatching(Event& out, const std::vector<std::pair<OSType, UInt32>>* kind
   return true;
 }
 
+// Called without gLock: the source reads the windows, not the queue.
+bool TakeUpdate(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds) {
+  std::function<bool(Event&)> source;
+  {
+    std::lock_guard lock(gLock);
+    source = gUpdateSource;
+  }
+  if (!source) return false;
+  if (kinds && std::none_of(kinds->begin(), kinds->end(), [](const auto& k) {
+        return k.first == kEventClassWindow && k.second == kEventWindowUpdate;
+      }))
+    return false;
+  Event e;
+  if (!source(e)) return false;
+  if (e.when == 0) e.when = TickCount();
+  out = e;
+  return true;
+}
+
 bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UInt32 timeoutTicks) {
   using namespace std::chrono;
   const auto wait = std::max(microseconds(1000), microseconds(std::uint64_t(timeoutTicks) * 1'000'000 / kTicksPerSecond));
   const auto deadline = steady_clock::now() + wait;
   for (;;) {
+    {
+      std::lock_guard lock(gLock);
+      if (TakeMatching(out, kinds)) return true;
+    }
+    if (TakeUpdate(out, kinds)) return true;
     std::function<void(int)> pump;
     {
       std::unique_lock lock(gLock);
@@ -124,6 +149,11 @@ std::size_t PendingEventCount() {
 void SetEventPump(std::function<void(int)> pump) {
   std::lock_guard lock(gLock);
   gPump = std::move(pump);
+}
+
+void SetUpdateEventSource(std::function<bool(Event&)> source) {
+  std::lock_guard lock(gLock);
+  gUpdateSource = std::move(source);
 }
 
 bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record) {

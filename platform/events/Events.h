@@ -84,6 +84,12 @@ std::size_t PendingEventCount();
 // milliseconds, so a real window keeps drawing and turns its input into events.
 void SetEventPump(std::function<void(int maxWaitMs)> pump);
 
+// The window manager's update events. Asked when the queue holds nothing the
+// caller takes (and the caller takes window updates): it answers an update
+// event for a window whose update region shows, so a window gets one as
+// often as it needs one, after the user's input, however it was invalidated.
+void SetUpdateEventSource(std::function<bool(Event& out)> source);
+
 // The classic event record, for services that take one (Apple-event
 // processing, idle procedures). `message` holds the key (character in the low
 // byte, key code in the next), the window of an update or activation, or the

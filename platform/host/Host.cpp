@@ -8,6 +8,8 @@
 
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/sound/Beep.h"
+#include "platform/windows/Windows.h"
 
 namespace plat {
 namespace {
@@ -172,10 +174,14 @@ void Translate(const SDL_Event& e) {
       PostText(e);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+      // The windows' active look follows the host window's focus.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        SetApplicationActive(true);
         PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppActivated});
-      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        SetApplicationActive(false);
         PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppDeactivated});
+      }
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
         MarkScreenChanged();
       break;
@@ -184,10 +190,15 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+// Tracking loops (window drags, menus) poll the button without pause; they
+// pump with 0, and a short wait for the user's next move keeps them from
+// spinning a core while the hand rests.
+constexpr int kTrackingWaitMs = 4;
+
 void Pump(int maxWaitMs) {
   PresentScreen();
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, maxWaitMs)) {
+  if (SDL_WaitEventTimeout(&e, maxWaitMs > 0 ? maxWaitMs : kTrackingWaitMs)) {
     Translate(e);
     while (SDL_PollEvent(&e)) Translate(e);
   }
@@ -236,6 +247,7 @@ void StartHost(const HostOptions& options) {
 }
 
 void StopHost() {
+  CloseBeepAudio();
   if (gHost) {
     SetEventPump(nullptr);
     SDL_StopTextInput();

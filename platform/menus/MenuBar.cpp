@@ -1,0 +1,486 @@
+// The menu bar in the screen's top strip, the menus pulled down from it
+// and the loops that choose an item by mouse or by command key.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/draw/Draw.h"
+#include "platform/events/Events.h"
+#include "platform/menus/Menus_p.h"
+#include "platform/text/Utf8.h"
+
+namespace plat {
+namespace {
+
+std::vector<MenuRef> gBar;   // left to right
+std::vector<MenuRef> gHier;  // submenus, not shown in the bar
+SInt16 gHilited = 0;
+GrafPtr gMenuPort = nullptr;
+
+constexpr SInt16 kFirstTitleLeft = 10;
+constexpr SInt16 kTitlePad = 8;
+constexpr SInt16 kTextSize = 12;
+constexpr SInt16 kItemHeight = 18;
+constexpr SInt16 kSeparatorHeight = 8;
+constexpr SInt16 kMenuPadV = 3;
+constexpr SInt16 kMarkColumn = 18;
+constexpr SInt16 kRightPad = 12;
+constexpr SInt16 kKeyGap = 20;
+constexpr SInt16 kArrowWidth = 12;
+constexpr SInt16 kMinMenuWidth = 80;
+
+constexpr UInt32 kMenuBack = 0xFFFFFF;
+constexpr UInt32 kMenuBorder = 0x808080;
+constexpr UInt32 kTextColor = 0x000000;
+constexpr UInt32 kDimColor = 0x9A9A9A;
+constexpr UInt32 kSeparatorColor = 0xC8C8C8;
+
+void Fore(UInt32 rgb) {
+  const RGBColor c{UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101),
+                   UInt16((rgb & 0xFF) * 0x101)};
+  RGBForeColor(&c);
+}
+
+void Fill(const Rect& r, UInt32 rgb) {
+  Fore(rgb);
+  PaintRect(&r);
+}
+
+std::string Utf8Of(UInt32 c) {
+  std::string s;
+  if (c < 0x80) {
+    s += char(c);
+  } else if (c < 0x800) {
+    s += char(0xC0 | (c >> 6));
+    s += char(0x80 | (c & 0x3F));
+  } else {
+    s += char(0xE0 | (c >> 12));
+    s += char(0x80 | ((c >> 6) & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+UInt32 Fold(UInt32 c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+std::string KeyText(const MenuItem& item) {
+  if (item.cmd == 0 || item.cmd == kHierarchicalMenuCmd) return {};
+  return "\u2318" + Utf8Of(Fold(item.cmd));
+}
+
+// The port for measuring and drawing, made current by the caller's saver.
+class MenuDrawing {
+ public:
+  MenuDrawing() : saved(GetPort()) {
+    SetPort(MenuPort());
+    PenNormal();
+    ClipRect(&kWideOpenRect);
+    TextFont(systemFont);
+    TextSize(kTextSize);
+    TextFace(normal);
+    TextMode(srcOr);
+  }
+  MenuDrawing(const MenuDrawing&) = delete;
+  MenuDrawing& operator=(const MenuDrawing&) = delete;
+  ~MenuDrawing() {
+    Fore(0);
+    SetPort(saved);
+  }
+
+ private:
+  GrafPtr saved;
+};
+
+SInt16 Baseline(const Rect& r) {
+  FontInfo fi;
+  GetFontInfo(&fi);
+  return SInt16(r.top + (r.Height() + fi.ascent - fi.descent) / 2);
+}
+
+MenuRef InBar(SInt16 id) {
+  for (MenuRef m : gBar)
+    if (m->menuID == id) return m;
+  return nullptr;
+}
+
+SInt16 ItemHeight(const MenuItem& item) { return IsSeparator(item) ? kSeparatorHeight : kItemHeight; }
+
+// Width and height of a menu pulled down, measured in the current port.
+Point MenuSize(MenuRef menu) {
+  int text = 0, keys = 0, height = 2 * kMenuPadV;
+  bool arrows = false;
+  for (const MenuItem& item : menu->items) {
+    height += ItemHeight(item);
+    if (IsSeparator(item)) continue;
+    TextFace(item.style);
+    text = std::max<int>(text, TextWidth(item.text));
+    TextFace(normal);
+    keys = std::max<int>(keys, TextWidth(KeyText(item)));
+    arrows = arrows || item.cmd == kHierarchicalMenuCmd;
+  }
+  int width = kMarkColumn + text + kRightPad;
+  if (keys) width += kKeyGap + keys;
+  if (arrows) width += kArrowWidth;
+  return {SInt16(height), SInt16(std::max<int>(width, kMinMenuWidth))};
+}
+
+// Keeps a menu on the screen: moved left and up as needed, never above the bar.
+Rect Fit(Rect r) {
+  const Rect screen = ScreenBounds();
+  if (r.right > screen.right) {
+    const int dh = std::min<int>(r.right - screen.right, r.left - screen.left);
+    r.left = SInt16(r.left - dh);
+    r.right = SInt16(r.right - dh);
+  }
+  if (r.bottom > screen.bottom) {
+    const int dv = std::min<int>(r.bottom - screen.bottom, r.top - (screen.top + GetMBarHeight() - 1));
+    if (dv > 0) {
+      r.top = SInt16(r.top - dv);
+      r.bottom = SInt16(r.bottom - dv);
+    }
+  }
+  return r;
+}
+
+void DrawTitle(MenuRef menu, bool hilited) {
+  const Rect r = MenuTitleRect(menu->menuID);
+  if (r.Empty()) return;
+  MenuDrawing drawing;
+  Fill(r, hilited ? kHiliteColor : kMenuBarColor);
+  Fore(menu->enabled ? kTextColor : kDimColor);
+  MoveTo(SInt16(r.left + kTitlePad), Baseline(r));
+  DrawText(menu->title);
+}
+
+void DrawItem(MenuRef menu, SInt16 item, const Rect& frame, bool hilited) {
+  const MenuItem* it = ItemAt(menu, item);
+  if (!it) return;
+  const Rect r = MenuItemRect(menu, item, frame);
+  Region clip(Rect{SInt16(frame.top + 1), SInt16(frame.left + 1), SInt16(frame.bottom - 1), SInt16(frame.right - 1)});
+  SetClip(&clip);
+  Fill(r, hilited ? kHiliteColor : kMenuBack);
+  if (IsSeparator(*it)) {
+    const SInt16 v = SInt16(r.top + r.Height() / 2);
+    Fill({v, SInt16(r.left + 1), SInt16(v + 1), SInt16(r.right - 1)}, kSeparatorColor);
+    return;
+  }
+  const bool dim = !IsSelectable(*menu, item);
+  Fore(dim ? kDimColor : kTextColor);
+  const SInt16 base = Baseline(r);
+  if (it->mark && it->cmd != kHierarchicalMenuCmd) {
+    MoveTo(SInt16(r.left + 4), base);
+    DrawText(Utf8Of(it->mark));
+  }
+  TextFace(it->style);
+  MoveTo(SInt16(r.left + kMarkColumn), base);
+  DrawText(it->text);
+  TextFace(normal);
+  if (it->cmd == kHierarchicalMenuCmd) {
+    MoveTo(SInt16(r.right - kRightPad), base);
+    DrawText("\u25B8");
+  } else if (const std::string key = KeyText(*it); !key.empty()) {
+    MoveTo(SInt16(r.right - kRightPad - TextWidth(key)), base);
+    DrawText(key);
+  }
+}
+
+// A menu pulled down: where it is, what it covered, which item is lit.
+struct OpenMenu {
+  MenuRef menu = nullptr;
+  Rect frame;
+  std::vector<UInt32> under;
+  SInt16 lit = 0;
+};
+
+std::vector<UInt32> SaveScreen(const Rect& r) {
+  cairo_surface_t* s = ScreenSurface();
+  std::vector<UInt32> pixels;
+  if (!s || r.Empty()) return pixels;
+  cairo_surface_flush(s);
+  const auto* base = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  pixels.resize(std::size_t(r.Width()) * r.Height());
+  for (int v = 0; v < r.Height(); ++v)
+    std::memcpy(&pixels[std::size_t(v) * r.Width()], base + std::size_t(r.top + v) * stride + std::size_t(r.left) * 4,
+                std::size_t(r.Width()) * 4);
+  return pixels;
+}
+
+void RestoreScreen(const Rect& r, const std::vector<UInt32>& pixels) {
+  cairo_surface_t* s = ScreenSurface();
+  if (!s || r.Empty() || pixels.size() != std::size_t(r.Width()) * r.Height()) return;
+  cairo_surface_flush(s);
+  auto* base = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int v = 0; v < r.Height(); ++v)
+    std::memcpy(base + std::size_t(r.top + v) * stride + std::size_t(r.left) * 4, &pixels[std::size_t(v) * r.Width()],
+                std::size_t(r.Width()) * 4);
+  cairo_surface_mark_dirty(s);
+  MarkScreenChanged();
+}
+
+Rect OnScreen(Rect r) {
+  const Rect screen = ScreenBounds();
+  r.top = std::max(r.top, screen.top);
+  r.left = std::max(r.left, screen.left);
+  r.bottom = std::min(r.bottom, screen.bottom);
+  r.right = std::min(r.right, screen.right);
+  return r.Empty() ? Rect{} : r;
+}
+
+void DrawMenu(OpenMenu& open) {
+  MenuDrawing drawing;
+  Fill(open.frame, kMenuBack);
+  Fore(kMenuBorder);
+  FrameRect(&open.frame);
+  for (SInt16 i = 1; i <= SInt16(open.menu->items.size()); ++i) DrawItem(open.menu, i, open.frame, i == open.lit);
+}
+
+class MenuTracker {
+ public:
+  ~MenuTracker() { CloseFrom(0); }
+
+  void Follow(Point p) {
+    if (p.v < ScreenBounds().top + GetMBarHeight()) {
+      FollowBar(p);
+      return;
+    }
+    int deepest = -1;
+    for (int k = int(open.size()) - 1; k >= 0; --k)
+      if (open[std::size_t(k)].frame.Contains(p)) {
+        deepest = k;
+        break;
+      }
+    if (deepest < 0) {
+      if (!open.empty()) Light(open.back(), 0);
+      return;
+    }
+    OpenMenu& m = open[std::size_t(deepest)];
+    const SInt16 item = ItemUnder(m, p);
+    // The submenu stays while the mouse is on the item that opened it.
+    const bool keepsChild = std::size_t(deepest + 1) < open.size() && item == m.lit;
+    CloseFrom(keepsChild ? deepest + 2 : deepest + 1);
+    const bool canLight = item && m.menu->enabled && !IsSeparator(*ItemAt(m.menu, item)) &&
+                          ItemAt(m.menu, item)->enabled;
+    Light(m, canLight ? item : 0);
+    if (canLight && !keepsChild) {
+      if (MenuRef sub = GetMenuHandle(GetMenuItemHierarchicalID(m.menu, item)))
+        Open(sub, SubmenuFrame(m.menu, item, m.frame));
+    }
+  }
+
+  SInt32 Choice() const {
+    if (open.empty()) return 0;
+    const OpenMenu& m = open.back();
+    if (!m.lit || !IsSelectable(*m.menu, m.lit) || GetMenuItemHierarchicalID(m.menu, m.lit) != 0) return 0;
+    return (SInt32(m.menu->menuID) << 16) | SInt32(m.lit);
+  }
+
+ private:
+  void FollowBar(Point p) {
+    MenuRef under = nullptr;
+    for (MenuRef menu : gBar)
+      if (MenuTitleRect(menu->menuID).Contains(p)) under = menu;
+    if (under && !open.empty() && open.front().menu == under) {
+      CloseFrom(1);
+      Light(open.front(), 0);
+      return;
+    }
+    CloseFrom(0);
+    HiliteMenu(under ? under->menuID : 0);
+    if (under) Open(under, MenuFrameBelow(under->menuID));
+  }
+
+  void Open(MenuRef menu, const Rect& frame) {
+    OpenMenu m;
+    m.menu = menu;
+    m.frame = frame;
+    m.under = SaveScreen(OnScreen(frame));
+    open.push_back(std::move(m));
+    DrawMenu(open.back());
+  }
+
+  void CloseFrom(int k) {
+    while (int(open.size()) > k) {
+      RestoreScreen(OnScreen(open.back().frame), open.back().under);
+      open.pop_back();
+    }
+  }
+
+  static SInt16 ItemUnder(const OpenMenu& m, Point p) {
+    for (SInt16 i = 1; i <= SInt16(m.menu->items.size()); ++i)
+      if (MenuItemRect(m.menu, i, m.frame).Contains(p)) return i;
+    return 0;
+  }
+
+  static void Light(OpenMenu& m, SInt16 item) {
+    if (m.lit == item) return;
+    MenuDrawing drawing;
+    const SInt16 was = m.lit;
+    m.lit = item;
+    if (was) DrawItem(m.menu, was, m.frame, false);
+    if (item) DrawItem(m.menu, item, m.frame, true);
+  }
+
+  std::vector<OpenMenu> open;
+};
+
+// The bar menu that shows `menu`: itself, or the one whose item opens it.
+MenuRef BarMenuLeadingTo(MenuRef menu) {
+  if (InBar(menu->menuID)) return menu;
+  for (MenuRef m : gBar)
+    for (SInt16 i = 1; i <= SInt16(m->items.size()); ++i)
+      if (GetMenuItemHierarchicalID(m, i) == menu->menuID) return m;
+  return nullptr;
+}
+
+}  // namespace
+
+GrafPtr MenuPort() {
+  if (!gMenuPort) gMenuPort = CreateNewPort();
+  // The screen may have been made again at another size since.
+  if (gMenuPort) {
+    gMenuPort->portRect = ScreenBounds();
+    gMenuPort->visRgn = Region(gMenuPort->portRect);
+  }
+  return gMenuPort;
+}
+
+void ForgetMenu(MenuRef menu) {
+  if (gHilited && InBar(gHilited) == menu) gHilited = 0;
+  gBar.erase(std::remove(gBar.begin(), gBar.end(), menu), gBar.end());
+  gHier.erase(std::remove(gHier.begin(), gHier.end(), menu), gHier.end());
+}
+
+void InsertMenu(MenuRef menu, SInt16 beforeID) {
+  if (!IsKnownMenu(menu)) return;
+  if (beforeID == hierMenu) {
+    if (std::find(gHier.begin(), gHier.end(), menu) == gHier.end()) gHier.push_back(menu);
+    return;
+  }
+  if (std::find(gBar.begin(), gBar.end(), menu) != gBar.end()) return;
+  auto at = std::find_if(gBar.begin(), gBar.end(), [beforeID](MenuRef m) { return m->menuID == beforeID; });
+  gBar.insert(beforeID == 0 ? gBar.end() : at, menu);
+}
+
+void DeleteMenu(SInt16 menuID) {
+  if (MenuRef m = GetMenuHandle(menuID)) ForgetMenu(m);
+}
+
+void ClearMenuBar() {
+  gBar.clear();
+  gHier.clear();
+  gHilited = 0;
+}
+
+MenuRef GetMenuHandle(SInt16 menuID) {
+  if (menuID == 0) return nullptr;
+  if (MenuRef m = InBar(menuID)) return m;
+  for (MenuRef m : gHier)
+    if (m->menuID == menuID) return m;
+  return nullptr;
+}
+
+std::vector<SInt16> MenuBarIDs() {
+  std::vector<SInt16> ids;
+  for (MenuRef m : gBar) ids.push_back(m->menuID);
+  return ids;
+}
+
+void DrawMenuBar() {
+  if (!ScreenExists()) return;
+  DrawEmptyMenuBar();
+  for (MenuRef m : gBar) DrawTitle(m, m->menuID == gHilited);
+}
+
+void InvalMenuBar() { DrawMenuBar(); }
+
+void HiliteMenu(SInt16 menuID) {
+  if (!InBar(menuID)) menuID = 0;
+  if (menuID == gHilited) return;
+  if (MenuRef old = InBar(gHilited)) DrawTitle(old, false);
+  gHilited = menuID;
+  if (MenuRef now = InBar(menuID)) DrawTitle(now, true);
+}
+
+SInt16 HilitedMenu() { return gHilited; }
+
+SInt32 MenuSelect(Point start) {
+  SInt32 choice = 0;
+  {
+    MenuTracker tracker;
+    tracker.Follow(start);
+    while (StillDown()) {
+      Point p;
+      GetGlobalMouse(&p);
+      tracker.Follow(p);
+    }
+    Point p;
+    GetGlobalMouse(&p);
+    tracker.Follow(p);
+    choice = tracker.Choice();
+  }
+  if (choice == 0) HiliteMenu(0);
+  return choice;
+}
+
+SInt32 MenuKey(UInt32 ch) {
+  if (ch == 0) return 0;
+  std::vector<MenuRef> order = gBar;
+  order.insert(order.end(), gHier.begin(), gHier.end());
+  for (MenuRef m : order) {
+    for (SInt16 i = 1; i <= SInt16(m->items.size()); ++i) {
+      const MenuItem& it = m->items[std::size_t(i - 1)];
+      if (it.cmd == 0 || it.cmd == kHierarchicalMenuCmd || Fold(it.cmd) != Fold(ch)) continue;
+      if (!IsSelectable(*m, i)) return 0;
+      if (MenuRef title = BarMenuLeadingTo(m)) HiliteMenu(title->menuID);
+      return (SInt32(m->menuID) << 16) | SInt32(i);
+    }
+  }
+  return 0;
+}
+
+Rect MenuTitleRect(SInt16 menuID) {
+  if (!ScreenExists() || !InBar(menuID)) return {};
+  MenuDrawing drawing;
+  int left = kFirstTitleLeft;
+  for (MenuRef m : gBar) {
+    const int width = TextWidth(m->title) + 2 * kTitlePad;
+    if (m->menuID == menuID)
+      return {0, SInt16(left), SInt16(GetMBarHeight() - 1), SInt16(left + width)};
+    left += width;
+  }
+  return {};
+}
+
+Rect MenuFrameBelow(SInt16 menuID) {
+  const Rect title = MenuTitleRect(menuID);
+  if (title.Empty()) return {};
+  MenuDrawing drawing;
+  const Point size = MenuSize(InBar(menuID));
+  const SInt16 top = SInt16(GetMBarHeight() - 1);
+  return Fit({top, title.left, SInt16(top + size.v), SInt16(title.left + size.h)});
+}
+
+Rect MenuItemRect(MenuRef menu, SInt16 item, const Rect& frame) {
+  if (!ItemAt(menu, item)) return {};
+  int top = frame.top + kMenuPadV;
+  for (SInt16 i = 1; i < item; ++i) top += ItemHeight(menu->items[std::size_t(i - 1)]);
+  const int bottom = top + ItemHeight(menu->items[std::size_t(item - 1)]);
+  return {SInt16(top), SInt16(frame.left + 1), SInt16(bottom), SInt16(frame.right - 1)};
+}
+
+Rect SubmenuFrame(MenuRef parent, SInt16 item, const Rect& frame) {
+  MenuRef sub = GetMenuHandle(GetMenuItemHierarchicalID(parent, item));
+  const Rect at = MenuItemRect(parent, item, frame);
+  if (!sub || at.Empty() || !ScreenExists()) return {};
+  MenuDrawing drawing;
+  const Point size = MenuSize(sub);
+  const SInt16 top = SInt16(at.top - kMenuPadV);
+  Rect r{top, SInt16(frame.right - 1), SInt16(top + size.v), SInt16(frame.right - 1 + size.h)};
+  // Out to the left when the right has no room.
+  if (r.right > ScreenBounds().right) r = {top, SInt16(frame.left + 1 - size.h), r.bottom, SInt16(frame.left + 1)};
+  return Fit(r);
+}
+
+}  // namespace plat

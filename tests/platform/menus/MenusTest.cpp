@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "tests/platform/windows/WindowFixture.h"
+
+namespace wmtest {
+namespace {
+
+using namespace plat;
+
+constexpr SInt16 kFile = 128;
+constexpr SInt16 kEdit = 129;
+constexpr SInt16 kRecent = 200;
+
+SInt32 Choice(SInt16 menu, SInt16 item) { return (SInt32(menu) << 16) | item; }
+
+// File: New, Open…, a disabled item, a line, Recent ▸ (One, Two, Three);
+// Edit: Undo, Cut.
+class MenuTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    file = NewMenu(kFile, "File");
+    AppendMenu(file, "New/N;Open…/O;(Disabled/D;-;Recent");
+    SetMenuItemHierarchicalID(file, 5, kRecent);
+    edit = NewMenu(kEdit, "Edit");
+    AppendMenu(edit, "Undo/Z;Cut/X");
+    recent = NewMenu(kRecent, "Recent");
+    AppendMenu(recent, "One;Two/T;Three");
+    InsertMenu(file, 0);
+    InsertMenu(edit, 0);
+    InsertMenu(recent, hierMenu);
+    DrawMenuBar();
+  }
+
+  static Point Center(Rect r) { return WindowTest::Center(r); }
+  Point ItemCenter(MenuRef m, SInt16 item, const Rect& frame) { return Center(MenuItemRect(m, item, frame)); }
+
+  // Held through each point in turn, released at the last.
+  static std::vector<MouseSample> Through(std::vector<Point> points) {
+    std::vector<MouseSample> samples;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      auto leg = Drag(points[i], points[i + 1], 3);
+      leg.pop_back();
+      samples.insert(samples.end(), leg.begin(), leg.end());
+    }
+    samples.push_back({points.back(), false});
+    return samples;
+  }
+
+  static std::vector<UInt32> Pixels(const Rect& r) {
+    std::vector<UInt32> all;
+    for (int v = r.top; v < r.bottom; ++v)
+      for (int h = r.left; h < r.right; ++h) all.push_back(Px(h, v));
+    return all;
+  }
+
+  static int DarkPixels(const Rect& r) {
+    int n = 0;
+    for (UInt32 p : Pixels(r))
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60) ++n;
+    return n;
+  }
+
+  MenuRef file = nullptr;
+  MenuRef edit = nullptr;
+  MenuRef recent = nullptr;
+};
+
+TEST_F(MenuTest, ItemSyntaxSetsTextAndAttributes) {
+  struct Case {
+    const char* data;
+    const char* text;
+    bool enabled;
+    UInt16 cmd;
+    UInt16 mark;
+    Style style;
+    SInt16 icon;
+  };
+  const Case cases[] = {
+      {"Plain", "Plain", true, 0, 0, normal, 0},
+      {"(Dimmed", "Dimmed", false, 0, 0, normal, 0},
+      {"Open…/O", "Open…", true, 'O', 0, normal, 0},
+      {"Checked!\u2713", "Checked", true, 0, checkMark, normal, 0},
+      {"Loud<B<I", "Loud", true, 0, 0, Style(bold | italic), 0},
+      {"Pictured^3", "Pictured", true, 0, 0, normal, 3},
+      {"All(<U!*/K^1", "All", false, 'K', '*', underline, 1},
+      {"More/\x1B!d", "More", true, kHierarchicalMenuCmd, 'd', normal, 0},
+      {"Dangling/", "Dangling", true, 0, 0, normal, 0},
+      {"-", "-", false, 0, 0, normal, 0},
+      {"(-", "-", false, 0, 0, normal, 0},
+  };
+  for (const Case& c : cases) {
+    MenuRef m = NewMenu(300, "Test");
+    AppendMenu(m, c.data);
+    ASSERT_EQ(CountMenuItems(m), 1) << c.data;
+    UInt16 cmd = 0, mark = 0;
+    Style style = normal;
+    SInt16 icon = 0;
+    GetItemCmd(m, 1, &cmd);
+    GetItemMark(m, 1, &mark);
+    GetItemStyle(m, 1, &style);
+    GetItemIcon(m, 1, &icon);
+    EXPECT_EQ(GetMenuItemText(m, 1), c.text) << c.data;
+    EXPECT_EQ(IsMenuItemEnabled(m, 1), c.enabled) << c.data;
+    EXPECT_EQ(cmd, c.cmd) << c.data;
+    EXPECT_EQ(mark, c.mark) << c.data;
+    EXPECT_EQ(style, c.style) << c.data;
+    EXPECT_EQ(icon, c.icon) << c.data;
+    DisposeMenu(m);
+  }
+
+  MenuRef m = NewMenu(301, "Test");
+  AppendMenu(m, "A;B;C");
+  EXPECT_EQ(CountMenuItems(m), 3);
+  InsertMenuItem(m, "First", 0);
+  InsertMenuItem(m, "Last", 99);
+  AppendMenuItemText(m, "Save/S;(x");  // literal: shown as it stands
+  EXPECT_EQ(CountMenuItems(m), 6);
+  EXPECT_EQ(GetMenuItemText(m, 1), "First");
+  EXPECT_EQ(GetMenuItemText(m, 5), "Last");
+  EXPECT_EQ(GetMenuItemText(m, 6), "Save/S;(x");
+  EXPECT_TRUE(IsMenuItemEnabled(m, 6));
+  DeleteMenuItem(m, 1);
+  EXPECT_EQ(GetMenuItemText(m, 1), "A");
+  Str255 text;
+  GetMenuItemText(m, 5, text);
+  EXPECT_EQ(PStringView(text), "Save/S;(x");
+}
+
+TEST_F(MenuTest, MenuKeyFindsEnabledItemsInEitherCase) {
+  struct Case {
+    UInt32 ch;
+    SInt32 answer;
+    SInt16 hilited;
+  };
+  const Case cases[] = {
+      {'n', Choice(kFile, 1), kFile},   {'N', Choice(kFile, 1), kFile},
+      {'x', Choice(kEdit, 2), kEdit},   {'t', Choice(kRecent, 2), kFile},
+      {'d', 0, 0},  // the item is disabled
+      {'q', 0, 0},
+  };
+  for (const Case& c : cases) {
+    HiliteMenu(0);
+    EXPECT_EQ(MenuKey(c.ch), c.answer) << char(c.ch);
+    EXPECT_EQ(HilitedMenu(), c.hilited) << char(c.ch);
+  }
+  DisableMenuItem(edit, 0);
+  EXPECT_EQ(MenuKey('x'), 0) << "a disabled menu gives nothing";
+}
+
+TEST_F(MenuTest, MenuSelectChoosesAnItemByMouseAndPutsTheScreenBack) {
+  const Rect frame = MenuFrameBelow(kFile);
+  ASSERT_FALSE(frame.Empty());
+  const std::vector<UInt32> before = Pixels(frame);
+  const Point title = Center(MenuTitleRect(kFile));
+
+  ScriptMouse(Through({title, ItemCenter(file, 2, frame)}));
+  EXPECT_EQ(MenuSelect(title), Choice(kFile, 2));
+  EXPECT_EQ(Pixels(frame), before) << "what the menu covered is back";
+  EXPECT_EQ(HilitedMenu(), kFile) << "the title stays lit until the command is done";
+  EXPECT_EQ(Px(MenuTitleRect(kFile).left + 2, 3), kHiliteColor);
+  HiliteMenu(0);
+  EXPECT_EQ(Px(MenuTitleRect(kFile).left + 2, 3), kMenuBarColor);
+
+  struct Case {
+    const char* what;
+    std::vector<Point> path;
+    SInt32 answer;
+  };
+  const Point editTitle = Center(MenuTitleRect(kEdit));
+  const Rect editFrame = MenuFrameBelow(kEdit);
+  const Case cases[] = {
+      {"a disabled item", {title, ItemCenter(file, 3, frame)}, 0},
+      {"the separator", {title, ItemCenter(file, 4, frame)}, 0},
+      {"released outside every menu", {title, {500, 600}}, 0},
+      {"released on the title", {title}, 0},
+      {"across to the next title and down", {title, editTitle, ItemCenter(edit, 1, editFrame)}, Choice(kEdit, 1)},
+  };
+  for (const Case& c : cases) {
+    ScriptMouse(Through(c.path));
+    EXPECT_EQ(MenuSelect(title), c.answer) << c.what;
+    if (c.answer == 0) {
+      EXPECT_EQ(HilitedMenu(), 0) << c.what;
+    }
+    HiliteMenu(0);
+  }
+}
+
+TEST_F(MenuTest, SubmenusPullOutToTheSide) {
+  const Rect frame = MenuFrameBelow(kFile);
+  const Rect sub = SubmenuFrame(file, 5, frame);
+  ASSERT_FALSE(sub.Empty());
+  EXPECT_GE(sub.left, frame.right - 2);
+  const Point title = Center(MenuTitleRect(kFile));
+  const Point recentItem = ItemCenter(file, 5, frame);
+  const Point intoSub{recentItem.v, SInt16(sub.left + 10)};
+
+  ScriptMouse(Through({title, recentItem, intoSub, ItemCenter(recent, 2, sub)}));
+  EXPECT_EQ(MenuSelect(title), Choice(kRecent, 2));
+
+  ScriptMouse(Through({title, recentItem}));
+  EXPECT_EQ(MenuSelect(title), 0) << "the item that opens a submenu is no choice";
+  EXPECT_EQ(Px(sub.right - 3, sub.top + 10), kDesktopColor) << "the submenu is gone";
+}
+
+TEST_F(MenuTest, TheOpenMenuIsDrawnWithTheItemUnderTheMouseLit) {
+  WindowRef a = Document({60, 40, 360, 440}, "Quote 1021");
+  WindowRef b = Document({120, 300, 480, 760}, "Customers");
+  (void)a;
+  (void)b;
+  const Rect frame = MenuFrameBelow(kFile);
+  const Point title = Center(MenuTitleRect(kFile));
+  const Rect lit = MenuItemRect(file, 2, frame);
+
+  // When the timeline runs out the loop asks the host; this one looks at
+  // the screen and lets the button go.
+  std::vector<UInt32> seen;
+  SetEventPump([&](int) {
+    seen = {Px(lit.left + 2, lit.top + 2), Px(frame.left, frame.top + 10),
+            Px(MenuItemRect(file, 1, frame).left + 2, MenuItemRect(file, 1, frame).top + 2)};
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = Center(lit)});
+  });
+  auto path = Through({title, Center(lit)});
+  path.pop_back();
+  ScriptMouse(path);
+  const SInt32 chosen = MenuSelect(title);
+  SetEventPump(nullptr);
+  FlushEvents();
+
+  EXPECT_EQ(chosen, Choice(kFile, 2));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], kHiliteColor);
+  EXPECT_EQ(seen[1], 0x808080u) << "the menu's border";
+  EXPECT_EQ(seen[2], 0xFFFFFFu) << "other items unlit";
+}
+
+TEST_F(MenuTest, TheBarShowsTitlesDimmedWhenTheirMenuIsDisabled) {
+  const Rect fileTitle = MenuTitleRect(kFile);
+  const Rect editTitle = MenuTitleRect(kEdit);
+  EXPECT_EQ(fileTitle.top, 0);
+  EXPECT_EQ(editTitle.left, fileTitle.right);
+  EXPECT_GT(DarkPixels(fileTitle), 10);
+  EXPECT_GT(DarkPixels(editTitle), 10);
+
+  DisableMenuItem(edit, 0);
+  InvalMenuBar();
+  EXPECT_GT(DarkPixels(fileTitle), 10);
+  EXPECT_EQ(DarkPixels(editTitle), 0);
+  int drawn = 0;
+  for (UInt32 p : Pixels(editTitle)) drawn += p != kMenuBarColor;
+  EXPECT_GT(drawn, 10) << "the title is still there, dimmed";
+
+  DeleteMenu(kFile);
+  EXPECT_EQ(GetMenuHandle(kFile), nullptr);
+  EXPECT_EQ(MenuBarIDs(), std::vector<SInt16>{kEdit});
+  InsertMenu(file, kEdit);
+  EXPECT_EQ(MenuBarIDs(), (std::vector<SInt16>{kFile, kEdit}));
+  EXPECT_EQ(GetMenuHandle(kRecent), recent) << "submenus are found too";
+}
+
+TEST_F(MenuTest, MenusAndTheBarComeFromResources) {
+  Resource menu;
+  menu.type = FourCC("MENU");
+  menu.id = 140;
+  menu.data = {{"title", "Format"},
+               {"items",
+                {{{"text", "Save#5"}, {"key", "s"}},
+                 {{"text", "-"}},
+                 {{"text", "Labels"}, {"submenu", 141}},
+                 {{"text", "Plain"}, {"enabled", false}, {"mark", "\u2713"}}}}};
+  AddResource(menu);
+  Resource bar;
+  bar.type = FourCC("MBAR");
+  bar.id = 5;
+  bar.data = {{"menus", {140, 128}}};
+  AddResource(bar);
+
+  MenuRef m = GetMenu(140);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetMenu(140), m) << "the same menu until disposed of";
+  EXPECT_EQ(GetMenuTitle(m), "Format");
+  EXPECT_EQ(CountMenuItems(m), 4);
+  EXPECT_EQ(GetMenuItemText(m, 1), "Save#5");
+  UInt16 cmd = 0, mark = 0;
+  GetItemCmd(m, 1, &cmd);
+  EXPECT_EQ(cmd, 's');
+  EXPECT_FALSE(IsMenuItemEnabled(m, 2));
+  GetItemCmd(m, 3, &cmd);
+  GetItemMark(m, 3, &mark);
+  EXPECT_EQ(cmd, kHierarchicalMenuCmd);
+  EXPECT_EQ(mark, 141);
+  EXPECT_FALSE(IsMenuItemEnabled(m, 4));
+  GetItemMark(m, 4, &mark);
+  EXPECT_EQ(mark, checkMark);
+  CheckMenuItem(m, 4, false);
+  GetItemMark(m, 4, &mark);
+  EXPECT_EQ(mark, noMark);
+
+  std::vector<SInt16> ids;
+  EXPECT_EQ(GetMenuBarResource(5, &ids), noErr);
+  EXPECT_EQ(ids, (std::vector<SInt16>{140, 128}));
+
+  EXPECT_EQ(GetMenu(999), nullptr);
+  EXPECT_EQ(ResError(), resNotFound);
+  EXPECT_EQ(GetMenuBarResource(998, &ids), resNotFound);
+  RemoveResource(FourCC("MENU"), 140);
+  RemoveResource(FourCC("MBAR"), 5);
+}
+
+}  // namespace
+}  // namespace wmtest
