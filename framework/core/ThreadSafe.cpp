@@ -17,6 +17,9 @@ std::recursive_mutex& MemoryLock() {
   return m;
 }
 
+// Made while the program starts, before any worker thread exists.
+[[maybe_unused]] std::recursive_mutex& gMemoryLockAtStart = MemoryLock();
+
 }  // namespace
 
 void ThreadLock(RecursiveLock** lock) {
@@ -54,6 +57,7 @@ void DisposeHandleSafe(Handle h) {
 }
 
 void SetHandleSizeSafe(Handle h, long size) {
+  if (!h) Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle));
   std::lock_guard guard(MemoryLock());
   plat::SetHandleSize(h, size);
 }
@@ -67,3 +71,10 @@ OSErr HandToHandSafe(Handle* h) {
   if (copy) return plat::noErr;
   return err != plat::noErr ? err : OSErr(plat::memFullErr);
 }
+
+bool MemoryProcStart(void*, void*) {
+  MemoryLock().lock();
+  return true;
+}
+
+void MemoryProcEnd() { MemoryLock().unlock(); }

@@ -24,8 +24,15 @@ bool OnMainThread();
 Handle NewHandleSafe(long size);
 // Releasing no block does nothing.
 void DisposeHandleSafe(Handle h);
+// Raises failure 64 when there is no block; the caller asks MemError.
 void SetHandleSizeSafe(Handle h, long size);
 // Replaces *h by a copy of its block and answers the memory error (0 on
 // success, when *h is left unchanged otherwise). Raises failure 64 when
 // there is no block to copy.
 OSErr HandToHandSafe(Handle* h);
+
+// Holds the memory lock for code that does its own memory work beside these
+// calls (a network callback, a group of guarded calls). Both arguments are
+// ignored, so the function can serve as such a callback; answers true.
+bool MemoryProcStart(void* = nullptr, void* = nullptr);
+void MemoryProcEnd();

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "framework/core/CException.h"
+#include "platform/files/FileTestFolder.h"
+#include "platform/files/FinderInfo.h"
+#include "platform/text/Utf8.h"
+#include "util/files/FileNames.h"
+#include "util/files/FileTypes.h"
+
+namespace {
+
+class FileNamesTest : public FileTestFolder {
+ protected:
+  // The specification whose folder the name is to be free in.
+  plat::FSSpec In(const std::string& currentName = "") {
+    plat::FSSpec spec = SpecOf(docs / "placeholder");
+    plat::SetPString(spec.name, currentName);
+    return spec;
+  }
+};
+
+}  // namespace
+
+TEST_F(FileNamesTest, UniqueFileNames) {
+  WriteText(docs / "Report.txt", "1");
+  WriteText(docs / "Report 2.txt", "2");
+  WriteText(docs / "Budget", "b");
+  std::filesystem::create_directories(docs / "Letters");
+  std::filesystem::create_directories(docs / "Plans.txt");
+
+  const std::string long40 = std::string(40, 'x') + ".txt";
+  WriteText(docs / (std::string(27, 'x') + ".txt"), "l");
+
+  struct Case {
+    std::string current;  // the name the item has now
+    std::string name;
+    bool answer;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"", "Report.txt", true, "Report 3.txt"},
+      {"", "Budget", true, "Budget 2"},
+      {"", "Fresh.txt", true, "Fresh.txt"},
+      {"", "Letters", true, "Letters"},  // a folder does not take a file's name
+      {"", "Plans.txt", true, "Plans.txt"},
+      {"", "a/b:c", true, "a-b;c"},
+      {"old.txt", "Renamed", true, "Renamed.txt"},  // keeps the current extension
+      {"Report 2.txt", "Report.txt", true, "Report 3.txt"},
+      {"report 3.txt", "Report.txt", false, "Report.txt"},  // already its own name
+      {"", long40, true, std::string(25, 'x') + " 2.txt"},
+  };
+  for (const Case& c : cases) {
+    Str255 name;
+    plat::SetPString(name, c.name);
+    EXPECT_EQ(SetUniqueFileName(In(c.current), name), c.answer) << c.name;
+    EXPECT_EQ(plat::PStringView(name), c.result) << c.name;
+  }
+
+  Str255 empty = {0};
+  EXPECT_TRUE(SetUniqueFileName(In(), empty));
+  EXPECT_GT(empty[0], 0) << "an empty name gets the default name";
+}
+
+TEST_F(FileNamesTest, UniqueFolderNames) {
+  WriteText(docs / "Budget", "b");
+  std::filesystem::create_directories(docs / "Letters");
+  std::filesystem::create_directories(docs / "Letters 2");
+
+  struct Case {
+    std::string name;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"Budget", "Budget"},  // only a file has that name
+      {"Letters", "Letters 3"},
+      {"v1.2 Letters", "v1.2 Letters"},
+  };
+  for (const Case& c : cases) {
+    Str255 name;
+    plat::SetPString(name, c.name);
+    EXPECT_TRUE(SetUniqueFolderName(In(), name));
+    EXPECT_EQ(plat::PStringView(name), c.result);
+  }
+}
+
+TEST_F(FileNamesTest, ExportReplacesAnOldFileOnlyWhenComplete) {
+  WriteText(docs / "Prices.txt", "old prices");
+  plat::FSSpec spec = SpecOf(docs / "Prices");
+  ExportToFile("new prices", &spec, FourCC("vCus"), FourCC("TEXT"));
+  EXPECT_EQ(plat::PStringView(spec.name), "Prices.txt") << "the type's extension is added";
+  EXPECT_EQ(ReadText(docs / "Prices.txt"), "new prices");
+  plat::FInfo info;
+  ASSERT_EQ(plat::FSpGetFInfo(spec, &info), plat::noErr);
+  EXPECT_EQ(info.fdType, FourCC("TEXT"));
+  EXPECT_EQ(info.fdCreator, FourCC("vCus"));
+
+  // A write that fails (the file-size limit stands in for a full disk)
+  // leaves the earlier file as it was, with no leftovers.
+  const std::string big(64 * 1024, 'n');
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  plat::FSSpec again = SpecOf(docs / "Prices.txt");
+  bool failed = false;
+  try {
+    ExportToFile(big.c_str(), &again, FourCC("vCus"), FourCC("TEXT"));
+  } catch (const CException&) {
+    failed = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(ReadText(docs / "Prices.txt"), "new prices");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(docs), {}), 1);
+}
+
+TEST_F(FileNamesTest, FilesFromOtherComputersTakeTheirTypeFromTheName) {
+  InstallFileTypeResolver();
+  WriteText(docs / "Smith.cus", "c");
+  WriteText(docs / "page.HTML", "h");
+  WriteText(docs / "photo.jpg", "j");
+  struct Case {
+    const char* name;
+    OSType type;
+  };
+  const Case cases[] = {{"Smith.cus", FourCC("Cust")}, {"page.HTML", FourCC(".htm")}, {"photo.jpg", 0}};
+  for (const Case& c : cases) {
+    plat::FInfo info;
+    ASSERT_EQ(plat::FSpGetFInfo(SpecOf(docs / c.name), &info), plat::noErr);
+    EXPECT_EQ(info.fdType, c.type) << c.name;
+  }
+  plat::SetFileTypeResolver({});
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Questions about folders and volumes, and scanning a folder's items.
+
+#include "framework/core/Toolbox.h"
+#include "platform/types.h"
+
+// 2, the answer of GetFolderID for a specification that names a file.
+constexpr OSErr kNamesAFile = 2;
+
+// 0 with the folder's id (and, when asked, its modification date in
+// seconds since 1904) when `spec` names a folder; kNamesAFile when it names
+// a file; otherwise the platform's error.
+OSErr GetFolderID(const plat::FSSpec& spec, plat::SInt32* dirID, plat::UInt32* modDate = nullptr);
+OSErr GetFolderID(plat::SInt16 vRefNum, plat::SInt32 parID, ConstStringPtr name, plat::SInt32* dirID,
+                  plat::UInt32* modDate = nullptr);
+// True with the folder's name; false with an empty name.
+bool GetFolderName(plat::SInt16 vRefNum, plat::SInt32 dirID, StringPtr name);
+OSErr GetFolderParentID(plat::SInt16 vRefNum, plat::SInt32 dirID, plat::SInt32* parID);
+// True with the modification date; false with 0.
+bool GetFolderMod(plat::SInt16 vRefNum, plat::SInt32 dirID, plat::UInt32* modDate);
+// The number of items in the folder, with its name; raises on failure.
+long GetDirData(StringPtr name, plat::SInt16 vRefNum, plat::SInt32 dirID);
+// The name equals item `index` of the list of folder names the program
+// knows (string list 2025), without regard to case.
+bool MatchesFolderName(ConstStringPtr name, short index);
+
+// A scan of a folder's items by index.
+struct FolderScanBlock {
+  plat::SInt16 vRefNum = 0;
+  plat::SInt32 dirID = 0;
+};
+void FolderScanInit(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 dirID, StringPtr name);
+// Item `index` (from 1) of the folder: its name, *found 1 and, when asked,
+// its finder type and creator (0 for a folder). False past the last item.
+bool FolderScanNext(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 dirID, long index, StringPtr name,
+                    unsigned char* found, OSType* type = nullptr, OSType* creator = nullptr);
+// Ends a scan; there is nothing to release.
+void FolderScanDispose(FolderScanBlock* block);

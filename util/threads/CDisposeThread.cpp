@@ -1,0 +1,3 @@
+#include "util/threads/CDisposeThread.h"
+
+void CDisposeThread::Perform(long*) { thread.reset(); }
