@@ -1,0 +1,3 @@
+#include "framework/views/ViewHooks.h"
+
+ViewHooks gViewHooks;
