@@ -1,8 +1,11 @@
 #include "app/VendiquillMain.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "app/CQuoteApp.h"
+#include "framework/core/CException.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
@@ -11,12 +14,32 @@ namespace {
 
 // Idle turns a settling run waits through before it looks at the screen.
 constexpr int kSettleTurns = 3;
-// Longest wait for an event before an idle turn, in ticks.
-constexpr plat::UInt32 kSleepTicks = 600;
 
-bool IsQuit(const plat::Event& e) {
-  return e.eventClass == plat::kEventClassApplication && e.kind == plat::kEventAppQuit;
-}
+// Lets start-up and the first idle turns run without waiting, then writes
+// the screen, prints where, and quits as the user would.
+class SettleChore : public CChore {
+ public:
+  SettleChore(std::filesystem::path file, bool* failed) : file(std::move(file)), failed(failed) {}
+  void Perform(long* sleep) override {
+    *sleep = 0;
+    if (++turns < kSettleTurns || done) return;
+    done = true;
+    if (plat::SaveScreenPNG(file) != plat::noErr) {
+      std::fprintf(stderr, "vendiquill: the screen could not be written to %s\n", file.c_str());
+      *failed = true;
+    } else {
+      std::printf("%s\n", file.c_str());
+      std::fflush(stdout);
+    }
+    gApplication->DoCommand(cmdQuit);
+  }
+
+ private:
+  std::filesystem::path file;
+  bool* failed;
+  int turns = 0;
+  bool done = false;
+};
 
 }  // namespace
 
@@ -29,24 +52,25 @@ int VendiquillMain(const RunOptions& options) {
   plat::StartHost(options.host);
   plat::DrawEmptyMenuBar();
 
-  int idleTurns = 0;
-  for (;;) {
-    plat::Event e;
-    const plat::UInt32 wait = options.settleAndQuit ? 0 : kSleepTicks;
-    if (plat::ReceiveNextEvent(e, wait)) {
-      if (IsQuit(e)) break;
-      continue;
-    }
-    if (options.settleAndQuit && ++idleTurns >= kSettleTurns) {
-      if (plat::SaveScreenPNG(options.screenshot) != plat::noErr) {
-        std::fprintf(stderr, "vendiquill: the screen could not be written to %s\n", options.screenshot.c_str());
-        plat::StopHost();
-        return 1;
+  int status = 0;
+  bool settleFailed = false;
+  {
+    auto app = std::make_unique<CQuoteApp>();
+    std::unique_ptr<SettleChore> settle;
+    try {
+      app->IQuoteApp();
+      if (options.settleAndQuit) {
+        settle = std::make_unique<SettleChore>(options.screenshot, &settleFailed);
+        app->AssignIdleChore(settle.get());
       }
-      std::printf("%s\n", options.screenshot.c_str());
-      break;
+      app->Run();
+      app->Exit();
+    } catch (const CException& e) {
+      std::fprintf(stderr, "vendiquill: the application could not start (error %d)\n", e.Code());
+      status = 1;
     }
+    if (settle) app->CancelIdleChore(settle.get());
   }
   plat::StopHost();
-  return 0;
+  return settleFailed ? 1 : status;
 }

@@ -1,0 +1,185 @@
+#pragma once
+// The application object: one per run, reachable as gApplication. It makes
+// the framework's service objects, owns the two chore lists, runs the event
+// loop one event at a time, catches every failure raised while an event is
+// handled, idles between events, keeps the last undoable task and the memory
+// reserve, and handles the application commands. It is the top of the chain
+// of command and owns the application's directors.
+
+#include <atomic>
+
+#include "framework/app/CChore.h"
+#include "framework/app/CDirectorOwner.h"
+#include "framework/scripting/CAppleEventObject.h"
+
+class CAppleEvent;
+class CSwitchboard;
+class CTask;
+class CView;
+
+// Application commands.
+constexpr long cmdQuit = 1;
+constexpr long cmdNew = 2;
+constexpr long cmdOpen = 3;
+constexpr long cmdUndo = 16;
+constexpr long cmdCut = 18;
+constexpr long cmdCopy = 19;
+constexpr long cmdPaste = 20;
+constexpr long cmdClear = 21;
+constexpr long cmdToggleClip = 22;
+
+// String lists the application reads.
+constexpr short kUndoStringList = 128;  // 3 the Undo text, 4 the Redo text
+constexpr short kUndoText = 3;
+constexpr short kRedoText = 4;
+constexpr short kMemoryWarningList = 129;  // 1 the reserve warning
+constexpr short kMemoryWarning = 1;
+constexpr short kForeignExceptionMessage = 8;  // of the general error messages
+
+class CApplication : public CDirectorOwner, public CAppleEventObject {
+ public:
+  CApplication();
+  ~CApplication() override;
+
+  void* GetBasedOn(short classId) override;
+
+  // Start-up: the memory reserve, the environment, the chore lists, the
+  // error-reporting resources, then the helpers. Raises -108 when the
+  // reserve or a needed resource cannot be had.
+  void IApplication(short extraMasters, long reserveSize, long normalMinimum, long criticalMinimum);
+
+  virtual void MakeHelpers();
+  virtual void MakeDesktop();
+  virtual void MakeClipboard();
+  virtual void MakeDecorator();
+  virtual void MakeSwitchboard();
+  virtual void MakeBartender();
+  virtual void MakeError();
+  virtual void SetUpFileParameters();
+  virtual void SetUpMenus();
+  virtual void ForceClassReferences();
+  virtual void DispatchMouseButton(EventRef event, CView* view);
+  virtual void UpdateUndo();
+
+  // Scripting.
+  virtual CAppleEvent* PackageAppleEvent(const AppleEvent* event, AppleEvent* reply, long refCon);
+  void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
+  virtual void DoQuitApplicationEvent(CAppleEvent* event, AEDesc* result);
+  virtual void SendAEQuit(OSType saving);
+  void MakeSelfSpecifier(AEDesc* specifier) override;
+  // Whether user actions are sent to the application itself as events.
+  virtual bool Factoring();
+  // Whether the current Apple event (if any) may interact with the user.
+  virtual bool RequestInteraction(bool maySwitchLayer);
+  virtual CSwitchboard* GetSwitchboard() { return switchboard; }
+  DescType GetClassID() override { return kClassApplication; }
+  DescType GetDefaultType() override { return typeNull; }
+
+  // Memory reserve.
+  virtual void RequestMemory(bool mayFail);
+  virtual void SetCriticalOperation(bool critical);
+  virtual long GrowMemory(long bytesNeeded);
+  virtual void MemoryShortage(long bytesNeeded);
+  virtual void MemoryReplenished();
+  virtual long OutOfMemory(long bytesNeeded);
+
+  // The loop.
+  virtual void Run();
+  virtual void HandleForeignExceptions();
+  virtual void DoRun();
+  virtual void ReportException(short code, long message);
+  virtual void ShowSplashScreen() {}
+  virtual void Process1Event();
+  virtual void Preload();
+  virtual void StartUpAction(short preloadCount);
+  virtual void Idle(EventRef event);
+  virtual void Exit() {}
+  // Abandons the current event silently.
+  [[noreturn]] virtual void JumpToEventLoop();
+  virtual short GetPhase() { return phase; }
+
+  // Documents.
+  virtual void CreateDocument() {}
+  virtual void OpenDocument(plat::FSSpec* spec, OSType fileType);
+  virtual bool ChooseFile(plat::FSSpec* outSpec, OSType* outType);
+
+  // Chores; the assignments may be made from any thread.
+  virtual void AssignIdleChore(CChore* chore);
+  virtual void CancelIdleChore(CChore* chore);
+  virtual void AssignUrgentChore(CChore* chore);
+
+  // Chain of command.
+  void NotifyClean(CTask* task) override;
+  void DoKeyDown(char, unsigned char, EventRef) override {}
+  void DoAutoKey(char, unsigned char, EventRef) override {}
+  void DoKeyUp(char, unsigned char, EventRef) override {}
+  void DoCommand(long command) override;
+  void UpdateMenus() override;
+  void AddDirector(CDirector* director) override;
+  void RemoveDirector(CDirector* director) override;
+  void Suspend() override;
+  void Resume() override;
+  bool Quit() override;
+
+  bool IsRunning() const { return running; }
+  CDirector* GetLastDirector() const { return lastDirector; }
+  CTask* GetLastTask() const { return lastTask; }
+  bool IsReserveShort() const { return reserveShort; }
+  Handle GetReserve() const { return reserve; }
+  CChoreList* GetIdleChores() const { return idleChores; }
+  CChoreList* GetUrgentChores() const { return urgentChores; }
+
+  static constexpr long cMaxSleepTime = 600;
+  // This process, as events sent to the program itself address it.
+  static AEDesc selfPsnDesc;
+  static constexpr DescType kClassApplication = FourCC("capp");
+
+ protected:
+  // The largest block the memory manager could still provide. The platform
+  // sets no limit of its own; a port that has one answers it here.
+  virtual long MaxMem();
+  // Regrows the reserve after a shortage; warns once when it cannot.
+  void ReplenishReserve();
+  void RunUrgentChores();
+  void InspectSystem();
+  void RequireResources();
+
+  CSwitchboard* switchboard = nullptr;
+  CChoreList* idleChores = nullptr;    // chores owned by whoever assigned them
+  CChoreList* urgentChores = nullptr;  // chores owned by the list
+  std::atomic<bool> urgentChoresPending = false;
+  bool running = true;
+  short phase = 0;
+  long reserveSize = 0;
+  long normalMinimum = 0;
+  long criticalMinimum = 0;
+  long reserveLent = 0;
+  Handle reserve = nullptr;
+  bool reserveShort = false;
+  bool reserveAlertShown = false;
+  bool canFail = false;
+  bool criticalOperation = false;
+  bool newDocOnOpen = true;
+  short fileTypeCount = -1;
+  OSType fileTypes[4] = {FourCC("????"), 0, 0, 0};
+  CTask* lastTask = nullptr;  // owned
+  bool lastTaskUndone = false;
+  short appResFile = 0;
+  long factoringMode = 1;
+  bool recording = false;
+  CDirector* lastDirector = nullptr;  // not owned
+
+ private:
+  bool madeError = false;  // gError is this application's to delete
+};
+
+extern CApplication* gApplication;
+
+// The free form the allocation wrappers call.
+void SetCriticalOperation(bool critical);
+// The memory manager's grow-zone hook.
+long GrowZoneFunc(long bytesNeeded);
+
+constexpr short kPhaseBeforeLoop = 0;
+constexpr short kPhaseRunning = 1;
+constexpr short kPhaseAfterLoop = 2;

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "app/CQuoteApp.h"
+#include "framework/core/Failures.h"
+#include "platform/clock/Ticks.h"
+#include "platform/events/Events.h"
+#include "platform/resources/Resources.h"
+
+namespace {
+
+class FailingTarget : public CBureaucrat {
+ public:
+  using CBureaucrat::CBureaucrat;
+  short code = 0;
+  void DoKeyDown(char, unsigned char, EventRef) override { Failure(code, 0); }
+};
+
+}  // namespace
+
+TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
+  plat::UseManualClock(true);
+  plat::FlushEvents();
+  plat::ClearResources();
+  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  {
+    CQuoteApp app;
+    app.IQuoteApp();  // every resource start-up needs is in the program's files
+    FailingTarget target(&app);
+    gGopher = &target;
+    struct Case {
+      short raised;
+      short seen;
+    };
+    const Case cases[] = {{18, 1}, {-128, 1}, {-43, -43}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.raised);
+      target.code = c.raised;
+      plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .character = 'k'});
+      try {
+        app.Process1Event();
+        ADD_FAILURE() << "the failure did not leave the event";
+      } catch (const CException& e) {
+        EXPECT_EQ(e.Code(), c.seen);
+      }
+    }
+    gGopher = &app;
+  }
+  plat::ClearResources();
+  plat::UseManualClock(false);
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "framework/app/CSwitchboard.h"
+
+namespace {
+
+// Runs one turn of the loop over the one posted event.
+void Dispatch(CApplication& app, plat::Event e) {
+  plat::PostEvent(e);
+  app.Process1Event();
+}
+
+class ActivationApp : public TestApp {
+ public:
+  std::vector<std::string> log;
+  void Suspend() override {
+    log.push_back("suspend");
+    TestApp::Suspend();
+  }
+  void Resume() override {
+    log.push_back("resume");
+    TestApp::Resume();
+  }
+  void Idle(EventRef e) override {
+    log.push_back("idle");
+    TestApp::Idle(e);
+  }
+};
+
+}  // namespace
+
+TEST_F(AppTest, EventsAreDispatchedByClassAndKind) {
+  app.reset();
+  auto* activation = new ActivationApp;
+  app.reset(activation);
+  Start();
+  struct Case {
+    const char* why;
+    plat::Event event;
+    std::vector<std::string> appLog;
+    std::vector<std::string> windowCalls;
+  };
+  const Case cases[] = {
+      {"deactivated: suspend", {.eventClass = plat::kEventClassApplication, .kind = 2}, {"suspend"}, {}},
+      {"activated: resume", {.eventClass = plat::kEventClassApplication, .kind = 1}, {"resume"}, {"show"}},
+      {"hide all windows", {.eventClass = plat::kEventClassApplication, .kind = 102}, {}, {"hide"}},
+      {"show all windows", {.eventClass = plat::kEventClassApplication, .kind = 103}, {}, {"show"}},
+      {"the system's idle kind is an idle turn", {.eventClass = FourCC("cgs "), .kind = 14}, {"idle"}, {}},
+      {"other system kinds are ignored", {.eventClass = FourCC("cgs "), .kind = 15}, {}, {}},
+      {"unknown application kinds are ignored", {.eventClass = plat::kEventClassApplication, .kind = 77}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    activation->log.clear();
+    windows.calls.clear();
+    Dispatch(*app, c.event);
+    EXPECT_EQ(activation->log, c.appLog);
+    EXPECT_EQ(windows.calls, c.windowCalls);
+  }
+}
+
+TEST_F(AppTest, TheWheelGoesOnlyToAnActiveFrameworkWindowButAlwaysCountsAsUserAction) {
+  Start();
+  FakeWindow* window = windows.Add(nullptr);
+  struct Case {
+    const char* why;
+    FakeWindow* under;
+    bool active;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"no window under the mouse", nullptr, false, {}},
+      {"an inactive window", window, false, {}},
+      {"the active window, turned towards the user", window, true, {"wheel -3 v"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    windows.calls.clear();
+    windows.underMouse = c.under;
+    window->active = c.active;
+    plat::AdvanceTicks(10);
+    Dispatch(*app, {.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseWheelMoved, .wheelDelta = 3});
+    EXPECT_EQ(windows.calls, c.calls);
+    EXPECT_EQ(gLastUserActionTicks, plat::TickCount());
+  }
+}
+
+TEST_F(AppTest, KeysGoToTheTargetAndCommandKeysThroughTheMenuBar) {
+  Start();
+  KeyTarget target(app.get());
+  gGopher = &target;
+  menus.command = 5;
+
+  menus.menuKeyResult = (129L << 16) | 2;  // the key names an item
+  Dispatch(*app, {.eventClass = plat::kEventClassKeyboard, .kind = 1, .modifiers = plat::cmdKey, .character = 's'});
+  EXPECT_EQ(target.commands, std::vector<long>{5});
+  EXPECT_EQ(target.keys, "");
+
+  menus.menuKeyResult = 0;  // no item: the target gets the key
+  Dispatch(*app, {.eventClass = plat::kEventClassKeyboard, .kind = 1, .modifiers = plat::cmdKey, .character = 'k'});
+  Dispatch(*app, {.eventClass = plat::kEventClassKeyboard, .kind = 1, .character = 'p'});
+  EXPECT_EQ(target.keys, "kp");
+  EXPECT_EQ(gKeyDownEvent, nullptr);
+  gGopher = app.get();
+}
+
+TEST_F(AppTest, APrimaryPressIsRecordedAndASecondaryOneIsNot) {
+  Start();
+  plat::SetTicks(5000);
+  Dispatch(*app, {.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = {40, 50}});
+  EXPECT_EQ(gLastMouseDown.when, 5000u);
+  EXPECT_EQ(gLastMouseDown.where.h, 50);
+  plat::SetTicks(6000);
+  Dispatch(*app, {.eventClass = plat::kEventClassMouse,
+                  .kind = plat::kEventMouseDown,
+                  .where = {70, 80},
+                  .button = plat::kSecondaryButton});
+  EXPECT_EQ(gLastMouseDown.when, 5000u);
+  EXPECT_EQ(gLastUserActionTicks, 6000u);
+}
