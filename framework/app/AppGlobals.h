@@ -22,5 +22,3 @@ extern bool gInBackground;
 extern OSType gSignature;
 // A drawing environment is in effect.
 extern bool gInEnvironment;
-// A scratch region for whoever needs one briefly; made at start-up.
-extern plat::RgnHandle gUtilRgn;

@@ -31,7 +31,6 @@ SystemEnvironment gSystem;
 bool gInBackground = false;
 OSType gSignature = FourCC("????");
 bool gInEnvironment = false;
-RgnHandle gUtilRgn = nullptr;
 
 bool SystemHas(short bit) { return (gSystem.flags >> bit) & 1; }
 
@@ -118,8 +117,6 @@ CApplication::~CApplication() {
     delete gError;
     gError = nullptr;
   }
-  DisposeRgn(gUtilRgn);
-  gUtilRgn = nullptr;
   if (gGopher == this) gGopher = nullptr;
   gApplication = nullptr;
 }
@@ -144,8 +141,6 @@ void CApplication::IApplication(short extraMasters, long aReserveSize, long aNor
 
   InspectSystem();
   gInEnvironment = false;
-  if (!gUtilRgn) gUtilRgn = NewRgn();
-  FailNIL(gUtilRgn);
 
   if (SystemHas(kSysAppleEvents) && selfPsnDesc.descriptorType == typeNull) {
     const ProcessSerialNumber self{0, kCurrentProcess};

@@ -14,8 +14,6 @@ using namespace plat;
 
 EventRef gKeyDownEvent = nullptr;
 UInt32 gLastUserActionTicks = 0;
-ClickRecord gLastMouseDown;
-ClickRecord gLastMouseUp;
 
 namespace {
 

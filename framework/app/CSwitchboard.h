@@ -11,16 +11,10 @@
 
 #include "framework/core/Toolbox.h"
 #include "framework/scripting/ScriptingTypes.h"
+#include "framework/views/ViewGlobals.h"
 #include "platform/draw/Region.h"
 
 class CWindow;
-
-// The last primary-button press and release: time in ticks and position in
-// the local coordinates of the window under the mouse.
-struct ClickRecord {
-  plat::UInt32 when = 0;
-  Point where;
-};
 
 class CSwitchboard {
  public:
@@ -72,8 +66,8 @@ plat::AEIdleUPP AppleEventIdleProc();
 extern EventRef gKeyDownEvent;
 // Ticks of the last key, click, release or wheel turn.
 extern plat::UInt32 gLastUserActionTicks;
-extern ClickRecord gLastMouseDown;
-extern ClickRecord gLastMouseUp;
+// gLastMouseDown and gLastMouseUp, written here, live with the views that
+// count multi-clicks from them (framework/views/ViewGlobals.h).
 
 // Event kinds the platform sends beside its own names.
 constexpr OSType kEventClassSystem = FourCC("cgs ");
