@@ -17,6 +17,7 @@ enum : short {
   kClassCTask = 6,
   kClassCMouseTask = 7,
   kClassCArrayIterator = 8,
+  kClassCRunArray = 9,
 };
 
 // The next free id of a pointer-array instantiation.

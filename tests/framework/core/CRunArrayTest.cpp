@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/core/CRunArray.h"
+#include "framework/core/ClassIds.h"
+#include "Recorder.h"
+
+namespace {
+
+using Runs = std::vector<RunRecord>;
+
+// Builds the runs by appending; neighbouring runs of the fixtures differ,
+// so each append starts a run of its own.
+void Fill(CRunArray& a, const Runs& runs) {
+  for (const RunRecord& r : runs) a.InsertValue(a.GetNumItems() + 1, r.value, r.count);
+}
+
+Runs RunsOf(const CRunArray& a) {
+  Runs out;
+  for (long r = 1; r <= a.GetNumRuns(); ++r) out.push_back(a.GetRun(r));
+  return out;
+}
+
+}  // namespace
+
+TEST(CRunArray, InsertingOneHundredEqualValuesIsOneRunAndOneNotice) {
+  CRunArray a(3);
+  Recorder rec;
+  rec.DependUpon(&a);
+  a.InsertValue(1, 16, 100);
+  EXPECT_EQ(RunsOf(a), (Runs{{100, 16}}));
+  EXPECT_EQ(a.GetNumItems(), 100);
+  ASSERT_EQ(rec.heard.size(), 2u);  // the run's "ARR0", then the count
+  EXPECT_EQ(rec.heard[0].reason, "ARR0");
+  EXPECT_EQ(rec.heard[1], (Notice{&a, "RUN0", 100}));
+  EXPECT_EQ(a.GetValue(1), 16);
+  EXPECT_EQ(a.GetValue(100), 16);
+  EXPECT_EQ(a.GetValue(101), 0);
+}
+
+TEST(CRunArray, SettingAValueSplitsAndJoinsRuns) {
+  struct Case {
+    const char* what;
+    Runs before;
+    long index, value;
+    Runs after;
+  };
+  const Case cases[] = {
+      {"split in the middle", {{100, 16}}, 50, 20, {{49, 16}, {1, 20}, {50, 16}}},
+      {"split at the start", {{4, 16}}, 1, 20, {{1, 20}, {3, 16}}},
+      {"split at the end", {{4, 16}}, 4, 20, {{3, 16}, {1, 20}}},
+      {"set back, the three join", {{49, 16}, {1, 20}, {50, 16}}, 50, 16, {{100, 16}}},
+      {"equal value changes nothing", {{1, 20}, {5, 16}}, 1, 20, {{1, 20}, {5, 16}}},
+      {"last value joins the next run", {{5, 16}, {3, 20}}, 5, 20, {{4, 16}, {4, 20}}},
+      {"first value joins the previous run", {{3, 20}, {5, 16}}, 4, 20, {{4, 20}, {4, 16}}},
+      {"single run changes its value", {{2, 10}, {1, 20}, {2, 30}}, 3, 40, {{2, 10}, {1, 40}, {2, 30}}},
+  };
+  for (const Case& c : cases) {
+    CRunArray a(3);
+    Fill(a, c.before);
+    ASSERT_EQ(RunsOf(a), c.before) << c.what;
+    Recorder rec;
+    rec.DependUpon(&a);
+    a.SetValue(c.index, c.value);
+    EXPECT_EQ(RunsOf(a), c.after) << c.what;
+    EXPECT_EQ(a.GetValue(c.index), c.value) << c.what;
+    ASSERT_FALSE(rec.heard.empty()) << c.what;
+    EXPECT_EQ(rec.heard.back().reason, "RUN1") << c.what;
+    EXPECT_EQ(rec.heard.back().value, c.index) << c.what;
+  }
+}
+
+TEST(CRunArray, RoundTripOfSplitAndMergeKeepsEveryValue) {
+  CRunArray a(3);
+  a.InsertValue(1, 16, 100);
+  a.SetValue(50, 20);
+  EXPECT_EQ(a.GetNumItems(), 100);
+  EXPECT_EQ(a.GetValue(49), 16);
+  EXPECT_EQ(a.GetValue(50), 20);
+  EXPECT_EQ(a.GetValue(51), 16);
+  a.SetValue(50, 16);
+  EXPECT_EQ(RunsOf(a), (Runs{{100, 16}}));
+}
+
+TEST(CRunArray, InsertingAndDeletingValues) {
+  struct Case {
+    const char* what;
+    Runs before;
+    enum { insert, remove } op;
+    long index, value, count;
+    Runs after;
+    long numValues;
+  };
+  const Case cases[] = {
+      {"delete joins the neighbours", {{2, 10}, {1, 20}, {2, 10}}, Case::remove, 3, 0, 0, {{4, 10}}, 4},
+      {"delete shortens a run", {{3, 10}, {2, 5}}, Case::remove, 1, 0, 0, {{2, 10}, {2, 5}}, 4},
+      {"append joins an equal last run", {{3, 10}}, Case::insert, 0, 10, 1, {{4, 10}}, 4},
+      {"append starts a run", {{3, 10}}, Case::insert, 99, 7, 2, {{3, 10}, {2, 7}}, 5},
+      {"insert inside splits", {{4, 10}}, Case::insert, 3, 7, 2, {{2, 10}, {2, 7}, {2, 10}}, 6},
+      {"insert of an equal value grows the run", {{4, 10}}, Case::insert, 2, 10, 3, {{7, 10}}, 7},
+      {"a count below one inserts one", {{4, 10}}, Case::insert, 1, 3, 0, {{1, 3}, {4, 10}}, 5},
+  };
+  for (const Case& c : cases) {
+    CRunArray a(3);
+    Fill(a, c.before);
+    Recorder rec;
+    rec.DependUpon(&a);
+    if (c.op == Case::insert)
+      a.InsertValue(c.index, c.value, c.count);
+    else
+      a.DeleteValue(c.index);
+    EXPECT_EQ(RunsOf(a), c.after) << c.what;
+    EXPECT_EQ(a.GetNumItems(), c.numValues) << c.what;
+    ASSERT_FALSE(rec.heard.empty()) << c.what;
+    EXPECT_EQ(rec.heard.back(), (Notice{&a, "RUN0", c.numValues})) << c.what;
+  }
+}
+
+TEST(CRunArray, SumsAndSearches) {
+  CRunArray a(3);
+  Fill(a, {{3, 10}, {2, 5}});
+  struct SumCase {
+    long from, to, sum;
+  };
+  const SumCase sums[] = {{0, 1000, 40}, {3, 4, 15}, {4, 3, 0}, {1, 1, 10}, {5, 5, 5}, {6, 9, 0}};
+  for (const SumCase& c : sums) EXPECT_EQ(a.SumRange(c.from, c.to), c.sum) << c.from << ".." << c.to;
+
+  struct FindCase {
+    long sum, index;
+  };
+  const FindCase finds[] = {{25, 3}, {30, 3}, {31, 4}, {41, -1}, {0, 0}, {1, 1}, {10, 1}, {11, 2}, {40, 5}};
+  for (const FindCase& c : finds) EXPECT_EQ(a.FindSum(c.sum), c.index) << c.sum;
+
+  CRunArray empty(3);
+  EXPECT_EQ(empty.FindSum(1), -1);
+  EXPECT_EQ(empty.SumRange(1, 10), 0);
+}
+
+TEST(CRunArray, FindRunAnswersRunAndStartOrMinusOne) {
+  CRunArray a(3);
+  Fill(a, {{3, 10}, {2, 5}});
+  struct Case {
+    long index, run, start;
+  };
+  const Case cases[] = {{0, -1, -1}, {1, 0, 1}, {3, 0, 1}, {4, 1, 4}, {5, 1, 4}, {6, -1, -1}};
+  for (const Case& c : cases) {
+    long run = 7, start = 7;
+    a.FindRun(c.index, &run, &start);
+    EXPECT_EQ(run, c.run) << c.index;
+    EXPECT_EQ(start, c.start) << c.index;
+  }
+}
+
+TEST(CRunArray, DisposeAllCopyAndClassIds) {
+  CRunArray a(3);
+  Fill(a, {{3, 10}, {2, 5}});
+  std::unique_ptr<CRunArray> copy(a.Copy());
+  Recorder rec;
+  rec.DependUpon(&a);
+  a.DisposeAll();
+  EXPECT_EQ(a.GetNumItems(), 0);
+  EXPECT_EQ(a.GetNumRuns(), 0);
+  EXPECT_EQ(rec.heard.back(), (Notice{&a, "RUN0", 0}));
+  EXPECT_EQ(RunsOf(*copy), (Runs{{3, 10}, {2, 5}}));
+  EXPECT_EQ(copy->GetNumItems(), 5);
+  EXPECT_EQ(a.GetBasedOn(kClassCRunArray), &a);
+  EXPECT_NE(a.GetBasedOn(kClassCArray), nullptr);
+  EXPECT_NE(a.GetBasedOn(kClassCCollaborator), nullptr);
+  // Emptied, it still takes values.
+  a.InsertValue(1, 4, 2);
+  EXPECT_EQ(RunsOf(a), (Runs{{2, 4}}));
+}
