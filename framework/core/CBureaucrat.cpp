@@ -3,7 +3,7 @@
 #include "framework/core/ClassIds.h"
 
 CBureaucrat* gGopher = nullptr;
-long gSleepTime = 0;
+std::atomic<long> gSleepTime{0};
 
 CBureaucrat::CBureaucrat(CBureaucrat* supervisor) : supervisor(supervisor) {}
 

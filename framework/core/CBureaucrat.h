@@ -4,6 +4,8 @@
 // handle itself go to its supervisor. One bureaucrat at a time is the
 // current target, gGopher, which receives keys and commands first.
 
+#include <atomic>
+
 #include "framework/core/CCollaborator.h"
 #include "framework/core/Toolbox.h"
 
@@ -58,5 +60,5 @@ class CBureaucrat : public CCollaborator {
 // The current target: it receives keys and commands first.
 extern CBureaucrat* gGopher;
 // The longest the event loop may wait for the next event, in ticks; 0 wakes
-// it at once.
-extern long gSleepTime;
+// it at once. Worker threads assigning chores write it, hence atomic.
+extern std::atomic<long> gSleepTime;
