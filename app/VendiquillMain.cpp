@@ -6,6 +6,7 @@
 
 #include "app/CQuoteApp.h"
 #include "framework/core/CException.h"
+#include "framework/menus/BartenderLayer.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
@@ -54,6 +55,8 @@ int VendiquillMain(const RunOptions& options) {
 
   int status = 0;
   bool settleFailed = false;
+  BartenderLayer menuBar;
+  SetMenuBarLayer(&menuBar);
   {
     auto app = std::make_unique<CQuoteApp>();
     std::unique_ptr<SettleChore> settle;
@@ -71,6 +74,7 @@ int VendiquillMain(const RunOptions& options) {
     }
     if (settle) app->CancelIdleChore(settle.get());
   }
+  SetMenuBarLayer(nullptr);
   plat::StopHost();
   return settleFailed ? 1 : status;
 }
