@@ -801,15 +801,15 @@ TEST(CDBStream, FailedLoadsLeaveTheirResults) {
 // more than it has, so an allocation of the claimed size fails there with
 // something other than failure 7. (The sanitizers reserve address space of
 // their own, so only the plain build can run this.)
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
-#define VQ_PLAIN_BUILD 1
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define VQ_PLAIN_BUILD 1
+#if __has_feature(address_sanitizer)
+#define VQ_ADDRESS_SANITIZER 1
 #endif
 #endif
 
-#ifdef VQ_PLAIN_BUILD
+#ifndef VQ_ADDRESS_SANITIZER
 #include <sys/resource.h>
 
 TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
