@@ -1,0 +1,160 @@
+// File references in the data stream: the reference's fields, then the
+// file's whole path, so that a reference whose folder id is lost can be
+// found again.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "framework/core/Failures.h"
+#include "platform/text/Utf8.h"
+#include "store/stream/CDBStream.h"
+#include "store/stream/StreamPaths.h"
+#include "util/files/ByteOrder.h"
+#include "util/files/FileRefs.h"
+
+namespace {
+
+constexpr long kFirstVolumeFieldVersion = 54;  // before: the whole record as it lay
+constexpr long kFirstPackedFileRefVersion = 78;
+constexpr long kNameFieldBytes = 32;
+constexpr long kRawFileRefBytes = 68;
+constexpr long kMaxStoredPath = kStoredPathCapacity - 1;
+
+// A length byte above what the field holds would make every reader of the
+// name run past it; such a field keeps what fits.
+void KeepFieldInBounds(unsigned char* field) {
+  if (field[0] <= kFileRefNameBytes) return;
+  const std::string_view bytes(reinterpret_cast<const char*>(field + 1), kFileRefNameBytes);
+  field[0] = static_cast<unsigned char>(plat::Utf8CutLength(bytes, kFileRefNameBytes));
+}
+
+// By offset, since the caller's scratch space need not be aligned.
+void KeepFileRefInBounds(void* element) {
+  auto* bytes = static_cast<unsigned char*>(element);
+  KeepFieldInBounds(bytes + offsetof(FileRef, vName));
+  KeepFieldInBounds(bytes + offsetof(FileRef, name));
+}
+
+void LoadedFileRefConvert(void* element) {
+  PCFileRefConvert(element);
+  KeepFileRefInBounds(element);
+}
+
+void LoadedDirRefConvert(void* element) {
+  PCDirRefConvert(element);
+  KeepFieldInBounds(static_cast<unsigned char*>(element) + offsetof(DirRef, vName));
+}
+
+std::string_view FieldView(const unsigned char* field) {
+  return {reinterpret_cast<const char*>(field + 1), std::min<std::size_t>(field[0], kFileRefNameBytes)};
+}
+
+}  // namespace
+
+void CDBStream::StoreFileRef(const FileRef* ref) {
+  const std::string_view volume = FieldView(ref->vName);
+  const std::string_view name = FieldView(ref->name);
+  if (volume.empty() || name.empty()) {
+    StoreChar(0);
+    return;
+  }
+  StoreChar(static_cast<unsigned char>(volume.size()));
+  StorePart(volume.data(), long(volume.size()));
+  StoreLong(ref->parID);
+  StoreChar(static_cast<unsigned char>(name.size()));
+  StorePart(name.data(), long(name.size()));
+  char path[kStoredPathCapacity];
+  MakePathFromFileRef(ref, path, kStoredPathCapacity, DirCache());
+  const auto pathLength = short(std::strlen(path));
+  StoreShort(pathLength);
+  StorePart(path, pathLength);
+}
+
+void CDBStream::LoadFileRefName(unsigned char* field, long length, bool isVolume) {
+  std::string bytes(std::size_t(length), '\0');
+  LoadPart(bytes.data(), length);
+  // The writers keep names within the field; anything longer is read whole
+  // to stay in step and cut. A volume's name keeps its colon, without which
+  // it could never be found again.
+  if (isVolume && length > long(kFileRefNameBytes) && bytes.back() == ':') {
+    bytes.pop_back();
+    StoredVolumeName(bytes, field);
+    return;
+  }
+  plat::SetPString(field, bytes, kFileRefNameBytes);
+}
+
+void CDBStream::LoadFileRef(FileRef* ref) {
+  LoadGuard guard(*this);
+  FileRef loaded;
+  if (version < kFirstVolumeFieldVersion) {
+    unsigned char raw[kRawFileRefBytes];
+    LoadPart(raw, sizeof raw);
+    std::memcpy(&loaded, raw, sizeof raw);
+    PCFileRefConvert(&loaded);
+    KeepFileRefInBounds(&loaded);
+    *ref = loaded;
+    guard.Done();
+    return;
+  }
+
+  if (version < kFirstPackedFileRefVersion) {
+    LoadPart(loaded.vName, kNameFieldBytes);
+    KeepFieldInBounds(loaded.vName);
+  } else {
+    const unsigned char volumeLength = LoadBoolean();
+    if (volumeLength == 0) {
+      *ref = loaded;
+      guard.Done();
+      return;
+    }
+    LoadFileRefName(loaded.vName, volumeLength, true);
+  }
+
+  long dirID = 0;
+  LoadLong(&dirID);
+  const unsigned char nameLength = LoadBoolean();
+  if (nameLength > 0) {
+    loaded.parID = plat::SInt32(dirID);
+    LoadFileRefName(loaded.name, nameLength, false);
+
+    short pathLength = 0;
+    LoadShort(&pathLength);
+    if (pathLength < 0) FailEndOfData();
+    if (pathLength > 0) {
+      // The whole path is consumed; only what a path may hold is used.
+      std::string path(std::size_t(pathLength), '\0');
+      LoadPart(path.data(), pathLength);
+      if (loaded.parID == 0) {
+        path.resize(std::min<std::size_t>(path.size(), kMaxStoredPath));
+        plat::SInt32 found = 0;
+        if (Path2DirID(path, &found) != plat::nsvErr) loaded.parID = found;
+      }
+    }
+  }
+  *ref = loaded;
+  guard.Done();
+}
+
+void CDBStream::StoreFileRefArray(CArray* array, void* element, long size) {
+  if (size < long(sizeof(FileRef))) Fail(plat::paramErr);
+  StoreArray(array, element, size, PCFileRefConvert);
+}
+
+void CDBStream::LoadFileRefArray(CArray* array, void* element, long size) {
+  if (size < long(sizeof(FileRef))) Fail(plat::paramErr);
+  LoadArray(array, element, size, LoadedFileRefConvert);
+}
+
+void CDBStream::StoreDirRefArray(CArray* array) {
+  DirRef element;
+  StoreArray(array, &element, sizeof element, PCDirRefConvert);
+}
+
+void CDBStream::LoadDirRefArray(CArray* array) {
+  DirRef element;
+  LoadArray(array, &element, sizeof element, LoadedDirRefConvert);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The small records that data streams carry byte for byte, and the element
+// converters of the stream's arrays. Their stored forms are in
+// store/FORMATS.md.
+
+#include "platform/types.h"
+
+// One column of a sortable list of a main window.
+struct PopTableColDef {
+  plat::SInt32 fieldIndex = 0;  // the data field the column shows
+  plat::SInt32 width = 0;       // unscaled pixels; 0 hides the column
+};
+
+constexpr int kSequenceFields = 50;
+// Streams up to this version hold the older forms with 40 fields.
+constexpr long kLastOldSequenceVersion = 73;
+constexpr int kOldSequenceFields = 40;
+
+// The settings of a delimited-text import. All single bytes, so the record
+// is stored as it lies.
+struct ImportSequence {
+  unsigned char delimiter = 0;
+  unsigned char lineBreakChar = 0;  // stands for a line break inside a field
+  unsigned char sourceColumn[kSequenceFields] = {};  // feeding each target field
+  unsigned char fieldState[kSequenceFields] = {};
+  unsigned char dropQuotes = 0;
+  unsigned char spare = 0;
+};
+static_assert(sizeof(ImportSequence) == 104);
+
+// The settings of a delimited-text export.
+struct ExportSequence {
+  unsigned char delimiter = 0;
+  unsigned char lineBreakReplacement = 0;
+  unsigned char fields[kSequenceFields] = {};  // in output order, 0 after the last
+  unsigned char quoteAll = 0;
+  unsigned char titleRow = 0;
+};
+static_assert(sizeof(ExportSequence) == 54);
+
+// Puts an array element's numbers into stored order, or back: each is its
+// own inverse.
+using ArrayConvert = void (*)(void* element);
+
+// For elements that are plain bytes.
+void PCDummyArrayConvert(void* element);
+// For elements that begin with a FileRef: turns its folder id only.
+void PCFileRefConvert(void* element);
+// For DirRef elements: the folder id and the mark.
+void PCDirRefConvert(void* element);
