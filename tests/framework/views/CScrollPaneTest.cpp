@@ -85,6 +85,7 @@ TEST_F(ScrollPanes, LongSurfacesShowOnTheBarInCoarserUnits) {
     short divisor, step, max;
   };
   const Case cases[] = {
+      {"inverted bounds divide by 1, not 0", -40000, 1, 1, 1, 0},
       {"shorter than the frame", 100, 1, 1, 1, 0},
       {"the longest a bar shows one to one", 32766, 1, 1, 1, 32633},
       {"one more", 32767, 1, 2, 2, 16317},
