@@ -19,6 +19,9 @@ struct ViewHooks {
   std::function<CView*(plat::GrafPtr port)> windowOf;
   // Whether that window is modal.
   std::function<bool(CView* window)> isModal;
+  // Draws what waits in that window's update region at once, as a scroll
+  // does so that what it uncovered is not left blank while the mouse is held.
+  std::function<void(CView* window)> updateWindow;
   // The application's handling of a contextual click on `view`.
   std::function<void(EventRef event, CView* view)> dispatchMouseButton;
   // The printer's strips across and down, and the area of one page in the

@@ -90,7 +90,8 @@ ControlPartCode TrackThumb(ControlRef c, Point start, const Rect& bitBounds) {
   const int thumbStart = g.vertical ? g.thumb.top : g.thumb.left;
   const int grab = Along(g, start) - thumbStart;
   auto offsetAt = [&](Point local) { return std::clamp(Along(g, local) - grab - trackStart, 0, g.travel); };
-  int offset = thumbStart - trackStart;
+  const int startOffset = thumbStart - trackStart;
+  int offset = startOffset;
   Point where;
   while (StillDown()) {
     GetGlobalMouse(&where);
@@ -104,7 +105,9 @@ ControlPartCode TrackThumb(ControlRef c, Point start, const Rect& bitBounds) {
   GetGlobalMouse(&where);
   offset = offsetAt(ToLocal(where, bitBounds));
   c->dragThumb = -1;
-  const SInt16 value = ValueForThumbOffset(*c, g, offset);
+  // A thumb let go where it was keeps its value: on a long range a thumb
+  // pixel stands for many values, and reading one back would move it.
+  const SInt16 value = offset == startOffset ? c->value : ValueForThumbOffset(*c, g, offset);
   if (value != c->value) SetControlValue(c, value);
   else Redraw(*c);
   return inThumb;
