@@ -2,6 +2,9 @@
 
 #include <deque>
 
+#include "platform/dialogs/AlertWindow_p.h"
+#include "platform/dialogs/ModalDialog.h"
+
 namespace plat {
 namespace {
 
@@ -16,7 +19,19 @@ constexpr SInt16 kDefaultItem = 1;
 SInt16 Show(SInt16 alertId, AlertKind kind) {
   AlertShown a{alertId, kind, gParams};
   if (gPresenter) return gPresenter(a);
-  gShown.push_back(std::move(a));
+  gShown.push_back(a);
+  if (DialogsAreDrawn()) {
+    dialogs_p::AlertLayout layout;
+    if (!dialogs_p::AlertLayoutFromResources(alertId, a.params, &layout)) {
+      // A missing or broken layout still says what the program had to say.
+      std::string message;
+      for (const std::string& p : a.params)
+        if (!p.empty()) message += (message.empty() ? "" : " ") + p;
+      dialogs_p::RunAlertWindow(dialogs_p::MessageAlertLayout(message, {"OK"}), kind);
+      return kDefaultItem;
+    }
+    return dialogs_p::RunAlertWindow(layout, kind);
+  }
   if (gAnswers.empty()) return kDefaultItem;
   SInt16 item = gAnswers.front();
   gAnswers.pop_front();

@@ -1,9 +1,11 @@
 #pragma once
 // Alerts: a resource-numbered message box with up to four parameter texts
-// (^0 to ^3) set beforehand with ParamText. Until the dialog layer draws
-// them, an alert is only recorded and answered: tests read what it would
-// have said and script the button it answers with. The dialog layer takes
-// over by installing its own presenter.
+// (^0 to ^3) set beforehand with ParamText. When dialogs are drawn (see
+// ModalDialog.h) an alert is a modal window laid out by its "ALRT" and
+// "DITL" resources, answered by the user's click or key; otherwise it is
+// only recorded and answered from a script: tests read what it would have
+// said and script the button it answers with. A presenter installed with
+// SetAlertPresenter takes over from both.
 
 #include <array>
 #include <functional>
@@ -35,8 +37,9 @@ SInt16 StopAlert(SInt16 alertId);
 SInt16 NoteAlert(SInt16 alertId);
 SInt16 CautionAlert(SInt16 alertId);
 
-// Null puts back the recorder, which answers scripted items in order and
-// item 1 (the default button) when none is left.
+// Null puts back the layer's own: drawn, or the recorder, which answers
+// scripted items in order and item 1 (the default button) when none is
+// left. Drawn alerts are recorded too, so tests read what they said.
 void SetAlertPresenter(AlertPresenter presenter);
 void PushAlertAnswer(SInt16 item);
 const std::vector<AlertShown>& AlertsShown();

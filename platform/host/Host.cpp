@@ -273,6 +273,20 @@ void PresentScreen() {
   SDL_RenderPresent(gHost->renderer);
 }
 
+bool HostGetClipboardText(std::string* text) {
+  if (!gHost || !text) return false;
+  char* got = SDL_GetClipboardText();
+  if (!got) return false;
+  *text = got;
+  SDL_free(got);
+  return true;
+}
+
+void HostSetClipboardText(std::string_view text) {
+  if (!gHost) return;
+  SDL_SetClipboardText(std::string(text).c_str());
+}
+
 UInt32 VirtualKeyForScancode(int sdlScancode) {
   for (const auto& k : kKeys)
     if (k.scancode == sdlScancode) return k.keyCode;

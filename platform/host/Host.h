@@ -4,6 +4,9 @@
 // wheel, focus and close button into platform events. Headless (no display,
 // or VENDIQUILL_HEADLESS=1) nothing is shown and events come from tests.
 
+#include <string>
+#include <string_view>
+
 #include "platform/types.h"
 
 namespace plat {
@@ -25,6 +28,11 @@ bool HostIsHeadless();
 
 // Shows the screen now when it changed (the event wait does this too).
 void PresentScreen();
+
+// The host's clipboard text (UTF-8). Headless there is none: getting answers
+// false and setting does nothing.
+bool HostGetClipboardText(std::string* text);
+void HostSetClipboardText(std::string_view text);
 
 // Translations of the host's input, exposed for tests of the mapping.
 UInt32 VirtualKeyForScancode(int sdlScancode);

@@ -1,0 +1,38 @@
+#pragma once
+// What the layer's own dialogs (alerts, open, save and choose-folder) have in
+// common: whether they are drawn or answered from a script, and the modal
+// window they are drawn in.
+//
+// Drawn, a dialog is a modal window of the layer in front of every other
+// window; it takes the mouse and the keyboard until it is answered, and a
+// press outside it beeps. Scripted (headless), a dialog shows nothing and
+// takes its answer from what the test queued.
+
+#include <functional>
+#include <string_view>
+
+#include "platform/events/Events.h"
+#include "platform/types.h"
+#include "platform/windows/Windows.h"
+
+namespace plat {
+
+enum class DialogPresentation {
+  automatic,  // drawn when the host has a window, else scripted
+  scripted,
+  drawn,
+};
+void SetDialogPresentation(DialogPresentation presentation);
+bool DialogsAreDrawn();
+
+// Called once each drawn dialog window (an alert the dialog raises too) is
+// on the screen and about to wait for input: tests look at it and post the
+// user's clicks and keys from here.
+using ModalDialogHook = std::function<void(WindowRef dialog)>;
+void SetModalDialogHook(ModalDialogHook hook);
+
+// Where a modal window of that content size goes: centred across the
+// screen, a third of the way down below the menu bar.
+Rect ModalWindowBounds(SInt16 width, SInt16 height);
+
+}  // namespace plat
