@@ -6,6 +6,7 @@
 
 #include "app/CQuoteApp.h"
 #include "framework/core/CException.h"
+#include "framework/windows/DesktopWindowLayer.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
@@ -54,6 +55,7 @@ int VendiquillMain(const RunOptions& options) {
 
   int status = 0;
   bool settleFailed = false;
+  InstallDesktopWindowLayer();
   {
     auto app = std::make_unique<CQuoteApp>();
     std::unique_ptr<SettleChore> settle;
@@ -71,6 +73,10 @@ int VendiquillMain(const RunOptions& options) {
     }
     if (settle) app->CancelIdleChore(settle.get());
   }
+  RemoveDesktopWindowLayer();
+  // Closing the windows on the way out posts their (de)activations; with
+  // the loop ended nothing will ever take them.
+  plat::FlushEvents();
   plat::StopHost();
   return settleFailed ? 1 : status;
 }
