@@ -1,11 +1,18 @@
 #include "app/CQuoteApp.h"
 
 #include "framework/app/AppGlobals.h"
+#include "framework/app/CDirector.h"
 #include "framework/core/Failures.h"
+#include "framework/windows/CDecorator.h"
+#include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
 
 namespace {
 constexpr short kFailOperationCancelled = 18;
 constexpr short kFailUserCanceled = -128;
+// The first window: an empty, zoomable document window.
+constexpr Rect kFirstWindowBounds{0, 0, 320, 480};
+constexpr unsigned char kUntitled[] = "\x08Untitled";
 }  // namespace
 
 void CQuoteApp::IQuoteApp() {
@@ -20,4 +27,15 @@ void CQuoteApp::Process1Event() {
     if (e.Code() == kFailOperationCancelled || e.Code() == kFailUserCanceled) Failure(kFailCancelled, 0);
     throw;
   }
+}
+
+void CQuoteApp::StartUpAction(short preloadCount) {
+  CApplication::StartUpAction(preloadCount);
+  if (!gDesktop) return;
+  auto* director = new CDirector(this);
+  auto* window = new CWindow(&kFirstWindowBounds, false, kProcZoomDocument, false, true, director);
+  director->SetWindow(window);
+  window->SetTitle(kUntitled);
+  if (gDecorator) gDecorator->StaggerWindow(window);
+  window->Select();
 }

@@ -17,4 +17,6 @@ class CQuoteApp : public CApplication {
   // A cancelled operation (18) or a user cancel (-128) is not an error to
   // report: both leave the loop as the silent code 1.
   void Process1Event() override;
+  // Opens an empty untitled window once the loop has started.
+  void StartUpAction(short preloadCount) override;
 };

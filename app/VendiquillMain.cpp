@@ -7,6 +7,7 @@
 #include "app/CQuoteApp.h"
 #include "framework/core/CException.h"
 #include "framework/menus/BartenderLayer.h"
+#include "framework/windows/DesktopWindowLayer.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
@@ -57,6 +58,7 @@ int VendiquillMain(const RunOptions& options) {
   bool settleFailed = false;
   BartenderLayer menuBar;
   SetMenuBarLayer(&menuBar);
+  InstallDesktopWindowLayer();
   {
     auto app = std::make_unique<CQuoteApp>();
     std::unique_ptr<SettleChore> settle;
@@ -74,7 +76,11 @@ int VendiquillMain(const RunOptions& options) {
     }
     if (settle) app->CancelIdleChore(settle.get());
   }
+  RemoveDesktopWindowLayer();
   SetMenuBarLayer(nullptr);
+  // Closing the windows on the way out posts their (de)activations; with
+  // the loop ended nothing will ever take them.
+  plat::FlushEvents();
   plat::StopHost();
   return settleFailed ? 1 : status;
 }

@@ -55,6 +55,9 @@ class CDirector : public CDirectorOwner {
   // The window the subclass made; the director owns it when it is the
   // window's supervisor.
   void SetWindow(CWindow* aWindow) { window = aWindow; }
+  // While the application is in the background: whether this director
+  // comes back active, re-activating its window, when the application resumes.
+  void SetResumeState(bool activeOnResume) { active = suspendedActive = activeOnResume; }
   CBureaucrat* GetGopher() const { return gopher; }
   void SetGopher(CBureaucrat* aGopher) { gopher = aGopher; }
 

@@ -39,7 +39,8 @@ class WindowLayer {
   virtual void Show() {}
   // The windows, front to back.
   virtual std::vector<CWindow*> Windows() { return {}; }
-  CWindow* TopWindow();
+  // The frontmost visible one; by default the first of Windows().
+  virtual CWindow* TopWindow();
   // Restacks the visible windows in their order after the application comes
   // to the front; answers the frontmost visible one, or null.
   virtual CWindow* RestackVisibleWindows() { return nullptr; }
