@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
 #include "platform/text/Utf8.h"
 
@@ -209,6 +210,11 @@ std::vector<std::string> InstalledFontFamilies() {
 void DrawText(std::string_view text) {
   GrafPort* port = GetPort();
   if (!port || text.empty()) return;
+  if (RecordingPort()) {
+    RecordText(port, port->pen.pnLoc, text);
+    port->pen.pnLoc.h = SInt16(std::clamp(port->pen.pnLoc.h + Width(text), -32768, 32767));
+    return;
+  }
   const Settings settings = CurrentSettings();
   PangoLayout* layout = MakeLayout(text, settings);
   PangoRectangle ink, logical;
@@ -223,7 +229,26 @@ void DrawText(std::string_view text) {
   const int boxLeft = std::min(ink.x, logical.x) - kMargin, boxTop = std::min(ink.y, logical.y) - kMargin;
   const int boxRight = std::max(ink.x + ink.width, logical.x + logical.width) + kMargin;
   const int boxBottom = std::max(ink.y + ink.height, logical.y + logical.height) + kMargin;
-  Coverage cover{originH + boxLeft, originV + boxTop, boxRight - boxLeft, boxBottom - boxTop, {}};
+  PixelTarget t;
+  if (!TargetForPort(port, &t)) {
+    g_object_unref(layout);
+    return;
+  }
+  Region device = DrawableArea(port, t);
+  cairo_rectangle_int_t box{originH + boxLeft, originV + boxTop, boxRight - boxLeft, boxBottom - boxTop};
+  cairo_region_intersect_rectangle(device.get(), &box);
+  if (cairo_region_is_empty(device.get())) {
+    g_object_unref(layout);
+    return;
+  }
+  // Only the part that can show (and the margin the hollow faces look into)
+  // is rendered, so a huge size costs no more than the port it lands in.
+  cairo_rectangle_int_t shown;
+  cairo_region_get_extents(device.get(), &shown);
+  const int coverLeft = std::max(box.x, shown.x - kMargin), coverTop = std::max(box.y, shown.y - kMargin);
+  const int coverRight = std::min(box.x + box.width, shown.x + shown.width + kMargin);
+  const int coverBottom = std::min(box.y + box.height, shown.y + shown.height + kMargin);
+  Coverage cover{coverLeft, coverTop, coverRight - coverLeft, coverBottom - coverTop, {}};
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, cover.width, cover.height);
   if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {  // beyond any image's size: nothing to show
     cairo_surface_destroy(mask);
@@ -231,7 +256,7 @@ void DrawText(std::string_view text) {
     return;
   }
   cairo_t* cr = cairo_create(mask);
-  cairo_translate(cr, -boxLeft, -boxTop);
+  cairo_translate(cr, originH - cover.left, originV - cover.top);
   pango_cairo_update_layout(cr, layout);
   pango_cairo_show_layout(cr, layout);
   cairo_destroy(cr);
@@ -245,13 +270,7 @@ void DrawText(std::string_view text) {
   g_object_unref(layout);
   if (settings.face & (outline | shadow)) cover = Hollow(cover, settings.face & shadow);
 
-  PixelTarget t;
-  if (!TargetForPort(port, &t)) return;
-  Region device = DrawableArea(port, t);
-  cairo_rectangle_int_t box{cover.left, cover.top, cover.width, cover.height};
-  cairo_region_intersect_rectangle(device.get(), &box);
   cairo_region_translate(device.get(), -t.left, -t.top);
-  if (cairo_region_is_empty(device.get())) return;
   const UInt32 fore = ToPixel(port->rgbFgColor), back = ToPixel(port->rgbBkColor);
   int mode = port->txMode;
   if (mode == hilite && t.depth == 1) mode = srcXor;

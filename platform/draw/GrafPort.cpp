@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
 #include "platform/draw/Screen.h"
 
@@ -25,6 +26,7 @@ SInt32 BitMapRowBytes(int width, int pixelSize) {
 }
 
 GrafPort::~GrafPort() {
+  DropRecording(this);
   if (ownSurface) cairo_surface_destroy(ownSurface);
 }
 

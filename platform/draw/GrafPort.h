@@ -17,6 +17,8 @@
 
 namespace plat {
 
+struct PictureRecorder;
+
 struct GrafPort {
   GrafPort() = default;
   GrafPort(const GrafPort&) = delete;
@@ -46,6 +48,9 @@ struct GrafPort {
   // An off-screen world's own pixels.
   cairo_surface_t* ownSurface = nullptr;
   std::vector<UInt8> ownBits;
+  // The picture being recorded: while set, drawing calls are recorded
+  // instead of drawn (see Picture.h).
+  PictureRecorder* picSave = nullptr;
 };
 
 using GrafPtr = GrafPort*;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
 #include "platform/resources/Resources.h"
 
@@ -43,6 +44,10 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
 
   GrafPort* port = GetPort();
   PixelTarget portTarget;
+  if (RecordingPort() && TargetForPort(port, &portTarget) && SameImage(portTarget, dst)) {
+    RecordBits(port, src, *srcRect, *dstRect, mode, maskRgn);
+    return;
+  }
   Region area(*dstRect);
   if (port && TargetForPort(port, &portTarget) && SameImage(portTarget, dst)) {
     dst = portTarget;  // the port's record may be the fresher one

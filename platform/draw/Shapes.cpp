@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
 #include "platform/draw/Shapes_p.h"
 
@@ -143,18 +144,53 @@ Region Owned(cairo_region_t* r) {
 Region RectShape(const Rect* r) { return r ? Region(*r) : Region(); }
 Region OvalShape(const Rect* r) { return r ? Owned(MakeOvalRegion(*r)) : Region(); }
 Region RoundShape(const Rect* r, int ow, int oh) { return r ? Owned(MakeRoundRectRegion(*r, ow, oh)) : Region(); }
+// Only pixels that can show are worth the wedge's test of each one: an arc
+// far larger than the port then costs no more than the port.
+void KeepDrawable(Region& shape) {
+  GrafPort* port = GetPort();
+  PixelTarget t;
+  if (port && TargetForPort(port, &t)) cairo_region_intersect(shape.get(), DrawableArea(port, t).get());
+}
+
 Region WedgeShape(const Rect* r, int start, int arc) {
   if (!r) return Region();
   Region oval = OvalShape(r);
+  KeepDrawable(oval);
   return Owned(MakeWedgeOf(oval.get(), *r, start, arc));
 }
 Region PolyShape(PolyHandle poly) { return poly ? Owned(MakePolygonRegion(poly->points)) : Region(); }
+
+// While a picture is open in the current port a shape is recorded there
+// instead of drawn; true when it was.
+bool Recorded(PicVerb verb, PicShape shape, const Rect* r, int a = 0, int b = 0, const Pattern* pat = nullptr) {
+  GrafPort* port = RecordingPort();
+  if (!port) return false;
+  if (r) RecordShape(port, verb, shape, *r, a, b, pat);
+  return true;
+}
+bool Recorded(PicVerb verb, PolyHandle poly, const Pattern* pat = nullptr) {
+  GrafPort* port = RecordingPort();
+  if (!port) return false;
+  if (poly) RecordPoly(port, verb, poly->points, pat);
+  return true;
+}
+bool Recorded(PicVerb verb, RgnHandle rgn, const Pattern* pat = nullptr) {
+  GrafPort* port = RecordingPort();
+  if (!port) return false;
+  if (rgn) RecordRegion(port, verb, *rgn, pat);
+  return true;
+}
 
 }  // namespace
 
 void LineTo(SInt16 h, SInt16 v) {
   GrafPort* port = GetPort();
   if (!port) return;
+  if (RecordingPort()) {
+    RecordLine(port, port->pen.pnLoc, Point{v, h});
+    port->pen.pnLoc = {v, h};
+    return;
+  }
   Region line = Owned(MakeLineRegion(port->pen.pnLoc, Point{v, h}, port->pen.pnSize.h, port->pen.pnSize.v));
   PaintArea(line, port->pen.pnPat, port->pen.pnMode);
   port->pen.pnLoc = {v, h};
@@ -167,13 +203,24 @@ void Line(SInt16 dh, SInt16 dv) {
          SInt16(std::clamp(port->pen.pnLoc.v + dv, -32768, 32767)));
 }
 
-void FrameRect(const Rect* r) { Draw(Verb::frame, RectShape(r)); }
-void PaintRect(const Rect* r) { Draw(Verb::paint, RectShape(r)); }
-void EraseRect(const Rect* r) { Draw(Verb::erase, RectShape(r)); }
-void InvertRect(const Rect* r) { Draw(Verb::invert, RectShape(r)); }
-void FillRect(const Rect* r, const Pattern* pat) { Draw(Verb::fill, RectShape(r), pat); }
+void FrameRect(const Rect* r) {
+  if (!Recorded(PicVerb::frame, PicShape::rect, r)) Draw(Verb::frame, RectShape(r));
+}
+void PaintRect(const Rect* r) {
+  if (!Recorded(PicVerb::paint, PicShape::rect, r)) Draw(Verb::paint, RectShape(r));
+}
+void EraseRect(const Rect* r) {
+  if (!Recorded(PicVerb::erase, PicShape::rect, r)) Draw(Verb::erase, RectShape(r));
+}
+void InvertRect(const Rect* r) {
+  if (!Recorded(PicVerb::invert, PicShape::rect, r)) Draw(Verb::invert, RectShape(r));
+}
+void FillRect(const Rect* r, const Pattern* pat) {
+  if (!Recorded(PicVerb::fill, PicShape::rect, r, 0, 0, pat)) Draw(Verb::fill, RectShape(r), pat);
+}
 
 void FrameOval(const Rect* r) {
+  if (Recorded(PicVerb::frame, PicShape::oval, r)) return;
   GrafPort* port = GetPort();
   if (!port || !r) return;
   // The inside edge is the oval of the rectangle inset by the pen, so a thick
@@ -186,28 +233,42 @@ void FrameOval(const Rect* r) {
   cairo_region_subtract(ring.get(), OvalShape(&inner).get());
   PaintArea(ring, pen.pnPat, pen.pnMode);
 }
-void PaintOval(const Rect* r) { Draw(Verb::paint, OvalShape(r)); }
-void EraseOval(const Rect* r) { Draw(Verb::erase, OvalShape(r)); }
-void InvertOval(const Rect* r) { Draw(Verb::invert, OvalShape(r)); }
-void FillOval(const Rect* r, const Pattern* pat) { Draw(Verb::fill, OvalShape(r), pat); }
+void PaintOval(const Rect* r) {
+  if (!Recorded(PicVerb::paint, PicShape::oval, r)) Draw(Verb::paint, OvalShape(r));
+}
+void EraseOval(const Rect* r) {
+  if (!Recorded(PicVerb::erase, PicShape::oval, r)) Draw(Verb::erase, OvalShape(r));
+}
+void InvertOval(const Rect* r) {
+  if (!Recorded(PicVerb::invert, PicShape::oval, r)) Draw(Verb::invert, OvalShape(r));
+}
+void FillOval(const Rect* r, const Pattern* pat) {
+  if (!Recorded(PicVerb::fill, PicShape::oval, r, 0, 0, pat)) Draw(Verb::fill, OvalShape(r), pat);
+}
 
 void FrameRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-  Draw(Verb::frame, RoundShape(r, ovalWidth, ovalHeight));
+  if (!Recorded(PicVerb::frame, PicShape::roundRect, r, ovalWidth, ovalHeight))
+    Draw(Verb::frame, RoundShape(r, ovalWidth, ovalHeight));
 }
 void PaintRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-  Draw(Verb::paint, RoundShape(r, ovalWidth, ovalHeight));
+  if (!Recorded(PicVerb::paint, PicShape::roundRect, r, ovalWidth, ovalHeight))
+    Draw(Verb::paint, RoundShape(r, ovalWidth, ovalHeight));
 }
 void EraseRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-  Draw(Verb::erase, RoundShape(r, ovalWidth, ovalHeight));
+  if (!Recorded(PicVerb::erase, PicShape::roundRect, r, ovalWidth, ovalHeight))
+    Draw(Verb::erase, RoundShape(r, ovalWidth, ovalHeight));
 }
 void InvertRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-  Draw(Verb::invert, RoundShape(r, ovalWidth, ovalHeight));
+  if (!Recorded(PicVerb::invert, PicShape::roundRect, r, ovalWidth, ovalHeight))
+    Draw(Verb::invert, RoundShape(r, ovalWidth, ovalHeight));
 }
 void FillRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight, const Pattern* pat) {
-  Draw(Verb::fill, RoundShape(r, ovalWidth, ovalHeight), pat);
+  if (!Recorded(PicVerb::fill, PicShape::roundRect, r, ovalWidth, ovalHeight, pat))
+    Draw(Verb::fill, RoundShape(r, ovalWidth, ovalHeight), pat);
 }
 
 void FrameArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
+  if (Recorded(PicVerb::frame, PicShape::arc, r, startAngle, arcAngle)) return;
   GrafPort* port = GetPort();
   if (!port || !r) return;
   const PenState& pen = port->pen;
@@ -216,19 +277,24 @@ void FrameArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
   const Rect inner{SInt16(r->top + pen.pnSize.v), SInt16(r->left + pen.pnSize.h), SInt16(r->bottom - pen.pnSize.v),
                    SInt16(r->right - pen.pnSize.h)};
   cairo_region_subtract(ring.get(), OvalShape(&inner).get());
+  KeepDrawable(ring);
   PaintArea(Owned(MakeWedgeOf(ring.get(), *r, startAngle, arcAngle)), pen.pnPat, pen.pnMode);
 }
 void PaintArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
-  Draw(Verb::paint, WedgeShape(r, startAngle, arcAngle));
+  if (!Recorded(PicVerb::paint, PicShape::arc, r, startAngle, arcAngle))
+    Draw(Verb::paint, WedgeShape(r, startAngle, arcAngle));
 }
 void EraseArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
-  Draw(Verb::erase, WedgeShape(r, startAngle, arcAngle));
+  if (!Recorded(PicVerb::erase, PicShape::arc, r, startAngle, arcAngle))
+    Draw(Verb::erase, WedgeShape(r, startAngle, arcAngle));
 }
 void InvertArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
-  Draw(Verb::invert, WedgeShape(r, startAngle, arcAngle));
+  if (!Recorded(PicVerb::invert, PicShape::arc, r, startAngle, arcAngle))
+    Draw(Verb::invert, WedgeShape(r, startAngle, arcAngle));
 }
 void FillArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle, const Pattern* pat) {
-  Draw(Verb::fill, WedgeShape(r, startAngle, arcAngle), pat);
+  if (!Recorded(PicVerb::fill, PicShape::arc, r, startAngle, arcAngle, pat))
+    Draw(Verb::fill, WedgeShape(r, startAngle, arcAngle), pat);
 }
 
 PolyHandle NewPoly(std::vector<Point> points) { return new Polygon{std::move(points)}; }
@@ -255,6 +321,10 @@ Rect GetPolyBounds(PolyHandle poly) {
 void FramePoly(PolyHandle poly) {
   GrafPort* port = GetPort();
   if (!port || !poly || poly->points.empty()) return;
+  if (Recorded(PicVerb::frame, poly)) {
+    port->pen.pnLoc = poly->points.back();
+    return;
+  }
   Region lines;
   for (std::size_t i = 0; i + 1 < poly->points.size(); ++i) {
     cairo_region_t* seg =
@@ -265,25 +335,33 @@ void FramePoly(PolyHandle poly) {
   PaintArea(lines, port->pen.pnPat, port->pen.pnMode);
   port->pen.pnLoc = poly->points.back();
 }
-void PaintPoly(PolyHandle poly) { Draw(Verb::paint, PolyShape(poly)); }
-void ErasePoly(PolyHandle poly) { Draw(Verb::erase, PolyShape(poly)); }
-void InvertPoly(PolyHandle poly) { Draw(Verb::invert, PolyShape(poly)); }
-void FillPoly(PolyHandle poly, const Pattern* pat) { Draw(Verb::fill, PolyShape(poly), pat); }
+void PaintPoly(PolyHandle poly) {
+  if (!Recorded(PicVerb::paint, poly)) Draw(Verb::paint, PolyShape(poly));
+}
+void ErasePoly(PolyHandle poly) {
+  if (!Recorded(PicVerb::erase, poly)) Draw(Verb::erase, PolyShape(poly));
+}
+void InvertPoly(PolyHandle poly) {
+  if (!Recorded(PicVerb::invert, poly)) Draw(Verb::invert, PolyShape(poly));
+}
+void FillPoly(PolyHandle poly, const Pattern* pat) {
+  if (!Recorded(PicVerb::fill, poly, pat)) Draw(Verb::fill, PolyShape(poly), pat);
+}
 
 void FrameRgn(RgnHandle rgn) {
-  if (rgn) Draw(Verb::frame, *rgn);
+  if (!Recorded(PicVerb::frame, rgn) && rgn) Draw(Verb::frame, *rgn);
 }
 void PaintRgn(RgnHandle rgn) {
-  if (rgn) Draw(Verb::paint, *rgn);
+  if (!Recorded(PicVerb::paint, rgn) && rgn) Draw(Verb::paint, *rgn);
 }
 void EraseRgn(RgnHandle rgn) {
-  if (rgn) Draw(Verb::erase, *rgn);
+  if (!Recorded(PicVerb::erase, rgn) && rgn) Draw(Verb::erase, *rgn);
 }
 void InvertRgn(RgnHandle rgn) {
-  if (rgn) Draw(Verb::invert, *rgn);
+  if (!Recorded(PicVerb::invert, rgn) && rgn) Draw(Verb::invert, *rgn);
 }
 void FillRgn(RgnHandle rgn, const Pattern* pat) {
-  if (rgn) Draw(Verb::fill, *rgn, pat);
+  if (!Recorded(PicVerb::fill, rgn, pat) && rgn) Draw(Verb::fill, *rgn, pat);
 }
 
 }  // namespace plat
