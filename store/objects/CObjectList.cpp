@@ -1,0 +1,305 @@
+#include "store/objects/CObjectList.h"
+
+#include <cstring>
+
+#include "store/objects/CDBResObject.h"
+#include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
+
+namespace {
+
+constexpr short kObjectsBlockSize = 3;
+constexpr unsigned short kEndOfList = 0;
+
+CDBEventObj* AsEventObj(CDBObject* object) {
+  return static_cast<CDBEventObj*>(object->GetBasedOn(kClassCDBEventObj));
+}
+
+CDBResObject* AsRecord(CDBObject* object) {
+  return static_cast<CDBResObject*>(object->GetBasedOn(kClassCDBResObject));
+}
+
+CObjectList* AsList(CDBObject* object) { return static_cast<CObjectList*>(object->GetBasedOn(kClassCObjectList)); }
+
+bool IsLive(CDBObject* object) {
+  CDBResObject* record = AsRecord(object);
+  return record && !record->GetResState(kResStateDeleted);
+}
+
+// Fails with 31 for an object whose class has no string id.
+bool StringIDIs(CDBObject* object, const char* id) {
+  CDBEventObj* e = AsEventObj(object);
+  if (!e) FailStore(kErrNoStringIDOrName);
+  return std::strcmp(e->GetStringID(), id) == 0;
+}
+
+bool ElementIDIs(CDBObject* object, long id) {
+  CDBEventObj* e = AsEventObj(object);
+  return e && e->GetDBElementID() == id;
+}
+
+// The class tag at the read position, left unread.
+unsigned short PeekTag(CDBStream* stream) {
+  unsigned char bytes[2] = {};
+  stream->LookNextPart(bytes, sizeof bytes);
+  return static_cast<unsigned short>(bytes[0] << 8 | bytes[1]);
+}
+
+}  // namespace
+
+CObjectList::CObjectList(unsigned short tag, OSType anAEClass, unsigned char owns, unsigned char depends,
+                         unsigned char hasStringID, unsigned char hasName)
+    : CDBEventObj(tag, anAEClass, hasStringID, hasName),
+      objects(std::make_unique<CPtrArray<CDBObject>>(kObjectsBlockSize)),
+      ownsObjects(owns),
+      dependsOnObjects(depends) {
+  DependUpon(objects.get());
+}
+
+CObjectList::CObjectList(unsigned char owns, unsigned char depends, unsigned char hasStringID, unsigned char hasName)
+    : CObjectList(kTagObjectList, kAEClassObjectList, owns, depends, hasStringID, hasName) {}
+
+CObjectList::CObjectList(const CObjectList& source)
+    : CDBEventObj(source),
+      objects(std::make_unique<CPtrArray<CDBObject>>(kObjectsBlockSize)),
+      ownsObjects(source.ownsObjects),
+      masterProc(source.masterProc),
+      masterData(source.masterData),
+      dependsOnObjects(source.dependsOnObjects),
+      undoFailedLoad(source.undoFailedLoad) {
+  DependUpon(objects.get());
+  const long count = source.objects->GetNumItems();
+  for (long i = 1; i <= count; ++i) {
+    CDBObject* copy = source.objects->NthItem(i)->Copy();
+    // A nested list that listened to the source listens to this copy; it
+    // stays muted until Append hands it over.
+    if (CObjectList* nested = AsList(copy); nested && nested->listener == &source) nested->listener = this;
+    Append(copy);
+  }
+  listener = source.listener;
+  listenerMuted = listener != nullptr;
+}
+
+CObjectList::~CObjectList() {
+  ignoreChanges = true;
+  if (ownsObjects) {
+    while (objects->GetNumItems() > 0) {
+      CDBObject* object = objects->NthItem(1);
+      DeleteItem(1);
+      delete object;
+    }
+  }
+  CancelDependency(objects.get());
+  objects.reset();
+}
+
+void* CObjectList::GetBasedOn(short classId) {
+  return classId == kClassCObjectList ? this : CDBEventObj::GetBasedOn(classId);
+}
+
+CObjectList* CObjectList::Copy() { return new CObjectList(*this); }
+
+CDBObject* CObjectList::CopyMasterObject(unsigned short tag) {
+  return masterProc ? masterProc(tag, masterData) : nullptr;
+}
+
+CDBObject* CObjectList::AppendNewObject(unsigned short tag) {
+  CDBObject* object = CopyMasterObject(tag);
+  if (object) Append(object);
+  return object;
+}
+
+void CObjectList::SetListener(CCollaborator* aListener) {
+  listener = aListener;
+  listenerMuted = false;
+}
+
+// ---- access ----
+
+CDBResObject* CObjectList::NthLiveObject(long n) {
+  const long count = GetNumItems();
+  if (n < 1 || n > count) FailStore(kErrNoObjectAtIndex);
+  long live = 0;
+  for (long i = 1; i <= count; ++i) {
+    CDBObject* object = objects->NthItem(i);
+    if (IsLive(object) && ++live == n) return AsRecord(object);
+  }
+  FailStore(kErrNoObjectAtIndex);
+}
+
+long CObjectList::NumLiveObjects() {
+  long live = 0;
+  DoForEach([&live](CDBObject* object) {
+    if (IsLive(object)) ++live;
+  });
+  return live;
+}
+
+CDBObject* CObjectList::FindObjectByID(const char* id) {
+  return FirstSuccess([id](CDBObject* object) { return StringIDIs(object, id); });
+}
+
+CDBObject* CObjectList::FindLiveObjectByID(const char* id) {
+  return FirstSuccess([id](CDBObject* object) { return IsLive(object) && StringIDIs(object, id); });
+}
+
+CDBObject* CObjectList::FindObjectByID(long id) {
+  return FirstSuccess([id](CDBObject* object) { return ElementIDIs(object, id); });
+}
+
+CDBObject* CObjectList::FindLiveObjectByID(long id) {
+  return FirstSuccess([id](CDBObject* object) { return IsLive(object) && ElementIDIs(object, id); });
+}
+
+long CObjectList::GetNumItems() { return objects->GetNumItems(); }
+
+bool CObjectList::IsEmpty() { return objects->GetNumItems() == 0; }
+
+CDBObject* CObjectList::NthItem(long index) {
+  if (index < 1 || index > GetNumItems()) FailStore(kErrNoObjectAtIndex);
+  return objects->NthItem(index);
+}
+
+bool CObjectList::Contains(CDBObject* object) { return objects->Includes(object); }
+
+long CObjectList::Offset(CDBObject* object) { return objects->Offset(object); }
+
+void CObjectList::DoForEach(const Action& fn) { objects->DoForEach(fn); }
+
+void CObjectList::DoForEach1(const Action1& fn, long param) { objects->DoForEach1(fn, param); }
+
+CDBObject* CObjectList::FirstSuccess(const Test& fn) { return objects->FirstSuccess(fn); }
+
+CDBObject* CObjectList::FirstSuccess1(const Test1& fn, long param) { return objects->FirstSuccess1(fn, param); }
+
+// ---- changes ----
+
+void CObjectList::InsertAt(CDBObject* object, long index) {
+  objects->InsertAt(object, index);
+  PostObjectInsert(object);
+}
+
+void CObjectList::Append(CDBObject* object) { InsertAt(object, GetNumItems() + 1); }
+
+void CObjectList::PostObjectInsert(CDBObject* object) {
+  if (dependsOnObjects) DependUpon(object);
+  if (CObjectList* nested = AsList(object); nested && nested->listener == this) nested->SetListener(this);
+}
+
+void CObjectList::SetArrayItem(CDBObject* object, long index) {
+  CDBObject* old = NthItem(index);
+  objects->SetArrayItem(object, index);
+  if (dependsOnObjects) {
+    CancelDependency(old);
+    DependUpon(object);
+  }
+}
+
+void CObjectList::MoveToIndex(CDBObject* object, long index) { objects->MoveToIndex(object, index); }
+
+void CObjectList::Swap(long i, long j) { objects->Swap(i, j); }
+
+void CObjectList::DeleteItem(long index) {
+  CDBObject* object = NthItem(index);
+  objects->DeleteItem(index);
+  if (dependsOnObjects) CancelDependency(object);
+}
+
+void CObjectList::Remove(CDBObject* object) {
+  const long at = Offset(object);
+  if (at >= 0) DeleteItem(at + 1);
+}
+
+void CObjectList::DeleteItems() {
+  while (!IsEmpty()) DeleteItem(1);
+}
+
+void CObjectList::DisposeItem(long index) {
+  CDBObject* object = NthItem(index);
+  DeleteItem(index);
+  delete object;
+}
+
+void CObjectList::DisposeItems() {
+  while (!IsEmpty()) DisposeItem(1);
+}
+
+// ---- broadcasting ----
+
+void CObjectList::BroadcastChange(long reason, void* info) {
+  CDBEventObj::BroadcastChange(reason, info);
+  if (listener && !listenerMuted) listener->ProviderChanged(this, reason, info);
+}
+
+void CObjectList::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (ignoreChanges) return;
+  auto* object = static_cast<CDBObject*>(provider->GetBasedOn(kClassCDBObject));
+  if (reason == kChangeResigned && object && info) {
+    const long at = Offset(object);
+    if (at >= 0) SetArrayItem(static_cast<CDBObject*>(info), at + 1);
+  }
+  if (provider == objects.get()) {
+    BroadcastChange(reason, info);
+  } else if (listener && !listenerMuted && object && Contains(object)) {
+    listener->ProviderChanged(provider, reason, info);
+  }
+  CDBEventObj::ProviderChanged(provider, reason, info);
+}
+
+// ---- storing and loading ----
+
+void CObjectList::StoreDB(CDBStream* stream) {
+  CDBEventObj::StoreDB(stream);
+  DoForEach([stream](CDBObject* object) { object->StoreDB(stream); });
+  stream->StoreUnsignedShort(kEndOfList);
+}
+
+void CObjectList::LoadDB(CDBStream* stream) {
+  CDBEventObj::LoadDB(stream);
+  if (ownsObjects) DisposeItems();
+  else DeleteItems();
+  const long before = GetNumItems();
+  try {
+    for (;;) {
+      unsigned short tag = kEndOfList;
+      // A list ends with its end mark; running out of data first fails (7).
+      if (!stream->CanReadMore(sizeof tag)) stream->LoadUnsignedShort(&tag);
+      tag = PeekTag(stream);
+      if (tag == kEndOfList) {
+        stream->LoadUnsignedShort(&tag);
+        return;
+      }
+      CDBObject* object = AppendNewObject(tag);
+      if (!object) FailStore(kErrUnknownTagLoading);
+      object->LoadDB(stream);
+    }
+  } catch (...) {
+    if (undoFailedLoad) TakeOutAdded(before);
+    throw;
+  }
+}
+
+void CObjectList::TakeOutAdded(long before) {
+  while (GetNumItems() > before) {
+    CDBObject* object = NthItem(before + 1);
+    DeleteItem(before + 1);
+    if (ownsObjects) delete object;
+  }
+}
+
+void CObjectList::GetClipData(CDBStream* stream) {
+  DoForEach([stream](CDBObject* object) { object->GetClipData(stream); });
+  stream->StoreUnsignedShort(kEndOfList);
+}
+
+void CObjectList::SetClipData(CDBStream* stream) {
+  unsigned short tag = kEndOfList;
+  while (stream->CanReadMore(sizeof tag)) {
+    tag = PeekTag(stream);
+    if (tag == kEndOfList) break;
+    CDBObject* object = AppendNewObject(tag);
+    if (!object) FailStore(kErrUnknownTagPasting);
+    object->SetClipData(stream);
+  }
+  stream->LoadUnsignedShort(&tag);
+}

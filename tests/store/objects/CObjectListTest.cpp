@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ObjectTestSupport.h"
+#include "framework/core/CArray.h"
+
+using namespace objtest;
+
+namespace {
+
+constexpr unsigned short kTagUnknown = 0x7777;
+
+// A plain list that owns its objects and makes them with the test factory.
+std::unique_ptr<CObjectList> OwningList() {
+  auto list = std::make_unique<CObjectList>(true, true, false, false);
+  list->SetMasterProc(MakeObject);
+  return list;
+}
+
+// Makes objects that stay owned by a pool, named by the master data.
+using Pool = std::vector<std::unique_ptr<CDBObject>>;
+CDBObject* MakePooled(unsigned short tag, long masterData) {
+  CDBObject* object = MakeObject(tag, 0);
+  if (object) reinterpret_cast<Pool*>(masterData)->emplace_back(object);
+  return object;
+}
+
+}  // namespace
+
+TEST(ObjectLists, StoredForms) {
+  CObjectList empty(true, true, false, false);
+  EXPECT_EQ(ToHex(Stored(empty)), "00 43 00 00 ");
+
+  auto list = OwningList();
+  list->Append(new NamedRecord("a", "Ann", 1));
+  list->Append(new PlainRecord);
+  list->Append(new NamedRecord("b", "", 2));
+  const Bytes form = Cat({Hex("00 43"), NamedForm("a", "Ann", 0, 1), PlainForm(0), NamedForm("b", "", 0, 2),
+                          Hex("00 00")});
+  EXPECT_EQ(ToHex(Stored(*list)), ToHex(form));
+
+  // A list class of its own writes its string id and name in its header.
+  CObjectList page(0x0222, FourCC("page"), true, true, true, true);
+  page.SetStringID("p1");
+  page.SetName("Front");
+  page.Append(new PlainRecord);
+  EXPECT_EQ(ToHex(Stored(page)), ToHex(Cat({Hex("02 22"), Z("p1"), Z("Front"), PlainForm(0), Hex("00 00")})));
+
+  // The clipboard form has no header.
+  CDBStream clip(kStreamVersion);
+  list->GetClipData(&clip);
+  EXPECT_EQ(ToHex(Payload(clip)), ToHex(Bytes(form.begin() + 2, form.end())));
+}
+
+TEST(ObjectLists, LoadingMakesObjectsFromTheirTags) {
+  auto source = OwningList();
+  source->Append(new NamedRecord("a", "Ann", 1));
+  source->Append(new PlainRecord);
+  source->Append(new NamedRecord("b", "Bo", 2));
+  const Bytes form = Stored(*source);
+
+  auto loaded = OwningList();
+  loaded->Append(new NamedRecord("old", "", 0));  // replaced by the load
+  auto s = Reading(kStreamVersion, Cat({form, Hex("AB")}));
+  loaded->LoadDB(s.get());
+  EXPECT_EQ(Ids(*loaded), (std::vector<std::string>{"a", "-", "b"}));
+  EXPECT_EQ(static_cast<NamedRecord*>(loaded->NthItem(3))->number, 2);
+  EXPECT_EQ(s->GetStoredLength() - s->GetLoadPosition(), 1);  // stops at its end mark
+  EXPECT_EQ(ToHex(Stored(*loaded)), ToHex(form));
+}
+
+TEST(ObjectLists, FailedLoadTakesOutWhatItAdded) {
+  const Bytes a = NamedForm("a", "", 0, 1);
+  const Bytes b = NamedForm("b", "", 0, 2);
+  struct Case {
+    const char* why;
+    Bytes payload;
+    bool undo;
+    short failure;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {"ends after the header", Hex("00 43"), true, kFailEndOfData, {}},
+      {"one byte of an end mark", Cat({Hex("00 43"), a, Hex("00")}), true, kFailEndOfData, {}},
+      {"no end mark", Cat({Hex("00 43"), a, b}), true, kFailEndOfData, {}},
+      {"tag the factory does not make", Cat({Hex("00 43"), a, b, Tag(kTagUnknown), Hex("00 00")}), true,
+       kErrUnknownTagLoading, {}},
+      {"object cut short", Cat({Hex("00 43"), a, Bytes(b.begin(), b.end() - 2)}), true, kFailEndOfData, {}},
+      {"object of another class inside", Cat({Hex("00 43"), a, Tag(kTagNamed), Word(0), Hex("00 03"),
+                                              Tag(kTagPlain)}),
+       true, kErrWrongClassTag, {}},
+      {"without undo the objects read stay", Cat({Hex("00 43"), a, b, Tag(kTagUnknown)}), false,
+       kErrUnknownTagLoading, {"a", "b"}},
+      {"without undo the half-read object stays", Cat({Hex("00 43"), a, Bytes(b.begin(), b.end() - 2)}), false,
+       kFailEndOfData, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto list = OwningList();
+    list->SetUndoFailedLoad(c.undo);
+    list->Append(new NamedRecord("old", "", 0));
+    auto s = Reading(kStreamVersion, c.payload);
+    EXPECT_EQ(FailureOf([&] { list->LoadDB(s.get()); }), c.failure);
+    EXPECT_EQ(Ids(*list), c.ids);
+  }
+}
+
+TEST(ObjectLists, FailedLoadOfAListThatOwnsNothingOnlyTakesOut) {
+  Pool pool;
+  CObjectList list(false, true, false, false);
+  list.SetMasterProc(MakePooled);
+  list.SetMasterData(reinterpret_cast<long>(&pool));
+  auto s = Reading(kStreamVersion, Cat({Hex("00 43"), NamedForm("a", "", 0, 1), Tag(kTagUnknown)}));
+  EXPECT_EQ(FailureOf([&] { list.LoadDB(s.get()); }), kErrUnknownTagLoading);
+  EXPECT_TRUE(list.IsEmpty());
+  ASSERT_EQ(pool.size(), 1u);
+  EXPECT_STREQ(static_cast<NamedRecord*>(pool[0].get())->GetStringID(), "a");
+}
+
+TEST(ObjectLists, PastingAddsToTheList) {
+  struct Case {
+    const char* why;
+    Bytes payload;
+    short failure;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {"appends", Cat({NamedForm("a", "", 0, 1), PlainForm(0), Hex("00 00")}), 0, {"x", "a", "-"}},
+      {"nothing pasted", Hex("00 00"), 0, {"x"}},
+      {"no end mark", NamedForm("a", "", 0, 1), kFailEndOfData, {"x", "a"}},
+      {"tag the list cannot make", Cat({NamedForm("a", "", 0, 1), Tag(kTagUnknown), Hex("00 00")}),
+       kErrUnknownTagPasting, {"x", "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto list = OwningList();
+    list->Append(new NamedRecord("x", "", 0));
+    auto s = Reading(kStreamVersion, c.payload);
+    EXPECT_EQ(FailureOf([&] { list->SetClipData(s.get()); }), c.failure);
+    EXPECT_EQ(Ids(*list), c.ids);
+  }
+}
+
+TEST(ObjectLists, LookUps) {
+  auto list = OwningList();
+  auto* a = new NamedRecord("a", "", 0);
+  auto* deleted = new NamedRecord("B", "", 0);
+  auto* b = new NamedRecord("B", "", 0);
+  auto* plain = new PlainRecord;
+  list->Append(a);
+  list->Append(deleted);
+  list->Append(b);
+  deleted->SetResState(kResStateDeleted, true);
+  a->SetElementID(10);
+  deleted->SetElementID(20);
+  b->SetElementID(20);
+
+  EXPECT_EQ(list->FindObjectByID("B"), deleted);
+  EXPECT_EQ(list->FindLiveObjectByID("B"), b);
+  EXPECT_EQ(list->FindObjectByID("b"), nullptr);  // case counts
+  EXPECT_EQ(list->FindObjectByID(20L), deleted);
+  EXPECT_EQ(list->FindLiveObjectByID(20L), b);
+  EXPECT_EQ(list->FindObjectByID(30L), nullptr);
+
+  EXPECT_EQ(list->NumLiveObjects(), 2);
+  EXPECT_EQ(list->NthLiveObject(1), a);
+  EXPECT_EQ(list->NthLiveObject(2), b);
+  for (long n : {0L, 3L, 4L}) EXPECT_EQ(FailureOf([&] { list->NthLiveObject(n); }), kErrNoObjectAtIndex) << n;
+  for (long n : {0L, 4L}) EXPECT_EQ(FailureOf([&] { list->NthItem(n); }), kErrNoObjectAtIndex) << n;
+
+  list->Append(plain);
+  EXPECT_EQ(list->FindObjectByID("a"), a);
+  EXPECT_EQ(FailureOf([&] { list->FindObjectByID("zz"); }), kErrNoStringIDOrName);
+  EXPECT_EQ(list->Offset(plain), 3);
+  list->Remove(plain);
+  EXPECT_FALSE(list->Contains(plain));
+  delete plain;
+}
+
+TEST(ObjectLists, ListenerHearsTheListAndItsObjects) {
+  Recorder listener;
+  auto list = OwningList();
+  list->SetListener(&listener);
+  auto* a = new NamedRecord("a", "", 0);
+  list->Append(a);
+  EXPECT_EQ(listener.Count(kArrInserted), 1);
+  a->BroadcastChange(500, nullptr);
+  ASSERT_EQ(listener.Count(500), 1);
+  EXPECT_EQ(listener.notices.back().provider, a);
+
+  // A list that does not depend on its objects does not hear them.
+  CObjectList view(false, false, false, false);
+  Recorder viewListener;
+  view.SetListener(&viewListener);
+  view.Append(a);
+  a->BroadcastChange(501, nullptr);
+  EXPECT_EQ(viewListener.Count(501), 0);
+  view.DeleteItems();
+}
+
+TEST(ObjectLists, CopyKeepsItsListenerMutedUntilSet) {
+  Recorder listener;
+  auto source = OwningList();
+  source->SetListener(&listener);
+  auto* nested = new CObjectList(true, true, false, false);
+  nested->SetListener(source.get());
+  source->Append(nested);
+  source->Append(new NamedRecord("a", "", 0));
+
+  std::unique_ptr<CObjectList> copy(source->Copy());
+  ASSERT_EQ(copy->GetNumItems(), 2);
+  EXPECT_NE(copy->NthItem(2), source->NthItem(2));
+  EXPECT_EQ(copy->GetListener(), &listener);
+  EXPECT_TRUE(copy->IsListenerMuted());
+  auto* nestedCopy = static_cast<CObjectList*>(copy->NthItem(1));
+  EXPECT_EQ(nestedCopy->GetListener(), copy.get());
+  EXPECT_FALSE(nestedCopy->IsListenerMuted());
+
+  listener.notices.clear();
+  copy->Append(new NamedRecord("b", "", 0));
+  copy->NthItem(2)->BroadcastChange(502, nullptr);
+  EXPECT_TRUE(listener.notices.empty());
+  copy->SetListener(&listener);
+  copy->NthItem(2)->BroadcastChange(502, nullptr);
+  EXPECT_EQ(listener.Count(502), 1);
+}

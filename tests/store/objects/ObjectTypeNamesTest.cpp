@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ObjectTestSupport.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "store/objects/ObjectTypeNames.h"
+
+using namespace objtest;
+
+namespace {
+
+class TypeNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::ClearResources();
+    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/store.json"), plat::noErr);
+    std::vector<std::string> misc(58, "");
+    misc[57] = "unknown item";
+    plat::AddResource({FourCC("STR#"), kMiscTextList, "", misc});
+    plat::AddResource({FourCC("STR#"), kFieldNameList, "", {"", "", "", "", "First field", "Second field"}});
+  }
+  void TearDown() override {
+    for (unsigned short tag : {48, 82, 49}) SetObjectDescriber(tag, nullptr);
+    plat::ClearResources();
+  }
+  static std::string Type(unsigned short tag) {
+    Str255 name;
+    GetObjectType(tag, name);
+    return std::string(plat::PStringView(name));
+  }
+  static std::pair<std::string, std::string> Describe(CDBResObject* r) {
+    Str255 type, description;
+    GetObjectDescription(r, type, description);
+    return {std::string(plat::PStringView(type)), std::string(plat::PStringView(description))};
+  }
+};
+
+// A record of any tag, with a name.
+class TaggedRecord : public CDBResObject {
+ public:
+  TaggedRecord(unsigned short tag, const char* aName) : CDBResObject(tag, 0, 0, false, true) { SetName(aName); }
+};
+
+}  // namespace
+
+TEST_F(TypeNames, TypeNamesByTag) {
+  struct Case {
+    unsigned short tag;
+    const char* name;
+  };
+  const Case cases[] = {
+      {48, "product"},  {49, "customer"},     {50, "quote"},        {83, "quote"},       {84, "invoice"},
+      {82, "address"},  {16723, "e-mail"},    {23095, "document part"}, {23105, "line"}, {1, "unknown item"},
+      {67, "unknown item"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Type(c.tag), c.name) << c.tag;
+}
+
+TEST_F(TypeNames, Descriptions) {
+  SetObjectDescriber(82, [](CDBResObject*) { return AddressDescription("Ann", ""); });
+  SetObjectDescriber(49, [](CDBResObject*) -> std::string { FailStore(kErrNoStringIDOrName); });
+  struct Case {
+    unsigned short tag;
+    long id;
+    const char* name;
+    const char* type;
+    const char* description;
+  };
+  const Case cases[] = {
+      {83, 0, "Q-1001", "quote", "Q-1001"},
+      {86, 0, "Colour", "custom property", "Colour"},
+      {16715, 1000, "x", "preset field", "First field"},
+      {16715, 1001, "x", "preset field", "Second field"},
+      {16715, 1002, "x", "preset field", ""},
+      {82, 0, "x", "address", "Ann "},
+      {49, 0, "x", "customer", ""},       // the describer failed
+      {48, 0, "x", "product", ""},        // nothing describes products here
+      {1, 0, "x", "unknown item", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TaggedRecord r(c.tag, c.name);
+    r.SetResID(c.id);
+    EXPECT_EQ(Describe(&r), std::make_pair(std::string(c.type), std::string(c.description)));
+  }
+  EXPECT_EQ(AddressDescription("", "Lee"), " Lee");
+}
