@@ -42,12 +42,14 @@ void BlockDesc(OSType type, Handle data, AEDesc* out) {
 }  // namespace
 
 CClipboard::CClipboard(bool withWindow) : CDirector(gApplication) {
+  if (withWindow) {
+    auto* w = new CWindow(kWindowId, false, this);
+    SetWindow(w);
+    scrollPane = new CScrollPane(w, this, kPaneSize, kPaneSize, 0, 0, sizELASTIC, sizELASTIC, true, true, true);
+    scrollPane->FitToEnclFrame(true, true);
+  }
+  // Only once made: a clipboard whose window failed is no clipboard.
   gClipboard = this;
-  if (!withWindow) return;
-  auto* w = new CWindow(kWindowId, false, this);
-  SetWindow(w);
-  scrollPane = new CScrollPane(w, this, kPaneSize, kPaneSize, 0, 0, sizELASTIC, sizELASTIC, true, true, true);
-  scrollPane->FitToEnclFrame(true, true);
 }
 
 CClipboard::~CClipboard() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/Failures.h"
 #include "framework/documents/CClipboard.h"
 #include "tests/framework/windows/WindowsFixture.h"
 
@@ -70,6 +71,21 @@ TEST_F(ClipboardWindowTest, TheWindowIsShownAndHiddenButNeverTakesTheClipboardWi
   EXPECT_EQ(clip->GetWindow(), nullptr);
   clip->Toggle();
   EXPECT_FALSE(clip->IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClipboardWindowTest, AWindowThatCannotBeMadeLeavesNoClipboard) {
+  plat::RemoveResource(FourCC("WIND"), CClipboard::kWindowId);
+  try {
+    new CClipboard(true);
+    FAIL() << "made without its window resource";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.Code(), kFailResNotFound);
+  }
+  EXPECT_EQ(gClipboard, nullptr);
 }
 
 }  // namespace
