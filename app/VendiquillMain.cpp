@@ -7,6 +7,7 @@
 #include "app/CQuoteApp.h"
 #include "framework/core/CException.h"
 #include "framework/menus/BartenderLayer.h"
+#include "framework/menus/CBartenderQ.h"
 #include "framework/windows/DesktopWindowLayer.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -43,6 +44,20 @@ class SettleChore : public CChore {
   bool done = false;
 };
 
+// The program's menu bar takes its texts from the string lists of the
+// language.
+class QuoteMenuBarLayer : public BartenderLayer {
+ protected:
+  std::unique_ptr<CBartender> NewBartender(short barId) override {
+    // No user or machine preferences are kept yet: the menus take the
+    // built-in language as they are read, and the bar is complete at once.
+    CBartenderQ::cUserPrefsReady = true;
+    auto bar = std::make_unique<CBartenderQ>(barId);
+    bar->ParseStartupMenus();
+    return bar;
+  }
+};
+
 }  // namespace
 
 int VendiquillMain(const RunOptions& options) {
@@ -56,7 +71,7 @@ int VendiquillMain(const RunOptions& options) {
 
   int status = 0;
   bool settleFailed = false;
-  BartenderLayer menuBar;
+  QuoteMenuBarLayer menuBar;
   SetMenuBarLayer(&menuBar);
   InstallDesktopWindowLayer();
   {

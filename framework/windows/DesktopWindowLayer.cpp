@@ -1,5 +1,6 @@
 #include "framework/windows/DesktopWindowLayer.h"
 
+#include "framework/documents/CClipboard.h"
 #include "framework/views/CPane.h"
 #include "framework/views/ViewClassIds.h"
 #include "framework/views/ViewHooks.h"
@@ -37,6 +38,15 @@ void RemoveDesktopWindowLayer() {
 
 void DesktopWindowLayer::MakeDesktop() {
   if (!gDesktop) gDesktop = new CDesktop;
+}
+
+void DesktopWindowLayer::MakeClipboard() {
+  // A director of the application, which deletes it with the others.
+  if (!gClipboard) new CClipboard(false);
+}
+
+void DesktopWindowLayer::ToggleClipboard() {
+  if (gClipboard) gClipboard->Toggle();
 }
 
 void DesktopWindowLayer::MakeDecorator() {

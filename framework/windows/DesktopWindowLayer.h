@@ -8,9 +8,8 @@
 class DesktopWindowLayer : public WindowLayer {
  public:
   void MakeDesktop() override;
-  // The clipboard comes with its own part of the framework; until then
-  // gClipboard stays null.
-  void MakeClipboard() override {}
+  // The program's clipboard has no window.
+  void MakeClipboard() override;
   void MakeDecorator() override;
 
   void Prepare() override;
@@ -24,7 +23,7 @@ class DesktopWindowLayer : public WindowLayer {
   std::vector<CWindow*> Windows() override;
   CWindow* TopWindow() override;
   CWindow* RestackVisibleWindows() override;
-  void ToggleClipboard() override {}
+  void ToggleClipboard() override;
   void ForceNextPrepare() override;
 
   CWindow* WindowObject(void* platformWindow) override;

@@ -1,0 +1,308 @@
+#include "framework/documents/CClipboard.h"
+
+#include "framework/app/AppGlobals.h"
+#include "framework/app/CApplication.h"
+#include "framework/core/Allocation.h"
+#include "framework/core/Failures.h"
+#include "framework/scripting/CAppleEvent.h"
+#include "framework/views/CPane.h"
+#include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/clipboard/Scrap.h"
+#include "platform/memory/Memory.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr short kAEErrWrongType = -1703;
+constexpr short kAEErrCantSupply = -10009;
+constexpr OSType kTypePICT = FourCC("PICT");
+constexpr OSType kTypeText = FourCC("TEXT");
+constexpr OSType kTypeStyle = FourCC("styl");
+constexpr DescType kTypeList = FourCC("list");
+
+// The clipboard's scroll pane, unscaled: the whole window, with both bars and
+// a size box.
+constexpr long kPaneSize = 100;
+
+ScrapRef CurrentScrap() {
+  ScrapRef scrap = nullptr;
+  FailOSErr(short(GetCurrentScrap(&scrap)));
+  return scrap;
+}
+
+// A descriptor of `type` holding the block's bytes (none for a null block).
+void BlockDesc(OSType type, Handle data, AEDesc* out) {
+  const Size size = data ? GetHandleSize(data) : 0;
+  FailOSErr(AECreateDesc(type, size > 0 ? *data : nullptr, size, out));
+}
+
+}  // namespace
+
+CClipboard::CClipboard(bool withWindow) : CDirector(gApplication) {
+  if (withWindow) {
+    auto* w = new CWindow(kWindowId, false, this);
+    SetWindow(w);
+    scrollPane = new CScrollPane(w, this, kPaneSize, kPaneSize, 0, 0, sizELASTIC, sizELASTIC, true, true, true);
+    scrollPane->FitToEnclFrame(true, true);
+  }
+  // Only once made: a clipboard whose window failed is no clipboard.
+  gClipboard = this;
+}
+
+CClipboard::~CClipboard() {
+  if (gClipboard == this) gClipboard = nullptr;
+}
+
+void* CClipboard::GetBasedOn(short classId) {
+  if (classId == kClassCClipboard) return this;
+  if (void* p = CDirector::GetBasedOn(classId)) return p;
+  return CAppleEventObject::GetBasedOn(classId);
+}
+
+// ---- the system clipboard ----
+
+void CClipboard::PutGlobalScrap(OSType type, Handle data) {
+  const Size size = data ? GetHandleSize(data) : 0;
+  FailOSErr(short(PutScrapFlavor(CurrentScrap(), type, kScrapFlavorMaskNone, size, size > 0 ? *data : nullptr)));
+}
+
+bool CClipboard::GetGlobalScrap(OSType type, Handle data) {
+  ScrapRef scrap = CurrentScrap();
+  Size size = 0;
+  const OSStatus err = GetScrapFlavorSize(scrap, type, &size);
+  if (err == noTypeErr || (err == noErr && size <= 0)) return false;
+  FailOSErr(short(err));
+  lastDataSize = long(size);
+  if (!data) return true;
+  SetHandleSize(data, size);
+  FailMemError();
+  Size copied = size;
+  FailOSErr(short(GetScrapFlavorData(scrap, type, &copied, *data)));
+  // The data may have shrunk between the two calls; the block says what came.
+  if (copied != size) SetHandleSize(data, copied);
+  return true;
+}
+
+void CClipboard::EmptyGlobalScrap() { FailOSErr(short(ClearCurrentScrap())); }
+
+void CClipboard::EmptyScrap() { EmptyGlobalScrap(); }
+
+void CClipboard::PutData(OSType type, Handle data) {
+  PutGlobalScrap(type, data);
+  PrivateChanged();
+}
+
+bool CClipboard::GetData(OSType type, Handle* data) {
+  *data = nullptr;
+  Handle block = NewHandleCanFail(0);
+  if (!block) Failure(kFailMemFull, 0);
+  try {
+    if (!GetGlobalScrap(type, block)) {
+      DisposeHandle(block);
+      return false;
+    }
+  } catch (...) {
+    DisposeHandle(block);
+    throw;
+  }
+  *data = block;
+  return true;
+}
+
+long CClipboard::DataSize(OSType type) {
+  try {
+    return GetGlobalScrap(type, nullptr) ? lastDataSize : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void CClipboard::PrivateChanged() { UpdateDisplay(); }
+
+// ---- the window ----
+
+void CClipboard::UpdateDisplay() {
+  if (!windowShown || !scrollPane) return;
+  if (clipView) {
+    clipView->Refresh();
+    scrollPane->InstallPanorama(nullptr);
+    delete clipView;
+    clipView = nullptr;
+  }
+  for (OSType type : {kTypePICT, kTypeText}) {
+    Handle data = nullptr;
+    if (!GetData(type, &data)) continue;
+    clipView = MakeClipView(type, data);
+    break;
+  }
+  if (clipView) clipView->Refresh();
+}
+
+CPane* CClipboard::MakeClipView(OSType, Handle data) {
+  // The picture and text panes that would show the contents do not exist
+  // in this framework; the block goes back.
+  DisposeHandle(data);
+  return nullptr;
+}
+
+void CClipboard::Toggle() {
+  if (!window) return;
+  window->Select();
+  windowShown = true;
+  UpdateDisplay();
+}
+
+void CClipboard::CloseWind(CWindow* w) {
+  if (!window || w != window) return;
+  window->Hide();
+  windowShown = false;
+  Deactivate();
+}
+
+bool CClipboard::Close(bool) {
+  if (windowShown && window) {
+    if (gInBackground) window->Show();
+    CloseWind(window);
+  }
+  return true;
+}
+
+bool CClipboard::Quit() {
+  // The application's quit asks the director of every window until none is
+  // left; a clipboard that kept its window would be asked forever.
+  if (!window) return true;
+  CWindow* w = window;
+  window = nullptr;
+  scrollPane = nullptr;
+  clipView = nullptr;
+  windowShown = false;
+  if (gGopher == this && supervisor) supervisor->BecomeGopher(true);
+  active = false;
+  delete w;
+  return true;
+}
+
+void CClipboard::Suspend() {
+  if (!windowShown || !window) return;
+  window->HideSuspend();
+  resumeActive = active;
+  if (active) Deactivate();
+}
+
+void CClipboard::Resume() {
+  if (!windowShown || !window) return;
+  window->ShowResume();
+  if (!resumeActive) return;
+  resumeActive = false;
+  Activate();
+  BecomeGopher(true);
+}
+
+// ---- scripting ----
+
+const std::vector<OSType>& CClipboard::GetSupportedTypes() {
+  static const std::vector<OSType> types{kTypeText, kTypeStyle, kTypePICT};
+  return types;
+}
+
+CAppleEventObject* CClipboard::GetContainer() { return gApplication; }
+DescType CClipboard::GetClassID() { return kClassID; }
+DescType CClipboard::GetDefaultType() { return kTypeList; }
+
+void CClipboard::AccessObject(DescType, const AEDesc*, DescType, DescType, const AEDesc*, AEDesc*) {
+  Failure(kAEErrNoSuchElement, 0);
+}
+
+void CClipboard::MakeSelfDescriptor(DescType* keyForm, AEDesc* keyData) {
+  *keyForm = formPropertyID;
+  const DescType property = kClassID;
+  CreateDesc(typeType, &property, sizeof property, keyData);
+}
+
+void CClipboard::DoGetDataEvent(CAppleEvent* event, AEDesc* reply) {
+  DescHolder requested;
+  event->GetOptionalParamDesc(keyAERequestedType, typeWildCard, requested.ptr());
+  event->FailMoreRequiredParams();
+  if (requested.get().descriptorType == typeType) {
+    DescHolder list;
+    CreateList(list.ptr());
+    AppendDesc(list.ptr(), requested.ptr());
+    AEDisposeDesc(requested.ptr());
+    requested.get() = list.release();
+  }
+
+  DescHolder answer;
+  CreateList(answer.ptr());
+  if (requested.get().descriptorType == typeNull) {
+    for (OSType type : GetSupportedTypes()) {
+      Handle data = nullptr;
+      GetData(type, &data);
+      DescHolder item;
+      try {
+        BlockDesc(type, data, item.ptr());
+      } catch (...) {
+        DisposeHandle(data);
+        throw;
+      }
+      DisposeHandle(data);
+      AppendDesc(answer.ptr(), item.ptr());
+    }
+  } else {
+    if (requested.get().descriptorType != typeAEList) Failure(kAEErrWrongType, 0);
+    const long count = CountItems(requested.ptr());
+    for (long i = 1; i <= count; ++i) {
+      DescHolder wantedDesc;
+      GetNthDesc(requested.ptr(), i, typeType, wantedDesc.ptr());
+      DescType wanted = 0;
+      GetDescData(wantedDesc.ptr(), &wanted, sizeof wanted);
+      for (OSType type : GetSupportedTypes()) {
+        Handle data = nullptr;
+        if (!GetData(type, &data)) continue;
+        DescHolder item;
+        try {
+          BlockDesc(type, data, item.ptr());
+        } catch (...) {
+          DisposeHandle(data);
+          throw;
+        }
+        DisposeHandle(data);
+        if (MayCoerceDesc(wanted, item.ptr()) != noErr) continue;
+        AppendDesc(answer.ptr(), item.ptr());
+        break;
+      }
+    }
+    if (CountItems(answer.ptr()) == 0) Failure(kAEErrCantSupply, 0);
+  }
+  *reply = answer.release();
+}
+
+void CClipboard::DoSetDataEvent(CAppleEvent* event, AEDesc*) {
+  DescHolder list;
+  event->GetRequiredParamDesc(keyAEData, typeAEList, list.ptr());
+  event->FailMoreRequiredParams();
+  EmptyScrap();
+  const long count = CountItems(list.ptr());
+  for (long i = 1; i <= count; ++i) {
+    DescHolder item;
+    GetNthDesc(list.ptr(), i, typeWildCard, item.ptr());
+    for (OSType type : GetSupportedTypes()) {
+      DescHolder coerced;
+      if (AECoerceDesc(item.ptr(), type, coerced.ptr()) != noErr) continue;
+      const Size size = AEGetDescDataSize(coerced.ptr());
+      Handle data = NewHandleCanFail(long(size));
+      if (!data) Failure(kFailMemFull, 0);
+      try {
+        if (size > 0) FailOSErr(AEGetDescData(coerced.ptr(), *data, size));
+        PutGlobalScrap(type, data);
+      } catch (...) {
+        DisposeHandle(data);
+        throw;
+      }
+      DisposeHandle(data);
+    }
+  }
+  PrivateChanged();
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/core/Failures.h"
+#include "framework/documents/CClipboard.h"
+#include "tests/framework/windows/WindowsFixture.h"
+
+namespace {
+
+using namespace wintest;
+
+class ClipboardWindowTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    // The program's own resources: the clipboard window and the scroll bars.
+    ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  }
+  void TearDown() override {
+    delete gClipboard;
+    WindowsTest::TearDown();
+  }
+  static bool Listed(CWindow* w) {
+    auto all = TheWindowLayer().Windows();
+    return std::find(all.begin(), all.end(), w) != all.end();
+  }
+};
+
+TEST_F(ClipboardWindowTest, TheLayerMakesOneClipboardWithoutAWindow) {
+  TheWindowLayer().MakeClipboard();
+  CClipboard* made = gClipboard;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetWindow(), nullptr);
+  TheWindowLayer().MakeClipboard();
+  EXPECT_EQ(gClipboard, made);
+  TheWindowLayer().ToggleClipboard();
+  EXPECT_FALSE(made->IsShown());
+}
+
+TEST_F(ClipboardWindowTest, TheWindowIsShownAndHiddenButNeverTakesTheClipboardWithIt) {
+  auto* clip = new CClipboard(true);
+  CWindow* w = clip->GetWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->IsVisible());
+
+  TheWindowLayer().ToggleClipboard();
+  EXPECT_TRUE(clip->IsShown());
+  EXPECT_TRUE(w->IsVisible());
+
+  clip->Suspend();
+  EXPECT_FALSE(w->IsVisible()) << "hidden while the program is in the background";
+  clip->Resume();
+  EXPECT_TRUE(w->IsVisible());
+
+  clip->CloseWind(w);
+  EXPECT_FALSE(clip->IsShown());
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_EQ(gClipboard, clip);
+  EXPECT_TRUE(Listed(w));
+
+  clip->Toggle();
+  EXPECT_TRUE(clip->Close(false));
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_EQ(gClipboard, clip);
+
+  // Quitting takes the window away, so the application's walk over the
+  // windows of directors ends.
+  EXPECT_TRUE(clip->Quit());
+  EXPECT_FALSE(Listed(w));
+  EXPECT_EQ(clip->GetWindow(), nullptr);
+  clip->Toggle();
+  EXPECT_FALSE(clip->IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClipboardWindowTest, AWindowThatCannotBeMadeLeavesNoClipboard) {
+  plat::RemoveResource(FourCC("WIND"), CClipboard::kWindowId);
+  try {
+    new CClipboard(true);
+    FAIL() << "made without its window resource";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.Code(), kFailResNotFound);
+  }
+  EXPECT_EQ(gClipboard, nullptr);
+}
+
+}  // namespace
