@@ -1,4 +1,5 @@
 #include "DocFixture.h"
+#include "platform/text/Utf8.h"
 #include "tests/platform/print/PrintFixture.h"
 
 namespace {
@@ -196,6 +197,59 @@ TEST_F(DocTest, NamesThatCouldLeaveTheFolderAreRefused) {
   EXPECT_FALSE(fs::exists(folder / "n.txt"));
   EXPECT_EQ(fs::directory_iterator(folder) == fs::directory_iterator(), false);
   delete doc;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocTest, ASaveEventToAnotherFileThatFailsLeavesTheDocumentOnItsOwnFile) {
+  TextDoc* doc = SavedDoc("own.txt", "old");
+  doc->Edit("new");
+  doc->failSave = true;
+  plat::FSSpec other = SpecOf(folder / "other.txt");
+  TestEvent save(FourCC("core"), FourCC("save"));
+  save.Put(FourCC("kfil"), plat::typeFSS, &other, sizeof other);
+  save.SendTo(doc);
+  Str255 name;
+  doc->GetName(name);
+  EXPECT_EQ(plat::PStringView(name), "own.txt");
+  EXPECT_FALSE(fs::exists(folder / "other.txt"));
+  doc->failSave = false;
+  doc->DoCommand(cmdSave);
+  EXPECT_EQ(Contents(folder / "own.txt"), "new");
+  delete doc;
+}
+
+TEST_F(DocTest, CloseEventWithYesSavesToTheNamedFile) {
+  bool alive = false;
+  TextDoc* doc = SavedDoc("own.txt", "old", &alive);
+  doc->Edit("new");
+  plat::FSSpec other = SpecOf(folder / "other.txt");
+  TestEvent close(FourCC("core"), FourCC("clos"));
+  close.PutType(FourCC("savo"), plat::typeEnumerated, kSaveYes).Put(FourCC("kfil"), plat::typeFSS, &other,
+                                                                      sizeof other);
+  EXPECT_EQ(close.SendTo(doc), 0);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Contents(folder / "other.txt"), "new");
+  EXPECT_EQ(Contents(folder / "own.txt"), "old");
+  EXPECT_EQ(CDocument::GetSaveOption(), kSaveAsk);
+}
+
+TEST_F(DocTest, EventErrors) {
+  TextDoc* titled = SavedDoc("e.txt", "x");
+  TextDoc untitled(false, nullptr);
+  untitled.Edit("y");
+  TestEvent wrongType(FourCC("core"), FourCC("save"));
+  docApp->SetFileTypes(1, {FourCC("TEXT")});
+  wrongType.PutType(FourCC("fltp"), typeType, FourCC("PICT"));
+  EXPECT_EQ(wrongType.SendTo(titled), plat::errAEWrongDataType);
+  TestEvent quietSave(FourCC("core"), FourCC("save"));
+  quietSave.NeverInteract();
+  EXPECT_EQ(quietSave.SendTo(&untitled), kFailEventNotHandled);
+  TestEvent clone(FourCC("core"), FourCC("clon"));
+  EXPECT_EQ(clone.SendTo(titled), kFailEventNotHandled);
+  delete titled;
 }
 
 }  // namespace
