@@ -488,20 +488,8 @@ CAppleEvent* CApplication::PackageAppleEvent(const AppleEvent* event, AppleEvent
   return new CAppleEvent(event, reply, refCon);
 }
 
-void CApplication::DoAppleEvent(CAppleEvent* event, AEDesc* result) {
-  if (event->GetEventClass() == kAERequiredSuite && event->GetEventID() == kAEQuitApplication) {
-    DoQuitApplicationEvent(event, result);
-    return;
-  }
-  CAppleEventObject::DoAppleEvent(event, result);
-}
-
-void CApplication::DoQuitApplicationEvent(CAppleEvent* event, AEDesc*) {
-  DescType saving = kAskSaving;
-  event->GetOptionalParamPtr(keySaveOptions, typeEnumerated, sizeof saving, &saving);
-  event->FailMoreRequiredParams();
-  if (!Quit()) Failure(userCanceledErr, 0);
-}
+// DoAppleEvent and the events the application answers are with the
+// scripting of the application (framework/scripting/CApplicationEvents.cpp).
 
 void CApplication::SendAEQuit(OSType saving) {
   DescHolder event;

@@ -65,6 +65,15 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   virtual CAppleEvent* PackageAppleEvent(const AppleEvent* event, AppleEvent* reply, long refCon);
   void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
   virtual void DoQuitApplicationEvent(CAppleEvent* event, AEDesc* result);
+  virtual void DoOpenOrPrintDocEvent(CAppleEvent* event);
+  virtual void DoGetAETEEvent(CAppleEvent* event, AEDesc* result);
+  void DoCreateElementEvent(CAppleEvent* event, AEDesc* result) override;
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
+  void AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass, DescType keyForm,
+                    const AEDesc* keyData, AEDesc* token) override;
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  long CountObjects(DescType desiredClass) override;
+  CAppleEventObject* GetSelection() override;
   virtual void SendAEQuit(OSType saving);
   void MakeSelfSpecifier(AEDesc* specifier) override;
   // Whether user actions are sent to the application itself as events.
@@ -122,6 +131,9 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   bool Quit() override;
 
   bool IsRunning() const { return running; }
+  // The file types documents may be saved as: -1 any type, 0 none.
+  short GetFileTypeCount() const { return fileTypeCount; }
+  const OSType* GetFileTypes() const { return fileTypes; }
   CDirector* GetLastDirector() const { return lastDirector; }
   CTask* GetLastTask() const { return lastTask; }
   bool IsReserveShort() const { return reserveShort; }

@@ -6,4 +6,6 @@ enum : short {
   kClassCFile = 400,
   kClassCDataFile = 401,
   kClassCPictFile = 402,
+  kClassCDocument = 403,
+  kClassCFileElement = 404,
 };
