@@ -145,8 +145,10 @@ SInt32 DirRegistry::IdForFolder(const VolumeInfo& volume, const fs::path& dir, U
   Entry entry{inode, Relative(volume, dir)};
   if (entry.relative.size() > 0xFFFF) entry.relative.clear();  // cannot be kept; found by inode
   if (auto known = byInode.find({key, inode}); known != byInode.end()) {
-    Remember(key, known->second, entry, true);  // writes only when it moved
-    return known->second;
+    // Remember may replace the entry `known` points at; keep the id first.
+    const SInt32 knownId = known->second;
+    Remember(key, knownId, entry, true);  // writes only when it moved
+    return knownId;
   }
   SInt32 id = IdFromInode(inode);
   // Two inodes that share their low 31 bits: the later one takes the next free id.
