@@ -437,8 +437,9 @@ struct ResourcePicture {
 // Kept for the program's life, as the resources themselves are: a caller
 // may still hold the handle after the resource's data has been replaced.
 std::vector<ResourcePicture>& ResourcePictures() {
-  static std::vector<ResourcePicture> pictures;
-  return pictures;
+  // Resource pictures live for the whole run, so the list is never destroyed.
+  static auto* pictures = new std::vector<ResourcePicture>;
+  return *pictures;
 }
 
 ResourcePicture* FindResourcePicture(PicHandle pic) {
