@@ -116,31 +116,35 @@ void CControl::SetActionProc(plat::ControlActionProc action) {
 
 // ---- Showing, hiding and activation
 
+namespace {
+
+// Shows or hides the platform control without drawing, and leaves its place
+// to the next update, so the change draws in order with the panes around it.
+void ShowQuietly(plat::ControlRef control, bool show) {
+  {
+    plat::StControlDrawingHidden held;
+    if (show)
+      plat::ShowControl(control);
+    else
+      plat::HideControl(control);
+  }
+  const Rect bounds = plat::GetControlBounds(control);
+  plat::InvalRect(&bounds);
+}
+
+}  // namespace
+
 void CControl::Show() {
   if (visible) return;
   Prepare();
-  if (macControl) {
-    {
-      plat::StControlDrawingHidden held;
-      plat::ShowControl(macControl);
-    }
-    const Rect bounds = plat::GetControlBounds(macControl);
-    plat::InvalRect(&bounds);
-  }
+  if (macControl) ShowQuietly(macControl, true);
   CView::Show();
 }
 
 void CControl::Hide() {
   if (!visible) return;
   Prepare();
-  if (macControl) {
-    {
-      plat::StControlDrawingHidden held;
-      plat::HideControl(macControl);
-    }
-    const Rect bounds = plat::GetControlBounds(macControl);
-    plat::InvalRect(&bounds);
-  }
+  if (macControl) ShowQuietly(macControl, false);
   CView::Hide();
 }
 
