@@ -10,23 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/Lcg.h"
 #include "store/compress/StringCompressor.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state(seed) {}
-  std::uint32_t Next(std::uint32_t bound) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % bound;
-  }
-
- private:
-  std::uint32_t state = 1;
-};
 
 template <std::size_t N>
 const char* Pick(Lcg& rng, const char* const (&list)[N]) {

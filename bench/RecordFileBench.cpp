@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Lcg.h"
 #include "platform/memory/Memory.h"
 #include "store/recordfile/CRecordFile.h"
 
@@ -63,18 +64,6 @@ Bytes RecordData(std::int32_t id, std::uint32_t version, std::size_t size = 0) {
   Put32(b.data() + 6, 0xB5000000u + version);
   return b;
 }
-
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state(seed) {}
-  std::uint32_t Next(std::uint32_t bound) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % bound;
-  }
-
- private:
-  std::uint32_t state = 1;
-};
 
 class Scratch {
  public:

@@ -10,22 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/Lcg.h"
 #include "framework/core/CString.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
-
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state(seed) {}
-  std::uint32_t Next(std::uint32_t bound) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % bound;
-  }
-
- private:
-  std::uint32_t state = 1;
-};
 
 const char* const kWords[] = {"Harbour", "Street", "Quote",    "Invoice", "Sales",   "Office", "North",
                               "Paper",   "Supply", "delivery", "Friday",  "samples", "call",   "terms",
