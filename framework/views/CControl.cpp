@@ -157,14 +157,7 @@ void CControl::Activate() {
     plat::StControlDrawingHidden held;
     plat::ActivateControl(macControl);
   }
-  if (ReallyVisible()) {
-    // Drawn now and validated, so no update draws it a second time.
-    Rect r;
-    FrameToWindR(&aperture, &r);
-    DrawAllByDevice(&r);
-    Prepare();
-    plat::ValidRect(&r);
-  }
+  RedrawNow();
 }
 
 void CControl::Deactivate() {
@@ -175,13 +168,17 @@ void CControl::Deactivate() {
     plat::StControlDrawingHidden held;
     plat::DeactivateControl(macControl);
   }
-  if (ReallyVisible()) {
-    Rect r;
-    FrameToWindR(&aperture, &r);
-    DrawAllByDevice(&r);
-    Prepare();
-    plat::ValidRect(&r);
-  }
+  RedrawNow();
+}
+
+void CControl::RedrawNow() {
+  if (!ReallyVisible()) return;
+  // Drawn now and validated, so no update draws it a second time.
+  Rect r;
+  FrameToWindR(&aperture, &r);
+  DrawAllByDevice(&r);
+  Prepare();
+  plat::ValidRect(&r);
 }
 
 // ---- Clicks

@@ -70,6 +70,8 @@ class CControl : public CPane {
   Point ControlPlace();
   // Follows a move or resize of the pane; `resize` also sizes the control.
   void FollowPane(bool redraw, bool resize);
+  // After an activation change, when the control can be seen.
+  void RedrawNow();
 
   plat::ControlRef macControl = nullptr;  // owned
 
