@@ -185,78 +185,41 @@ void CDBStream::LoadChar(unsigned char* c) { LoadPart(c, 1); }
 
 namespace {
 
-// A number in stored order: read or written whole, then turned.
-template <typename Stored>
-Stored Turned(Stored v) {
-  PCNum(&v);
-  return v;
+// A number in stored order: written as the `Stored` width, turned to the
+// stored byte order; read whole, then turned back.
+template <typename Stored, typename Value>
+void StoreNumber(CDBStream& stream, Value v) {
+  Stored s = Stored(v);
+  PCNum(&s);
+  stream.StorePart(&s, sizeof s);
+}
+
+template <typename Stored, typename Value>
+void LoadNumber(CDBStream& stream, Value* v) {
+  Stored s;
+  stream.LoadPart(&s, sizeof s);
+  PCNum(&s);
+  *v = Value(s);
 }
 
 }  // namespace
 
-void CDBStream::StoreShort(short v) {
-  auto s = Turned(plat::SInt16(v));
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadShort(short* v) {
-  plat::SInt16 s;
-  LoadPart(&s, sizeof s);
-  *v = Turned(s);
-}
+void CDBStream::StoreShort(short v) { StoreNumber<plat::SInt16>(*this, v); }
+void CDBStream::LoadShort(short* v) { LoadNumber<plat::SInt16>(*this, v); }
+void CDBStream::StoreUnsignedShort(unsigned short v) { StoreNumber<plat::UInt16>(*this, v); }
+void CDBStream::LoadUnsignedShort(unsigned short* v) { LoadNumber<plat::UInt16>(*this, v); }
+void CDBStream::StoreLong(long v) { StoreNumber<plat::SInt32>(*this, v); }
+void CDBStream::LoadLong(long* v) { LoadNumber<plat::SInt32>(*this, v); }
+void CDBStream::StoreUnsignedLong(unsigned long v) { StoreNumber<plat::UInt32>(*this, v); }
+void CDBStream::LoadUnsignedLong(unsigned long* v) { LoadNumber<plat::UInt32>(*this, v); }
+void CDBStream::StoreTime(long long t) { StoreNumber<plat::SInt64>(*this, t); }
+void CDBStream::LoadTime(long long* t) { LoadNumber<plat::SInt64>(*this, t); }
+void CDBStream::LoadOldTime(long long* t) { LoadNumber<plat::UInt32>(*this, t); }
 
-void CDBStream::StoreUnsignedShort(unsigned short v) {
-  auto s = Turned(plat::UInt16(v));
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadUnsignedShort(unsigned short* v) {
-  plat::UInt16 s;
-  LoadPart(&s, sizeof s);
-  *v = Turned(s);
-}
-
-void CDBStream::StoreLong(long v) {
-  auto s = Turned(static_cast<plat::SInt32>(v));
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadLong(long* v) {
-  plat::SInt32 s;
-  LoadPart(&s, sizeof s);
-  *v = Turned(s);
-}
-
-void CDBStream::StoreUnsignedLong(unsigned long v) {
-  auto s = Turned(static_cast<plat::UInt32>(v));
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadUnsignedLong(unsigned long* v) {
-  plat::UInt32 s;
-  LoadPart(&s, sizeof s);
-  *v = Turned(s);
-}
-
-void CDBStream::StoreTime(long long t) {
-  auto s = Turned(plat::SInt64(t));
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadTime(long long* t) {
-  plat::SInt64 s;
-  LoadPart(&s, sizeof s);
-  *t = Turned(s);
-}
-void CDBStream::LoadOldTime(long long* t) {
-  plat::UInt32 s;
-  LoadPart(&s, sizeof s);
-  *t = Turned(s);
-}
-
-void CDBStream::StoreDouble(double d) {
-  d = Turned(d);
-  StorePart(&d, sizeof d);
-}
+void CDBStream::StoreDouble(double d) { StoreNumber<double>(*this, d); }
 void CDBStream::LoadDouble(double* d) {
   double v;
-  LoadPart(&v, sizeof v);
-  v = Turned(v);
+  LoadNumber<double>(*this, &v);
   if (version <= kLastOldMoneyVersion &&
       std::bit_cast<plat::UInt64>(v) == std::bit_cast<plat::UInt64>(kOldMoneyNA))
     v = MONEY_VALUE_NA;
