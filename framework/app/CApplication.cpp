@@ -16,8 +16,12 @@
 #include "framework/core/CoreHooks.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CDocument.h"
+#include "framework/documents/DocumentClassIds.h"
 #include "framework/scripting/CAppleEvent.h"
+#include "platform/appleevents/AEManager.h"
 #include "platform/appleevents/Processes.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
@@ -362,7 +366,13 @@ void CApplication::DoCommand(long command) {
     case cmdOpen: {
       FSSpec spec{};
       OSType type = 0;
-      if (ChooseFile(&spec, &type)) OpenDocument(&spec, type);
+      if (!ChooseFile(&spec, &type)) break;
+      SetCursorID(kWatchCursor);
+      OpenDocument(&spec, type);
+      // The document is open already; the event only tells a recorder.
+      if (Factoring() && lastDirector)
+        if (auto* doc = static_cast<CDocument*>(lastDirector->GetBasedOn(kClassCDocument)))
+          doc->SendOpen(kRecordOnly | kAENeverInteract);
       break;
     }
     case cmdUndo:

@@ -1,6 +1,7 @@
 // The application as the root of the scripting object model: the events
 // addressed to it, its properties and its elements (windows and documents).
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/app/AppGlobals.h"
@@ -82,16 +83,29 @@ void CApplication::DoOpenOrPrintDocEvent(CAppleEvent* event) {
   std::unique_ptr<CArray> files(event->ExtractFromDescList(plat::keyDirectObject, plat::typeFSS, sizeof(plat::FSSpec)));
   event->FailMoreRequiredParams();
   const bool print = event->GetEventID() == kEventPrintDocuments;
+  // A sender that wants no answer (the desktop handing over the files the
+  // user opened) cannot learn that one file failed: the user is told, and
+  // the other files are still wanted. A sender that waits gets the failure.
+  const AppleEvent* reply = event->GetReply();
+  const bool tellTheUser = !reply || reply->descriptorType == typeNull;
   const long n = files ? files->GetNumItems() : 0;
   for (long i = 1; i <= n; ++i) {
     plat::FSSpec spec;
     files->GetItem(&spec, i);
-    plat::FInfo info{};
-    FailOSErr(plat::FSpGetFInfo(spec, &info));
-    OpenDocument(&spec, info.fdType);
-    if (print && gGopher) {
-      gGopher->DoCommand(cmdPrint);
-      gGopher->DoCommand(cmdClose);
+    try {
+      plat::FInfo info{};
+      FailOSErr(plat::FSpGetFInfo(spec, &info));
+      OpenDocument(&spec, info.fdType);
+      if (print && gGopher) {
+        // The new window is drawn before the print dialog covers it.
+        WindowLayer& windows = TheWindowLayer();
+        for (CWindow* w : windows.Windows()) windows.Update(w);
+        gGopher->DoCommand(cmdPrint);
+        gGopher->DoCommand(cmdClose);
+      }
+    } catch (const CException& e) {
+      if (!tellTheUser) throw;
+      if (e.Code() != kFailCancelled) ReportException(e.Code(), e.message);
     }
   }
 }
