@@ -480,7 +480,15 @@ bool CApplication::Quit() {
       }
     }
     if (!top) return true;
-    const bool agreed = director->Quit();
+    bool agreed = false;
+    try {
+      agreed = director->Quit();
+    } catch (...) {
+      // A director that could not even ask (no interaction allowed, say)
+      // has not agreed: the loop must go on, or its changes are lost.
+      running = true;
+      throw;
+    }
     // A director that said yes but kept its window (a modal dialog in its
     // own loop) would be asked again forever: that counts as a refusal.
     bool stillThere = false;

@@ -130,6 +130,23 @@ TEST_F(AppEventsTest, QuitFollowsTheSaveOptionAndLeavesItAtAsk) {
   }
 }
 
+TEST_F(AppEventsTest, AQuitThatMayNotAskKeepsAChangedDocumentAndTheProgramRunning) {
+  const plat::FSSpec spec = MakeFile("q.txt", "old");
+  events->OpenDocument(const_cast<plat::FSSpec*>(&spec), FourCC("TEXT"));
+  auto* doc = static_cast<LoggedDoc*>(events->GetLastDirector());
+  doc->Edit("new");
+  SelfEvent quit(kAERequiredSuite, kAEQuitApplication);
+  SelfAnswer answer;
+  quit.Send(&answer, plat::kAENeverInteract);
+  EXPECT_EQ(answer.code, kAEErrEventNotHandled);
+  EXPECT_TRUE(plat::AlertsShown().empty());
+  // The loop goes on: ending it now would drop the unsaved change.
+  EXPECT_TRUE(events->IsRunning());
+  EXPECT_EQ(DocumentCount(), 1);
+  EXPECT_EQ(doc->text, "new");
+  EXPECT_EQ(CDocument::GetSaveOption(), kSaveAsk);
+}
+
 TEST_F(AppEventsTest, CreateElementMakesADocumentAndAnswersItsSpecifier) {
   events->withWindows = false;
   const plat::FSSpec a = MakeFile("a.txt");

@@ -54,11 +54,12 @@ class SelfEvent {
     plat::AEDisposeDesc(&desc);
     return *this;
   }
-  // Sends and waits for the answer.
-  void Send(SelfAnswer* answer) {
+  // Sends and waits for the answer; `interaction` is the send mode's
+  // interaction level.
+  void Send(SelfAnswer* answer, plat::AESendMode interaction = 0) {
     AppleEvent reply;
-    ASSERT_EQ(plat::AESend(&event, &reply, plat::kAEWaitReply, plat::kAENormalPriority, plat::kAEDefaultTimeout,
-                           nullptr, nullptr),
+    ASSERT_EQ(plat::AESend(&event, &reply, plat::kAEWaitReply | interaction, plat::kAENormalPriority,
+                           plat::kAEDefaultTimeout, nullptr, nullptr),
               plat::noErr);
     plat::SInt32 code = 0;
     plat::Size size = 0;
