@@ -11,11 +11,13 @@
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/CPtrArray.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CClipboard.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/DocumentClassIds.h"
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/scripting/CProperty.h"
 #include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
@@ -34,6 +36,7 @@ constexpr AEKeyword keySaveOption = FourCC("savo");
 constexpr AEKeyword keyProperties = FourCC("prdt");
 constexpr DescType pFrontmost = FourCC("pisf");
 constexpr DescType pVersion = FourCC("vers");
+constexpr DescType pClipboard = FourCC("pcli");
 constexpr DescType pInsertionPoint = FourCC("pins");
 constexpr DescType pUserSelection = FourCC("pusl");
 constexpr DescType typeIntlText = FourCC("itxt");
@@ -171,6 +174,7 @@ void CApplication::AccessObject(DescType desiredClass, const AEDesc* container, 
   if (desiredClass == plat::cProperty && keyData->descriptorType == typeType) {
     DescType property = 0;
     GetDescData(keyData, &property, sizeof property);
+    if (property == pClipboard && gClipboard) return gClipboard->MakeToken(token);
     if (property == pInsertionPoint || property == pUserSelection)
       return AccessSelection(desiredClass, container, containerClass, keyForm, keyData, token);
     if (property == pFrontmost || property == pVersion || property == pName) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "AppEventsFixture.h"
+#include "framework/documents/CClipboard.h"
+#include "framework/windows/WindowGlobals.h"
 #include "ScriptFixture.h"
 
 namespace {
@@ -303,6 +305,14 @@ TEST_F(AppEventsTest, DocumentsAreTheApplicationsDocumentDirectorsInOrder) {
       EXPECT_STREQ(text, c.name);
     }
   }
+}
+
+TEST_F(AppEventsTest, TheClipboardPropertyIsTheClipboard) {
+  if (!gClipboard) new CClipboard;
+  CAppleEvent scope;
+  DescHolder spec(PropertySpec(FourCC("pcli"), AEDesc{})), token;
+  CAppleEventObject::Resolve(spec.ptr(), token.ptr());
+  EXPECT_EQ(CAppleEventObject::TokenToPtr(token.ptr()), static_cast<CAppleEventObject*>(gClipboard));
 }
 
 TEST_F(AppEventsTest, WindowsAreCountedFromTheDesktop) {
