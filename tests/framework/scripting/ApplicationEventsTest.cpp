@@ -321,6 +321,16 @@ TEST_F(AppEventsTest, WindowsAreCountedFromTheDesktop) {
   EXPECT_EQ(events->CountObjects(FourCC("cwin")), 2);
 }
 
+TEST_F(AppEventsTest, OpenApplicationMakesANewDocument) {
+  events->withWindows = false;
+  gGopher = events;
+  SelfAnswer answer;
+  SelfEvent(kAERequiredSuite, FourCC("oapp")).Send(&answer);
+  EXPECT_EQ(answer.code, 0);
+  EXPECT_EQ(events->log, Log{"create"});
+  EXPECT_EQ(DocumentCount(), 1);
+}
+
 TEST_F(AppEventsTest, RecordingTurnsOnAndOffByEvent) {
   events->SetFactoring(1, false);
   EXPECT_FALSE(events->Factoring());
