@@ -4,8 +4,9 @@
 
 #include "app/VendiquillMain.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   RunOptions options;
+  for (int i = 1; i < argc; ++i) options.files.emplace_back(argv[i]);
   options.host = plat::DefaultHostOptions();
   if (options.host.headless) {
     std::fprintf(stderr, "vendiquill: no display; running headless\n");

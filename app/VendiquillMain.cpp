@@ -9,8 +9,10 @@
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/DesktopWindowLayer.h"
+#include "platform/appleevents/AEManager.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -60,6 +62,38 @@ class QuoteMenuBarLayer : public BartenderLayer {
 
 }  // namespace
 
+plat::OSErr PostOpenDocuments(const std::vector<std::filesystem::path>& files, std::vector<UnnamedFile>* unnamed) {
+  using namespace plat;
+  AEDescList list;
+  if (OSErr err = AECreateList(nullptr, 0, false, &list)) return err;
+  long named = 0;
+  OSErr err = noErr;
+  for (const std::filesystem::path& path : files) {
+    FSSpec spec;
+    // A file that does not exist still gets a specification (fnfErr): the
+    // open reports it, as it would a file deleted after it was chosen.
+    const OSErr made = PathToFSSpec(path, &spec);
+    if (made != noErr && made != fnfErr) {
+      if (unnamed) unnamed->push_back({path, made});
+      continue;
+    }
+    if ((err = AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec)) != noErr) break;
+    ++named;
+  }
+  if (err == noErr && named > 0) {
+    AppleEvent event;
+    err = AECreateAppleEvent(kAERequiredSuite, FourCC("odoc"), &CApplication::selfPsnDesc, kAutoGenerateReturnID,
+                             kAnyTransactionID, &event);
+    if (err == noErr) {
+      err = AEPutParamDesc(&event, keyDirectObject, &list);
+      if (err == noErr) err = AEPostToSelf(&event);
+      AEDisposeDesc(&event);
+    }
+  }
+  AEDisposeDesc(&list);
+  return err;
+}
+
 int VendiquillMain(const RunOptions& options) {
   std::string message;
   if (plat::LoadResourceFolder(plat::ApplicationResourceFolder(), &message) != plat::noErr) {
@@ -79,6 +113,9 @@ int VendiquillMain(const RunOptions& options) {
     std::unique_ptr<SettleChore> settle;
     try {
       app->IQuoteApp();
+      std::vector<UnnamedFile> unnamed;
+      if (plat::OSErr err = PostOpenDocuments(options.files, &unnamed)) app->ReportException(err, 0);
+      for (const UnnamedFile& file : unnamed) app->ReportException(file.err, 0);
       if (options.settleAndQuit) {
         settle = std::make_unique<SettleChore>(options.screenshot, &settleFailed);
         app->AssignIdleChore(settle.get());

@@ -3,6 +3,7 @@
 // path a user does.
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/host/Host.h"
 
@@ -12,7 +13,24 @@ struct RunOptions {
   // run, write the screen here, print the path and quit by themselves.
   bool settleAndQuit = false;
   std::filesystem::path screenshot;
+  // The files named on the command line. Once started, the program gets
+  // them as one open-documents event, in this order, as a desktop launcher
+  // hands over the files a user opened with it.
+  std::vector<std::filesystem::path> files;
 };
+
+// A path that names no place a file could be (a missing folder, a refused
+// name): it cannot travel in the event, so its error is kept beside it.
+struct UnnamedFile {
+  std::filesystem::path path;
+  plat::OSErr err = 0;
+};
+
+// Queues the open-documents event ("aevt"/"odoc", the files' specifications
+// as a list, in order) for the program itself; nothing when no file could
+// be named. Answers the event manager's error; `unnamed` gets the paths left
+// out.
+plat::OSErr PostOpenDocuments(const std::vector<std::filesystem::path>& files, std::vector<UnnamedFile>* unnamed);
 
 // Sets up the platform, runs the event loop until a quit arrives and
 // answers the exit status.

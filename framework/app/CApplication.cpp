@@ -16,8 +16,12 @@
 #include "framework/core/CoreHooks.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CDocument.h"
+#include "framework/documents/DocumentClassIds.h"
 #include "framework/scripting/CAppleEvent.h"
+#include "platform/appleevents/AEManager.h"
 #include "platform/appleevents/Processes.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
@@ -362,7 +366,13 @@ void CApplication::DoCommand(long command) {
     case cmdOpen: {
       FSSpec spec{};
       OSType type = 0;
-      if (ChooseFile(&spec, &type)) OpenDocument(&spec, type);
+      if (!ChooseFile(&spec, &type)) break;
+      SetCursorID(kWatchCursor);
+      OpenDocument(&spec, type);
+      // The document is open already; the event only tells a recorder.
+      if (Factoring() && lastDirector)
+        if (auto* doc = static_cast<CDocument*>(lastDirector->GetBasedOn(kClassCDocument)))
+          doc->SendOpen(kRecordOnly | kAENeverInteract);
       break;
     }
     case cmdUndo:
@@ -470,7 +480,15 @@ bool CApplication::Quit() {
       }
     }
     if (!top) return true;
-    const bool agreed = director->Quit();
+    bool agreed = false;
+    try {
+      agreed = director->Quit();
+    } catch (...) {
+      // A director that could not even ask (no interaction allowed, say)
+      // has not agreed: the loop must go on, or its changes are lost.
+      running = true;
+      throw;
+    }
     // A director that said yes but kept its window (a modal dialog in its
     // own loop) would be asked again forever: that counts as a refusal.
     bool stillThere = false;

@@ -70,9 +70,19 @@ void* CDocument::GetBasedOn(short classId) {
 
 // ---- recording ----
 
-void CDocument::SendClose(long mode) { SendEventToThis(kAECoreSuite, kEventClose, true, mode); }
+// Recordings go out with the caller's mode as it stands: a record-only event
+// must not claim that it may interact with the user.
+void CDocument::SendClose(long mode) {
+  DescHolder event;
+  MakeEventToThis(kAECoreSuite, kEventClose, true, event.ptr());
+  SendEventNoReply(event.ptr(), mode);
+}
 
-void CDocument::SendPrint(long mode) { SendEventToThis(kAERequiredSuite, kEventPrintDocuments, true, mode); }
+void CDocument::SendPrint(long mode) {
+  DescHolder event;
+  MakeEventToThis(kAERequiredSuite, kEventPrintDocuments, true, event.ptr());
+  SendEventNoReply(event.ptr(), mode);
+}
 
 void CDocument::SendSave(bool asNew, long mode) {
   DescHolder event;
@@ -95,7 +105,8 @@ void CDocument::SendOpen(long mode) {
   CreateList(list.ptr());
   AppendPtr(list.ptr(), plat::typeFSS, &spec, sizeof spec);
   FailOSErr(plat::AEPutParamDesc(event.ptr(), plat::keyDirectObject, list.ptr()));
-  gApplication->SendEventNoReply(event.ptr(), mode + kNeverInteract);
+  // Or, not plus: a mode that already holds the bit stays never-interact.
+  gApplication->SendEventNoReply(event.ptr(), mode | kNeverInteract);
 }
 
 // ---- closing ----
@@ -447,6 +458,11 @@ void CDocument::GetElementByIndex(DescType desiredClass, long index, AEDesc* tok
     return;
   }
   CAppleEventObject::GetElementByIndex(desiredClass, index, token);
+}
+
+long CDocument::CountObjects(DescType desiredClass) {
+  if (desiredClass == kClassFile) return file ? 1 : 0;
+  return CAppleEventObject::CountObjects(desiredClass);
 }
 
 void CDocument::DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) {

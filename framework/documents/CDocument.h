@@ -116,6 +116,9 @@ class CDocument : public CDirector, public CAppleEventObject, public CPrintable 
   void AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass, DescType keyForm,
                     const AEDesc* keyData, AEDesc* token) override;
   void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  // A document with a file has one element of class "file"; the common
+  // access by index asks the count before it asks for the element.
+  long CountObjects(DescType desiredClass) override;
   void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
   void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
 

@@ -1,6 +1,7 @@
 // The application as the root of the scripting object model: the events
 // addressed to it, its properties and its elements (windows and documents).
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/app/AppGlobals.h"
@@ -10,11 +11,13 @@
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/CPtrArray.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CClipboard.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/DocumentClassIds.h"
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/scripting/CProperty.h"
 #include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
@@ -33,6 +36,7 @@ constexpr AEKeyword keySaveOption = FourCC("savo");
 constexpr AEKeyword keyProperties = FourCC("prdt");
 constexpr DescType pFrontmost = FourCC("pisf");
 constexpr DescType pVersion = FourCC("vers");
+constexpr DescType pClipboard = FourCC("pcli");
 constexpr DescType pInsertionPoint = FourCC("pins");
 constexpr DescType pUserSelection = FourCC("pusl");
 constexpr DescType typeIntlText = FourCC("itxt");
@@ -82,16 +86,29 @@ void CApplication::DoOpenOrPrintDocEvent(CAppleEvent* event) {
   std::unique_ptr<CArray> files(event->ExtractFromDescList(plat::keyDirectObject, plat::typeFSS, sizeof(plat::FSSpec)));
   event->FailMoreRequiredParams();
   const bool print = event->GetEventID() == kEventPrintDocuments;
+  // A sender that wants no answer (the desktop handing over the files the
+  // user opened) cannot learn that one file failed: the user is told, and
+  // the other files are still wanted. A sender that waits gets the failure.
+  const AppleEvent* reply = event->GetReply();
+  const bool tellTheUser = !reply || reply->descriptorType == typeNull;
   const long n = files ? files->GetNumItems() : 0;
   for (long i = 1; i <= n; ++i) {
     plat::FSSpec spec;
     files->GetItem(&spec, i);
-    plat::FInfo info{};
-    FailOSErr(plat::FSpGetFInfo(spec, &info));
-    OpenDocument(&spec, info.fdType);
-    if (print && gGopher) {
-      gGopher->DoCommand(cmdPrint);
-      gGopher->DoCommand(cmdClose);
+    try {
+      plat::FInfo info{};
+      FailOSErr(plat::FSpGetFInfo(spec, &info));
+      OpenDocument(&spec, info.fdType);
+      if (print && gGopher) {
+        // The new window is drawn before the print dialog covers it.
+        WindowLayer& windows = TheWindowLayer();
+        for (CWindow* w : windows.Windows()) windows.Update(w);
+        gGopher->DoCommand(cmdPrint);
+        gGopher->DoCommand(cmdClose);
+      }
+    } catch (const CException& e) {
+      if (!tellTheUser) throw;
+      if (e.Code() != kFailCancelled) ReportException(e.Code(), e.message);
     }
   }
 }
@@ -157,6 +174,7 @@ void CApplication::AccessObject(DescType desiredClass, const AEDesc* container, 
   if (desiredClass == plat::cProperty && keyData->descriptorType == typeType) {
     DescType property = 0;
     GetDescData(keyData, &property, sizeof property);
+    if (property == pClipboard && gClipboard) return gClipboard->MakeToken(token);
     if (property == pInsertionPoint || property == pUserSelection)
       return AccessSelection(desiredClass, container, containerClass, keyForm, keyData, token);
     if (property == pFrontmost || property == pVersion || property == pName) {

@@ -69,6 +69,11 @@ class FakeWindowLayer : public WindowLayer {
   void MouseWheel(CWindow*, EventRef, long delta, bool vertical) override {
     calls.push_back("wheel " + std::to_string(delta) + (vertical ? " v" : " h"));
   }
+  // What the window's close box does; nothing unless a test says.
+  std::function<void(CWindow*)> onUserClose;
+  void UserClose(CWindow* w) override {
+    if (onUserClose) onUserClose(w);
+  }
   void Hide() override { calls.push_back("hide"); }
   void Show() override { calls.push_back("show"); }
   void ToggleClipboard() override { calls.push_back("clipboard"); }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/VendiquillMain.h"
+#include "platform/appleevents/AEManager.h"
+#include "platform/clock/Ticks.h"
+#include "platform/dialogs/Alerts.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::FourCC;
+
+// The names in each open-documents event handled, in order.
+std::vector<std::vector<std::string>> gOpened;
+
+plat::OSErr RecordOpen(const plat::AppleEvent* event, plat::AppleEvent*, plat::SInt32) {
+  plat::AEDescList list;
+  if (plat::OSErr err = plat::AEGetParamDesc(event, plat::keyDirectObject, plat::typeAEList, &list)) return err;
+  plat::SInt32 count = 0;
+  plat::AECountItems(&list, &count);
+  std::vector<std::string> names;
+  for (plat::SInt32 i = 1; i <= count; ++i) {
+    plat::FSSpec spec;
+    plat::Size size = 0;
+    plat::AEGetNthPtr(&list, i, plat::typeFSS, nullptr, nullptr, &spec, sizeof spec, &size);
+    names.emplace_back(plat::PStringView(spec.name));
+  }
+  plat::AEDisposeDesc(&list);
+  gOpened.push_back(names);
+  return plat::noErr;
+}
+
+class LaunchFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::UseManualClock(true);
+    plat::FlushEvents();
+    plat::ClearAlertsShown();
+    gOpened.clear();
+    std::string pattern = (fs::temp_directory_path() / "vq-launch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    for (const char* name : {"a.txt", "b.txt"}) std::ofstream(folder / name) << "x";
+  }
+  void TearDown() override {
+    plat::FlushEvents();
+    plat::ClearAlertsShown();
+    plat::UseManualClock(false);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  // Handles every queued open-documents event with the recorder.
+  static void HandleQueued() {
+    plat::AEInstallEventHandler(FourCC("aevt"), FourCC("odoc"), RecordOpen, 0, false);
+    plat::Event e;
+    while (plat::ReceiveNextEvent(e, 0)) {
+      plat::EventRecord record;
+      if (plat::ConvertEventRefToEventRecord(&e, &record)) plat::AEProcessAppleEvent(&record);
+    }
+    plat::AERemoveEventHandler(FourCC("aevt"), FourCC("odoc"), RecordOpen, false);
+  }
+  int Run(std::vector<fs::path> files) {
+    RunOptions options;
+    options.host.headless = true;
+    options.settleAndQuit = true;
+    options.screenshot = folder / "screen.png";
+    options.files = std::move(files);
+    return VendiquillMain(options);
+  }
+
+  fs::path folder;
+};
+
+TEST_F(LaunchFiles, TheFilesGoInOneEventInTheOrderGiven) {
+  std::vector<UnnamedFile> unnamed;
+  const std::vector<fs::path> files = {folder / "b.txt", folder / "gone.txt", folder / "no-folder" / "c.txt",
+                                       folder / "a.txt"};
+  EXPECT_EQ(PostOpenDocuments(files, &unnamed), plat::noErr);
+  HandleQueued();
+  // A file that is not there still goes: opening it tells the user.
+  EXPECT_EQ(gOpened, (std::vector<std::vector<std::string>>{{"b.txt", "gone.txt", "a.txt"}}));
+  ASSERT_EQ(unnamed.size(), 1u);
+  EXPECT_EQ(unnamed[0].path, folder / "no-folder" / "c.txt");
+  EXPECT_EQ(unnamed[0].err, plat::dirNFErr);
+}
+
+TEST_F(LaunchFiles, NoFilesNoEvent) {
+  struct Case {
+    const char* what;
+    std::vector<fs::path> files;
+  };
+  const Case cases[] = {{"none", {}}, {"none that can be named", {"/no/such/folder/x.txt"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<UnnamedFile> unnamed;
+    EXPECT_EQ(PostOpenDocuments(c.files, &unnamed), plat::noErr);
+    EXPECT_EQ(plat::PendingEventCount(), 0u);
+    HandleQueued();
+    EXPECT_TRUE(gOpened.empty());
+  }
+}
+
+TEST_F(LaunchFiles, AMissingFileIsReportedAndTheRunGoesOn) {
+  ASSERT_EQ(Run({folder / "a.txt", folder / "gone.txt", folder / "no-folder" / "x.txt", folder / "b.txt"}), 0);
+  std::vector<std::string> reported;
+  for (const plat::AlertShown& a : plat::AlertsShown()) reported.push_back(a.params[1]);
+  // The path that cannot be named is told before the loop; the file that is
+  // missing when its turn comes, inside it.
+  EXPECT_EQ(reported, (std::vector<std::string>{std::to_string(plat::dirNFErr), std::to_string(plat::fnfErr)}));
+  EXPECT_TRUE(fs::exists(folder / "screen.png"));
+}
+
+TEST_F(LaunchFiles, ARunWithOnlyGoodFilesOrNoneReportsNothing) {
+  for (const std::vector<fs::path>& files : {std::vector<fs::path>{}, {folder / "a.txt", folder / "b.txt"}}) {
+    plat::ClearAlertsShown();
+    ASSERT_EQ(Run(files), 0);
+    EXPECT_TRUE(plat::AlertsShown().empty());
+  }
+}
+
+}  // namespace
