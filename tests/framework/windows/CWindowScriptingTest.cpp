@@ -275,7 +275,8 @@ TEST_F(WindowScriptingTest, BoundsMoveTheWindowThenSizeItWithinItsLimits) {
   for (const Case& c : cases) {
     EXPECT_EQ(Set("Doc", FourCC("pbnd"), RectDesc(c.asked)), 0);
     EXPECT_EQ(Bounds(doc), c.got);
-    EXPECT_EQ(GetText("Doc", FourCC("pbnd")), Describe(RectDesc(c.got)));
+    DescHolder got(RectDesc(c.got));
+    EXPECT_EQ(GetText("Doc", FourCC("pbnd")), Describe(got.get()));
   }
 
   EXPECT_EQ(Set("Doc", FourCC("ppos"), PointDesc({220, 140})), 0);
