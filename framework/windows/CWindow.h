@@ -126,7 +126,26 @@ class CWindow : public CView, public CAppleEventObject, public CGroupButtonEnclo
   void DispatchCursor(Point where, plat::RgnHandle mouseRgn) override;
   void FrameToGlobalR(LongRect* frameRect, Rect* globalRect) override;
 
+  // Scripting: a window is an element of the application, named by its
+  // title; its properties read and change the window itself. Closing and
+  // cloning are its director's.
+  void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
+  void DoCloneEvent(CAppleEvent* event, AEDesc* result) override;
+  virtual void DoCloseEvent(CAppleEvent* event, AEDesc* result);
+  // A window has no elements of its own.
+  void DoCountElementsEvent(CAppleEvent* event, AEDesc* result) override;
+  void DoDeleteEvent(CAppleEvent* event, AEDesc* result) override;
+  void AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass, DescType keyForm,
+                    const AEDesc* keyData, AEDesc* token) override;
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
+  void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
+  // The selection of the window's target when that is one of its own
+  // scriptable panes; none otherwise.
+  CAppleEventObject* GetSelection() override;
+  CAppleEventObject* GetContainer() override;
   DescType GetClassID() override { return kClassWindow; }
+  DescType GetDefaultType() override { return plat::typeObjectSpecifier; }
+  void GetElementName(Str255 name) override { GetTitle(name); }
 
   // The view id of the first button of group `station` that is on, 0 when none.
   short GetStationID(short station);

@@ -379,6 +379,13 @@ bool IsValidWindowPtr(WindowRef window) { return Valid(window); }
 
 WindowClass GetWindowClass(WindowRef window) { return Valid(window) ? window->windowClass : 0; }
 WindowAttributes GetWindowAttributes(WindowRef window) { return Valid(window) ? window->attributes : 0; }
+
+OSStatus GetWindowFeatures(WindowRef window, WindowFeatures* features) {
+  *features = 0;
+  if (!Valid(window)) return errInvalidWindowPtr;
+  if (HasTitleBar(*window)) *features |= kWindowHasTitleBar;
+  return noErr;
+}
 bool IsFloatingWindow(WindowRef window) { return Valid(window) && window->windowClass == kFloatingWindowClass; }
 
 void SetWindowKind(WindowRef window, SInt16 kind) {

@@ -52,6 +52,15 @@ enum : WindowAttributes {
   kWindowHideOnSuspendAttribute = 1u << 24,
 };
 
+// What a window's frame offers, as its definition reports it.
+using WindowFeatures = UInt32;
+enum : WindowFeatures {
+  kWindowHasTitleBar = 1u << 6,
+};
+
+// Answered for a window that does not exist.
+constexpr OSStatus errInvalidWindowPtr = -5600;
+
 // Window kinds: what made the window. The framework marks its own.
 enum : SInt16 {
   kDialogWindowKind = 2,
@@ -130,6 +139,8 @@ bool IsValidWindowPtr(WindowRef window);
 
 WindowClass GetWindowClass(WindowRef window);
 WindowAttributes GetWindowAttributes(WindowRef window);
+// errInvalidWindowPtr, and no features, for a window that does not exist.
+OSStatus GetWindowFeatures(WindowRef window, WindowFeatures* features);
 bool IsFloatingWindow(WindowRef window);
 
 void SetWindowKind(WindowRef window, SInt16 kind);

@@ -419,5 +419,30 @@ TEST_F(WindowTest, TheBeepIsCounted) {
   EXPECT_EQ(BeepCount(), 2u);
 }
 
+TEST_F(WindowTest, FeaturesTellWhichFramesHaveATitleBar) {
+  struct Case {
+    WindowClass windowClass;
+    WindowFeatures features;
+  };
+  const Case cases[] = {
+      {kDocumentWindowClass, kWindowHasTitleBar},
+      {kMovableModalWindowClass, kWindowHasTitleBar},
+      {kFloatingWindowClass, kWindowHasTitleBar},
+      {kModalWindowClass, 0},
+      {kPlainWindowClass, 0},
+  };
+  const Rect r{100, 100, 200, 200};
+  for (const Case& c : cases) {
+    WindowRef w = nullptr;
+    ASSERT_EQ(CreateNewWindow(c.windowClass, 0, &r, &w), noErr);
+    WindowFeatures features = 0xFFFFFFFF;
+    EXPECT_EQ(GetWindowFeatures(w, &features), noErr) << c.windowClass;
+    EXPECT_EQ(features, c.features) << c.windowClass;
+    DisposeWindow(w);
+    EXPECT_EQ(GetWindowFeatures(w, &features), errInvalidWindowPtr) << "a disposed window has none";
+    EXPECT_EQ(features, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace wmtest
