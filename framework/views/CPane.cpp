@@ -155,13 +155,6 @@ void CPane::Fold() {
   ForEachSubpane([](CPane* sub) { sub->Fold(); });
 }
 
-void CPane::ForEachSubpane(const std::function<void(CPane*)>& fn) {
-  if (!subviews) return;
-  subviews->DoForEach([&fn](CView* sub) {
-    if (auto* pane = sub ? static_cast<CPane*>(sub->GetBasedOn(kClassCPane)) : nullptr) fn(pane);
-  });
-}
-
 // ---- Environments
 
 void CPane::RestoreEnvironment() {

@@ -166,7 +166,6 @@ class CPane : public CView {
   void PrepareWindowPort();
   void SetPortOrigin();
   void FrameToPort(const LongRect& r, Rect* out);
-  void ForEachSubpane(const std::function<void(CPane*)>& fn);
   void FitTo(const LongRect& r, bool horiz, bool vert);
   void PaintVeil(const Rect& area);
 

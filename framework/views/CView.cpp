@@ -23,19 +23,29 @@ CView::CView(CView* enclosure, CBureaucrat* supervisor) : CBureaucrat(supervisor
 
 CView::~CView() {
   if (cPreparedView == this) cPreparedView = nullptr;
-  if (subviews) {
-    // Each slot is cleared before its view goes, so the view's own removal
-    // from this list finds nothing.
-    const long n = subviews->GetNumItems();
-    for (long i = 1; i <= n; ++i) {
-      CView* sub = subviews->NthItem(i);
-      subviews->SetArrayItem(nullptr, i);
-      delete sub;
-    }
-    subviews.reset();
-  }
+  DeleteSubviews();
   if (enclosure) enclosure->RemoveSubview(this);
   if (gLastViewHit == this) gLastViewHit = nullptr;
+}
+
+void CView::DeleteSubviews() {
+  if (!subviews) return;
+  // Each slot is cleared before its view goes, so the view's own removal
+  // from this list finds nothing.
+  const long n = subviews->GetNumItems();
+  for (long i = 1; i <= n; ++i) {
+    CView* sub = subviews->NthItem(i);
+    subviews->SetArrayItem(nullptr, i);
+    delete sub;
+  }
+  subviews.reset();
+}
+
+void CView::ForEachSubpane(const std::function<void(CPane*)>& fn) {
+  if (!subviews) return;
+  subviews->DoForEach([&fn](CView* sub) {
+    if (auto* pane = sub ? static_cast<CPane*>(sub->GetBasedOn(kClassCPane)) : nullptr) fn(pane);
+  });
 }
 
 void CView::IView(CView* anEnclosure, CBureaucrat* aSupervisor) {

@@ -20,6 +20,8 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Region.h"
 
+class CPane;
+
 class CView : public CBureaucrat {
  public:
   // A test for MatchView: true for the view wanted.
@@ -109,6 +111,13 @@ class CView : public CBureaucrat {
   static CView* cPreparedView;
 
  protected:
+  // Deletes every subview, then the list.
+  void DeleteSubviews();
+  // Calls `fn` for each subview that is a pane, back to front.
+  void ForEachSubpane(const std::function<void(CPane*)>& fn);
+  // Counts a press into the multi-click count and makes this view the last
+  // one hit.
+  void CountClick(EventRef event);
   // An HTML pane shows or hides its embedded web view here.
   virtual void SetEmbeddedViewVisible(bool /*show*/) {}
 
@@ -125,7 +134,6 @@ class CView : public CBureaucrat {
  private:
   // The prepared pane puts back its drawing environment in its own port.
   static void TearDownPrepared();
-  void CountClick(EventRef event);
   void ShowEmbedded(bool show, bool skipHidden);
   static bool deviceLoopRunning;
 };

@@ -299,18 +299,8 @@ void CDesktop::DispatchClick(EventRef event) {
   }
 }
 
-void CDesktop::CountDeskClick(EventRef event) {
-  bool again = false;
-  if (GetEventMouseButton(event) == kPrimaryButton && gLastViewHit == this) {
-    const UInt32 since = GetEventWhen(event) - gLastMouseUp.when;
-    again = since < GetDblTime() && HitSamePart(gLastMouseDown.where, GetEventMouseWhere(event));
-  }
-  gClicks = again ? short(gClicks + 1) : short(1);
-  gLastViewHit = this;
-}
-
 void CDesktop::ClickDesk(EventRef event) {
-  CountDeskClick(event);
+  CountClick(event);
   if (GetEventMouseButton(event) == kPrimaryButton)
     DoClick(event, GetEventMouseWhere(event), short(GetEventModifiers(event)), long(GetEventWhen(event)));
 }

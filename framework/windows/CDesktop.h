@@ -83,8 +83,6 @@ class CDesktop : public CView {
   CWindow* FirstVisible();
   // While in the background: only w's director comes back active on resume.
   void MarkForResume(CWindow* w);
-  // The multi-click count and the last view hit, as a view counts a press.
-  void CountDeskClick(EventRef event);
   void ClickDesk(EventRef event);
   void ClickMenuBar(Point where);
 

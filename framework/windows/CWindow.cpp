@@ -9,7 +9,6 @@
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPane.h"
-#include "framework/views/ViewClassIds.h"
 #include "framework/windows/CDesktop.h"
 #include "framework/windows/CGroupButton.h"
 #include "framework/windows/WindowClassIds.h"
@@ -49,10 +48,6 @@ void OffsetBy(Rect* r, int dh, int dv) {
   r->bottom = short(r->bottom + dv);
 }
 
-CDesktop* DesktopOf(CView* enclosure) {
-  return enclosure ? static_cast<CDesktop*>(enclosure->GetBasedOn(kClassCDesktop)) : nullptr;
-}
-
 }  // namespace
 
 CWindow* WindowOfMacWindow(WindowRef macWindow) {
@@ -74,23 +69,13 @@ CWindow::CWindow(const Rect* bounds, bool isVisible, short aProcID, bool isFloat
 }
 
 CWindow::~CWindow() {
-  CDesktop* desktop = DesktopOf(enclosure);
+  CDesktop* desktop = GetDesktop();
   if (visible && macWindow) {
     CView::Hide();
     if (desktop) desktop->HideWind(this);
   }
   // The panes go while the port exists: they put back their drawing state in it.
-  if (subviews) {
-    // Each slot is cleared before its pane goes, so the pane's own removal
-    // from this list finds nothing.
-    const long n = subviews->GetNumItems();
-    for (long i = 1; i <= n; ++i) {
-      CView* sub = subviews->NthItem(i);
-      subviews->SetArrayItem(nullptr, i);
-      delete sub;
-    }
-    subviews.reset();
-  }
+  DeleteSubviews();
   if (desktop) desktop->RemoveWind(this);
   enclosure = nullptr;
   if (cPreparedView == this) ForceNextPrepare();
@@ -197,6 +182,10 @@ void CWindow::SetUpWindow(CDesktop* desktop) {
   }
 }
 
+CDesktop* CWindow::GetDesktop() {
+  return enclosure ? static_cast<CDesktop*>(enclosure->GetBasedOn(kClassCDesktop)) : nullptr;
+}
+
 CDirector* CWindow::GetDirector() {
   return supervisor ? static_cast<CDirector*>(supervisor->GetBasedOn(kClassCDirector)) : nullptr;
 }
@@ -235,7 +224,7 @@ void CWindow::SetSizeRect(const Rect* r) {
 void CWindow::SetStdState(const Rect* r) { SetWindowIdealUserState(macWindow, r); }
 
 void CWindow::Select() {
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->SelectWind(this);
+  if (CDesktop* desktop = GetDesktop()) desktop->SelectWind(this);
   visible = true;
 }
 
@@ -270,7 +259,7 @@ void CWindow::ShowFloat() {
   // A palette made hidden has never been shown by the window manager;
   // without this it would stay out of sight however often it is shown.
   if (!IsWindowVisible(macWindow)) ShowWindow(macWindow);
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->CalcTopFloat();
+  if (CDesktop* desktop = GetDesktop()) desktop->CalcTopFloat();
 }
 
 void CWindow::HideFloat() {
@@ -282,7 +271,7 @@ void CWindow::HideFloat() {
   MoveOffScreen();
   suspendLoc = {kNoPlace, kNoPlace};
   CView::Hide();
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->CalcTopFloat();
+  if (CDesktop* desktop = GetDesktop()) desktop->CalcTopFloat();
 }
 
 void CWindow::SetShowFloatLoc(Point pt) {
@@ -299,7 +288,7 @@ void CWindow::UserDrag(EventRef event) {
 }
 
 void CWindow::Drag(EventRef event) {
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->DragWind(this, event);
+  if (CDesktop* desktop = GetDesktop()) desktop->DragWind(this, event);
 }
 
 void CWindow::UserResize(EventRef event) {
@@ -392,16 +381,12 @@ void CWindow::Zoom(short part) {
   ZoomWindow(macWindow, part, false);
   Rect newPort;
   GetWindowPortBounds(macWindow, &newPort);
-  if (subviews) {
-    Rect delta{oldPort.top, oldPort.left, short(newPort.bottom - oldPort.bottom), short(newPort.right - oldPort.right)};
-    subviews->DoForEach([&delta](CView* sub) {
-      if (auto* pane = sub ? static_cast<CPane*>(sub->GetBasedOn(kClassCPane)) : nullptr) pane->AdjustToEnclosure(&delta);
-    });
-  }
+  Rect delta{oldPort.top, oldPort.left, short(newPort.bottom - oldPort.bottom), short(newPort.right - oldPort.right)};
+  ForEachSubpane([&delta](CPane* pane) { pane->AdjustToEnclosure(&delta); });
   Prepare();
   InvalWindowRect(macWindow, &newPort);
   if (floating)
-    if (CDesktop* desktop = DesktopOf(enclosure)) desktop->SelectWind(this);
+    if (CDesktop* desktop = GetDesktop()) desktop->SelectWind(this);
 }
 
 void CWindow::Move(short h, short v) {
@@ -418,19 +403,15 @@ void CWindow::ChangeSize(short width, short height) {
   Rect oldPort;
   GetWindowPortBounds(macWindow, &oldPort);
   SizeWindow(macWindow, newWidth, newHeight, true);
-  if (subviews) {
-    Rect delta{0, 0, short(newHeight - oldPort.Height()), short(newWidth - oldPort.Width())};
-    subviews->DoForEach([&delta](CView* sub) {
-      if (auto* pane = sub ? static_cast<CPane*>(sub->GetBasedOn(kClassCPane)) : nullptr) pane->AdjustToEnclosure(&delta);
-    });
-  }
+  Rect delta{0, 0, short(newHeight - oldPort.Height()), short(newWidth - oldPort.Width())};
+  ForEachSubpane([&delta](CPane* pane) { pane->AdjustToEnclosure(&delta); });
   ForceNextPrepare();
   Update();
 }
 
 void CWindow::MoveOffScreen() {
   Rect desk = GetRegionBounds(GetGrayRgn());
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->GetBounds(&desk);
+  if (CDesktop* desktop = GetDesktop()) desktop->GetBounds(&desk);
   MoveWindow(macWindow, short(desk.right + kOffScreenDistance), short(desk.bottom + kOffScreenDistance), false);
 }
 
@@ -483,13 +464,13 @@ bool CWindow::Contains(Point pt) {
 void CWindow::Show() {
   if (visible) return;
   CView::Show();
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->ShowWind(this);
+  if (CDesktop* desktop = GetDesktop()) desktop->ShowWind(this);
 }
 
 void CWindow::Hide() {
   if (!visible) return;
   CView::Hide();
-  if (CDesktop* desktop = DesktopOf(enclosure)) desktop->HideWind(this);
+  if (CDesktop* desktop = GetDesktop()) desktop->HideWind(this);
 }
 
 void CWindow::Activate() {

@@ -172,6 +172,8 @@ class CWindow : public CView, public CAppleEventObject, public CGroupButtonEnclo
   static constexpr DescType kClassWindow = FourCC("cwin");
 
  protected:
+  // The desktop the window is in, or null.
+  CDesktop* GetDesktop();
   // What every constructor does once the platform window exists.
   void SetUpWindow(CDesktop* desktop);
   // Sends the set-property event that only records what the user did.

@@ -73,10 +73,6 @@ long LongOfData(const AEDesc* data) {
   return CAppleEventObject::GetDescLong(number.ptr());
 }
 
-CDesktop* DesktopOf(CView* enclosure) {
-  return enclosure ? static_cast<CDesktop*>(enclosure->GetBasedOn(kClassCDesktop)) : nullptr;
-}
-
 }  // namespace
 
 void CWindow::DoAppleEvent(CAppleEvent* event, AEDesc* result) {
@@ -205,7 +201,7 @@ void CWindow::DoPropertySetDataEvent(DescType property, const AEDesc* data) {
       return;
     }
     case pIndex: {
-      CDesktop* desktop = DesktopOf(enclosure);
+      CDesktop* desktop = GetDesktop();
       // Refused where the window would come in front of a modal one.
       if (!desktop || !desktop->SetIndex(this, LongOfData(data))) FailEvent();
       return;
