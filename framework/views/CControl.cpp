@@ -204,21 +204,11 @@ void CControl::DoClick(EventRef /*event*/, Point where, short /*modifiers*/, lon
 
 // ---- Preparing
 
-void CControl::Prepare() {
-  if (cPreparedView == this) return;
-  CView::Prepare();
-  if (printing) {
-    PrepareToPrint();
-  } else {
-    plat::GrafPtr port = GetMacPort();
-    if (!port) return;
-    plat::SetPort(port);
-    plat::SetOrigin(0, 0);
-    Rect clip{};
-    if (ReallyVisible()) FrameToWindR(&aperture, &clip);
-    plat::ClipRect(&clip);
-  }
-  RestoreEnvironment();
+void CControl::SetOriginAndClip() {
+  plat::SetOrigin(0, 0);
+  Rect clip;
+  if (ReallyVisible()) FrameToWindR(&aperture, &clip);
+  plat::ClipRect(&clip);
 }
 
 void CControl::PrepareToPrint() {

@@ -54,7 +54,6 @@ class CControl : public CPane {
   void Activate() override;
   void Deactivate() override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
-  void Prepare() override;
   void Offset(long dh, long dv, bool redraw) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   // `area` in window coordinates, which are the control's port coordinates.
@@ -72,6 +71,8 @@ class CControl : public CPane {
   void FollowPane(bool redraw, bool resize);
   // After an activation change, when the control can be seen.
   void RedrawNow();
+  // Window coordinates: the port at origin (0, 0), clipped to the aperture.
+  void SetOriginAndClip() override;
 
   plat::ControlRef macControl = nullptr;  // owned
 

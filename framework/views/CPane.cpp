@@ -405,12 +405,16 @@ void CPane::Prepare() {
     plat::GrafPtr port = GetMacPort();
     if (!port) return;
     plat::SetPort(port);
-    SetPortOrigin();
-    Rect clip;
-    if (ReallyVisible()) FrameToPort(aperture, &clip);
-    plat::ClipRect(&clip);
+    SetOriginAndClip();
   }
   RestoreEnvironment();
+}
+
+void CPane::SetOriginAndClip() {
+  SetPortOrigin();
+  Rect clip;
+  if (ReallyVisible()) FrameToPort(aperture, &clip);
+  plat::ClipRect(&clip);
 }
 
 void CPane::PrepareToPrint() {

@@ -164,6 +164,9 @@ class CPane : public CView {
   // Makes the port of the pane's window current with origin (0, 0), so that
   // window coordinates are port coordinates.
   void PrepareWindowPort();
+  // What Prepare does to the pane's port on screen, once it is current:
+  // the origin, and the clip to the aperture (empty while hidden).
+  virtual void SetOriginAndClip();
   void SetPortOrigin();
   void FrameToPort(const LongRect& r, Rect* out);
   void FitTo(const LongRect& r, bool horiz, bool vert);
