@@ -34,9 +34,12 @@ ScrapRef CurrentScrap() {
 }
 
 // A descriptor of `type` holding the block's bytes (none for a null block).
+// The block is disposed of whether or not the descriptor could be made.
 void BlockDesc(OSType type, Handle data, AEDesc* out) {
   const Size size = data ? GetHandleSize(data) : 0;
-  FailOSErr(AECreateDesc(type, size > 0 ? *data : nullptr, size, out));
+  const OSErr err = AECreateDesc(type, size > 0 ? *data : nullptr, size, out);
+  DisposeHandle(data);
+  FailOSErr(err);
 }
 
 }  // namespace
@@ -241,13 +244,7 @@ void CClipboard::DoGetDataEvent(CAppleEvent* event, AEDesc* reply) {
       Handle data = nullptr;
       GetData(type, &data);
       DescHolder item;
-      try {
-        BlockDesc(type, data, item.ptr());
-      } catch (...) {
-        DisposeHandle(data);
-        throw;
-      }
-      DisposeHandle(data);
+      BlockDesc(type, data, item.ptr());
       AppendDesc(answer.ptr(), item.ptr());
     }
   } else {
@@ -262,13 +259,7 @@ void CClipboard::DoGetDataEvent(CAppleEvent* event, AEDesc* reply) {
         Handle data = nullptr;
         if (!GetData(type, &data)) continue;
         DescHolder item;
-        try {
-          BlockDesc(type, data, item.ptr());
-        } catch (...) {
-          DisposeHandle(data);
-          throw;
-        }
-        DisposeHandle(data);
+        BlockDesc(type, data, item.ptr());
         if (MayCoerceDesc(wanted, item.ptr()) != noErr) continue;
         AppendDesc(answer.ptr(), item.ptr());
         break;

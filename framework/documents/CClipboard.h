@@ -78,7 +78,6 @@ class CClipboard : public CDirector, public CAppleEventObject {
   void CloseWind(CWindow* window) override;
 
   bool IsShown() const { return windowShown; }
-  long LastDataSize() const { return lastDataSize; }
 
  protected:
   CPane* clipView = nullptr;          // owned by the scroll pane's view tree
