@@ -224,18 +224,13 @@ bool CDocument::SaveToOtherFile(const plat::FSSpec& spec, const std::function<bo
     } catch (const CException&) {
     }
   };
+  bool kept = false;
   try {
     if (!f->ExistsOnDisk()) {
       f->CreateNew(gSignature, saveType);
       created = true;
     }
     f->Open(kReadWrite);
-  } catch (...) {
-    restore();
-    throw;
-  }
-  bool kept = false;
-  try {
     kept = save();
   } catch (...) {
     restore();
@@ -320,13 +315,18 @@ void CDocument::MakePrinter() {
   printer = new CPrinter(this, nullptr);
 }
 
-void CDocument::Paginate() {
+void CDocument::ReadPageSize() {
   if (!printer) return;
   Rect paper{}, page{};
   short hRes = 0, vRes = 0;
   printer->GetPageInfo(&paper, &page, &hRes, &vRes);
   pageWidth = page.right;
   pageHeight = page.bottom;
+}
+
+void CDocument::Paginate() {
+  if (!printer) return;
+  ReadPageSize();
   if (mainPane) mainPane->Paginate(printer, pageWidth, pageHeight);
   else printer->ResetPagination();
 }
@@ -342,13 +342,7 @@ short CDocument::PageCount() {
 }
 
 void CDocument::AboutToPrint(short* first, short* last) {
-  if (printer) {
-    Rect paper{}, page{};
-    short hRes = 0, vRes = 0;
-    printer->GetPageInfo(&paper, &page, &hRes, &vRes);
-    pageWidth = page.right;
-    pageHeight = page.bottom;
-  }
+  ReadPageSize();
   if (*first > *last) std::swap(*first, *last);
   const short count = PageCount();
   if (*last > count) *last = count;

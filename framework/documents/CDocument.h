@@ -137,6 +137,8 @@ class CDocument : public CDirector, public CAppleEventObject, public CPrintable 
   bool SaveToOtherFile(const plat::FSSpec& spec, const std::function<bool()>& save);
   // True when the event names, as "kfil", a file other than the document's.
   bool OtherFileOfEvent(CAppleEvent* event, plat::FSSpec* spec);
+  // The page size from the printer's current setup; nothing without a printer.
+  void ReadPageSize();
 
   CPane* mainPane = nullptr;  // not owned; the window owns it
   CFile* file = nullptr;      // owned
