@@ -12,6 +12,7 @@
 #include "platform/clipboard/Scrap.h"
 #include "platform/memory/Memory.h"
 #include "tests/framework/app/AppFixture.h"
+#include "tests/framework/documents/DocTestSupport.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ OSType Code(std::string_view s) {
   return t;
 }
 
-Handle Block(std::string_view bytes) {
-  Handle h = plat::NewHandle(plat::Size(bytes.size()));
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  return h;
-}
-
-std::string Bytes(Handle h) { return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string(); }
-
 std::string DescBytes(const AEDesc& d) {
   std::string s(std::size_t(plat::AEGetDescDataSize(&d)), '\0');
   if (!s.empty()) plat::AEGetDescData(&d, s.data(), plat::Size(s.size()));
@@ -42,15 +35,6 @@ std::string TypeName(OSType t) {
   std::string s(4, ' ');
   for (int i = 0; i < 4; ++i) s[std::size_t(i)] = char((t >> (8 * (3 - i))) & 0xFF);
   return s;
-}
-
-short CodeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-    return 0;
-  } catch (const CException& e) {
-    return e.Code();
-  }
 }
 
 // What the system clipboard holds, type and bytes in the order put.
@@ -88,7 +72,7 @@ class ClipboardTest : public AppTest {
   }
 
   void Put(OSType type, std::string_view bytes) {
-    Handle h = Block(bytes);
+    Handle h = HandleOf(bytes);
     clip->PutData(type, h);
     plat::DisposeHandle(h);
   }

@@ -13,6 +13,7 @@
 #include "framework/documents/Interaction.h"
 #include "platform/draw/Draw.h"
 #include "platform/memory/Memory.h"
+#include "tests/framework/documents/DocTestSupport.h"
 #include "tests/platform/print/PrintFixture.h"
 
 namespace fs = std::filesystem;
@@ -92,16 +93,6 @@ class PrinterTest : public ::testing::Test {
     auto printer = std::make_unique<CPrinter>(&doc, record);
     doc.printer = printer.get();
     return printer;
-  }
-
-  template <typename F>
-  static short CodeOf(F f) {
-    try {
-      f();
-    } catch (const CException& e) {
-      return e.Code();
-    }
-    return 0;
   }
 
   // A stored page setup: 72 dots an inch, printable area 36 points in.

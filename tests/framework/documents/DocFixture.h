@@ -19,6 +19,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/print/Printing.h"
 #include "tests/framework/app/AppFixture.h"
+#include "tests/framework/documents/DocTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ class TextDoc : public CDocument {
   void DoRevert() override {
     auto* f = static_cast<CDataFile*>(file);
     Handle h = f->ReadAll();
-    text.assign(*h, size_t(plat::GetHandleSize(h)));
+    text = Bytes(h);
     plat::DisposeHandle(h);
     SetChanged(false);
   }
@@ -98,8 +99,7 @@ class TextDoc : public CDocument {
 
  private:
   void Write(CDataFile* f) {
-    Handle h = plat::NewHandle(plat::Size(text.size()));
-    if (!text.empty()) std::memcpy(*h, text.data(), text.size());
+    Handle h = HandleOf(text);
     try {
       f->WriteAll(h);
     } catch (...) {
@@ -159,15 +159,6 @@ class DocTest : public AppTest {
     plat::FSSpec spec = SpecOf(folder / name);
     EXPECT_TRUE(doc->DoSaveAs(&spec));
     return doc;
-  }
-  template <typename F>
-  static short CodeOf(F f) {
-    try {
-      f();
-    } catch (const CException& e) {
-      return e.Code();
-    }
-    return 0;
   }
 
   DocApp* docApp = nullptr;

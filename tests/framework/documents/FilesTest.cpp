@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/files/PictureFile.h"
 #include "platform/memory/Memory.h"
 #include "platform/text/Utf8.h"
+#include "tests/framework/documents/DocTestSupport.h"
 #include "tests/platform/files/FileTestFolder.h"
 
 namespace fs = std::filesystem;
@@ -32,24 +32,6 @@ class FileObjects : public FileTestFolder {
     plat::FSSpec spec = SpecOf(path);
     file->SpecifyFSSpec(&spec);
     return file;
-  }
-
-  static Handle HandleOf(const std::string& bytes) {
-    Handle h = plat::NewHandle(plat::Size(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    return h;
-  }
-  static std::string Bytes(Handle h) { return std::string(*h, std::size_t(plat::GetHandleSize(h))); }
-
-  // The code of the failure `f` raises, or 0.
-  template <typename F>
-  static short CodeOf(F f) {
-    try {
-      f();
-    } catch (const CException& e) {
-      return e.Code();
-    }
-    return 0;
   }
 };
 
