@@ -50,8 +50,6 @@ constexpr short kSystemVersion = 0x1049;
 constexpr short kShowDesktopAfterVersion = 0x103F;
 constexpr short kFirstMenu = 1;
 constexpr short kMenuBarId = 1;
-constexpr OSType kAskSaving = FourCC("ask ");
-constexpr AEKeyword keySaveOptions = FourCC("savo");
 
 struct RequiredResource {
   OSType type;
@@ -356,7 +354,7 @@ void CApplication::AssignUrgentChore(CChore* chore) {
 void CApplication::DoCommand(long command) {
   switch (command) {
     case cmdQuit:
-      if (Factoring()) SendAEQuit(kAskSaving);
+      if (Factoring()) SendAEQuit(kSaveAsk);
       else Quit();
       break;
     case cmdNew:
@@ -512,7 +510,7 @@ CAppleEvent* CApplication::PackageAppleEvent(const AppleEvent* event, AppleEvent
 void CApplication::SendAEQuit(OSType saving) {
   DescHolder event;
   MakeEventToThis(kAERequiredSuite, kAEQuitApplication, false, event.ptr());
-  FailOSErr(AEPutParamPtr(event.ptr(), keySaveOptions, typeEnumerated, &saving, sizeof saving));
+  FailOSErr(AEPutParamPtr(event.ptr(), keyAESaveOptions, typeEnumerated, &saving, sizeof saving));
   SendEventNoReply(event.ptr(), kAEAlwaysInteract);
 }
 

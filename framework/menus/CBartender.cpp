@@ -68,18 +68,8 @@ void CBartender::IBartender(short menuBarID) {
       ++menuTable[std::size_t(known)].useCount;
       continue;
     }
-    MenuRef menu = GetMenu(id);
-    FailNILRes(menu);
-    MenuEntry entry;
-    entry.menuID = id;
-    entry.macMenu = menu;
-    entry.inBar = true;
-    entry.enabled = IsMenuItemEnabled(menu, 0);
-    Growing([&] { menuTable.push_back(std::move(entry)); });
-    const short index = short(menuTable.size() - 1);
-    ExtractCommands(&menuTable.back());
-    ExtractHierMenus(menu, index);
-    InsertMenu(menu, 0);
+    const short index = ReadMenu(id, true, false);
+    InsertMenu(menuTable[std::size_t(index)].macMenu, 0);
   }
   if (canDrawBar) DrawMenuBar();
   barChanged = false;
@@ -88,22 +78,28 @@ void CBartender::IBartender(short menuBarID) {
 
 // ---- menus ----
 
+short CBartender::ReadMenu(short menuID, bool inBar, bool isHierMenu) {
+  MenuRef menu = GetMenu(menuID);
+  FailNILRes(menu);
+  MenuEntry entry;
+  entry.menuID = menuID;
+  entry.macMenu = menu;
+  entry.inBar = inBar;
+  entry.isHierMenu = isHierMenu;
+  entry.enabled = IsMenuItemEnabled(menu, 0);
+  Growing([&] { menuTable.push_back(std::move(entry)); });
+  const short index = short(menuTable.size() - 1);
+  ExtractCommands(&menuTable.back());
+  ExtractHierMenus(menu, index);
+  return index;
+}
+
 void CBartender::AddMenu(short menuID, bool addToBar, short beforeID) {
   short index = FindMenuIndex(menuID);
   if (index >= 0) {
     ++menuTable[std::size_t(index)].useCount;
   } else {
-    MenuRef menu = GetMenu(menuID);
-    FailNILRes(menu);
-    MenuEntry entry;
-    entry.menuID = menuID;
-    entry.macMenu = menu;
-    entry.isHierMenu = beforeID == kHierMenu;
-    entry.enabled = IsMenuItemEnabled(menu, 0);
-    Growing([&] { menuTable.push_back(std::move(entry)); });
-    index = short(menuTable.size() - 1);
-    ExtractCommands(&menuTable.back());
-    ExtractHierMenus(menu, index);
+    ReadMenu(menuID, false, beforeID == kHierMenu);
     index = FindMenuIndex(menuID);
   }
   MenuEntry& entry = menuTable[std::size_t(index)];

@@ -129,6 +129,9 @@ class CBartender {
  protected:
   // Where InsertMenuCmd puts an item placed after `afterItem`.
   static short InsertionPoint(const MenuEntry& entry, short afterItem);
+  // Adds a menu from its resource to the table with its commands and
+  // submenus; its index there.
+  short ReadMenu(short menuID, bool inBar, bool isHierMenu);
 
   std::vector<MenuEntry> menuTable;
   // The redraw chore keeps its own pending flag, so no second copy here.

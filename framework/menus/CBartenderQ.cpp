@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CClipboard.h"
+#include "framework/documents/CDocument.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/resources/Resources.h"
 
@@ -14,12 +16,6 @@ bool CBartenderQ::cUserPrefsReady = false;
 
 namespace {
 
-constexpr long cmdPageSetup = 8;
-constexpr long cmdPrint = 9;
-constexpr long cmdCut = 18;
-constexpr long cmdCopy = 19;
-constexpr long cmdPaste = 20;
-constexpr long cmdClear = 21;
 constexpr long cmdNewObject = 2000;
 constexpr long cmdNewObjectToo = 2247;
 constexpr long cmdGetInfo = 2002;

@@ -66,10 +66,7 @@ bool CompareTexts(DescType op, const AEDesc* a, const AEDesc* b) {
   const std::u32string y = FoldForCompare(DescText(b));
   switch (op) {
     case kAEContains:
-      if (x.size() < y.size()) return false;
-      for (size_t at = 0; at + y.size() <= x.size(); ++at)
-        if (x.compare(at, y.size(), y) == 0) return true;
-      return false;
+      return x.find(y) != std::u32string::npos;
     case kAEBeginsWith:
       return x.size() >= y.size() && x.compare(0, y.size(), y) == 0;
     case kAEEndsWith:
@@ -121,6 +118,24 @@ bool CompareNumbers(DescType op, const AEDesc* a, const AEDesc* b) {
     default:
       Failure(kAEErrEventNotHandled, 0);
   }
+}
+
+// The first element of the class that `matches`, by index; the others met
+// on the way are let go.
+template <class Match>
+void FindElement(CAppleEventObject* container, DescType desiredClass, AEDesc* token, Match&& matches) {
+  const long count = container->CountObjects(desiredClass);
+  for (long i = 1; i <= count; ++i) {
+    DescHolder element;
+    container->GetElementByIndex(desiredClass, i, element.ptr());
+    CAppleEventObject* object = CAppleEventObject::TokenToPtr(element.ptr());
+    if (matches(object)) {
+      *token = element.release();
+      return;
+    }
+    object->DisposeSelf();
+  }
+  Failure(kAEErrNoSuchElement, 0);
 }
 
 }  // namespace
@@ -445,36 +460,16 @@ void CAppleEventObject::AccessObject(DescType desiredClass, const AEDesc*, DescT
 void CAppleEventObject::GetElementByIndex(DescType, long, AEDesc*) { Failure(kAEErrNoSuchElement, 0); }
 
 void CAppleEventObject::GetElementByName(DescType desiredClass, ConstStringPtr name, AEDesc* token) {
-  const long count = CountObjects(desiredClass);
   const std::string_view wanted = PStringView(name);
-  for (long i = 1; i <= count; ++i) {
-    DescHolder element;
-    GetElementByIndex(desiredClass, i, element.ptr());
-    CAppleEventObject* object = TokenToPtr(element.ptr());
+  FindElement(this, desiredClass, token, [wanted](CAppleEventObject* object) {
     Str255 elementName;
     object->GetElementName(elementName);
-    if (EqualFolded(PStringView(elementName), wanted)) {
-      *token = element.release();
-      return;
-    }
-    object->DisposeSelf();
-  }
-  Failure(kAEErrNoSuchElement, 0);
+    return EqualFolded(PStringView(elementName), wanted);
+  });
 }
 
 void CAppleEventObject::GetElementByID(DescType desiredClass, unsigned long id, AEDesc* token) {
-  const long count = CountObjects(desiredClass);
-  for (long i = 1; i <= count; ++i) {
-    DescHolder element;
-    GetElementByIndex(desiredClass, i, element.ptr());
-    CAppleEventObject* object = TokenToPtr(element.ptr());
-    if (object->elementID == id) {
-      *token = element.release();
-      return;
-    }
-    object->DisposeSelf();
-  }
-  Failure(kAEErrNoSuchElement, 0);
+  FindElement(this, desiredClass, token, [id](CAppleEventObject* object) { return object->GetElementID() == id; });
 }
 
 long CAppleEventObject::GetElementIndex() {

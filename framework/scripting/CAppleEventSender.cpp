@@ -4,6 +4,7 @@
 
 #include "framework/app/CSwitchboard.h"
 #include "framework/core/Failures.h"
+#include "framework/scripting/CAppleEventObject.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/text/Utf8.h"
 
@@ -12,20 +13,13 @@ using namespace plat;
 namespace {
 
 constexpr std::size_t kMaxErrorText = 255;
-constexpr std::size_t kCodeLength = 4;
-
-// Descriptors the sender made for one step, disposed of on every path.
-struct TempDesc {
-  AEDesc desc;
-  ~TempDesc() { AEDisposeDesc(&desc); }
-};
 
 }  // namespace
 
 CAppleEventSender::CAppleEventSender(OSType eventClass, OSType eventID, const ProcessSerialNumber& process) {
-  TempDesc address;
-  FailOSErr(AECreateDesc(typeProcessSerialNumber, &process, sizeof process, &address.desc));
-  FailOSErr(AECreateAppleEvent(eventClass, eventID, &address.desc, kAutoGenerateReturnID, kAnyTransactionID, &event));
+  DescHolder address;
+  FailOSErr(AECreateDesc(typeProcessSerialNumber, &process, sizeof process, address.ptr()));
+  FailOSErr(AECreateAppleEvent(eventClass, eventID, address.ptr(), kAutoGenerateReturnID, kAnyTransactionID, &event));
 }
 
 CAppleEventSender::~CAppleEventSender() {
@@ -58,11 +52,11 @@ void CAppleEventSender::PutParamDesc(AEKeyword keyword, AEDesc* desc, bool dispo
 
 void CAppleEventSender::PutParamInsertionLoc(AEDesc* objectSpecifier, DescType position, bool dispose) {
   try {
-    TempDesc record;
-    FailOSErr(AECreateList(nullptr, 0, true, &record.desc));
-    FailOSErr(AEPutKeyDesc(&record.desc, keyAEObject, objectSpecifier));
-    FailOSErr(AEPutKeyPtr(&record.desc, keyAEPosition, typeEnumerated, &position, sizeof position));
-    FailOSErr(AEPutParamDesc(&event, keyAEInsertHere, &record.desc));
+    DescHolder record;
+    FailOSErr(AECreateList(nullptr, 0, true, record.ptr()));
+    FailOSErr(AEPutKeyDesc(record.ptr(), keyAEObject, objectSpecifier));
+    FailOSErr(AEPutKeyPtr(record.ptr(), keyAEPosition, typeEnumerated, &position, sizeof position));
+    FailOSErr(AEPutParamDesc(&event, keyAEInsertHere, record.ptr()));
   } catch (...) {
     if (dispose) AEDisposeDesc(objectSpecifier);
     throw;
@@ -95,8 +89,7 @@ void CAppleEventSender::SendWaitMsg(long timeout, long mode, short alertId, Cons
   DescType actualType = 0;
   Size actualSize = 0;
   AEGetAttributePtr(&event, keyEventIDAttr, typeType, &actualType, &id, sizeof id, &actualSize);
-  std::string idText(kCodeLength, ' ');
-  for (std::size_t i = 0; i < kCodeLength; ++i) idText[i] = char((id >> (8 * (kCodeLength - 1 - i))) & 0xFF);
+  const std::string idText = FourCCString(id);
   std::string errorText;
   GetErrorString(&errorText);
   const std::string callerText = text ? std::string(PStringView(text)) : std::string();
@@ -111,10 +104,10 @@ void CAppleEventSender::SendWaitMsg(long timeout, long mode, short alertId, Cons
 void CAppleEventSender::GetErrorString(std::string* text) {
   text->clear();
   if (reply.descriptorType == typeNull) return;
-  TempDesc errs;
-  if (AEGetParamDesc(&reply, keyErrorString, typeChar, &errs.desc) != noErr) return;
-  std::string s(std::size_t(AEGetDescDataSize(&errs.desc)), '\0');
-  if (!s.empty() && AEGetDescData(&errs.desc, s.data(), Size(s.size())) != noErr) return;
+  DescHolder errs;
+  if (AEGetParamDesc(&reply, keyErrorString, typeChar, errs.ptr()) != noErr) return;
+  std::string s(std::size_t(AEGetDescDataSize(errs.ptr())), '\0');
+  if (!s.empty() && AEGetDescData(errs.ptr(), s.data(), Size(s.size())) != noErr) return;
   s.resize(Utf8CutLength(s, kMaxErrorText));
   *text = std::move(s);
 }

@@ -28,21 +28,16 @@ constexpr OSType kAEScriptingSuite = FourCC("ascr");
 constexpr OSType kEventGetTerminology = FourCC("gdte");
 constexpr OSType kEventActivate = FourCC("actv");
 constexpr OSType kEventOpenApplication = FourCC("oapp");
-constexpr OSType kEventOpenDocuments = FourCC("odoc");
-constexpr OSType kEventPrintDocuments = FourCC("pdoc");
 constexpr OSType kEventRecordingOff = FourCC("rec0");
 constexpr OSType kEventRecordingOn = FourCC("rec1");
-constexpr AEKeyword keySaveOption = FourCC("savo");
 constexpr AEKeyword keyProperties = FourCC("prdt");
 constexpr DescType pFrontmost = FourCC("pisf");
 constexpr DescType pVersion = FourCC("vers");
 constexpr DescType pClipboard = FourCC("pcli");
 constexpr DescType pInsertionPoint = FourCC("pins");
 constexpr DescType pUserSelection = FourCC("pusl");
-constexpr DescType typeIntlText = FourCC("itxt");
 constexpr DescType typeTerminology = FourCC("aete");
 constexpr DescType typeVersion = FourCC("vers");
-constexpr DescType kClassWindow = FourCC("cwin");
 constexpr long kRefusedQuitMessage = 7;  // of the general error messages
 
 std::vector<CDocument*> Documents(CApplication* app) {
@@ -71,7 +66,7 @@ void CApplication::DoAppleEvent(CAppleEvent* event, AEDesc* result) {
       if (newDocOnOpen && gGopher) gGopher->DoCommand(cmdNew);
       return;
     }
-    if (id == kEventOpenDocuments || id == kEventPrintDocuments) return DoOpenOrPrintDocEvent(event);
+    if (id == kAEOpenDocuments || id == kAEPrintDocuments) return DoOpenOrPrintDocEvent(event);
     if (id == kAEQuitApplication) return DoQuitApplicationEvent(event, result);
     if (id == kEventRecordingOff || id == kEventRecordingOn) {
       recording = id == kEventRecordingOn;
@@ -85,7 +80,7 @@ void CApplication::DoOpenOrPrintDocEvent(CAppleEvent* event) {
   plat::SetCursorID(plat::kWatchCursor);
   std::unique_ptr<CArray> files(event->ExtractFromDescList(plat::keyDirectObject, plat::typeFSS, sizeof(plat::FSSpec)));
   event->FailMoreRequiredParams();
-  const bool print = event->GetEventID() == kEventPrintDocuments;
+  const bool print = event->GetEventID() == kAEPrintDocuments;
   // A sender that wants no answer (the desktop handing over the files the
   // user opened) cannot learn that one file failed: the user is told, and
   // the other files are still wanted. A sender that waits gets the failure.
@@ -115,7 +110,7 @@ void CApplication::DoOpenOrPrintDocEvent(CAppleEvent* event) {
 
 void CApplication::DoQuitApplicationEvent(CAppleEvent* event, AEDesc*) {
   OSType saving = kSaveAsk;
-  event->GetOptionalParamPtr(keySaveOption, plat::typeEnumerated, sizeof saving, &saving);
+  event->GetOptionalParamPtr(keyAESaveOptions, plat::typeEnumerated, sizeof saving, &saving);
   event->FailMoreRequiredParams();
   struct RestoreOption {
     ~RestoreOption() { CDocument::SetSaveOption(kSaveAsk); }
@@ -180,7 +175,7 @@ void CApplication::AccessObject(DescType desiredClass, const AEDesc* container, 
     if (property == pFrontmost || property == pVersion || property == pName) {
       const DescType type = property == pFrontmost ? plat::typeBoolean
                             : property == pVersion ? plat::typeSInt32
-                                                   : typeIntlText;
+                                                   : plat::typeIntlText;
       (new CProperty(this, property, type))->MakeToken(token);
       return;
     }
@@ -194,7 +189,7 @@ void CApplication::GetElementByIndex(DescType desiredClass, long index, AEDesc* 
     if (index < 1 || index > long(docs.size())) Fail(kAEErrIndexTooLarge);
     return docs[size_t(index - 1)]->MakeToken(token);
   }
-  if (desiredClass == kClassWindow) {
+  if (desiredClass == CWindow::kClassWindow) {
     const std::vector<CWindow*> windows = TheWindowLayer().Windows();
     if (index < 1 || index > long(windows.size())) Fail(kAEErrIndexTooLarge);
     return static_cast<CAppleEventObject*>(windows[size_t(index - 1)])->MakeToken(token);
@@ -204,7 +199,7 @@ void CApplication::GetElementByIndex(DescType desiredClass, long index, AEDesc* 
 
 long CApplication::CountObjects(DescType desiredClass) {
   if (desiredClass == kClassDocument) return long(Documents(this).size());
-  if (desiredClass == kClassWindow) return long(TheWindowLayer().Windows().size());
+  if (desiredClass == CWindow::kClassWindow) return long(TheWindowLayer().Windows().size());
   return CAppleEventObject::CountObjects(desiredClass);
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr DescType pStationery = FourCC("pspd");
-constexpr DescType typeIntlText = FourCC("itxt");
 }  // namespace
 
 CFileElement::CFileElement(CFile* file, CDocument* document)
@@ -36,7 +35,7 @@ void CFileElement::AccessObject(DescType desiredClass, const AEDesc* container, 
     DescType property = 0;
     GetDescData(keyData, &property, sizeof property);
     if (property == pName || property == pStationery) {
-      (new CProperty(this, property, property == pName ? typeIntlText : plat::typeBoolean))->MakeToken(token);
+      (new CProperty(this, property, property == pName ? plat::typeIntlText : plat::typeBoolean))->MakeToken(token);
       return;
     }
   }

@@ -64,7 +64,10 @@ constexpr OSType kAECopy = FourCC("copy");
 constexpr OSType kAEPaste = FourCC("past");
 constexpr OSType kAEIsUniform = FourCC("isun");
 constexpr OSType kAEQuitApplication = FourCC("quit");
+constexpr OSType kAEOpenDocuments = FourCC("odoc");
+constexpr OSType kAEPrintDocuments = FourCC("pdoc");
 
 constexpr AEKeyword keyAEObjectClass = FourCC("kocl");
 constexpr AEKeyword keyAERequestedType = FourCC("rtyp");
 constexpr AEKeyword keyAEData = FourCC("data");
+constexpr AEKeyword keyAESaveOptions = FourCC("savo");  // of the quit and close events

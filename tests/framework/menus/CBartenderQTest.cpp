@@ -10,18 +10,11 @@
 #include "platform/clipboard/Scrap.h"
 #include "platform/draw/Screen.h"
 #include "platform/menus/Menus.h"
-#include "tests/framework/app/AppFixture.h"
+#include "tests/framework/menus/MenuBarFixture.h"
 
 namespace {
 
 using plat::FourCC;
-
-// A four-character code from text known only at run time.
-OSType Code(std::string_view s) {
-  OSType t = 0;
-  for (std::size_t i = 0; i < 4; ++i) t = (t << 8) | static_cast<unsigned char>(i < s.size() ? s[i] : ' ');
-  return t;
-}
 
 constexpr short kFile = 2;
 constexpr short kEdit = 3;
@@ -30,11 +23,7 @@ constexpr short kObjects = 126;
 constexpr short kArrange = 233;
 constexpr short kSpare = 9;  // a menu outside the bar for item removal
 
-nlohmann::json Item(const char* text, const char* key = nullptr) {
-  nlohmann::json j{{"text", text}};
-  if (key) j["key"] = key;
-  return j;
-}
+using menutest::Item;
 
 void AddResources(bool withPrint = true) {
   using plat::AddResource;
@@ -158,7 +147,7 @@ class BartenderQTest : public AppTest {
   static void Clip(const char* type) {
     plat::ScrapRef scrap;
     plat::GetCurrentScrap(&scrap);
-    plat::PutScrapFlavor(scrap, Code(type), 0, 1, "x");
+    plat::PutScrapFlavor(scrap, plat::FourCCFrom(type), 0, 1, "x");
   }
 
   std::unique_ptr<CBartenderQ> bar;

@@ -10,6 +10,7 @@
 #include "platform/appleevents/AEManager.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
+#include "tests/framework/core/FailureCode.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ OSErr AnsweringHandler(const AppleEvent*, AppleEvent* reply, plat::SInt32) {
     plat::AEPutParamPtr(reply, plat::keyErrorString, plat::typeChar, gAnswer.text.data(),
                         plat::Size(gAnswer.text.size()));
   return gAnswer.code;
-}
-
-short CodeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-    return 0;
-  } catch (const CException& e) {
-    return e.Code();
-  }
 }
 
 class SenderTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ScriptFixture.h"
+#include "tests/framework/core/FailureCode.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ AEDesc InsertionLoc(AEDesc object, DescType position, bool withPosition = true) 
   plat::AEDisposeDesc(&record);
   plat::AEDisposeDesc(&object);
   return loc;
-}
-
-short CodeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-    return 0;
-  } catch (const CException& e) {
-    return e.Code();
-  }
 }
 
 }  // namespace

@@ -97,9 +97,7 @@ class SentEvents {
   SentEvents& operator=(const SentEvents&) = delete;
   ~SentEvents() { plat::SetAERecordingHook(nullptr); }
 
-  static std::string Code(OSType c) {
-    return {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
-  }
+  static std::string Code(OSType c) { return plat::FourCCString(c); }
   std::vector<std::string> Whats() const {
     std::vector<std::string> out;
     for (const Sent& s : sent) out.push_back(s.what);

@@ -1,0 +1,15 @@
+#pragma once
+// The code a piece of work fails with, or 0 when it does not fail.
+
+#include <functional>
+
+#include "framework/core/CException.h"
+
+inline short CodeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+    return 0;
+  } catch (const CException& e) {
+    return e.Code();
+  }
+}
