@@ -6,19 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "tests/framework/core/FailureCode.h"
 #include "framework/core/Failures.h"
 #include "platform/memory/Memory.h"
 
-// The code of the failure `f` raises, or 0.
-template <typename F>
-short CodeOf(F f) {
-  try {
-    f();
-  } catch (const CException& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 // A new block holding `bytes`, owned by the caller.
 inline plat::Handle HandleOf(std::string_view bytes) {

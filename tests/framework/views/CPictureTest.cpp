@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "PanoramaFixture.h"
+#include "tests/framework/core/FailureCode.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CPictFile.h"
@@ -41,15 +41,6 @@ std::string Hex(const std::string& bytes) {
     out += two;
   }
   return out;
-}
-
-short CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const CException& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 class Pictures : public PanoramaTest {
