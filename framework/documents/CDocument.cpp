@@ -26,13 +26,9 @@
 
 namespace {
 
-constexpr AEKeyword keySaveOption = FourCC("savo");
 constexpr AEKeyword keyFile = FourCC("kfil");
 constexpr AEKeyword keyFileType = FourCC("fltp");
 constexpr DescType pModified = FourCC("imod");
-constexpr OSType kEventPrintDocuments = FourCC("pdoc");
-constexpr OSType kEventOpenDocuments = FourCC("odoc");
-constexpr OSType kEventClose = FourCC("clos");
 constexpr OSType kEventSave = FourCC("save");
 constexpr DescType kClassFile = FourCC("file");
 constexpr long kNeverInteract = 0x10;
@@ -74,13 +70,13 @@ void* CDocument::GetBasedOn(short classId) {
 // must not claim that it may interact with the user.
 void CDocument::SendClose(long mode) {
   DescHolder event;
-  MakeEventToThis(kAECoreSuite, kEventClose, true, event.ptr());
+  MakeEventToThis(kAECoreSuite, kAEClose, true, event.ptr());
   SendEventNoReply(event.ptr(), mode);
 }
 
 void CDocument::SendPrint(long mode) {
   DescHolder event;
-  MakeEventToThis(kAERequiredSuite, kEventPrintDocuments, true, event.ptr());
+  MakeEventToThis(kAERequiredSuite, kAEPrintDocuments, true, event.ptr());
   SendEventNoReply(event.ptr(), mode);
 }
 
@@ -98,7 +94,7 @@ void CDocument::SendSave(bool asNew, long mode) {
 void CDocument::SendOpen(long mode) {
   if (!file || !gApplication) return;
   DescHolder event;
-  gApplication->MakeEventToThis(kAERequiredSuite, kEventOpenDocuments, false, event.ptr());
+  gApplication->MakeEventToThis(kAERequiredSuite, kAEOpenDocuments, false, event.ptr());
   plat::FSSpec spec;
   file->GetFSSpec(&spec);
   DescHolder list;
@@ -375,15 +371,15 @@ void CDocument::DonePrintingSubDirector() {
 
 void CDocument::DoAppleEvent(CAppleEvent* event, AEDesc* reply) {
   const OSType cls = event->GetEventClass(), id = event->GetEventID();
-  if (cls == kAERequiredSuite && id == kEventPrintDocuments) return DoPrintEvent(event, reply);
-  if (cls == kAECoreSuite && id == kEventClose) return DoCloseEvent(event, reply);
+  if (cls == kAERequiredSuite && id == kAEPrintDocuments) return DoPrintEvent(event, reply);
+  if (cls == kAECoreSuite && id == kAEClose) return DoCloseEvent(event, reply);
   if (cls == kAECoreSuite && id == kEventSave) return DoSaveEvent(event, reply);
   CAppleEventObject::DoAppleEvent(event, reply);
 }
 
 void CDocument::DoCloseEvent(CAppleEvent* event, AEDesc*) {
   OSType option = kSaveAsk;
-  event->GetOptionalParamPtr(keySaveOption, plat::typeEnumerated, sizeof option, &option);
+  event->GetOptionalParamPtr(keyAESaveOptions, plat::typeEnumerated, sizeof option, &option);
   plat::FSSpec spec;
   const bool other = OtherFileOfEvent(event, &spec) && option == kSaveYes;
   event->FailMoreRequiredParams();

@@ -66,6 +66,7 @@ constexpr OSType kAEIsUniform = FourCC("isun");
 constexpr OSType kAEQuitApplication = FourCC("quit");
 constexpr OSType kAEOpenDocuments = FourCC("odoc");
 constexpr OSType kAEPrintDocuments = FourCC("pdoc");
+constexpr OSType kAEClose = FourCC("clos");
 
 constexpr AEKeyword keyAEObjectClass = FourCC("kocl");
 constexpr AEKeyword keyAERequestedType = FourCC("rtyp");

@@ -197,7 +197,7 @@ void CWindow::RecordProperty(DescType property, DescType type, const void* data,
 }
 
 void CWindow::UserClose() {
-  if (Recording()) SendEventToThis(FourCC("core"), FourCC("clos"), true, kAEAlwaysInteract);
+  if (Recording()) SendEventToThis(kAECoreSuite, kAEClose, true, kAEAlwaysInteract);
   else Close();
 }
 

@@ -19,8 +19,6 @@ using namespace plat;
 
 namespace {
 
-constexpr OSType kEventClose = FourCC("clos");
-
 constexpr DescType pHasCloseBox = FourCC("hclb");
 constexpr DescType pIsFloating = FourCC("isfl");
 constexpr DescType pIsZoomable = FourCC("iszm");
@@ -78,7 +76,7 @@ long LongOfData(const AEDesc* data) {
 void CWindow::DoAppleEvent(CAppleEvent* event, AEDesc* result) {
   if (event->GetEventClass() == kAECoreSuite) {
     switch (event->GetEventID()) {
-      case kEventClose:
+      case kAEClose:
         return DoCloseEvent(event, result);
       case kAEGetData: {
         // The window itself is what a script gets for it.
