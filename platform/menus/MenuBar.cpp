@@ -36,8 +36,7 @@ constexpr UInt32 kDimColor = 0x9A9A9A;
 constexpr UInt32 kSeparatorColor = 0xC8C8C8;
 
 void Fore(UInt32 rgb) {
-  const RGBColor c{UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101),
-                   UInt16((rgb & 0xFF) * 0x101)};
+  const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
 }
 

@@ -80,8 +80,7 @@ void PaintGlobal(const Region& r, UInt32 rgb) {
   if (Empty(r)) return;
   PortSaver saver;
   SetPort(ManagerPort());
-  const RGBColor c{UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101),
-                   UInt16((rgb & 0xFF) * 0x101)};
+  const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
   PenNormal();
   Region copy = r;
