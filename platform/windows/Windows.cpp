@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
@@ -267,8 +268,6 @@ GrafPtr ManagerPort() {
   }
   return gManagerPort;
 }
-
-std::vector<WindowRecord*>& WindowList() { return gWindows; }
 
 void WindowStyleForProcID(SInt16 procID, bool goAway, WindowClass* windowClass, WindowAttributes* attributes) {
   WindowClass c = kDocumentWindowClass;
