@@ -6,41 +6,23 @@
 #include <vector>
 
 #include "platform/appleevents/AEDescData_p.h"
+#include "platform/appleevents/HandlerTable_p.h"
 #include "platform/appleevents/Processes.h"
 
 namespace plat {
 namespace {
-
-struct HandlerEntry {
-  AEEventClass eventClass = 0;
-  AEEventID eventID = 0;
-  AEEventHandlerUPP handler = nullptr;
-  SInt32 refcon = 0;
-};
 
 struct QueuedEvent {
   UInt32 serial = 0;
   AppleEvent event;
 };
 
-std::vector<HandlerEntry> gHandlers;
+HandlerTable<AEEventHandlerUPP> gHandlers;
 std::vector<const AppleEvent*> gCurrent;
 std::deque<QueuedEvent> gQueued;
 UInt32 gNextSerial = 1;
 AEInteractAllowed gInteraction = kAEInteractWithSelf;
 AERecordingHook gRecordingHook;
-
-HandlerEntry* FindExact(AEEventClass c, AEEventID i) {
-  auto it = std::find_if(gHandlers.begin(), gHandlers.end(),
-                         [c, i](const HandlerEntry& h) { return h.eventClass == c && h.eventID == i; });
-  return it == gHandlers.end() ? nullptr : &*it;
-}
-
-const HandlerEntry* Lookup(AEEventClass c, AEEventID i) {
-  for (auto [cc, ii] : {std::pair{c, i}, {c, typeWildCard}, {typeWildCard, i}, {typeWildCard, typeWildCard}})
-    if (const HandlerEntry* h = FindExact(cc, ii)) return h;
-  return nullptr;
-}
 
 OSType ReadCode(const AppleEvent& e, AEKeyword attr) {
   OSType code = 0;
@@ -60,11 +42,11 @@ struct CurrentEventScope {
 // unless the handler put one there itself.
 OSErr Dispatch(const AppleEvent& event, AppleEvent* reply) {
   OSErr err = errAEEventNotHandled;
-  if (const HandlerEntry* h = Lookup(ReadCode(event, keyEventClassAttr), ReadCode(event, keyEventIDAttr))) {
-    const HandlerEntry entry = *h;  // the handler may change the table
+  if (const auto* h = gHandlers.Lookup(ReadCode(event, keyEventClassAttr), ReadCode(event, keyEventIDAttr))) {
+    const auto entry = *h;  // the handler may change the table
     CurrentEventScope scope(&event);
     try {
-      err = entry.handler(&event, reply, entry.refcon);
+      err = entry.proc(&event, reply, entry.refcon);
     } catch (...) {
       // Handlers answer with codes; an exception must not unwind into the sender.
       err = errAEEventNotHandled;
@@ -110,28 +92,19 @@ bool ReadAttr(const AppleEvent& e, AEKeyword k, DescType t, T& out) {
 
 OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler,
                             SInt32 handlerRefcon, Boolean) {
-  if (!handler) return paramErr;
-  if (HandlerEntry* h = FindExact(eventClass, eventID)) {
-    h->handler = handler;
-    h->refcon = handlerRefcon;
-  } else {
-    gHandlers.push_back({eventClass, eventID, handler, handlerRefcon});
-  }
-  return noErr;
+  return gHandlers.Install(eventClass, eventID, handler, handlerRefcon);
 }
 
 OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler, Boolean) {
-  HandlerEntry* h = FindExact(eventClass, eventID);
-  if (!h || (handler && h->handler != handler)) return errAEHandlerNotFound;
-  gHandlers.erase(gHandlers.begin() + (h - gHandlers.data()));
+  if (!gHandlers.Remove(eventClass, eventID, handler)) return errAEHandlerNotFound;
   return noErr;
 }
 
 OSErr AEGetEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP* handler,
                         SInt32* handlerRefcon, Boolean) {
-  const HandlerEntry* h = FindExact(eventClass, eventID);
+  const auto* h = gHandlers.Find(eventClass, eventID);
   if (!h) return errAEHandlerNotFound;
-  if (handler) *handler = h->handler;
+  if (handler) *handler = h->proc;
   if (handlerRefcon) *handlerRefcon = h->refcon;
   return noErr;
 }

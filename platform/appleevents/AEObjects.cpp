@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "platform/appleevents/AEDescData_p.h"
+#include "platform/appleevents/HandlerTable_p.h"
 
 namespace plat {
 namespace {
-
-struct AccessorEntry {
-  DescType desiredClass = 0;
-  DescType containerType = 0;
-  OSLAccessorUPP accessor = nullptr;
-  SInt32 refcon = 0;
-};
 
 struct Callbacks {
   OSLCompareProcPtr compare = nullptr;
@@ -26,22 +20,8 @@ struct Callbacks {
   OSLGetErrDescProcPtr getErrDesc = nullptr;
 };
 
-std::vector<AccessorEntry> gAccessors;
+HandlerTable<OSLAccessorUPP> gAccessors;
 Callbacks gCallbacks;
-
-AccessorEntry* FindExact(DescType desired, DescType container) {
-  auto it = std::find_if(gAccessors.begin(), gAccessors.end(), [=](const AccessorEntry& a) {
-    return a.desiredClass == desired && a.containerType == container;
-  });
-  return it == gAccessors.end() ? nullptr : &*it;
-}
-
-const AccessorEntry* Lookup(DescType desired, DescType container) {
-  for (auto [d, c] : {std::pair{desired, container}, {desired, typeWildCard}, {typeWildCard, container},
-                      {typeWildCard, typeWildCard}})
-    if (const AccessorEntry* a = FindExact(d, c)) return a;
-  return nullptr;
-}
 
 void ReleaseToken(AEDesc& token) {
   if (gCallbacks.disposeToken && token.descriptorType != typeNull) gCallbacks.disposeToken(&token);
@@ -158,10 +138,10 @@ class Resolver {
   }
 
   OSErr Access(DescType desired, const Token& container, DescType form, const AEDesc& keyData, AEDesc& token) {
-    const AccessorEntry* a = Lookup(desired, container.desc.descriptorType);
+    const auto* a = gAccessors.Lookup(desired, container.desc.descriptorType);
     if (!a) return errAEAccessorNotFound;
     AEDesc result;
-    OSErr err = a->accessor(desired, &container.desc, container.objectClass, form, &keyData, &result, a->refcon);
+    OSErr err = a->proc(desired, &container.desc, container.objectClass, form, &keyData, &result, a->refcon);
     if (err != noErr) {
       AEDisposeDesc(&result);
       return err;
@@ -352,28 +332,19 @@ OSErr AEObjectInit() { return noErr; }
 
 OSErr AEInstallObjectAccessor(DescType desiredClass, DescType containerType, OSLAccessorUPP accessor,
                               SInt32 accessorRefcon, Boolean) {
-  if (!accessor) return paramErr;
-  if (AccessorEntry* a = FindExact(desiredClass, containerType)) {
-    a->accessor = accessor;
-    a->refcon = accessorRefcon;
-  } else {
-    gAccessors.push_back({desiredClass, containerType, accessor, accessorRefcon});
-  }
-  return noErr;
+  return gAccessors.Install(desiredClass, containerType, accessor, accessorRefcon);
 }
 
 OSErr AERemoveObjectAccessor(DescType desiredClass, DescType containerType, OSLAccessorUPP accessor, Boolean) {
-  AccessorEntry* a = FindExact(desiredClass, containerType);
-  if (!a || (accessor && a->accessor != accessor)) return errAEAccessorNotFound;
-  gAccessors.erase(gAccessors.begin() + (a - gAccessors.data()));
+  if (!gAccessors.Remove(desiredClass, containerType, accessor)) return errAEAccessorNotFound;
   return noErr;
 }
 
 OSErr AEGetObjectAccessor(DescType desiredClass, DescType containerType, OSLAccessorUPP* accessor,
                           SInt32* accessorRefcon, Boolean) {
-  const AccessorEntry* a = FindExact(desiredClass, containerType);
+  const auto* a = gAccessors.Find(desiredClass, containerType);
   if (!a) return errAEAccessorNotFound;
-  if (accessor) *accessor = a->accessor;
+  if (accessor) *accessor = a->proc;
   if (accessorRefcon) *accessorRefcon = a->refcon;
   return noErr;
 }

@@ -24,24 +24,6 @@ constexpr SInt16 kIconWidth = 12;
 // The wheel moves the list by this many rows a notch.
 constexpr int kWheelRows = 3;
 
-void AppendUtf8(std::string& s, UInt32 c) {
-  if (c < 0x80) {
-    s += char(c);
-  } else if (c < 0x800) {
-    s += char(0xC0 | (c >> 6));
-    s += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += char(0xE0 | (c >> 12));
-    s += char(0x80 | ((c >> 6) & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  } else {
-    s += char(0xF0 | (c >> 18));
-    s += char(0x80 | ((c >> 12) & 0x3F));
-    s += char(0x80 | ((c >> 6) & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  }
-}
-
 void DropLastChar(std::string& s) {
   while (!s.empty()) {
     const bool continuation = (UInt8(s.back()) & 0xC0) == 0x80;

@@ -149,7 +149,6 @@ OSErr NavChooseFolder(const NavDialogOptions& options, NavReplyRecord* reply) {
 }
 
 void PushFileDialogAnswer(FileDialogAnswer answer) { gAnswers.push_back(std::move(answer)); }
-std::size_t FileDialogAnswersLeft() { return gAnswers.size(); }
 const std::vector<FileDialogShown>& FileDialogsShown() { return gShown; }
 
 void ClearFileDialogScript() {

@@ -77,7 +77,6 @@ struct FileDialogAnswer {
   static FileDialogAnswer Choose(const FSSpec& spec, bool replace = true);
 };
 void PushFileDialogAnswer(FileDialogAnswer answer);
-std::size_t FileDialogAnswersLeft();
 
 struct FileDialogShown {
   FileDialogKind kind = FileDialogKind::open;

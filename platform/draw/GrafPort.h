@@ -109,6 +109,9 @@ void MoveTo(SInt16 h, SInt16 v);
 void Move(SInt16 dh, SInt16 dv);
 
 // Colours, 16 bits a channel.
+constexpr RGBColor RGBColorOf(UInt32 rgb) {  // from 0xRRGGBB
+  return {UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101), UInt16((rgb & 0xFF) * 0x101)};
+}
 void RGBForeColor(const RGBColor* color);
 void RGBBackColor(const RGBColor* color);
 void GetForeColor(RGBColor* color);

@@ -152,6 +152,16 @@ void KeepDrawable(Region& shape) {
   if (port && TargetForPort(port, &t)) cairo_region_intersect(shape.get(), DrawableArea(port, t).get());
 }
 
+// The inside edge is the oval of the rectangle inset by the pen, so a thick
+// outline keeps the oval's curve rather than an eroded staircase.
+Region OvalRing(const Rect& r, const PenState& pen) {
+  Region ring = OvalShape(&r);
+  const Rect inner{SInt16(r.top + pen.pnSize.v), SInt16(r.left + pen.pnSize.h), SInt16(r.bottom - pen.pnSize.v),
+                   SInt16(r.right - pen.pnSize.h)};
+  cairo_region_subtract(ring.get(), OvalShape(&inner).get());
+  return ring;
+}
+
 Region WedgeShape(const Rect* r, int start, int arc) {
   if (!r) return Region();
   Region oval = OvalShape(r);
@@ -223,15 +233,9 @@ void FrameOval(const Rect* r) {
   if (Recorded(PicVerb::frame, PicShape::oval, r)) return;
   GrafPort* port = GetPort();
   if (!port || !r) return;
-  // The inside edge is the oval of the rectangle inset by the pen, so a thick
-  // outline keeps the oval's curve rather than an eroded staircase.
   const PenState& pen = port->pen;
   if (pen.pnSize.h <= 0 || pen.pnSize.v <= 0) return;
-  Region ring = OvalShape(r);
-  const Rect inner{SInt16(r->top + pen.pnSize.v), SInt16(r->left + pen.pnSize.h), SInt16(r->bottom - pen.pnSize.v),
-                   SInt16(r->right - pen.pnSize.h)};
-  cairo_region_subtract(ring.get(), OvalShape(&inner).get());
-  PaintArea(ring, pen.pnPat, pen.pnMode);
+  PaintArea(OvalRing(*r, pen), pen.pnPat, pen.pnMode);
 }
 void PaintOval(const Rect* r) {
   if (!Recorded(PicVerb::paint, PicShape::oval, r)) Draw(Verb::paint, OvalShape(r));
@@ -273,10 +277,7 @@ void FrameArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
   if (!port || !r) return;
   const PenState& pen = port->pen;
   if (pen.pnSize.h <= 0 || pen.pnSize.v <= 0) return;
-  Region ring = OvalShape(r);
-  const Rect inner{SInt16(r->top + pen.pnSize.v), SInt16(r->left + pen.pnSize.h), SInt16(r->bottom - pen.pnSize.v),
-                   SInt16(r->right - pen.pnSize.h)};
-  cairo_region_subtract(ring.get(), OvalShape(&inner).get());
+  Region ring = OvalRing(*r, pen);
   KeepDrawable(ring);
   PaintArea(Owned(MakeWedgeOf(ring.get(), *r, startAngle, arcAngle)), pen.pnPat, pen.pnMode);
 }

@@ -270,15 +270,15 @@ OSErr AddOpenFile(OpenFile f, SInt16* refNum) {
   return noErr;
 }
 
-bool IsOpen(UInt64 device, UInt64 inode, bool forWriting) {
+}  // namespace
+
+bool files_p::IsFileOpen(UInt64 device, UInt64 inode, bool forWriting) {
   std::lock_guard guard(gOpenLock);
   for (const auto& [ref, f] : gOpenFiles) {
     if (f.device == device && f.inode == inode && (!forWriting || (f.flags & O_ACCMODE) != O_RDONLY)) return true;
   }
   return false;
 }
-
-}  // namespace
 
 OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType) {
   fs::path path;
@@ -317,7 +317,7 @@ OSErr FSpDelete(const FSSpec& spec) {
     if (rmdir(path.c_str()) == 0) return noErr;
     return errno == EEXIST ? OSErr(fBsyErr) : ErrnoToOSErr(errno);
   }
-  if (IsOpen(UInt64(st.st_dev), UInt64(st.st_ino), false)) return fBsyErr;
+  if (files_p::IsFileOpen(UInt64(st.st_dev), UInt64(st.st_ino), false)) return fBsyErr;
   if (unlink(path.c_str()) != 0) return ErrnoToOSErr(errno);
   return noErr;
 }
@@ -388,7 +388,7 @@ OSErr FSpOpenDF(const FSSpec& spec, SInt8 permission, SInt16* refNum) {
     default: return paramErr;
   }
   bool writing = flags != O_RDONLY;
-  if (writing && IsOpen(UInt64(st.st_dev), UInt64(st.st_ino), true)) {
+  if (writing && files_p::IsFileOpen(UInt64(st.st_dev), UInt64(st.st_ino), true)) {
     if (permission != fsCurPerm) return opWrErr;
     flags = O_RDONLY;  // "whatever is allowed": someone else is writing
     writing = false;
@@ -420,8 +420,6 @@ OSErr files_p::AdoptOpenFile(int fd, int flags, const fs::path& path, SInt16* re
   }
   return noErr;
 }
-
-bool files_p::IsFileOpen(UInt64 device, UInt64 inode, bool forWriting) { return IsOpen(device, inode, forWriting); }
 
 namespace {
 

@@ -36,8 +36,7 @@ constexpr UInt32 kDimColor = 0x9A9A9A;
 constexpr UInt32 kSeparatorColor = 0xC8C8C8;
 
 void Fore(UInt32 rgb) {
-  const RGBColor c{UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101),
-                   UInt16((rgb & 0xFF) * 0x101)};
+  const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
 }
 
@@ -48,16 +47,7 @@ void Fill(const Rect& r, UInt32 rgb) {
 
 std::string Utf8Of(UInt32 c) {
   std::string s;
-  if (c < 0x80) {
-    s += char(c);
-  } else if (c < 0x800) {
-    s += char(0xC0 | (c >> 6));
-    s += char(0x80 | (c & 0x3F));
-  } else {
-    s += char(0xE0 | (c >> 12));
-    s += char(0x80 | ((c >> 6) & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  }
+  AppendUtf8(s, c);
   return s;
 }
 

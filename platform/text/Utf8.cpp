@@ -17,6 +17,24 @@ std::string_view Utf8Cut(std::string_view text, std::size_t maxBytes) {
   return text.substr(0, Utf8CutLength(text, maxBytes));
 }
 
+void AppendUtf8(std::string& s, UInt32 c) {
+  if (c < 0x80) {
+    s += char(c);
+  } else if (c < 0x800) {
+    s += char(0xC0 | (c >> 6));
+    s += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += char(0xE0 | (c >> 12));
+    s += char(0x80 | ((c >> 6) & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  } else {
+    s += char(0xF0 | (c >> 18));
+    s += char(0x80 | ((c >> 12) & 0x3F));
+    s += char(0x80 | ((c >> 6) & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  }
+}
+
 void SetPString(unsigned char* dest, std::string_view text, std::size_t capacity) {
   if (capacity > 255) capacity = 255;
   std::size_t n = Utf8CutLength(text, capacity);

@@ -15,6 +15,9 @@ namespace plat {
 std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
 std::string_view Utf8Cut(std::string_view text, std::size_t maxBytes);
 
+// Appends the UTF-8 bytes of code point `c`.
+void AppendUtf8(std::string& s, UInt32 c);
+
 // Writes `text` into a length-prefixed buffer that holds `capacity` bytes
 // of text (255 for Str255, 31 for Str31), cut on a character boundary.
 void SetPString(unsigned char* dest, std::string_view text, std::size_t capacity = 255);

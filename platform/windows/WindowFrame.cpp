@@ -38,8 +38,7 @@ Rect Inset(Rect r, int dh, int dv) {
 }
 
 void Fore(UInt32 rgb) {
-  const RGBColor c{UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101),
-                   UInt16((rgb & 0xFF) * 0x101)};
+  const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
 }
 

@@ -39,6 +39,22 @@ Point Mouse() {
   return p;
 }
 
+// Keeps an outline for what the mouse gives (valueFor) on screen until the
+// button is released; returns the value at release.
+template <class ValueFor, class Outline>
+Point TrackOutline(Point start, ValueFor valueFor, Outline outline) {
+  Point shown = valueFor(start);
+  outline(shown);
+  while (StillDown()) {
+    const Point now = valueFor(Mouse());
+    if (now == shown) continue;
+    outline(shown);
+    outline(shown = now);
+  }
+  outline(shown);
+  return valueFor(Mouse());
+}
+
 bool TrackPressedBox(WindowRecord* w, const Rect& box, SInt16 part) {
   if (box.Empty()) {
     while (StillDown()) {
@@ -89,16 +105,7 @@ void DragWindow(WindowRef window, Point start, const Rect* limit) {
     ToggleOutline({SInt16(structure.top + d.v), SInt16(structure.left + d.h), SInt16(structure.bottom + d.v),
                    SInt16(structure.right + d.h)});
   };
-  Point shown = offsetFor(start);
-  outline(shown);
-  while (StillDown()) {
-    const Point d = offsetFor(Mouse());
-    if (d == shown) continue;
-    outline(shown);
-    outline(shown = d);
-  }
-  outline(shown);
-  const Point d = offsetFor(Mouse());
+  const Point d = TrackOutline(start, offsetFor, outline);
   if (d.h || d.v)
     MoveWindow(window, SInt16(window->content.left + d.h), SInt16(window->content.top + d.v), false);
 }
@@ -121,16 +128,7 @@ SInt32 GrowWindow(WindowRef window, Point start, const Rect* sizeConstraints) {
     ToggleOutline({SInt16(c.top - in.top), SInt16(c.left - in.left), SInt16(c.top + size.v + in.bottom),
                    SInt16(c.left + size.h + in.right)});
   };
-  Point shown = sizeFor(start);
-  outline(shown);
-  while (StillDown()) {
-    const Point s = sizeFor(Mouse());
-    if (s == shown) continue;
-    outline(shown);
-    outline(shown = s);
-  }
-  outline(shown);
-  const Point s = sizeFor(Mouse());
+  const Point s = TrackOutline(start, sizeFor, outline);
   if (s.h == width0 && s.v == height0) return 0;
   return (SInt32(s.v) << 16) | SInt32(UInt16(s.h));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
@@ -80,8 +81,7 @@ void PaintGlobal(const Region& r, UInt32 rgb) {
   if (Empty(r)) return;
   PortSaver saver;
   SetPort(ManagerPort());
-  const RGBColor c{UInt16(((rgb >> 16) & 0xFF) * 0x101), UInt16(((rgb >> 8) & 0xFF) * 0x101),
-                   UInt16((rgb & 0xFF) * 0x101)};
+  const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
   PenNormal();
   Region copy = r;
@@ -268,8 +268,6 @@ GrafPtr ManagerPort() {
   }
   return gManagerPort;
 }
-
-std::vector<WindowRecord*>& WindowList() { return gWindows; }
 
 void WindowStyleForProcID(SInt16 procID, bool goAway, WindowClass* windowClass, WindowAttributes* attributes) {
   WindowClass c = kDocumentWindowClass;

@@ -3,7 +3,6 @@
 // sources; nothing outside platform/windows includes it.
 
 #include <string>
-#include <vector>
 
 #include "platform/windows/Windows.h"
 
@@ -68,8 +67,5 @@ class PortSaver {
  private:
   GrafPtr saved;
 };
-
-// The window list, front to back, shown and hidden.
-std::vector<WindowRecord*>& WindowList();
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 #pragma once
-// A small white screen with a port on it, current, and the manual clock,
-// for the control tests. Screen ports map local to global one to one.
+// The drawing tests' white screen and port, with the manual clock, for the
+// control tests. Screen ports map local to global one to one.
 
 #include <gtest/gtest.h>
 
@@ -8,29 +8,24 @@
 
 #include "platform/clock/Ticks.h"
 #include "platform/controls/Controls.h"
-#include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
+#include "tests/platform/draw/DrawFixture.h"
 
 namespace controltest {
 
-constexpr plat::UInt32 kWhite = 0xFFFFFF;
-constexpr plat::UInt32 kBlack = 0x000000;
+using drawtest::kBlack;
+using drawtest::kWhite;
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public drawtest::DrawTest {
  protected:
   void SetUp() override {
     plat::UseManualClock(true);
-    plat::InitScreen(320, 240);
-    port = plat::CreateNewPort();
-    plat::SetPort(port);
-    const plat::Rect all = plat::ScreenBounds();
-    plat::EraseRect(&all);
+    DrawTest::SetUp();
   }
   void TearDown() override {
     plat::ScriptMouse({});
     plat::KillControls(port);
-    plat::DisposePort(port);
-    plat::DisposeScreen();
+    DrawTest::TearDown();
     plat::UseManualClock(false);
   }
 
@@ -42,7 +37,6 @@ class ControlTest : public ::testing::Test {
     return plat::NewControl(port, &r, t, true, value, min, max, procID, 0);
   }
 
-  static plat::UInt32 Px(int h, int v) { return plat::ScreenPixel(h, v).value_or(0xBADBAD); }
   // How many pixels of `r` are darker than mid grey.
   static int DarkPixels(plat::Rect r) {
     int n = 0;
@@ -55,8 +49,6 @@ class ControlTest : public ::testing::Test {
   }
   static plat::MouseSample Down(plat::SInt16 h, plat::SInt16 v) { return {{v, h}, true}; }
   static plat::MouseSample Up(plat::SInt16 h, plat::SInt16 v) { return {{v, h}, false}; }
-
-  plat::GrafPtr port = nullptr;
 };
 
 }  // namespace controltest
