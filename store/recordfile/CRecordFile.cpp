@@ -57,13 +57,10 @@ class CRecordFile::Scope {
   RecordStatus Enter(LockKind need) {
     before = file.held;
     changing = need == LockKind::exclusive;
-    if (file.fd < 0) return RecordStatus::System(plat::paramErr);
-    if (need == LockKind::exclusive && !file.writable) return RecordStatus::System(kWritePermErr);
-    if (file.held == LockKind::exclusive || file.held == need) return {};
-    VQ_RETURN_IF_FAILED(recfile::SetFileLock(file.fd, need, file.lockWaitTicks));
-    if (file.held == LockKind::none || file.journalPending) file.DiscardIndex();
-    file.held = need;
-    return {};
+    // An exclusive hold serves a read as well (and is only ever taken on a
+    // file open for writing).
+    if (file.held == LockKind::exclusive) return {};
+    return file.HoldFile(need);
   }
 
   RecordStatus Leave(RecordStatus result) {
@@ -678,6 +675,17 @@ RecordStatus CRecordFile::ShiftAndWriteBlock(SInt32* position) {
   return WriteBlock(image.entries[std::size_t(*position)], buffer.data());
 }
 
+RecordStatus CRecordFile::GrowIndex(SInt64 length) {
+  image.indexLength = UInt32(length);
+  Changed();
+  // Blocks in the way of the longer index move behind it first.
+  while (!image.entries.empty() && image.entries.front().offset < length) {
+    SInt32 first = 0;
+    VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
+  }
+  return {};
+}
+
 RecordStatus CRecordFile::ResizeRecord(SInt32* position, SInt32 newLength) {
   Pin(image.entries[std::size_t(*position)]);
   VQ_RETURN_IF_FAILED(FindNewBlockLocation(position, newLength));
@@ -696,18 +704,11 @@ RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
     VQ_RETURN_IF_FAILED(LoadIndex());
     if (FindRecordsIndex(record->type, record->id) >= 0) return RecordStatus::Message(kErrRecordExists);
     auto& entries = image.entries;
-    const SInt64 count = SInt64(entries.size());
-    if (SInt64(image.indexLength) < SInt64(kIndexEntrySize) * count + 28) {
-      const SInt64 grown = std::max(SInt64(kIndexEntrySize) * count + 28,
-                                    SInt64(image.indexLength) + SInt64(kIndexEntrySize) * indexGrowth);
+    const SInt64 needed = IndexLengthFor(SInt64(entries.size()) + 1, 0);
+    if (SInt64(image.indexLength) < needed) {
+      const SInt64 grown = std::max(needed, SInt64(image.indexLength) + SInt64(kIndexEntrySize) * indexGrowth);
       if (grown > kMaxOffset) return RecordStatus::System(kDiskFullErr);
-      image.indexLength = UInt32(grown);
-      Changed();
-      // Blocks in the way of the longer index move behind it first.
-      while (!entries.empty() && entries.front().offset < SInt64(image.indexLength)) {
-        SInt32 first = 0;
-        VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
-      }
+      VQ_RETURN_IF_FAILED(GrowIndex(grown));
     }
     entries.push_back({.recordID = record->id, .recordType = record->type, .offset = -1, .length = 0});
     if (lookupValid) lookup[KeyOf(record->type, record->id)] = SInt32(entries.size() - 1);
@@ -844,12 +845,7 @@ RecordStatus CRecordFile::CompactInPlace() {
   const SInt64 newIndexLength = IndexLengthFor(SInt64(entries.size()), indexGrowth);
   if (newIndexLength > kMaxOffset) return RecordStatus::System(kDiskFullErr);
   if (newIndexLength > SInt64(image.indexLength)) {
-    image.indexLength = UInt32(newIndexLength);
-    Changed();
-    while (!entries.empty() && entries.front().offset < newIndexLength) {
-      SInt32 first = 0;
-      VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
-    }
+    VQ_RETURN_IF_FAILED(GrowIndex(newIndexLength));
     VQ_RETURN_IF_FAILED(WriteIndex());
   } else if (newIndexLength < SInt64(image.indexLength)) {
     // The spare slots behind the used entries carry nothing, so the bytes
