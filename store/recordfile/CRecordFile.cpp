@@ -11,6 +11,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/memory/Memory.h"
 #include "store/recordfile/BigEndian.h"
+#include "store/recordfile/FileIO.h"
 #include "store/recordfile/IndexJournal.h"
 
 using plat::OSType;
@@ -145,30 +146,11 @@ RecordStatus CRecordFile::FileEnd(SInt64* end) const {
 }
 
 RecordStatus CRecordFile::ReadAt(void* buffer, std::size_t length, SInt64 offset) const {
-  auto* p = static_cast<unsigned char*>(buffer);
-  while (length > 0) {
-    const ssize_t got = pread(fd, p, length, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return RecordStatus::FromErrno(errno);
-    if (got == 0) return RecordStatus::System(plat::eofErr);
-    p += got;
-    length -= std::size_t(got);
-    offset += got;
-  }
-  return {};
+  return recfile::ReadAt(fd, buffer, length, offset);
 }
 
 RecordStatus CRecordFile::WriteAt(const void* buffer, std::size_t length, SInt64 offset) {
-  const auto* p = static_cast<const unsigned char*>(buffer);
-  while (length > 0) {
-    const ssize_t put = pwrite(fd, p, length, offset);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return RecordStatus::FromErrno(put < 0 ? errno : ENOSPC);
-    p += put;
-    length -= std::size_t(put);
-    offset += put;
-  }
-  return {};
+  return recfile::WriteAt(fd, buffer, length, offset);
 }
 
 RecordStatus CRecordFile::Flush() {
