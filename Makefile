@@ -5,6 +5,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# What a build first makes sure of; `test` checks once and clears it for the
+# builds it runs.
+VQ_DEPS    ?= deps
 
 .PHONY: run test deps build build-asan test-normal test-asan bench clean check-layers
 
@@ -17,10 +20,10 @@ $(BUILD)/build.ninja: CMakeLists.txt
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVQ_SANITIZE=ON -DVQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/build.ninja
+build: $(VQ_DEPS) $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps $(ASAN_BUILD)/build.ninja
+build-asan: $(VQ_DEPS) $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
@@ -36,8 +39,8 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: deps check-layers
-	$(MAKE) test-normal
-	$(MAKE) test-asan
+	$(MAKE) test-normal VQ_DEPS=
+	$(MAKE) test-asan VQ_DEPS=
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done

@@ -27,6 +27,7 @@
 
 #include "bench/Lcg.h"
 #include "platform/memory/Memory.h"
+#include "store/recordfile/BigEndian.h"
 #include "store/recordfile/CRecordFile.h"
 
 namespace {
@@ -44,24 +45,29 @@ std::uint64_t BytesWritten() {
   return 0;
 }
 
-void Put32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>(v >> 16);
-  p[2] = static_cast<unsigned char>(v >> 8);
-  p[3] = static_cast<unsigned char>(v);
+using recfile::PutU32;
+
+enum class Edit { same, grow, shrink };
+
+// Record sizes as first added, and after an edit.
+std::size_t RecordSize(std::int32_t id) { return 100 + std::size_t(id) * 37 % 300; }
+
+std::size_t EditedSize(std::int32_t id, Edit edit) {
+  const std::size_t size = RecordSize(id);
+  return edit == Edit::same ? size : edit == Edit::grow ? size * 3 / 2 : size / 2;
 }
 
 // A contact-sized record: a stream header with its stamp, then text-like bytes.
 Bytes RecordData(std::int32_t id, std::uint32_t version, std::size_t size = 0) {
-  if (!size) size = 100 + std::size_t(id) * 37 % 300;
+  if (!size) size = RecordSize(id);
   Bytes b(size);
   std::uint32_t x = std::uint32_t(id) * 2654435761u + version;
   for (std::size_t i = 14; i < size; ++i) {
     x = x * 1664525u + 1013904223u;
     b[i] = static_cast<unsigned char>('a' + (x >> 24) % 26);
   }
-  Put32(b.data(), 80);
-  Put32(b.data() + 6, 0xB5000000u + version);
+  PutU32(b.data(), 80);
+  PutU32(b.data() + 6, 0xB5000000u + version);
   return b;
 }
 
@@ -88,21 +94,30 @@ void BuildRecordFile(const std::string& path, int n) {
     total += blocks.back().size();
   }
   Bytes file(total + 1000, 0);
-  Put32(&file[0], 80);
-  Put32(&file[4], std::uint32_t(indexLength));
-  Put32(&file[8], std::uint32_t(n));
+  PutU32(&file[0], 80);
+  PutU32(&file[4], std::uint32_t(indexLength));
+  PutU32(&file[8], std::uint32_t(n));
   std::size_t at = indexLength;
   for (int id = 1; id <= n; ++id) {
     unsigned char* e = &file[12 + 16 * std::size_t(id - 1)];
     const Bytes& b = blocks[std::size_t(id - 1)];
-    Put32(e, std::uint32_t(id));
-    Put32(e + 4, kType);
-    Put32(e + 8, std::uint32_t(at));
-    Put32(e + 12, std::uint32_t(b.size()));
+    PutU32(e, std::uint32_t(id));
+    PutU32(e + 4, kType);
+    PutU32(e + 8, std::uint32_t(at));
+    PutU32(e + 12, std::uint32_t(b.size()));
     std::copy(b.begin(), b.end(), file.begin() + std::ptrdiff_t(at));
     at += b.size();
   }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+// Ids 1..n in a fixed shuffled order.
+std::vector<std::int32_t> ShuffledIds(int n, std::uint32_t seed) {
+  std::vector<std::int32_t> ids(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ids[std::size_t(i)] = i + 1;
+  Lcg rng(seed);
+  for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[rng.Next(std::uint32_t(i))]);
+  return ids;
 }
 
 struct Db {
@@ -117,20 +132,30 @@ struct Db {
   }
 };
 
+// Binds an INSERT INTO rec of record `id` as first stored and steps it.
+int InsertRecord(sqlite3_stmt* ins, int id) {
+  const Bytes b = RecordData(id, 1);
+  sqlite3_bind_int64(ins, 1, kType);
+  sqlite3_bind_int(ins, 2, id);
+  sqlite3_bind_int64(ins, 3, 0xB5000001);
+  sqlite3_bind_blob(ins, 4, b.data(), int(b.size()), SQLITE_TRANSIENT);
+  const int result = sqlite3_step(ins);
+  sqlite3_reset(ins);
+  return result;
+}
+
+// A copy of a blob column of the current row, as a caller would keep it.
+Bytes ColumnBytes(sqlite3_stmt* sel, int column) {
+  const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(sel, column));
+  return Bytes(p, p + sqlite3_column_bytes(sel, column));
+}
+
 void BuildDatabase(const std::string& path, int n) {
   Db d(path);
   d.Exec("CREATE TABLE rec(type INTEGER, id INTEGER, stamp INTEGER, data BLOB, PRIMARY KEY(type, id))");
   d.Exec("BEGIN");
   sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
-  for (int id = 1; id <= n; ++id) {
-    const Bytes b = RecordData(id, 1);
-    sqlite3_bind_int64(ins, 1, kType);
-    sqlite3_bind_int(ins, 2, id);
-    sqlite3_bind_int64(ins, 3, 0xB5000001);
-    sqlite3_bind_blob(ins, 4, b.data(), int(b.size()), SQLITE_TRANSIENT);
-    sqlite3_step(ins);
-    sqlite3_reset(ins);
-  }
+  for (int id = 1; id <= n; ++id) InsertRecord(ins, id);
   sqlite3_finalize(ins);
   d.Exec("COMMIT");
 }
@@ -148,8 +173,6 @@ struct Handle {
 };
 
 // ---- the record file ----
-
-enum class Edit { same, grow, shrink };
 
 void RF_BulkAdd(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -232,9 +255,7 @@ void RF_Edit(benchmark::State& state, Edit edit) {
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
       const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
-      const std::size_t size = RecordData(id, 1).size();
-      const std::size_t newSize = edit == Edit::same ? size : edit == Edit::grow ? size * 3 / 2 : size / 2;
-      Handle h(RecordData(id, 2, newSize));
+      Handle h(RecordData(id, 2, EditedSize(id, edit)));
       ObjRecord r{kType, id, h.h};
       if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
       ++ops;
@@ -250,10 +271,7 @@ void RF_Delete(benchmark::State& state) {
   BuildRecordFile(s.Path("f"), n);
   CRecordFile file;
   if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
-  std::vector<std::int32_t> ids(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ids[std::size_t(i)] = i + 1;
-  Lcg rng(13);
-  for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[rng.Next(std::uint32_t(i))]);
+  const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
   long ops = 0;
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
@@ -279,14 +297,7 @@ void SQL_BulkAdd(benchmark::State& state, bool oneTransaction) {
   for (auto _ : state) {
     if (oneTransaction) d.Exec("BEGIN");
     for (long i = 0; i < steps; ++i) {
-      const int id = int(n - steps + i + 1);
-      const Bytes b = RecordData(id, 1);
-      sqlite3_bind_int64(ins, 1, kType);
-      sqlite3_bind_int(ins, 2, id);
-      sqlite3_bind_int64(ins, 3, 0xB5000001);
-      sqlite3_bind_blob(ins, 4, b.data(), int(b.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError("insert failed");
-      sqlite3_reset(ins);
+      if (InsertRecord(ins, int(n - steps + i + 1)) != SQLITE_DONE) state.SkipWithError("insert failed");
       ++ops;
     }
     if (oneTransaction) d.Exec("COMMIT");
@@ -308,8 +319,7 @@ void SQL_Read(benchmark::State& state) {
       sqlite3_bind_int64(sel, 1, kType);
       sqlite3_bind_int(sel, 2, int(1 + rng.Next(std::uint32_t(n))));
       if (sqlite3_step(sel) != SQLITE_ROW) state.SkipWithError("read failed");
-      Bytes copy(static_cast<const unsigned char*>(sqlite3_column_blob(sel, 0)),
-                 static_cast<const unsigned char*>(sqlite3_column_blob(sel, 0)) + sqlite3_column_bytes(sel, 0));
+      const Bytes copy = ColumnBytes(sel, 0);
       benchmark::DoNotOptimize(copy.data());
       sqlite3_reset(sel);
       ++ops;
@@ -329,8 +339,7 @@ void SQL_LoadAll(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_bind_int64(sel, 1, kType);
     while (sqlite3_step(sel) == SQLITE_ROW) {
-      Bytes copy(static_cast<const unsigned char*>(sqlite3_column_blob(sel, 1)),
-                 static_cast<const unsigned char*>(sqlite3_column_blob(sel, 1)) + sqlite3_column_bytes(sel, 1));
+      const Bytes copy = ColumnBytes(sel, 1);
       benchmark::DoNotOptimize(copy.data());
       ++ops;
     }
@@ -353,9 +362,7 @@ void SQL_Edit(benchmark::State& state, Edit edit) {
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
       const int id = int(1 + rng.Next(std::uint32_t(n)));
-      const std::size_t size = RecordData(id, 1).size();
-      const std::size_t newSize = edit == Edit::same ? size : edit == Edit::grow ? size * 3 / 2 : size / 2;
-      const Bytes b = RecordData(id, 2, newSize);
+      const Bytes b = RecordData(id, 2, EditedSize(id, edit));
       sqlite3_bind_int64(upd, 1, 0xB5000002);
       sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
       sqlite3_bind_int64(upd, 3, kType);
@@ -376,10 +383,7 @@ void SQL_Delete(benchmark::State& state) {
   BuildDatabase(s.Path("db"), n);
   Db d(s.Path("db"));
   sqlite3_stmt* del = d.Prepare("DELETE FROM rec WHERE type=? AND id=?");
-  std::vector<int> ids(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ids[std::size_t(i)] = i + 1;
-  Lcg rng(13);
-  for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[rng.Next(std::uint32_t(i))]);
+  const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
   long ops = 0;
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {

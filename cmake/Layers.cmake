@@ -1,29 +1,29 @@
 # One static library per source folder. A folder's sources are every .cpp
-# below it, except those of a deeper folder that is a layer of its own
-# (contacts/window inside contacts, mail/protocols inside mail).
+# below it, except those of a deeper folder that is a layer of its own.
+set(VQ_NESTED_LAYERS contacts/window mail/protocols)
+# The layers declared so far, lowest first: library names and their folders.
+set(VQ_LAYER_NAMES "")
 set(VQ_LAYER_DIRS "")
 set(VQ_TOP_LAYER "")
 
-function(vq_layer name dir)
-  set(abs ${CMAKE_SOURCE_DIR}/${dir})
+# The .cpp files below root/dir, less those of the nested layers inside it.
+# The tests' folders follow the same layout as the sources.
+function(vq_layer_sources out root dir)
   set(sources "")
-  if(IS_DIRECTORY ${abs})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${abs}/*.cpp)
+  if(IS_DIRECTORY ${root}/${dir})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/${dir}/*.cpp)
   endif()
-  foreach(other ${VQ_LAYER_DIRS})
-    string(FIND "${other}" "${dir}/" at)
-    if(at EQUAL 0)
-      list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${other}/")
-    endif()
-  endforeach()
-  # Deeper layers declared later are excluded from their parent here.
-  foreach(deeper contacts/window mail/protocols)
+  foreach(deeper ${VQ_NESTED_LAYERS})
     string(FIND "${deeper}" "${dir}/" at)
     if(at EQUAL 0)
-      list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${deeper}/")
+      list(FILTER sources EXCLUDE REGEX "^${root}/${deeper}/")
     endif()
   endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
+function(vq_layer name dir)
+  vq_layer_sources(sources ${CMAKE_SOURCE_DIR} ${dir})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -38,7 +38,9 @@ function(vq_layer name dir)
       target_link_libraries(${name} INTERFACE ${VQ_TOP_LAYER})
     endif()
   endif()
+  list(APPEND VQ_LAYER_NAMES ${name})
   list(APPEND VQ_LAYER_DIRS ${dir})
+  set(VQ_LAYER_NAMES ${VQ_LAYER_NAMES} PARENT_SCOPE)
   set(VQ_LAYER_DIRS ${VQ_LAYER_DIRS} PARENT_SCOPE)
   set(VQ_TOP_LAYER ${name} PARENT_SCOPE)
 endfunction()

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# A lower layer never includes a higher one. Layers, lowest first; a file
-# belongs to the deepest layer folder that holds it.
+# A lower layer never includes a higher one. The layers, lowest first, are
+# the folders of the vq_layer lines in CMakeLists.txt; a file belongs to the
+# deepest layer folder that holds it, wherever that is in the order
+# (mail/protocols lies below mail).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform framework ui/controls ui/text util store app prefs contacts contacts/window
-        products catalogue quotes layout comms mail/protocols mail todo reports sync)
+mapfile -t layers < <(sed -n 's/^vq_layer([[:alnum:]_]*[[:space:]]*\([^)[:space:]]*\)).*/\1/p' CMakeLists.txt)
+((${#layers[@]} > 0)) || { echo "layering: no layers found in CMakeLists.txt" >&2; exit 1; }
 
 rank_of() {
-  local path=$1 best=-1 i
+  local path=$1 best=-1 depth=0 i
   for i in "${!layers[@]}"; do
     case "$path" in
-      "${layers[$i]}"/*) best=$i ;;
+      "${layers[$i]}"/*)
+        if ((${#layers[$i]} > depth)); then
+          best=$i
+          depth=${#layers[$i]}
+        fi
+        ;;
     esac
   done
   echo "$best"

@@ -40,7 +40,6 @@ class CDBObject : public CCollaborator {
   // it. Answers the provider, or null when the holder held none.
   virtual CCollaborator* HandOverObject(CCollaborator** holder, CDBObject* receiver);
 
-  unsigned short GetClassTag() const { return classTag; }
   // Cuts every link with providers and dependents at once, telling each
   // side, for objects about to be deleted in bulk.
   void CutLoose();

@@ -25,7 +25,6 @@ CIdleListDispose::~CIdleListDispose() {
     // program is busy.
     plat::SetCursorID(plat::kWatchCursor);
   }
-  if (list) DisposeChunk(kDisposeAllWaiting);
   list.reset();
   if (gApplication) gApplication->CancelIdleChore(this);
   for (CIdleListDispose*& slot : gDisposeCustListChore)

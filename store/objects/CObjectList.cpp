@@ -82,13 +82,7 @@ CObjectList::CObjectList(const CObjectList& source)
 
 CObjectList::~CObjectList() {
   ignoreChanges = true;
-  if (ownsObjects) {
-    while (objects->GetNumItems() > 0) {
-      CDBObject* object = objects->NthItem(1);
-      DeleteItem(1);
-      delete object;
-    }
-  }
+  if (ownsObjects) DisposeItems();
   CancelDependency(objects.get());
   objects.reset();
 }
@@ -261,10 +255,8 @@ void CObjectList::LoadDB(CDBStream* stream) {
   const long before = GetNumItems();
   try {
     for (;;) {
-      unsigned short tag = kEndOfList;
       // A list ends with its end mark; running out of data first fails (7).
-      if (!stream->CanReadMore(sizeof tag)) stream->LoadUnsignedShort(&tag);
-      tag = PeekTag(stream);
+      unsigned short tag = PeekTag(stream);
       if (tag == kEndOfList) {
         stream->LoadUnsignedShort(&tag);
         return;

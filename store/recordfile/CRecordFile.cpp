@@ -11,6 +11,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/memory/Memory.h"
 #include "store/recordfile/BigEndian.h"
+#include "store/recordfile/FileIO.h"
 #include "store/recordfile/IndexJournal.h"
 
 using plat::OSType;
@@ -57,13 +58,10 @@ class CRecordFile::Scope {
   RecordStatus Enter(LockKind need) {
     before = file.held;
     changing = need == LockKind::exclusive;
-    if (file.fd < 0) return RecordStatus::System(plat::paramErr);
-    if (need == LockKind::exclusive && !file.writable) return RecordStatus::System(kWritePermErr);
-    if (file.held == LockKind::exclusive || file.held == need) return {};
-    VQ_RETURN_IF_FAILED(recfile::SetFileLock(file.fd, need, file.lockWaitTicks));
-    if (file.held == LockKind::none || file.journalPending) file.DiscardIndex();
-    file.held = need;
-    return {};
+    // An exclusive hold serves a read as well (and is only ever taken on a
+    // file open for writing).
+    if (file.held == LockKind::exclusive) return {};
+    return file.HoldFile(need);
   }
 
   RecordStatus Leave(RecordStatus result) {
@@ -148,30 +146,11 @@ RecordStatus CRecordFile::FileEnd(SInt64* end) const {
 }
 
 RecordStatus CRecordFile::ReadAt(void* buffer, std::size_t length, SInt64 offset) const {
-  auto* p = static_cast<unsigned char*>(buffer);
-  while (length > 0) {
-    const ssize_t got = pread(fd, p, length, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return RecordStatus::FromErrno(errno);
-    if (got == 0) return RecordStatus::System(plat::eofErr);
-    p += got;
-    length -= std::size_t(got);
-    offset += got;
-  }
-  return {};
+  return recfile::ReadAt(fd, buffer, length, offset);
 }
 
 RecordStatus CRecordFile::WriteAt(const void* buffer, std::size_t length, SInt64 offset) {
-  const auto* p = static_cast<const unsigned char*>(buffer);
-  while (length > 0) {
-    const ssize_t put = pwrite(fd, p, length, offset);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return RecordStatus::FromErrno(put < 0 ? errno : ENOSPC);
-    p += put;
-    length -= std::size_t(put);
-    offset += put;
-  }
-  return {};
+  return recfile::WriteAt(fd, buffer, length, offset);
 }
 
 RecordStatus CRecordFile::Flush() {
@@ -678,6 +657,17 @@ RecordStatus CRecordFile::ShiftAndWriteBlock(SInt32* position) {
   return WriteBlock(image.entries[std::size_t(*position)], buffer.data());
 }
 
+RecordStatus CRecordFile::GrowIndex(SInt64 length) {
+  image.indexLength = UInt32(length);
+  Changed();
+  // Blocks in the way of the longer index move behind it first.
+  while (!image.entries.empty() && image.entries.front().offset < length) {
+    SInt32 first = 0;
+    VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
+  }
+  return {};
+}
+
 RecordStatus CRecordFile::ResizeRecord(SInt32* position, SInt32 newLength) {
   Pin(image.entries[std::size_t(*position)]);
   VQ_RETURN_IF_FAILED(FindNewBlockLocation(position, newLength));
@@ -696,18 +686,11 @@ RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
     VQ_RETURN_IF_FAILED(LoadIndex());
     if (FindRecordsIndex(record->type, record->id) >= 0) return RecordStatus::Message(kErrRecordExists);
     auto& entries = image.entries;
-    const SInt64 count = SInt64(entries.size());
-    if (SInt64(image.indexLength) < SInt64(kIndexEntrySize) * count + 28) {
-      const SInt64 grown = std::max(SInt64(kIndexEntrySize) * count + 28,
-                                    SInt64(image.indexLength) + SInt64(kIndexEntrySize) * indexGrowth);
+    const SInt64 needed = IndexLengthFor(SInt64(entries.size()) + 1, 0);
+    if (SInt64(image.indexLength) < needed) {
+      const SInt64 grown = std::max(needed, SInt64(image.indexLength) + SInt64(kIndexEntrySize) * indexGrowth);
       if (grown > kMaxOffset) return RecordStatus::System(kDiskFullErr);
-      image.indexLength = UInt32(grown);
-      Changed();
-      // Blocks in the way of the longer index move behind it first.
-      while (!entries.empty() && entries.front().offset < SInt64(image.indexLength)) {
-        SInt32 first = 0;
-        VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
-      }
+      VQ_RETURN_IF_FAILED(GrowIndex(grown));
     }
     entries.push_back({.recordID = record->id, .recordType = record->type, .offset = -1, .length = 0});
     if (lookupValid) lookup[KeyOf(record->type, record->id)] = SInt32(entries.size() - 1);
@@ -844,12 +827,7 @@ RecordStatus CRecordFile::CompactInPlace() {
   const SInt64 newIndexLength = IndexLengthFor(SInt64(entries.size()), indexGrowth);
   if (newIndexLength > kMaxOffset) return RecordStatus::System(kDiskFullErr);
   if (newIndexLength > SInt64(image.indexLength)) {
-    image.indexLength = UInt32(newIndexLength);
-    Changed();
-    while (!entries.empty() && entries.front().offset < newIndexLength) {
-      SInt32 first = 0;
-      VQ_RETURN_IF_FAILED(ShiftAndWriteBlock(&first));
-    }
+    VQ_RETURN_IF_FAILED(GrowIndex(newIndexLength));
     VQ_RETURN_IF_FAILED(WriteIndex());
   } else if (newIndexLength < SInt64(image.indexLength)) {
     // The spare slots behind the used entries carry nothing, so the bytes

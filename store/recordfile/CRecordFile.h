@@ -175,6 +175,9 @@ class CRecordFile {
   plat::SInt64 FirstFreeAt(plat::SInt64 from, plat::SInt64 limit, plat::SInt64 size) const;
   void Pin(const RecordIndex& entry);
   void Place(plat::SInt32* position, plat::SInt32 to, plat::SInt64 offset, plat::SInt32 size);
+  // Makes the index area `length` bytes long (more than it is), moving the
+  // blocks it now reaches behind it.
+  RecordStatus GrowIndex(plat::SInt64 length);
   RecordStatus CompactInPlace();
   RecordStatus CopyBlock(const RecordIndex& from, plat::SInt64 to, std::vector<unsigned char>* buffer);
 

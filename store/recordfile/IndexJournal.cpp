@@ -1,12 +1,11 @@
 #include "store/recordfile/IndexJournal.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "store/recordfile/BigEndian.h"
+#include "store/recordfile/FileIO.h"
 
 namespace recfile {
 namespace {
@@ -32,19 +31,6 @@ std::uint32_t Crc32(std::uint32_t crc, const unsigned char* p, std::size_t n) {
   crc = ~crc;
   for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
-}
-
-bool ReadAll(int fd, unsigned char* p, std::size_t n, std::int64_t at) {
-  while (n > 0) {
-    const ssize_t got = pread(fd, p, n, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got == 0) errno = 0;  // the end of the file
-    if (got <= 0) return false;
-    p += got;
-    n -= std::size_t(got);
-    at += got;
-  }
-  return true;
 }
 
 }  // namespace
@@ -112,8 +98,7 @@ RecordStatus ReadJournal(int fd, std::int64_t fileEnd, std::int64_t earliest, st
   found->reset();
   if (fileEnd - earliest < std::int64_t(kJournalTrailerSize)) return {};
   unsigned char trailer[kJournalTrailerSize];
-  if (!ReadAll(fd, trailer, sizeof trailer, fileEnd - std::int64_t(sizeof trailer)))
-    return RecordStatus::FromErrno(errno);
+  VQ_RETURN_IF_FAILED(ReadAt(fd, trailer, sizeof trailer, fileEnd - std::int64_t(sizeof trailer)));
   if (std::memcmp(trailer, kMagic, sizeof kMagic) != 0 || GetU32(trailer + 8) != base) return {};
   const std::uint32_t bodySize = GetU32(trailer + 12);
   const std::int64_t start = fileEnd - std::int64_t(sizeof trailer) - std::int64_t(bodySize);
@@ -122,7 +107,7 @@ RecordStatus ReadJournal(int fd, std::int64_t fileEnd, std::int64_t earliest, st
   IndexJournal j;
   j.start = start;
   j.body.resize(bodySize + sizeof trailer);
-  if (!ReadAll(fd, j.body.data(), j.body.size(), start)) return RecordStatus::FromErrno(errno);
+  VQ_RETURN_IF_FAILED(ReadAt(fd, j.body.data(), j.body.size(), start));
   if (Crc32(0, j.body.data(), bodySize + 16) != GetU32(trailer + 16)) return {};
   j.body.resize(bodySize);
 
@@ -141,13 +126,7 @@ RecordStatus ReadJournal(int fd, std::int64_t fileEnd, std::int64_t earliest, st
 
 RecordStatus SpendJournal(int fd, std::int64_t fileEnd) {
   const unsigned char zeros[sizeof kMagic] = {};
-  const std::int64_t at = fileEnd - std::int64_t(kJournalTrailerSize);
-  for (;;) {
-    const ssize_t put = pwrite(fd, zeros, sizeof zeros, at);
-    if (put == ssize_t(sizeof zeros)) return {};
-    if (put < 0 && errno == EINTR) continue;
-    return RecordStatus::FromErrno(put < 0 ? errno : ENOSPC);
-  }
+  return WriteAt(fd, zeros, sizeof zeros, fileEnd - std::int64_t(kJournalTrailerSize));
 }
 
 }  // namespace recfile

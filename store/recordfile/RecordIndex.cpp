@@ -1,8 +1,7 @@
 #include "store/recordfile/RecordIndex.h"
 
-#include <bit>
-
 #include "store/recordfile/BigEndian.h"
+#include "util/files/ByteOrder.h"
 
 namespace {
 
@@ -18,11 +17,6 @@ constexpr plat::OSType kNeverSynched[] = {
     plat::FourCC("pHed"),
 };
 
-plat::UInt32 FromBig(plat::UInt32 v) {
-  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(v);
-  return v;
-}
-
 }  // namespace
 
 bool IsSynchRecord(plat::OSType type) {
@@ -34,10 +28,10 @@ bool IsSynchRecord(plat::OSType type) {
 void PCNum(RecordIndex* entries, long count) {
   for (long i = 0; i < count; ++i) {
     RecordIndex& e = entries[i];
-    e.recordID = plat::SInt32(FromBig(plat::UInt32(e.recordID)));
-    e.recordType = FromBig(e.recordType);
-    e.offset = plat::SInt32(FromBig(plat::UInt32(e.offset)));
-    e.length = plat::SInt32(FromBig(plat::UInt32(e.length)));
+    PCNum(&e.recordID);
+    PCNum(&e.recordType);
+    PCNum(&e.offset);
+    PCNum(&e.length);
   }
 }
 

@@ -102,16 +102,11 @@ void CDBStream::DecodeVersion() {
 }
 
 void CDBStream::CalcVersionNum() {
-  const long kept = loadPosition;
+  // The guard is never done: the read position goes back either way.
+  LoadGuard guard(*this);
   SetLoadPosition(0);
   plat::UInt32 word = 0;
-  try {
-    LoadPart(&word, sizeof word);
-  } catch (const CException&) {
-    SetLoadPosition(kept);
-    throw;
-  }
-  SetLoadPosition(kept);
+  LoadPart(&word, sizeof word);
   PCNum(&word);
   version = long(word);
 }
@@ -185,8 +180,9 @@ void CDBStream::LoadChar(unsigned char* c) { LoadPart(c, 1); }
 
 namespace {
 
-// A number in stored order: written as the `Stored` width, turned to the
-// stored byte order; read whole, then turned back.
+// A number (or a rect, point or colour, each field on its own) in stored
+// order: written as the `Stored` width, turned to the stored byte order;
+// read whole, then turned back.
 template <typename Stored, typename Value>
 void StoreNumber(CDBStream& stream, Value v) {
   Stored s = Stored(v);
@@ -226,40 +222,12 @@ void CDBStream::LoadDouble(double* d) {
   *d = v;
 }
 
-void CDBStream::StoreRect(const Rect* r) {
-  Rect s = *r;
-  PCNum(&s);
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadRect(Rect* r) {
-  Rect s;
-  LoadPart(&s, sizeof s);
-  PCNum(&s);
-  *r = s;
-}
-
-void CDBStream::StorePoint(Point p) {
-  PCNum(&p);
-  StorePart(&p, sizeof p);
-}
-void CDBStream::LoadPoint(Point* p) {
-  Point s;
-  LoadPart(&s, sizeof s);
-  PCNum(&s);
-  *p = s;
-}
-
-void CDBStream::StoreRGBColor(const RGBColor* c) {
-  RGBColor s = *c;
-  PCNum(&s);
-  StorePart(&s, sizeof s);
-}
-void CDBStream::LoadRGBColor(RGBColor* c) {
-  RGBColor s;
-  LoadPart(&s, sizeof s);
-  PCNum(&s);
-  *c = s;
-}
+void CDBStream::StoreRect(const Rect* r) { StoreNumber<Rect>(*this, *r); }
+void CDBStream::LoadRect(Rect* r) { LoadNumber<Rect>(*this, r); }
+void CDBStream::StorePoint(Point p) { StoreNumber<Point>(*this, p); }
+void CDBStream::LoadPoint(Point* p) { LoadNumber<Point>(*this, p); }
+void CDBStream::StoreRGBColor(const RGBColor* c) { StoreNumber<RGBColor>(*this, *c); }
+void CDBStream::LoadRGBColor(RGBColor* c) { LoadNumber<RGBColor>(*this, c); }
 
 static_assert(sizeof(Rect) == 8 && sizeof(Point) == 4 && sizeof(RGBColor) == 6);
 
@@ -568,25 +536,13 @@ void CDBStream::LoadExportSequence(ExportSequence* seq) {
 
 // ---- passwords
 
-namespace {
-
-// The inverse of DecodePassword: the two halves of every byte exchanged.
-std::string ScrambledForm(std::string_view text) {
-  std::string bytes(text);
-  for (char& c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    c = static_cast<char>((b << 4 | b >> 4) & 0xFF);
-  }
-  return bytes;
-}
-
-}  // namespace
-
 void CDBStream::StorePassword(const char* text) {
   std::string_view plain = text ? std::string_view(text) : std::string_view();
   plain = plat::Utf8Cut(plain, kMaxPasswordLength);
-  const std::string stored = ScrambledForm(plain);
-  StoreCString(stored.c_str());
+  // Exchanging the halves of a byte twice gives it back, so decoding
+  // scrambles as well.
+  const CString stored = DecodePassword(CString(plain.data(), long(plain.size())));
+  StoreCString(stored);
 }
 
 void CDBStream::LoadPassword(CString& text) {

@@ -35,7 +35,7 @@ void AppendEndOfStringSafe(Handle h) {
 }
 
 void ShiftHandleForwardSafe(Handle h, long n) {
-  if (!h) Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle));
+  if (!h) FailureThreadMemoryConflict();
   MemoryProcLock lock;
   const long size = plat::GetHandleSize(h);
   if (n <= 0 || n > size) return;
