@@ -46,9 +46,7 @@ CArray::CArray(const CArray& other)
       numSlots(other.numSlots),
       items(other.items),
       elementSize(other.elementSize) {
-  if (!items) {
-    Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle));
-  }
+  if (!items) FailureThreadMemoryConflict();
   if (OSErr err = HandToHandSafe(&items); err != plat::noErr) {
     items = nullptr;
     Failure(err, 0);

@@ -56,14 +56,16 @@ void DisposeHandleSafe(Handle h) {
   plat::DisposeHandle(h);
 }
 
+void FailureThreadMemoryConflict() { Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle)); }
+
 void SetHandleSizeSafe(Handle h, long size) {
-  if (!h) Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle));
+  if (!h) FailureThreadMemoryConflict();
   std::lock_guard guard(MemoryLock());
   plat::SetHandleSize(h, size);
 }
 
 OSErr HandToHandSafe(Handle* h) {
-  if (!h || !*h) Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle));
+  if (!h || !*h) FailureThreadMemoryConflict();
   std::lock_guard guard(MemoryLock());
   Handle copy = plat::HandToHand(*h);
   OSErr err = plat::MemError();

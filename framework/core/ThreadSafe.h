@@ -20,6 +20,10 @@ ThreadId GetCurrentThreadId();
 extern ThreadId gApplicationThreadId;
 bool OnMainThread();
 
+// Raises failure 64 with its message in the data-error list: the block a
+// guarded call was given is gone.
+[[noreturn]] void FailureThreadMemoryConflict();
+
 // Relocatable blocks under the one memory lock that every thread shares.
 Handle NewHandleSafe(long size);
 // Releasing no block does nothing.

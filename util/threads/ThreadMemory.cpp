@@ -21,8 +21,6 @@ void CheckBlock(Handle h) {
 
 }  // namespace
 
-void FailureThreadMemoryConflict() { Failure(kFailNoHandle, SpecifyMsg(kDataErrorList, kFailNoHandle)); }
-
 long GetHandleSizeSafe(Handle h) {
   CheckBlock(h);
   MemoryProcLock lock;

@@ -5,14 +5,12 @@
 // first and raise failure 64 for a null one, before taking the lock.
 //
 // NewHandleSafe, DisposeHandleSafe, SetHandleSizeSafe, HandToHandSafe,
+// FailureThreadMemoryConflict,
 // MemoryProcStart and MemoryProcEnd come with the framework core.
 
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
 #include "framework/core/Toolbox.h"
-
-// Raises failure 64 with its message in the data-error list.
-[[noreturn]] void FailureThreadMemoryConflict();
 
 // Holds the memory lock for the life of the object.
 class MemoryProcLock {
