@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kFileName[] = "dirids";
 constexpr char kMagic[] = "VQDI";
-constexpr UInt16 kVersion = 1;
+constexpr UInt16 kVersion = 2;
 constexpr std::size_t kHeaderSize = 6;
 // Ids below this are the volume's own (root, parent of root) or reserved.
 constexpr SInt32 kFirstFolderId = 16;
@@ -37,6 +37,17 @@ SInt32 IdFromInode(UInt64 inode) {
 }
 
 std::string VolumeKey(const VolumeInfo& v) { return v.mountPoint.string(); }
+
+// The folder's birth time in nanoseconds, 0 where the file system has none.
+UInt64 BirthTime(const fs::path& dir) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+    return 0;
+  return UInt64(sx.stx_btime.tv_sec) * 1000000000u + sx.stx_btime.tv_nsec;
+}
+
+// Whether two birth times can be the same folder's: either unknown, or equal.
+bool SameBirth(UInt64 a, UInt64 b) { return a == 0 || b == 0 || a == b; }
 
 std::string Relative(const VolumeInfo& v, const fs::path& dir) {
   if (dir == v.mountPoint) return {};
@@ -69,6 +80,7 @@ void DirRegistry::Load() {
     SInt32 id = SInt32(in.U32());
     Entry e;
     e.inode = in.U64();
+    e.born = in.U64();
     e.relative = in.Text16();
     if (!in.ok) break;  // a record cut short by a crash: drop it
     good = in.Offset();
@@ -85,7 +97,8 @@ void DirRegistry::Load() {
 void DirRegistry::Remember(const std::string& volumeKey, SInt32 id, const Entry& entry, bool write) {
   auto old = byId.find({volumeKey, id});
   if (old != byId.end()) {
-    if (old->second.inode == entry.inode && old->second.relative == entry.relative) return;
+    if (old->second.inode == entry.inode && old->second.born == entry.born && old->second.relative == entry.relative)
+      return;
     byInode.erase({volumeKey, old->second.inode});
   }
   byId[{volumeKey, id}] = entry;
@@ -109,6 +122,7 @@ void DirRegistry::Append(const std::string& volumeKey, SInt32 id, const Entry& e
   out.Text16(volumeKey);
   out.U32(UInt32(id));
   out.U64(entry.inode);
+  out.U64(entry.born);
   out.Text16(entry.relative);
   // One write call, so a record is never interleaved with another writer's.
   if (write(fd, out.bytes.data(), out.bytes.size()) == ssize_t(out.bytes.size())) ++recordsInFile;
@@ -123,6 +137,7 @@ void DirRegistry::Rewrite() {
     out.Text16(key.first);
     out.U32(UInt32(key.second));
     out.U64(e.inode);
+    out.U64(e.born);
     out.Text16(e.relative);
   }
   fs::path temp = file;
@@ -142,9 +157,16 @@ SInt32 DirRegistry::IdForFolder(const VolumeInfo& volume, const fs::path& dir, U
   if (dir == volume.mountPoint) return fsRtDirID;
   std::lock_guard guard(lock);
   const std::string key = VolumeKey(volume);
-  Entry entry{inode, Relative(volume, dir)};
+  Entry entry{inode, BirthTime(dir), Relative(volume, dir)};
   if (entry.relative.size() > 0xFFFF) entry.relative.clear();  // cannot be kept; found by inode
-  if (auto known = byInode.find({key, inode}); known != byInode.end()) {
+  auto known = byInode.find({key, inode});
+  // A folder born after the one remembered on this inode is a new folder:
+  // it gets an id of its own, and the old id stays with the deleted folder.
+  if (known != byInode.end()) {
+    auto remembered = byId.find({key, known->second});
+    if (remembered != byId.end() && !SameBirth(remembered->second.born, entry.born)) known = byInode.end();
+  }
+  if (known != byInode.end()) {
     // Remember may replace the entry `known` points at; keep the id first.
     const SInt32 knownId = known->second;
     Remember(key, knownId, entry, true);  // writes only when it moved
@@ -168,22 +190,24 @@ OSErr DirRegistry::PathForId(const VolumeInfo& volume, SInt32 dirID, fs::path* o
   auto known = byId.find({key, dirID});
   fs::path near = volume.mountPoint;
   UInt64 inode = UInt64(dirID);
+  UInt64 born = 0;
   bool fullInode = false;
   if (known != byId.end()) {
     near = volume.mountPoint / known->second.relative;
     inode = known->second.inode;
+    born = known->second.born;
     fullInode = true;
     struct stat st {};
     if (!known->second.relative.empty() && lstat(near.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        UInt64(st.st_dev) == volume.device && UInt64(st.st_ino) == inode) {
+        UInt64(st.st_dev) == volume.device && UInt64(st.st_ino) == inode && SameBirth(born, BirthTime(near))) {
       *out = near;
       return noErr;
     }
   }
   fs::path found;
   UInt64 foundInode = 0;
-  if (Search(volume, near, inode, fullInode, &found, &foundInode)) {
-    Remember(key, dirID, Entry{foundInode, Relative(volume, found)}, true);
+  if (Search(volume, near, inode, born, fullInode, &found, &foundInode)) {
+    Remember(key, dirID, Entry{foundInode, BirthTime(found), Relative(volume, found)}, true);
     *out = found;
     return noErr;
   }
@@ -192,14 +216,14 @@ OSErr DirRegistry::PathForId(const VolumeInfo& volume, SInt32 dirID, fs::path* o
   struct stat st {};
   if (known != byId.end() && !known->second.relative.empty() && stat(near.c_str(), &st) == 0 &&
       S_ISDIR(st.st_mode) && UInt64(st.st_dev) == volume.device && !byInode.contains({key, UInt64(st.st_ino)})) {
-    Remember(key, dirID, Entry{UInt64(st.st_ino), known->second.relative}, true);
+    Remember(key, dirID, Entry{UInt64(st.st_ino), BirthTime(near), known->second.relative}, true);
     *out = near;
     return noErr;
   }
   return dirNFErr;
 }
 
-bool DirRegistry::Search(const VolumeInfo& volume, const fs::path& near, UInt64 inode, bool fullInode,
+bool DirRegistry::Search(const VolumeInfo& volume, const fs::path& near, UInt64 inode, UInt64 born, bool fullInode,
                          fs::path* found, UInt64* foundInode) {
   auto matches = [&](UInt64 candidate) {
     return fullInode ? candidate == inode : IdFromInode(candidate) == SInt32(inode);
@@ -221,7 +245,7 @@ bool DirRegistry::Search(const VolumeInfo& volume, const fs::path& near, UInt64 
       if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || UInt64(st.st_dev) != volume.device) continue;
       if (!seen.insert(UInt64(st.st_ino)).second) continue;
       --budget;
-      if (dir != volume.mountPoint && matches(UInt64(st.st_ino))) {
+      if (dir != volume.mountPoint && matches(UInt64(st.st_ino)) && SameBirth(born, BirthTime(dir))) {
         *found = dir;
         *foundInode = UInt64(st.st_ino);
         return true;

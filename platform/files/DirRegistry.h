@@ -5,6 +5,9 @@
 // stored reference finds its folder again after the program restarts. When
 // a remembered path no longer holds that folder, the folder is looked for
 // by its inode around where it was; an id that cannot be found is dirNFErr.
+// A folder's birth time goes with its inode where the file system keeps
+// one, so a folder made later on a freed inode is not taken for the folder
+// that was deleted.
 
 #include <filesystem>
 #include <map>
@@ -37,6 +40,7 @@ class DirRegistry {
  private:
   struct Entry {
     UInt64 inode = 0;
+    UInt64 born = 0;       // birth time in nanoseconds; 0 when unknown
     std::string relative;  // from the volume's mount point; empty for the root
   };
   using IdKey = std::pair<std::string, SInt32>;
@@ -46,7 +50,8 @@ class DirRegistry {
   void Remember(const std::string& volumeKey, SInt32 id, const Entry& entry, bool write);
   void Append(const std::string& volumeKey, SInt32 id, const Entry& entry);
   void Rewrite();
-  bool Search(const VolumeInfo& volume, const std::filesystem::path& near, UInt64 inode, bool fullInode,
+  // `born` 0 accepts any birth time.
+  bool Search(const VolumeInfo& volume, const std::filesystem::path& near, UInt64 inode, UInt64 born, bool fullInode,
               std::filesystem::path* found, UInt64* foundInode);
 
   std::filesystem::path file;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/files/DirRegistry.h"
 #include "platform/files/Files.h"
@@ -67,6 +72,39 @@ TEST_F(DirRegistryTest, AFolderThatIsGoneIsDirNFErr) {
   RestartRegistry();
   FSSpec inside;
   EXPECT_EQ(FSMakeFSSpec(spec.vRefNum, id, "x", &inside), dirNFErr);
+}
+
+// A folder made on the inode of a deleted one is told apart by its birth
+// time: here the remembered birth time is moved on by one nanosecond, as if
+// the folder now at that inode had been made after the one remembered.
+TEST_F(DirRegistryTest, AFolderBornOnAFreedInodeIsNotTheOldFolder) {
+  fs::create_directories(docs / "Temp");
+  struct statx sx {};
+  ASSERT_EQ(statx(AT_FDCWD, (docs / "Temp").c_str(), 0, STATX_BTIME | STATX_INO, &sx), 0);
+  if (!(sx.stx_mask & STATX_BTIME)) GTEST_SKIP() << "this file system keeps no birth times";
+  const SInt32 id = IdOf(docs / "Temp");
+  const FSSpec spec = SpecOf(docs / "Temp");
+
+  std::string bytes;
+  {
+    std::ifstream in(TheDirRegistry().File(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string inode(8, '\0');
+  for (int i = 0; i < 8; ++i) inode[std::size_t(i)] = char(sx.stx_ino >> (56 - 8 * i));
+  const std::size_t at = bytes.rfind(inode);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LE(at + 16, bytes.size());
+  ++bytes[at + 15];  // the birth time's last byte
+  {
+    std::ofstream out(TheDirRegistry().File(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  RestartRegistry();
+
+  FSSpec inside;
+  EXPECT_EQ(FSMakeFSSpec(spec.vRefNum, id, "x", &inside), dirNFErr) << "the old id is the gone folder's";
+  EXPECT_NE(IdOf(docs / "Temp"), id) << "the folder on the inode gets an id of its own";
 }
 
 TEST_F(DirRegistryTest, ADamagedRegistryLosesOnlyTheDamagedRecord) {
