@@ -1,6 +1,6 @@
 # One static library per source folder. A folder's sources are every .cpp
 # below it, except those of a deeper folder that is a layer of its own.
-set(VQ_NESTED_LAYERS contacts/window mail/protocols)
+set(VQ_NESTED_LAYERS store/documents contacts/window mail/protocols)
 # The layers declared so far, lowest first: library names and their folders.
 set(VQ_LAYER_NAMES "")
 set(VQ_LAYER_DIRS "")
