@@ -141,6 +141,25 @@ void FlushEvents() {
   gQueue.clear();
 }
 
+bool TakeCancelRequest() {
+  std::function<void(int)> pump;
+  {
+    std::lock_guard lock(gLock);
+    pump = gPump;
+  }
+  // A real window's keys reach the queue only through the pump.
+  if (pump) pump(0);
+  std::lock_guard lock(gLock);
+  auto isCancel = [](const Event& e) {
+    if (e.eventClass != kEventClassKeyboard || e.kind != kEventRawKeyDown) return false;
+    return e.keyCode == kEscapeKeyCode || ((e.modifiers & cmdKey) && e.character == '.');
+  };
+  auto it = std::find_if(gQueue.begin(), gQueue.end(), isCancel);
+  if (it == gQueue.end()) return false;
+  gQueue.erase(it);
+  return true;
+}
+
 std::size_t PendingEventCount() {
   std::lock_guard lock(gLock);
   return gQueue.size();

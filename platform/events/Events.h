@@ -80,6 +80,13 @@ bool ReceiveNextEventOf(Event& out, const std::vector<std::pair<OSType, UInt32>>
 void FlushEvents();
 std::size_t PendingEventCount();
 
+// The key code of Escape, which cancels as Command-period does.
+constexpr UInt32 kEscapeKeyCode = 0x35;
+// Whether the user asked to cancel: a key-down of Command-period or of Escape
+// waiting in the queue. A found one is taken out; every other event keeps its
+// place and order. Long waits and modal loops ask it between steps.
+bool TakeCancelRequest();
+
 // The host's pump: called while waiting, with the longest it may block in
 // milliseconds, so a real window keeps drawing and turns its input into events.
 void SetEventPump(std::function<void(int maxWaitMs)> pump);

@@ -46,6 +46,39 @@ TEST_F(EventsTest, EventsComeBackInOrderWithTheirFields) {
   EXPECT_EQ(e.modifiers, cmdKey);
 }
 
+TEST_F(EventsTest, ACancelRequestIsTakenOutAndEverythingElseKeepsItsOrder) {
+  struct Case {
+    const char* name;
+    UInt32 character, keyCode, modifiers;
+    bool cancels;
+  };
+  const Case cases[] = {
+      {"command-period", '.', 0x2F, cmdKey, true},
+      {"escape", 27, kEscapeKeyCode, 0, true},
+      {"plain period", '.', 0x2F, 0, false},
+      {"command-q", 'q', 0x0C, cmdKey, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlushEvents();
+    PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .character = 'a', .keyCode = 0});
+    PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .modifiers = c.modifiers,
+               .character = c.character, .keyCode = c.keyCode});
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = {5, 6}});
+    EXPECT_EQ(TakeCancelRequest(), c.cancels);
+    EXPECT_FALSE(TakeCancelRequest());  // taken once only
+    EXPECT_EQ(PendingEventCount(), c.cancels ? 2u : 3u);
+    Event e;
+    ASSERT_TRUE(ReceiveNextEvent(e, 0));
+    EXPECT_EQ(e.character, UInt32('a'));
+    if (!c.cancels) {
+      ASSERT_TRUE(ReceiveNextEvent(e, 0));
+    }
+    ASSERT_TRUE(ReceiveNextEvent(e, 0));
+    EXPECT_EQ(e.eventClass, kEventClassMouse);
+  }
+}
+
 TEST_F(EventsTest, EmptyQueueTimesOutOnTheTestClock) {
   Event e;
   EXPECT_FALSE(ReceiveNextEvent(e, 600));  // ten seconds, were the clock real
