@@ -1,5 +1,6 @@
-# The two commands: `make run` starts the program, `make test` runs every test.
-# Both install what is missing first (scripts/deps.sh).
+# The two commands: `make run` builds the program alone and starts it,
+# `make test` builds and runs every test. Both install what is missing first
+# (scripts/deps.sh); `make bench` builds and runs the benchmarks.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -9,7 +10,7 @@ CMAKE_FLAGS ?=
 # builds it runs.
 VQ_DEPS    ?= deps
 
-.PHONY: run test deps build build-asan test-normal test-asan bench clean check-layers
+.PHONY: run test deps program build build-asan test-normal test-asan bench clean check-layers
 
 deps:
 	@bash scripts/deps.sh
@@ -20,13 +21,17 @@ $(BUILD)/build.ninja: CMakeLists.txt
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVQ_SANITIZE=ON -DVQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 
+# The program only: a first run waits for its own build, not the tests'.
+program: $(VQ_DEPS) $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vendiquill
+
 build: $(VQ_DEPS) $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: $(VQ_DEPS) $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/vendiquill
 
 check-layers:
@@ -42,8 +47,9 @@ test: deps check-layers
 	$(MAKE) test-normal VQ_DEPS=
 	$(MAKE) test-asan VQ_DEPS=
 
-bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
+bench: $(VQ_DEPS) $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,15 +1,20 @@
 #include "app/VendiquillMain.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/CQuoteApp.h"
+#include "framework/core/CError.h"
 #include "framework/core/CException.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/DesktopWindowLayer.h"
 #include "platform/appleevents/AEManager.h"
+#include "platform/dialogs/Alerts.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
@@ -62,6 +67,39 @@ class QuoteMenuBarLayer : public BartenderLayer {
 
 }  // namespace
 
+std::vector<std::filesystem::path> CheckLaunchFiles(const std::vector<std::filesystem::path>& files,
+                                                    std::vector<RefusedFile>* refused) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> accepted;
+  for (const fs::path& path : files) {
+    const std::string quoted = "\u201C" + path.string() + "\u201D";
+    std::string reason;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    plat::FSSpec spec;
+    if (path.empty() || status.type() == fs::file_type::not_found) {
+      reason = quoted + " could not be found.";
+    } else if (ec) {
+      // Most often a folder on the way that may not be entered.
+      reason = quoted + " could not be reached: " + ec.message() + ".";
+    } else if (status.type() == fs::file_type::directory) {
+      reason = quoted + " is a folder, not a file.";
+    } else if (status.type() != fs::file_type::regular) {
+      reason = quoted + " is not a file that can be opened.";
+    } else if (::access(path.c_str(), R_OK) != 0) {
+      reason = quoted + " could not be read: you have no permission to read it.";
+    } else if (const plat::OSErr err = plat::PathToFSSpec(path, &spec); err != plat::noErr) {
+      reason = quoted + " has a name the program cannot use (error " + std::to_string(err) + ").";
+    }
+    if (reason.empty()) {
+      accepted.push_back(path);
+    } else if (refused) {
+      refused->push_back({path, std::move(reason)});
+    }
+  }
+  return accepted;
+}
+
 plat::OSErr PostOpenDocuments(const std::vector<std::filesystem::path>& files, std::vector<UnnamedFile>* unnamed) {
   using namespace plat;
   AEDescList list;
@@ -105,6 +143,7 @@ int VendiquillMain(const RunOptions& options) {
 
   int status = 0;
   bool settleFailed = false;
+  bool fileRefused = false;
   QuoteMenuBarLayer menuBar;
   SetMenuBarLayer(&menuBar);
   InstallDesktopWindowLayer();
@@ -113,10 +152,20 @@ int VendiquillMain(const RunOptions& options) {
     std::unique_ptr<SettleChore> settle;
     try {
       app->IQuoteApp();
+      std::vector<RefusedFile> refused;
+      const std::vector<std::filesystem::path> files = CheckLaunchFiles(options.files, &refused);
+      for (const RefusedFile& file : refused) {
+        // Without a window nobody sees an alert: standard error and the exit
+        // status tell whoever started the program.
+        if (plat::HostIsHeadless()) std::fprintf(stderr, "vendiquill: %s\n", file.reason.c_str());
+        plat::ParamText(file.reason);
+        plat::StopAlert(kPostAlertId);
+      }
+      if (!refused.empty()) fileRefused = true;
       std::vector<UnnamedFile> unnamed;
-      if (plat::OSErr err = PostOpenDocuments(options.files, &unnamed)) app->ReportException(err, 0);
+      if (plat::OSErr err = PostOpenDocuments(files, &unnamed)) app->ReportException(err, 0);
       for (const UnnamedFile& file : unnamed) app->ReportException(file.err, 0);
-      if (options.settleAndQuit) {
+      if (options.settleAndQuit || (options.settleIfHeadless && plat::HostIsHeadless())) {
         settle = std::make_unique<SettleChore>(options.screenshot, &settleFailed);
         app->AssignIdleChore(settle.get());
       }
@@ -134,5 +183,6 @@ int VendiquillMain(const RunOptions& options) {
   // the loop ended nothing will ever take them.
   plat::FlushEvents();
   plat::StopHost();
+  if (status == 0 && fileRefused) status = kExitFileRefused;
   return settleFailed ? 1 : status;
 }

@@ -3,6 +3,7 @@
 // path a user does.
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/host/Host.h"
@@ -12,6 +13,9 @@ struct RunOptions {
   // Headless runs started by hand let start-up and the first idle turns
   // run, write the screen here, print the path and quit by themselves.
   bool settleAndQuit = false;
+  // The same, but only when the run turns out headless: asked for a window,
+  // the host may find no display that answers.
+  bool settleIfHeadless = false;
   std::filesystem::path screenshot;
   // The files named on the command line. Once started, the program gets
   // them as one open-documents event, in this order, as a desktop launcher
@@ -25,6 +29,22 @@ struct UnnamedFile {
   std::filesystem::path path;
   plat::OSErr err = 0;
 };
+
+// A file named on the command line that the program refuses, and why, in
+// words a user reads ("“/home/ann/q.vq” could not be found.").
+struct RefusedFile {
+  std::filesystem::path path;
+  std::string reason;
+};
+
+// The exit status of a run that refused a file named on the command line.
+constexpr int kExitFileRefused = 2;
+
+// Sorts the command line's files into those that can be handed to the
+// program (in order) and those refused: a path that names nothing, a
+// folder, a file that cannot be read, a name the file system refuses.
+std::vector<std::filesystem::path> CheckLaunchFiles(const std::vector<std::filesystem::path>& files,
+                                                    std::vector<RefusedFile>* refused);
 
 // Queues the open-documents event ("aevt"/"odoc", the files' specifications
 // as a list, in order) for the program itself; nothing when no file could

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vendiquill builds, runs and tests with.
-# Idempotent: packages already present are left alone, and apt-get runs only
-# when something is missing.
+# Installs the Debian packages (Debian 12) Vendiquill builds, runs and tests
+# with. Only what is missing is installed, without recommended packages;
+# packages already present are left as they are (apt-get upgrades one only
+# when a missing package needs a newer version of it). Installing needs root
+# or sudo; nothing is asked when everything is there.
 set -euo pipefail
 
 packages=(
@@ -46,10 +48,21 @@ fi
 
 echo "deps: installing ${missing[*]}" >&2
 if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "deps: these packages are missing and installing them needs root (or sudo): ${missing[*]}" >&2
+    exit 1
+  fi
   SUDO=sudo
 else
   SUDO=
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+# sudo drops the environment, so the front end is named on the command.
+apt=($SUDO env DEBIAN_FRONTEND=noninteractive apt-get)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# Quiet unless something fails: then apt-get's own words explain it.
+if ! { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "deps: installing failed" >&2
+  exit 1
+fi

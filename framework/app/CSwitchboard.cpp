@@ -9,6 +9,7 @@
 #include "framework/scripting/CAppleEventObject.h"
 #include "framework/scripting/GenericHandlers.h"
 #include "platform/clock/Ticks.h"
+#include "platform/menus/Menus.h"
 
 using namespace plat;
 
@@ -18,6 +19,7 @@ UInt32 gLastUserActionTicks = 0;
 namespace {
 
 constexpr long kMenuItemResultFloor = 65535;
+constexpr unsigned char kF10KeyCode = 0x6D;
 constexpr UInt32 kThreadEventKind = FourCC("text");
 
 struct HandlerRoute {
@@ -259,6 +261,16 @@ void CSwitchboard::DoKeyEvent(EventRef event) {
       gGopher->DoKeyUp(character, keyCode, event);
       break;
     case kEventRawKeyDown: {
+      // F10 opens the menu bar for the keyboard, as desktops do.
+      if (keyCode == kF10KeyCode && !(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey))) {
+        MenuBarLayer& menus = TheMenuBarLayer();
+        menus.UpdateAllMenus();
+        const long choice = plat::MenuSelectFromKeyboard();
+        if (choice > kMenuItemResultFloor)
+          gGopher->DoCommand(menus.FindCmdNumber(short(choice >> 16), short(choice & 0xFFFF)));
+        menus.HiliteMenu(0);
+        return;
+      }
       if (GetEventHasCommandKeyDown(event)) {
         MenuBarLayer& menus = TheMenuBarLayer();
         menus.UpdateAllMenus();

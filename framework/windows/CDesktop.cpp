@@ -281,9 +281,16 @@ void CDesktop::DispatchClick(EventRef event) {
       }
       return;
     }
-    case inDrag:
+    case inDrag: {
+      // A double click on the title bar zooms, as the desktop's windows do.
+      WindowRef mac = w->GetMacWindow();
+      if (event->clickCount >= 2 && (GetWindowAttributes(mac) & kWindowFullZoomAttribute) != 0) {
+        w->UserZoom(IsWindowInStandardState(mac) ? inZoomIn : inZoomOut);
+        return;
+      }
       w->UserDrag(event);
       return;
+    }
     case inGrow:
       w->UserResize(event);
       return;

@@ -92,7 +92,14 @@ UInt32 Transfer(UInt32 dst, bool ink, UInt32 inkColor, UInt32 paperColor, UInt32
   switch (mode & 3) {
     case 0: return set ? inkColor : paperColor;
     case 1: return set ? inkColor : dst;
-    case 2: return set ? dst ^ 0xFFFFFF : dst;
+    // XOR flips the bits in which the two colours differ: black on white
+    // inverts, and a grey ink flips only the top bit of each channel, which
+    // stays visible over mid tones that inverting leaves looking the same.
+    // Either way drawing twice puts the pixels back.
+    case 2: {
+      const UInt32 flip = (inkColor ^ paperColor) & 0xFFFFFF;
+      return set ? dst ^ (flip ? flip : 0xFFFFFF) : dst;
+    }
     default: return set ? back : dst;
   }
 }

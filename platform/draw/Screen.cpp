@@ -1,8 +1,12 @@
 #include "platform/draw/Screen.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <system_error>
 
 namespace plat {
 namespace {
@@ -25,6 +29,26 @@ void InitScreen(int width, int height) {
   SetSource(cr, kDesktopColor);
   cairo_paint(cr);
   cairo_destroy(cr);
+  DrawEmptyMenuBar();
+}
+
+void ResizeScreen(int width, int height) {
+  if (!gScreen) {
+    InitScreen(width, height);
+    return;
+  }
+  width = std::clamp(width, 320, 32767);
+  height = std::clamp(height, 240, 32767);
+  if (width == cairo_image_surface_get_width(gScreen) && height == cairo_image_surface_get_height(gScreen)) return;
+  cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(resized);
+  SetSource(cr, kDesktopColor);
+  cairo_paint(cr);
+  cairo_set_source_surface(cr, gScreen, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(gScreen);
+  gScreen = resized;
   DrawEmptyMenuBar();
 }
 
@@ -84,9 +108,19 @@ OSErr SaveScreenPNG(const std::filesystem::path& file, Rect area) {
   cairo_set_source_surface(cr, gScreen, -r.left, -r.top);
   cairo_paint(cr);
   cairo_destroy(cr);
-  cairo_status_t status = cairo_surface_write_to_png(part, file.c_str());
+  // Written beside and then renamed, so whoever looks at the picture (or a
+  // second run writing the same file) never meets half of one.
+  std::filesystem::path partial = file;
+  partial += ".part-" + std::to_string(::getpid());
+  cairo_status_t status = cairo_surface_write_to_png(part, partial.c_str());
   cairo_surface_destroy(part);
-  return status == CAIRO_STATUS_SUCCESS ? noErr : ioErr;
+  std::error_code ec;
+  if (status == CAIRO_STATUS_SUCCESS) std::filesystem::rename(partial, file, ec);
+  if (status != CAIRO_STATUS_SUCCESS || ec) {
+    std::filesystem::remove(partial, ec);
+    return ioErr;
+  }
+  return noErr;
 }
 
 void MarkScreenChanged() { gChanged.store(true); }

@@ -24,6 +24,11 @@ constexpr UInt32 kDesktopColor = 0x6E859B;
 // Makes (or remakes, at a new size) the screen, cleared to the desktop with
 // an empty menu bar. A size below 320×240 is taken as that minimum.
 void InitScreen(int width = kDefaultScreenWidth, int height = kDefaultScreenHeight);
+// Gives the screen a new size, keeping the pixels that still fit in their
+// places; what is new is desktop, and the menu-bar strip is drawn empty
+// across the new width. Ports on the screen follow it. The window manager
+// and the menu bar then draw their parts (see ScreenResized, DrawMenuBar).
+void ResizeScreen(int width, int height);
 void DisposeScreen();
 bool ScreenExists();
 

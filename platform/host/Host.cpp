@@ -2,12 +2,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/menus/Menus.h"
 #include "platform/sound/Beep.h"
 #include "platform/windows/Windows.h"
 
@@ -60,6 +67,9 @@ constexpr ControlChar kControlChars[] = {
     {0x24, 0x0D}, {0x4C, 0x03}, {0x30, 0x09}, {0x33, 0x08}, {0x35, 0x1B}, {0x75, 0x7F},
     {0x73, 0x01}, {0x77, 0x04}, {0x74, 0x0B}, {0x79, 0x0C}, {0x7B, 0x1C}, {0x7C, 0x1D},
     {0x7E, 0x1E}, {0x7D, 0x1F}, {0x72, 0x05},
+    // Function keys type the function-key character; the key code tells which.
+    {0x7A, 0x10}, {0x78, 0x10}, {0x63, 0x10}, {0x76, 0x10}, {0x60, 0x10}, {0x61, 0x10},
+    {0x62, 0x10}, {0x64, 0x10}, {0x65, 0x10}, {0x6D, 0x10}, {0x67, 0x10}, {0x6F, 0x10},
 };
 
 UInt32 Modifiers(Uint16 sdlMod) {
@@ -184,6 +194,8 @@ void Translate(const SDL_Event& e) {
       }
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
         MarkScreenChanged();
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        HostWindowResized(e.window.data1, e.window.data2);
       break;
     default:
       break;
@@ -204,15 +216,80 @@ void Pump(int maxWaitMs) {
   }
 }
 
+// The display servers the environment names, as SDL calls their drivers.
+// Left to itself SDL falls back on its "offscreen" driver when no server
+// answers, and the program would run with a window nobody can see.
+std::string DisplayDrivers() {
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return chosen;
+  std::string drivers;
+  if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+  if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// What the user is told when no window could be opened.
+std::string DisplayName() {
+  std::string name;
+  if (const char* x = std::getenv("DISPLAY"); x && *x) name = x;
+  if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) name += (name.empty() ? "" : " or ") + std::string(w);
+  return name;
+}
+
+// How long the display may take to answer before the program gives up on
+// it: connecting to a server that is not listening can otherwise block
+// without end.
+constexpr auto kDisplayAnswerTime = std::chrono::seconds(15);
+
+// Stops the program with a message when the host's start-up has not come
+// back in time. Falling back to a headless run from inside a blocked
+// library call is not possible, so this is the last resort.
+class StartWatch {
+ public:
+  explicit StartWatch(std::string display)
+      : watcher([this, display = std::move(display)] {
+          std::unique_lock lock(mutex);
+          if (!done.wait_for(lock, kDisplayAnswerTime, [this] { return finished; })) {
+            std::fprintf(stderr,
+                         "vendiquill: the display \u201C%s\u201D did not answer within %lld seconds; stopping. "
+                         "Run with VENDIQUILL_HEADLESS=1 to run without it.\n",
+                         display.c_str(), static_cast<long long>(kDisplayAnswerTime.count()));
+            std::_Exit(1);
+          }
+        }) {}
+  StartWatch(const StartWatch&) = delete;
+  StartWatch& operator=(const StartWatch&) = delete;
+  ~StartWatch() {
+    {
+      std::lock_guard lock(mutex);
+      finished = true;
+    }
+    done.notify_all();
+    watcher.join();
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread watcher;
+};
+
 bool MakeWindow(const HostOptions& options) {
+  const std::string drivers = DisplayDrivers();
+  if (drivers.empty()) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   auto* host = new SdlHost;
   host->window = SDL_CreateWindow("Vendiquill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, 0);
   if (host->renderer) {
     // Logical size scales the picture and maps the host's mouse back onto the screen.
     SDL_RenderSetLogicalSize(host->renderer, options.width, options.height);
+    // On a display with more pixels than points each screen pixel becomes a
+    // whole square of them, so lines and text stay sharp instead of smeared.
+    SDL_RenderSetIntegerScale(host->renderer, SDL_TRUE);
     host->texture = SDL_CreateTexture(host->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       options.width, options.height);
   }
@@ -243,7 +320,22 @@ HostOptions DefaultHostOptions() {
 void StartHost(const HostOptions& options) {
   InitScreen(options.width, options.height);
   if (options.headless) return;
-  if (!MakeWindow(options)) std::fprintf(stderr, "vendiquill: no window could be opened (%s); running headless\n", SDL_GetError());
+  bool made = false;
+  {
+    StartWatch watch(DisplayName());
+    made = MakeWindow(options);
+  }
+  if (made) {
+    // The window manager may have given the window another size than asked
+    // (a smaller display): the screen takes the one it got.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gHost->window, &w, &h);
+    if (w > 0 && h > 0) HostWindowResized(w, h);
+  } else {
+    const std::string display = DisplayName();
+    std::fprintf(stderr, "vendiquill: no window could be opened on the display \u201C%s\u201D; running headless\n",
+                 display.empty() ? "(none named)" : display.c_str());
+  }
 }
 
 void StopHost() {
@@ -263,11 +355,32 @@ void StopHost() {
 
 bool HostIsHeadless() { return gHost == nullptr; }
 
+void HostWindowResized(int width, int height) {
+  ResizeScreen(width, height);
+  ScreenResized();
+  DrawMenuBar();
+  if (!gHost) return;
+  const Rect screen = ScreenBounds();
+  // The picture is shown one to one: a pixel of the screen is a point of
+  // the window, never stretched.
+  if (SDL_Texture* texture = SDL_CreateTexture(gHost->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, screen.Width(), screen.Height())) {
+    SDL_DestroyTexture(gHost->texture);
+    gHost->texture = texture;
+    SDL_RenderSetLogicalSize(gHost->renderer, screen.Width(), screen.Height());
+  }
+  MarkScreenChanged();
+}
+
 void PresentScreen() {
   if (!gHost || !TakeScreenChanged()) return;
   cairo_surface_t* s = ScreenSurface();
   cairo_surface_flush(s);
-  SDL_UpdateTexture(gHost->texture, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+  // Never more than both hold, should a resize have left them apart.
+  int w = 0, h = 0;
+  SDL_QueryTexture(gHost->texture, nullptr, nullptr, &w, &h);
+  const SDL_Rect part{0, 0, std::min(w, cairo_image_surface_get_width(s)), std::min(h, cairo_image_surface_get_height(s))};
+  SDL_UpdateTexture(gHost->texture, &part, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
   SDL_RenderClear(gHost->renderer);
   SDL_RenderCopy(gHost->renderer, gHost->texture, nullptr, nullptr);
   SDL_RenderPresent(gHost->renderer);

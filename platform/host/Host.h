@@ -21,13 +21,22 @@ struct HostOptions {
 HostOptions DefaultHostOptions();
 
 // Makes the screen and, when not headless, the host window. When the window
-// cannot be made the host says so on standard error and runs headless.
+// cannot be made (no display server answers, or it refuses the window) the
+// host says so on standard error and runs headless; a display that keeps
+// the program waiting for 15 seconds stops it with a message.
 void StartHost(const HostOptions& options);
 void StopHost();
 bool HostIsHeadless();
 
 // Shows the screen now when it changed (the event wait does this too).
 void PresentScreen();
+
+// The user gave the host window a new size (in the display's points): the
+// screen takes that size one to one, the windows keep their places, the
+// menu bar is drawn across the new width and what became visible waits for
+// its update. The host calls it for its window's resize; tests call it
+// headless.
+void HostWindowResized(int width, int height);
 
 // The host's clipboard text (UTF-8). Headless there is none: getting answers
 // false and setting does nothing.

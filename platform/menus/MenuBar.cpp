@@ -55,7 +55,8 @@ UInt32 Fold(UInt32 c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 std::string KeyText(const MenuItem& item) {
   if (item.cmd == 0 || item.cmd == kHierarchicalMenuCmd) return {};
-  return "\u2318" + Utf8Of(Fold(item.cmd));
+  // Shortcuts are typed with Ctrl here (Super works as well).
+  return "Ctrl+" + Utf8Of(Fold(item.cmd));
 }
 
 // The port for measuring and drawing, made current by the caller's saver.
@@ -259,6 +260,59 @@ class MenuTracker {
     }
   }
 
+  // Opens a bar menu by the keyboard, with its first item lit.
+  void OpenByKey(MenuRef menu) {
+    CloseFrom(0);
+    HiliteMenu(menu->menuID);
+    Open(menu, MenuFrameBelow(menu->menuID));
+    Light(open.back(), NextSelectable(open.back(), 0, 1));
+  }
+
+  // The arrow keys: up and down move through the deepest menu's items,
+  // right opens a lit item's submenu or moves to the next menu of the bar,
+  // left closes a submenu or moves to the previous menu.
+  void Arrow(UInt32 key) {
+    if (open.empty()) {
+      if (!gBar.empty()) OpenByKey(gBar.front());
+      return;
+    }
+    OpenMenu& m = open.back();
+    switch (key) {
+      case kUpArrow:
+      case kDownArrow: {
+        const SInt16 next = NextSelectable(m, m.lit, key == kDownArrow ? 1 : -1);
+        if (next) Light(m, next);
+        break;
+      }
+      case kRightArrow:
+        if (!OpenSubmenuOfLit()) NextBarMenu(1);
+        break;
+      case kLeftArrow:
+        if (open.size() > 1)
+          CloseFrom(int(open.size()) - 1);
+        else
+          NextBarMenu(-1);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Return: opens the lit item's submenu, or answers whether there is a choice.
+  bool Enter() {
+    if (OpenSubmenuOfLit()) return false;
+    return Choice() != 0;
+  }
+
+  // The bar menu open, or null.
+  MenuRef BarMenuOpen() const { return open.empty() ? nullptr : open.front().menu; }
+
+  bool InOpenMenu(Point p) const {
+    for (const OpenMenu& m : open)
+      if (m.frame.Contains(p)) return true;
+    return false;
+  }
+
   SInt32 Choice() const {
     if (open.empty()) return 0;
     const OpenMenu& m = open.back();
@@ -267,6 +321,40 @@ class MenuTracker {
   }
 
  private:
+  static constexpr UInt32 kLeftArrow = 0x1C;
+  static constexpr UInt32 kRightArrow = 0x1D;
+  static constexpr UInt32 kUpArrow = 0x1E;
+  static constexpr UInt32 kDownArrow = 0x1F;
+
+  // The next item a user can choose from `from` in direction `step`,
+  // wrapping round; 0 when the menu has none.
+  static SInt16 NextSelectable(const OpenMenu& m, SInt16 from, int step) {
+    const int count = int(m.menu->items.size());
+    for (int n = 1; n <= count; ++n) {
+      const int i = ((from - 1 + step * n) % count + count) % count + 1;
+      if (IsSelectable(*m.menu, SInt16(i))) return SInt16(i);
+    }
+    return 0;
+  }
+
+  bool OpenSubmenuOfLit() {
+    OpenMenu& m = open.back();
+    if (!m.lit) return false;
+    MenuRef sub = GetMenuHandle(GetMenuItemHierarchicalID(m.menu, m.lit));
+    if (!sub) return false;
+    Open(sub, SubmenuFrame(m.menu, m.lit, m.frame));
+    Light(open.back(), NextSelectable(open.back(), 0, 1));
+    return true;
+  }
+
+  void NextBarMenu(int step) {
+    if (gBar.empty()) return;
+    const auto at = std::find(gBar.begin(), gBar.end(), open.front().menu);
+    const int count = int(gBar.size());
+    const int index = at == gBar.end() ? 0 : int(at - gBar.begin());
+    OpenByKey(gBar[std::size_t(((index + step) % count + count) % count)]);
+  }
+
   void FollowBar(Point p) {
     MenuRef under = nullptr;
     for (MenuRef menu : gBar)
@@ -395,24 +483,94 @@ void HiliteMenu(SInt16 menuID) {
 
 SInt16 HilitedMenu() { return gHilited; }
 
+namespace {
+
+// Follows the mouse while the button is held; answers where it was let go.
+Point TrackPress(MenuTracker& tracker, Point start) {
+  tracker.Follow(start);
+  while (StillDown()) {
+    Point p;
+    GetGlobalMouse(&p);
+    tracker.Follow(p);
+  }
+  Point p;
+  GetGlobalMouse(&p);
+  tracker.Follow(p);
+  return p;
+}
+
+bool InBarStrip(Point p) { return p.v >= ScreenBounds().top && p.v < ScreenBounds().top + GetMBarHeight(); }
+
+// A menu left open by a click, or opened by the keyboard, stays open until
+// the next click: moving the mouse lights items, a click on one chooses it,
+// a click on another title opens that menu, a click on the open menu's
+// title or outside every menu closes it. The keys move through the menus
+// as Arrow says; Return chooses, Escape (or Command-period) closes.
+SInt32 StickyLoop(MenuTracker& tracker) {
+  static const std::vector<std::pair<OSType, UInt32>> kInput = {
+      {kEventClassMouse, kEventMouseDown},      {kEventClassMouse, kEventMouseUp},
+      {kEventClassMouse, kEventMouseMoved},     {kEventClassMouse, kEventMouseDragged},
+      {kEventClassKeyboard, kEventRawKeyDown},  {kEventClassKeyboard, kEventRawKeyRepeat},
+      {kEventClassKeyboard, kEventRawKeyUp},
+  };
+  // Long enough not to spin, short enough for the host to keep drawing.
+  constexpr UInt32 kWaitTicks = 30;
+  constexpr UInt32 kReturnChar = 0x0D, kEnterChar = 0x03, kEscapeChar = 0x1B;
+  for (;;) {
+    Event e;
+    if (!ReceiveNextEventOf(e, kInput, kWaitTicks)) continue;
+    if (e.eventClass == kEventClassKeyboard) {
+      if (e.kind == kEventRawKeyUp) continue;
+      const UInt32 c = e.character;
+      if (c == kEscapeChar || ((e.modifiers & cmdKey) && c == '.')) return 0;
+      if ((c == kReturnChar || c == kEnterChar) && tracker.Enter()) return tracker.Choice();
+      if (c >= 0x1C && c <= 0x1F) tracker.Arrow(c);
+      continue;
+    }
+    if (e.kind == kEventMouseMoved || e.kind == kEventMouseDragged) {
+      tracker.Follow(e.where);
+      continue;
+    }
+    if (e.kind != kEventMouseDown) continue;
+    const MenuRef wasOpen = tracker.BarMenuOpen();
+    if (InBarStrip(e.where) && wasOpen && MenuTitleRect(wasOpen->menuID).Contains(e.where)) return 0;
+    if (!InBarStrip(e.where) && !tracker.InOpenMenu(e.where)) return 0;
+    const Point released = TrackPress(tracker, e.where);
+    if (const SInt32 choice = tracker.Choice()) return choice;
+    // Let go outside every menu after a drag from the bar: the menus close.
+    if (!InBarStrip(released) && !tracker.InOpenMenu(released)) return 0;
+    if (!tracker.BarMenuOpen()) return 0;
+  }
+}
+
+}  // namespace
+
 SInt32 MenuSelect(Point start) {
   SInt32 choice = 0;
   {
     MenuTracker tracker;
-    tracker.Follow(start);
-    while (StillDown()) {
-      Point p;
-      GetGlobalMouse(&p);
-      tracker.Follow(p);
-    }
-    Point p;
-    GetGlobalMouse(&p);
-    tracker.Follow(p);
+    const Point released = TrackPress(tracker, start);
     choice = tracker.Choice();
+    // A click on a title, pressed and let go there, leaves its menu open.
+    const MenuRef open = tracker.BarMenuOpen();
+    if (choice == 0 && open && MenuTitleRect(open->menuID).Contains(released)) choice = StickyLoop(tracker);
   }
   if (choice == 0) HiliteMenu(0);
   return choice;
 }
+
+SInt32 MenuSelectFromKeyboard() {
+  if (gBar.empty()) return 0;
+  SInt32 choice = 0;
+  {
+    MenuTracker tracker;
+    tracker.OpenByKey(gBar.front());
+    choice = StickyLoop(tracker);
+  }
+  if (choice == 0) HiliteMenu(0);
+  return choice;
+}
+
 
 SInt32 MenuKey(UInt32 ch) {
   if (ch == 0) return 0;

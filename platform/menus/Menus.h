@@ -126,7 +126,16 @@ SInt16 HilitedMenu();
 // button comes up. Answers menu id × 65536 + item, or 0 when nothing
 // enabled was chosen. The chosen menu's title stays highlighted until
 // HiliteMenu(0).
+// A press and release on a title (a click) leaves its menu open until the
+// next click: then moving lights items, a click on an item chooses it, a
+// click on another title opens that menu, and one on the open title or
+// outside every menu closes it. The arrow keys work in an open menu too.
 SInt32 MenuSelect(Point start);
+// What F10 does: opens the first menu of the bar with its first item lit.
+// Up and down move through the items, right and left to the next and the
+// previous menu (into and out of submenus), Return chooses, Escape closes;
+// the mouse works as after a click. Answers as MenuSelect.
+SInt32 MenuSelectFromKeyboard();
 // The item whose command key is `ch` (letters in either case), in the
 // bar's menus and then the submenus, first found; the same answer, with the
 // title highlighted. 0 when none, or when the item or its menu is disabled.

@@ -1,11 +1,14 @@
-// The page-setup and print dialogs. There is no dialog to show yet: each is
-// answered from the scripted answers tests queue, else accepted as it stands.
+// The page-setup and print dialogs. Drawn when the layer draws its dialogs
+// (a display, or a test that asks); otherwise each is answered from the
+// scripted answers tests queue, else accepted as it stands.
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
 #include <optional>
 
+#include "platform/dialogs/ModalDialog.h"
+#include "platform/dialogs/PrintDialogWindow.h"
 #include "platform/print/Print_p.h"
 #include "platform/print/Printing.h"
 
@@ -69,10 +72,54 @@ bool TakePrintCancel(UInt32 page) {
   return true;
 }
 
+namespace {
+
+// The user's answer in the drawn page-setup dialog, as a scripted one.
+PageSetupAnswer AskPageSetup(const PMPageFormatRec& format) {
+  PageSetupChoice choice;
+  choice.landscape = format.orientation == kPMLandscape;
+  choice.scale = format.scale;
+  choice.paperWidth = format.paper.width;
+  choice.paperHeight = format.paper.height;
+  PageSetupAnswer answer;
+  answer.accept = RunPageSetupWindow(&choice);
+  if (!answer.accept) return answer;
+  answer.orientation = choice.landscape ? kPMLandscape : kPMPortrait;
+  answer.scale = choice.scale;
+  answer.paperWidth = choice.paperWidth;
+  answer.paperHeight = choice.paperHeight;
+  return answer;
+}
+
+PrintDialogAnswer AskPrint(const PMPrintSettingsRec& s) {
+  PrintChoice choice;
+  choice.destination = s.destination == kPMDestinationFile ? "PDF file " + s.location
+                       : s.location.empty()                 ? std::string("the default printer")
+                                                            : s.location;
+  choice.firstPage = s.firstPage;
+  choice.lastPage = s.lastPage >= kPMPrintAllPages ? s.firstPage : s.lastPage;
+  choice.minPage = s.minPage;
+  choice.maxPage = s.maxPage;
+  choice.copies = s.copies;
+  PrintDialogAnswer answer;
+  answer.accept = RunPrintWindow(&choice);
+  if (!answer.accept) return answer;
+  // "All" asks for every page from the first the document allows.
+  answer.firstPage = choice.allPages ? s.minPage : choice.firstPage;
+  answer.lastPage = choice.allPages ? kPMPrintAllPages : choice.lastPage;
+  answer.copies = choice.copies;
+  return answer;
+}
+
+}  // namespace
+
 OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean* accepted) {
   if (!session || !format || !accepted) return paramErr;
   PageSetupAnswer answer;
-  TakePageSetupAnswer(&answer);
+  if (DialogsAreDrawn())
+    answer = AskPageSetup(*format);
+  else
+    TakePageSetupAnswer(&answer);
   *accepted = answer.accept;
   if (!answer.accept) {
     PMSessionSetError(session, kPMCancel);
@@ -100,7 +147,10 @@ OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, 
                               Boolean* accepted) {
   if (!session || !settings || !format || !accepted) return paramErr;
   PrintDialogAnswer answer;
-  TakePrintDialogAnswer(&answer);
+  if (DialogsAreDrawn())
+    answer = AskPrint(*settings);
+  else
+    TakePrintDialogAnswer(&answer);
   *accepted = answer.accept;
   if (!answer.accept) {
     PMSessionSetError(session, kPMCancel);

@@ -152,9 +152,11 @@ OSStatus PMSessionConvertOldPrintRecord(PMPrintSession session, Handle record, P
 OSStatus PMSessionMakeOldPrintRecord(PMPrintSession session, PMPrintSettings settings, PMPageFormat format,
                                      Handle* record);
 
-// The dialogs. Until real dialogs exist each is answered from the script
-// below, else accepted as it stands. A cancel answers accepted false, changes
-// nothing and sets the session's error to kPMCancel.
+// The dialogs. When the layer draws its dialogs (see ModalDialog.h) each is
+// a modal window the user answers (PrintDialogWindow.h); otherwise it is
+// answered from the script below, else accepted as it stands. A cancel
+// answers accepted false, changes nothing and sets the session's error to
+// kPMCancel.
 OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean* accepted);
 OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format,
                               Boolean* accepted);

@@ -13,17 +13,25 @@ namespace plat {
 namespace {
 
 // The moving outline, drawn in an inverting grey so the second drawing
-// takes the first away.
+// takes the first away. Grey ink on white flips each channel by half its
+// range: a plain inversion would leave the mid-toned desktop looking
+// unchanged, and the outline could not be seen over it.
 void ToggleOutline(const Rect& r) {
   PortSaver saver;
   SetPort(ManagerPort());
   PenNormal();
+  const RGBColor grey{0x7F7F, 0x7F7F, 0x7F7F};
+  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&grey);
+  RGBBackColor(&white);
   PenMode(notPatXor);
   PenPat(&kGrayPattern);
   SetClip(GetGrayRgn());
   FrameRect(&r);
   ClipRect(&kWideOpenRect);
   PenNormal();
+  const RGBColor black{0, 0, 0};
+  RGBForeColor(&black);
 }
 
 Point Pin(Point p, const Rect& limit) {

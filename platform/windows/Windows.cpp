@@ -682,6 +682,19 @@ void ZoomWindow(WindowRef window, SInt16 part, bool front) {
   if (front) SelectWindow(window);
 }
 
+void ScreenResized() {
+  if (!ScreenExists()) return;
+  // What showed before and lies within the new screen shows still; the rest
+  // of each window and of the desktop is new to the user and drawn anew.
+  const Region gray = *GetGrayRgn();
+  gDeskVis = Sect(gDeskVis, gray);
+  for (WindowRecord* w : gWindows) {
+    w->contVis = Sect(w->contVis, gray);
+    w->strucVis = Region();  // the frame is drawn again
+  }
+  Rearrange();
+}
+
 void InitWindows() {
   EnsureStarted();
   while (!gWindows.empty()) {

@@ -247,5 +247,9 @@ void ZoomWindow(WindowRef window, SInt16 part, bool front);
 // Disposes of every window and paints the empty desktop: the start of a
 // run, or of a test.
 void InitWindows();
+// After ResizeScreen: every window keeps its place; what of a window became
+// visible is painted and added to its update region, frames that changed
+// are drawn again and the new desktop is painted.
+void ScreenResized();
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "app/VendiquillMain.h"
@@ -109,14 +110,47 @@ TEST_F(LaunchFiles, NoFilesNoEvent) {
   }
 }
 
-TEST_F(LaunchFiles, AMissingFileIsReportedAndTheRunGoesOn) {
-  ASSERT_EQ(Run({folder / "a.txt", folder / "gone.txt", folder / "no-folder" / "x.txt", folder / "b.txt"}), 0);
-  std::vector<std::string> reported;
-  for (const plat::AlertShown& a : plat::AlertsShown()) reported.push_back(a.params[1]);
-  // The path that cannot be named is told before the loop; the file that is
-  // missing when its turn comes, inside it.
-  EXPECT_EQ(reported, (std::vector<std::string>{std::to_string(plat::dirNFErr), std::to_string(plat::fnfErr)}));
+TEST_F(LaunchFiles, EachRefusedFileIsNamedWithItsReasonAndTheRunGoesOn) {
+  fs::create_directory(folder / "sub");
+  ASSERT_EQ(Run({folder / "a.txt", folder / "gone.txt", folder / "no-folder" / "x.txt", folder / "sub",
+                 folder / "b.txt"}),
+            kExitFileRefused);
+  std::vector<std::string> said;
+  for (const plat::AlertShown& a : plat::AlertsShown()) said.push_back(a.params[0]);
+  const auto quoted = [](const fs::path& p) { return "\u201C" + p.string() + "\u201D"; };
+  EXPECT_EQ(said, (std::vector<std::string>{quoted(folder / "gone.txt") + " could not be found.",
+                                            quoted(folder / "no-folder" / "x.txt") + " could not be found.",
+                                            quoted(folder / "sub") + " is a folder, not a file."}));
   EXPECT_TRUE(fs::exists(folder / "screen.png"));
+}
+
+TEST_F(LaunchFiles, OnlyTheFilesThatCanBeOpenedAreHandedOn) {
+  fs::create_directory(folder / "sub");
+  std::vector<RefusedFile> refused;
+  const std::vector<fs::path> accepted =
+      CheckLaunchFiles({folder / "b.txt", folder / "sub", "", folder / "a.txt"}, &refused);
+  EXPECT_EQ(accepted, (std::vector<fs::path>{folder / "b.txt", folder / "a.txt"}));
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].path, folder / "sub");
+  EXPECT_EQ(refused[1].reason, "\u201C\u201D could not be found.");
+}
+
+TEST_F(LaunchFiles, HeadlessTheProgramTellsStandardErrorAndItsStatus) {
+  // The program as a user starts it from a shell without a display.
+  fs::create_directory(folder / "sub");
+  const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                              std::string(VQ_PROGRAM) + "' a.txt gone.txt sub 2>&1 >/dev/null";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  const int status = ::pclose(out);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), kExitFileRefused) << text;
+  EXPECT_NE(text.find("vendiquill: \u201Cgone.txt\u201D could not be found.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("vendiquill: \u201Csub\u201D is a folder, not a file.\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("a.txt"), std::string::npos) << text;
 }
 
 TEST_F(LaunchFiles, ARunWithOnlyGoodFilesOrNoneReportsNothing) {

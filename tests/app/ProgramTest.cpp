@@ -46,3 +46,23 @@ TEST(Program, HeadlessRunWritesTheScreenAndQuits) {
   EXPECT_EQ(cairo_image_surface_get_height(image), plat::kDefaultScreenHeight);
   cairo_surface_destroy(image);
 }
+
+TEST(Program, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
+  // DISPLAY names a server that is not there: the program must neither hang
+  // nor run on with a window nobody sees. `timeout` only keeps a regression
+  // from stalling the suite.
+  auto png = std::filesystem::path(VQ_PROGRAM).parent_path() / "screen.png";
+  std::string command = "env -u WAYLAND_DISPLAY -u VENDIQUILL_HEADLESS DISPLAY=:987 timeout 60 '" +
+                        std::string(VQ_PROGRAM) + "' 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  int status = ::pclose(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_NE(text.find("no window could be opened on the display \u201C:987\u201D; running headless"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(png.string()), std::string::npos) << text;
+}

@@ -57,6 +57,8 @@ TEST(Host, KeysMapToTheToolboxCodes) {
       {4 /* A */, 0x00, 0},     {20 /* Q */, 0x0C, 0},       {40 /* Return */, 0x24, 0x0D},
       {42 /* Backspace */, 0x33, 0x08}, {74 /* Home */, 0x73, 0x01}, {77 /* End */, 0x77, 0x04},
       {75 /* PageUp */, 0x74, 0x0B},    {78 /* PageDown */, 0x79, 0x0C}, {82 /* Up */, 0x7E, 0x1E},
+      // Function keys type no text of their own, yet must reach the program.
+      {67 /* F10 */, 0x6D, 0x10},       {58 /* F1 */, 0x7A, 0x10},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VirtualKeyForScancode(c.scancode), c.keyCode) << c.scancode;

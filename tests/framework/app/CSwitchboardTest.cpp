@@ -2,6 +2,8 @@
 
 #include "AppFixture.h"
 #include "framework/app/CSwitchboard.h"
+#include "platform/draw/Screen.h"
+#include "platform/menus/Menus.h"
 
 namespace {
 
@@ -103,6 +105,43 @@ TEST_F(AppTest, KeysGoToTheTargetAndCommandKeysThroughTheMenuBar) {
   EXPECT_EQ(target.keys, "kp");
   EXPECT_EQ(gKeyDownEvent, nullptr);
   gGopher = app.get();
+}
+
+TEST_F(AppTest, F10OpensTheMenuBarAndTheArrowsAndReturnChooseACommand) {
+  Start();
+  plat::InitScreen(640, 480);
+  plat::MenuRef file = plat::NewMenu(300, "File");
+  plat::AppendMenu(file, "New;Open");
+  plat::InsertMenu(file, 0);
+  KeyTarget target(app.get());
+  gGopher = &target;
+  menus.command = 7;
+  struct Case {
+    const char* what;
+    std::vector<char> keys;
+    std::vector<long> commands;
+  };
+  const Case cases[] = {
+      {"down to Open and Return", {0x1F, 0x0D}, {7}},
+      {"Escape closes the menu", {0x1B}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target.commands.clear();
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .character = 0x10,
+                     .keyCode = 0x6D});
+    for (char k : c.keys) PostKey(k);
+    app->Process1Event();
+    EXPECT_EQ(target.commands, c.commands);
+    EXPECT_EQ(target.keys, "") << "the menu took the keys";
+    if (c.commands.empty()) {
+      EXPECT_EQ(plat::HilitedMenu(), 0) << "a closed menu leaves no title lit";
+    }
+    plat::HiliteMenu(0);
+  }
+  gGopher = app.get();
+  plat::DisposeMenu(file);
+  plat::DisposeScreen();
 }
 
 TEST_F(AppTest, APrimaryPressIsRecordedAndASecondaryOneIsNot) {

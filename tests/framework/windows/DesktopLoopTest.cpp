@@ -85,6 +85,33 @@ TEST_F(DesktopLoopTest, ADragByTheTitleBarMovesTheWindowAndTheUncoveredPartIsRed
   EXPECT_TRUE(plat::EmptyRgn(&waiting));
 }
 
+TEST_F(DesktopLoopTest, ADoubleClickOnTheTitleBarZoomsAndAnotherZoomsBack) {
+  CWindow* doc = Window("doc", {100, 100, 300, 400});
+  CWindow* plain = Window("plain", {350, 500, 450, 700}, kProcNoGrowDocument);
+  const Rect user = Bounds(doc);
+  const Rect plainBounds = Bounds(plain);
+  auto doubleClick = [&](CWindow* w) {
+    const Point grab = Center(Bounds(w, plat::kWindowTitleBarRgn));
+    plat::ScriptMouse({{grab, true}, {grab, false}, {grab, true}, {grab, false}});
+    for (plat::UInt16 clicks : {1, 2}) {
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = grab,
+                       .clickCount = clicks});
+      PostMouse(plat::kEventMouseUp, grab);
+    }
+    while (plat::PendingEventCount() > 0) app->Process1Event();
+    plat::ScriptMouse({});
+  };
+  doubleClick(doc);
+  const Rect zoomed = Bounds(doc);
+  EXPECT_GT(zoomed.Width(), user.Width());
+  EXPECT_GT(zoomed.Height(), user.Height());
+  EXPECT_TRUE(plat::IsWindowInStandardState(doc->GetMacWindow()));
+  doubleClick(doc);
+  EXPECT_EQ(Bounds(doc), user);
+  doubleClick(plain);
+  EXPECT_EQ(Bounds(plain), plainBounds) << "a window without a zoom box keeps its size";
+}
+
 TEST_F(DesktopLoopTest, AClickBehindAModalWindowBeepsAndTheMenuBarStillWorks) {
   CWindow* doc = Window("doc", {100, 100, 300, 400});
   auto* probe = new Probe(doc);

@@ -175,7 +175,6 @@ TEST_F(MenuTest, MenuSelectChoosesAnItemByMouseAndPutsTheScreenBack) {
       {"a disabled item", {title, ItemCenter(file, 3, frame)}, 0},
       {"the separator", {title, ItemCenter(file, 4, frame)}, 0},
       {"released outside every menu", {title, {500, 600}}, 0},
-      {"released on the title", {title}, 0},
       {"across to the next title and down", {title, editTitle, ItemCenter(edit, 1, editFrame)}, Choice(kEdit, 1)},
   };
   for (const Case& c : cases) {
@@ -185,6 +184,105 @@ TEST_F(MenuTest, MenuSelectChoosesAnItemByMouseAndPutsTheScreenBack) {
       EXPECT_EQ(HilitedMenu(), 0) << c.what;
     }
     HiliteMenu(0);
+  }
+}
+
+// What the user does after the menu opened, as posted events.
+struct UserStep {
+  enum Kind { move, click, key } kind;
+  Point where;
+  UInt32 character = 0;
+};
+
+// Posts the steps; a click's press is also a sample of the live mouse,
+// which the menu's tracking polls, after `samples`.
+void Post(const std::vector<UserStep>& steps, std::vector<MouseSample> samples = {}) {
+  for (const UserStep& s : steps)
+    if (s.kind == UserStep::click) samples.push_back({s.where, false});
+  ScriptMouse(samples);
+  for (const UserStep& s : steps) {
+    switch (s.kind) {
+      case UserStep::move:
+        PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseMoved, .where = s.where});
+        break;
+      case UserStep::click:
+        PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = s.where, .clickCount = 1});
+        PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = s.where});
+        break;
+      case UserStep::key:
+        PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .character = s.character});
+        PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyUp, .character = s.character});
+        break;
+    }
+  }
+}
+
+constexpr UInt32 kLeft = 0x1C, kRight = 0x1D, kUp = 0x1E, kDown = 0x1F, kReturn = 0x0D, kEscape = 0x1B;
+
+TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
+  const Rect frame = MenuFrameBelow(kFile);
+  const std::vector<UInt32> before = Pixels(frame);
+  const Point title = Center(MenuTitleRect(kFile));
+  const Point editTitle = Center(MenuTitleRect(kEdit));
+  const Rect editFrame = MenuFrameBelow(kEdit);
+  using S = UserStep;
+  struct Case {
+    const char* what;
+    std::vector<UserStep> then;
+    SInt32 answer;
+  };
+  const Case cases[] = {
+      {"a click on an item chooses it", {{S::move, ItemCenter(file, 1, frame)}, {S::click, ItemCenter(file, 2, frame)}},
+       Choice(kFile, 2)},
+      {"the item under the mouse, by Return", {{S::move, ItemCenter(file, 1, frame)}, {S::key, {}, kReturn}},
+       Choice(kFile, 1)},
+      {"a click outside closes it", {{S::click, {500, 600}}}, 0},
+      {"a click on its title closes it", {{S::click, title}}, 0},
+      {"a click on a disabled item leaves it open; Escape closes it",
+       {{S::click, ItemCenter(file, 3, frame)}, {S::key, {}, kEscape}}, 0},
+      {"a click on another title opens that one", {{S::click, editTitle}, {S::click, ItemCenter(edit, 2, editFrame)}},
+       Choice(kEdit, 2)},
+      {"the arrows work too", {{S::key, {}, kDown}, {S::key, {}, kDown}, {S::key, {}, kReturn}}, Choice(kFile, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlushEvents();
+    Post(c.then, Through({title}));  // pressed and let go on the title, then what the user does
+    EXPECT_EQ(MenuSelect(title), c.answer);
+    FlushEvents();  // the release of the last key or click
+    EXPECT_EQ(HilitedMenu(), c.answer ? SInt16(c.answer >> 16) : 0);
+    HiliteMenu(0);
+    EXPECT_EQ(Pixels(frame), before) << "what the menu covered is back";
+  }
+}
+
+TEST_F(MenuTest, TheKeyboardOpensTheFirstMenuAndMovesThroughTheMenus) {
+  const Rect frame = MenuFrameBelow(kFile);
+  const std::vector<UInt32> before = Pixels(frame);
+  struct Case {
+    const char* what;
+    std::vector<UInt32> keys;
+    SInt32 answer;
+  };
+  const Case cases[] = {
+      {"the first item is lit", {kReturn}, Choice(kFile, 1)},
+      {"down to the next", {kDown, kReturn}, Choice(kFile, 2)},
+      {"down past the disabled item and the line, into the submenu",
+       {kDown, kDown, kRight, kDown, kReturn}, Choice(kRecent, 2)},
+      {"Return opens a submenu before it chooses", {kUp, kReturn, kReturn}, Choice(kRecent, 1)},
+      {"left closes the submenu", {kUp, kRight, kLeft, kUp, kReturn}, Choice(kFile, 2)},
+      {"right to the next menu", {kRight, kDown, kReturn}, Choice(kEdit, 2)},
+      {"left wraps round to the last menu", {kLeft, kReturn}, Choice(kEdit, 1)},
+      {"Escape closes", {kDown, kEscape}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlushEvents();
+    for (UInt32 k : c.keys) Post({{UserStep::key, {}, k}});
+    EXPECT_EQ(MenuSelectFromKeyboard(), c.answer);
+    FlushEvents();  // the release of the last key or click
+    HiliteMenu(0);
+    EXPECT_EQ(Pixels(frame), before);
   }
 }
 

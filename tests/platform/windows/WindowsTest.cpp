@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/host/Host.h"
 #include "platform/resources/Resources.h"
 #include "tests/platform/windows/WindowFixture.h"
 
@@ -113,6 +116,84 @@ TEST_F(WindowTest, DragStaysWithinTheLimitAndBelowTheMenuBar) {
     DragWindow(w, grab, &limit);
     EXPECT_EQ(Bounds(w, kWindowContentRgn), c.content) << c.what;
   }
+}
+
+int Luminance(UInt32 rgb) {
+  return (int((rgb >> 16) & 0xFF) * 299 + int((rgb >> 8) & 0xFF) * 587 + int(rgb & 0xFF) * 114) / 1000;
+}
+
+TEST_F(WindowTest, TheDragOutlineShowsOverTheDesktopAndLeavesNoTrace) {
+  WindowRef w = Document({100, 100, 200, 300});
+  const Rect frame = Bounds(w, kWindowStructureRgn);
+  const Point grab = Center(Bounds(w, kWindowTitleBarRgn));
+  const Point to{SInt16(grab.v + 200), SInt16(grab.h + 300)};  // the outline lies over the desktop only
+  const int top = frame.top + 200;
+  std::vector<UInt32> edge;
+  SetEventPump([&](int) {
+    for (int h = frame.left + 300; h < frame.right + 300; ++h) edge.push_back(Px(h, top));
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = to});
+  });
+  auto path = Drag(grab, to);
+  path.pop_back();  // still held at the end: the pump looks at the screen
+  ScriptMouse(path);
+  DragWindow(w, grab, nullptr);
+  SetEventPump(nullptr);
+  FlushEvents();
+  ASSERT_FALSE(edge.empty());
+  int visible = 0;
+  for (UInt32 px : edge)
+    if (std::abs(Luminance(px) - Luminance(kDesktopColor)) >= 40) ++visible;
+  EXPECT_GE(visible, int(edge.size()) / 3) << "the outline stands out from the desktop";
+
+  // Moved and brought back: every outline drawn was taken away again.
+  const std::vector<UInt32> before = [] {
+    std::vector<UInt32> all;
+    for (int v = 0; v < 600; v += 3)
+      for (int h = 0; h < 800; h += 3) all.push_back(Px(h, v));
+    return all;
+  }();
+  const Point grab2 = Center(Bounds(w, kWindowTitleBarRgn));
+  auto there = Drag(grab2, {SInt16(grab2.v - 150), SInt16(grab2.h - 250)});
+  there.pop_back();
+  auto back = Drag({SInt16(grab2.v - 150), SInt16(grab2.h - 250)}, grab2);
+  there.insert(there.end(), back.begin(), back.end());
+  ScriptMouse(there);
+  DragWindow(w, grab2, nullptr);
+  std::vector<UInt32> after;
+  for (int v = 0; v < 600; v += 3)
+    for (int h = 0; h < 800; h += 3) after.push_back(Px(h, v));
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(WindowTest, TheScreenTakesTheHostWindowsNewSizeAndWindowsKeepTheirPlaces) {
+  MenuRef file = NewMenu(128, "File");
+  InsertMenu(file, 0);
+  DrawMenuBar();
+  WindowRef inside = Document({100, 100, 200, 300});
+  WindowRef across = Document({400, 700, 500, 900}, "Across");  // its right part beyond the screen's edge
+  Drain();
+  const Rect insideBounds = Bounds(inside, kWindowContentRgn);
+  const Rect acrossBounds = Bounds(across, kWindowContentRgn);
+
+  HostWindowResized(1000, 700);  // as the host's resize does, headless
+  EXPECT_EQ(ScreenBounds(), (Rect{0, 0, 700, 1000}));
+  EXPECT_EQ(GetMainDevice()->gdRect, (Rect{0, 0, 700, 1000})) << "zooming takes the new size";
+  EXPECT_EQ(Bounds(inside, kWindowContentRgn), insideBounds);
+  EXPECT_EQ(Bounds(across, kWindowContentRgn), acrossBounds);
+  EXPECT_TRUE(UpdateRgnEmpty(inside)) << "what showed is kept";
+  Region waiting = UpdateRgn(across);
+  EXPECT_EQ(GetRegionBounds(&waiting), (Rect{400, 800, 500, 900})) << "the part that came into view";
+  EXPECT_EQ(Px(950, 650), kDesktopColor);
+  EXPECT_EQ(Px(990, 5), kMenuBarColor) << "the bar reaches across";
+  EXPECT_NE(Px(MenuTitleRect(128).left + 10, 12), kMenuBarColor) << "its titles drawn again";
+  EXPECT_TRUE(Has(Drain(), kEventWindowUpdate, across));
+
+  HostWindowResized(640, 480);
+  EXPECT_EQ(ScreenBounds(), (Rect{0, 0, 480, 640}));
+  EXPECT_EQ(Bounds(inside, kWindowContentRgn), insideBounds);
+  EXPECT_EQ(Bounds(across, kWindowContentRgn), acrossBounds);
+  Region gray = *GetGrayRgn();
+  EXPECT_EQ(GetRegionBounds(&gray), (Rect{22, 0, 480, 640}));
 }
 
 TEST_F(WindowTest, DragFollowsTheMouseAsTheHostPostsIt) {
