@@ -42,6 +42,22 @@ CDesktop::CDesktop()
   window = CreateNewPort();
 }
 
+void CDesktop::GetBounds(Rect* r) {
+  FollowScreen();
+  *r = bounds;
+}
+
+void CDesktop::FollowScreen() {
+  const Rect now = GetRegionBounds(GetGrayRgn());
+  if (now == bounds) return;
+  bounds = now;
+  if (window) {
+    window->portRect = ScreenBounds();
+    window->visRgn = Region(window->portRect);
+  }
+  ForceNextPrepare();
+}
+
 CDesktop::~CDesktop() {
   for (CWindow* w : Snapshot(windows.get())) delete w;
   windows.reset();
@@ -236,6 +252,7 @@ bool CDesktop::SetIndex(CWindow* w, long index) {
 // ---- the mouse ----
 
 void CDesktop::DispatchClick(EventRef event) {
+  FollowScreen();
   const Point where = GetEventMouseWhere(event);
   WindowRef macWindow = nullptr;
   const short part = FindWindow(where, &macWindow);

@@ -44,7 +44,7 @@ class CDesktop : public CView {
   virtual void UpdateWindows();
   virtual CWindow* GetTopWindow() { return topWindow; }
   virtual CWindow* GetTopFloat() { return topFloat; }
-  virtual void GetBounds(Rect* r) { *r = bounds; }
+  virtual void GetBounds(Rect* r);
   // The last modal window of the run of modal windows at the front of the
   // list (null when the front one is not modal); *visible says whether any
   // of that run shows.
@@ -85,6 +85,9 @@ class CDesktop : public CView {
   void MarkForResume(CWindow* w);
   void ClickDesk(EventRef event);
   void ClickMenuBar(Point where);
+  // The user may have resized the host's window, and so the screen, since
+  // the desktop last looked: its bounds and port follow the screen.
+  void FollowScreen();
 
   Rect bounds;
   std::unique_ptr<CList<CWindow>> windows;

@@ -22,7 +22,6 @@ namespace {
 constexpr char kFileName[] = "dirids";
 constexpr char kMagic[] = "VQDI";
 constexpr UInt16 kVersion = 2;
-constexpr std::size_t kHeaderSize = 6;
 // Ids below this are the volume's own (root, parent of root) or reserved.
 constexpr SInt32 kFirstFolderId = 16;
 constexpr UInt64 kIdMask = 0x7FFFFFFF;

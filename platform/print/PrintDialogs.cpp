@@ -94,7 +94,7 @@ PageSetupAnswer AskPageSetup(const PMPageFormatRec& format) {
 PrintDialogAnswer AskPrint(const PMPrintSettingsRec& s) {
   PrintChoice choice;
   choice.destination = s.destination == kPMDestinationFile ? "PDF file " + s.location
-                       : s.location.empty()                 ? std::string("the default printer")
+                       : s.location.empty()                 ? std::string("Default printer")
                                                             : s.location;
   choice.firstPage = s.firstPage;
   choice.lastPage = s.lastPage >= kPMPrintAllPages ? s.firstPage : s.lastPage;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/app/CChore.h"
+#include "platform/host/Host.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tests/framework/windows/WindowsFixture.h"
 
@@ -110,6 +111,29 @@ TEST_F(DesktopLoopTest, ADoubleClickOnTheTitleBarZoomsAndAnotherZoomsBack) {
   EXPECT_EQ(Bounds(doc), user);
   doubleClick(plain);
   EXPECT_EQ(Bounds(plain), plainBounds) << "a window without a zoom box keeps its size";
+}
+
+TEST_F(DesktopLoopTest, AfterTheHostWindowGrowsWindowsGoWhereTheNewScreenReaches) {
+  CWindow* doc = Window("doc", {100, 100, 300, 400});
+  plat::HostWindowResized(kScreenWidth + 400, kScreenHeight + 200);
+  Rect desk;
+  gDesktop->GetBounds(&desk);
+  EXPECT_EQ(desk, (Rect{short(plat::GetMBarHeight()), 0, short(kScreenHeight + 200), short(kScreenWidth + 400)}));
+  EXPECT_EQ(Bounds(doc), (Rect{100, 100, 300, 400})) << "the window kept its place";
+
+  // Dragged to where the old screen ended, and on beyond it.
+  const Point grab = Center(Bounds(doc, plat::kWindowTitleBarRgn));
+  const Point to{grab.v, short(grab.h + kScreenWidth)};
+  plat::ScriptMouse(Drag(grab, to));
+  PostMouse(plat::kEventMouseDown, grab);
+  PostMouse(plat::kEventMouseUp, to);
+  while (plat::PendingEventCount() > 0) app->Process1Event();
+  EXPECT_EQ(Bounds(doc).left, 100 + kScreenWidth);
+
+  // Zooming fills the new screen.
+  doc->UserZoom(kZoomOut);
+  EXPECT_GT(Bounds(doc).right, kScreenWidth);
+  EXPECT_GT(Bounds(doc).bottom, kScreenHeight);
 }
 
 TEST_F(DesktopLoopTest, AClickBehindAModalWindowBeepsAndTheMenuBarStillWorks) {
