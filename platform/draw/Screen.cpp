@@ -22,8 +22,8 @@ void SetSource(cairo_t* cr, UInt32 rgb) {
 
 void InitScreen(int width, int height) {
   DisposeScreen();
-  width = std::clamp(width, 320, 32767);
-  height = std::clamp(height, 240, 32767);
+  width = std::clamp(width, kMinScreenWidth, 32767);
+  height = std::clamp(height, kMinScreenHeight, 32767);
   gScreen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(gScreen);
   SetSource(cr, kDesktopColor);
@@ -37,8 +37,8 @@ void ResizeScreen(int width, int height) {
     InitScreen(width, height);
     return;
   }
-  width = std::clamp(width, 320, 32767);
-  height = std::clamp(height, 240, 32767);
+  width = std::clamp(width, kMinScreenWidth, 32767);
+  height = std::clamp(height, kMinScreenHeight, 32767);
   if (width == cairo_image_surface_get_width(gScreen) && height == cairo_image_surface_get_height(gScreen)) return;
   cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(resized);

@@ -15,6 +15,9 @@ namespace plat {
 constexpr int kDefaultScreenWidth = 1024;
 constexpr int kDefaultScreenHeight = 768;
 constexpr int kMenuBarHeight = 22;
+// The smallest screen the layer makes.
+constexpr int kMinScreenWidth = 320;
+constexpr int kMinScreenHeight = 240;
 
 // The colours the layer paints with, 8 bits a channel as cairo keeps them.
 constexpr UInt32 kMenuBarColor = 0xF2F2F2;

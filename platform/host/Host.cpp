@@ -282,6 +282,9 @@ bool MakeWindow(const HostOptions& options) {
   auto* host = new SdlHost;
   host->window = SDL_CreateWindow("Vendiquill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No smaller than the smallest screen the layer makes, so the picture is
+  // never squeezed.
+  if (host->window) SDL_SetWindowMinimumSize(host->window, kMinScreenWidth, kMinScreenHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, 0);
   if (host->renderer) {
