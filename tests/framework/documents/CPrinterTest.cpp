@@ -11,7 +11,14 @@
 #include "framework/documents/CPrintable.h"
 #include "framework/documents/CPrinter.h"
 #include "framework/documents/Interaction.h"
+#include "platform/clock/Ticks.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/ModalDialog.h"
+#include "platform/dialogs/PrintDialogWindow.h"
 #include "platform/draw/Draw.h"
+#include "platform/events/Events.h"
+#include "platform/text/Utf8.h"
+#include "platform/windows/Windows.h"
 #include "platform/memory/Memory.h"
 #include "tests/framework/documents/DocTestSupport.h"
 #include "tests/platform/print/PrintFixture.h"
@@ -319,4 +326,70 @@ TEST_F(PrinterTest, PageSetupIsKeptWhenPrintingWithoutInteraction) {
   const auto info = printtest::ReadPdfInfo(folder / "spooled.pdf");
   EXPECT_EQ(info.pages, 2);
   EXPECT_EQ(info.pageSize, "792 x 612 pts");
+}
+
+TEST_F(PrinterTest, WithADisplayThePrintDialogIsDrawnForTheUser) {
+  plat::UseManualClock(true);
+  plat::InitScreen(800, 600);
+  plat::InitWindows();
+  plat::SetDialogPresentation(plat::DialogPresentation::drawn);
+  gRequestInteraction = [] { return true; };
+  auto global = [](plat::WindowRef w, Point local) {
+    Rect content;
+    plat::GetWindowBounds(w, plat::kWindowContentRgn, &content);
+    return Point{short(content.top + local.v), short(content.left + local.h)};
+  };
+  auto click = [](Point at) {
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+  };
+  auto key = [](char c) {
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown,
+                     .character = plat::UInt32(c)});
+  };
+  // Types into a number field, as the user does.
+  auto retype = [&](plat::WindowRef w, const Rect& field, const char* digits) {
+    click(global(w, {short((field.top + field.bottom) / 2), short((field.left + field.right) / 2)}));
+    for (int i = 0; i < 6; ++i) key(0x08);
+    for (const char* d = digits; *d; ++d) key(*d);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(plat::WindowRef)> user;
+    std::vector<short> printed;
+    bool spooled;
+  };
+  const plat::PrintDialogLayout l = plat::GetPrintDialogLayout();
+  const Case cases[] = {
+      {"pages 2 to 3, by typing and Return",
+       [&](plat::WindowRef w) {
+         retype(w, l.fromField, "2");
+         retype(w, l.toField, "3");
+         key(0x0D);
+       },
+       {2, 3}, true},
+      {"Escape cancels: nothing printed, nothing raised", [&](plat::WindowRef) { key(0x1B); }, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SurfaceDouble doc(1000, 1500);
+    auto printer = MakePrinter(doc);
+    fs::remove(folder / "spooled.pdf");
+    std::string title;
+    plat::SetModalDialogHook([&](plat::WindowRef w) {
+      title = plat::GetWTitle(w);
+      c.user(w);
+    });
+    EXPECT_EQ(CodeOf([&] { printer->DoPrint(); }), 0);
+    EXPECT_EQ(title, "Print");
+    EXPECT_EQ(doc.printed, c.printed);
+    EXPECT_EQ(fs::exists(folder / "spooled.pdf"), c.spooled);
+    EXPECT_EQ(plat::FrontWindow(), nullptr) << "the dialog is gone";
+  }
+  plat::SetModalDialogHook(nullptr);
+  plat::SetDialogPresentation(plat::DialogPresentation::automatic);
+  plat::InitWindows();
+  plat::FlushEvents();
+  plat::DisposeScreen();
+  plat::UseManualClock(false);
 }
