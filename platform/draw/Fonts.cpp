@@ -338,6 +338,8 @@ void GetFontInfo(FontInfo* info) {
 #if defined(__SANITIZE_ADDRESS__)
 // Font configuration keeps the pointers inside its patterns as offsets, so a
 // leak checker takes the caches that the font map keeps for the program's
-// life for lost memory. Only the font library's own blocks are excused.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// life for lost memory. The D-Bus library, which the host's window library
+// opens while it looks for a display, keeps its connection data until the
+// process ends. Only these libraries' own blocks are excused.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
