@@ -304,6 +304,9 @@ class MenuTracker {
     return Choice() != 0;
   }
 
+  // Whether the menus were left open by a click or opened by the keyboard.
+  bool sticky = false;
+
   // The bar menu open, or null.
   MenuRef BarMenuOpen() const { return open.empty() ? nullptr : open.front().menu; }
 
@@ -338,6 +341,7 @@ class MenuTracker {
   }
 
   bool OpenSubmenuOfLit() {
+    if (open.empty()) return false;
     OpenMenu& m = open.back();
     if (!m.lit) return false;
     MenuRef sub = GetMenuHandle(GetMenuItemHierarchicalID(m.menu, m.lit));
@@ -360,6 +364,13 @@ class MenuTracker {
     for (MenuRef menu : gBar)
       if (MenuTitleRect(menu->menuID).Contains(p)) under = menu;
     if (under && !open.empty() && open.front().menu == under) {
+      CloseFrom(1);
+      Light(open.front(), 0);
+      return;
+    }
+    // A menu left open by a click stays open while the mouse crosses the
+    // bar between titles; held down, the button closes it there.
+    if (!under && sticky && !open.empty()) {
       CloseFrom(1);
       Light(open.front(), 0);
       return;
@@ -516,6 +527,7 @@ SInt32 StickyLoop(MenuTracker& tracker) {
   // Long enough not to spin, short enough for the host to keep drawing.
   constexpr UInt32 kWaitTicks = 30;
   constexpr UInt32 kReturnChar = 0x0D, kEnterChar = 0x03, kEscapeChar = 0x1B;
+  tracker.sticky = true;
   for (;;) {
     Event e;
     if (!ReceiveNextEventOf(e, kInput, kWaitTicks)) continue;

@@ -234,6 +234,8 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
   const Case cases[] = {
       {"a click on an item chooses it", {{S::move, ItemCenter(file, 1, frame)}, {S::click, ItemCenter(file, 2, frame)}},
        Choice(kFile, 2)},
+      {"crossing the empty bar keeps it open",
+       {{S::move, {5, 700}}, {S::move, ItemCenter(file, 2, frame)}, {S::key, {}, kReturn}}, Choice(kFile, 2)},
       {"the item under the mouse, by Return", {{S::move, ItemCenter(file, 1, frame)}, {S::key, {}, kReturn}},
        Choice(kFile, 1)},
       {"a click outside closes it", {{S::click, {500, 600}}}, 0},
