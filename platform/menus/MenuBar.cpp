@@ -179,6 +179,7 @@ void DrawItem(MenuRef menu, SInt16 item, const Rect& frame, bool hilited) {
 struct OpenMenu {
   MenuRef menu = nullptr;
   Rect frame;
+  Rect saved;  // the part of the screen `under` holds, as it was when saved
   std::vector<UInt32> under;
   SInt16 lit = 0;
 };
@@ -203,9 +204,15 @@ void RestoreScreen(const Rect& r, const std::vector<UInt32>& pixels) {
   cairo_surface_flush(s);
   auto* base = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  for (int v = 0; v < r.Height(); ++v)
+  // The user may have made the screen smaller while the menu was open: only
+  // what still lies on it is put back.
+  const Rect screen = ScreenBounds();
+  const int rows = std::min<int>(r.Height(), screen.bottom - r.top);
+  const int columns = std::min<int>(r.Width(), screen.right - r.left);
+  if (rows <= 0 || columns <= 0) return;
+  for (int v = 0; v < rows; ++v)
     std::memcpy(base + std::size_t(r.top + v) * stride + std::size_t(r.left) * 4, &pixels[std::size_t(v) * r.Width()],
-                std::size_t(r.Width()) * 4);
+                std::size_t(columns) * 4);
   cairo_surface_mark_dirty(s);
   MarkScreenChanged();
 }
@@ -384,14 +391,15 @@ class MenuTracker {
     OpenMenu m;
     m.menu = menu;
     m.frame = frame;
-    m.under = SaveScreen(OnScreen(frame));
+    m.saved = OnScreen(frame);
+    m.under = SaveScreen(m.saved);
     open.push_back(std::move(m));
     DrawMenu(open.back());
   }
 
   void CloseFrom(int k) {
     while (int(open.size()) > k) {
-      RestoreScreen(OnScreen(open.back().frame), open.back().under);
+      RestoreScreen(open.back().saved, open.back().under);
       open.pop_back();
     }
   }

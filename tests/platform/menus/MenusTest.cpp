@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/host/Host.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "tests/platform/windows/WindowFixture.h"
@@ -286,6 +289,29 @@ TEST_F(MenuTest, TheKeyboardOpensTheFirstMenuAndMovesThroughTheMenus) {
     HiliteMenu(0);
     EXPECT_EQ(Pixels(frame), before);
   }
+}
+
+TEST_F(MenuTest, TheScreenMadeSmallerWhileAMenuIsOpen) {
+  // A long menu reaching below where the screen will end.
+  MenuRef longMenu = NewMenu(140, "Long");
+  for (int i = 0; i < 20; ++i) AppendMenu(longMenu, "Item " + std::to_string(i + 1));
+  InsertMenu(longMenu, 0);
+  DrawMenuBar();
+  const Rect frame = MenuFrameBelow(140);
+  ASSERT_GT(frame.bottom, 240);
+  const Point title = Center(MenuTitleRect(140));
+  SetEventPump([&](int) {
+    HostWindowResized(320, 240);  // the user shrinks the host window meanwhile
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = {500, 700}});
+  });
+  auto path = Through({title, {500, 700}});
+  path.pop_back();
+  ScriptMouse(path);
+  EXPECT_EQ(MenuSelect(title), 0);
+  SetEventPump(nullptr);
+  FlushEvents();
+  EXPECT_EQ(ScreenBounds(), (Rect{0, 0, 240, 320}));
+  EXPECT_EQ(Px(100, 200), kDesktopColor) << "what the menu covered is desktop again";
 }
 
 TEST_F(MenuTest, SubmenusPullOutToTheSide) {
