@@ -434,6 +434,10 @@ struct TextEngine::Impl {
   }
 
   // --- Editing ----------------------------------------------------------------
+  // Offsets are 32-bit: a text may not grow past what they count.
+  bool Fits(const std::string& text, TextOffset removed) const {
+    return SInt64(totalChars) - removed + SInt64(CountChars(text)) < SInt64(kTextEnd);
+  }
   std::string Prepared(std::string_view utf8) const {
     std::string text = MakeValidUtf8(utf8);
     if (options & kTextSingleLine) {
@@ -1026,6 +1030,7 @@ TextFrameOptions TextEngine::GetOptions() const { return impl->options; }
 OSErr TextEngine::SetText(std::string_view utf8) {
   Impl& m = *impl;
   const std::string text = m.Prepared(utf8);
+  if (!m.Fits(text, m.totalChars)) return memFullErr;
   const TextStyle style = m.totalChars > 0 ? m.StyleAt(0) : m.defaultStyle;
   m.paras = Impl::Split(text, {Run{CountChars(text), style}});
   m.anchor = m.activeEnd = 0;
@@ -1044,17 +1049,20 @@ OSErr TextEngine::ReplaceText(TextOffset start, TextOffset end, std::string_view
   start = m.Clamp(start);
   end = m.Clamp(end);
   if (start > end) std::swap(start, end);
-  m.anchor = start;
-  m.activeEnd = end;
-  m.typingStyleSet = false;
-  m.ReplaceSel(m.Prepared(utf8));
+  const std::string text = m.Prepared(utf8);
+  if (!m.Fits(text, end - start)) return memFullErr;
+  m.Select(start, end);
+  m.ReplaceSel(text);
   m.Flush();
   return noErr;
 }
 
 OSErr TextEngine::ReplaceSelection(std::string_view utf8) {
-  impl->ReplaceSel(impl->Prepared(utf8));
-  impl->Flush();
+  Impl& m = *impl;
+  const std::string text = m.Prepared(utf8);
+  if (!m.Fits(text, m.SelEnd() - m.SelStart())) return memFullErr;
+  m.ReplaceSel(text);
+  m.Flush();
   return noErr;
 }
 
@@ -1519,6 +1527,7 @@ bool TextEngine::HandleKey(const Event& event) {
   } else if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
     std::string s;
     AppendUtf8(s, c);
+    if (!m.Fits(s, m.SelEnd() - m.SelStart())) return true;
     m.ReplaceSel(s);
   } else {
     return false;
@@ -1652,7 +1661,9 @@ OSErr TextEngine::Paste() {
       return OSErr(err);
     text.resize(std::size_t(size));
   }
-  m.ReplaceSel(m.Prepared(text));
+  text = m.Prepared(text);
+  if (!m.Fits(text, m.SelEnd() - m.SelStart())) return memFullErr;
+  m.ReplaceSel(text);
   m.AfterEdit();
   return noErr;
 }
