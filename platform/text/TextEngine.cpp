@@ -425,6 +425,9 @@ struct TextEngine::Impl {
         runUsed += take;
         if (runUsed == runs[runIndex].chars) ++runIndex, runUsed = 0;
       }
+      // Every character has a style, so none is ever left undrawn.
+      if (need > 0) p.runs.push_back({need, p.runs.empty() ? (runs.empty() ? TextStyle() : runs.back().style)
+                                                           : p.runs.back().style});
       MergeRuns(p.runs);
       out.push_back(std::move(p));
       if (breakChars == 0) break;

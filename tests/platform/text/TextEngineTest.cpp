@@ -420,6 +420,15 @@ TEST_F(TextEngineTest, OneLineFieldScrollsSideways) {
   Press(kLeft, cmdKey);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value, 0);
+  // A sideways wheel scrolls it too.
+  Event wheel;
+  wheel.eventClass = kEventClassMouse;
+  wheel.kind = kEventMouseWheelMoved;
+  wheel.wheelAxis = 0;
+  wheel.wheelDelta = -1;
+  EXPECT_TRUE(te.HandleWheel(wheel));
+  EXPECT_EQ(calls.back().orientation, kTextHorizontal);
+  EXPECT_GT(calls.back().value, 0);
 }
 
 TEST_F(TextEngineTest, WheelAndOwnScrollBarScrollAndCallBack) {
@@ -630,13 +639,15 @@ TEST_F(TextEngineTest, TypedLinesAreDrawnAtOnce) {
   te.SetFocus(true);
   Type("Hello");
   EXPECT_GT(DarkPixels({10, 10, 30, 60}), 20);
-  // Text that scrolls away is no longer drawn there.
+  // Typing past the bottom scrolls, and the view shows the later lines.
   Press(kReturn);
   for (int i = 0; i < 10; ++i) Type("more\r");
-  EXPECT_EQ(DarkPixels({10, 10, 20, 60}) > 0, true);
   SInt32 v = 0;
   te.GetScrollPosition(&v, nullptr);
   EXPECT_GT(v, 0);
+  EXPECT_GT(te.PointToOffset({12, 12}), 6) << "no longer the first line at the top";
+  EXPECT_GT(DarkPixels({10, 10, 110, 60}), 40);
+  EXPECT_EQ(DarkPixels({10, 60, 110, 210}), 0) << "nothing but the short lines";
   // Held drawing: nothing changes on screen until it resumes.
   te.SetDrawingEnabled(false);
   te.SelectAll();
