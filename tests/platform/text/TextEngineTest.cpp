@@ -759,3 +759,16 @@ TEST_F(TextEngineTest, ReplacingElsewhereTakesTheOldHighlightAway) {
   EXPECT_EQ(PixelsOf({SInt16(first.v - 3), 10, SInt16(first.v + 3), 60}, 0xB4D5FE), 0);
   EXPECT_EQ(Selection(), std::make_pair(26, 26));
 }
+
+TEST_F(TextEngineTest, OutlivesTheWindowsControlsBeingDisposed) {
+  TextEngine& te = Make(kTextWrapAtViewEdge | kTextVerticalScrollBar | kTextHorizontalScrollBar);
+  ASSERT_EQ(GetPortControls(GetWindowPort(window)).size(), 2u) << "its two bars";
+  KillControls(GetWindowPort(window));
+  te.SetText(Lines(40));
+  te.SetSelection(kTextEnd, kTextEnd);
+  Type("x");
+  EXPECT_TRUE(ClickAt({205, 305})) << "where the bar was";
+  SetPortWindowPort(window);
+  te.Draw();
+  engine.reset();
+}
