@@ -1045,7 +1045,7 @@ OSErr TextEngine::SetText(std::string_view utf8) {
   Impl& m = *impl;
   const std::string text = m.Prepared(utf8);
   if (!m.Fits(text, m.totalChars)) return memFullErr;
-  const TextStyle style = m.totalChars > 0 ? m.StyleAt(0) : m.defaultStyle;
+  const TextStyle style = m.defaultStyle;
   m.paras = Impl::Split(text, {Run{CountChars(text), style}});
   m.anchor = m.activeEnd = 0;
   m.typingStyleSet = false;

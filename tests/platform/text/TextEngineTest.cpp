@@ -260,6 +260,13 @@ TEST_F(TextEngineTest, StyleRunsAndContinuousAttributes) {
   te.SetStyle(kTextDoFace | kTextToggleFace, bold, 1, 3);
   EXPECT_EQ(te.GetStyleRuns(1, 2)[0].style.tsFace, plat::bold);
   EXPECT_EQ(te.GetStyleRuns(2, 3)[0].style.tsFace, normal);
+
+  // New text as a whole takes the default style.
+  te.SetText("new");
+  ASSERT_EQ(te.GetStyleRuns(0, kTextEnd).size(), 1u);
+  TextStyle def;
+  te.GetDefaultStyle(&def);
+  EXPECT_EQ(te.GetStyleRuns(0, kTextEnd)[0].style, def);
 }
 
 TEST_F(TextEngineTest, TypedTextTakesTheInsertionStyle) {
