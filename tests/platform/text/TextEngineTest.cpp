@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/cursors/Cursors.h"
 #include "platform/draw/Screen.h"
 #include "platform/host/Host.h"
 
@@ -778,4 +779,24 @@ TEST_F(TextEngineTest, OutlivesTheWindowsControlsBeingDisposed) {
   SetPortWindowPort(window);
   te.Draw();
   engine.reset();
+}
+
+TEST_F(TextEngineTest, TheCursorIsAnIBeamOverTheTextOnly) {
+  Make(kTextWrapAtViewEdge | kTextVerticalScrollBar, {10, 10, 110, 210});
+  struct Case {
+    Point local;
+    bool inView;
+    SInt16 cursor;
+  };
+  const Case cases[] = {
+      {{50, 50}, true, kIBeamCursor},
+      {{50, 200}, true, kArrowCursor},  // the scroll bar
+      {{5, 50}, false, kWatchCursor},   // left as it was
+      {{50, 215}, false, kWatchCursor},
+  };
+  for (const Case& c : cases) {
+    SetCursorID(kWatchCursor);
+    EXPECT_EQ(engine->AdjustCursor(Global(c.local)), c.inView) << c.local.v << "," << c.local.h;
+    EXPECT_EQ(GetCursorID(), c.cursor) << c.local.v << "," << c.local.h;
+  }
 }
