@@ -7,6 +7,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/draw/FontDescriptions.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
@@ -52,17 +53,19 @@ PangoFontMap* FontMap() {
   return map;
 }
 
+PangoContext* NewContext() {
+  PangoContext* c = pango_font_map_create_context(FontMap());
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Whole-pixel advances, so widths add up the same measured or drawn.
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(c, options);
+  cairo_font_options_destroy(options);
+  return c;
+}
+
 PangoContext* Context() {
-  static PangoContext* context = [] {
-    PangoContext* c = pango_font_map_create_context(FontMap());
-    cairo_font_options_t* options = cairo_font_options_create();
-    // Whole-pixel advances, so widths add up the same measured or drawn.
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(c, options);
-    cairo_font_options_destroy(options);
-    return c;
-  }();
+  static PangoContext* context = NewContext();
   return context;
 }
 
@@ -109,10 +112,7 @@ PangoLayout* MakeLayout(std::string_view text, const Settings& s) {
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   PangoAttrList* attrs = pango_attr_list_new();
-  if (s.face & underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  // Condensed and extended text: a pixel less or more between characters.
-  if (s.face & condense) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(-PANGO_SCALE));
-  if (s.face & extend) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(PANGO_SCALE));
+  AddFaceAttributes(attrs, s.face, 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   return layout;
@@ -159,6 +159,29 @@ Coverage Hollow(const Coverage& body, bool withShadow) {
 }
 
 }  // namespace
+
+PangoContext* SharedPangoContext() {
+  // Drawing updates its own context for each target, which makes every
+  // layout made in it lay out again; layouts that are kept live in this one.
+  static PangoContext* context = NewContext();
+  return context;
+}
+
+PangoFontDescription* NewFontDescription(SInt16 family, SInt16 size, Style face) {
+  return Describe({family, size > 0 ? size : kSystemFontSize, face});
+}
+
+void AddFaceAttributes(PangoAttrList* attrs, Style face, guint start, guint end) {
+  const auto add = [&](PangoAttribute* a) {
+    a->start_index = start;
+    a->end_index = end;
+    pango_attr_list_insert(attrs, a);
+  };
+  if (face & underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  // Condensed and extended text: a pixel less or more between characters.
+  if (face & condense) add(pango_attr_letter_spacing_new(-PANGO_SCALE));
+  if (face & extend) add(pango_attr_letter_spacing_new(PANGO_SCALE));
+}
 
 bool FindFontFamily(std::string_view name, SInt16* family) {
   for (const Family& f : Families())
@@ -284,6 +307,8 @@ void DrawText(std::string_view text) {
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x) {
         const int a = cover.At(x + t.left - cover.left, y + t.top - cover.top);
+        // Most of a line's box has no ink, and or mode leaves such a pixel be.
+        if (a == 0 && smooth && mode == srcOr) continue;
         const UInt32 dst = ReadPixel(t, x, y);
         if (!smooth) {
           WritePixel(t, x, y, Transfer(dst, a >= 128, fore, back, back, mode));
