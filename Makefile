@@ -3,13 +3,15 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+# Benchmarks measure optimised code, so they have a Release build of their own.
+BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # What a build first makes sure of; `test` checks once and clears it for the
 # builds it runs.
 VQ_DEPS    ?= deps
 
-.PHONY: run test deps build build-asan test-normal test-asan bench clean check-layers
+.PHONY: run test deps build build-asan build-bench test-normal test-asan bench clean check-layers
 
 deps:
 	@bash scripts/deps.sh
@@ -25,6 +27,13 @@ build: $(VQ_DEPS) $(BUILD)/build.ninja
 
 build-asan: $(VQ_DEPS) $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+$(BENCH_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQ_BENCH=ON $(CMAKE_FLAGS)
+
+# Only the benchmark programs and what they link, not the tests.
+build-bench: $(VQ_DEPS) $(BENCH_BUILD)/build.ninja
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target $$(cd bench && ls *.cpp | sed 's/\.cpp$$//')
 
 run: build
 	./$(BUILD)/vendiquill
@@ -42,8 +51,8 @@ test: deps check-layers
 	$(MAKE) test-normal VQ_DEPS=
 	$(MAKE) test-asan VQ_DEPS=
 
-bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
+bench: build-bench
+	@for b in $(BENCH_BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
