@@ -160,6 +160,31 @@ TEST(CDBStream, StoringAppendsWhereverTheReadPositionIs) {
   EXPECT_EQ(v, 49999);
 }
 
+// Appending sets the handle's size without the memory lock while the block
+// has room; across every growth the size must still be the stored length,
+// and strings on both sides of the one-piece read must come back whole.
+TEST(CDBStream, StringsOfEverySizeKeepTheHandleAtTheStoredLength) {
+  const long lengths[] = {0, 1, 200, 251, 252, 253, 1000, 9997, 9998, 9999, 10000, 20000, 3, 70000};
+  Handle given = HandleOf(std::string("\0\0\0\x50", 4));
+  for (bool own : {true, false}) {
+    CDBStream written(kStreamVersion);
+    CDBStream onGiven(given, false);
+    CDBStream& s = own ? written : onGiven;
+    for (long n : lengths) {
+      s.StoreCString(std::string(std::size_t(n), char('a' + n % 26)).c_str());
+      ASSERT_EQ(plat::GetHandleSize(s.GetDBHandle()), s.GetStoredLength()) << n << (own ? "" : " on a given handle");
+    }
+    CDBStream back(*s.GetDBHandle(), s.GetStoredLength());
+    CString text;
+    for (long n : lengths) {
+      back.LoadCString(text);
+      EXPECT_EQ(std::string(text), std::string(std::size_t(n), char('a' + n % 26))) << n;
+    }
+    EXPECT_EQ(back.GetLoadPosition(), back.GetStoredLength());
+  }
+  plat::DisposeHandle(given);
+}
+
 // ---- every typed field: its bytes, and load then store gives them again
 
 TEST(CDBStream, FieldsHaveTheirStoredBytesAndRoundTrip) {
