@@ -195,6 +195,10 @@ std::optional<unsigned long> expand_block(const unsigned char* in, unsigned char
   // references eight bytes at a time; the bytes written past an item's end
   // are written again by the items after it.
   constexpr unsigned long kSpare = 24;
+  // The most a group of sixteen items reads up to the end of its first run,
+  // and writes with its spare bytes before that run.
+  constexpr unsigned long kGroupBytes = kItemsPerGroup * kWordSize + kWordSize;
+  constexpr unsigned long kGroupOutput = kItemsPerGroup * kMaxMatch + kSpare;
   unsigned long r = kHeaderSize;
   unsigned long o = 0;
   while (r < size) {
@@ -202,6 +206,55 @@ std::optional<unsigned long> expand_block(const unsigned char* in, unsigned char
     std::uint32_t word = std::uint32_t(in[r]) << 8 | in[r + 1];
     r += kWordSize;
     unsigned bitsLeft = kItemsPerGroup;
+
+    if (size - r >= kGroupBytes && capacity - o >= kGroupOutput) {
+      // The whole group's items are in the block and fit the output, up to
+      // its first run: only what the data itself may get wrong is checked.
+      while (bitsLeft > 0) {
+        if ((word & 0x8000) == 0) {
+          const unsigned n = std::min(unsigned(std::countl_zero(std::uint16_t(word))), bitsLeft);
+          if (size - r >= kItemsPerGroup)
+            std::memcpy(out + o, in + r, kItemsPerGroup);
+          else
+            std::memcpy(out + o, in + r, n);
+          o += n;
+          r += n;
+          word = (word << n) & 0xFFFF;
+          bitsLeft -= n;
+          continue;
+        }
+        --bitsLeft;
+        word = (word << 1) & 0xFFFF;
+        const unsigned b0 = in[r], b1 = in[r + 1];
+        r += kWordSize;
+        const unsigned long distance = b0 << 4 | b1 >> 4;
+        if (distance > 0) {
+          if (distance > o) return std::nullopt;
+          unsigned char* to = out + o;
+          const unsigned char* from = to - distance;
+          if (distance >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + 8, from + 8, 8);
+            std::memcpy(to + 16, from + 16, 8);
+          } else {
+            // Byte by byte, since the source overlaps what is being written,
+            // and as far as the longest reference, so the loop is fixed.
+            for (unsigned long i = 0; i < kMaxMatch; ++i) to[i] = from[i];
+          }
+          o += (b1 & 0xF) + kMinMatch;
+        } else {
+          const unsigned long n = ((b1 & 0xF) << 8 | in[r]) + kMinRun;
+          const unsigned char value = in[r + 1];
+          r += kWordSize;
+          if (n > capacity - o) return std::nullopt;
+          std::memset(out + o, value, n);
+          o += n;
+          // A run reads more than the group's other items and may fill the
+          // room, so the rest of the group is checked item by item.
+          break;
+        }
+      }
+    }
     // The block may end before the group's last item.
     while (bitsLeft > 0 && r < size) {
       if ((word & 0x8000) == 0) {
