@@ -4,13 +4,15 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+# Benchmarks measure optimised code, so they have a Release build of their own.
+BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # What a build first makes sure of; `test` checks once and clears it for the
 # builds it runs.
 VQ_DEPS    ?= deps
 
-.PHONY: run test deps program build build-asan test-normal test-asan bench clean check-layers
+.PHONY: run test deps program build build-asan build-bench test-normal test-asan bench clean check-layers
 
 deps:
 	@bash scripts/deps.sh
@@ -31,6 +33,13 @@ build: $(VQ_DEPS) $(BUILD)/build.ninja
 build-asan: $(VQ_DEPS) $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+$(BENCH_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQ_BENCH=ON $(CMAKE_FLAGS)
+
+# Only the benchmark programs and what they link, not the tests.
+build-bench: $(VQ_DEPS) $(BENCH_BUILD)/build.ninja
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+
 run: program
 	./$(BUILD)/vendiquill
 
@@ -47,9 +56,8 @@ test: deps check-layers
 	$(MAKE) test-normal VQ_DEPS=
 	$(MAKE) test-asan VQ_DEPS=
 
-bench: $(VQ_DEPS) $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+bench: build-bench
+	@for b in $(BENCH_BUILD)/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

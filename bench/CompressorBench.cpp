@@ -1,11 +1,18 @@
-// The block compressor beside zlib on the kinds of text the program stores:
-// prose notes, mail bodies and CSV. Inputs are generated from fixed seeds so
-// every run measures the same bytes. Counters: MB/s of input and ratio
-// (compressed size over input size; lower is better).
+// The block compressor beside LZ4 (the fast-codec peer) and zlib on the
+// kinds of text the program stores: prose notes, mail bodies and CSV. Each
+// kind is a corpus of many different texts of many sizes, up to one stream
+// chunk, generated from fixed seeds, so every run measures the same bytes
+// and no codec is timed on one buffer the branch predictor has learnt.
+// zlib goes through one stream that is reset between texts, as a caller
+// that compresses many texts would use it, so its set-up is not timed.
+// Counters: bytes_per_second of input and ratio (compressed size over input
+// size; lower is better).
 
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,8 +42,8 @@ const char* const kWords[] = {
     "warehouse", "order",   "includes", "three",   "boxes",    "of",       "paper",    "with",
     "samples",  "promised", "by",      "Friday",   "price",    "list",     "updated",  "agreed"};
 
-Bytes Prose(std::size_t n) {
-  Lcg rng(11);
+Bytes Prose(std::size_t n, std::uint32_t seed) {
+  Lcg rng(seed);
   std::string s;
   while (s.size() < n) {
     const int sentence = 6 + int(rng.Next(12));
@@ -51,13 +58,13 @@ Bytes Prose(std::size_t n) {
   return Finish(std::move(s), n);
 }
 
-Bytes MailBodies(std::size_t n) {
+Bytes MailBodies(std::size_t n, std::uint32_t seed) {
   static const char* const names[] = {"Anna Berg", "Tom Hale", "Rita Moss", "Jon Pike", "Lea Fox"};
   static const char* const subjects[] = {"Quote 1042", "Re: delivery", "Invoice overdue", "Price list",
                                          "Meeting on Tuesday"};
-  Lcg rng(23);
+  Lcg rng(seed);
   std::string s;
-  int id = 5000;
+  int id = 5000 + int(seed);
   while (s.size() < n) {
     const std::string from = Pick(rng, names);
     s += "From: " + from + " <" + from.substr(0, from.find(' ')) + "@example.com>\r\n";
@@ -79,11 +86,11 @@ Bytes MailBodies(std::size_t n) {
   return Finish(std::move(s), n);
 }
 
-Bytes Csv(std::size_t n) {
+Bytes Csv(std::size_t n, std::uint32_t seed) {
   static const char* const products[] = {"Paper A4 80g", "Toner black", "Stapler", "Envelopes C5",
                                          "Folder blue", "Pens (10)", "Label roll"};
   static const char* const cities[] = {"Leeds", "York", "Bristol", "Derby", "Bath"};
-  Lcg rng(37);
+  Lcg rng(seed);
   std::string s = "id,date,customer,city,product,quantity,unit price,total\n";
   int id = 1;
   while (s.size() < n) {
@@ -98,83 +105,192 @@ Bytes Csv(std::size_t n) {
   return Finish(std::move(s), n);
 }
 
-// One stream chunk's worth, the most a block ever holds.
-const std::size_t kInputSize = kMaxBlockInput;
+// Texts per kind, with sizes spread evenly on a log scale from a short note
+// to one whole stream chunk, the most a block holds.
+constexpr int kTexts = 48;
+constexpr std::size_t kSmallest = 256;
 
-const Bytes& Input(int kind) {
-  static const Bytes inputs[] = {Prose(kInputSize), MailBodies(kInputSize), Csv(kInputSize)};
-  return inputs[kind];
+using Corpus = std::vector<Bytes>;
+
+Corpus MakeCorpus(int kind) {
+  Corpus texts;
+  Lcg sizes(101 + std::uint32_t(kind));
+  for (int i = 0; i < kTexts; ++i) {
+    const double at = double(sizes.Next(1000)) / 999.0;
+    const auto n = std::size_t(double(kSmallest) * std::pow(double(kMaxBlockInput) / double(kSmallest), at));
+    const std::uint32_t seed = 1000u * std::uint32_t(kind + 1) + std::uint32_t(i);
+    switch (kind) {
+      case 0: texts.push_back(Prose(n, seed)); break;
+      case 1: texts.push_back(MailBodies(n, seed)); break;
+      default: texts.push_back(Csv(n, seed)); break;
+    }
+  }
+  return texts;
+}
+
+const Corpus& Texts(int kind) {
+  static const Corpus corpora[] = {MakeCorpus(0), MakeCorpus(1), MakeCorpus(2)};
+  return corpora[kind];
+}
+
+std::size_t TotalSize(const Corpus& texts) {
+  std::size_t n = 0;
+  for (const Bytes& t : texts) n += t.size();
+  return n;
 }
 
 const char* const kKindNames[] = {"prose", "mail", "csv"};
 
-void Report(benchmark::State& state, const Bytes& in, std::size_t packed) {
+void Report(benchmark::State& state, const Corpus& texts, std::size_t packed) {
   state.SetLabel(kKindNames[state.range(0)]);
-  state.counters["MB/s"] = benchmark::Counter(double(in.size()) * double(state.iterations()) / 1e6,
-                                              benchmark::Counter::kIsRate);
-  state.counters["ratio"] = double(packed) / double(in.size());
+  state.SetBytesProcessed(std::int64_t(TotalSize(texts)) * state.iterations());
+  state.counters["ratio"] = double(packed) / double(TotalSize(texts));
+}
+
+// A codec: compresses a text into `out` (large enough) and answers the size,
+// or 0 on failure; expands a packed text of known size back.
+struct Codec {
+  virtual ~Codec() = default;
+  virtual std::size_t Bound(std::size_t n) const = 0;
+  virtual std::size_t Compress(const Bytes& in, unsigned char* out) = 0;
+  virtual bool Expand(const unsigned char* packed, std::size_t size, unsigned char* out, std::size_t n) = 0;
+};
+
+struct BlockCodec : Codec {
+  std::size_t Bound(std::size_t n) const override { return n + kCompressSlack; }
+  std::size_t Compress(const Bytes& in, unsigned char* out) override {
+    return compress_block(in.data(), out, in.size());
+  }
+  bool Expand(const unsigned char* packed, std::size_t size, unsigned char* out, std::size_t n) override {
+    auto produced = expand_block(packed, out, size, n);
+    return produced && *produced == n;
+  }
+};
+
+struct Lz4Codec : Codec {
+  std::size_t Bound(std::size_t n) const override { return std::size_t(LZ4_compressBound(int(n))); }
+  std::size_t Compress(const Bytes& in, unsigned char* out) override {
+    const int n = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out),
+                                       int(in.size()), int(Bound(in.size())));
+    return n > 0 ? std::size_t(n) : 0;
+  }
+  bool Expand(const unsigned char* packed, std::size_t size, unsigned char* out, std::size_t n) override {
+    return LZ4_decompress_safe(reinterpret_cast<const char*>(packed), reinterpret_cast<char*>(out), int(size),
+                               int(n)) == int(n);
+  }
+};
+
+// One deflate and one inflate stream for the whole run, reset per text.
+struct ZlibCodec : Codec {
+  explicit ZlibCodec(int level) {
+    deflateInit(&deflater, level);
+    inflateInit(&inflater);
+  }
+  ~ZlibCodec() override {
+    deflateEnd(&deflater);
+    inflateEnd(&inflater);
+  }
+  ZlibCodec(const ZlibCodec&) = delete;
+  ZlibCodec& operator=(const ZlibCodec&) = delete;
+  std::size_t Bound(std::size_t n) const override { return compressBound(uLong(n)); }
+  std::size_t Compress(const Bytes& in, unsigned char* out) override {
+    deflateReset(&deflater);
+    deflater.next_in = const_cast<unsigned char*>(in.data());
+    deflater.avail_in = uInt(in.size());
+    deflater.next_out = out;
+    deflater.avail_out = uInt(Bound(in.size()));
+    if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) return 0;
+    return deflater.total_out;
+  }
+  bool Expand(const unsigned char* packed, std::size_t size, unsigned char* out, std::size_t n) override {
+    inflateReset(&inflater);
+    inflater.next_in = const_cast<unsigned char*>(packed);
+    inflater.avail_in = uInt(size);
+    inflater.next_out = out;
+    inflater.avail_out = uInt(n);
+    return inflate(&inflater, Z_FINISH) == Z_STREAM_END && inflater.total_out == n;
+  }
+  z_stream deflater{};
+  z_stream inflater{};
+};
+
+void CompressAll(benchmark::State& state, Codec& codec) {
+  const Corpus& texts = Texts(int(state.range(0)));
+  Bytes out(codec.Bound(kMaxBlockInput));
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    packed = 0;
+    for (const Bytes& t : texts) {
+      const std::size_t n = codec.Compress(t, out.data());
+      if (n == 0) state.SkipWithError("compression failed");
+      packed += n;
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  Report(state, texts, packed);
+}
+
+void ExpandAll(benchmark::State& state, Codec& codec) {
+  const Corpus& texts = Texts(int(state.range(0)));
+  std::vector<Bytes> packed;
+  std::size_t packedSize = 0;
+  for (const Bytes& t : texts) {
+    Bytes p(codec.Bound(t.size()));
+    p.resize(codec.Compress(t, p.data()));
+    packedSize += p.size();
+    packed.push_back(std::move(p));
+  }
+  Bytes out(kMaxBlockInput);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (!codec.Expand(packed[i].data(), packed[i].size(), out.data(), texts[i].size()))
+        state.SkipWithError("expansion failed");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  Report(state, texts, packedSize);
 }
 
 void BM_BlockCompress(benchmark::State& state) {
-  const Bytes& in = Input(int(state.range(0)));
-  Bytes out(in.size() + kCompressSlack);
-  unsigned long n = 0;
-  for (auto _ : state) {
-    n = compress_block(in.data(), out.data(), in.size());
-    benchmark::DoNotOptimize(out.data());
-  }
-  Report(state, in, n);
+  BlockCodec codec;
+  CompressAll(state, codec);
 }
-
+void BM_Lz4Compress(benchmark::State& state) {
+  Lz4Codec codec;
+  CompressAll(state, codec);
+}
+void BM_Zlib1Compress(benchmark::State& state) {
+  ZlibCodec codec(1);
+  CompressAll(state, codec);
+}
+void BM_Zlib6Compress(benchmark::State& state) {
+  ZlibCodec codec(6);
+  CompressAll(state, codec);
+}
 void BM_BlockExpand(benchmark::State& state) {
-  const Bytes& in = Input(int(state.range(0)));
-  Bytes packed(in.size() + kCompressSlack);
-  const unsigned long n = compress_block(in.data(), packed.data(), in.size());
-  Bytes out(in.size());
-  for (auto _ : state) {
-    auto produced = expand_block(packed.data(), out.data(), n, out.size());
-    if (!produced || *produced != in.size()) state.SkipWithError("expansion failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  Report(state, in, n);
+  BlockCodec codec;
+  ExpandAll(state, codec);
 }
-
-void ZlibCompress(benchmark::State& state, int level) {
-  const Bytes& in = Input(int(state.range(0)));
-  Bytes out(compressBound(uLong(in.size())));
-  uLongf n = 0;
-  for (auto _ : state) {
-    n = uLongf(out.size());
-    if (compress2(out.data(), &n, in.data(), uLong(in.size()), level) != Z_OK) state.SkipWithError("zlib failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  Report(state, in, n);
+void BM_Lz4Expand(benchmark::State& state) {
+  Lz4Codec codec;
+  ExpandAll(state, codec);
 }
-
-void ZlibExpand(benchmark::State& state, int level) {
-  const Bytes& in = Input(int(state.range(0)));
-  Bytes packed(compressBound(uLong(in.size())));
-  uLongf n = uLongf(packed.size());
-  compress2(packed.data(), &n, in.data(), uLong(in.size()), level);
-  Bytes out(in.size());
-  for (auto _ : state) {
-    uLongf produced = uLongf(out.size());
-    if (uncompress(out.data(), &produced, packed.data(), n) != Z_OK) state.SkipWithError("zlib failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  Report(state, in, n);
+void BM_Zlib1Expand(benchmark::State& state) {
+  ZlibCodec codec(1);
+  ExpandAll(state, codec);
 }
-
-void BM_Zlib1Compress(benchmark::State& state) { ZlibCompress(state, 1); }
-void BM_Zlib6Compress(benchmark::State& state) { ZlibCompress(state, 6); }
-void BM_Zlib1Expand(benchmark::State& state) { ZlibExpand(state, 1); }
-void BM_Zlib6Expand(benchmark::State& state) { ZlibExpand(state, 6); }
+void BM_Zlib6Expand(benchmark::State& state) {
+  ZlibCodec codec(6);
+  ExpandAll(state, codec);
+}
 
 }  // namespace
 
 BENCHMARK(BM_BlockCompress)->DenseRange(0, 2);
+BENCHMARK(BM_Lz4Compress)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib1Compress)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib6Compress)->DenseRange(0, 2);
 BENCHMARK(BM_BlockExpand)->DenseRange(0, 2);
+BENCHMARK(BM_Lz4Expand)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib1Expand)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib6Expand)->DenseRange(0, 2);

@@ -1,17 +1,22 @@
 // Writing and reading a contact-like record through the data stream: a class
-// tag, ten string fields of 20–200 bytes, a few numbers and a compressed
-// note of 0–5 KB, as a customer record stores them. Records are generated
-// from a fixed seed, so every run measures the same bytes. Counters:
-// objects and MB of stream bytes, each per second.
+// tag, ten string fields of 20–200 bytes and a few numbers, as a customer
+// record stores them, once alone (the stream's own cost) and once with a
+// compressed note of 0–5 KB (what the compressor adds). Records are
+// generated from a fixed seed, so every run measures the same bytes; each
+// record is written into a stream of its own, as a record file does, and
+// read from bytes already in memory. Counters: objects per second and
+// bytes_per_second of stream bytes.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/Lcg.h"
 #include "framework/core/CString.h"
+#include "platform/memory/Memory.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
@@ -53,16 +58,16 @@ std::vector<Contact> MakeContacts(std::size_t n) {
   return out;
 }
 
-void Store(CDBStream& s, const Contact& c) {
+void Store(CDBStream& s, const Contact& c, bool withNote) {
   s.StoreBlockStart(0x43);
   s.StoreLong(c.id);
   s.StoreTime(c.modified);
   for (const std::string& f : c.fields) s.StoreCString(f.c_str());
   s.StoreDouble(c.balance);
-  s.StoreCString(c.note.c_str(), true);
+  if (withNote) s.StoreCString(c.note.c_str(), true);
 }
 
-void Load(CDBStream& s) {
+void Load(CDBStream& s, bool withNote) {
   unsigned short tag;
   long id;
   long long modified;
@@ -71,10 +76,16 @@ void Load(CDBStream& s) {
   s.LoadBlockStart(&tag);
   s.LoadLong(&id);
   s.LoadTime(&modified);
-  for (int i = 0; i < kStringFields; ++i) s.LoadCString(text);
+  for (int i = 0; i < kStringFields; ++i) {
+    s.LoadCString(text);
+    benchmark::DoNotOptimize(static_cast<const char*>(text));
+  }
   s.LoadDouble(&balance);
-  s.LoadCString(text, true);
+  if (withNote) s.LoadCString(text, true);
   benchmark::DoNotOptimize(text);
+  benchmark::DoNotOptimize(id);
+  benchmark::DoNotOptimize(modified);
+  benchmark::DoNotOptimize(balance);
 }
 
 const std::vector<Contact>& Contacts() {
@@ -82,45 +93,65 @@ const std::vector<Contact>& Contacts() {
   return contacts;
 }
 
-void SetCounters(benchmark::State& state, double objects, double bytes) {
-  state.counters["objects"] = benchmark::Counter(objects, benchmark::Counter::kIsRate);
-  state.counters["MB"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+void SetCounters(benchmark::State& state, double bytes) {
+  state.counters["objects"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(std::int64_t(bytes));
 }
 
-void BM_EncodeContact(benchmark::State& state) {
+void Encode(benchmark::State& state, bool withNote) {
   const auto& contacts = Contacts();
-  double objects = 0, bytes = 0;
+  double bytes = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     CDBStream s(kStreamVersion);
-    Store(s, contacts[i++ % contacts.size()]);
+    Store(s, contacts[i++ % contacts.size()], withNote);
     bytes += double(s.GetStoredLength());
-    objects += 1;
     benchmark::DoNotOptimize(s.GetDBHandle());
   }
-  SetCounters(state, objects, bytes);
+  SetCounters(state, bytes);
 }
-BENCHMARK(BM_EncodeContact);
 
-void BM_DecodeContact(benchmark::State& state) {
-  const auto& contacts = Contacts();
-  std::vector<std::string> images;
-  for (const Contact& c : contacts) {
-    CDBStream s(kStreamVersion);
-    Store(s, c);
-    images.emplace_back(*s.GetDBHandle(), std::size_t(s.GetStoredLength()));
+// The records' stored bytes, each in a handle of its own that the reading
+// stream does not own, so only the reading is timed.
+class Images {
+ public:
+  explicit Images(bool withNote) {
+    for (const Contact& c : Contacts()) {
+      CDBStream s(kStreamVersion);
+      Store(s, c, withNote);
+      Handle h = plat::NewHandle(s.GetStoredLength());
+      std::memcpy(*h, *s.GetDBHandle(), std::size_t(s.GetStoredLength()));
+      handles.push_back(h);
+    }
   }
-  double objects = 0, bytes = 0;
+  ~Images() {
+    for (Handle h : handles) plat::DisposeHandle(h);
+  }
+  Images(const Images&) = delete;
+  Images& operator=(const Images&) = delete;
+  std::vector<Handle> handles;
+};
+
+void Decode(benchmark::State& state, bool withNote) {
+  const Images images(withNote);
+  double bytes = 0;
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::string& image = images[i++ % images.size()];
-    CDBStream s(image.data(), long(image.size()));
-    Load(s);
-    bytes += double(image.size());
-    objects += 1;
+    CDBStream s(images.handles[i++ % images.handles.size()], false);
+    Load(s, withNote);
+    bytes += double(s.GetStoredLength());
   }
-  SetCounters(state, objects, bytes);
+  SetCounters(state, bytes);
 }
-BENCHMARK(BM_DecodeContact);
+
+void BM_EncodePlainContact(benchmark::State& state) { Encode(state, false); }
+void BM_DecodePlainContact(benchmark::State& state) { Decode(state, false); }
+void BM_EncodeContactWithNote(benchmark::State& state) { Encode(state, true); }
+void BM_DecodeContactWithNote(benchmark::State& state) { Decode(state, true); }
 
 }  // namespace
+
+BENCHMARK(BM_EncodePlainContact);
+BENCHMARK(BM_DecodePlainContact);
+BENCHMARK(BM_EncodeContactWithNote);
+BENCHMARK(BM_DecodeContactWithNote);

@@ -28,6 +28,7 @@ packages=(
   libgmock-dev           # test doubles
   libbenchmark-dev       # benchmarks
   zlib1g-dev             # compression baseline in the store benchmark
+  liblz4-dev             # the fast-codec peer the store's compressor is measured against
   libsqlite3-dev         # database baseline in the record-file benchmark
   clang                  # libFuzzer builds of the stream fuzz targets
   poppler-utils          # pdfinfo, to check printed PDFs in tests

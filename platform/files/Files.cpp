@@ -679,6 +679,14 @@ OSErr GetCatInfoByIndex(SInt16 vRefNum, SInt32 dirID, long index, CatInfo* info)
   return DescribeItem(volume, dir, name, dir / name, info);
 }
 
+OSErr ListFolderNames(SInt16 vRefNum, SInt32 dirID, std::vector<std::string>* names) {
+  VolumeInfo volume;
+  if (OSErr err = GetVolumeByRefNum(vRefNum, &volume)) return err;
+  fs::path dir;
+  if (OSErr err = FolderPath(volume.vRefNum, dirID, &dir)) return err;
+  return ListFolder(dir, names);
+}
+
 OSErr GetFolderInfo(SInt16 vRefNum, SInt32 dirID, CatInfo* info) {
   VolumeInfo volume;
   if (OSErr err = GetVolumeByRefNum(vRefNum, &volume)) return err;

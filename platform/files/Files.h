@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -103,6 +104,9 @@ OSErr GetCatInfo(const FSSpec& spec, CatInfo* info);
 // Item `index` (1-based) of a folder, in name order; hidden items are not
 // listed. Past the last item the answer is fnfErr.
 OSErr GetCatInfoByIndex(SInt16 vRefNum, SInt32 dirID, long index, CatInfo* info);
+// The names of a folder's items in the order GetCatInfoByIndex numbers
+// them, read in one pass, for a walk that describes each item in turn.
+OSErr ListFolderNames(SInt16 vRefNum, SInt32 dirID, std::vector<std::string>* names);
 // The folder itself; the root answers the volume's name and parent id fsRtParID.
 OSErr GetFolderInfo(SInt16 vRefNum, SInt32 dirID, CatInfo* info);
 

@@ -67,7 +67,12 @@ OSStatus MakeOutputFile(const PMPrintSettingsRec& job, std::filesystem::path* ou
     const std::filesystem::path target(job.location);
     if (target.filename().empty()) return paramErr;
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    pattern = (folder / ("." + target.filename().string() + ".print-XXXXXX")).string();
+    // Appended piece by piece: GCC 12 mistakes "." + string&& for an
+    // overlapping copy in optimised builds.
+    std::string hidden(".");
+    hidden += target.filename().string();
+    hidden += ".print-XXXXXX";
+    pattern = (folder / hidden).string();
   } else {
     std::error_code ec;
     const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);

@@ -31,6 +31,7 @@ constexpr unsigned long kCompressSlack = 6;
 // (a truncated item, a back reference before the start of the output, or
 // items that would produce more than `capacity` bytes) gives no result; what
 // was written to `out` by then is to be discarded. Nothing is ever read past
-// `size` or written past `capacity`.
+// `size` or written past `capacity`, but the bytes of `out` after the result
+// may have been written.
 [[nodiscard]] std::optional<unsigned long> expand_block(const unsigned char* in, unsigned char* out,
                                                         unsigned long size, unsigned long capacity);

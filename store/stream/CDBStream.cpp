@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/files/Aliases.h"
+#include "platform/memory/Memory.h"
 #include "platform/text/Utf8.h"
 #include "store/compress/StringCompressor.h"
 #include "store/stream/StoreDirCache.h"
@@ -43,8 +46,12 @@ constexpr long kInitialRoom = 256;
 }  // namespace
 
 CDBStream::CDBStream() {
-  dataHandle = NewHandleSafe(0);
+  // Made with room for the first fields, so that a small object is written
+  // without the block ever moving.
+  dataHandle = NewHandleSafe(kInitialRoom);
   FailNIL(dataHandle);
+  plat::SetHandleSize(dataHandle, 0);
+  reserved = kInitialRoom;
   ownsHandle = true;
 }
 
@@ -147,16 +154,19 @@ void CDBStream::LoadPart(void* buffer, long n) {
 void CDBStream::StorePart(const void* bytes, long n) {
   FailNIL(dataHandle);
   if (n <= 0) return;
+  if (n > plat::kMaxBlockSize - storedLength) Fail(plat::memFullErr);
   const long needed = storedLength + n;
   if (needed > reserved) {
-    // Grow by doubling, then give the handle its exact size again: the block
-    // keeps the room, so the next fields are appended without moving it.
-    const long room = std::max({needed, reserved * 2, kInitialRoom});
+    // Grow by doubling, under the memory lock, since the block may move.
+    const long room = std::max({needed, std::min(reserved * 2, long(plat::kMaxBlockSize)), kInitialRoom});
     SetHandleSizeSafe(dataHandle, room);
     FailMemError();
     reserved = room;
   }
-  SetHandleSizeSafe(dataHandle, needed);
+  // Within the room the handle only takes its new size: the block does not
+  // move and nothing is allocated, and the handle is this stream's, so this
+  // needs no lock.
+  plat::SetHandleSize(dataHandle, needed);
   FailMemError();
   std::memcpy(*dataHandle + storedLength, bytes, std::size_t(n));
   storedLength = needed;
@@ -239,8 +249,11 @@ void CDBStream::StoreCString(const char* s, unsigned char compress) {
     StoreCompressedString(s, length);
     return;
   }
-  if (length > 0) StorePart(s, length);
-  StoreChar(0);
+  // The characters and their terminator in one part.
+  if (length > 0)
+    StorePart(s, length + 1);
+  else
+    StoreChar(0);
 }
 
 void CDBStream::LoadCStringPieces(CString& s, long length, long keep) {
@@ -277,7 +290,15 @@ void CDBStream::LoadCString(CString& s, unsigned char compress) {
   }
   LoadGuard guard(*this);
   const long length = GetThisCStrLen();
-  LoadCStringPieces(s, length, length);
+  if (length < kStringPiece) {
+    // The usual field: one piece, taken straight into the string.
+    LookNextPart(nullptr, length + 1);
+    char piece[kStringPiece];
+    LoadPart(piece, length + 1);
+    s.SetStr(piece, length);
+  } else {
+    LoadCStringPieces(s, length, length);
+  }
   guard.Done();
 }
 
@@ -536,13 +557,36 @@ void CDBStream::LoadExportSequence(ExportSequence* seq) {
 
 // ---- passwords
 
+namespace {
+
+// The passwords read in the scrambled form, by their plain text, with the
+// bytes they were stored as. Only these may be written in that form again,
+// so the table is what tells a value read apart from a new password. It
+// holds what the program's objects hold anyway, and a few per file.
+std::mutex gReadPasswordsLock;
+std::map<std::string, std::string, std::less<>>& ReadPasswords() {
+  static std::map<std::string, std::string, std::less<>> passwords;
+  return passwords;
+}
+
+}  // namespace
+
 void CDBStream::StorePassword(const char* text) {
-  std::string_view plain = text ? std::string_view(text) : std::string_view();
-  plain = plat::Utf8Cut(plain, kMaxPasswordLength);
-  // Exchanging the halves of a byte twice gives it back, so decoding
-  // scrambles as well.
-  const CString stored = DecodePassword(CString(plain.data(), long(plain.size())));
-  StoreCString(stored);
+  const std::string_view plain = text ? std::string_view(text) : std::string_view();
+  if (plain.empty()) {
+    StoreChar(0);
+    return;
+  }
+  std::string stored;
+  {
+    std::lock_guard lock(gReadPasswordsLock);
+    const auto& passwords = ReadPasswords();
+    const auto found = passwords.find(plain);
+    if (found == passwords.end())
+      Failure(kFailNewScrambledPassword, SpecifyMsg(kDataErrorList, kFailNewScrambledPassword));
+    stored = found->second;
+  }
+  StorePart(stored.data(), long(stored.size()) + 1);
 }
 
 void CDBStream::LoadPassword(CString& text) {
@@ -552,7 +596,17 @@ void CDBStream::LoadPassword(CString& text) {
   // Writers never store more; a longer text is read whole to stay in step.
   LoadCStringPieces(stored, length, length);
   guard.Done();
-  CString plain = version >= kFirstScrambledPasswordVersion ? DecodePassword(stored) : stored;
-  const std::string_view view(plain, std::size_t(plain.length()));
-  text.SetStr(view.data(), long(plat::Utf8CutLength(view, kMaxPasswordLength)));
+  if (version < kFirstScrambledPasswordVersion) {
+    const std::string_view view(stored, std::size_t(stored.length()));
+    text.SetStr(view.data(), long(plat::Utf8CutLength(view, kMaxPasswordLength)));
+    return;
+  }
+  const CString decoded = DecodePassword(stored);
+  const std::string_view view(decoded, std::size_t(decoded.length()));
+  std::string plain(view.substr(0, plat::Utf8CutLength(view, kMaxPasswordLength)));
+  if (!plain.empty()) {
+    std::lock_guard lock(gReadPasswordsLock);
+    ReadPasswords().insert_or_assign(plain, std::string(stored, std::size_t(stored.length())));
+  }
+  text.SetStr(plain.data(), long(plain.size()));
 }

@@ -34,6 +34,10 @@ constexpr long kOldestStreamVersion = 29;
 // Failure 7: the data ended early or is damaged.
 constexpr short kFailEndOfData = 7;
 
+// Failure 66: a password that was not read in the scrambled form was to be
+// written in it.
+constexpr short kFailNewScrambledPassword = 66;
+
 // The data depth when none was asked for.
 constexpr long kNoDataDepth = -1;
 
@@ -170,8 +174,12 @@ class CDBStream : public CObject {
 
   // Passwords stored by earlier versions are scrambled (from version 38),
   // a form that hides nothing. Storing keeps that form only so that a
-  // password that was read can be written back unchanged; what new passwords
-  // are stored as belongs to the properties file.
+  // password that was read can be written back unchanged: the text must be
+  // one that LoadPassword has read in that form in this program, and its
+  // stored bytes are written again as they were. Any other text raises
+  // failure 66 and stores nothing; the empty text, which hides nothing
+  // either way, is stored as the empty string. What new passwords are
+  // stored as belongs to the properties file.
   void StorePassword(const char* text);
   void LoadPassword(CString& text);
 

@@ -51,7 +51,9 @@ bool StartsWithFolded(std::string_view text, std::string_view prefix) {
 
 std::string Number(int n, bool pad) {
   std::string s = std::to_string(n);
-  if (pad && s.size() < 2) s.insert(0, "0");
+  // A new string rather than an insert in place: GCC 12 takes the insert
+  // for an overlapping copy in optimised builds.
+  if (pad && s.size() < 2) return std::string(1, '0').append(s);
   return s;
 }
 

@@ -78,15 +78,41 @@ bool MatchesFolderName(ConstStringPtr name, short index) {
 void FolderScanInit(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 dirID, StringPtr name) {
   block->vRefNum = vRefNum;
   block->dirID = dirID;
+  block->names.clear();
+  block->cursor = 0;
+  block->nextIndex = 0;
   if (name) name[0] = 0;
 }
 
 bool FolderScanNext(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 dirID, long index, StringPtr name,
                     unsigned char* found, OSType* type, OSType* creator) {
-  block->vRefNum = vRefNum;
-  block->dirID = dirID;
+  if (index < 1) return false;
+  const bool sameFolder = block->vRefNum == vRefNum && block->dirID == dirID;
+  if (!sameFolder || index == 1 || block->nextIndex == 0) {
+    block->vRefNum = vRefNum;
+    block->dirID = dirID;
+    block->names.clear();
+    block->nextIndex = 0;
+    if (plat::ListFolderNames(vRefNum, dirID, &block->names) != plat::noErr) return false;
+    block->cursor = 0;
+    block->nextIndex = 1;
+  }
+  if (index != block->nextIndex) block->cursor = std::size_t(index - 1);
+
   plat::CatInfo info;
-  if (plat::GetCatInfoByIndex(vRefNum, dirID, index, &info) != plat::noErr) return false;
+  for (;;) {
+    if (block->cursor >= block->names.size()) return false;
+    plat::FSSpec spec;
+    spec.vRefNum = vRefNum;
+    spec.parID = dirID;
+    plat::SetPString(spec.name, block->names[block->cursor]);
+    ++block->cursor;
+    const OSErr err = plat::GetCatInfo(spec, &info);
+    if (err == plat::noErr) break;
+    // Gone since the listing was taken: the next one answers to this index.
+    if (err != plat::fnfErr) return false;
+  }
+  block->nextIndex = index + 1;
   plat::SetPString(name, info.name);
   *found = 1;
   if (type) *type = info.isFolder ? 0 : info.finderInfo.fdType;
@@ -94,4 +120,8 @@ bool FolderScanNext(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 d
   return true;
 }
 
-void FolderScanDispose(FolderScanBlock*) {}
+void FolderScanDispose(FolderScanBlock* block) {
+  block->names.clear();
+  block->names.shrink_to_fit();
+  block->nextIndex = 0;
+}

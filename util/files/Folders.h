@@ -1,6 +1,9 @@
 #pragma once
 // Questions about folders and volumes, and scanning a folder's items.
 
+#include <string>
+#include <vector>
+
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
@@ -24,15 +27,25 @@ long GetDirData(StringPtr name, plat::SInt16 vRefNum, plat::SInt32 dirID);
 // knows (string list 2025), without regard to case.
 bool MatchesFolderName(ConstStringPtr name, short index);
 
-// A scan of a folder's items by index.
+// A scan of a folder's items by index. The folder is listed once, at the
+// scan's first item, and walked with a cursor, so a scan of n items costs n
+// look-ups rather than n listings. An item removed before the walk reaches
+// it is passed over; one added during the walk is not seen.
 struct FolderScanBlock {
   plat::SInt16 vRefNum = 0;
   plat::SInt32 dirID = 0;
+  // The listing the walk goes through, the next name in it, and the index
+  // that name answers to.
+  std::vector<std::string> names;
+  std::size_t cursor = 0;
+  long nextIndex = 0;
 };
 void FolderScanInit(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 dirID, StringPtr name);
 // Item `index` (from 1) of the folder: its name, *found 1 and, when asked,
 // its finder type and creator (0 for a folder). False past the last item.
+// Asking for item 1 or for another folder starts the walk again; asking out
+// of turn places the cursor at that index of the listing.
 bool FolderScanNext(FolderScanBlock* block, plat::SInt16 vRefNum, plat::SInt32 dirID, long index, StringPtr name,
                     unsigned char* found, OSType* type = nullptr, OSType* creator = nullptr);
-// Ends a scan; there is nothing to release.
+// Ends a scan, dropping its listing.
 void FolderScanDispose(FolderScanBlock* block);

@@ -124,7 +124,9 @@ double RoundMoney(double x) {
     if (i == 0) kept.insert(kept.begin(), '1');
     else ++kept[i - 1];
   }
-  if (places > 0) kept.insert(kept.size() - std::size_t(places), ".");
+  // One character at an iterator: GCC 12 takes inserting a C string for an
+  // overlapping copy in optimised builds.
+  if (places > 0) kept.insert(kept.end() - places, '.');
   double rounded = 0;
   std::from_chars(kept.data(), kept.data() + kept.size(), rounded);
   if (rounded == 0) return 0.0;  // never a negative zero

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/core/Failures.h"
 #include "platform/appleevents/AEManager.h"
@@ -65,7 +66,9 @@ TEST_F(SenderTest, ErrorsAnsweredAreShownThenEndTheOperationQuietly) {
     const unsigned char* callerText;
     std::optional<std::array<std::string, 4>> shown;  // none: no alert, no failure
   };
-  const Case cases[] = {
+  // A vector, not an array: GCC 12 takes the array's strings for
+  // uninitialised in optimised builds.
+  const std::vector<Case> cases = {
       {"no error answered", {0, false, ""}, reinterpret_cast<const unsigned char*>("\x04open"), std::nullopt},
       {"an error without text", {-1708, false, ""}, reinterpret_cast<const unsigned char*>("\x0bOpening it."),
        std::array<std::string, 4>{"fail", "", "-1708", "Opening it."}},

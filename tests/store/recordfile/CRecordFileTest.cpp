@@ -250,7 +250,7 @@ const VersionCase versionCases[] = {{28, false}, {29, true}, {34, true}, {80, tr
 
 TEST_F(RecordFileTest, VersionsReadAndWritten) {
   for (const VersionCase& c : versionCases) {
-    const std::string p = PathOf("v" + std::to_string(c.version));
+    const std::string p = PathOf(std::string("v").append(std::to_string(c.version)));
     WriteFile(p, BuildFile(c.version, 12, {}, 12));
     CRecordFile f;
     ASSERT_TRUE(f.OpenFile(p, true).Ok());

@@ -44,7 +44,10 @@ class StreamFileRefs : public FileTestFolder {
     plat::Str31 name;
     VRef2VolName(volume.vRefNum, name);
     std::string out(plat::PStringView(name));
-    for (const auto& part : p.lexically_relative(volume.mountPoint)) out += "\\" + part.string();
+    for (const auto& part : p.lexically_relative(volume.mountPoint)) {
+      out += '\\';
+      out += part.string();
+    }
     return out;
   }
 

@@ -160,6 +160,31 @@ TEST(CDBStream, StoringAppendsWhereverTheReadPositionIs) {
   EXPECT_EQ(v, 49999);
 }
 
+// Appending sets the handle's size without the memory lock while the block
+// has room; across every growth the size must still be the stored length,
+// and strings on both sides of the one-piece read must come back whole.
+TEST(CDBStream, StringsOfEverySizeKeepTheHandleAtTheStoredLength) {
+  const long lengths[] = {0, 1, 200, 251, 252, 253, 1000, 9997, 9998, 9999, 10000, 20000, 3, 70000};
+  Handle given = HandleOf(std::string("\0\0\0\x50", 4));
+  for (bool own : {true, false}) {
+    CDBStream written(kStreamVersion);
+    CDBStream onGiven(given, false);
+    CDBStream& s = own ? written : onGiven;
+    for (long n : lengths) {
+      s.StoreCString(std::string(std::size_t(n), char('a' + n % 26)).c_str());
+      ASSERT_EQ(plat::GetHandleSize(s.GetDBHandle()), s.GetStoredLength()) << n << (own ? "" : " on a given handle");
+    }
+    CDBStream back(*s.GetDBHandle(), s.GetStoredLength());
+    CString text;
+    for (long n : lengths) {
+      back.LoadCString(text);
+      EXPECT_EQ(std::string(text), std::string(std::size_t(n), char('a' + n % 26))) << n;
+    }
+    EXPECT_EQ(back.GetLoadPosition(), back.GetStoredLength());
+  }
+  plat::DisposeHandle(given);
+}
+
 // ---- every typed field: its bytes, and load then store gives them again
 
 TEST(CDBStream, FieldsHaveTheirStoredBytesAndRoundTrip) {
@@ -415,7 +440,13 @@ TEST(CDBStream, FieldsHaveTheirStoredBytesAndRoundTrip) {
          in.LoadExportSequence(&seq);
          out.StoreExportSequence(&seq);
        }},
-      {"a password in the form earlier versions read", [](CDBStream& s) { s.StorePassword("Ab"); },
+      {"a password in the form earlier versions read",
+       [](CDBStream& s) {
+         // Only a password that was read in this form may be written in it.
+         CString p;
+         Reading(kStreamVersion, Hex("14 26 00"))->LoadPassword(p);
+         s.StorePassword(p);
+       },
        Hex("14 26 00"),
        [](CDBStream& in, CDBStream& out) {
          CString p;
@@ -434,6 +465,52 @@ TEST(CDBStream, FieldsHaveTheirStoredBytesAndRoundTrip) {
     c.reload(*in, again);
     EXPECT_EQ(ToHex(Payload(again)), ToHex(c.expected)) << c.what << ": store, load, store";
     EXPECT_EQ(in->GetLoadPosition(), in->GetStoredLength()) << c.what << ": everything consumed";
+  }
+}
+
+// ---- passwords
+
+// The scrambled form hides nothing, so it may only carry a password back
+// to where it was read from, byte for byte; a new one is refused.
+TEST(CDBStream, PasswordsAreWrittenBackOnlyAsTheyWereRead) {
+  struct Case {
+    const char* what;
+    long version;      // of the stream read from
+    Bytes read;        // a stored password that was read first, if any
+    const char* text;  // then stored; null: the text read
+    Bytes expected;   // empty: refused
+  };
+  // 300 scrambled bytes: read as its first 254, written back whole.
+  const Bytes longStored(300, 0x16);  // "a" scrambled
+  const Case cases[] = {
+      {"a password read in the scrambled form", 38, Hex("14 26 00"), "Ab", Hex("14 26 00")},
+      {"a text never read", 80, {}, "Secret new password", {}},
+      {"a text read in a version that stored it as typed", 37, Cat({Text("Typed1"), Hex("00")}), "Typed1", {}},
+      {"a longer stored text keeps all its bytes", 80, Cat({longStored, Hex("00")}), nullptr,
+       Cat({longStored, Hex("00")})},
+      {"no password", 80, {}, "", Hex("00")},
+  };
+  for (const Case& c : cases) {
+    CString read;
+    if (!c.read.empty()) {
+      auto in = Reading(c.version, c.read);
+      in->LoadPassword(read);
+    }
+    const CString text = c.text ? CString(c.text) : read;
+    CDBStream out(kStreamVersion);
+    if (c.expected.empty()) {
+      try {
+        out.StorePassword(text);
+        ADD_FAILURE() << c.what << ": stored";
+      } catch (const CException& e) {
+        EXPECT_EQ(e.Code(), kFailNewScrambledPassword) << c.what;
+        EXPECT_EQ(e.message, SpecifyMsg(kDataErrorList, kFailNewScrambledPassword)) << c.what;
+      }
+      EXPECT_EQ(out.GetStoredLength(), 4) << c.what << ": nothing stored";
+    } else {
+      out.StorePassword(text);
+      EXPECT_EQ(ToHex(Payload(out)), ToHex(c.expected)) << c.what;
+    }
   }
 }
 

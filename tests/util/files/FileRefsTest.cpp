@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/core/CException.h"
 #include "platform/files/FileTestFolder.h"
@@ -184,6 +188,75 @@ TEST_F(FileRefsTest, Folders) {
 
   EXPECT_FALSE(GetFolderName(innerSpec.vRefNum, 0x7FFFFFF0, name));
   EXPECT_EQ(name[0], 0);
+}
+
+// A scan reports every item once, in the listing's order, also when the
+// folder changes under it: an item removed behind the scan must not make
+// it pass over the next one, and one removed ahead is simply not there.
+TEST_F(FileRefsTest, FolderScansReportEachItemOnceWhileTheFolderChanges) {
+  const std::filesystem::path folder = docs / "Many";
+  std::filesystem::create_directories(folder / "sub");
+  std::vector<std::string> all;
+  for (int i = 0; i < 60; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "f%02d", i);
+    WriteText(folder / n, n);
+    all.push_back(n);
+  }
+  all.push_back("sub");
+  plat::SInt32 dirID = 0;
+  ASSERT_EQ(GetFolderID(SpecOf(folder), &dirID), plat::noErr);
+  const plat::SInt16 vRefNum = SpecOf(folder).vRefNum;
+
+  struct Case {
+    const char* what;
+    std::function<void(long index)> change;  // after each item, before the next
+    std::vector<std::string> expected;
+  };
+  std::vector<std::string> changed;
+  for (const std::string& n : all)
+    if (n != "f30") changed.push_back(n);
+  const Case cases[] = {
+      {"an unchanged folder", [](long) {}, all},
+      {"items removed behind and ahead, one added",
+       [&](long index) {
+         if (index != 10) return;
+         std::filesystem::remove(folder / "f04");
+         std::filesystem::remove(folder / "f30");
+         WriteText(folder / "f99", "new");
+       },
+       changed},
+  };
+  for (const Case& c : cases) {
+    FolderScanBlock scan;
+    Str255 name;
+    FolderScanInit(&scan, vRefNum, dirID, name);
+    std::vector<std::string> seen;
+    unsigned char found = 0;
+    OSType type = 1;
+    for (long i = 1; FolderScanNext(&scan, vRefNum, dirID, i, name, &found, &type); ++i) {
+      seen.push_back(View(name));
+      if (seen.back() == "sub") {
+        EXPECT_EQ(type, 0u) << "a folder has no type";
+      }
+      c.change(i);
+    }
+    FolderScanDispose(&scan);
+    EXPECT_EQ(seen, c.expected) << c.what;
+    EXPECT_EQ(found, 1) << c.what;
+  }
+
+  // A new scan lists the folder as it is now.
+  FolderScanBlock scan;
+  Str255 name;
+  unsigned char found = 0;
+  FolderScanInit(&scan, vRefNum, dirID, name);
+  std::vector<std::string> now;
+  for (long i = 1; FolderScanNext(&scan, vRefNum, dirID, i, name, &found); ++i) now.push_back(View(name));
+  FolderScanDispose(&scan);
+  EXPECT_EQ(std::count(now.begin(), now.end(), "f99"), 1);
+  EXPECT_EQ(std::count(now.begin(), now.end(), "f04"), 0);
+  EXPECT_EQ(now.size(), all.size() - 1);
 }
 
 // Mount points can have long names; the stored name keeps its colon and
