@@ -66,7 +66,3 @@ void _TCLForgetResource(const plat::Resource** r) {
   *r = nullptr;
   if (old && plat::HomeResFile(old) > plat::kApplicationResFile) plat::ReleaseResource(old);
 }
-
-void TCLForgetDesc(plat::AEDesc* desc) {
-  if (desc) plat::AEDisposeDesc(desc);
-}

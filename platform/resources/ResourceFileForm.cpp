@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/text/Utf8.h"
+
 namespace plat::resources_p {
 namespace {
 
@@ -73,8 +75,8 @@ std::string EncodeResourceFile(const std::vector<Resource>& resources) {
   for (const Resource& r : resources) {
     Put32(out, r.type);
     Put16(out, UInt16(r.id));
-    // Names come from our own code, within 255 bytes; a longer one is cut.
-    const std::string name = r.name.substr(0, 255);
+    // A longer name is cut, on a character boundary.
+    const std::string name(Utf8Cut(r.name, 255));
     out.push_back(char(name.size()));
     out += name;
     std::string data;
