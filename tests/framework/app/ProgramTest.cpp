@@ -34,8 +34,8 @@ constexpr short kSaveChangesAlert = 151;
 constexpr short kDontSave = 2;
 constexpr short kCancel = 3;
 
-// A subclass made as the framework's documentation describes it: nothing
-// but its own hooks, no set-up by hand.
+// The plainest application a program can make: a subclass with nothing of
+// its own, and no set-up by hand.
 class MinimalApp : public CApplication {};
 
 // An untitled document with a window of its own and changes to save.
