@@ -43,5 +43,7 @@ void CQuoteApp::StartUpAction(short preloadCount) {
 
 void CQuoteApp::UpdateMenus() {
   CApplication::UpdateMenus();
-  if (gBartender) gBartender->DisableCmd(cmdNew);
+  if (!gBartender) return;
+  gBartender->DisableCmd(cmdNew);
+  gBartender->DisableCmd(cmdOpen);
 }

@@ -52,7 +52,7 @@ TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   plat::UseManualClock(false);
 }
 
-TEST(QuoteApp, NewStaysDisabledUntilTheProgramHasDocumentsToMake) {
+TEST(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
   plat::UseManualClock(true);
   plat::FlushEvents();
   plat::ClearResources();
@@ -65,7 +65,10 @@ TEST(QuoteApp, NewStaysDisabledUntilTheProgramHasDocumentsToMake) {
     plat::MenuRef file = gBartender->FindMacMenu(2);
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(plat::IsMenuItemEnabled(file, 1)) << "New";
-    EXPECT_TRUE(plat::IsMenuItemEnabled(file, 2)) << "Open";
+    EXPECT_FALSE(plat::IsMenuItemEnabled(file, 2)) << "Open";
+    // What the program can do stays open to the user.
+    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(4), 1)) << "Show Clipboard";
+    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "Quit";
   }
   plat::ClearResources();
   plat::UseManualClock(false);
