@@ -1,13 +1,13 @@
 #include "platform/events/Events.h"
 
 #include <algorithm>
-#include <set>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
 
 #include "platform/clock/Ticks.h"
 

@@ -1,5 +1,6 @@
 #include "platform/resources/ResourceFileForm_p.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -15,6 +16,7 @@ constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kEntryMinimum = 4 + 2 + 1 + 1 + 4;
 constexpr UInt8 kKindJson = 0;
 constexpr UInt8 kKindBytes = 1;
+constexpr OSType kStringListType = FourCC("STR#");
 
 void Put16(std::string& out, UInt16 v) {
   out.push_back(char(v >> 8));
@@ -143,6 +145,12 @@ bool DecodeResourceFile(const std::string& bytes, std::vector<Resource>* out, st
       }
     } else {
       *why = "an entry of an unknown kind";
+      return false;
+    }
+    // Readers take a string list's items as text, as the sources promise.
+    if (r.type == kStringListType &&
+        (!r.data.is_array() || !std::all_of(r.data.begin(), r.data.end(), [](const auto& s) { return s.is_string(); }))) {
+      *why = "a string list holds more than strings";
       return false;
     }
     if (!seen.insert({r.type, r.id}).second) {

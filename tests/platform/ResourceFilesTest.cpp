@@ -101,6 +101,8 @@ TEST_F(ResourceFilesTest, ADamagedForkIsRefusedWhole) {
       {"a data length past the end", badLength},
       {"bytes after the last entry", good + "x"},
       {"one resource twice", twice},
+      {"a string list of numbers",
+       good.substr(0, 12) + std::string("STR#\x00\x05\x00\x00\x00\x00\x00\x05[1,2]", 17)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
