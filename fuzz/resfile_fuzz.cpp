@@ -21,6 +21,12 @@ std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {
     auto f = std::filesystem::temp_directory_path() / ("vq-resfile-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
+    // Gone when the run ends.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("vq-resfile-fuzz-" + std::to_string(::getpid())),
+                                  ignored);
+    });
     return f;
   }();
   return folder;
