@@ -3,6 +3,7 @@
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CDirector.h"
 #include "framework/core/Failures.h"
+#include "framework/menus/CBartender.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
@@ -38,4 +39,11 @@ void CQuoteApp::StartUpAction(short preloadCount) {
   window->SetTitle(kUntitled);
   if (gDecorator) gDecorator->StaggerWindow(window);
   window->Select();
+}
+
+void CQuoteApp::UpdateMenus() {
+  CApplication::UpdateMenus();
+  if (!gBartender) return;
+  gBartender->DisableCmd(cmdNew);
+  gBartender->DisableCmd(cmdOpen);
 }

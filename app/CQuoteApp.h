@@ -19,4 +19,7 @@ class CQuoteApp : public CApplication {
   void Process1Event() override;
   // Opens an empty untitled window once the loop has started.
   void StartUpAction(short preloadCount) override;
+  // New and Open stay disabled: the program has no kind of document to
+  // make or open yet, and an enabled command must do something.
+  void UpdateMenus() override;
 };

@@ -66,6 +66,7 @@ enum : OSErr {
   memWZErr = -111,
   resNotFound = -192,
   resFNotFound = -193,
+  mapReadErr = -199,
   userCanceledErr = -128,
   procNotFound = -600,
   errAECoercionFail = -1700,

@@ -3,6 +3,7 @@
 // of the framework reads.
 
 #include "framework/core/Toolbox.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/draw/Region.h"
 
 // The environment, filled once at start-up.
@@ -22,3 +23,6 @@ extern bool gInBackground;
 extern OSType gSignature;
 // A drawing environment is in effect.
 extern bool gInEnvironment;
+// Cursors 1 and 4, loaded once at start-up.
+extern plat::Cursor gIBeamCursor;
+extern plat::Cursor gWatchCursor;

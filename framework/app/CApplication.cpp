@@ -1,11 +1,13 @@
 #include "framework/app/CApplication.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CDirector.h"
+#include "framework/app/CIdleAlert.h"
 #include "framework/app/CSwitchboard.h"
 #include "framework/app/ClassIdsApp.h"
 #include "framework/app/MenuBarLayer.h"
@@ -16,12 +18,17 @@
 #include "framework/core/CoreHooks.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/DocumentClassIds.h"
+#include "framework/menus/BartenderLayer.h"
 #include "framework/scripting/CAppleEvent.h"
+#include "framework/windows/DesktopWindowLayer.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/dialogs/StandardFile.h"
+#include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
@@ -35,6 +42,8 @@ SystemEnvironment gSystem;
 bool gInBackground = false;
 OSType gSignature = FourCC("????");
 bool gInEnvironment = false;
+Cursor gIBeamCursor;
+Cursor gWatchCursor;
 
 bool SystemHas(short bit) { return (gSystem.flags >> bit) & 1; }
 
@@ -73,11 +82,22 @@ std::string IndString(short list, short index) {
 
 CApplication::CApplication() : CDirectorOwner(nullptr), CAppleEventObject(false) {
   gApplication = this;
+  // The framework's own desktop and menu bar, unless the program put others
+  // in place first.
+  if (!WindowLayerInstalled()) {
+    InstallDesktopWindowLayer();
+    installedWindowLayer = true;
+  }
+  if (!MenuBarLayerInstalled()) {
+    ownMenuBar = std::make_unique<BartenderLayer>();
+    SetMenuBarLayer(ownMenuBar.get());
+  }
   gSleepTime = 0;
   gInBackground = false;
   gSignature = FourCC("????");
   gGopher = this;
   gInEnvironment = false;
+  SetCursorID(kArrowCursor);
   // The lists exist from the start so that a chore assigned early, even
   // from another thread, has somewhere to go.
   idleChores = new CChoreList(kChoreBlockSize);
@@ -120,6 +140,13 @@ CApplication::~CApplication() {
     gError = nullptr;
   }
   if (gGopher == this) gGopher = nullptr;
+  // The windows went with their directors; what is left of the desktop goes
+  // with the layers the application put in place.
+  if (installedWindowLayer) RemoveDesktopWindowLayer();
+  if (ownMenuBar) {
+    SetMenuBarLayer(nullptr);
+    ownMenuBar.reset();
+  }
   gApplication = nullptr;
 }
 
@@ -143,6 +170,10 @@ void CApplication::IApplication(short extraMasters, long aReserveSize, long aNor
 
   InspectSystem();
   gInEnvironment = false;
+
+  // The text and wait cursors: without them the program could not show
+  // what it is doing.
+  if (!GetCursor(kIBeamCursor, &gIBeamCursor) || !GetCursor(kWatchCursor, &gWatchCursor)) Fail(kFailMemFull);
 
   if (SystemHas(kSysAppleEvents) && selfPsnDesc.descriptorType == typeNull) {
     const ProcessSerialNumber self{0, kCurrentProcess};
@@ -349,6 +380,12 @@ void CApplication::AssignUrgentChore(CChore* chore) {
   urgentChoresPending = true;
 }
 
+void CApplication::ThreadFailed(std::string_view text) {
+  LogWindowError(text);
+  const std::string shown(text);
+  new CIdleAlert(shown.c_str());  // assigns itself and goes once shown
+}
+
 // ---- commands ----
 
 void CApplication::DoCommand(long command) {
@@ -464,12 +501,21 @@ void CApplication::Resume() {
 bool CApplication::Quit() {
   WindowLayer& windows = TheWindowLayer();
   running = false;
+  // Windows whose director agreed and only put them away (the clipboard's):
+  // they go with the application.
+  std::vector<CWindow*> putAway;
+  auto listed = [&windows](CWindow* w) {
+    for (CWindow* each : windows.Windows())
+      if (each == w) return true;
+    return false;
+  };
   for (;;) {
-    // The frontmost window that a director manages; windows without one
-    // (the clipboard's, say) go with the application.
+    // The frontmost window that a director manages and that is still to be
+    // asked.
     CWindow* top = nullptr;
     CDirector* director = nullptr;
     for (CWindow* w : windows.Windows()) {
+      if (std::find(putAway.begin(), putAway.end(), w) != putAway.end()) continue;
       CBureaucrat* supervisor = windows.SupervisorOf(w);
       director = supervisor ? static_cast<CDirector*>(supervisor->GetBasedOn(kClassCDirector)) : nullptr;
       if (director) {
@@ -487,11 +533,14 @@ bool CApplication::Quit() {
       running = true;
       throw;
     }
-    // A director that said yes but kept its window (a modal dialog in its
-    // own loop) would be asked again forever: that counts as a refusal.
-    bool stillThere = false;
-    for (CWindow* w : windows.Windows()) stillThere = stillThere || w == top;
-    if (!agreed || stillThere) {
+    // A director that said yes but kept its window showing (a modal dialog
+    // in its own loop) would be asked again forever: that counts as a
+    // refusal. One that hid it has put it away.
+    if (agreed && listed(top) && !windows.IsVisible(top)) {
+      putAway.push_back(top);
+      continue;
+    }
+    if (!agreed || listed(top)) {
       running = true;
       return false;
     }
@@ -523,21 +572,36 @@ bool CApplication::Factoring() {
   return factoringMode == 2 || (factoringMode == 1 && recording);
 }
 
-bool CApplication::RequestInteraction(bool maySwitchLayer) {
+bool CApplication::RequestInteraction(bool required) {
   CAppleEvent* event = CAppleEvent::currentEvent;
   if (!event) return true;
-  return event->InteractionPermitted(maySwitchLayer) && event->RequestInteraction(kInteractionTimeout) == noErr;
+  // The event manager is asked first: it knows whether the sender may be
+  // interrupted at all, and its refusal says why.
+  if (const OSErr err = event->RequestInteraction(kInteractionTimeout); err != noErr) {
+    if (required) FailOSErr(err);
+    return false;
+  }
+  return event->InteractionPermitted(required);
 }
 
 // ---- documents ----
 
 void CApplication::OpenDocument(FSSpec*, OSType) {}
 
-bool CApplication::ChooseFile(FSSpec*, OSType*) {
+bool CApplication::ChooseFile(FSSpec* outSpec, OSType* outType) {
   if (!RequestInteraction(true)) FailEvent();
-  // The open-file dialog belongs to the dialog layer; without it nothing
-  // can be chosen.
-  return false;
+  std::vector<OSType> types;  // none: every file
+  for (short i = 0; i < fileTypeCount && i < short(std::size(fileTypes)); ++i) types.push_back(fileTypes[i]);
+  NavDialogOptions options;
+  NavReplyRecord reply;
+  const OSErr err = NavGetFile(options, types, nullptr, &reply);
+  if (err == userCanceledErr || (err == noErr && (!reply.validRecord || reply.selection.empty()))) return false;
+  FailOSErr(err);
+  FInfo info;
+  FailOSErr(FSpGetFInfo(reply.selection.front(), &info));
+  *outSpec = reply.selection.front();
+  *outType = info.fdType;
+  return true;
 }
 
 // ---- memory reserve ----

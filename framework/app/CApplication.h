@@ -7,12 +7,15 @@
 // of command and owns the application's directors.
 
 #include <atomic>
+#include <memory>
+#include <string_view>
 
 #include "framework/app/CChore.h"
 #include "framework/app/CDirectorOwner.h"
 #include "framework/scripting/CAppleEventObject.h"
 
 class CAppleEvent;
+class MenuBarLayer;
 class CSwitchboard;
 class CTask;
 class CView;
@@ -79,10 +82,13 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   // Whether user actions are sent to the application itself as events.
   virtual bool Factoring();
   // Whether the current Apple event (if any) may interact with the user.
-  virtual bool RequestInteraction(bool maySwitchLayer);
+  // When `required`, the event manager's refusal is raised.
+  virtual bool RequestInteraction(bool required);
   virtual CSwitchboard* GetSwitchboard() { return switchboard; }
   DescType GetClassID() override { return kClassApplication; }
-  DescType GetDefaultType() override { return typeNull; }
+  DescType GetDefaultType() override { return plat::typeObjectSpecifier; }
+  // The process's name, as the process list shows it.
+  void GetElementName(Str255 name) override;
 
   // Memory reserve.
   virtual void RequestMemory(bool mayFail);
@@ -110,7 +116,14 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   // Documents.
   virtual void CreateDocument() {}
   virtual void OpenDocument(plat::FSSpec* spec, OSType fileType);
+  // The open dialog with the application's file types; false when the
+  // user cancels. Raises -1708 when no interaction is allowed.
   virtual bool ChooseFile(plat::FSSpec* outSpec, OSType* outType);
+
+  // A worker thread's failure, as that thread hands it over (its text cut
+  // to 255 bytes): an entry in the error log and an alert at the next idle
+  // turn. Called on the worker's thread.
+  virtual void ThreadFailed(std::string_view text);
 
   // Chores; the assignments may be made from any thread.
   virtual void AssignIdleChore(CChore* chore);
@@ -183,6 +196,10 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
 
  private:
   bool madeError = false;  // gError is this application's to delete
+  // The desktop and menu bar the framework puts in place when the program
+  // did not install its own before making the application.
+  bool installedWindowLayer = false;
+  std::unique_ptr<MenuBarLayer> ownMenuBar;
 };
 
 extern CApplication* gApplication;

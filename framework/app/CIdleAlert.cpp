@@ -5,16 +5,13 @@
 #include "framework/app/CApplication.h"
 #include "framework/app/ClassIdsApp.h"
 #include "framework/core/CError.h"
-#include "framework/core/SysLog.h"
+#include "framework/core/LogWindow.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
 long gCIdleAlertCount = 0;
 bool gDragToDest = false;
-std::function<void(std::string_view)> gLogWindowError = [](std::string_view text) {
-  SysLog(std::string(text).c_str());
-};
 
 namespace {
 
@@ -73,7 +70,7 @@ void CIdleAlert::Perform(long*) {
       throw;
     }
   } else {
-    gLogWindowError(GetText());
+    LogWindowError(GetText());
   }
   delete this;
 }

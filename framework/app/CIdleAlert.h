@@ -3,9 +3,9 @@
 // dialog now) defers to the next idle turn. The creator does not keep the
 // object: it assigns itself to the application and deletes itself after it
 // was shown. At most five are open at once (they nest, because a modal
-// dialog keeps running idle turns); further texts go to the error log.
+// dialog keeps running idle turns); further texts go to the error log
+// (LogWindowError).
 
-#include <functional>
 #include <string_view>
 
 #include "framework/app/CChore.h"
@@ -45,6 +45,3 @@ class CIdleAnswer : public CIdleAlert {
 extern long gCIdleAlertCount;
 // Set while a drag delivers data to its destination; deferred alerts wait.
 extern bool gDragToDest;
-// Where texts go that cannot be shown: the error log window once it exists,
-// the console log until then.
-extern std::function<void(std::string_view text)> gLogWindowError;

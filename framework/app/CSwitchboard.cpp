@@ -347,7 +347,7 @@ bool CSwitchboard::AppleEventIdle(EventRecord* record, long* sleep, RgnHandle* o
   }
   if (outMouseRgn) *outMouseRgn = mouseRgn;
   if (sleep) *sleep = gSleepTime;
-  // Command-period reaches the program as a key event it handles itself;
-  // nothing here cancels a wait.
-  return false;
+  // Command-period (or Escape) waiting in the queue cancels the wait; it is
+  // taken out, so it cancels this wait only.
+  return TakeCancelRequest();
 }

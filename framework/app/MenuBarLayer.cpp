@@ -7,3 +7,4 @@ MenuBarLayer* gLayer = &gNoMenus;
 
 MenuBarLayer& TheMenuBarLayer() { return *gLayer; }
 void SetMenuBarLayer(MenuBarLayer* layer) { gLayer = layer ? layer : &gNoMenus; }
+bool MenuBarLayerInstalled() { return gLayer != &gNoMenus; }

@@ -25,3 +25,5 @@ class MenuBarLayer {
 
 MenuBarLayer& TheMenuBarLayer();
 void SetMenuBarLayer(MenuBarLayer* layer);
+// False while the bar without menus is in place.
+bool MenuBarLayerInstalled();

@@ -12,3 +12,4 @@ CWindow* WindowLayer::TopWindow() {
 
 WindowLayer& TheWindowLayer() { return *gLayer; }
 void SetWindowLayer(WindowLayer* layer) { gLayer = layer ? layer : &gNoWindows; }
+bool WindowLayerInstalled() { return gLayer != &gNoWindows; }

@@ -64,6 +64,7 @@ class WindowLayer {
   virtual void UserClose(CWindow*) {}
   virtual void DisposeWindow(CWindow*) {}
   virtual void SetTitle(CWindow*, ConstStringPtr /*title*/) {}
+  virtual void GetTitle(CWindow*, Str255 title) { title[0] = 0; }
   virtual CView* FindViewByID(CWindow*, long /*id*/) { return nullptr; }
   // The wheel: the deepest view under the point gets it.
   virtual void MouseWheel(CWindow*, EventRef, long /*delta*/, bool /*vertical*/) {}
@@ -77,3 +78,5 @@ class WindowLayer {
 WindowLayer& TheWindowLayer();
 // Null puts back the layer without windows. The layer is not owned.
 void SetWindowLayer(WindowLayer* layer);
+// False while the layer without windows is in place.
+bool WindowLayerInstalled();

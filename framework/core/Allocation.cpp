@@ -1,5 +1,7 @@
 #include "framework/core/Allocation.h"
 
+#include "platform/memory/Memory.h"
+
 #include "framework/core/CoreHooks.h"
 #include "framework/core/ThreadSafe.h"
 
@@ -48,4 +50,19 @@ void _TCLForgetHandle(Handle* h) {
   Handle old = *h;
   *h = nullptr;
   DisposeHandleSafe(old);
+}
+
+void _TCLForgetPtr(plat::Ptr* p) {
+  plat::Ptr old = *p;
+  *p = nullptr;
+  if (!old) return;
+  MemoryProcStart();
+  plat::DisposePtr(old);
+  MemoryProcEnd();
+}
+
+void _TCLForgetResource(const plat::Resource** r) {
+  const plat::Resource* old = *r;
+  *r = nullptr;
+  if (old && plat::HomeResFile(old) > plat::kApplicationResFile) plat::ReleaseResource(old);
 }

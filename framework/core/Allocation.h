@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/core/Toolbox.h"
+#include "platform/appleevents/AEDesc.h"
 #include "platform/resources/Resources.h"
 
 Handle NewHandleCanFail(long size);
@@ -20,3 +21,8 @@ bool SetAllocation(bool canFail);
 // Release helpers: each clears the variable first, then releases what it
 // held; an empty variable is accepted.
 void _TCLForgetHandle(Handle* h);
+void _TCLForgetPtr(plat::Ptr* p);
+// Resources of the application's own file (reference 1 or less) are never
+// released.
+void _TCLForgetResource(const plat::Resource** r);
+void TCLForgetDesc(plat::AEDesc* desc);

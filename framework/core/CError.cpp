@@ -6,6 +6,7 @@
 
 #include "framework/core/CoreHooks.h"
 #include "framework/core/DialogPosition.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
@@ -23,6 +24,7 @@ void CError::PostAlert(short listId, short index) {
   plat::GetIndString(text, listId, index);
   plat::ParamText(text);
   PositionDialog(FourCC("ALRT"), kPostAlertId);
+  plat::SetCursorID(plat::kArrowCursor);
   plat::Alert(kPostAlertId);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/core/CoreHooks.h"
 #include "framework/core/DialogPosition.h"
 #include "framework/core/Failures.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -47,5 +48,7 @@ void ErrorAlert(long code, long message) {
     EndForMissingResources();
   }
   PositionDialog(kAlertType, alertId);
+  // A command that failed may have left the watch up.
+  plat::SetCursorID(plat::kArrowCursor);
   plat::StopAlert(alertId);
 }

@@ -72,3 +72,45 @@ short TCLpstrcmp(ConstStringPtr a, const char* cstr) { return Compare(View(a), c
 long cstrlen(const char* cstr) { return cstr ? long(std::strlen(cstr)) : 0; }
 
 bool EqualMem(const void* a, const void* b, long n) { return n <= 0 || std::memcmp(a, b, std::size_t(n)) == 0; }
+
+std::string ReplaceParam(std::string_view text, std::string_view value, unsigned char n) {
+  const char placeholder[] = {'^', char('0' + n), 0};
+  const std::string_view param(placeholder, 2);
+  std::string fixed;  // the message without its placeholders
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, param.size(), param) == 0) {
+      ++count;
+      at += param.size();
+    } else {
+      fixed.push_back(text[at++]);
+    }
+  }
+  std::string_view shown = value;
+  bool cut = false;
+  if (count > 0 && fixed.size() + count * value.size() > kMaxPStringLength) {
+    cut = true;
+    const std::size_t room =
+        fixed.size() + count <= kMaxPStringLength ? (kMaxPStringLength - fixed.size()) / count - 1 : 0;
+    shown = plat::Utf8Cut(value, room);
+  }
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, param.size(), param) == 0) {
+      out += shown;
+      if (cut) out.push_back('.');
+      at += param.size();
+    } else {
+      out.push_back(text[at++]);
+    }
+  }
+  return std::string(plat::Utf8Cut(out, kMaxPStringLength));
+}
+
+void ReplaceParam(StringPtr text, ConstStringPtr value, unsigned char n) {
+  plat::SetPString(text, ReplaceParam(plat::PStringView(text), plat::PStringView(value), n));
+}
+
+void ReplaceParam(StringPtr text, long value, unsigned char n) {
+  plat::SetPString(text, ReplaceParam(plat::PStringView(text), std::to_string(value), n));
+}

@@ -4,6 +4,8 @@
 // string may come out a few bytes shorter than the limit.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "framework/core/Toolbox.h"
 
@@ -28,3 +30,12 @@ short TCLpstrcmp(ConstStringPtr a, ConstStringPtr b);
 short TCLpstrcmp(ConstStringPtr a, const char* cstr);
 long cstrlen(const char* cstr);
 bool EqualMem(const void* a, const void* b, long n);
+
+// Every placeholder "^n" (a caret and the digit n) in a message becomes
+// `value`. When the result would pass 255 bytes, each value is cut on a
+// character boundary and a full stop ends the cut, so that the result stays
+// within 255 bytes; a message whose own text is too long is cut at 255.
+std::string ReplaceParam(std::string_view text, std::string_view value, unsigned char n);
+void ReplaceParam(StringPtr text, ConstStringPtr value, unsigned char n);
+// The value in decimal, with a minus sign when negative.
+void ReplaceParam(StringPtr text, long value, unsigned char n);

@@ -6,6 +6,7 @@
 #include "framework/core/Failures.h"
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/views/CPane.h"
+#include "framework/views/CPicture.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
@@ -141,18 +142,37 @@ void CClipboard::UpdateDisplay() {
     clipView = MakeClipView(type, data);
     break;
   }
-  if (clipView) clipView->Refresh();
+  if (!clipView) return;
+  if (auto* panorama = static_cast<CPanorama*>(clipView->GetBasedOn(kClassCPanorama)))
+    scrollPane->InstallPanorama(panorama);
+  clipView->Refresh();
 }
 
-CPane* CClipboard::MakeClipView(OSType, Handle data) {
-  // The picture and text panes that would show the contents do not exist
-  // in this framework; the block goes back.
-  DisposeHandle(data);
-  return nullptr;
+CPane* CClipboard::MakeClipView(OSType type, Handle data) {
+  if (type != kTypePICT || !scrollPane) {
+    // Text is shown by the text panes, which a clipboard that has them
+    // makes here; this one gives the block back.
+    DisposeHandle(data);
+    return nullptr;
+  }
+  CPicture* pane = nullptr;
+  try {
+    pane = new CPicture(scrollPane, this, kPaneSize, kPaneSize, 0, 0, sizELASTIC, sizELASTIC);
+    pane->FitToEnclFrame(true, true);
+  } catch (...) {
+    delete pane;
+    DisposeHandle(data);
+    throw;
+  }
+  // The pane owns the picture from here and disposes of it when it goes.
+  pane->SetMacPicture(data);
+  return pane;
 }
 
 void CClipboard::Toggle() {
   if (!window) return;
+  // Closing only hid it.
+  if (!window->IsVisible()) window->Show();
   window->Select();
   windowShown = true;
   UpdateDisplay();
@@ -174,18 +194,10 @@ bool CClipboard::Close(bool) {
 }
 
 bool CClipboard::Quit() {
-  // The application's quit asks the director of every window until none is
-  // left; a clipboard that kept its window would be asked forever.
-  if (!window) return true;
-  CWindow* w = window;
-  window = nullptr;
-  scrollPane = nullptr;
-  clipView = nullptr;
-  windowShown = false;
-  if (gGopher == this && supervisor) supervisor->BecomeGopher(true);
-  active = false;
-  delete w;
-  return true;
+  // The window is only put away: the clipboard and its window live as long
+  // as the application, and a quit that another window refuses leaves them
+  // as they were.
+  return Close(true);
 }
 
 void CClipboard::Suspend() {

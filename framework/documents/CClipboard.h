@@ -5,9 +5,9 @@
 // there to name Paste, and scripts reach it as the application's property
 // "pcli" to get or set its contents.
 //
-// The program makes it without a window. Asked for one, the clipboard has
-// window 200 with a scroll pane; the panes that would show pictures and
-// text are not part of this framework yet, so that window shows nothing.
+// With a window (the framework's default), the clipboard has window 200
+// with a scroll pane that shows a picture on the clipboard; text is shown
+// once there are text panes to show it (MakeClipView).
 
 #include <vector>
 
@@ -72,8 +72,8 @@ class CClipboard : public CDirector, public CAppleEventObject {
   void Suspend() override;
   void Resume() override;
   bool Close(bool quitting) override;
-  // At quit the window goes, so the application's quit finds no window of
-  // the clipboard left to ask about.
+  // At quit the window is hidden, never deleted: the application's quit
+  // passes over a window that its director agreed to put away.
   bool Quit() override;
   void CloseWind(CWindow* window) override;
 

@@ -149,7 +149,9 @@ void CDocument::SetSaveType(OSType type) {
 
 void CDocument::GetName(Str255 name) {
   name[0] = 0;
+  // An untitled document is known by its window's title.
   if (file) file->GetName(name);
+  else if (window) TheWindowLayer().GetTitle(window, name);
 }
 
 bool CDocument::IsAcceptableName(std::string_view name) {

@@ -4,6 +4,8 @@
 // the type and creator, resolve an alias. Every platform error is raised as
 // a failure carrying the platform's code.
 
+#include <filesystem>
+
 #include "framework/core/CObject.h"
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"

@@ -8,4 +8,5 @@ enum : short {
   kClassCPictFile = 402,
   kClassCDocument = 403,
   kClassCFileElement = 404,
+  kClassCResFile = 405,
 };

@@ -5,6 +5,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/documents/CDocument.h"
 #include "framework/windows/WindowGlobals.h"
@@ -73,14 +74,6 @@ enum : short {
   kText2004Kind = 37,
 };
 constexpr short kTextPrint = 7;  // in the print texts
-
-// Every "^0" becomes `value`.
-std::string ReplaceParam(std::string text, std::string_view value) {
-  static constexpr std::string_view kParam = "^0";
-  for (std::size_t at = text.find(kParam); at != std::string::npos; at = text.find(kParam, at + value.size()))
-    text.replace(at, kParam.size(), value);
-  return text;
-}
 
 // A decimal field; 0 for anything that is not a plain number that fits.
 long FieldNumber(std::string_view s) {
@@ -245,7 +238,7 @@ void CBartenderQ::AddObjectMenuItem(short kindIndex, long command, char key) {
   std::string text;
   if (kindIndex != 0) {
     GetIndString(text, kMenuTexts, kTextNewKind);
-    text = ReplaceParam(text, KindName(kKindNames, kindIndex));
+    text = ReplaceParam(text, KindName(kKindNames, kindIndex), 0);
   } else {
     GetIndString(text, kMenuTexts, kTextNewNeutral);
   }
@@ -283,7 +276,7 @@ void CBartenderQ::DetachHierMenu(long command, char key) {
 void CBartenderQ::NameCommand(long command, short list, short index, std::string_view kindName) {
   std::string text;
   if (!GetIndString(text, list, index)) return;
-  SetCmdText(command, ReplaceParam(text, kindName));
+  SetCmdText(command, ReplaceParam(text, kindName, 0));
 }
 
 void CBartenderQ::SetEditObjectType(short kindIndex, long editKind, bool plural) {

@@ -43,6 +43,19 @@ void CAppleEvent::IAppleEvent(const AppleEvent* anEvent, AppleEvent* aReply, lon
   ReadClassAndID();
 }
 
+void CAppleEvent::CAppleEventX() {
+  event = nullptr;
+  reply = nullptr;
+  refCon = 0;
+  eventClass = eventID = 0;
+  interacted = directIsObject = false;
+  AEDisposeDesc(&directToken);
+  AEDisposeDesc(&insertionToken);
+  insertionPosition = kAEBeginning;
+  notification = nullptr;
+  idleProc = nullptr;
+}
+
 void CAppleEvent::ReadClassAndID() {
   GetAttributePtr(keyEventClassAttr, typeType, sizeof eventClass, &eventClass);
   GetAttributePtr(keyEventIDAttr, typeType, sizeof eventID, &eventID);

@@ -20,6 +20,9 @@ class CAppleEvent : public CObject {
   ~CAppleEvent() override;
 
   void IAppleEvent(const AppleEvent* event, AppleEvent* reply, long refCon, long unused1 = 0, long unused2 = 0);
+  // Back to the empty state (no event, tokens disposed of), leaving the
+  // object where it is among the current events and its scope open.
+  void CAppleEventX();
 
   virtual OSType GetEventClass() { return eventClass; }
   virtual OSType GetEventID() { return eventID; }

@@ -18,9 +18,11 @@
 #include "framework/scripting/CProperty.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/appleevents/Processes.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -162,6 +164,13 @@ void CApplication::DoPropertyGetDataEvent(DescType property, const AEDesc* reque
     return CreateDesc(typeVersion, bytes.data(), long(bytes.size()), result);
   }
   CAppleEventObject::DoPropertyGetDataEvent(property, requestedType, result);
+}
+
+void CApplication::GetElementName(Str255 name) {
+  plat::ProcessInfoRec info;
+  const plat::ProcessSerialNumber self{0, plat::kCurrentProcess};
+  FailOSErr(plat::GetProcessInformation(&self, &info));
+  plat::SetPString(name, info.processName);
 }
 
 void CApplication::AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass,

@@ -59,3 +59,5 @@ std::string CFileElement::NameOfData(const AEDesc* data) {
   if (!out.empty()) FailOSErr(plat::AEGetDescData(text.ptr(), out.data(), plat::Size(out.size())));
   return out;
 }
+
+void CFileElement::Preflight(const plat::FSSpec*) {}

@@ -5,6 +5,7 @@
 
 #include "framework/core/CObject.h"
 #include "framework/scripting/CAppleEventObject.h"
+#include "platform/types.h"
 
 class CDocument;
 class CFile;
@@ -23,6 +24,10 @@ class CFileElement : public CObject, public CAppleEventObject {
   void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
   // The name renames the document and its file; nothing else can be set.
   void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
+
+  // A subclass's check of a file specification before the element acts on
+  // it; the element itself checks nothing.
+  virtual void Preflight(const plat::FSSpec* spec);
 
   // The whole text of a descriptor, as UTF-8, not cut: a name too long is
   // refused by whoever takes it rather than silently shortened.

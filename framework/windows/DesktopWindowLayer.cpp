@@ -42,7 +42,7 @@ void DesktopWindowLayer::MakeDesktop() {
 
 void DesktopWindowLayer::MakeClipboard() {
   // A director of the application, which deletes it with the others.
-  if (!gClipboard) new CClipboard(false);
+  if (!gClipboard) new CClipboard(true);
 }
 
 void DesktopWindowLayer::ToggleClipboard() {
@@ -152,6 +152,10 @@ void DesktopWindowLayer::UserClose(CWindow* w) {
 void DesktopWindowLayer::DisposeWindow(CWindow* w) { delete w; }
 void DesktopWindowLayer::SetTitle(CWindow* w, ConstStringPtr title) {
   if (w) w->SetTitle(title);
+}
+void DesktopWindowLayer::GetTitle(CWindow* w, Str255 title) {
+  title[0] = 0;
+  if (w) w->GetTitle(title);
 }
 CView* DesktopWindowLayer::FindViewByID(CWindow* w, long id) { return w ? w->FindViewByID(id) : nullptr; }
 

@@ -8,7 +8,7 @@
 class DesktopWindowLayer : public WindowLayer {
  public:
   void MakeDesktop() override;
-  // The program's clipboard has no window.
+  // The clipboard with its window.
   void MakeClipboard() override;
   void MakeDecorator() override;
 
@@ -40,6 +40,7 @@ class DesktopWindowLayer : public WindowLayer {
   void UserClose(CWindow* w) override;
   void DisposeWindow(CWindow* w) override;
   void SetTitle(CWindow* w, ConstStringPtr title) override;
+  void GetTitle(CWindow* w, Str255 title) override;
   CView* FindViewByID(CWindow* w, long id) override;
   void MouseWheel(CWindow* w, EventRef event, long delta, bool vertical) override;
   bool PaneWindow(CBureaucrat* b, CWindow** window) override;

@@ -1,6 +1,10 @@
 #include "platform/appleevents/Processes.h"
 
 #include <atomic>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/text/Utf8.h"
 
 namespace plat {
 namespace {
@@ -9,6 +13,17 @@ namespace {
 constexpr ProcessSerialNumber kOwnPSN{0, 0x1000};
 std::atomic<OSType> gType{FourCC("APPL")};
 std::atomic<OSType> gSignature{FourCC("????")};
+
+std::mutex gNameLock;
+std::string gName;  // empty: the executable's file name
+
+constexpr std::size_t kMaxNameBytes = 255;
+
+std::string ExecutableName() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.filename().string();
+}
 
 }  // namespace
 
@@ -47,12 +62,19 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
   info->processNumber = kOwnPSN;
   info->processType = gType.load();
   info->processSignature = gSignature.load();
+  std::lock_guard lock(gNameLock);
+  info->processName = gName.empty() ? std::string(Utf8Cut(ExecutableName(), kMaxNameBytes)) : gName;
   return noErr;
 }
 
 void SetCurrentProcessSignature(OSType type, OSType signature) {
   gType.store(type);
   gSignature.store(signature);
+}
+
+void SetCurrentProcessName(std::string_view name) {
+  std::lock_guard lock(gNameLock);
+  gName = std::string(Utf8Cut(name, kMaxNameBytes));
 }
 
 }  // namespace plat

@@ -3,6 +3,9 @@
 // program is visible: the process list holds it alone, since no other
 // program can be driven from here.
 
+#include <string>
+#include <string_view>
+
 #include "platform/types.h"
 
 namespace plat {
@@ -20,6 +23,7 @@ struct ProcessInfoRec {
   ProcessSerialNumber processNumber;
   OSType processType = 0;
   OSType processSignature = 0;
+  std::string processName;  // UTF-8, at most 255 bytes
 };
 
 OSErr GetCurrentProcess(ProcessSerialNumber* psn);
@@ -30,5 +34,8 @@ OSErr GetNextProcess(ProcessSerialNumber* psn);
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
 // The program's own type and signature, as the process list shows them.
 void SetCurrentProcessSignature(OSType type, OSType signature);
+// The name the process list shows: the executable's file name until the
+// program names itself. Cut to 255 bytes on a character boundary.
+void SetCurrentProcessName(std::string_view name);
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
 
 #include "platform/clock/Ticks.h"
 
@@ -37,7 +38,14 @@ void CountIdlePoll(const char* what) {
   std::abort();
 }
 
+// The keys held down now, by virtual key code.
+std::set<UInt32> gKeysDown;
+
 void FollowEvent(const Event& e) {
+  if (e.eventClass == kEventClassKeyboard) {
+    if (e.kind == kEventRawKeyDown || e.kind == kEventRawKeyRepeat) gKeysDown.insert(e.keyCode);
+    if (e.kind == kEventRawKeyUp) gKeysDown.erase(e.keyCode);
+  }
   if (e.eventClass == kEventClassMouse) {
     gLive.where = e.where;
     gLive.modifiers = e.modifiers;
@@ -158,6 +166,21 @@ bool TakeCancelRequest() {
   if (it == gQueue.end()) return false;
   gQueue.erase(it);
   return true;
+}
+
+bool IsKeyDown(UInt32 keyCode) {
+  std::lock_guard lock(gLock);
+  struct Modifier {
+    UInt32 keyCode;
+    UInt32 bit;
+  };
+  // The modifier keys are known from the modifiers every event carries.
+  constexpr Modifier kModifiers[] = {
+      {kCommandKeyCode, cmdKey}, {kShiftKeyCode, shiftKey}, {kCapsLockKeyCode, alphaLock},
+      {kOptionKeyCode, optionKey}, {kControlKeyCode, controlKey}};
+  for (const Modifier& m : kModifiers)
+    if (m.keyCode == keyCode) return (gLive.modifiers & m.bit) != 0;
+  return gKeysDown.count(keyCode) > 0;
 }
 
 std::size_t PendingEventCount() {

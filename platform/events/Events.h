@@ -87,6 +87,16 @@ constexpr UInt32 kEscapeKeyCode = 0x35;
 // place and order. Long waits and modal loops ask it between steps.
 bool TakeCancelRequest();
 
+// The key map: whether the key with this virtual key code is held down now,
+// as the key-down and key-up events posted so far tell it; the modifier
+// keys as the modifiers of the latest event tell them.
+constexpr UInt32 kCommandKeyCode = 0x37;
+constexpr UInt32 kShiftKeyCode = 0x38;
+constexpr UInt32 kCapsLockKeyCode = 0x39;
+constexpr UInt32 kOptionKeyCode = 0x3A;
+constexpr UInt32 kControlKeyCode = 0x3B;
+bool IsKeyDown(UInt32 keyCode);
+
 // The host's pump: called while waiting, with the longest it may block in
 // milliseconds, so a real window keeps drawing and turns its input into events.
 void SetEventPump(std::function<void(int maxWaitMs)> pump);

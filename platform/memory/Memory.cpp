@@ -145,4 +145,25 @@ OSErr PtrAndHand(const void* src, Handle h, Size size) {
 
 OSErr MemError() { return tMemError; }
 
+Ptr NewPtr(Size size) {
+  if (size < 0 || size > kMaxBlockSize) {
+    tMemError = memFullErr;
+    return nullptr;
+  }
+  Ptr p = static_cast<Ptr>(std::malloc(size > 0 ? std::size_t(size) : 1));
+  tMemError = p ? noErr : memFullErr;
+  return p;
+}
+
+Ptr NewPtrClear(Size size) {
+  Ptr p = NewPtr(size);
+  if (p && size > 0) std::memset(p, 0, std::size_t(size));
+  return p;
+}
+
+void DisposePtr(Ptr p) {
+  std::free(p);
+  tMemError = noErr;
+}
+
 }  // namespace plat

@@ -27,6 +27,13 @@ Handle HandToHand(Handle h);
 OSErr PtrToHand(const void* src, Handle* dest, Size size);
 OSErr PtrAndHand(const void* src, Handle h, Size size);
 
+// Non-relocatable blocks; null and memFullErr when there is no memory or
+// the size is negative or above kMaxBlockSize. Disposing of null does
+// nothing.
+Ptr NewPtr(Size size);
+Ptr NewPtrClear(Size size);
+void DisposePtr(Ptr p);
+
 // The result of the most recent memory call on this thread.
 OSErr MemError();
 

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
+
+#include "platform/files/Files.h"
+#include "platform/resources/ResourceFileForm_p.h"
 
 namespace plat {
 namespace {
@@ -12,6 +17,74 @@ using Key = std::pair<OSType, SInt16>;
 
 std::mutex gLock;
 std::map<Key, Resource> gResources;
+
+// An open resource file of our writable form.
+struct ResFileState {
+  std::filesystem::path fork;
+  bool writable = false;
+  bool changed = false;
+  std::map<Key, Resource> resources;
+};
+std::map<SInt16, ResFileState> gFiles;
+SInt16 gCurrentFile = kApplicationResFile;
+SInt16 gNextRefNum = kApplicationResFile + 1;
+
+// The current file's resource of that key, else the application's; under gLock.
+const Resource* Lookup(const Key& key) {
+  if (gCurrentFile != kApplicationResFile) {
+    auto file = gFiles.find(gCurrentFile);
+    if (file != gFiles.end()) {
+      auto it = file->second.resources.find(key);
+      if (it != file->second.resources.end()) return &it->second;
+    }
+  }
+  auto it = gResources.find(key);
+  return it == gResources.end() ? nullptr : &it->second;
+}
+
+// Writes the file's resources to its fork, through a new file that takes
+// the old one's place, so a failed write leaves the old file whole.
+OSErr WriteFork(ResFileState& file) {
+  std::vector<Resource> list;
+  for (const auto& [key, r] : file.resources) list.push_back(r);
+  const std::string bytes = resources_p::EncodeResourceFile(list);
+  std::filesystem::path temp = file.fork;
+  temp += ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return ioErr;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return ioErr;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file.fork, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return ioErr;
+  }
+  file.changed = false;
+  return noErr;
+}
+
+bool ReadFork(const std::filesystem::path& fork, std::vector<Resource>* out, OSErr* err) {
+  std::ifstream in(fork, std::ios::binary);
+  if (!in) {
+    *err = fnfErr;
+    return false;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  if (!resources_p::DecodeResourceFile(bytes, out, &why)) {
+    *err = mapReadErr;
+    return false;
+  }
+  return true;
+}
 thread_local OSErr tResError = noErr;
 
 const Resource* Found(const Resource* r) {
@@ -64,7 +137,14 @@ int HexDigit(char c) {
 
 }  // namespace
 
-OSErr LoadResourceFile(const std::filesystem::path& file, std::string* message) {
+namespace {
+
+std::string KeyText(const Key& key) {
+  return FourCCString(key.first) + " " + std::to_string(key.second);
+}
+
+// Reads one source file; on failure `message` says which file and why.
+OSErr ParseSourceFile(const std::filesystem::path& file, std::vector<Resource>* entries, std::string* message) {
   std::ifstream in(file);
   if (!in) {
     if (message) *message = file.string() + ": cannot be read";
@@ -72,22 +152,34 @@ OSErr LoadResourceFile(const std::filesystem::path& file, std::string* message) 
   }
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
   std::string why;
-  std::vector<Resource> entries;
   if (doc.is_discarded()) {
     why = "not valid JSON";
   } else if (!doc.is_array()) {
     why = "not an array of resource entries";
   } else {
+    std::set<Key> seen;
     for (const auto& e : doc) {
       Resource r;
       if (!ParseEntry(e, r, why)) break;
-      entries.push_back(std::move(r));
+      if (!seen.insert({r.type, r.id}).second) {
+        why = KeyText({r.type, r.id}) + " is defined twice";
+        break;
+      }
+      entries->push_back(std::move(r));
     }
   }
   if (!why.empty()) {
     if (message) *message = file.string() + ": " + why;
     return paramErr;
   }
+  return noErr;
+}
+
+}  // namespace
+
+OSErr LoadResourceFile(const std::filesystem::path& file, std::string* message) {
+  std::vector<Resource> entries;
+  if (OSErr err = ParseSourceFile(file, &entries, message)) return err;
   std::lock_guard lock(gLock);
   for (auto& r : entries) gResources[{r.type, r.id}] = std::move(r);
   return noErr;
@@ -104,9 +196,25 @@ OSErr LoadResourceFolder(const std::filesystem::path& folder, std::string* messa
     return fnfErr;
   }
   std::sort(files.begin(), files.end());
+  // Each resource has one owner in a folder: a second definition would
+  // silently replace the first, whichever file sorts later.
+  std::map<Key, std::filesystem::path> owners;
+  std::vector<Resource> all;
   for (const auto& f : files) {
-    if (OSErr err = LoadResourceFile(f, message)) return err;
+    std::vector<Resource> entries;
+    if (OSErr err = ParseSourceFile(f, &entries, message)) return err;
+    for (const Resource& r : entries) {
+      auto [it, fresh] = owners.emplace(Key{r.type, r.id}, f);
+      if (!fresh) {
+        if (message)
+          *message = KeyText(it->first) + " is defined in both " + it->second.string() + " and " + f.string();
+        return paramErr;
+      }
+    }
+    std::move(entries.begin(), entries.end(), std::back_inserter(all));
   }
+  std::lock_guard lock(gLock);
+  for (auto& r : all) gResources[{r.type, r.id}] = std::move(r);
   return noErr;
 }
 
@@ -138,12 +246,14 @@ void ClearResources() {
 
 const Resource* GetResource(OSType type, SInt16 id) {
   std::lock_guard lock(gLock);
-  auto it = gResources.find({type, id});
-  return Found(it == gResources.end() ? nullptr : &it->second);
+  return Found(Lookup({type, id}));
 }
 
 const Resource* GetNamedResource(OSType type, std::string_view name) {
   std::lock_guard lock(gLock);
+  if (auto file = gFiles.find(gCurrentFile); file != gFiles.end())
+    for (const auto& [key, r] : file->second.resources)
+      if (key.first == type && r.name == name) return Found(&r);
   for (auto it = gResources.lower_bound({type, -32768}); it != gResources.end() && it->first.first == type; ++it) {
     if (it->second.name == name) return Found(&it->second);
   }
@@ -179,9 +289,133 @@ int CountResources(OSType type) {
   std::lock_guard lock(gLock);
   int n = 0;
   for (auto it = gResources.lower_bound({type, -32768}); it != gResources.end() && it->first.first == type; ++it) ++n;
+  // The current file's own, beside the application's it hides.
+  if (auto file = gFiles.find(gCurrentFile); file != gFiles.end())
+    for (const auto& [key, r] : file->second.resources)
+      if (key.first == type && !gResources.count(key)) ++n;
   return n;
 }
 
+std::filesystem::path ResourceForkPath(const std::filesystem::path& file) {
+  std::filesystem::path fork = file;
+  fork += kResourceForkSuffix;
+  return fork;
+}
+
+OSErr CreateResFile(const std::filesystem::path& file) {
+  const std::filesystem::path forkPath = ResourceForkPath(file);
+  std::error_code ec;
+  if (std::filesystem::exists(forkPath, ec)) return tResError = dupFNErr;
+  ResFileState created;
+  created.fork = forkPath;
+  return tResError = WriteFork(created);
+}
+
+bool HasResourceFork(const std::filesystem::path& file) {
+  std::vector<Resource> list;
+  OSErr err = noErr;
+  return ReadFork(ResourceForkPath(file), &list, &err) && !list.empty();
+}
+
+SInt16 OpenResFile(const std::filesystem::path& file, SInt8 permission) {
+  const std::filesystem::path forkPath = ResourceForkPath(file);
+  std::lock_guard lock(gLock);
+  for (const auto& [refNum, each] : gFiles) {
+    if (each.fork == forkPath) {
+      gCurrentFile = refNum;
+      tResError = noErr;
+      return refNum;
+    }
+  }
+  std::vector<Resource> list;
+  OSErr err = noErr;
+  if (!ReadFork(forkPath, &list, &err)) {
+    tResError = err;
+    return -1;
+  }
+  ResFileState opened;
+  opened.fork = forkPath;
+  opened.writable = permission != fsRdPerm;
+  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
+  const SInt16 refNum = gNextRefNum++;
+  gFiles.emplace(refNum, std::move(opened));
+  gCurrentFile = refNum;
+  tResError = noErr;
+  return refNum;
+}
+
+OSErr CloseResFile(SInt16 refNum) {
+  std::lock_guard lock(gLock);
+  auto file = gFiles.find(refNum);
+  if (file == gFiles.end()) return tResError = resFNotFound;
+  OSErr err = noErr;
+  if (file->second.changed && file->second.writable) err = WriteFork(file->second);
+  gFiles.erase(file);
+  if (gCurrentFile == refNum) gCurrentFile = kApplicationResFile;
+  return tResError = err;
+}
+
+OSErr UpdateResFile(SInt16 refNum) {
+  std::lock_guard lock(gLock);
+  auto file = gFiles.find(refNum);
+  if (file == gFiles.end()) return tResError = resFNotFound;
+  if (!file->second.changed) return tResError = noErr;
+  if (!file->second.writable) return tResError = wrPermErr;
+  return tResError = WriteFork(file->second);
+}
+
+void UseResFile(SInt16 refNum) {
+  std::lock_guard lock(gLock);
+  if (refNum == kApplicationResFile || gFiles.count(refNum)) {
+    gCurrentFile = refNum;
+    tResError = noErr;
+  } else {
+    tResError = resFNotFound;
+  }
+}
+
+SInt16 CurResFile() {
+  std::lock_guard lock(gLock);
+  return gCurrentFile;
+}
+
+SInt16 HomeResFile(const Resource* r) {
+  std::lock_guard lock(gLock);
+  for (const auto& [refNum, file] : gFiles)
+    for (const auto& [key, each] : file.resources)
+      if (&each == r) return refNum;
+  return kApplicationResFile;
+}
+
+void ReleaseResource(const Resource* r) {
+  // The resources of a file stay in memory while it is open; the
+  // application's for the whole run. Nothing is read again later.
+  (void)r;
+  tResError = noErr;
+}
+
+OSErr AddFileResource(SInt16 refNum, Resource r) {
+  std::lock_guard lock(gLock);
+  auto file = gFiles.find(refNum);
+  if (file == gFiles.end()) return tResError = resFNotFound;
+  if (!file->second.writable) return tResError = wrPermErr;
+  const Key key{r.type, r.id};
+  file->second.resources[key] = std::move(r);
+  file->second.changed = true;
+  return tResError = noErr;
+}
+
+OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id) {
+  std::lock_guard lock(gLock);
+  auto file = gFiles.find(refNum);
+  if (file == gFiles.end()) return tResError = resFNotFound;
+  if (!file->second.writable) return tResError = wrPermErr;
+  if (file->second.resources.erase({type, id}) == 0) return tResError = resNotFound;
+  file->second.changed = true;
+  return tResError = noErr;
+}
+
 OSErr ResError() { return tResError; }
+void SetResError(OSErr err) { tResError = err; }
 
 }  // namespace plat

@@ -6,9 +6,10 @@
 // The type is four bytes, the id a 16-bit number. The data keeps its JSON
 // form: a string list ("STR#") is an array of strings, a string ("STR ",
 // "Estr") is a string, raw bytes are { "hex": "0A1B..." }, and the other
-// types are objects whose fields their readers name. A later entry with the
-// same type and id replaces an earlier one, so a language file loaded after
-// the base files overrides their texts.
+// types are objects whose fields their readers name. Within a folder each
+// type and id has one owner: a second definition is refused, naming both
+// files. A file loaded later on its own replaces what it defines again, so
+// a language file loaded after the base files overrides their texts.
 
 #include <filesystem>
 #include <string>
@@ -51,6 +52,43 @@ bool GetIndString(std::string& out, SInt16 listId, SInt16 index);
 std::vector<UInt8> GetResourceBytes(OSType type, SInt16 id);
 int CountResources(OSType type);
 
+// Resource files of the platform's own writable form (FORMATS.md beside
+// this file). A file's resources are kept beside it, in a file of the same
+// name ending in ".rsrc" (its resource fork). An open file that is current
+// is searched before the application's resources; the application's own
+// are reference 1, never a file's.
+constexpr SInt16 kApplicationResFile = 1;
+constexpr const char* kResourceForkSuffix = ".rsrc";
+std::filesystem::path ResourceForkPath(const std::filesystem::path& file);
+// An empty resource fork for `file`; dupFNErr when it has one already.
+OSErr CreateResFile(const std::filesystem::path& file);
+// Whether `file` has a resource fork holding at least one resource.
+bool HasResourceFork(const std::filesystem::path& file);
+// Opens the fork and makes it current: its reference number, or -1 with
+// ResError() fnfErr (no fork) or mapReadErr (damaged). A fork open already
+// answers its reference again.
+SInt16 OpenResFile(const std::filesystem::path& file, SInt8 permission);
+// Writes what changed (when opened for writing) and closes; the
+// application's resources become current when it was.
+OSErr CloseResFile(SInt16 refNum);
+// Writes what changed; wrPermErr for a file opened read-only.
+OSErr UpdateResFile(SInt16 refNum);
+void UseResFile(SInt16 refNum);
+SInt16 CurResFile();
+// The file a found resource came from; kApplicationResFile for the
+// application's.
+SInt16 HomeResFile(const Resource* r);
+// Resources stay in memory while their file is open: releasing one only
+// says it is no longer used.
+void ReleaseResource(const Resource* r);
+// Adds (or replaces) a resource of an open file; written by UpdateResFile
+// or CloseResFile.
+OSErr AddFileResource(SInt16 refNum, Resource r);
+OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id);
+
 OSErr ResError();
+// Sets what ResError answers on this thread, for readers of resources
+// that find one malformed.
+void SetResError(OSErr err);
 
 }  // namespace plat

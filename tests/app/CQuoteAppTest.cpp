@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/CQuoteApp.h"
+#include "framework/app/MenuBarLayer.h"
 #include "framework/core/Failures.h"
+#include "framework/menus/CBartender.h"
+#include "platform/menus/Menus.h"
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
@@ -44,6 +47,28 @@ TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
       }
     }
     gGopher = &app;
+  }
+  plat::ClearResources();
+  plat::UseManualClock(false);
+}
+
+TEST(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
+  plat::UseManualClock(true);
+  plat::FlushEvents();
+  plat::ClearResources();
+  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  {
+    CQuoteApp app;
+    app.IQuoteApp();
+    gGopher = &app;
+    TheMenuBarLayer().UpdateAllMenus();
+    plat::MenuRef file = gBartender->FindMacMenu(2);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(plat::IsMenuItemEnabled(file, 1)) << "New";
+    EXPECT_FALSE(plat::IsMenuItemEnabled(file, 2)) << "Open";
+    // What the program can do stays open to the user.
+    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(4), 1)) << "Show Clipboard";
+    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "Quit";
   }
   plat::ClearResources();
   plat::UseManualClock(false);

@@ -78,8 +78,11 @@ TEST_F(ResourcesTest, RefusesMalformedFilesNamingThem) {
 
 TEST_F(ResourcesTest, LaterFilesOverrideEarlierOnes) {
   Write("1-base.json", R"([{"type":"STR#","id":1,"data":["Open"]},{"type":"Estr","id":-43,"data":"gone"}])");
-  Write("2-lang.json", R"([{"type":"STR#","id":1,"data":["Öffnen"]}])");
   ASSERT_EQ(LoadResourceFolder(dir), noErr);
+  // A language file, loaded on its own after the folder.
+  std::filesystem::create_directories(dir / "Lang");
+  const auto lang = Write("Lang/2-lang.json", R"([{"type":"STR#","id":1,"data":["Öffnen"]}])");
+  ASSERT_EQ(LoadResourceFile(lang), noErr);
   std::string s;
   ASSERT_TRUE(GetIndString(s, 1, 1));
   EXPECT_EQ(s, "Öffnen");
@@ -100,4 +103,39 @@ TEST_F(ResourcesTest, ApplicationResourcesLoad) {
   std::string s;
   EXPECT_TRUE(GetIndString(s, 131, 1));
   EXPECT_NE(GetResource(FourCC("STR "), 301), nullptr);
+  // One list of kinds serves the menus and the stored records' messages.
+  struct Case {
+    short list;
+    short index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2015, 1, "Text"},      {2015, 2, "Picture"},   {2015, 7, "Product"},       {2015, 8, "Customer"},
+      {2015, 23, "Address"},  {2015, 43, "E-mail"},   {2015, 45, "File Link"},    {2016, 1, "Texts"},
+      {2016, 23, "Addresses"}, {2016, 46, "Accounts"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(GetIndString(s, c.list, c.index)) << c.list << " " << c.index;
+    EXPECT_EQ(s, c.text);
+  }
+  // The two lists name the same kinds.
+  EXPECT_EQ(GetResource(FourCC("STR#"), 2015)->data.size(), GetResource(FourCC("STR#"), 2016)->data.size());
+  EXPECT_NE(GetResource(FourCC("CURS"), 1), nullptr);
+  EXPECT_NE(GetResource(FourCC("CURS"), 4), nullptr);
+}
+
+TEST_F(ResourcesTest, AResourceDefinedTwiceInAFolderIsRefusedNamingBothFiles) {
+  const auto a = Write("a.json", R"([{"type":"STR#","id":2015,"data":["Text"]}])");
+  const auto b = Write("b.json", R"([{"type":"STR#","id":9,"data":["x"]},{"type":"STR#","id":2015,"data":["item"]}])");
+  std::string message;
+  EXPECT_EQ(LoadResourceFolder(dir, &message), paramErr);
+  EXPECT_NE(message.find("STR# 2015"), std::string::npos) << message;
+  EXPECT_NE(message.find(a.string()), std::string::npos) << message;
+  EXPECT_NE(message.find(b.string()), std::string::npos) << message;
+  EXPECT_EQ(GetResource(FourCC("STR#"), 9), nullptr) << "nothing of the folder is kept";
+
+  std::filesystem::remove(b);
+  const auto twice = Write("c.json", R"([{"type":"STR ","id":3,"data":"x"},{"type":"STR ","id":3,"data":"y"}])");
+  EXPECT_EQ(LoadResourceFile(twice, &message), paramErr);
+  EXPECT_NE(message.find("STR  3 is defined twice"), std::string::npos) << message;
 }

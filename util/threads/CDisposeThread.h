@@ -1,17 +1,17 @@
 #pragma once
-// The chore that deletes a finished thread object on the main thread.
+// The urgent chore that deletes a finished thread object on the main thread.
 
 #include <memory>
 
+#include "framework/app/CChore.h"
 #include "util/threads/CThread.h"
 
-class CDisposeThread {
+class CDisposeThread : public CChore {
  public:
   explicit CDisposeThread(CThread* thread) : thread(thread) {}
-  virtual ~CDisposeThread() = default;
 
   // Deletes the thread object.
-  virtual void Perform(long* sleepTicks);
+  void Perform(long* sleepTicks) override;
 
  private:
   std::unique_ptr<CThread> thread;  // owned until performed

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
@@ -12,11 +13,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "util/threads/CDisposeThread.h"
-#include "util/threads/ThreadHooks.h"
 #include "util/threads/ThreadStop.h"
 #include "util/threads/ThreadStop_p.h"
-
-ThreadHooks gThreadHooks;
 
 namespace {
 
@@ -32,8 +30,8 @@ void ShowFailure(const CException& failure) {
     if (r && r->data.is_string()) text = r->data.get<std::string>();
   }
   text = std::string(plat::Utf8Cut(text, kMaxAlertText));
-  if (gThreadHooks.postIdleAlert)
-    gThreadHooks.postIdleAlert(text);
+  if (gApplication)
+    gApplication->ThreadFailed(text);
   else
     SysLog(text.c_str());
 }
@@ -72,12 +70,13 @@ void CThread::Entry(CThread* thread) {
   // The last touch of the object on this thread: from here on it belongs
   // to the chore.
   auto dispose = std::make_unique<CDisposeThread>(thread);
-  if (gThreadHooks.assignUrgentChore) {
+  if (gApplication) {
     try {
-      gThreadHooks.assignUrgentChore(std::move(dispose));
+      gApplication->AssignUrgentChore(dispose.get());
+      dispose.release();  // the application's urgent list has it now
       return;
     } catch (...) {
     }
   }
-  if (dispose) dispose->Perform(nullptr);
+  dispose->Perform(nullptr);
 }

@@ -4,8 +4,11 @@
 // handed to the main thread, which deletes it: no one else deletes it, and
 // its owner does not use it after it has ended.
 //
-// A failure ending Run is shown once in an idle alert on the main thread,
-// except a cancel (1) and a stop (65). Nothing reaches the event loop.
+// A failure ending Run goes to the application (ThreadFailed: the error log
+// and an idle alert on the main thread), except a cancel (1) and a stop
+// (65); the finished object is deleted by an urgent chore. Nothing reaches
+// the event loop. Without an application the text goes to the console log
+// and the object is deleted where it ended.
 
 #include <atomic>
 

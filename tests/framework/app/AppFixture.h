@@ -20,6 +20,7 @@
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CError.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
 #include "platform/clock/Ticks.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/events/Events.h"
@@ -128,6 +129,16 @@ inline void AddStartUpResources() {
   plat::AddResource({FourCC("STR#"), 130, "", {"Typing", "Moving"}});
   plat::AddResource({FourCC("Estr"), -43, "", "The file could not be found."});
   plat::AddResource({FourCC("Estr"), -1708, "", "The script asked for something this program does not do."});
+  // The text and wait cursors, plain blocks.
+  const nlohmann::json rows = std::vector<std::string>(16, "################");
+  for (short id : {short(1), short(4)}) plat::AddResource({FourCC("CURS"), id, "", {{"hotSpot", {0, 0}}, {"rows", rows}}});
+  // The smallest menu bar: the first menu with Quit.
+  plat::AddResource({FourCC("MBAR"), 1, "", {{"menus", {1}}}});
+  plat::AddResource({FourCC("MENU"), 1, "",
+                     {{"title", "App"}, {"items", nlohmann::json::array({{{"text", "Quit#1"}, {"key", "Q"}}})}}});
+  plat::AddResource({FourCC("WIND"), 200, "",
+                     {{"bounds", {60, 20, 260, 420}}, {"procID", 8}, {"visible", false}, {"goAway", true},
+                      {"title", "Clipboard"}}});
   for (short id : {short(128), short(251), short(252)}) {
     plat::AddResource({FourCC("ALRT"), id, "", {{"bounds", {0, 0, 130, 360}}}});
     plat::AddResource({FourCC("DITL"), id, "", nlohmann::json::object()});
@@ -178,6 +189,19 @@ class AppTest : public ::testing::Test {
   FakeWindowLayer windows;
   FakeMenuBar menus;
   std::unique_ptr<TestApp> app;
+};
+
+// The error log window as a list of entries and trailers.
+class LogRecorder : public LogWindowSink {
+ public:
+  std::vector<std::string> entries;
+  std::vector<std::string> trailers;
+  int opened = 0;
+  void Open() override { ++opened; }
+  void Append(std::string_view entry, std::string_view trailer) override {
+    entries.emplace_back(entry);
+    trailers.emplace_back(trailer);
+  }
 };
 
 // A target that records the keys it gets and fails on some.

@@ -3,12 +3,13 @@
 #include "AppFixture.h"
 #include "framework/app/CIdleAlert.h"
 #include "framework/app/CMBarChore.h"
+#include "framework/core/LogWindow.h"
 
 TEST_F(AppTest, DeferredAlertsNestFiveDeepAndThenGoToTheLog) {
   Start();
-  std::vector<std::string> logged;
-  auto savedLog = gLogWindowError;
-  gLogWindowError = [&](std::string_view t) { logged.emplace_back(t); };
+  LogRecorder log;
+  SetLogWindowSink(&log);
+  std::vector<std::string>& logged = log.entries;
   long deepest = 0;
   // The modal loop of each alert keeps running idle turns, so the next
   // deferred alert opens inside it.
@@ -20,7 +21,7 @@ TEST_F(AppTest, DeferredAlertsNestFiveDeepAndThenGoToTheLog) {
   for (int i = 1; i <= 7; ++i) new CIdleAlert(("text " + std::to_string(i)).c_str());
   app->Idle(nullptr);
   plat::SetAlertPresenter(nullptr);
-  gLogWindowError = savedLog;
+  SetLogWindowSink(nullptr);
 
   EXPECT_EQ(deepest, 5);
   EXPECT_EQ(gCIdleAlertCount, 0);

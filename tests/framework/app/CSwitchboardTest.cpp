@@ -158,3 +158,37 @@ TEST_F(AppTest, APrimaryPressIsRecordedAndASecondaryOneIsNot) {
   EXPECT_EQ(gLastMouseDown.when, 5000u);
   EXPECT_EQ(gLastUserActionTicks, 6000u);
 }
+
+TEST_F(AppTest, CommandPeriodCancelsAWaitForAnAppleEvent) {
+  Start();
+  struct Case {
+    const char* why;
+    char character;
+    plat::UInt32 keyCode;
+    plat::UInt32 modifiers;
+    bool cancels;
+  };
+  const Case cases[] = {
+      {"Command-period", '.', 0x2F, plat::cmdKey, true},
+      {"Escape", 0x1B, plat::kEscapeKeyCode, 0, true},
+      {"a full stop typed", '.', 0x2F, 0, false},
+      {"another command key", 's', 0x01, plat::cmdKey, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    plat::FlushEvents();
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                     .kind = plat::kEventRawKeyDown,
+                     .modifiers = c.modifiers,
+                     .character = plat::UInt32(static_cast<unsigned char>(c.character)),
+                     .keyCode = c.keyCode});
+    plat::EventRecord idle;
+    long sleep = -1;
+    plat::RgnHandle mouseRgn = nullptr;
+    EXPECT_EQ(app->GetSwitchboard()->AppleEventIdle(&idle, &sleep, &mouseRgn), c.cancels);
+    EXPECT_EQ(sleep, gSleepTime);
+    // A cancel is taken, once; anything else stays for the loop.
+    EXPECT_EQ(plat::PendingEventCount(), c.cancels ? 0u : 1u);
+    EXPECT_FALSE(app->GetSwitchboard()->AppleEventIdle(&idle, &sleep, &mouseRgn));
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "framework/core/CError.h"
@@ -8,6 +9,7 @@
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/core/SysLog.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -138,6 +140,22 @@ TEST_F(ErrorAlertTest, PostAlertShowsAStringOfAList) {
   poster.PostAlert(2001, 7);
   EXPECT_EQ(OnlyAlert().alertId, kPostAlertId);
   EXPECT_EQ(OnlyAlert().params[0], "end of data");
+}
+
+TEST_F(ErrorAlertTest, BothAlertsShowTheArrowWhateverTheCursorWas) {
+  plat::SInt16 seen = -1;
+  plat::SetAlertPresenter([&seen](const plat::AlertShown&) {
+    seen = plat::GetCursorID();
+    return plat::SInt16(1);
+  });
+  const std::function<void()> alerts[] = {[] { ErrorAlert(-43, 0); }, [] { CError().PostAlert(2001, 7); }};
+  for (const auto& show : alerts) {
+    plat::SetCursorID(plat::kWatchCursor);
+    seen = -1;
+    show();
+    EXPECT_EQ(seen, plat::kArrowCursor);
+  }
+  plat::SetAlertPresenter(nullptr);
 }
 
 TEST(SysLogTest, WritesOneLineInTheLogFormat) {

@@ -215,3 +215,40 @@ TEST(CStringTest, AssigningAndAppending) {
   EXPECT_FALSE(pstreq("abc", abcd));
   EXPECT_FALSE(pstreq("abc", upper));
 }
+
+TEST(PStringsTest, ReplaceParamFillsEveryPlaceholderAndCutsLongValuesWithAFullStop) {
+  struct Case {
+    const char* why;
+    std::string text;
+    std::string value;
+    unsigned char n;
+    std::string result;
+  };
+  const std::string longName(300, 'n');
+  const Case cases[] = {
+      {"one placeholder", "Copy ^0", "Text", 0, "Copy Text"},
+      {"every placeholder", "^0 and ^0", "a", 0, "a and a"},
+      {"only the digit asked for", "^1 of ^0", "kinds", 0, "^1 of kinds"},
+      {"an empty value", "New ^0", "", 0, "New "},
+      {"no placeholder", "Paste", "Text", 0, "Paste"},
+      {"a value holding a placeholder stays as it is", "^0!", "^0", 0, "^0!"},
+      {"cut to fit, with a full stop", "Open ^0?", longName, 0, "Open " + std::string(248, 'n') + ".?"},
+      {"two cuts share the room", "^0/^0", longName, 0, std::string(126, 'n') + "./" + std::string(126, 'n') + "."},
+      {"cut on a character boundary", std::string(250, 'x') + "^0", kE + kE + kE, 0,
+       std::string(250, 'x') + kE + kE + "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string out = ReplaceParam(c.text, c.value, c.n);
+    EXPECT_EQ(out, c.result);
+    EXPECT_LE(out.size(), 255u);
+  }
+
+  // The length-prefixed forms, with a text and with a number.
+  Str255 text, value;
+  Set(text, "^1 of ^2 pages");
+  ReplaceParam(text, -3, 1);
+  Set(value, "12");
+  ReplaceParam(text, value, 2);
+  EXPECT_EQ(View(text), "-3 of 12 pages");
+}

@@ -27,15 +27,16 @@ class ClipboardWindowTest : public WindowsTest {
   }
 };
 
-TEST_F(ClipboardWindowTest, TheLayerMakesOneClipboardWithoutAWindow) {
+TEST_F(ClipboardWindowTest, TheLayerMakesOneClipboardWithItsWindow) {
   TheWindowLayer().MakeClipboard();
   CClipboard* made = gClipboard;
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->GetWindow(), nullptr);
+  ASSERT_NE(made->GetWindow(), nullptr);
+  EXPECT_FALSE(made->GetWindow()->IsVisible());
   TheWindowLayer().MakeClipboard();
   EXPECT_EQ(gClipboard, made);
   TheWindowLayer().ToggleClipboard();
-  EXPECT_FALSE(made->IsShown());
+  EXPECT_TRUE(made->IsShown());
 }
 
 TEST_F(ClipboardWindowTest, TheWindowIsShownAndHiddenButNeverTakesTheClipboardWithIt) {
@@ -64,13 +65,16 @@ TEST_F(ClipboardWindowTest, TheWindowIsShownAndHiddenButNeverTakesTheClipboardWi
   EXPECT_FALSE(w->IsVisible());
   EXPECT_EQ(gClipboard, clip);
 
-  // Quitting takes the window away, so the application's walk over the
-  // windows of directors ends.
-  EXPECT_TRUE(clip->Quit());
-  EXPECT_FALSE(Listed(w));
-  EXPECT_EQ(clip->GetWindow(), nullptr);
+  // Quitting only puts the window away: a quit another window refuses
+  // leaves the clipboard able to show it again.
   clip->Toggle();
-  EXPECT_FALSE(clip->IsShown());
+  EXPECT_TRUE(clip->Quit());
+  EXPECT_TRUE(Listed(w));
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_EQ(clip->GetWindow(), w);
+  clip->Toggle();
+  EXPECT_TRUE(clip->IsShown());
+  EXPECT_TRUE(w->IsVisible());
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ TEST_F(AppEventsTest, AQuitThatMayNotAskKeepsAChangedDocumentAndTheProgramRunnin
   SelfEvent quit(kAERequiredSuite, kAEQuitApplication);
   SelfAnswer answer;
   quit.Send(&answer, plat::kAENeverInteract);
-  EXPECT_EQ(answer.code, kAEErrEventNotHandled);
+  // The event manager's refusal, as it gave it.
+  EXPECT_EQ(answer.code, plat::errAENoUserInteraction);
   EXPECT_TRUE(plat::AlertsShown().empty());
   // The loop goes on: ending it now would drop the unsaved change.
   EXPECT_TRUE(events->IsRunning());
@@ -500,3 +501,60 @@ TEST_F(AppEventsTest, ACloseRecordNamesTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+struct InteractionAsked {
+  bool required;
+  short code;   // raised, 0 when none
+  bool answer;  // when nothing was raised
+};
+std::vector<InteractionAsked> gInteractionAsked;
+
+// Asks for interaction twice from inside an event: not required, then required.
+plat::OSErr AskForInteraction(const AppleEvent* event, AppleEvent* reply, plat::SInt32) {
+  CAppleEvent wrapped(event, reply, 0);
+  for (bool required : {false, true}) {
+    InteractionAsked asked{required, 0, false};
+    try {
+      asked.answer = gApplication->RequestInteraction(required);
+    } catch (const CException& e) {
+      asked.code = e.Code();
+    }
+    gInteractionAsked.push_back(asked);
+  }
+  return plat::noErr;
+}
+
+}  // namespace
+
+TEST_F(AppEventsTest, InteractionIsAskedOfTheEventManagerFirst) {
+  constexpr OSType kTestClass = FourCC("vqTs");
+  constexpr OSType kTestID = FourCC("askI");
+  ASSERT_EQ(plat::AEInstallEventHandler(kTestClass, kTestID, AskForInteraction, 0, false), plat::noErr);
+  struct Case {
+    plat::AESendMode mode;
+    InteractionAsked notRequired;
+    InteractionAsked required;
+  };
+  const Case cases[] = {
+      {plat::kAENeverInteract, {false, 0, false}, {true, plat::errAENoUserInteraction, false}},
+      {plat::kAEAlwaysInteract, {false, 0, true}, {true, 0, true}},
+      {plat::kAECanInteract, {false, 0, false}, {true, 0, true}},  // only a caller that may switch layers
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    gInteractionAsked.clear();
+    SelfEvent ask(kTestClass, kTestID);
+    SelfAnswer answer;
+    ask.Send(&answer, c.mode);
+    ASSERT_EQ(gInteractionAsked.size(), 2u);
+    for (const auto& [got, want] : {std::pair{gInteractionAsked[0], c.notRequired}, {gInteractionAsked[1], c.required}}) {
+      EXPECT_EQ(got.code, want.code) << got.required;
+      EXPECT_EQ(got.answer, want.answer) << got.required;
+    }
+  }
+  // Outside any event the user may always be asked.
+  EXPECT_TRUE(events->RequestInteraction(true));
+  plat::AERemoveEventHandler(kTestClass, kTestID, AskForInteraction, false);
+}

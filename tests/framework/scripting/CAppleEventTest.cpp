@@ -156,3 +156,26 @@ TEST_F(ScriptTest, AnEventWhoseIdCannotBeReadLeavesNoScopeBehind) {
   EXPECT_EQ(CAppleEvent::currentEvent, nullptr);
   EXPECT_EQ(CAppleEventObject::OpenScopes(), 0);
 }
+
+TEST_F(ScriptTest, EmptiedAnEventStaysCurrentWithNothingKept) {
+  DescHolder event(MakeEvent(FourCC("aevt"), FourCC("odoc")));
+  DescHolder text(TextDesc("notes.txt"));
+  plat::AEPutParamDesc(event.ptr(), plat::keyDirectObject, text.ptr());
+  CAppleEvent outer;
+  {
+    CAppleEvent e(event.ptr(), nullptr, 7);
+    AEDesc direct;
+    e.GetDirectObject(&direct);
+    e.CAppleEventX();
+    EXPECT_EQ(CAppleEvent::currentEvent, &e);
+    EXPECT_EQ(e.GetEvent(), nullptr);
+    EXPECT_EQ(e.GetEventClass(), 0u);
+    EXPECT_EQ(e.GetRefCon(), 0);
+    // Filled again, it reads the event afresh.
+    e.IAppleEvent(event.ptr(), nullptr, 7);
+    EXPECT_EQ(e.GetEventID(), FourCC("odoc"));
+    EXPECT_FALSE(e.GetDirectObject(&direct));
+    EXPECT_EQ(direct.descriptorType, plat::typeChar);
+  }
+  EXPECT_EQ(CAppleEvent::currentEvent, &outer);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/documents/CClipboard.h"
 #include "tests/framework/scripting/ScriptFixture.h"
 #include "tests/framework/windows/WindowsFixture.h"
 
@@ -60,12 +61,22 @@ struct Answer {
   AEDesc direct;  // owned by the test
 };
 
+// The windows a script counts are the test's own: the clipboard keeps no
+// window, as a program may choose.
+class WindowlessClipApp : public ScriptApp {
+ public:
+  void MakeClipboard() override { new CClipboard(false); }
+};
+
 class WindowScriptingTest : public WindowsTest {
  protected:
   void SetUp() override {
     StartScreen(kScreenWidth, kScreenHeight, false);
+    // The program's own resources (the menus, the clipboard's window), then
+    // the test's texts.
+    ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
     AddStartUpResources();
-    app = std::make_unique<ScriptApp>();
+    app = std::make_unique<WindowlessClipApp>();
     app->IApplication(0, 4096, 1024, 512);
     ASSERT_NE(gDesktop, nullptr);
   }

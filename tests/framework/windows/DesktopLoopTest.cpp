@@ -37,6 +37,9 @@ class DesktopLoopTest : public WindowsTest {
  protected:
   void SetUp() override {
     StartScreen(kScreenWidth, kScreenHeight, false);
+    // The program's own resources (the menus, the clipboard's window), then
+    // the test's texts.
+    ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
     AddStartUpResources();
     app = std::make_unique<TestApp>();
     app->IApplication(0, 4096, 1024, 512);

@@ -16,6 +16,7 @@ class TypeNames : public ::testing::Test {
   void SetUp() override {
     plat::ClearResources();
     ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/store.json"), plat::noErr);
+    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/menutexts.json"), plat::noErr);
     std::vector<std::string> misc(58, "");
     misc[57] = "unknown item";
     plat::AddResource({FourCC("STR#"), kMiscTextList, "", misc});
@@ -51,8 +52,8 @@ TEST_F(TypeNames, TypeNamesByTag) {
     const char* name;
   };
   const Case cases[] = {
-      {48, "product"},  {49, "customer"},     {50, "quote"},        {83, "quote"},       {84, "invoice"},
-      {82, "address"},  {16723, "e-mail"},    {23095, "document part"}, {23105, "line"}, {1, "unknown item"},
+      {48, "Product"},  {49, "Customer"},     {50, "Quote"},        {83, "Quote"},       {84, "Invoice"},
+      {82, "Address"},  {16723, "E-mail"},    {23095, "Document Part"}, {23105, "Line"}, {1, "unknown item"},
       {67, "unknown item"},
   };
   for (const Case& c : cases) EXPECT_EQ(Type(c.tag), c.name) << c.tag;
@@ -69,14 +70,14 @@ TEST_F(TypeNames, Descriptions) {
     const char* description;
   };
   const Case cases[] = {
-      {83, 0, "Q-1001", "quote", "Q-1001"},
-      {86, 0, "Colour", "custom property", "Colour"},
-      {16715, 1000, "x", "preset field", "First field"},
-      {16715, 1001, "x", "preset field", "Second field"},
-      {16715, 1002, "x", "preset field", ""},
-      {82, 0, "x", "address", "Ann "},
-      {49, 0, "x", "customer", ""},       // the describer failed
-      {48, 0, "x", "product", ""},        // nothing describes products here
+      {83, 0, "Q-1001", "Quote", "Q-1001"},
+      {86, 0, "Colour", "Custom Property", "Colour"},
+      {16715, 1000, "x", "Preset Field", "First field"},
+      {16715, 1001, "x", "Preset Field", "Second field"},
+      {16715, 1002, "x", "Preset Field", ""},
+      {82, 0, "x", "Address", "Ann "},
+      {49, 0, "x", "Customer", ""},       // the describer failed
+      {48, 0, "x", "Product", ""},        // nothing describes products here
       {1, 0, "x", "unknown item", ""},
   };
   for (const Case& c : cases) {

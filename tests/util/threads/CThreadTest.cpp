@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "platform/resources/Resources.h"
 #include "util/threads/CDisposeThread.h"
 #include "util/threads/CThread.h"
-#include "util/threads/ThreadHooks.h"
 #include "util/threads/ThreadStop.h"
 
 namespace {
@@ -56,30 +56,37 @@ short Check() {
 // urgent chores are performed on the test's own (main) thread.
 class ThreadTest : public ::testing::Test {
  protected:
+  class CollectingApp : public CApplication {
+   public:
+    explicit CollectingApp(ThreadTest* test) : test(test) {}
+    void ThreadFailed(std::string_view text) override {
+      std::lock_guard guard(test->lock);
+      test->alerts.emplace_back(text);
+    }
+    void AssignUrgentChore(CChore* chore) override {
+      std::lock_guard guard(test->lock);
+      test->chores.emplace_back(chore);
+      test->changed.notify_all();
+    }
+    ThreadTest* test;
+  };
+
   void SetUp() override {
     plat::ClearResources();
     nlohmann::json list = nlohmann::json::array();
     for (int i = 1; i <= kTestFailure; ++i) list.push_back(i == kTestFailure ? kTestFailureText : "");
     plat::AddResource({FourCC("STR#"), 2001, "", list});
-    gThreadHooks.postIdleAlert = [this](const std::string& text) {
-      std::lock_guard guard(lock);
-      alerts.push_back(text);
-    };
-    gThreadHooks.assignUrgentChore = [this](std::unique_ptr<CDisposeThread> chore) {
-      std::lock_guard guard(lock);
-      chores.push_back(std::move(chore));
-      changed.notify_all();
-    };
+    app = std::make_unique<CollectingApp>(this);
   }
   void TearDown() override {
-    gThreadHooks = {};
+    app.reset();
     plat::ClearResources();
   }
 
   // Waits for a finished thread to hand itself over, then performs its
   // chore as the main loop would.
   void RunNextChore() {
-    std::unique_ptr<CDisposeThread> chore;
+    std::unique_ptr<CChore> chore;
     {
       std::unique_lock guard(lock);
       ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(20), [&] { return !chores.empty(); }))
@@ -105,7 +112,8 @@ class ThreadTest : public ::testing::Test {
   std::mutex lock;
   std::condition_variable changed;
   std::vector<std::string> alerts;
-  std::vector<std::unique_ptr<CDisposeThread>> chores;
+  std::vector<std::unique_ptr<CChore>> chores;
+  std::unique_ptr<CollectingApp> app;
 };
 
 }  // namespace
@@ -234,7 +242,7 @@ TEST_F(ThreadTest, OtherExceptionsEndTheThreadQuietly) {
 // Before the application exists, a finished thread object is deleted where
 // it ended.
 TEST_F(ThreadTest, WithoutAnApplicationTheThreadDeletesItself) {
-  gThreadHooks = {};
+  app.reset();
   Fate fate;
   auto deleted = fate.deletedOn.get_future();
   auto* thread = new ScriptedThread(&fate, [](Fate*) { Failure(kTestFailure, 0); });
