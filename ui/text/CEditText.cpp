@@ -666,5 +666,21 @@ void CEditText::AboutToPrint(short* first, short* last) {
 
 void CEditText::DonePrinting() {
   CAbstractText::DonePrinting();
+  CalcTERects();  // the frame of the screen again
   if (active) HideSelection(false, false);
+}
+
+void CEditText::PrintPage(short page, short pageWidth, short pageHeight, CPrinter* printer) {
+  if (textObject && printClip == clipPAGE) {
+    // The engine lays the text out on the page: as wide as it, and as high
+    // as the whole lines that fit on it.
+    long height = pageHeight;
+    if ((flags & kWholeLines) && vScale > 1) height = height / vScale * vScale;
+    const Rect view = textObject->GetViewRect();
+    const Rect pageView{view.top, view.left, short(view.top + height), short(view.left + pageWidth)};
+    plat::TextRect dest = textObject->GetDestRect();
+    if (lineWidth <= 0) dest.right = dest.left + pageWidth;
+    textObject->SetRects(&dest, &pageView, false);
+  }
+  CAbstractText::PrintPage(page, pageWidth, pageHeight, printer);
 }

@@ -95,6 +95,7 @@ class CEditText : public CAbstractText {
   void Draw(Rect* area) override;
   void AboutToPrint(short* first, short* last) override;
   void DonePrinting() override;
+  void PrintPage(short page, short pageWidth, short pageHeight, CPrinter* printer) override;
   void ResizeFrame(Rect* delta) override;
   void GetSteps(short* h, short* v) override;
   void Scroll(long dh, long dv, bool redraw) override;
