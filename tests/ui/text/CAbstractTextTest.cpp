@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "framework/documents/CPrinter.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/menus/Menus.h"
 #include "platform/clipboard/Scrap.h"
@@ -14,6 +16,7 @@
 #include "tests/framework/views/ViewFixture.h"
 #include "tests/ui/text/FakeText.h"
 #include "ui/text/CTextStyleTask.h"
+#include "ui/text/TXNPrepare.h"
 
 namespace texttest {
 namespace {
@@ -551,6 +554,36 @@ TEST_F(AbstractTextTest, EndScrollsToTheLastFrameOfTextOnlyInAScrollPane) {
     EXPECT_EQ(p->Position(), (LongPt{std::int32_t(c.expected), 0})) << c.textHeight;
     delete scroll;
   }
+}
+
+TEST_F(AbstractTextTest, TXNPrepareSetsUpTheWindowPortAndAlwaysGivesItBack) {
+  auto* p = new FakeText(win, slot.get(), 100, 50);
+  p->Place(0);
+  p->Offset(30, 20, false);  // at (30, 20) in the window
+  auto check = [&] {
+    EXPECT_EQ(plat::GetPort(), win->port);
+    EXPECT_EQ(win->port->portRect.top, 0);
+    EXPECT_EQ(win->port->portRect.left, 0);
+    plat::RgnHandle clip = plat::NewRgn();
+    plat::GetClip(clip);
+    EXPECT_EQ(plat::GetRegionBounds(clip), (Rect{20, 30, 70, 130}));
+    plat::DisposeRgn(clip);
+  };
+  p->Prepare();
+  {
+    TXNPrepare prepare(p);
+    check();
+  }
+  EXPECT_EQ(CView::cPreparedView, nullptr);
+
+  p->Prepare();
+  try {
+    TXNPrepare prepare(p);
+    check();
+    Failure(-50, 0);
+  } catch (const CException&) {
+  }
+  EXPECT_EQ(CView::cPreparedView, nullptr);  // also when a failure passed
 }
 
 }  // namespace
