@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/app/CSwitchboard.h"
+#include "framework/core/CException.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/ViewGlobals.h"
 #include "platform/draw/Screen.h"
@@ -294,6 +295,50 @@ TEST_F(EditTextTest, AStaticFieldInAModalWindowIsDrawnGrey) {
   EXPECT_EQ(plat::ScreenPixel(blankField.h, blankField.v).value_or(0), 0xEEEEEEu);
   EXPECT_EQ(plat::ScreenPixel(blankEditable.h, blankEditable.v).value_or(0), 0xFFFFFFu);
   EXPECT_EQ(plat::SaveScreenPNG(PictureFile("static-field-modal.png"), kContent), plat::noErr);
+}
+
+TEST_F(EditTextTest, EngineAnswersThroughThePane) {
+  CEditText* pane = PaneInWindow(kContent, 300, 100, 10, 10);
+  pane->SetTextPtr("first line\rsecond", 17);
+  pane->SetSelection(2, 4, false);
+  pane->SetTextPtr("another text", 12);  // the selection's offsets stay
+  EXPECT_EQ(Selection(pane), (std::pair<long, long>{2, 4}));
+  EXPECT_EQ(pane->GetLength(), 12);
+
+  // Steps: twice the widest character across, the first line's height down.
+  short h = 0, v = 0;
+  pane->GetSteps(&h, &v);
+  plat::FontInfo info;
+  pane->GetTEFontInfo(&info);
+  EXPECT_EQ(h, 2 * info.widMax);
+  EXPECT_EQ(v, pane->Get1Height(1));
+  EXPECT_GT(v, 0);
+
+  // Nothing under a point below the text; lines count from 1.
+  LongPt below{90, 5};
+  EXPECT_EQ(pane->GetCharOffset(&below), -1);
+  EXPECT_EQ(pane->FindLine(0), 1);
+  LongPt atStart;
+  pane->GetCharPoint(0, &atStart);
+  LongPt onFirstLine{atStart.v - 1, atStart.h + 1};
+  EXPECT_EQ(pane->GetCharOffset(&onFirstLine), 0);
+
+  // Idle time blinks the caret and asks to come back after its interval.
+  pane->BecomeGopher(true);
+  long sleep = 100000;
+  pane->Dawdle(&sleep);
+  EXPECT_EQ(sleep, long(pane->GetTextObject()->GetSleepTicks()));
+
+  // An engine error is raised with its code.
+  unsigned long start = 0, end = 12;
+  TextStyle style;
+  try {
+    pane->GetTXNRunTextStyle(5, &start, &end, &style);
+    ADD_FAILURE() << "no failure raised";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.Code(), plat::kTextInvalidRunIndexErr);
+  }
+  EXPECT_EQ(Selection(pane), (std::pair<long, long>{2, 4}));
 }
 
 // Whether the command's item is enabled, and whether it carries a mark.
