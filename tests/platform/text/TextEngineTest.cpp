@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/draw/Screen.h"
@@ -657,4 +658,93 @@ TEST(HostText, CommittedTextBecomesOneKeyACodePoint) {
     EXPECT_EQ(e.modifiers, UInt32(shiftKey));
   }
   EXPECT_EQ(PendingEventCount(), 0u);
+}
+
+TEST_F(TextEngineTest, MadeOnlyForAWindowAndAFrame) {
+  std::unique_ptr<TextEngine> made;
+  EXPECT_EQ(TextEngine::Create(nullptr, {0, 0, 10, 10}, 0, &made), paramErr);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(TextEngine::Create(window, {10, 10, 10, 50}, 0, &made), paramErr);
+  EXPECT_EQ(TextEngine::Create(window, {0, 0, 10, 10}, 0, nullptr), paramErr);
+  const TextFrameOptions options = kTextImageThroughOlderPath | kTextSingleLine | kTextGrowBox;
+  ASSERT_EQ(TextEngine::Create(window, {0, 0, 20, 100}, options, &made), noErr);
+  EXPECT_EQ(made->GetOptions(), options) << "recorded as given";
+  EXPECT_EQ(made->GetWindow(), window);
+  EXPECT_EQ(made->GetText(), "");
+  EXPECT_EQ(made->CountLines(), 1);
+  SInt32 height = 0;
+  EXPECT_EQ(made->GetLineHeight(0, &height), noErr);
+  EXPECT_GT(height, 0) << "an empty text has a line";
+}
+
+TEST_F(TextEngineTest, DefaultFontMetricsFollowTheDefaultStyle) {
+  TextEngine& te = Make();
+  SetPortWindowPort(window);
+  TextSize(9);
+  FontInfo small, large;
+  te.GetDefaultFontInfo(&small);
+  TextStyle s;
+  s.tsSize = 24;
+  te.SetDefaultStyle(s);
+  te.GetDefaultFontInfo(&large);
+  EXPECT_GT(small.ascent, 5);
+  EXPECT_GT(large.ascent, small.ascent);
+  EXPECT_GT(large.widMax, small.widMax);
+  EXPECT_EQ(GetPortTextSize(GetPort()), 9) << "the caller's port keeps its settings";
+  SInt32 height = 0;
+  te.GetLineHeight(0, &height);
+  EXPECT_GE(height, large.ascent + large.descent) << "an empty text's line takes the default size";
+}
+
+TEST_F(TextEngineTest, ANarrowerDestinationWrapsIntoMoreLines) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 210, 310});
+  te.SetText("one two three four five six seven eight nine ten eleven twelve");
+  const SInt32 wide = te.CountLines();
+  TextRect dest = te.GetDestRect();
+  dest.right = dest.left + 80;
+  te.SetRects(&dest, nullptr, true);
+  EXPECT_GT(te.CountLines(), wide);
+  EXPECT_LE(te.GetTextBounds().Width(), 80);
+  EXPECT_EQ(te.GetDestRect(), dest);
+  const Rect view{20, 20, 120, 220};
+  te.SetRects(nullptr, &view, false);
+  EXPECT_EQ(te.GetViewRect(), view);
+  EXPECT_EQ(te.GetDestRect(), dest) << "the view moves alone";
+}
+
+TEST_F(TextEngineTest, DrawsIntoAnOffScreenWorld) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 60, 210});
+  te.SetText("Off-screen text, drawn where the caller's port is.");
+  GWorldPtr world = nullptr;
+  const Rect bounds{0, 0, 80, 240};
+  ASSERT_EQ(NewGWorld(&world, 32, &bounds), noErr);
+  GrafPtr saved = GetPort();
+  SetPort(world);
+  te.Draw();
+  SetPort(saved);
+  const BitMap* bits = GetPortBitMapForCopyBits(world);
+  int inView = 0, outside = 0;
+  for (int v = 0; v < 80; ++v)
+    for (int h = 0; h < 240; ++h) {
+      UInt32 p;
+      std::memcpy(&p, bits->baseAddr + v * bits->rowBytes + h * 4, 4);
+      const bool dark = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60;
+      (Rect{10, 10, 60, 210}.Contains(Point{SInt16(v), SInt16(h)}) ? inView : outside) += dark;
+    }
+  DisposeGWorld(world);
+  EXPECT_GT(inView, 50);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(TextEngineTest, ReplacingElsewhereTakesTheOldHighlightAway) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 210, 310});
+  te.SetActive(true);
+  te.SetText("first line\rsecond line\rthird line");
+  te.SetSelection(0, 5);
+  const Point first = PointOf(2);
+  EXPECT_GT(PixelsOf({SInt16(first.v - 3), 10, SInt16(first.v + 3), 60}, 0xB4D5FE), 0);
+  te.ReplaceText(23, 28, "3rd");
+  EXPECT_EQ(te.GetText(), "first line\rsecond line\r3rd line");
+  EXPECT_EQ(PixelsOf({SInt16(first.v - 3), 10, SInt16(first.v + 3), 60}, 0xB4D5FE), 0);
+  EXPECT_EQ(Selection(), std::make_pair(26, 26));
 }
