@@ -339,6 +339,15 @@ TEST_F(EditTextTest, EngineAnswersThroughThePane) {
     EXPECT_EQ(e.Code(), plat::kTextInvalidRunIndexErr);
   }
   EXPECT_EQ(Selection(pane), (std::pair<long, long>{2, 4}));
+
+  // Moving the pane moves what the engine shows with it.
+  const Rect view = pane->GetTextObject()->GetViewRect();
+  const plat::TextRect dest = pane->GetTextObject()->GetDestRect();
+  pane->Offset(5, 7, false);
+  const Rect moved = pane->GetTextObject()->GetViewRect();
+  EXPECT_EQ(moved, (Rect{short(view.top + 7), short(view.left + 5), short(view.bottom + 7), short(view.right + 5)}));
+  EXPECT_EQ(pane->GetTextObject()->GetDestRect().left, dest.left + 5);
+  EXPECT_EQ(pane->GetTextObject()->GetDestRect().top, dest.top + 7);
 }
 
 // Whether the command's item is enabled, and whether it carries a mark.
