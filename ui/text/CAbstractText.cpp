@@ -109,7 +109,7 @@ void CAbstractText::InsertTextHandle(Handle text, bool redraw) {
   if (!wasLocked) plat::HUnlock(text);
 }
 
-// ---- specification
+// ---- editable, selectable, stylable
 
 void CAbstractText::Specify(bool editable, bool selectable, bool stylable) {
   if (!selectable) editable = stylable = false;
