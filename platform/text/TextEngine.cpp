@@ -240,6 +240,7 @@ struct TextEngine::Impl {
   TextScrollProc scrollProc;
   ControlRef vBar = nullptr;
   ControlRef hBar = nullptr;
+  GrafPtr barOwner = nullptr;
 
   // What is waiting to be drawn into the window, in pixels from the
   // destination's top; empty when top >= bottom.
@@ -249,8 +250,17 @@ struct TextEngine::Impl {
   bool barsRedraw = false;  // they are to be drawn again
 
   ~Impl() {
-    if (vBar) DisposeControl(vBar);
-    if (hBar) DisposeControl(hBar);
+    if (ControlRef bar = Live(vBar)) DisposeControl(bar);
+    if (ControlRef bar = Live(hBar)) DisposeControl(bar);
+  }
+
+  // The bar while its port still holds it: whoever disposes of a window's
+  // controls wholesale takes the engine's with them.
+  ControlRef Live(ControlRef bar) const {
+    if (!bar) return nullptr;
+    for (ControlRef c : GetPortControls(barOwner))
+      if (c == bar) return bar;
+    return nullptr;
   }
 
   // --- Geometry ----------------------------------------------------------------
@@ -425,6 +435,9 @@ struct TextEngine::Impl {
         runUsed += take;
         if (runUsed == runs[runIndex].chars) ++runIndex, runUsed = 0;
       }
+      // Every character has a style, so none is ever left undrawn.
+      if (need > 0) p.runs.push_back({need, p.runs.empty() ? (runs.empty() ? TextStyle() : runs.back().style)
+                                                           : p.runs.back().style});
       MergeRuns(p.runs);
       out.push_back(std::move(p));
       if (breakChars == 0) break;
@@ -799,8 +812,8 @@ struct TextEngine::Impl {
       SetControlValue(bar, barValue);
       changed = true;
     };
-    sync(vBar, ScrollV(), MaxV());
-    sync(hBar, ScrollH(), MaxH());
+    sync(Live(vBar), ScrollV(), MaxV());
+    sync(Live(hBar), ScrollH(), MaxH());
     return changed;
   }
 
@@ -821,8 +834,8 @@ struct TextEngine::Impl {
   }
 
   void DrawBars() {
-    if (vBar) Draw1Control(vBar);
-    if (hBar) Draw1Control(hBar);
+    if (ControlRef bar = Live(vBar)) Draw1Control(bar);
+    if (ControlRef bar = Live(hBar)) Draw1Control(bar);
     if (options & kTextGrowBox) {
       const Rect box{SInt16(view.bottom - kTextScrollBarWidth), SInt16(view.right - kTextScrollBarWidth),
                      view.bottom, view.right};
@@ -1001,6 +1014,7 @@ OSErr TextEngine::Create(WindowRef window, const Rect& frame, TextFrameOptions o
   {
     StControlDrawingHidden hold;
     GrafPtr port = GetWindowPort(window);
+    m.barOwner = port;
     const bool corner = (options & kTextGrowBox) || (options & kTextHorizontalScrollBar);
     if (options & kTextVerticalScrollBar) {
       const Rect r{frame.top, SInt16(frame.right - kTextScrollBarWidth),
@@ -1031,7 +1045,7 @@ OSErr TextEngine::SetText(std::string_view utf8) {
   Impl& m = *impl;
   const std::string text = m.Prepared(utf8);
   if (!m.Fits(text, m.totalChars)) return memFullErr;
-  const TextStyle style = m.totalChars > 0 ? m.StyleAt(0) : m.defaultStyle;
+  const TextStyle style = m.defaultStyle;
   m.paras = Impl::Split(text, {Run{CountChars(text), style}});
   m.anchor = m.activeEnd = 0;
   m.typingStyleSet = false;
@@ -1405,15 +1419,15 @@ void TextEngine::SetRects(const TextRect* dest, const Rect* view, bool update) {
     m.view = *view;
     StControlDrawingHidden hold;
     const bool corner = (m.options & kTextGrowBox) || m.hBar;
-    if (m.vBar) {
-      MoveControl(m.vBar, SInt16(view->right - kTextScrollBarWidth), view->top);
-      SizeControl(m.vBar, kTextScrollBarWidth,
+    if (ControlRef bar = m.Live(m.vBar)) {
+      MoveControl(bar, SInt16(view->right - kTextScrollBarWidth), view->top);
+      SizeControl(bar, kTextScrollBarWidth,
                   SInt16(std::max<int>(0, view->Height() - (corner ? kTextScrollBarWidth : 0))));
     }
-    if (m.hBar) {
+    if (ControlRef bar = m.Live(m.hBar)) {
       const bool beside = (m.options & kTextGrowBox) || m.vBar;
-      MoveControl(m.hBar, view->left, SInt16(view->bottom - kTextScrollBarWidth));
-      SizeControl(m.hBar, SInt16(std::max<int>(0, view->Width() - (beside ? kTextScrollBarWidth : 0))),
+      MoveControl(bar, view->left, SInt16(view->bottom - kTextScrollBarWidth));
+      SizeControl(bar, SInt16(std::max<int>(0, view->Width() - (beside ? kTextScrollBarWidth : 0))),
                   kTextScrollBarWidth);
     }
     m.barsDirty = true;
@@ -1541,7 +1555,7 @@ bool TextEngine::Click(const Event& event) {
   if (!IsValidWindowPtr(m.window)) return false;
   const Point local = m.ToLocal(event.where);
   if (!m.view.Contains(local)) return false;
-  for (ControlRef bar : {m.vBar, m.hBar}) {
+  for (ControlRef bar : {m.Live(m.vBar), m.Live(m.hBar)}) {
     if (!bar) continue;
     WindowPortScope scope(m.window, m.view);
     const ControlPartCode part = TestControl(bar, local);

@@ -260,6 +260,13 @@ TEST_F(TextEngineTest, StyleRunsAndContinuousAttributes) {
   te.SetStyle(kTextDoFace | kTextToggleFace, bold, 1, 3);
   EXPECT_EQ(te.GetStyleRuns(1, 2)[0].style.tsFace, plat::bold);
   EXPECT_EQ(te.GetStyleRuns(2, 3)[0].style.tsFace, normal);
+
+  // New text as a whole takes the default style.
+  te.SetText("new");
+  ASSERT_EQ(te.GetStyleRuns(0, kTextEnd).size(), 1u);
+  TextStyle def;
+  te.GetDefaultStyle(&def);
+  EXPECT_EQ(te.GetStyleRuns(0, kTextEnd)[0].style, def);
 }
 
 TEST_F(TextEngineTest, TypedTextTakesTheInsertionStyle) {
@@ -420,6 +427,15 @@ TEST_F(TextEngineTest, OneLineFieldScrollsSideways) {
   Press(kLeft, cmdKey);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value, 0);
+  // A sideways wheel scrolls it too.
+  Event wheel;
+  wheel.eventClass = kEventClassMouse;
+  wheel.kind = kEventMouseWheelMoved;
+  wheel.wheelAxis = 0;
+  wheel.wheelDelta = -1;
+  EXPECT_TRUE(te.HandleWheel(wheel));
+  EXPECT_EQ(calls.back().orientation, kTextHorizontal);
+  EXPECT_GT(calls.back().value, 0);
 }
 
 TEST_F(TextEngineTest, WheelAndOwnScrollBarScrollAndCallBack) {
@@ -630,13 +646,15 @@ TEST_F(TextEngineTest, TypedLinesAreDrawnAtOnce) {
   te.SetFocus(true);
   Type("Hello");
   EXPECT_GT(DarkPixels({10, 10, 30, 60}), 20);
-  // Text that scrolls away is no longer drawn there.
+  // Typing past the bottom scrolls, and the view shows the later lines.
   Press(kReturn);
   for (int i = 0; i < 10; ++i) Type("more\r");
-  EXPECT_EQ(DarkPixels({10, 10, 20, 60}) > 0, true);
   SInt32 v = 0;
   te.GetScrollPosition(&v, nullptr);
   EXPECT_GT(v, 0);
+  EXPECT_GT(te.PointToOffset({12, 12}), 6) << "no longer the first line at the top";
+  EXPECT_GT(DarkPixels({10, 10, 110, 60}), 40);
+  EXPECT_EQ(DarkPixels({10, 60, 110, 210}), 0) << "nothing but the short lines";
   // Held drawing: nothing changes on screen until it resumes.
   te.SetDrawingEnabled(false);
   te.SelectAll();
@@ -747,4 +765,17 @@ TEST_F(TextEngineTest, ReplacingElsewhereTakesTheOldHighlightAway) {
   EXPECT_EQ(te.GetText(), "first line\rsecond line\r3rd line");
   EXPECT_EQ(PixelsOf({SInt16(first.v - 3), 10, SInt16(first.v + 3), 60}, 0xB4D5FE), 0);
   EXPECT_EQ(Selection(), std::make_pair(26, 26));
+}
+
+TEST_F(TextEngineTest, OutlivesTheWindowsControlsBeingDisposed) {
+  TextEngine& te = Make(kTextWrapAtViewEdge | kTextVerticalScrollBar | kTextHorizontalScrollBar);
+  ASSERT_EQ(GetPortControls(GetWindowPort(window)).size(), 2u) << "its two bars";
+  KillControls(GetWindowPort(window));
+  te.SetText(Lines(40));
+  te.SetSelection(kTextEnd, kTextEnd);
+  Type("x");
+  EXPECT_TRUE(ClickAt({205, 305})) << "where the bar was";
+  SetPortWindowPort(window);
+  te.Draw();
+  engine.reset();
 }
