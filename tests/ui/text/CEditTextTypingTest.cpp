@@ -111,6 +111,9 @@ TEST_F(EditTextTest, EditScriptsThroughTheLoop) {
       {"forward delete", "0123", 1, 1, nullptr, {{Step::kType, "x"}, del, del, undo}, "0123", 1, 1, "<none>"},
       {"cut then undo", "hello", 1, 4, "old", {cut, undo}, "hello", 1, 4, "old"},
       {"copy then undo", "hello", 1, 4, "old", {copy, undo}, "hello", 1, 4, "old"},
+      {"a character whose code ends in the byte of Backspace", "ab", 1, 1, nullptr,
+       {{Step::kType, "\xC4\x88"}}, "a\xC4\x88" "b", 2, 2, "<none>"},
+      {"and its undo", "ab", 1, 1, nullptr, {{Step::kType, "\xC4\x88"}, undo}, "ab", 1, 1, "<none>"},
       {"a multi-byte selection typed over", "\xE6\x97\xA5\xE6\x9C\xAC!", 0, 2, nullptr,
        {{Step::kType, "\xC3\xA9"}, undo}, "\xE6\x97\xA5\xE6\x9C\xAC!", 0, 2, "<none>"},
   };
