@@ -6,6 +6,7 @@
 //    engine's key handling: the edit, the index map, the new layout of what
 //    changed and drawing the changed lines (the Backspace that keeps the text
 //    the same length is not timed);
+//  - TypeInMiddleUndrawn: the same with the engine's drawing held;
 //  - CaretOneLine: the caret moved one line down or up (alternately), with
 //    the caret's lines drawn again;
 //  - EngineSetText: the engine laying out the whole text, for reference;
@@ -117,6 +118,23 @@ void TypeInMiddle(benchmark::State& state) {
   state.counters["chars"] = double(scene.engine->GetLength());
 }
 
+// The same keystroke with the engine's drawing held: what the edit, the
+// index map and the layout cost without the pixels.
+void TypeInMiddleUndrawn(benchmark::State& state) {
+  Scene scene(std::size_t(state.range(0)));
+  if (!scene.engine) return state.SkipWithError("no engine");
+  scene.engine->SetDrawingEnabled(false);
+  for (auto _ : state) {
+    scene.Press('x', 0x07);
+    TextOffset at = 0;
+    scene.engine->GetSelection(&at, nullptr);
+    benchmark::DoNotOptimize(scene.engine->ByteIndexOfOffset(at));
+    state.PauseTiming();
+    scene.Press(0x08, 0x33);
+    state.ResumeTiming();
+  }
+}
+
 void CaretOneLine(benchmark::State& state) {
   Scene scene(std::size_t(state.range(0)));
   if (!scene.engine) return state.SkipWithError("no engine");
@@ -153,6 +171,7 @@ void PangoLayoutAll(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(TypeInMiddle)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeInMiddleUndrawn)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaretOneLine)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineSetText)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PangoLayoutAll)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "platform/clipboard/Scrap.h"
 #include "platform/clock/Ticks.h"
 #include "platform/controls/Controls.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/draw/FontDescriptions.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
@@ -1627,6 +1628,15 @@ bool TextEngine::Click(const Event& event) {
     }
     m.Flush();
   }
+  return true;
+}
+
+bool TextEngine::AdjustCursor(Point global) {
+  Impl& m = *impl;
+  if (!IsValidWindowPtr(m.window)) return false;
+  const Point local = m.ToLocal(global);
+  if (!m.view.Contains(local)) return false;
+  SetCursorID(m.TextView().Contains(local) ? kIBeamCursor : kArrowCursor);
   return true;
 }
 

@@ -288,6 +288,10 @@ class TextEngine final {
   // and follows the live mouse, selecting and scrolling beyond the view's
   // edges, until the button goes up. Answers whether it was in the view.
   bool Click(const Event& event);
+  // The mouse at a global point: the I-beam over the text, the arrow over
+  // the engine's scroll bars and size box. Answers whether the point is in
+  // the view; elsewhere the cursor is left to the caller.
+  bool AdjustCursor(Point global);
   // A wheel event: scrolls on its axis (3 lines a step vertically).
   // Answers whether anything scrolled.
   bool HandleWheel(const Event& event);

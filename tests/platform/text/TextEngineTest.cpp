@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/cursors/Cursors.h"
 #include "platform/draw/Screen.h"
 #include "platform/host/Host.h"
 
@@ -483,6 +484,8 @@ TEST_F(TextEngineTest, ClicksPlaceExtendAndSelectWords) {
   EXPECT_EQ(Selection(), std::make_pair(6, 10)) << "a double click selects the word";
   ClickAt(PointOf(20), 0, 2);
   EXPECT_EQ(Selection(), std::make_pair(16, 22)) << "on the next line";
+  ClickAt(PointOf(7), 0, 2, {{PointOf(18), true}, {PointOf(18), false}});
+  EXPECT_EQ(Selection(), std::make_pair(6, 22)) << "dragging after a double click goes by words";
   EXPECT_FALSE(ClickAt({5, 5})) << "outside the view";
   ClickAt({150, 100});
   EXPECT_EQ(Selection(), std::make_pair(te.GetLength(), te.GetLength())) << "below the text: its end";
@@ -778,4 +781,46 @@ TEST_F(TextEngineTest, OutlivesTheWindowsControlsBeingDisposed) {
   SetPortWindowPort(window);
   te.Draw();
   engine.reset();
+}
+
+TEST_F(TextEngineTest, TheCursorIsAnIBeamOverTheTextOnly) {
+  Make(kTextWrapAtViewEdge | kTextVerticalScrollBar, {10, 10, 110, 210});
+  struct Case {
+    Point local;
+    bool inView;
+    SInt16 cursor;
+  };
+  const Case cases[] = {
+      {{50, 50}, true, kIBeamCursor},
+      {{50, 200}, true, kArrowCursor},  // the scroll bar
+      {{5, 50}, false, kWatchCursor},   // left as it was
+      {{50, 215}, false, kWatchCursor},
+  };
+  for (const Case& c : cases) {
+    SetCursorID(kWatchCursor);
+    EXPECT_EQ(engine->AdjustCursor(Global(c.local)), c.inView) << c.local.v << "," << c.local.h;
+    EXPECT_EQ(GetCursorID(), c.cursor) << c.local.v << "," << c.local.h;
+  }
+}
+
+TEST_F(TextEngineTest, ArrowsFollowWrappedLines) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 210, 110});
+  te.SetText("alpha beta gamma delta epsilon zeta eta theta iota kappa\rnext");
+  ASSERT_GT(te.CountLines(), 3);
+  TextOffset second = 0, third = 0;
+  te.GetLineStart(1, &second);
+  te.GetLineStart(2, &third);
+  te.SetSelection(0, 0);
+  Press(kDown);
+  EXPECT_EQ(Selection(), std::make_pair(second, second)) << "the next line on screen, not the next paragraph";
+  Press(kDown);
+  EXPECT_EQ(Selection(), std::make_pair(third, third));
+  Press(kRight, cmdKey);
+  TextOffset fourth = 0;
+  te.GetLineStart(3, &fourth);
+  EXPECT_EQ(Selection(), std::make_pair(fourth - 1, fourth - 1)) << "before the space the line wraps at";
+  Press(kLeft, cmdKey);
+  EXPECT_EQ(Selection(), std::make_pair(third, third));
+  Press(kUp, shiftKey);
+  EXPECT_EQ(Selection(), std::make_pair(second, third));
 }
