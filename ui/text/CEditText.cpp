@@ -247,6 +247,18 @@ void CEditText::DoMouseWheel(EventRef event, long delta, bool vertical) {
   CAbstractText::DoMouseWheel(event, delta, vertical);
 }
 
+void CEditText::AdjustCursor(Point where, plat::RgnHandle mouseRgn) {
+  if (textObject) {
+    LongPt inFrame;
+    WindToFrame(where, &inFrame);
+    LongRect r{inFrame.v, inFrame.h, inFrame.v + 1, inFrame.h + 1};
+    Rect global;
+    FrameToGlobalR(&r, &global);
+    if (textObject->AdjustCursor(Point{global.top, global.left})) return;
+  }
+  CAbstractText::AdjustCursor(where, mouseRgn);
+}
+
 void CEditText::ScrollToSelection() {
   if (!textObject) return;
   TXNPrepare prepare(this);

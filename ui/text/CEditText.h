@@ -91,6 +91,8 @@ class CEditText : public CAbstractText {
   void Deactivate() override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void DoMouseWheel(EventRef event, long delta, bool vertical) override;
+  // The engine chooses: the I-beam over its text, the arrow over its bars.
+  void AdjustCursor(Point where, plat::RgnHandle mouseRgn) override;
   void Offset(long dh, long dv, bool redraw) override;
   void Draw(Rect* area) override;
   void AboutToPrint(short* first, short* last) override;

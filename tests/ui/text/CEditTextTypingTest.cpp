@@ -6,6 +6,7 @@
 #include "framework/core/CException.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/ViewGlobals.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/draw/Screen.h"
 #include "platform/text/Utf8.h"
 #include "tests/ui/text/EditTextFixture.h"
@@ -351,6 +352,30 @@ TEST_F(EditTextTest, EngineAnswersThroughThePane) {
   EXPECT_EQ(moved, (Rect{short(view.top + 7), short(view.left + 5), short(view.bottom + 7), short(view.right + 5)}));
   EXPECT_EQ(pane->GetTextObject()->GetDestRect().left, dest.left + 5);
   EXPECT_EQ(pane->GetTextObject()->GetDestRect().top, dest.top + 7);
+}
+
+TEST_F(EditTextTest, TheCursorIsTheEnginesChoice) {
+  CEditText* pane = PaneInWindow(kContent, 300, 100, 10, 10, kProcZoomDocument, false, true);
+  pane->SetTextPtr("text", 4);
+  struct Case {
+    const char* where;
+    short h, v;
+    plat::SInt16 cursor;
+  };
+  const Case cases[] = {
+      {"over the text", 20, 10, plat::kIBeamCursor},
+      {"over the engine's bar", 292, 40, plat::kArrowCursor},
+  };
+  for (const Case& c : cases) {
+    plat::SetCursorID(-1);
+    LongPt f{c.v, c.h};
+    Point inWindow;
+    pane->FrameToWind(&f, &inWindow);
+    plat::RgnHandle rgn = plat::NewRgn();
+    pane->AdjustCursor(inWindow, rgn);
+    plat::DisposeRgn(rgn);
+    EXPECT_EQ(plat::GetCursorID(), c.cursor) << c.where;
+  }
 }
 
 // Whether the command's item is enabled, and whether it carries a mark.
