@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/draw/Fonts.h"
 #include "platform/menus/Menus_p.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -162,6 +163,16 @@ MenuRef GetMenu(SInt16 resourceID) {
           item.cmd = kHierarchicalMenuCmd;
           item.mark = UInt16(sub);
         }
+        read.items.push_back(std::move(item));
+      }
+    }
+    // A font menu lists the families installed on this machine; a text
+    // given for "fontFamilies" follows each family's name.
+    if (d.contains("fontFamilies") && d.at("fontFamilies") != false) {
+      const std::string suffix = d.at("fontFamilies").is_string() ? d.at("fontFamilies").get<std::string>() : "";
+      for (const std::string& family : InstalledFontFamilies()) {
+        MenuItem item;
+        item.text = CutText(family + suffix);
         read.items.push_back(std::move(item));
       }
     }

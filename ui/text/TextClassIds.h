@@ -1,0 +1,13 @@
+#pragma once
+// Class ids of the text panes and their tasks (3000-3999). The common
+// base's id is the core's, since the menu bar asks for it.
+
+#include "framework/core/ClassIds.h"
+
+enum : short {
+  kClassCEditText = 3001,
+  // The styled pane: a text engine pane based on it keeps several styles.
+  kClassCStyleText = 3002,
+  kClassCTextEditTask = 3010,
+  kClassCTextStyleTask = 3011,
+};
