@@ -6,8 +6,6 @@
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/GrafPort.h"
 
-void GUITextSize(short size) { plat::TextSize(short(GUIScaleSize(size))); }
-
 void SetDefaultCursor() { plat::SetCursorID(plat::kArrowCursor); }
 
 bool GetPaneScreenDepth(short* depth, CView* pane) {

@@ -1,13 +1,11 @@
 #pragma once
 // Small services of the view system that text, controls and tables share:
-// scaled text sizes, the standard cursor and the depth of the screen under
-// a view.
+// the standard cursor and the depth of the screen under a view. Scaled text
+// sizes (GUITextSize) come with the interface scale.
+
+#include "framework/core/GUIScale.h"
 
 class CView;
-
-// Sets the current port's text size to `size` through the interface scale
-// (integer arithmetic; `size` itself at 100 %).
-void GUITextSize(short size);
 
 // The standard arrow cursor.
 void SetDefaultCursor();

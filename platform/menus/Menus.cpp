@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/draw/Fonts.h"
 #include "platform/menus/Menus_p.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -162,6 +163,14 @@ MenuRef GetMenu(SInt16 resourceID) {
           item.cmd = kHierarchicalMenuCmd;
           item.mark = UInt16(sub);
         }
+        read.items.push_back(std::move(item));
+      }
+    }
+    // A font menu lists the families installed on this machine.
+    if (d.value("fontFamilies", false)) {
+      for (const std::string& family : InstalledFontFamilies()) {
+        MenuItem item;
+        item.text = CutText(family);
         read.items.push_back(std::move(item));
       }
     }
