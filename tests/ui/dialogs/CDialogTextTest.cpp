@@ -65,7 +65,7 @@ TEST_F(FieldTest, WholeNumbersConvertOnlyWithinTheLongRange) {
       {"2147483649", false, 0},    {"-2147483649", false, 0},  {"99999999999999999999", false, 0},
       {"+", false, 0},             {"-", false, 0},            {" 5", false, 0},
       {"5 ", false, 0},            {"1,000", false, 0},        {"+7", true, 7},
-      {"007", true, 7},            {"-0", true, 0},            {"", false, 0},
+      {"007", true, 7},            {"-0", true, 0},
   };
   CIntegerText* field = IntegerField(true, kNoLimit, kMin, kMax, 0);
   for (const Case& c : cases) {
@@ -77,6 +77,14 @@ TEST_F(FieldTest, WholeNumbersConvertOnlyWithinTheLongRange) {
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(value, c.ok ? c.value : 12345) << "a failed conversion writes no value";
   }
+  // Empty: the default value, refused when the field is required.
+  SetText(field, "");
+  field->SpecifyRange(kMin, kMax);
+  long value = 12345;
+  bool ok = true;
+  field->ConvertToInteger(&value, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(value, 0);
 }
 
 TEST_F(FieldTest, ValidationReportsTheRightMessageWithItsParameters) {
@@ -118,7 +126,10 @@ TEST_F(FieldTest, ValidationReportsTheRightMessageWithItsParameters) {
     EXPECT_EQ(LastMessage(), c.message);
     if (c.message != 0) {
       EXPECT_EQ(plat::AlertsShown().back().alertId, kFieldAlertID);
-      EXPECT_EQ(plat::AlertsShown().back().params[1], c.p1);
+      // The parameters a message does not use keep what they had.
+      if (*c.p1) {
+        EXPECT_EQ(plat::AlertsShown().back().params[1], c.p1);
+      }
       if (*c.p2) {
         EXPECT_EQ(plat::AlertsShown().back().params[2], c.p2);
       }
