@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartender.h"
@@ -25,12 +27,31 @@ class ScriptedDirector : public CDialogDirector {
   using CDialogDirector::CDialogDirector;
   void ProcessEventLoopCallback() override {
     ++turns;
-    if (steps.empty()) return;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
+    if (!steps.empty()) {
+      auto step = std::move(steps.front());
+      steps.pop_front();
+      step();
+      return;
+    }
+    // A phase runs once everything posted before it has been handled.
+    if (phases.empty() || plat::PendingEventCount() > 0) return;
+    auto phase = std::move(phases.front());
+    phases.pop_front();
+    phase();
   }
+  void DoCommand(long command) override {
+    if (command != cmdOK && command != cmdCancel) log.push_back("cmd " + std::to_string(command));
+    CDialogDirector::DoCommand(command);
+  }
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override {
+    if (reason == FourCC("CON0")) log.push_back("CON0 " + std::to_string(*static_cast<short*>(info)));
+    CDialogDirector::ProviderChanged(provider, reason, info);
+  }
+  // One a turn of the loop.
   std::deque<std::function<void()>> steps;
+  // One each time the queue has run dry.
+  std::deque<std::function<void()>> phases;
+  std::vector<std::string> log;
   int turns = 0;
 };
 
