@@ -175,3 +175,50 @@ TEST_F(DialogTest, AFieldTakingTheTargetIsScrolledIntoViewInAScrollingDialog) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(DialogTest, ACommandPeriodWaitingBehindAKeyPressesCancel) {
+  MakeDialog();
+  director->steps.push_back([] {});
+  director->steps.push_back([] {
+    PostKey('x');
+    PostKey('.', 0x2F, plat::cmdKey);
+    PostKey('y');
+  });
+  EXPECT_EQ(director->DoModalDialog(cmdOK), cmdCancel);
+  plat::Event left;
+  ASSERT_TRUE(plat::ReceiveNextEventOf(left, {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, 0));
+  EXPECT_EQ(left.character, plat::UInt32('y')) << "the key after the cancel request keeps its place";
+  EXPECT_FALSE(plat::ReceiveNextEventOf(left, {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, 0));
+  delete director;
+}
+
+TEST_F(DialogTest, AModelessDialogBeginsWithItsFirstViewAsTarget) {
+  MakeDialog();
+  auto* first = new Focusable(dialog->GetPanorama(), 7, 10);
+  director->BeginDialog();
+  EXPECT_EQ(director->GetResult(), 0);
+  EXPECT_EQ(director->GetFirstTarget(), first);
+  EXPECT_EQ(gGopher, first);
+  EXPECT_FALSE(dialog->IsModal());
+  EXPECT_TRUE(director->EndDialog(cmdOK, true));
+  EXPECT_EQ(director->GetResult(), cmdOK);
+  delete director;
+}
+
+TEST_F(DialogTest, AButtonWhoseControlCannotBeMadeFailsWithTheMemoryCode) {
+  CPane loose;  // in no window: no port to make a control in
+  short code = 0;
+  try {
+    static const unsigned char kNone[] = "\x01x";
+    CButton button(10, 10, 0, 0, kNone, true, kPushButtonKind, &loose, &loose);
+  } catch (const CException& e) {
+    code = e.Code();
+  }
+  EXPECT_EQ(code, kFailMemFull);
+}
+
+}  // namespace
+}  // namespace uitest
