@@ -1,5 +1,6 @@
 #include "ui/dialogs/CDialogText.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,9 +266,29 @@ TEST_F(FieldTest, ASingleCharacterFieldTakesAnyKeyButThoseOfTheDialog) {
     EXPECT_STREQ(field->GetTextCString(), c.text);
     EXPECT_EQ(field->GetChar(), c.ch);
   }
+  EXPECT_EQ(std::count(director->log.begin(), director->log.end(), "ABS1"), 3) << "one notice a character taken";
+  long start = -1, end = -1;
+  field->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 1) << "the character is selected";
+
   field->SetSingleChar(13);
   EXPECT_STREQ(field->GetTextCString(), "Return");
   EXPECT_EQ(field->GetChar(), 13);
+  field->SetTextCString("Tabs");
+  EXPECT_EQ(field->GetChar(), 0) << "only the exact names count";
+
+  // A click selects the whole text and places no caret.
+  field->SetSelection(2, 2, false);
+  LongRect frame;
+  field->GetFrame(&frame);
+  Rect r;
+  field->FrameToWindR(&frame, &r);
+  const Rect c = Bounds(dialog);
+  Click(Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + r.left + 3)});
+  field->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 4);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ class ScriptedDirector : public CDialogDirector {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override {
     if (reason == FourCC("CON0") || reason == FourCC("DIA0"))
       log.push_back(FourCCName(reason) + " " + std::to_string(*static_cast<short*>(info)));
+    else if (reason == FourCC("ABS1"))
+      log.push_back("ABS1");
     CDialogDirector::ProviderChanged(provider, reason, info);
   }
   static std::string FourCCName(long code) {
