@@ -293,3 +293,31 @@ TEST_F(FieldTest, ASingleCharacterFieldTakesAnyKeyButThoseOfTheDialog) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(FieldTest, AFieldHoldingTheTargetDrawsItsFrameInBlack) {
+  CDialogTextFix* field = FixField(10);
+  CDialogTextFix* other = FixField(40);
+  field->GetBorder()->SetBorderColour(0xFFFF, 0, 0);
+  auto frameColour = [&] {
+    Clean(dialog);
+    dialog->Prepare();
+    Rect all{0, 0, 300, 400};
+    CPane::DrawSubpane(field, &all);
+    LongRect frame;
+    field->GetFrame(&frame);
+    Rect r;
+    field->FrameToWindR(&frame, &r);
+    return Px(dialog, r.left - 3, (r.top + r.bottom) / 2);  // the frame: margin 2, pen 1
+  };
+  EXPECT_EQ(frameColour(), 0xFF0000u);
+  ASSERT_TRUE(field->BecomeGopher(true));
+  EXPECT_EQ(frameColour(), kBlack);
+  ASSERT_TRUE(other->BecomeGopher(true));
+  EXPECT_EQ(frameColour(), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace uitest
