@@ -74,8 +74,6 @@ BitMap GetScreenBits() {
   return bits;
 }
 
-SInt16 GetScreenDepth() { return 32; }
-
 SInt16 GetScreenDepthUnder(const Rect& global) {
   const Rect s = ScreenBounds();
   const bool meets = std::max(s.top, global.top) < std::min(s.bottom, global.bottom) &&

@@ -73,7 +73,13 @@ void SetPort(GrafPtr port);
 // The screen's pixels as a bit map record (32 bits a pixel); an empty record
 // when there is no screen.
 BitMap GetScreenBits();
-SInt16 GetScreenDepth();  // 32
+// The screen's reported depth: 32 unless set. The pixels stay 32-bit
+// whatever is reported; a lower depth only drives the paths that programs
+// take for screens of few colours.
+SInt16 GetScreenDepth();
+// Reports 1, 4, 8 or 32 (0 means 32) from now on, until the screen is made
+// again; paramErr for another depth.
+OSErr SetScreenDepth(SInt16 depth);
 // The depth of the deepest screen under a global rectangle; 0 when the
 // rectangle misses the screen.
 SInt16 GetScreenDepthUnder(const Rect& global);

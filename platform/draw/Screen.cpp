@@ -8,11 +8,15 @@
 #include <string>
 #include <system_error>
 
+#include "platform/draw/GrafPort.h"
+
 namespace plat {
 namespace {
 
 cairo_surface_t* gScreen = nullptr;
 std::atomic<bool> gChanged{false};
+// What the screen reports as its depth; its pixels are always 32-bit.
+SInt16 gReportedDepth = 32;
 
 void SetSource(cairo_t* cr, UInt32 rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
@@ -22,6 +26,7 @@ void SetSource(cairo_t* cr, UInt32 rgb) {
 
 void InitScreen(int width, int height) {
   DisposeScreen();
+  gReportedDepth = 32;
   width = std::clamp(width, kMinScreenWidth, 32767);
   height = std::clamp(height, kMinScreenHeight, 32767);
   gScreen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -58,6 +63,15 @@ void DisposeScreen() {
 }
 
 bool ScreenExists() { return gScreen != nullptr; }
+
+SInt16 GetScreenDepth() { return gReportedDepth; }
+
+OSErr SetScreenDepth(SInt16 depth) {
+  if (depth == 0) depth = 32;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 32) return paramErr;
+  gReportedDepth = depth;
+  return noErr;
+}
 
 cairo_surface_t* ScreenSurface() { return gScreen; }
 

@@ -1,5 +1,7 @@
 #include "platform/windows/Screens.h"
 
+#include "platform/draw/GrafPort.h"
+
 namespace plat {
 namespace {
 
@@ -12,6 +14,7 @@ Region gGray;
 GDHandle GetMainDevice() {
   if (!ScreenExists()) return nullptr;
   gMain.gdRect = ScreenBounds();
+  gMain.pixelSize = GetScreenDepth();
   return &gMain;
 }
 

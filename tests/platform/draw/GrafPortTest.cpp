@@ -1,5 +1,6 @@
 #include "DrawFixture.h"
 #include "platform/resources/Resources.h"
+#include "platform/windows/Screens.h"
 
 using namespace plat;
 using drawtest::kBlack;
@@ -105,6 +106,28 @@ TEST_F(Ports, DisposingTheCurrentPortLeavesNoneCurrent) {
   EXPECT_EQ(GetScreenDepth(), 32);
   EXPECT_EQ(GetScreenDepthUnder(Rect{10, 10, 20, 20}), 32);
   EXPECT_EQ(GetScreenDepthUnder(Rect{1000, 1000, 1010, 1010}), 0);
+}
+
+TEST_F(Ports, TheReportedScreenDepthCanBeLoweredWhileThePixelsStay32Bit) {
+  struct Case {
+    SInt16 asked;
+    OSErr err;
+    SInt16 reported;
+  };
+  const Case cases[] = {{1, noErr, 1}, {4, noErr, 4}, {8, noErr, 8}, {0, noErr, 32},
+                        {2, paramErr, 32}, {16, paramErr, 32}, {-1, paramErr, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    ASSERT_EQ(SetScreenDepth(32), noErr);
+    EXPECT_EQ(SetScreenDepth(c.asked), c.err);
+    EXPECT_EQ(GetScreenDepth(), c.reported);
+    EXPECT_EQ(GetScreenDepthUnder(Rect{10, 10, 20, 20}), c.reported);
+    EXPECT_EQ(GetMainDevice()->pixelSize, c.reported);
+    EXPECT_EQ(GetScreenBits().pixelSize, 32);
+  }
+  SetScreenDepth(8);
+  InitScreen(320, 240);
+  EXPECT_EQ(GetScreenDepth(), 32) << "a new screen reports its full depth again";
 }
 
 TEST(Patterns, ReadFromResources) {
