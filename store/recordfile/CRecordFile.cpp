@@ -110,6 +110,9 @@ RecordStatus CRecordFile::CreateFile(const std::string& path) {
   recfile::PutU32(header + 8, 0);
   RecordStatus st = WriteAt(header, sizeof header, baseOffset);
   if (st.Ok()) st = Flush();
+  // The new name is an entry of the folder: without flushing the folder a
+  // crash can lose the file although its bytes reached the disk.
+  if (st.Ok()) st = FlushFolderOf(path);
   return st;
 }
 
@@ -132,10 +135,22 @@ void CRecordFile::CloseFile() {
   committed.clear();
 }
 
-void CRecordFile::SetBaseOffset(SInt32 offset) {
+void CRecordFile::SetBaseOffset(SInt32 offset, SInt32 length) {
   baseOffset = offset;
+  rangeLength = length;
   DiscardIndex();
   committed.clear();
+}
+
+RecordStatus CRecordFile::FlushFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return RecordStatus::FromErrno(errno);
+  const int synced = fsync(dir);
+  const int err = errno;
+  ::close(dir);
+  return synced == 0 ? RecordStatus() : RecordStatus::FromErrno(err);
 }
 
 RecordStatus CRecordFile::FileEnd(SInt64* end) const {
@@ -159,6 +174,10 @@ RecordStatus CRecordFile::Flush() {
 }
 
 RecordStatus CRecordFile::GetFileLen(SInt32* length) {
+  if (rangeLength >= 0) {
+    *length = rangeLength;
+    return {};
+  }
   SInt64 end = 0;
   VQ_RETURN_IF_FAILED(FileEnd(&end));
   *length = SInt32(std::clamp<SInt64>(end - baseOffset, 0, kMaxOffset));
@@ -167,7 +186,24 @@ RecordStatus CRecordFile::GetFileLen(SInt32* length) {
 
 RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   if (length < 0) return RecordStatus::System(plat::paramErr);
+  if (rangeLength >= 0) {
+    // Inside another file the bytes behind the range are someone else's:
+    // the file may grow to hold the range, never be cut.
+    SInt64 end = 0;
+    VQ_RETURN_IF_FAILED(FileEnd(&end));
+    if (SInt64(baseOffset) + length > end && ftruncate(fd, SInt64(baseOffset) + length) != 0)
+      return RecordStatus::FromErrno(errno);
+    rangeLength = length;
+    return {};
+  }
   if (ftruncate(fd, SInt64(baseOffset) + length) != 0) return RecordStatus::FromErrno(errno);
+  return {};
+}
+
+RecordStatus CRecordFile::RangeEnd(SInt64* end) {
+  SInt32 length = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&length));
+  *end = SInt64(baseOffset) + length;
   return {};
 }
 
@@ -184,9 +220,31 @@ RecordStatus CRecordFile::HoldFile(LockKind kind) {
   if (fd < 0) return RecordStatus::System(plat::paramErr);
   if (kind == LockKind::exclusive && !writable) return RecordStatus::System(kWritePermErr);
   if (kind == held) return {};
+  if (held == LockKind::shared && kind == LockKind::exclusive) {
+    // Two holders of the shared lock that both wait to upgrade would each
+    // keep the other out. One that cannot upgrade at once lets go and waits
+    // in line; the file may change meanwhile, so the index is read afresh.
+    if (recfile::SetFileLock(fd, LockKind::exclusive, 0).Ok()) {
+      if (journalPending) DiscardIndex();
+      held = kind;
+      return {};
+    }
+    (void)recfile::SetFileLock(fd, LockKind::none, 0);
+    held = LockKind::none;
+    DiscardIndex();
+    RecordStatus st = recfile::SetFileLock(fd, LockKind::exclusive, lockWaitTicks);
+    if (st.Failed()) {
+      // Back to the hold the caller had, if it can still be had.
+      if (recfile::SetFileLock(fd, LockKind::shared, lockWaitTicks).Ok()) held = LockKind::shared;
+      return st;
+    }
+    held = kind;
+    return {};
+  }
   VQ_RETURN_IF_FAILED(recfile::SetFileLock(fd, kind, lockWaitTicks));
-  // Converting a shared hold keeps the lock throughout, so the index stays
-  // good, unless a crashed writer's journal still waits to be applied.
+  // Giving up the exclusive part of a hold keeps the lock throughout, so the
+  // index stays good, unless a crashed writer's journal still waits to be
+  // applied.
   if (held == LockKind::none || journalPending) DiscardIndex();
   held = kind;
   return {};
@@ -222,7 +280,7 @@ void CRecordFile::Changed() { imageCommitted = false; }
 RecordStatus CRecordFile::LoadIndex() {
   if (indexLoaded || fd < 0) return {};
   SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  VQ_RETURN_IF_FAILED(RangeEnd(&end));
   const SInt64 base = baseOffset;
 
   // A journal at the end is a writer's commit that was cut short: the index
@@ -274,6 +332,12 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
   if (count < 0) return damaged;
   const SInt64 usedEnd = SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * count;
   if (SInt64(indexLength) < usedEnd || SInt64(indexLength) > fileLength) return damaged;
+  // A journal writes only the index area; one that names other bytes, even
+  // with a sound checksum, is not ours and would damage records or grow the
+  // file without bound.
+  if (journal)
+    for (const auto& piece : journal->pieces)
+      if (SInt64(piece.span.offset) + piece.span.length > SInt64(indexLength)) return damaged;
 
   // Only now is the size known to lie within the file.
   raw->resize(std::size_t(usedEnd));
@@ -329,10 +393,10 @@ RecordStatus CRecordFile::WriteIndex() {
   const std::vector<recfile::IndexSpan> spans = recfile::ChangedSpans(committed, bytes);
 
   SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  VQ_RETURN_IF_FAILED(RangeEnd(&end));
   if (end - baseOffset < SInt64(image.indexLength)) {
     VQ_RETURN_IF_FAILED(SetFileLen(SInt32(image.indexLength)));
-    VQ_RETURN_IF_FAILED(FileEnd(&end));
+    VQ_RETURN_IF_FAILED(RangeEnd(&end));
   }
   // The blocks first: the index that points at them must never reach the
   // disk before they do.
@@ -351,6 +415,10 @@ RecordStatus CRecordFile::WriteIndex() {
     for (const Range& r : pinned) freeFrom = std::max(freeFrom, r.end);
     const bool inSlack = end - baseOffset - freeFrom >= SInt64(journal.size());
     const SInt64 at = inSlack ? end - SInt64(journal.size()) : end;
+    if (!inSlack) {
+      if (end - baseOffset + SInt64(journal.size()) > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+      VQ_RETURN_IF_FAILED(SetFileLen(SInt32(end - baseOffset + SInt64(journal.size()))));
+    }
     VQ_RETURN_IF_FAILED(WriteAt(journal.data(), journal.size(), at));
     VQ_RETURN_IF_FAILED(Flush());
     // From here on the change survives a crash: the next open completes it.
@@ -363,8 +431,8 @@ RecordStatus CRecordFile::WriteIndex() {
     // undo newer commits with it.
     if (inSlack)
       VQ_RETURN_IF_FAILED(recfile::SpendJournal(fd, at + SInt64(journal.size())));
-    else if (ftruncate(fd, end) != 0)
-      return RecordStatus::FromErrno(errno);
+    else
+      VQ_RETURN_IF_FAILED(SetFileLen(SInt32(end - baseOffset)));
   }
   committed = std::move(bytes);
   imageCommitted = true;
@@ -473,7 +541,7 @@ RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 le
   if (offset == -1) return RecordStatus::Message(kErrRecordMissing);
   if (offset < 0 || length < 1) return RecordStatus::Message(kErrBadRecordBlock);
   SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  VQ_RETURN_IF_FAILED(RangeEnd(&end));
   // Never past the end of the file, whatever the caller was told.
   if (SInt64(offset) + length > end - baseOffset) return RecordStatus::Message(kErrBadRecordBlock);
   ForgetRecord(record);
@@ -721,6 +789,9 @@ RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
     const SInt32 position = FindRecordsIndex(type, id);
     if (position < 0) return RecordStatus::Message(kErrRecordMissing);
     auto& entries = image.entries;
+    // The index on disk points at the block until the commit: nothing,
+    // the journal included, may land there before.
+    Pin(entries[std::size_t(position)]);
     MoveRecordTo(position, SInt32(entries.size()) - 1);
     entries.pop_back();
     lookupValid = false;
@@ -808,6 +879,8 @@ RecordStatus CRecordFile::CompactFile() {
 }
 
 RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vector<unsigned char>* buffer) {
+  // The old place stays what the index on disk points at until the commit.
+  Pin(from);
   buffer->resize(std::size_t(from.length));
   VQ_RETURN_IF_FAILED(ReadAt(buffer->data(), buffer->size(), SInt64(baseOffset) + from.offset));
   VQ_RETURN_IF_FAILED(WriteAt(buffer->data(), buffer->size(), SInt64(baseOffset) + to));
@@ -861,7 +934,8 @@ RecordStatus CRecordFile::CompactInPlace() {
     if (gap < batchBytes) {
       // Park the batch behind everything, so that the bytes it held are free
       // once that is committed.
-      SInt64 parkAt = std::max<SInt64>(image.indexLength, entries.back().End());
+      SInt64 parkAt = FirstFreeAt(std::max<SInt64>(image.indexLength, entries.back().End()),
+                                  std::numeric_limits<SInt64>::max() / 2, batchBytes);
       SInt32 fileLength = 0;
       VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
       if (parkAt + batchBytes > kMaxOffset) return RecordStatus::System(kDiskFullErr);

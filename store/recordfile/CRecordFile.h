@@ -74,8 +74,10 @@ class CRecordFile {
   bool HasFile() const { return fd >= 0; }
   int FileDescriptor() const { return fd; }
 
-  // Where the header lies in the file: 0 for an ordinary file.
-  void SetBaseOffset(plat::SInt32 offset);
+  // Where the header lies in the file: 0 for an ordinary file. A record file
+  // inside another file gives its length too: its journal and its length
+  // then stay within that range, and the bytes behind it are never cut.
+  void SetBaseOffset(plat::SInt32 offset, plat::SInt32 length = -1);
   plat::SInt32 BaseOffset() const { return baseOffset; }
   // The local user's number, put in the top byte of new record ids.
   void SetUserNumber(plat::UInt8 number) { userNumber = number; }
@@ -163,7 +165,10 @@ class CRecordFile {
     plat::SInt64 end = 0;
   };
 
+  static RecordStatus FlushFolderOf(const std::string& path);
   RecordStatus FileEnd(plat::SInt64* end) const;
+  // The file position where the record file's range ends.
+  RecordStatus RangeEnd(plat::SInt64* end);
   RecordStatus ReadAt(void* buffer, std::size_t length, plat::SInt64 offset) const;
   RecordStatus WriteAt(const void* buffer, std::size_t length, plat::SInt64 offset);
   RecordStatus Flush();
@@ -184,6 +189,7 @@ class CRecordFile {
   int fd = -1;
   bool writable = false;
   plat::SInt32 baseOffset = 0;
+  plat::SInt32 rangeLength = -1;  // -1: the range runs to the end of the file
   LockKind held = LockKind::none;
   plat::UInt32 lockWaitTicks = recfile::kDefaultLockWaitTicks;
 
