@@ -964,7 +964,15 @@ RecordStatus CRecordFile::CompactInPlace() {
     pos = batchEnd;
   }
   VQ_RETURN_IF_FAILED(WriteIndex());
-  // Truncating is the last step: the bytes it drops are free under the
-  // index already on disk.
-  return TestToShrinkFile();
+  // Setting the length is the last step: the bytes it drops are free under
+  // the index already on disk. A compacted file keeps the whole slack behind
+  // its blocks, as a file written afresh would, growing if need be.
+  const SInt64 usedEnd = entries.empty() ? SInt64(image.indexLength)
+                                         : std::max<SInt64>(image.indexLength, entries.back().End());
+  const SInt64 wanted = usedEnd + fileSlack;
+  if (wanted > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+  SInt32 fileLength = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+  if (fileLength != wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+  return {};
 }
