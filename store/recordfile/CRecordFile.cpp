@@ -13,6 +13,7 @@
 #include "store/recordfile/BigEndian.h"
 #include "store/recordfile/FileIO.h"
 #include "store/recordfile/IndexJournal.h"
+#include "store/recordfile/IndexLog.h"
 
 using plat::OSType;
 using plat::SInt32;
@@ -128,16 +129,31 @@ RecordStatus CRecordFile::OpenFile(const std::string& path, bool forWriting) {
 void CRecordFile::CloseFile() {
   if (fd < 0) return;
   if (held != LockKind::none) (void)ReleaseFile();
+  // A file this program logged changes to is left in the plain layout; one
+  // that cannot be had now keeps its log for the next writer.
+  if (wroteLog) (void)FoldLog();
+  wroteLog = false;
   ::close(fd);  // drops any lock of this open file as well
   fd = -1;
   writable = false;
+  imageCommitted = false;
   DiscardIndex();
   committed.clear();
+}
+
+RecordStatus CRecordFile::FoldLog() {
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    if (!log.active) return {};
+    VQ_RETURN_IF_FAILED(Checkpoint(false));
+    return TestToShrinkFile();
+  });
 }
 
 void CRecordFile::SetBaseOffset(SInt32 offset, SInt32 length) {
   baseOffset = offset;
   rangeLength = length;
+  imageCommitted = false;
   DiscardIndex();
   committed.clear();
 }
@@ -252,7 +268,8 @@ RecordStatus CRecordFile::HoldFile(LockKind kind) {
 
 RecordStatus CRecordFile::ReleaseFile() {
   if (held == LockKind::none) return {};
-  if (held == LockKind::exclusive && compactionDue) {
+  RecordStatus committedBatch = CommitChanges();
+  if (held == LockKind::exclusive && compactionDue && committedBatch.Ok()) {
     compactionDue = false;
     // A compaction that fails leaves a sound, uncompacted file.
     (void)CompactFile();
@@ -260,20 +277,84 @@ RecordStatus CRecordFile::ReleaseFile() {
   const RecordStatus st = recfile::SetFileLock(fd, LockKind::none, 0);
   held = LockKind::none;
   DiscardIndex();
+  return committedBatch.Failed() ? committedBatch : st;
+}
+
+RecordStatus CRecordFile::BeginChanges() {
+  VQ_RETURN_IF_FAILED(HoldFile(LockKind::exclusive));
+  batching = true;
+  return {};
+}
+
+RecordStatus CRecordFile::CommitChanges() {
+  if (!batching) return {};
+  batching = false;
+  if (!batchPending) return {};
+  batchPending = false;
+  if (held != LockKind::exclusive || !indexLoaded) return {};
+  const RecordStatus st = WriteIndex();
+  if (st.Failed()) DiscardIndex();
   return st;
 }
 
 void CRecordFile::DiscardIndex() {
-  // The image and its raw bytes are kept: the next load compares the file's
-  // bytes with them and takes the image again when nothing changed.
+  // The image is kept while it says what the file holds: the next load
+  // then only looks for what is new, in the log or in the index area.
   indexLoaded = false;
   journalPending = false;
-  if (!imageCommitted) lookupValid = false;
+  if (!imageCommitted) {
+    lookupValid = false;
+    imageIsCheckpoint = false;
+    log = {};
+  }
   pinned.clear();
   blocksPending = false;
+  changedKeys.clear();
+  newBlocks.clear();
+  batching = batchPending = false;
+  heldLength = -1;
+  ahead.clear();
+  aheadAt = -1;
 }
 
-void CRecordFile::Changed() { imageCommitted = false; }
+void CRecordFile::Changed() {
+  imageCommitted = false;
+  imageIsCheckpoint = false;
+}
+
+plat::UInt64 CRecordFile::KeyAt(std::size_t position) const {
+  const RecordIndex& e = image.entries[position];
+  return KeyOf(e.recordType, e.recordID);
+}
+
+void CRecordFile::NoteEntry(const RecordIndex& entry) {
+  const plat::UInt64 key = KeyOf(entry.recordType, entry.recordID);
+  if (lookupValid) lookup[key] = entry.offset;
+  changedKeys.push_back(key);
+  Changed();
+}
+
+void CRecordFile::EraseEntry(std::size_t position) {
+  const plat::UInt64 key = KeyAt(position);
+  blockBytes -= image.entries[position].length;
+  if (lookupValid) lookup.erase(key);
+  changedKeys.push_back(key);
+  image.entries.erase(image.entries.begin() + std::ptrdiff_t(position));
+  Changed();
+}
+
+void CRecordFile::InsertByOffset(const RecordIndex& entry) {
+  auto& entries = image.entries;
+  const auto at = std::upper_bound(entries.begin(), entries.end(), entry.offset,
+                                   [](SInt32 offset, const RecordIndex& e) { return offset < e.offset; });
+  entries.insert(at, entry);
+  blockBytes += entry.length;
+  NoteEntry(entry);
+}
+
+bool CRecordFile::LogMode() const {
+  return !compacting && SInt64(image.indexLength) >= SInt64(logFrom);
+}
 
 // ---- the index ----
 
@@ -281,6 +362,44 @@ RecordStatus CRecordFile::LoadIndex() {
   if (indexLoaded || fd < 0) return {};
   SInt64 end = 0;
   VQ_RETURN_IF_FAILED(RangeEnd(&end));
+  const SInt64 rangeLength = end - baseOffset;
+  if (imageCommitted && log.active && log.start + SInt64(recfile::kLogHeaderSize) <= rangeLength) {
+    // Only the log can have grown, unless a checkpoint retired it: the
+    // header tells, without reading the index.
+    unsigned char header[recfile::kLogHeaderSize];
+    recfile::LogHeader h;
+    VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, SInt64(baseOffset) + log.start));
+    if (recfile::DecodeLogHeader(header, &h) && h.epoch == log.epoch && h.generation == log.generation &&
+        h.base == UInt32(baseOffset)) {
+      bool stale = false;
+      VQ_RETURN_IF_FAILED(ReplayLog(rangeLength, &stale));
+      if (!stale) {
+        indexLoaded = true;
+        if (held == LockKind::shared) heldLength = rangeLength;
+        return {};
+      }
+    }
+  }
+  imageCommitted = false;
+  log = {};
+  RecordStatus st = LoadFromDisk(end);
+  if (st.Ok() && !indexLoaded) {
+    // A log record that did not fit: load once more, stopping before it.
+    imageCommitted = false;
+    log = {};
+    st = LoadFromDisk(end);
+  }
+  replayLimit = 0;
+  if (st.Failed()) {
+    imageCommitted = false;
+    imageIsCheckpoint = false;
+    log = {};
+    return st;
+  }
+  return {};
+}
+
+RecordStatus CRecordFile::LoadFromDisk(SInt64 end) {
   const SInt64 base = baseOffset;
 
   // A journal at the end is a writer's commit that was cut short: the index
@@ -312,10 +431,144 @@ RecordStatus CRecordFile::LoadIndex() {
       journalPending = true;
     }
   }
+  imageCommitted = true;
+  VQ_RETURN_IF_FAILED(FindLog(end - base));
+  if (!imageCommitted) return {};  // loaded again by the caller
   indexLoaded = true;
+  if (held == LockKind::shared) heldLength = end - base;
   pinned.clear();
   blocksPending = false;
   return {};
+}
+
+RecordStatus CRecordFile::FindLog(SInt64 rangeLength) {
+  log = {};
+  const SInt64 lastEnd = image.entries.empty() ? 0 : image.entries.back().End();
+  const SInt64 start = recfile::LogStartFor(image.indexLength, lastEnd);
+  if (start + SInt64(recfile::kLogHeaderSize) > rangeLength) return {};
+  unsigned char header[recfile::kLogHeaderSize];
+  VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, SInt64(baseOffset) + start));
+  recfile::LogHeader h;
+  if (!recfile::DecodeLogHeader(header, &h) || h.base != UInt32(baseOffset)) return {};
+  lastGeneration = std::max(lastGeneration, h.generation);
+  // The log follows this very index area, or it is an old one.
+  if (h.epoch != recfile::Crc32(0, committed.data(), committed.size())) return {};
+  log.active = true;
+  log.start = start;
+  log.capacity = UInt32(std::min<SInt64>(h.capacity, rangeLength - start));
+  log.epoch = h.epoch;
+  log.generation = h.generation;
+  log.next = start + SInt64(recfile::kLogHeaderSize);
+  log.sequence = 0;
+  log.chain = recfile::Crc32(0, header, sizeof header);
+  bool stale = false;
+  VQ_RETURN_IF_FAILED(ReplayLog(rangeLength, &stale));
+  if (stale) imageCommitted = false;
+  return {};
+}
+
+RecordStatus CRecordFile::ReplayLog(SInt64 rangeLength, bool* stale) {
+  *stale = false;
+  const SInt64 logEnd = std::min<SInt64>(log.start + log.capacity, rangeLength);
+  std::vector<unsigned char> chunk;
+  recfile::LogChange change, last;
+  bool applied = false;
+  UInt32 lastSequence = 0;
+  while (log.next + SInt64(recfile::kLogRecordOverhead) <= logEnd) {
+    if (replayLimit && log.sequence + 1 >= replayLimit) break;
+    // Most of the time nothing is new: one small read says so.
+    const std::size_t want = std::size_t(std::min<SInt64>(logEnd - log.next, 4096));
+    chunk.resize(want);
+    VQ_RETURN_IF_FAILED(ReadAt(chunk.data(), want, SInt64(baseOffset) + log.next));
+    const std::size_t claimed = recfile::ClaimedLogRecordSize(chunk.data());
+    if (claimed > want) {
+      if (SInt64(claimed) > logEnd - log.next) break;
+      chunk.resize(claimed);
+      VQ_RETURN_IF_FAILED(ReadAt(chunk.data(), claimed, SInt64(baseOffset) + log.next));
+    }
+    std::size_t at = 0;
+    bool more = true;
+    while (more) {
+      if (replayLimit && log.sequence + 1 >= replayLimit) break;
+      UInt32 crc = 0;
+      const std::size_t used =
+          recfile::DecodeLogRecord(chunk.data() + at, chunk.size() - at, log.sequence + 1, log.chain, &change, &crc);
+      if (used == 0) {
+        more = false;
+        break;
+      }
+      if (!ApplyLogChange(change)) {
+        replayLimit = log.sequence + 1;
+        *stale = true;
+        return {};
+      }
+      ++log.sequence;
+      log.chain = crc;
+      log.next += SInt64(used);
+      at += used;
+      applied = true;
+      lastSequence = log.sequence;
+      std::swap(last, change);
+    }
+    if (at == 0) break;
+  }
+  if (applied && !image.entries.empty() && image.entries.back().End() > rangeLength) {
+    replayLimit = lastSequence;
+    *stale = true;
+    return {};
+  }
+  if (applied) {
+    // The blocks of the newest record were written with it and flushed
+    // together: after a power loss they may not have reached the disk, and
+    // then neither has the change.
+    std::vector<unsigned char> block;
+    for (const recfile::BlockNote& b : last.blocks) {
+      block.resize(std::size_t(b.length));
+      if (b.offset < 0 || b.length < 0 || SInt64(b.offset) + b.length > rangeLength ||
+          ReadAt(block.data(), block.size(), SInt64(baseOffset) + b.offset).Failed() ||
+          recfile::Crc32(0, block.data(), block.size()) != b.crc) {
+        replayLimit = lastSequence;
+        *stale = true;
+        return {};
+      }
+    }
+    imageIsCheckpoint = false;
+  }
+  return {};
+}
+
+bool CRecordFile::ApplyLogChange(const recfile::LogChange& change) {
+  for (const auto& k : change.removed) {
+    const SInt32 at = FindRecordsIndex(k.type, k.id);
+    if (at >= 0) EraseEntry(std::size_t(at));
+  }
+  for (const RecordIndex& e : change.entries) {
+    const SInt32 at = FindRecordsIndex(e.recordType, e.recordID);
+    if (at >= 0) EraseEntry(std::size_t(at));
+    InsertByOffset(e);
+  }
+  changedKeys.clear();
+  image.version = change.version;
+  image.indexLength = change.indexLength;
+  // Whatever the record says, the index must still be one this layer reads.
+  const auto& entries = image.entries;
+  if (change.count != entries.size()) return false;
+  if (SInt64(image.indexLength) < SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * SInt64(entries.size()))
+    return false;
+  if (image.version < kOldestRecordFileVersion || image.version > kRecordFileVersion) return false;
+  if (!entries.empty() && entries.front().offset < SInt64(image.indexLength)) return false;
+  const SInt64 logEnd = log.start + log.capacity;
+  for (const RecordIndex& e : change.entries) {
+    const SInt32 at = FindRecordsIndex(e.recordType, e.recordID);
+    // Against the file's length only the end result counts: a block an
+    // older record placed may since have moved and the file been shortened.
+    if (at < 0 || e.offset < 0 || e.length < 0 || e.End() > kMaxOffset) return false;
+    if (e.length > 0 && e.offset < logEnd && log.start < e.End()) return false;
+    if (at > 0 && entries[std::size_t(at) - 1].End() > e.offset) return false;
+    if (std::size_t(at) + 1 < entries.size() && e.End() > entries[std::size_t(at) + 1].offset) return false;
+  }
+  imageCommitted = true;
+  return true;
 }
 
 RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt64 fileLength,
@@ -347,7 +600,7 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
                                SInt64(baseOffset) + SInt64(kIndexHeaderSize)));
   if (journal) journal->ApplyTo(raw->data(), 0, raw->size());
 
-  if (imageCommitted && *raw == committed) {
+  if (imageIsCheckpoint && *raw == committed) {
     // The same bytes as last time: the image, its checks and its look-up
     // hold, as long as the file still reaches its last block.
     if (!image.entries.empty() && image.entries.back().End() > fileLength) return damaged;
@@ -369,7 +622,10 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
   image = std::move(parsed);
   committed = *raw;
   imageCommitted = true;
+  imageIsCheckpoint = true;
   lookupValid = false;
+  blockBytes = 0;
+  for (const RecordIndex& e : image.entries) blockBytes += e.length;
   return {};
 }
 
@@ -388,6 +644,102 @@ std::vector<unsigned char> CRecordFile::IndexBytes() const {
 
 RecordStatus CRecordFile::WriteIndex() {
   if (!indexLoaded) return {};
+  if (batching && held == LockKind::exclusive) {
+    // One commit for the whole batch, when it ends.
+    batchPending = true;
+    return {};
+  }
+  image.version = kRecordFileVersion;
+  if (LogMode()) {
+    bool appended = false;
+    VQ_RETURN_IF_FAILED(AppendLog(&appended));
+    if (appended) return {};
+  }
+  return Checkpoint(LogMode());
+}
+
+RecordStatus CRecordFile::AppendLog(bool* appended) {
+  *appended = false;
+  if (!log.active || SInt64(image.indexLength) > log.start) return {};
+  const auto& entries = image.entries;
+  recfile::LogChange change;
+  change.version = image.version;
+  change.indexLength = image.indexLength;
+  change.count = UInt32(entries.size());
+  std::sort(changedKeys.begin(), changedKeys.end());
+  changedKeys.erase(std::unique(changedKeys.begin(), changedKeys.end()), changedKeys.end());
+  for (const plat::UInt64 key : changedKeys) {
+    const OSType type = OSType(key >> 32);
+    const SInt32 id = SInt32(UInt32(key));
+    const SInt32 at = FindRecordsIndex(type, id);
+    if (at >= 0 && entries[std::size_t(at)].offset >= 0)
+      change.entries.push_back(entries[std::size_t(at)]);
+    else
+      change.removed.push_back({type, id});
+  }
+  change.blocks = newBlocks;
+  UInt32 crc = 0;
+  const std::vector<unsigned char> record = recfile::EncodeLogRecord(change, log.sequence + 1, log.chain, &crc);
+  if (log.next + SInt64(record.size()) > log.start + SInt64(log.capacity)) return {};  // full: a checkpoint
+  // The blocks are written, not yet flushed: the record carries their
+  // checksums, so one flush makes both last, and a reader after a power
+  // loss that kept the record but not a block drops the record.
+  if (gCommitHook) gCommitHook(fd, CommitStep::blocksFlushed);
+  VQ_RETURN_IF_FAILED(WriteAt(record.data(), record.size(), SInt64(baseOffset) + log.next));
+  VQ_RETURN_IF_FAILED(Flush());
+  if (gCommitHook) gCommitHook(fd, CommitStep::journalWritten);
+  log.next += SInt64(record.size());
+  ++log.sequence;
+  log.chain = crc;
+  changedKeys.clear();
+  newBlocks.clear();
+  pinned.clear();
+  blocksPending = false;
+  imageCommitted = true;
+  wroteLog = true;
+  *appended = true;
+  return {};
+}
+
+RecordStatus CRecordFile::RetireLog() {
+  if (!log.active) return {};
+  // Readers that kept the log's place find it gone and read the index area.
+  if (SInt64(image.indexLength) <= log.start) {
+    const unsigned char zeros[8] = {};
+    VQ_RETURN_IF_FAILED(WriteAt(zeros, sizeof zeros, SInt64(baseOffset) + log.start));
+  }
+  log = {};
+  return {};
+}
+
+RecordStatus CRecordFile::StartLog() {
+  const SInt64 lastEnd = image.entries.empty() ? 0 : image.entries.back().End();
+  const SInt64 start = recfile::LogStartFor(image.indexLength, lastEnd);
+  const UInt32 capacity = recfile::LogCapacityFor(image.indexLength);
+  if (start + SInt64(capacity) > kMaxOffset) return {};
+  SInt32 fileLength = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+  if (fileLength < start + SInt64(capacity)) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(start + SInt64(capacity))));
+  recfile::LogHeader h;
+  h.base = UInt32(baseOffset);
+  h.epoch = recfile::Crc32(0, committed.data(), committed.size());
+  h.generation = ++lastGeneration;
+  h.capacity = capacity;
+  unsigned char header[recfile::kLogHeaderSize];
+  recfile::EncodeLogHeader(header, h);
+  VQ_RETURN_IF_FAILED(WriteAt(header, sizeof header, SInt64(baseOffset) + start));
+  log.active = true;
+  log.start = start;
+  log.capacity = capacity;
+  log.epoch = h.epoch;
+  log.generation = h.generation;
+  log.next = start + SInt64(sizeof header);
+  log.sequence = 0;
+  log.chain = recfile::Crc32(0, header, sizeof header);
+  return {};
+}
+
+RecordStatus CRecordFile::Checkpoint(bool startLog) {
   image.version = kRecordFileVersion;
   std::vector<unsigned char> bytes = IndexBytes();
   const std::vector<recfile::IndexSpan> spans = recfile::ChangedSpans(committed, bytes);
@@ -413,6 +765,8 @@ RecordStatus CRecordFile::WriteIndex() {
     SInt64 freeFrom = std::max<SInt64>(image.indexLength, SInt64(committed.size()));
     if (!image.entries.empty()) freeFrom = std::max(freeFrom, image.entries.back().End());
     for (const Range& r : pinned) freeFrom = std::max(freeFrom, r.end);
+    // The log stays in force until the index area holds what it says.
+    if (log.active) freeFrom = std::max(freeFrom, log.start + SInt64(log.capacity));
     const bool inSlack = end - baseOffset - freeFrom >= SInt64(journal.size());
     const SInt64 at = inSlack ? end - SInt64(journal.size()) : end;
     if (!inSlack) {
@@ -436,12 +790,23 @@ RecordStatus CRecordFile::WriteIndex() {
   }
   committed = std::move(bytes);
   imageCommitted = true;
+  imageIsCheckpoint = true;
   pinned.clear();
+  changedKeys.clear();
+  newBlocks.clear();
+  const bool hadLog = log.active;
+  VQ_RETURN_IF_FAILED(RetireLog());
+  if (startLog) VQ_RETURN_IF_FAILED(StartLog());
+  if (hadLog || startLog) VQ_RETURN_IF_FAILED(Flush());
   return {};
 }
 
 RecordStatus CRecordFile::SetFileVersion(SInt32 version) {
   VQ_SCOPED(LockKind::exclusive, {
+    // The version is written in place: a log kept beside the index area
+    // is folded into it first, as the log follows the area's exact bytes.
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    if (log.active) VQ_RETURN_IF_FAILED(Checkpoint(false));
     unsigned char bytes[4];
     recfile::PutI32(bytes, version);
     VQ_RETURN_IF_FAILED(WriteAt(bytes, sizeof bytes, baseOffset));
@@ -479,11 +844,25 @@ SInt32 CRecordFile::FindRecordsIndex(OSType type, SInt32 id) {
     lookup.reserve(entries.size());
     // Walking backwards leaves the first of any duplicate pair in the map.
     for (std::size_t i = entries.size(); i-- > 0;)
-      lookup[KeyOf(entries[i].recordType, entries[i].recordID)] = SInt32(i);
+      lookup[KeyOf(entries[i].recordType, entries[i].recordID)] = entries[i].offset;
     lookupValid = true;
   }
   const auto found = lookup.find(KeyOf(type, id));
-  return found == lookup.end() ? -1 : found->second;
+  if (found == lookup.end()) return -1;
+  auto matches = [&](std::size_t i) { return entries[i].recordID == id && entries[i].recordType == type; };
+  // The map keeps offsets, which moving entries about leaves alone; the
+  // entries are in offset order but for one still being placed at the end.
+  std::size_t sorted = entries.size();
+  while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
+  if (found->second >= 0) {
+    auto at = std::lower_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), found->second,
+                               [](const RecordIndex& e, SInt32 offset) { return e.offset < offset; });
+    for (; at != entries.begin() + std::ptrdiff_t(sorted) && at->offset == found->second; ++at)
+      if (matches(std::size_t(at - entries.begin()))) return SInt32(at - entries.begin());
+  }
+  for (std::size_t i = entries.size(); i-- > 0;)
+    if (matches(i)) return SInt32(i);
+  return -1;
 }
 
 RecordStatus CRecordFile::HasRecord(OSType type, SInt32 id, bool* has) {
@@ -616,14 +995,18 @@ UInt32 CRecordFile::GetRecTimeStamp(const ObjRecord* record) {
 SInt64 CRecordFile::FirstFreeAt(SInt64 from, SInt64 limit, SInt64 size) const {
   // The committed index's used entries may not be written over either.
   SInt64 at = std::max<SInt64>(from, SInt64(committed.size()));
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const Range& r : pinned) {
-      if (r.end > r.start && at < r.end && r.start < at + std::max<SInt64>(size, 1)) {
-        at = r.end;
-        moved = true;
-      }
+  // Nor the log's bytes, reserved behind the blocks of the last checkpoint.
+  const Range logRange{log.active ? log.start : 0, log.active ? log.start + SInt64(log.capacity) : 0};
+  auto clear = [&](const Range& r) {
+    if (r.end > r.start && at < r.end && r.start < at + std::max<SInt64>(size, 1)) {
+      at = r.end;
+      return false;
     }
+    return true;
+  };
+  for (bool moved = true; moved;) {
+    moved = !clear(logRange);
+    for (const Range& r : pinned) moved |= !clear(r);
   }
   return at + size <= limit ? at : -1;
 }
@@ -634,11 +1017,12 @@ void CRecordFile::Pin(const RecordIndex& entry) {
 
 void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size) {
   RecordIndex& e = image.entries[std::size_t(*position)];
+  blockBytes += SInt64(size) - e.length;
   e.offset = SInt32(offset);
   e.length = size;
+  NoteEntry(e);
   MoveRecordTo(*position, to);
   *position = to;
-  Changed();
 }
 
 void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
@@ -648,7 +1032,6 @@ void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
     std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
   else
     std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
-  lookupValid = false;
   Changed();
 }
 
@@ -710,6 +1093,8 @@ RecordStatus CRecordFile::WriteBlock(const RecordIndex& entry, const void* data)
   if (entry.length <= 0) return {};
   VQ_RETURN_IF_FAILED(WriteAt(data, std::size_t(entry.length), SInt64(baseOffset) + entry.offset));
   blocksPending = true;
+  newBlocks.push_back({entry.offset, entry.length,
+                       recfile::Crc32(0, static_cast<const unsigned char*>(data), std::size_t(entry.length))});
   return {};
 }
 
@@ -761,8 +1146,7 @@ RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
       VQ_RETURN_IF_FAILED(GrowIndex(grown));
     }
     entries.push_back({.recordID = record->id, .recordType = record->type, .offset = -1, .length = 0});
-    if (lookupValid) lookup[KeyOf(record->type, record->id)] = SInt32(entries.size() - 1);
-    Changed();
+    NoteEntry(entries.back());
     SInt32 position = SInt32(entries.size() - 1);
     VQ_RETURN_IF_FAILED(FindNewBlockLocation(&position, SInt32(size)));
     VQ_RETURN_IF_FAILED(WriteBlock(entries[std::size_t(position)], *record->data));
@@ -792,9 +1176,7 @@ RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
     // The index on disk points at the block until the commit: nothing,
     // the journal included, may land there before.
     Pin(entries[std::size_t(position)]);
-    MoveRecordTo(position, SInt32(entries.size()) - 1);
-    entries.pop_back();
-    lookupValid = false;
+    EraseEntry(std::size_t(position));
     const SInt64 limit = IndexLengthFor(SInt64(entries.size()), indexGrowth);
     if (SInt64(image.indexLength) > limit) image.indexLength = UInt32(limit);
     Changed();
@@ -847,8 +1229,9 @@ RecordStatus CRecordFile::GetUniqueRecordID(OSType type, const std::function<boo
 RecordStatus CRecordFile::TestToShrinkFile() {
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
-    const SInt64 usedEnd =
+    SInt64 usedEnd =
         image.entries.empty() ? SInt64(image.indexLength) : std::max<SInt64>(image.indexLength, image.entries.back().End());
+    if (log.active) usedEnd = std::max(usedEnd, log.start + SInt64(log.capacity));
     SInt32 fileLength = 0;
     VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
     const SInt64 wanted = usedEnd + fileSlack;
@@ -861,14 +1244,14 @@ RecordStatus CRecordFile::CompactFile() {
   if (compactionThreshold == kNeverCompact) return {};
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    // The free bytes follow from the sum of the block lengths, kept as the
+    // entries change; the log's bytes are in use, not free.
     const SInt64 indexEnd = image.indexLength;
-    SInt64 freeBytes = 0;
-    SInt64 previousEnd = indexEnd;
-    for (const RecordIndex& e : image.entries) {
-      freeBytes += std::max<SInt64>(0, e.offset - previousEnd);
-      previousEnd = std::max(previousEnd, e.End());
-    }
-    const SInt64 dataArea = previousEnd - indexEnd;
+    const SInt64 lastEnd = image.entries.empty() ? indexEnd : std::max(indexEnd, image.entries.back().End());
+    const SInt64 dataArea = lastEnd - indexEnd;
+    SInt64 freeBytes = dataArea - blockBytes;
+    if (log.active)
+      freeBytes -= std::max<SInt64>(0, std::min(lastEnd, log.start + SInt64(log.capacity)) - std::max(indexEnd, log.start));
     if (image.entries.empty() || dataArea <= 0 || freeBytes * 100 / dataArea < compactionThreshold)
       return TestToShrinkFile();
     VQ_RETURN_IF_FAILED(CompactInPlace());
@@ -885,6 +1268,7 @@ RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vec
   VQ_RETURN_IF_FAILED(ReadAt(buffer->data(), buffer->size(), SInt64(baseOffset) + from.offset));
   VQ_RETURN_IF_FAILED(WriteAt(buffer->data(), buffer->size(), SInt64(baseOffset) + to));
   blocksPending = true;
+  newBlocks.push_back({SInt32(to), from.length, recfile::Crc32(0, buffer->data(), buffer->size())});
   return {};
 }
 
@@ -896,6 +1280,14 @@ RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vec
 // blocks are too few to take it whole, the batch is first parked behind the
 // last block and then brought down into the bytes it left.
 RecordStatus CRecordFile::CompactInPlace() {
+  // Compaction commits through the index area alone: the log is folded in
+  // first, and the file keeps none until the next change.
+  struct Compacting {
+    bool& flag;
+    explicit Compacting(bool& f) : flag(f) { flag = true; }
+    ~Compacting() { flag = false; }
+  } compactingNow(compacting);
+  if (log.active) VQ_RETURN_IF_FAILED(Checkpoint(false));
   auto& entries = image.entries;
   const SInt64 newIndexLength = IndexLengthFor(SInt64(entries.size()), indexGrowth);
   if (newIndexLength > kMaxOffset) return RecordStatus::System(kDiskFullErr);
@@ -916,7 +1308,7 @@ RecordStatus CRecordFile::CompactInPlace() {
     if (entries[pos].offset == packedEnd || entries[pos].length == 0) {
       if (entries[pos].offset != packedEnd) {
         entries[pos].offset = SInt32(packedEnd);
-        Changed();
+        NoteEntry(entries[pos]);
       }
       packedEnd += entries[pos].length;
       ++pos;
@@ -945,6 +1337,7 @@ RecordStatus CRecordFile::CompactInPlace() {
         RecordIndex& e = entries[pos];  // each parked entry leaves this slot
         VQ_RETURN_IF_FAILED(CopyBlock(e, parkAt, &buffer));
         e.offset = SInt32(parkAt);
+        NoteEntry(e);
         parkAt += e.length;
         MoveRecordTo(SInt32(pos), last);
       }
@@ -957,6 +1350,7 @@ RecordStatus CRecordFile::CompactInPlace() {
     for (std::size_t k = pos; k < batchEnd; ++k) {
       VQ_RETURN_IF_FAILED(CopyBlock(entries[k], packedEnd, &buffer));
       entries[k].offset = SInt32(packedEnd);
+      NoteEntry(entries[k]);
       packedEnd += entries[k].length;
     }
     Changed();

@@ -23,6 +23,7 @@
 
 #include "platform/types.h"
 #include "store/recordfile/FileLock.h"
+#include "store/recordfile/IndexLog.h"
 #include "store/recordfile/ObjRecord.h"
 #include "store/recordfile/RecordIndex.h"
 #include "store/recordfile/RecordStatus.h"
@@ -83,6 +84,11 @@ class CRecordFile {
   void SetUserNumber(plat::UInt8 number) { userNumber = number; }
   void SetCompactionThreshold(plat::SInt16 percent) { compactionThreshold = percent; }
   void SetLockWait(plat::UInt32 ticks) { lockWaitTicks = ticks; }
+  // Index areas of at least this many bytes keep a writer's newest changes in
+  // a log behind the blocks between checkpoints (see store/FORMATS.md);
+  // smaller ones are rewritten in place at every commit.
+  void SetLogFrom(long indexLength) { logFrom = indexLength; }
+  static constexpr long kDefaultLogFrom = 16 * 1024;
   bool CompactionDue() const { return compactionDue; }
   // The file's modification date (seconds since 1904) after the last compaction.
   plat::UInt32 LastSeenModDate() const { return lastSeenModDate; }
@@ -118,8 +124,10 @@ class CRecordFile {
   virtual RecordStatus FindIndRecord(plat::OSType type, plat::SInt32 n, plat::SInt32* offset,
                                      plat::SInt32* length, plat::SInt32* id);
   virtual RecordStatus LoadRecord(ObjRecord* record, plat::SInt32 offset, plat::SInt32 length);
-  // Commits the loaded index: flushes the blocks written for it, writes the
-  // changed ranges to the journal and flushes, then to the index area and
+  // Commits the loaded index: appends the changed entries to the index log
+  // with the checksums of the blocks written for them and flushes once; or,
+  // at a checkpoint, flushes the blocks, writes the changed ranges of the
+  // index area to the journal and flushes, then to the index area and
   // flushes, and drops the journal.
   virtual RecordStatus WriteIndex();
   virtual RecordStatus CompactFile();
@@ -154,8 +162,15 @@ class CRecordFile {
   virtual RecordStatus CountRecords(plat::OSType type, plat::SInt32* count);
   virtual plat::UInt32 GetRecTimeStamp(const ObjRecord* record);
 
+  // Several changes committed as one: while the file is held exclusively,
+  // WriteIndex only notes that the index changed, and CommitChanges commits
+  // everything since, with one set of flushes. ReleaseFile commits too.
+  RecordStatus BeginChanges();
+  RecordStatus CommitChanges();
+
   // The next record of the type after the cursor, with its data, in index
-  // order; `found` is false at the end. One walk reads the index once.
+  // order; `found` is false at the end. One walk reads the index once and
+  // the blocks in large reads in file order.
   RecordStatus NextRecordCopy(ObjRecord* record, plat::OSType type, Cursor* cursor, bool* found);
 
  private:
@@ -176,6 +191,22 @@ class CRecordFile {
                           std::vector<unsigned char>* raw);
   void DiscardIndex();
   void Changed();
+  plat::UInt64 KeyAt(std::size_t position) const;
+  void NoteEntry(const RecordIndex& entry);  // its place changed
+  void EraseEntry(std::size_t position);
+  void InsertByOffset(const RecordIndex& entry);
+  bool LogMode() const;
+  RecordStatus Checkpoint(bool startLog);
+  RecordStatus StartLog();
+  RecordStatus RetireLog();
+  RecordStatus AppendLog(bool* appended);
+  RecordStatus FindLog(plat::SInt64 rangeLength);
+  // Replays the records behind `log.next`; `*stale` when a record does not
+  // fit the index, which then needs loading afresh.
+  RecordStatus ReplayLog(plat::SInt64 rangeLength, bool* stale);
+  bool ApplyLogChange(const recfile::LogChange& change);
+  RecordStatus LoadFromDisk(plat::SInt64 end);
+  RecordStatus FoldLog();
   std::vector<unsigned char> IndexBytes() const;
   plat::SInt64 FirstFreeAt(plat::SInt64 from, plat::SInt64 limit, plat::SInt64 size) const;
   void Pin(const RecordIndex& entry);
@@ -209,6 +240,9 @@ class CRecordFile {
   // Whether `image` still says what `committed` holds, so that reading the
   // same bytes again needs no parsing.
   bool imageCommitted = false;
+  // Whether `image` is exactly the index area last read or written, with no
+  // log records laid over it.
+  bool imageIsCheckpoint = false;
   // A crashed writer's journal was applied to the index in memory only.
   bool journalPending = false;
   // Bytes the committed index still points at although the loaded image no
@@ -216,6 +250,35 @@ class CRecordFile {
   std::vector<Range> pinned;
   bool blocksPending = false;
 
+  // Record key to the offset of its block; the position follows by a
+  // binary search, as the entries are in offset order.
   std::unordered_map<plat::UInt64, plat::SInt32> lookup;
   bool lookupValid = false;
+  plat::SInt64 blockBytes = 0;  // the sum of the loaded entries' lengths
+
+  // The index log in force, as far as this program has read it.
+  struct Log {
+    bool active = false;
+    plat::SInt64 start = 0;  // from the record file's start
+    plat::UInt32 capacity = 0;
+    plat::UInt32 epoch = 0;
+    plat::UInt32 generation = 0;
+    plat::SInt64 next = 0;  // where the next record goes
+    plat::UInt32 sequence = 0;
+    plat::UInt32 chain = 0;  // the last record's checksum
+  } log;
+  plat::UInt32 lastGeneration = 0;
+  plat::UInt32 replayLimit = 0;  // when not 0, the first record not to replay
+  long logFrom = kDefaultLogFrom;
+  bool compacting = false;
+  bool wroteLog = false;
+  bool batching = false;
+  bool batchPending = false;
+  // Entries whose place changed, by key, and blocks written, since the last
+  // commit.
+  std::vector<plat::UInt64> changedKeys;
+  std::vector<recfile::BlockNote> newBlocks;
+  plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
+  std::vector<unsigned char> ahead;  // blocks read ahead by a walk
+  plat::SInt64 aheadAt = -1;
 };

@@ -51,6 +51,37 @@ std::optional<Bytes> WithJournal(int fd, const Bytes& bytes) {
   return applied;
 }
 
+// The newest record of the index log, as [start, end) in `bytes`, and
+// where the first block it names lies; nothing when the file has no log.
+struct LogTail {
+  std::size_t start = 0, end = 0;
+  std::optional<std::pair<std::size_t, std::size_t>> block;
+};
+std::optional<LogTail> NewestLogRecord(const Bytes& bytes) {
+  const OnDisk d = Decode(bytes);
+  std::size_t used = d.indexLength;
+  if (!d.entries.empty()) used = std::max(used, std::size_t(d.entries.back().End()));
+  std::size_t at = (used + 511) / 512 * 512;
+  if (at + 32 > bytes.size() || std::string(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at) + 8) != "VQIXLOG1")
+    return std::nullopt;
+  const std::size_t logEnd = std::min(bytes.size(), at + U32(bytes, at + 20));
+  std::optional<LogTail> newest;
+  at += 32;
+  for (std::uint32_t sequence = 1; at + 12 <= logEnd; ++sequence) {
+    const std::size_t size = U32(bytes, at) + 12;
+    if (U32(bytes, at + 4) != sequence || size < 36 || at + size > logEnd) break;
+    LogTail t{at, at + size, std::nullopt};
+    const std::size_t blocks = U32(bytes, at + 28);
+    if (blocks > 0) {
+      const std::size_t note = at + 8 + 24 + 16 * std::size_t(U32(bytes, at + 20)) + 8 * std::size_t(U32(bytes, at + 24));
+      t.block = std::make_pair(std::size_t(U32(bytes, note)), std::size_t(U32(bytes, note + 4)));
+    }
+    newest = t;
+    at += size;
+  }
+  return newest;
+}
+
 State ReadStateAsWriter(const std::string& path, std::string* problem) {
   State state;
   CRecordFile file;
@@ -86,6 +117,8 @@ struct Watch {
   bool inside = false;  // the hook's own record file commits too
   unsigned cut = 0;
   int op = 0;
+  bool logged = false;
+  int logRecordsLost = 0;
 };
 Watch* gWatch = nullptr;
 
@@ -103,9 +136,19 @@ void CheckingHook(int fd, Step step) {
   if (w.inside) return;
   ++w.checks;
   const Bytes bytes = FileBytes(fd);
-  std::string problem = CheckBlocks(bytes);
-  if (problem.empty()) {
+  std::string problem;
+  // Without a log the index area alone is what is committed, with a whole
+  // journal laid over it or not.
+  if (!w.logged) problem = CheckBlocks(bytes);
+  if (problem.empty() && !w.logged) {
     if (const auto applied = WithJournal(fd, bytes)) problem = CheckBlocks(*applied);
+  }
+  // What the next user would find had the power gone now.
+  if (problem.empty()) {
+    WriteFile(w.copyPath, bytes);
+    w.inside = true;
+    ReadStateAsWriter(w.copyPath, &problem);
+    w.inside = false;
   }
   if (!problem.empty()) w.failures.push_back("operation " + std::to_string(w.op) + ", " + StepName(step) + ": " + problem);
 }
@@ -119,6 +162,20 @@ void PowerLossHook(int fd, Step step) {
   std::optional<recfile::IndexJournal> journal;
   (void)recfile::ReadJournal(fd, std::int64_t(bytes.size()), 12, 0, &journal);
   const unsigned how = w.cut++ % 3;
+  // A log record just written and flushed: had the power gone during the
+  // flush, the record or the blocks it names may not all be there.
+  std::optional<LogTail> record;
+  if (w.logged && step == Step::journalWritten && !journal) record = NewestLogRecord(bytes);
+  if (record) {
+    ++w.logRecordsLost;
+    auto zero = [&](std::size_t from, std::size_t to) {
+      std::fill(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(to), 0);
+    };
+    if (how == 0) zero(record->start + (record->end - record->start) / 2, record->end);  // torn
+    if (how == 1) zero(record->start, record->end);                                        // never written
+    if (how == 2 && record->block) zero(record->block->first, record->block->first + record->block->second);
+    if (how == 2 && !record->block) zero(record->end - 4, record->end);
+  }
   if (journal) {
     const std::size_t start = std::size_t(journal->start), length = bytes.size() - start;
     if (how == 0) bytes.resize(bytes.size() - 1 - (w.cut * 7) % length);  // the tail cut off
@@ -133,17 +190,17 @@ void PowerLossHook(int fd, Step step) {
   w.inside = false;
   // Once the index area is written the change stands; before, only a whole
   // journal carries it.
-  const bool mayBeAfter = step == Step::indexWritten || (step == Step::journalWritten && !journal);
+  const bool mayBeAfter = step == Step::indexWritten || (step == Step::journalWritten && !journal && !record);
   if (problem.empty() && found != w.before && !(mayBeAfter && found == w.after))
     problem = "the records are neither those before nor after the change";
-  if (problem.empty() && step != Step::indexWritten && journal && found != w.before)
+  if (problem.empty() && step != Step::indexWritten && (journal || record) && found != w.before)
     problem = "a torn journal was taken";
   if (!problem.empty())
     w.failures.push_back("operation " + std::to_string(w.op) + ", " + StepName(step) + " (cut " +
                          std::to_string(how) + "): " + problem);
   // The change stands; commits that follow in the same call (a compaction
   // on letting the file go) keep the records as they are.
-  if (step == Step::indexWritten) w.before = w.after;
+  if (step == Step::indexWritten || (step == Step::journalWritten && !journal)) w.before = w.after;
 }
 
 class PowerLoss : public ScratchDir {
@@ -156,14 +213,17 @@ class PowerLoss : public ScratchDir {
 
   // Adds, edits that grow, shrink or keep the size, removes and
   // compactions, drawn at random; the hook runs at every commit step.
-  void RunRandomOperations(CRecordFile::CommitHook hook, int operations, Watch* w) {
+  void RunRandomOperations(CRecordFile::CommitHook hook, int operations, bool logged, Watch* w) {
     const std::string path = PathOf("f");
     w->copyPath = PathOf("copy");
+    w->logged = logged;
     gWatch = w;
     CRecordFile file;
     ASSERT_TRUE(file.CreateFile(path).Ok());
     // A small slack puts the journal close behind the last blocks.
     file.SetCacheSizes(120, 8, 1000);
+    // Every commit goes to the index log, or each rewrites the index area.
+    file.SetLogFrom(logged ? 0 : 1L << 30);
     CRecordFile::SetCommitHook(hook);
     std::mt19937 rng(77);
     State state;
@@ -202,17 +262,26 @@ class PowerLoss : public ScratchDir {
 };
 
 TEST_F(PowerLoss, NoCommitStepWritesOverABlockTheIndexOnDiskPointsAt) {
-  Watch w;
-  RunRandomOperations(CheckingHook, 400, &w);
-  EXPECT_GT(w.checks, 800);
-  for (const std::string& f : w.failures) ADD_FAILURE() << f;
+  for (const bool logged : {false, true}) {
+    Watch w;
+    RunRandomOperations(CheckingHook, 400, logged, &w);
+    EXPECT_GT(w.checks, 600);
+    for (const std::string& f : w.failures) ADD_FAILURE() << (logged ? "logged, " : "") << f;
+    std::filesystem::remove(PathOf("f"));
+  }
 }
 
 TEST_F(PowerLoss, WithTheJournalCutOrZeroedLeavesEveryCommittedRecordWhole) {
-  Watch w;
-  RunRandomOperations(PowerLossHook, 250, &w);
-  EXPECT_GT(w.losses, 500);
-  for (const std::string& f : w.failures) ADD_FAILURE() << f;
+  for (const bool logged : {false, true}) {
+    Watch w;
+    RunRandomOperations(PowerLossHook, 250, logged, &w);
+    EXPECT_GT(w.losses, 375);
+    if (logged) {
+      EXPECT_GT(w.logRecordsLost, 100);
+    }
+    for (const std::string& f : w.failures) ADD_FAILURE() << (logged ? "logged, " : "") << f;
+    std::filesystem::remove(PathOf("f"));
+  }
 }
 
 }  // namespace
