@@ -36,7 +36,7 @@ constexpr std::size_t kLookupFrom = 64;
 // Compaction moves blocks in batches of about this many bytes, each batch
 // behind one index commit or two.
 constexpr SInt64 kCompactionBatchBytes = 1 << 20;
-constexpr std::size_t kCompactionBatchBlocks = 4096;
+constexpr std::size_t kCompactionBatchBlocks = 1 << 16;
 
 plat::UInt64 KeyOf(OSType type, SInt32 id) { return plat::UInt64(type) << 32 | UInt32(id); }
 
@@ -236,6 +236,12 @@ RecordStatus CRecordFile::HoldFile(LockKind kind) {
   if (fd < 0) return RecordStatus::System(plat::paramErr);
   if (kind == LockKind::exclusive && !writable) return RecordStatus::System(kWritePermErr);
   if (kind == held) return {};
+  if (kind == LockKind::exclusive) {
+    // What a shared hold let this program assume of the file ends here.
+    heldLength = -1;
+    ahead.clear();
+    aheadAt = -1;
+  }
   if (held == LockKind::shared && kind == LockKind::exclusive) {
     // Two holders of the shared lock that both wait to upgrade would each
     // keep the other out. One that cannot upgrade at once lets go and waits
@@ -919,17 +925,26 @@ RecordStatus CRecordFile::CountRecords(OSType type, SInt32* count) {
 RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 length) {
   if (offset == -1) return RecordStatus::Message(kErrRecordMissing);
   if (offset < 0 || length < 1) return RecordStatus::Message(kErrBadRecordBlock);
-  SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(RangeEnd(&end));
+  // Under a shared hold nobody changes the file, so its length is the one
+  // seen when the index was loaded.
+  const bool steady = held == LockKind::shared && heldLength >= 0;
+  SInt64 end = SInt64(baseOffset) + heldLength;
+  if (!steady) VQ_RETURN_IF_FAILED(RangeEnd(&end));
   // Never past the end of the file, whatever the caller was told.
   if (SInt64(offset) + length > end - baseOffset) return RecordStatus::Message(kErrBadRecordBlock);
   ForgetRecord(record);
   plat::Handle h = plat::NewHandle(length);
   if (!h) return RecordStatus::System(plat::memFullErr);
+  if (steady && aheadAt >= 0 && offset >= aheadAt && SInt64(offset) + length <= aheadAt + SInt64(ahead.size())) {
+    std::memcpy(*h, ahead.data() + (offset - aheadAt), std::size_t(length));
+    record->data = h;
+    return {};
+  }
   const RecordStatus st = ReadAt(*h, std::size_t(length), SInt64(baseOffset) + offset);
   if (st.Failed()) {
     plat::DisposeHandle(h);
-    return st;
+    // Someone cut the file behind the lock's back.
+    return st.OSError() == plat::eofErr ? RecordStatus::Message(kErrBadRecordBlock) : st;
   }
   record->data = h;
   return {};
@@ -974,7 +989,20 @@ RecordStatus CRecordFile::NextRecordCopy(ObjRecord* record, OSType type, Cursor*
       record->id = entries[i].recordID;
       *found = true;
       if (entries[i].length == 0) return {};
-      return LoadRecord(record, entries[i].offset, entries[i].length);
+      const RecordIndex& e = entries[i];
+      if (held == LockKind::shared && heldLength >= 0 && e.offset >= 0 &&
+          (aheadAt < 0 || e.offset < aheadAt || e.End() > aheadAt + SInt64(ahead.size()))) {
+        // The blocks lie in the order of the entries: read on in large
+        // pieces rather than one block at a time.
+        constexpr SInt64 kReadAhead = 1 << 20;
+        const SInt64 want = std::min(std::max<SInt64>(kReadAhead, e.length), heldLength - e.offset);
+        if (want >= e.length) {
+          ahead.resize(std::size_t(want));
+          aheadAt = -1;
+          if (ReadAt(ahead.data(), ahead.size(), SInt64(baseOffset) + e.offset).Ok()) aheadAt = e.offset;
+        }
+      }
+      return LoadRecord(record, e.offset, e.length);
     }
     cursor->position = SInt32(entries.size());
     return {};
@@ -1332,20 +1360,20 @@ RecordStatus CRecordFile::CompactInPlace() {
       VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
       if (parkAt + batchBytes > kMaxOffset) return RecordStatus::System(kDiskFullErr);
       if (fileLength < parkAt + batchBytes) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(parkAt + batchBytes)));
-      const SInt32 last = SInt32(entries.size()) - 1;
       for (std::size_t k = pos; k < batchEnd; ++k) {
-        RecordIndex& e = entries[pos];  // each parked entry leaves this slot
+        RecordIndex& e = entries[k];
         VQ_RETURN_IF_FAILED(CopyBlock(e, parkAt, &buffer));
         e.offset = SInt32(parkAt);
         NoteEntry(e);
         parkAt += e.length;
-        MoveRecordTo(SInt32(pos), last);
       }
+      // The parked batch goes to the end of the order, in one move.
+      std::rotate(entries.begin() + std::ptrdiff_t(pos), entries.begin() + std::ptrdiff_t(batchEnd), entries.end());
+      Changed();
       VQ_RETURN_IF_FAILED(WriteIndex());
       // The batch now ends the index; bring it back to `pos` in its order.
       const std::size_t batchSize = batchEnd - pos;
-      for (std::size_t k = 0; k < batchSize; ++k)
-        MoveRecordTo(SInt32(entries.size() - batchSize + k), SInt32(pos + k));
+      std::rotate(entries.begin() + std::ptrdiff_t(pos), entries.end() - std::ptrdiff_t(batchSize), entries.end());
     }
     for (std::size_t k = pos; k < batchEnd; ++k) {
       VQ_RETURN_IF_FAILED(CopyBlock(entries[k], packedEnd, &buffer));
