@@ -146,7 +146,9 @@ RecordStatus CRecordFile::FoldLog() {
     VQ_RETURN_IF_FAILED(LoadIndex());
     if (!log.active) return {};
     VQ_RETURN_IF_FAILED(Checkpoint(false));
-    return TestToShrinkFile();
+    VQ_RETURN_IF_FAILED(TestToShrinkFile());
+    VQ_RETURN_IF_FAILED(StartLog(false));
+    return Flush();
   });
 }
 
@@ -483,7 +485,7 @@ RecordStatus CRecordFile::ReplayLog(SInt64 rangeLength, bool* stale) {
   while (log.next + SInt64(recfile::kLogRecordOverhead) <= logEnd) {
     if (replayLimit && log.sequence + 1 >= replayLimit) break;
     // Most of the time nothing is new: one small read says so.
-    const std::size_t want = std::size_t(std::min<SInt64>(logEnd - log.next, 4096));
+    const std::size_t want = std::size_t(std::min<SInt64>(logEnd - log.next, 512));
     chunk.resize(want);
     VQ_RETURN_IF_FAILED(ReadAt(chunk.data(), want, SInt64(baseOffset) + log.next));
     const std::size_t claimed = recfile::ClaimedLogRecordSize(chunk.data());
@@ -718,14 +720,30 @@ RecordStatus CRecordFile::RetireLog() {
   return {};
 }
 
-RecordStatus CRecordFile::StartLog() {
+RecordStatus CRecordFile::StartLog(bool reserve) {
   const SInt64 lastEnd = image.entries.empty() ? 0 : image.entries.back().End();
   const SInt64 start = recfile::LogStartFor(image.indexLength, lastEnd);
-  const UInt32 capacity = recfile::LogCapacityFor(image.indexLength);
+  UInt32 capacity = recfile::LogCapacityFor(image.indexLength);
   if (start + SInt64(capacity) > kMaxOffset) return {};
   SInt32 fileLength = 0;
   VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
-  if (fileLength < start + SInt64(capacity)) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(start + SInt64(capacity))));
+  if (!reserve) {
+    // Only a marker in the free bytes the file already has, so that readers
+    // learn of the next change without reading the index; the next writer
+    // reserves the room.
+    if (fileLength - start < SInt64(recfile::kLogHeaderSize)) return {};
+    capacity = UInt32(std::min<SInt64>(capacity, fileLength - start));
+  } else if (fileLength < start + SInt64(capacity)) {
+    // Written out, not left a hole: a commit then overwrites bytes the file
+    // system has placed already, and its flush has no bookkeeping to do.
+    std::vector<unsigned char> zeros(std::size_t(std::min<SInt64>(start + capacity - fileLength, 1 << 20)));
+    for (SInt64 at = std::max<SInt64>(fileLength, start); at < start + SInt64(capacity);) {
+      const std::size_t n = std::size_t(std::min<SInt64>(SInt64(zeros.size()), start + capacity - at));
+      VQ_RETURN_IF_FAILED(WriteAt(zeros.data(), n, SInt64(baseOffset) + at));
+      at += SInt64(n);
+    }
+    if (rangeLength >= 0) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(start + SInt64(capacity))));
+  }
   recfile::LogHeader h;
   h.base = UInt32(baseOffset);
   h.epoch = recfile::Crc32(0, committed.data(), committed.size());
@@ -770,7 +788,7 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
     // own bookkeeping, need not change on every commit.
     SInt64 freeFrom = std::max<SInt64>(image.indexLength, SInt64(committed.size()));
     if (!image.entries.empty()) freeFrom = std::max(freeFrom, image.entries.back().End());
-    for (const Range& r : pinned) freeFrom = std::max(freeFrom, r.end);
+    for (const auto& [start, end] : pinned) freeFrom = std::max(freeFrom, end);
     // The log stays in force until the index area holds what it says.
     if (log.active) freeFrom = std::max(freeFrom, log.start + SInt64(log.capacity));
     const bool inSlack = end - baseOffset - freeFrom >= SInt64(journal.size());
@@ -802,7 +820,7 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
   newBlocks.clear();
   const bool hadLog = log.active;
   VQ_RETURN_IF_FAILED(RetireLog());
-  if (startLog) VQ_RETURN_IF_FAILED(StartLog());
+  if (startLog) VQ_RETURN_IF_FAILED(StartLog(true));
   if (hadLog || startLog) VQ_RETURN_IF_FAILED(Flush());
   return {};
 }
@@ -1034,13 +1052,20 @@ SInt64 CRecordFile::FirstFreeAt(SInt64 from, SInt64 limit, SInt64 size) const {
   };
   for (bool moved = true; moved;) {
     moved = !clear(logRange);
-    for (const Range& r : pinned) moved |= !clear(r);
+    // The pinned ranges never overlap each other: the one before `at` and
+    // the one after are all that can be in the way.
+    auto next = pinned.upper_bound(at);
+    if (next != pinned.begin()) moved |= !clear({std::prev(next)->first, std::prev(next)->second});
+    next = pinned.upper_bound(at);
+    if (next != pinned.end()) moved |= !clear({next->first, next->second});
   }
   return at + size <= limit ? at : -1;
 }
 
 void CRecordFile::Pin(const RecordIndex& entry) {
-  if (entry.offset >= 0 && entry.length > 0) pinned.push_back({entry.offset, entry.End()});
+  if (entry.offset < 0 || entry.length <= 0) return;
+  SInt64& end = pinned[entry.offset];
+  end = std::max(end, entry.End());
 }
 
 void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size) {
@@ -1072,7 +1097,8 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   for (SInt32 j = 0; j <= last; ++j) {
     const RecordIndex& e = entries[std::size_t(j)];
     if (j == pos || e.offset < 0) continue;
-    if (size > 0) {
+    // Most blocks follow the one before without a gap.
+    if (size > 0 && e.offset - previousEnd >= size) {
       const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
       if (at >= 0) {
         Place(position, pos < j ? j - 1 : j, at, size);
@@ -1396,5 +1422,9 @@ RecordStatus CRecordFile::CompactInPlace() {
   SInt32 fileLength = 0;
   VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
   if (fileLength != wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+  if (SInt64(image.indexLength) >= SInt64(logFrom)) {
+    VQ_RETURN_IF_FAILED(StartLog(false));
+    VQ_RETURN_IF_FAILED(Flush());
+  }
   return {};
 }

@@ -17,6 +17,7 @@
 // through the journal. Failures come back as a RecordStatus.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -197,7 +198,9 @@ class CRecordFile {
   void InsertByOffset(const RecordIndex& entry);
   bool LogMode() const;
   RecordStatus Checkpoint(bool startLog);
-  RecordStatus StartLog();
+  // Begins a log behind the blocks of the index just checkpointed: with
+  // its room reserved, or (`reserve` false) only its header in free bytes.
+  RecordStatus StartLog(bool reserve);
   RecordStatus RetireLog();
   RecordStatus AppendLog(bool* appended);
   RecordStatus FindLog(plat::SInt64 rangeLength);
@@ -247,7 +250,7 @@ class CRecordFile {
   bool journalPending = false;
   // Bytes the committed index still points at although the loaded image no
   // longer does; nothing may be written over them before the next commit.
-  std::vector<Range> pinned;
+  std::map<plat::SInt64, plat::SInt64> pinned;  // start to end
   bool blocksPending = false;
 
   // Record key to the offset of its block; the position follows by a
