@@ -2,19 +2,21 @@
 // The record layer of a shared record file: an index at the start of the
 // file and one block of bytes per record behind it, read and written one
 // record at a time while other users' programs hold the same file open. The
-// layout, and the journal that keeps the index whole through a crash, are in
+// layout, the index log that keeps a writer's newest changes of a large file,
+// and the journal that keeps the index whole through a crash, are in
 // store/FORMATS.md.
 //
 // Every change takes the file's exclusive lock and every read its shared
 // lock, each waited for a bounded time. An operation called while the file
 // is not held takes the lock for its own length; HoldFile keeps it across
-// several operations, as the document does while it saves. The index is read
-// afresh whenever the lock is taken, so each change starts from what other
-// users last wrote.
+// several operations, as the document does while it saves. Whenever the lock
+// is taken, what other users changed since is read (from the log when the
+// file has one, else the index afresh), so each change starts from what they
+// last wrote.
 //
-// A change never overwrites bytes that the index on disk still points at: a
-// block goes into free space and is flushed, then the index is committed
-// through the journal. Failures come back as a RecordStatus.
+// A change never overwrites bytes that the committed index still points at:
+// a block goes into free space, then the index is committed through the log
+// or the journal. Failures come back as a RecordStatus.
 
 #include <functional>
 #include <map>
