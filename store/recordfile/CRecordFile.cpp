@@ -388,14 +388,14 @@ RecordStatus CRecordFile::LoadIndex() {
       }
     }
   }
-  imageCommitted = false;
-  log = {};
-  RecordStatus st = LoadFromDisk(end);
-  if (st.Ok() && !indexLoaded) {
-    // A log record that did not fit: load once more, stopping before it.
+  RecordStatus st;
+  // A log record that does not fit, or whose blocks never reached the disk,
+  // ends the log: load once more, stopping before it.
+  for (int tries = 0; st.Ok() && !indexLoaded; ++tries) {
+    if (tries == 64) st = RecordStatus::Message(kErrIndexDamaged);
     imageCommitted = false;
     log = {};
-    st = LoadFromDisk(end);
+    if (st.Ok()) st = LoadFromDisk(end);
   }
   replayLimit = 0;
   if (st.Failed()) {
@@ -427,6 +427,7 @@ RecordStatus CRecordFile::LoadFromDisk(SInt64 end) {
 
   if (journal) {
     if (held == LockKind::exclusive && writable) {
+      VQ_RETURN_IF_FAILED(RetireLogOnDisk(journal->start - base));
       for (const auto& piece : journal->pieces)
         VQ_RETURN_IF_FAILED(WriteAt(journal->body.data() + piece.at, piece.span.length,
                                     base + SInt64(piece.span.offset)));
@@ -712,12 +713,37 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
 RecordStatus CRecordFile::RetireLog() {
   if (!log.active) return {};
   // Readers that kept the log's place find it gone and read the index area.
-  if (SInt64(image.indexLength) <= log.start) {
-    const unsigned char zeros[8] = {};
-    VQ_RETURN_IF_FAILED(WriteAt(zeros, sizeof zeros, SInt64(baseOffset) + log.start));
-  }
+  // Should the index area since reach over it, the marker lies in spare
+  // slots or is about to be written over: zeroing it is harmless either way.
+  const unsigned char zeros[8] = {};
+  VQ_RETURN_IF_FAILED(WriteAt(zeros, sizeof zeros, SInt64(baseOffset) + log.start));
   log = {};
   return {};
+}
+
+RecordStatus CRecordFile::RetireLogOnDisk(SInt64 rangeLength) {
+  // Before a crashed checkpoint's journal is applied, the index area is
+  // still the one the old log follows, or that log was retired already.
+  unsigned char header[kIndexHeaderSize];
+  VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, baseOffset));
+  const SInt64 indexLength = recfile::GetU32(header + 4);
+  const SInt64 count = recfile::GetI32(header + 8);
+  SInt64 lastEnd = 0;
+  if (count > 0) {
+    const SInt64 at = SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * (count - 1);
+    if (at + SInt64(kIndexEntrySize) > rangeLength) return {};
+    unsigned char entry[kIndexEntrySize];
+    VQ_RETURN_IF_FAILED(ReadAt(entry, sizeof entry, SInt64(baseOffset) + at));
+    lastEnd = LoadIndexEntry(entry).End();
+  }
+  const SInt64 start = recfile::LogStartFor(indexLength, lastEnd);
+  if (start < SInt64(kIndexHeaderSize) || start + SInt64(recfile::kLogHeaderSize) > rangeLength) return {};
+  unsigned char logHeader[recfile::kLogHeaderSize];
+  recfile::LogHeader h;
+  VQ_RETURN_IF_FAILED(ReadAt(logHeader, sizeof logHeader, SInt64(baseOffset) + start));
+  if (!recfile::DecodeLogHeader(logHeader, &h)) return {};
+  const unsigned char zeros[8] = {};
+  return WriteAt(zeros, sizeof zeros, SInt64(baseOffset) + start);
 }
 
 RecordStatus CRecordFile::StartLog(bool reserve) {
@@ -801,6 +827,13 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
     VQ_RETURN_IF_FAILED(Flush());
     // From here on the change survives a crash: the next open completes it.
     if (gCommitHook) gCommitHook(fd, CommitStep::journalWritten);
+    // The log goes before the index area changes: readers that kept their
+    // place in it must find it gone, even should this writer die now (the
+    // next writer retires it then, from the index area still unchanged).
+    if (log.active) {
+      VQ_RETURN_IF_FAILED(RetireLog());
+      VQ_RETURN_IF_FAILED(Flush());
+    }
     for (const recfile::IndexSpan& s : spans)
       VQ_RETURN_IF_FAILED(WriteAt(bytes.data() + s.offset, s.length, SInt64(baseOffset) + s.offset));
     VQ_RETURN_IF_FAILED(Flush());
@@ -819,7 +852,7 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
   changedKeys.clear();
   newBlocks.clear();
   const bool hadLog = log.active;
-  VQ_RETURN_IF_FAILED(RetireLog());
+  VQ_RETURN_IF_FAILED(RetireLog());  // when no index byte changed
   if (startLog) VQ_RETURN_IF_FAILED(StartLog(true));
   if (hadLog || startLog) VQ_RETURN_IF_FAILED(Flush());
   return {};

@@ -204,6 +204,7 @@ class CRecordFile {
   // its room reserved, or (`reserve` false) only its header in free bytes.
   RecordStatus StartLog(bool reserve);
   RecordStatus RetireLog();
+  RecordStatus RetireLogOnDisk(plat::SInt64 rangeLength);
   RecordStatus AppendLog(bool* appended);
   RecordStatus FindLog(plat::SInt64 rangeLength);
   // Replays the records behind `log.next`; `*stale` when a record does not

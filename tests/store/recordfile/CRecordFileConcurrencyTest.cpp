@@ -192,9 +192,10 @@ int ChangeShared(CRecordFile& file, std::mt19937& rng, int user, std::uint32_t* 
 // shared file until the time is up, and contends with the others for the
 // shared records; logs every change that was acknowledged.
 int Writer(const std::string& path, const std::string& logPath, const std::string& sharedLogPath, int user,
-           double seconds) {
+           double seconds, bool logged) {
   CRecordFile file;
   if (file.OpenFile(path, true).Failed()) return 10;
+  file.SetLogFrom(logged ? 0 : 1L << 30);
   const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
   const int sharedLog = ::open(sharedLogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (log < 0 || sharedLog < 0) return 11;
@@ -233,7 +234,10 @@ int Writer(const std::string& path, const std::string& logPath, const std::strin
       }
     }
     if (st.OSError() == kFileBusyErr) continue;  // not acknowledged; the user would try again
-    if (st.Failed()) return 13;
+    if (st.Failed()) {
+      fprintf(stderr, "change %d of record %x failed: %d %d\n", int(l.op), unsigned(l.id), st.Message(), st.OSError());
+      return 13;
+    }
     if (l.op == opRemove) {
       mine.erase(l.id);
     } else {
@@ -246,11 +250,24 @@ int Writer(const std::string& path, const std::string& logPath, const std::strin
   return 0;
 }
 
-class FourWriters : public ScratchDir {};
+class FourWriters : public ScratchDir {
+ protected:
+  void Run(bool logged);
+};
 
+// With every commit rewriting the index area, and with the changes logged;
+// either way the file the last writer closes is in the plain layout.
 TEST_F(FourWriters, LeaveAWholeFileWithEveryAcknowledgedChange) {
+  for (const bool logged : {false, true}) {
+    SCOPED_TRACE(logged ? "logged" : "index area rewritten");
+    Run(logged);
+  }
+}
+
+void FourWriters::Run(bool logged) {
   constexpr int kWriters = 4;
-  const std::string path = PathOf("shared");
+  const std::string mode = logged ? "logged-" : "";
+  const std::string path = PathOf(mode + "shared");
   {
     CRecordFile f;
     ASSERT_TRUE(f.CreateFile(path).Ok());
@@ -259,7 +276,8 @@ TEST_F(FourWriters, LeaveAWholeFileWithEveryAcknowledgedChange) {
   for (int user = 0; user < kWriters; ++user) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(Writer(path, PathOf("log" + std::to_string(user)), PathOf("shared-log"), user, 1.5));
+    if (pid == 0)
+      _exit(Writer(path, PathOf(mode + "log" + std::to_string(user)), PathOf(mode + "shared-log"), user, 1.5, logged));
     children.push_back(pid);
   }
   for (pid_t pid : children) {
@@ -271,7 +289,7 @@ TEST_F(FourWriters, LeaveAWholeFileWithEveryAcknowledgedChange) {
   std::map<std::int32_t, Logged> expected;
   std::size_t changes = 0;
   for (int user = 0; user < kWriters; ++user) {
-    const Bytes log = ReadFile(PathOf("log" + std::to_string(user)));
+    const Bytes log = ReadFile(PathOf(mode + "log" + std::to_string(user)));
     ASSERT_EQ(log.size() % sizeof(Logged), 0u);
     for (std::size_t at = 0; at < log.size(); at += sizeof(Logged)) {
       Logged l;
@@ -288,7 +306,7 @@ TEST_F(FourWriters, LeaveAWholeFileWithEveryAcknowledgedChange) {
 
   // The shared records: every answer, 37 and 38 included, fits the order in
   // which the changes reached the file.
-  const Bytes sharedLog = ReadFile(PathOf("shared-log"));
+  const Bytes sharedLog = ReadFile(PathOf(mode + "shared-log"));
   ASSERT_EQ(sharedLog.size() % sizeof(Logged), 0u);
   int refused = 0;
   for (std::size_t at = 0; at < sharedLog.size(); at += sizeof(Logged)) {
