@@ -314,6 +314,7 @@ void CRecordFile::DiscardIndex() {
     lookupValid = false;
     imageIsCheckpoint = false;
     log = {};
+    ForgetGaps();
   }
   pinned.clear();
   blocksPending = false;
@@ -547,6 +548,7 @@ RecordStatus CRecordFile::ReplayLog(SInt64 rangeLength, bool* stale) {
 }
 
 bool CRecordFile::ApplyLogChange(const recfile::LogChange& change) {
+  ForgetGaps();
   for (const auto& k : change.removed) {
     const SInt32 at = FindRecordsIndex(k.type, k.id);
     if (at >= 0) EraseEntry(std::size_t(at));
@@ -629,6 +631,7 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
     parsed.entries[std::size_t(i)] = e;
   }
   image = std::move(parsed);
+  ForgetGaps();
   committed = *raw;
   imageCommitted = true;
   imageIsCheckpoint = true;
@@ -1114,6 +1117,7 @@ void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size)
 void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
   auto& entries = image.entries;
   if (from == to) return;
+  gapHint = std::min(gapHint, std::size_t(std::max(0, std::min(from, to))));
   if (from < to)
     std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
   else
@@ -1121,24 +1125,67 @@ void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
   Changed();
 }
 
+void CRecordFile::ForgetGaps() {
+  gapHint = 0;
+  maxGap = -1;
+}
+
+void CRecordFile::NoteFreed(SInt32 position) {
+  const auto& entries = image.entries;
+  gapHint = std::min(gapHint, std::size_t(std::max(position, 0)));
+  if (maxGap < 0 || position < 0 || std::size_t(position) >= entries.size()) return;
+  const RecordIndex& e = entries[std::size_t(position)];
+  if (e.offset < 0 || std::size_t(position) + 1 >= entries.size()) return;  // the bytes join the end
+  const RecordIndex& next = entries[std::size_t(position) + 1];
+  if (next.offset < 0) return;
+  const SInt64 previousEnd =
+      position > 0 ? std::max<SInt64>(image.indexLength, entries[std::size_t(position) - 1].End()) : image.indexLength;
+  maxGap = std::max(maxGap, next.offset - previousEnd);
+}
+
 RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   auto& entries = image.entries;
   const SInt32 pos = *position;
   const SInt32 last = SInt32(entries.size()) - 1;
   const SInt64 indexEnd = image.indexLength;
-  SInt64 previousEnd = indexEnd;
-  for (SInt32 j = 0; j <= last; ++j) {
-    const RecordIndex& e = entries[std::size_t(j)];
-    if (j == pos || e.offset < 0) continue;
-    // Most blocks follow the one before without a gap.
-    if (size > 0 && e.offset - previousEnd >= size) {
-      const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
-      if (at >= 0) {
-        Place(position, pos < j ? j - 1 : j, at, size);
-        return {};
+  // The entry's own bytes become a gap (kept pinned until the commit).
+  NoteFreed(pos);
+  // First fit, from the first gap there may be, and only when some gap may
+  // be large enough: most blocks follow the one before without a gap.
+  const SInt32 from = SInt32(std::min<std::size_t>(gapHint, entries.size()));
+  SInt64 previousEnd = from > 0 ? std::max(indexEnd, entries[std::size_t(from) - 1].End()) : indexEnd;
+  if (size > 0 && (maxGap < 0 || size <= maxGap)) {
+    SInt64 largest = 0;
+    bool contiguous = true;
+    for (SInt32 j = from; j <= last; ++j) {
+      const RecordIndex& e = entries[std::size_t(j)];
+      if (j == pos || e.offset < 0) {
+        contiguous = false;
+        continue;
       }
+      SInt64 gap = e.offset - previousEnd;
+      if (gap > 0) contiguous = false;
+      if (log.active && gap > 0)  // the log's bytes are no room for blocks
+        gap -= std::max<SInt64>(0, std::min<SInt64>(e.offset, log.start + log.capacity) - std::max(previousEnd, log.start));
+      if (contiguous) gapHint = std::size_t(j) + 1;
+      largest = std::max(largest, gap);
+      if (gap >= size) {
+        const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
+        if (at >= 0) {
+          Place(position, pos < j ? j - 1 : j, at, size);
+          return {};
+        }
+      }
+      previousEnd = std::max(previousEnd, e.End());
     }
-    previousEnd = std::max(previousEnd, e.End());
+    maxGap = largest;
+  } else {
+    for (SInt32 j = last; j >= 0; --j) {
+      const RecordIndex& e = entries[std::size_t(j)];
+      if (j == pos || e.offset < 0) continue;
+      previousEnd = std::max(previousEnd, e.End());
+      break;
+    }
   }
   if (size == 0) {
     // An empty block occupies nothing; it goes last so the order holds.
@@ -1199,6 +1246,7 @@ RecordStatus CRecordFile::ShiftAndWriteBlock(SInt32* position) {
 
 RecordStatus CRecordFile::GrowIndex(SInt64 length) {
   image.indexLength = UInt32(length);
+  ForgetGaps();
   Changed();
   // Blocks in the way of the longer index move behind it first.
   while (!image.entries.empty() && image.entries.front().offset < length) {
@@ -1263,9 +1311,13 @@ RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
     // The index on disk points at the block until the commit: nothing,
     // the journal included, may land there before.
     Pin(entries[std::size_t(position)]);
+    NoteFreed(position);
     EraseEntry(std::size_t(position));
     const SInt64 limit = IndexLengthFor(SInt64(entries.size()), indexGrowth);
-    if (SInt64(image.indexLength) > limit) image.indexLength = UInt32(limit);
+    if (SInt64(image.indexLength) > limit) {
+      image.indexLength = UInt32(limit);
+      ForgetGaps();
+    }
     Changed();
     compactionDue = true;
     return WriteIndex();
@@ -1375,6 +1427,7 @@ RecordStatus CRecordFile::CompactInPlace() {
     ~Compacting() { flag = false; }
   } compactingNow(compacting);
   if (log.active) VQ_RETURN_IF_FAILED(Checkpoint(false));
+  ForgetGaps();
   auto& entries = image.entries;
   const SInt64 newIndexLength = IndexLengthFor(SInt64(entries.size()), indexGrowth);
   if (newIndexLength > kMaxOffset) return RecordStatus::System(kDiskFullErr);
@@ -1445,6 +1498,7 @@ RecordStatus CRecordFile::CompactInPlace() {
     pos = batchEnd;
   }
   VQ_RETURN_IF_FAILED(WriteIndex());
+  ForgetGaps();
   // Setting the length is the last step: the bytes it drops are free under
   // the index already on disk. A compacted file keeps the whole slack behind
   // its blocks, as a file written afresh would, growing if need be.

@@ -199,6 +199,11 @@ class CRecordFile {
   void EraseEntry(std::size_t position);
   void InsertByOffset(const RecordIndex& entry);
   bool LogMode() const;
+  // What is known of the gaps between blocks, so that first fit need not
+  // walk every entry: none lies in front of `gapHint`, and none is longer
+  // than `maxGap` (-1: not known).
+  void ForgetGaps();
+  void NoteFreed(plat::SInt32 position);
   RecordStatus Checkpoint(bool startLog);
   // Begins a log behind the blocks of the index just checkpointed: with
   // its room reserved, or (`reserve` false) only its header in free bytes.
@@ -261,6 +266,8 @@ class CRecordFile {
   std::unordered_map<plat::UInt64, plat::SInt32> lookup;
   bool lookupValid = false;
   plat::SInt64 blockBytes = 0;  // the sum of the loaded entries' lengths
+  std::size_t gapHint = 0;
+  plat::SInt64 maxGap = -1;
 
   // The index log in force, as far as this program has read it.
   struct Log {
