@@ -706,6 +706,7 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
   changedKeys.clear();
   newBlocks.clear();
   pinned.clear();
+  GapsCommitted();
   blocksPending = false;
   imageCommitted = true;
   wroteLog = true;
@@ -852,6 +853,7 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
   imageCommitted = true;
   imageIsCheckpoint = true;
   pinned.clear();
+  GapsCommitted();
   changedKeys.clear();
   newBlocks.clear();
   const bool hadLog = log.active;
@@ -1128,19 +1130,32 @@ void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
 void CRecordFile::ForgetGaps() {
   gapHint = 0;
   maxGap = -1;
+  freedOffsets.clear();
 }
 
 void CRecordFile::NoteFreed(SInt32 position) {
+  // The bytes stay pinned until the commit; only then are they a gap.
   const auto& entries = image.entries;
-  gapHint = std::min(gapHint, std::size_t(std::max(position, 0)));
-  if (maxGap < 0 || position < 0 || std::size_t(position) >= entries.size()) return;
+  if (position < 0 || std::size_t(position) >= entries.size()) return;
   const RecordIndex& e = entries[std::size_t(position)];
-  if (e.offset < 0 || std::size_t(position) + 1 >= entries.size()) return;  // the bytes join the end
-  const RecordIndex& next = entries[std::size_t(position) + 1];
-  if (next.offset < 0) return;
-  const SInt64 previousEnd =
-      position > 0 ? std::max<SInt64>(image.indexLength, entries[std::size_t(position) - 1].End()) : image.indexLength;
-  maxGap = std::max(maxGap, next.offset - previousEnd);
+  if (e.offset >= 0 && e.length > 0) freedOffsets.push_back(e.offset);
+}
+
+void CRecordFile::GapsCommitted() {
+  const auto& entries = image.entries;
+  std::size_t sorted = entries.size();
+  while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
+  for (const SInt32 offset : freedOffsets) {
+    const std::size_t at = std::size_t(
+        std::lower_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), offset,
+                         [](const RecordIndex& e, SInt32 o) { return e.offset < o; }) -
+        entries.begin());
+    gapHint = std::min(gapHint, at);
+    if (maxGap < 0 || at >= sorted) continue;  // bytes at the end are no gap
+    const SInt64 previousEnd = at > 0 ? std::max<SInt64>(image.indexLength, entries[at - 1].End()) : image.indexLength;
+    maxGap = std::max(maxGap, entries[at].offset - previousEnd);
+  }
+  freedOffsets.clear();
 }
 
 RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {

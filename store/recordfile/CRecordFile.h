@@ -204,6 +204,7 @@ class CRecordFile {
   // than `maxGap` (-1: not known).
   void ForgetGaps();
   void NoteFreed(plat::SInt32 position);
+  void GapsCommitted();
   RecordStatus Checkpoint(bool startLog);
   // Begins a log behind the blocks of the index just checkpointed: with
   // its room reserved, or (`reserve` false) only its header in free bytes.
@@ -268,6 +269,7 @@ class CRecordFile {
   plat::SInt64 blockBytes = 0;  // the sum of the loaded entries' lengths
   std::size_t gapHint = 0;
   plat::SInt64 maxGap = -1;
+  std::vector<plat::SInt32> freedOffsets;  // old places freed by the next commit
 
   // The index log in force, as far as this program has read it.
   struct Log {

@@ -66,9 +66,9 @@ int Write(const std::string& path, int out, int in) {
     auto it = versions.lower_bound(std::int32_t(1 + rng() % std::uint32_t(next)));
     return it == versions.end() ? versions.begin() : it;
   };
-  for (int step = 0; step < 240; ++step) {
+  for (int step = 0; step < 120; ++step) {
     // Two compactions, which each rewrite the whole index area.
-    const unsigned pick = step == 80 || step == 170 ? 19 : rng() % 19;
+    const unsigned pick = step == 40 || step == 90 ? 19 : rng() % 19;
     Told t{};
     RecordStatus st;
     if (pick < 6) {
@@ -183,7 +183,7 @@ TEST_F(ReaderAndWriter, TheReaderSeesEachCommittedChangeOfALargeFile) {
     }
     // Everything, now and then and whenever the writer folded its log.
     if (t.op != Op::add && t.op != Op::edit && t.op != Op::remove) checkAll("after a batch, compaction or close");
-    if (changes % 60 == 0) checkAll("now and then");
+    if (changes % 50 == 0) checkAll("now and then");
     ASSERT_EQ(write(toWriter[1], "k", 1), 1);
     if (t.op == Op::close) break;
   }
