@@ -362,7 +362,9 @@ void CRecordFile::InsertByOffset(const RecordIndex& entry) {
 }
 
 bool CRecordFile::LogMode() const {
-  return !compacting && SInt64(image.indexLength) >= SInt64(logFrom);
+  // A file that has a log keeps it until it is folded, however small its
+  // index becomes meanwhile.
+  return !compacting && (log.active || SInt64(image.indexLength) >= SInt64(logFrom));
 }
 
 // ---- the index ----

@@ -88,8 +88,9 @@ class CRecordFile {
   void SetCompactionThreshold(plat::SInt16 percent) { compactionThreshold = percent; }
   void SetLockWait(plat::UInt32 ticks) { lockWaitTicks = ticks; }
   // Index areas of at least this many bytes keep a writer's newest changes in
-  // a log behind the blocks between checkpoints (see store/FORMATS.md);
-  // smaller ones are rewritten in place at every commit.
+  // a log behind the blocks between checkpoints (see store/FORMATS.md), as
+  // does any file that has a log already; others are rewritten in place at
+  // every commit.
   void SetLogFrom(long indexLength) { logFrom = indexLength; }
   static constexpr long kDefaultLogFrom = 16 * 1024;
   bool CompactionDue() const { return compactionDue; }
