@@ -1122,10 +1122,14 @@ void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
   auto& entries = image.entries;
   if (from == to) return;
   gapHint = std::min(gapHint, std::size_t(std::max(0, std::min(from, to))));
+  // A shift by one slot: one block move of the entries between, which a
+  // general rotation does not manage at this speed.
+  const RecordIndex moving = entries[std::size_t(from)];
   if (from < to)
-    std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
+    std::copy(entries.begin() + from + 1, entries.begin() + to + 1, entries.begin() + from);
   else
-    std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
+    std::copy_backward(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
+  entries[std::size_t(to)] = moving;
   Changed();
 }
 
@@ -1195,7 +1199,9 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
       }
       previousEnd = std::max(previousEnd, e.End());
     }
-    maxGap = largest;
+    // No free run of `size` bytes is there now; gaps of old places still
+    // pinned are counted again when their commit frees them.
+    maxGap = std::min<SInt64>(largest, size - 1);
   } else {
     for (SInt32 j = last; j >= 0; --j) {
       const RecordIndex& e = entries[std::size_t(j)];
