@@ -1,13 +1,15 @@
-// The record file beside SQLite on the same records, in the same run: bulk
-// add, random read by (type, id), load all, 10 % edits (same size, grown,
-// shrunk) and 10 % deletes, at 1k, 10k and 100k records.
+// The record file beside SQLite on the same records, in the same run: adds,
+// random reads by (type, id), load all, edits (same size, grown, shrunk),
+// deletes, and a save of 1,000 changed records at once, at 1k, 10k, 100k
+// and 1M records.
 //
 // Both sides promise the same thing: a change is on disk when the call
 // returns. The record file flushes every change; SQLite runs each change in
-// its own transaction with its default rollback journal and full syncs
-// ("one transaction" is SQLite adding the whole batch in one, for scale).
-// Files start from images built directly, so a 100k file takes seconds, not
-// minutes; each measured step does a bounded number of operations.
+// its own transaction with full syncs, once with its default rollback
+// journal and once with its write-ahead log. The save of 1,000 records is
+// one commit on each side. Each size's files are built once, directly as
+// images, and copied for each benchmark; each measured step does a bounded
+// number of operations. Reads are warmed up untimed first.
 //
 // Counters: ops/s, and bytes written per operation (bytes handed to the
 // kernel by write calls, from /proc/self/io).
@@ -34,7 +36,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 constexpr plat::OSType kType = plat::FourCC("Cust");
-constexpr long kMaxSteps = 500;  // operations per measured step, at most
+constexpr long kMaxSteps = 200;  // single changes per measured step, at most
+constexpr long kSaveRecords = 1000;
 
 std::uint64_t BytesWritten() {
   std::ifstream io("/proc/self/io");
@@ -84,8 +87,33 @@ class Scratch {
   std::string dir;
 };
 
-// A record file holding records 1..n, written as one image.
-void BuildRecordFile(const std::string& path, int n) {
+struct Handle {
+  plat::Handle h = nullptr;
+  explicit Handle(const Bytes& b) : h(plat::NewHandle(plat::Size(b.size()))) { std::copy(b.begin(), b.end(), *h); }
+  ~Handle() { plat::DisposeHandle(h); }
+};
+
+void BuildRecordFileImage(const std::string& path, int n);
+void BuildDatabaseImage(const std::string& path, int n);
+
+// Each size's files, built once for the whole run.
+const Scratch& Cache() {
+  static Scratch cache;
+  return cache;
+}
+std::string CachedPath(const char* kind, int n) {
+  return Cache().Path((std::string(kind) + std::to_string(n)).c_str());
+}
+void CopyCached(const char* kind, int n, const std::string& to, void (*build)(const std::string&, int)) {
+  const std::string from = CachedPath(kind, n);
+  if (!std::filesystem::exists(from)) build(from, n);
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+// A record file holding records 1..n.
+void BuildRecordFile(const std::string& path, int n) { CopyCached("rf", n, path, BuildRecordFileImage); }
+
+void BuildRecordFileImage(const std::string& path, int n) {
   const std::size_t indexLength = 12 + 16 * std::size_t(n + 50);
   std::vector<Bytes> blocks;
   std::size_t total = indexLength;
@@ -109,6 +137,15 @@ void BuildRecordFile(const std::string& path, int n) {
     at += b.size();
   }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  // As the program leaves a file it has written: one change, then closed.
+  CRecordFile touch;
+  if (touch.OpenFile(path, true).Ok()) {
+    const Bytes b = RecordData(1, 1);
+    Handle h(b);
+    ObjRecord r{kType, 1, h.h};
+    (void)touch.UpdateRecord(&r);
+    r.data = nullptr;
+  }
 }
 
 // Ids 1..n in a fixed shuffled order.
@@ -122,7 +159,13 @@ std::vector<std::int32_t> ShuffledIds(int n, std::uint32_t seed) {
 
 struct Db {
   sqlite3* db = nullptr;
-  explicit Db(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+  // wal: the write-ahead log instead of the rollback journal; both with
+  // full syncs.
+  explicit Db(const std::string& path, bool wal = false) {
+    sqlite3_open(path.c_str(), &db);
+    Exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+    Exec("PRAGMA synchronous=FULL");
+  }
   ~Db() { sqlite3_close(db); }
   void Exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
   sqlite3_stmt* Prepare(const char* sql) {
@@ -150,7 +193,9 @@ Bytes ColumnBytes(sqlite3_stmt* sel, int column) {
   return Bytes(p, p + sqlite3_column_bytes(sel, column));
 }
 
-void BuildDatabase(const std::string& path, int n) {
+void BuildDatabase(const std::string& path, int n) { CopyCached("db", n, path, BuildDatabaseImage); }
+
+void BuildDatabaseImage(const std::string& path, int n) {
   Db d(path);
   d.Exec("CREATE TABLE rec(type INTEGER, id INTEGER, stamp INTEGER, data BLOB, PRIMARY KEY(type, id))");
   d.Exec("BEGIN");
@@ -166,31 +211,25 @@ void Count(benchmark::State& state, long ops, std::uint64_t written) {
   state.SetItemsProcessed(ops);
 }
 
-struct Handle {
-  plat::Handle h = nullptr;
-  explicit Handle(const Bytes& b) : h(plat::NewHandle(plat::Size(b.size()))) { std::copy(b.begin(), b.end(), *h); }
-  ~Handle() { plat::DisposeHandle(h); }
-};
 
 // ---- the record file ----
 
-void RF_BulkAdd(benchmark::State& state) {
+void RF_Add(benchmark::State& state) {
   const int n = int(state.range(0));
-  const long steps = std::min<long>(n, 1000);
+  const long steps = std::min<long>(n / 2, kMaxSteps);
   Scratch s;
   const std::string path = s.Path("f");
-  BuildRecordFile(path, n - int(steps));
+  BuildRecordFile(path, n);
   CRecordFile file;
   if (file.OpenFile(path, true).Failed()) state.SkipWithError("open failed");
   long ops = 0;
+  std::int32_t next = n;
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
-      const std::int32_t id = std::int32_t(n - steps + i + 1);
-      ObjRecord r{kType, id, nullptr};
-      const Bytes b = RecordData(id, 1);
-      Handle h(b);
-      r.data = h.h;
+      const std::int32_t id = ++next;
+      Handle h(RecordData(id, 1));
+      ObjRecord r{kType, id, h.h};
       if (file.AddRecord(&r).Failed()) state.SkipWithError("add failed");
       r.data = nullptr;
       ++ops;
@@ -207,16 +246,19 @@ void RF_Read(benchmark::State& state, bool held) {
   if (file.OpenFile(s.Path("f"), false).Failed()) state.SkipWithError("open failed");
   if (held) (void)file.HoldFile(CRecordFile::LockKind::shared);
   Lcg rng(7);
-  long ops = 0;
-  const long steps = held ? 20000 : std::min<long>(20000, 2'000'000 / n);
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
+  auto readSome = [&](long count) {
+    for (long i = 0; i < count; ++i) {
       ObjRecord r;
       if (file.GetRecordCopy(&r, kType, std::int32_t(1 + rng.Next(std::uint32_t(n)))).Failed() || !r.data)
         state.SkipWithError("read failed");
       ForgetRecord(&r);
-      ++ops;
     }
+  };
+  readSome(2000);  // warm-up: the index loaded, the caches filled
+  long ops = 0;
+  for (auto _ : state) {
+    readSome(20000);
+    ops += 20000;
   }
   Count(state, ops, 0);
 }
@@ -227,18 +269,22 @@ void RF_LoadAll(benchmark::State& state) {
   BuildRecordFile(s.Path("f"), n);
   CRecordFile file;
   if (file.OpenFile(s.Path("f"), false).Failed()) state.SkipWithError("open failed");
-  long ops = 0;
-  for (auto _ : state) {
+  auto loadAll = [&] {
+    long found = 0;
     (void)file.HoldFile(CRecordFile::LockKind::shared);
     CRecordFile::Cursor cursor;
-    for (bool found = true; found;) {
+    for (bool more = true; more;) {
       ObjRecord r;
-      (void)file.NextRecordCopy(&r, kType, &cursor, &found);
+      (void)file.NextRecordCopy(&r, kType, &cursor, &more);
       ForgetRecord(&r);
-      ops += found;
+      found += more;
     }
     (void)file.ReleaseFile();
-  }
+    return found;
+  };
+  loadAll();  // warm-up
+  long ops = 0;
+  for (auto _ : state) ops += loadAll();
   Count(state, ops, 0);
 }
 
@@ -283,78 +329,112 @@ void RF_Delete(benchmark::State& state) {
   Count(state, ops, BytesWritten() - before);
 }
 
-// ---- SQLite ----
-
-void SQL_BulkAdd(benchmark::State& state, bool oneTransaction) {
+// A document's save: 1,000 changed records written while the file is held,
+// committed as one.
+void RF_Save(benchmark::State& state) {
   const int n = int(state.range(0));
-  const long steps = std::min<long>(n, 1000);
   Scratch s;
-  BuildDatabase(s.Path("db"), n - int(steps));
-  Db d(s.Path("db"));
-  sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
+  BuildRecordFile(s.Path("f"), n);
+  CRecordFile file;
+  if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
+  Lcg rng(17);
   long ops = 0;
+  std::uint32_t version = 2;
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
-    if (oneTransaction) d.Exec("BEGIN");
-    for (long i = 0; i < steps; ++i) {
-      if (InsertRecord(ins, int(n - steps + i + 1)) != SQLITE_DONE) state.SkipWithError("insert failed");
+    if (file.BeginChanges().Failed()) state.SkipWithError("hold failed");
+    for (long i = 0; i < kSaveRecords; ++i) {
+      const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
+      Handle h(RecordData(id, version, EditedSize(id, Edit(i % 3))));
+      ObjRecord r{kType, id, h.h};
+      if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
       ++ops;
     }
-    if (oneTransaction) d.Exec("COMMIT");
+    if (file.CommitChanges().Failed() || file.ReleaseFile().Failed()) state.SkipWithError("commit failed");
+    ++version;
+  }
+  Count(state, ops, BytesWritten() - before);
+}
+
+// ---- SQLite ----
+
+void SQL_Add(benchmark::State& state, bool wal) {
+  const int n = int(state.range(0));
+  const long steps = std::min<long>(n / 2, kMaxSteps);
+  Scratch s;
+  BuildDatabase(s.Path("db"), n);
+  Db d(s.Path("db"), wal);
+  sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
+  long ops = 0;
+  int next = n;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    for (long i = 0; i < steps; ++i) {
+      if (InsertRecord(ins, ++next) != SQLITE_DONE) state.SkipWithError("insert failed");
+      ++ops;
+    }
   }
   sqlite3_finalize(ins);
   Count(state, ops, BytesWritten() - before);
 }
 
-void SQL_Read(benchmark::State& state) {
+void SQL_Read(benchmark::State& state, bool wal) {
   const int n = int(state.range(0));
   Scratch s;
   BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"));
+  Db d(s.Path("db"), wal);
   sqlite3_stmt* sel = d.Prepare("SELECT data FROM rec WHERE type=? AND id=?");
   Lcg rng(7);
-  long ops = 0;
-  for (auto _ : state) {
-    for (long i = 0; i < 20000; ++i) {
+  auto readSome = [&](long count) {
+    for (long i = 0; i < count; ++i) {
       sqlite3_bind_int64(sel, 1, kType);
       sqlite3_bind_int(sel, 2, int(1 + rng.Next(std::uint32_t(n))));
       if (sqlite3_step(sel) != SQLITE_ROW) state.SkipWithError("read failed");
       const Bytes copy = ColumnBytes(sel, 0);
       benchmark::DoNotOptimize(copy.data());
       sqlite3_reset(sel);
-      ++ops;
     }
+  };
+  readSome(2000);  // warm-up
+  long ops = 0;
+  for (auto _ : state) {
+    readSome(20000);
+    ops += 20000;
   }
   sqlite3_finalize(sel);
   Count(state, ops, 0);
 }
 
-void SQL_LoadAll(benchmark::State& state) {
+void SQL_LoadAll(benchmark::State& state, bool wal) {
   const int n = int(state.range(0));
   Scratch s;
   BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"));
+  Db d(s.Path("db"), wal);
   sqlite3_stmt* sel = d.Prepare("SELECT id, data FROM rec WHERE type=?");
-  long ops = 0;
-  for (auto _ : state) {
+  auto loadAll = [&] {
+    long found = 0;
     sqlite3_bind_int64(sel, 1, kType);
     while (sqlite3_step(sel) == SQLITE_ROW) {
       const Bytes copy = ColumnBytes(sel, 1);
       benchmark::DoNotOptimize(copy.data());
-      ++ops;
+      ++found;
     }
     sqlite3_reset(sel);
-  }
+    return found;
+  };
+  loadAll();  // warm-up
+  long ops = 0;
+  for (auto _ : state) ops += loadAll();
   sqlite3_finalize(sel);
   Count(state, ops, 0);
 }
 
-void SQL_Edit(benchmark::State& state, Edit edit) {
+void SQL_Edit(benchmark::State& state, Edit edit, bool wal) {
   const int n = int(state.range(0));
   const long steps = std::min<long>(n / 10, kMaxSteps);
   Scratch s;
   BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"));
+  Db d(s.Path("db"), wal);
   sqlite3_stmt* upd = d.Prepare("UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?");
   Lcg rng(11);
   long ops = 0;
@@ -376,12 +456,12 @@ void SQL_Edit(benchmark::State& state, Edit edit) {
   Count(state, ops, BytesWritten() - before);
 }
 
-void SQL_Delete(benchmark::State& state) {
+void SQL_Delete(benchmark::State& state, bool wal) {
   const int n = int(state.range(0));
   const long steps = std::min<long>(n / 10, kMaxSteps);
   Scratch s;
   BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"));
+  Db d(s.Path("db"), wal);
   sqlite3_stmt* del = d.Prepare("DELETE FROM rec WHERE type=? AND id=?");
   const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
   long ops = 0;
@@ -399,25 +479,65 @@ void SQL_Delete(benchmark::State& state) {
   Count(state, ops, BytesWritten() - before);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The same save: 1,000 updates in one transaction.
+void SQL_Save(benchmark::State& state, bool wal) {
+  const int n = int(state.range(0));
+  Scratch s;
+  BuildDatabase(s.Path("db"), n);
+  Db d(s.Path("db"), wal);
+  sqlite3_stmt* upd = d.Prepare("UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?");
+  Lcg rng(17);
+  long ops = 0;
+  std::uint32_t version = 2;
+  const std::uint64_t before = BytesWritten();
+  for (auto _ : state) {
+    d.Exec("BEGIN");
+    for (long i = 0; i < kSaveRecords; ++i) {
+      const int id = int(1 + rng.Next(std::uint32_t(n)));
+      const Bytes b = RecordData(id, version, EditedSize(id, Edit(i % 3)));
+      sqlite3_bind_int64(upd, 1, 0xB5000000 + version);
+      sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(upd, 3, kType);
+      sqlite3_bind_int(upd, 4, id);
+      if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
+      sqlite3_reset(upd);
+      ++ops;
+    }
+    d.Exec("COMMIT");
+    ++version;
+  }
+  sqlite3_finalize(upd);
+  Count(state, ops, BytesWritten() - before);
 }
 
-BENCHMARK(RF_BulkAdd)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_BulkAdd, each, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_BulkAdd, oneTransaction, true)->Apply(Sizes);
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(RF_Add)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Add, rollback, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Add, wal, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(RF_Read, eachLocked, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(RF_Read, held, true)->Apply(Sizes);
-BENCHMARK(SQL_Read)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Read, rollback, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Read, wal, true)->Apply(Sizes);
 BENCHMARK(RF_LoadAll)->Apply(Sizes);
-BENCHMARK(SQL_LoadAll)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_LoadAll, rollback, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_LoadAll, wal, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(RF_Edit, same, Edit::same)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, same, Edit::same)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, same_rollback, Edit::same, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, same_wal, Edit::same, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(RF_Edit, grow, Edit::grow)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, grow, Edit::grow)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, grow_rollback, Edit::grow, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, grow_wal, Edit::grow, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(RF_Edit, shrink, Edit::shrink)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, shrink, Edit::shrink)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, shrink_rollback, Edit::shrink, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Edit, shrink_wal, Edit::shrink, true)->Apply(Sizes);
 BENCHMARK(RF_Delete)->Apply(Sizes);
-BENCHMARK(SQL_Delete)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Delete, rollback, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Delete, wal, true)->Apply(Sizes);
+BENCHMARK(RF_Save)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Save, rollback, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SQL_Save, wal, true)->Apply(Sizes);
 
 }  // namespace

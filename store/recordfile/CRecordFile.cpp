@@ -13,6 +13,7 @@
 #include "store/recordfile/BigEndian.h"
 #include "store/recordfile/FileIO.h"
 #include "store/recordfile/IndexJournal.h"
+#include "store/recordfile/IndexLog.h"
 
 using plat::OSType;
 using plat::SInt32;
@@ -35,7 +36,7 @@ constexpr std::size_t kLookupFrom = 64;
 // Compaction moves blocks in batches of about this many bytes, each batch
 // behind one index commit or two.
 constexpr SInt64 kCompactionBatchBytes = 1 << 20;
-constexpr std::size_t kCompactionBatchBlocks = 4096;
+constexpr std::size_t kCompactionBatchBlocks = 1 << 16;
 
 plat::UInt64 KeyOf(OSType type, SInt32 id) { return plat::UInt64(type) << 32 | UInt32(id); }
 
@@ -110,6 +111,9 @@ RecordStatus CRecordFile::CreateFile(const std::string& path) {
   recfile::PutU32(header + 8, 0);
   RecordStatus st = WriteAt(header, sizeof header, baseOffset);
   if (st.Ok()) st = Flush();
+  // The new name is an entry of the folder: without flushing the folder a
+  // crash can lose the file although its bytes reached the disk.
+  if (st.Ok()) st = FlushFolderOf(path);
   return st;
 }
 
@@ -125,17 +129,46 @@ RecordStatus CRecordFile::OpenFile(const std::string& path, bool forWriting) {
 void CRecordFile::CloseFile() {
   if (fd < 0) return;
   if (held != LockKind::none) (void)ReleaseFile();
+  // A file this program logged changes to is left in the plain layout; one
+  // that cannot be had now keeps its log for the next writer.
+  if (wroteLog) (void)FoldLog();
+  wroteLog = false;
   ::close(fd);  // drops any lock of this open file as well
   fd = -1;
   writable = false;
+  imageCommitted = false;
   DiscardIndex();
   committed.clear();
 }
 
-void CRecordFile::SetBaseOffset(SInt32 offset) {
+RecordStatus CRecordFile::FoldLog() {
+  VQ_SCOPED(LockKind::exclusive, {
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    if (!log.active) return {};
+    VQ_RETURN_IF_FAILED(Checkpoint(false));
+    VQ_RETURN_IF_FAILED(TestToShrinkFile());
+    VQ_RETURN_IF_FAILED(StartLog(false));
+    return Flush();
+  });
+}
+
+void CRecordFile::SetBaseOffset(SInt32 offset, SInt32 length) {
   baseOffset = offset;
+  rangeLength = length;
+  imageCommitted = false;
   DiscardIndex();
   committed.clear();
+}
+
+RecordStatus CRecordFile::FlushFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return RecordStatus::FromErrno(errno);
+  const int synced = fsync(dir);
+  const int err = errno;
+  ::close(dir);
+  return synced == 0 ? RecordStatus() : RecordStatus::FromErrno(err);
 }
 
 RecordStatus CRecordFile::FileEnd(SInt64* end) const {
@@ -159,6 +192,10 @@ RecordStatus CRecordFile::Flush() {
 }
 
 RecordStatus CRecordFile::GetFileLen(SInt32* length) {
+  if (rangeLength >= 0) {
+    *length = rangeLength;
+    return {};
+  }
   SInt64 end = 0;
   VQ_RETURN_IF_FAILED(FileEnd(&end));
   *length = SInt32(std::clamp<SInt64>(end - baseOffset, 0, kMaxOffset));
@@ -167,7 +204,24 @@ RecordStatus CRecordFile::GetFileLen(SInt32* length) {
 
 RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   if (length < 0) return RecordStatus::System(plat::paramErr);
+  if (rangeLength >= 0) {
+    // Inside another file the bytes behind the range are someone else's:
+    // the file may grow to hold the range, never be cut.
+    SInt64 end = 0;
+    VQ_RETURN_IF_FAILED(FileEnd(&end));
+    if (SInt64(baseOffset) + length > end && ftruncate(fd, SInt64(baseOffset) + length) != 0)
+      return RecordStatus::FromErrno(errno);
+    rangeLength = length;
+    return {};
+  }
   if (ftruncate(fd, SInt64(baseOffset) + length) != 0) return RecordStatus::FromErrno(errno);
+  return {};
+}
+
+RecordStatus CRecordFile::RangeEnd(SInt64* end) {
+  SInt32 length = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&length));
+  *end = SInt64(baseOffset) + length;
   return {};
 }
 
@@ -184,9 +238,37 @@ RecordStatus CRecordFile::HoldFile(LockKind kind) {
   if (fd < 0) return RecordStatus::System(plat::paramErr);
   if (kind == LockKind::exclusive && !writable) return RecordStatus::System(kWritePermErr);
   if (kind == held) return {};
+  if (kind == LockKind::exclusive) {
+    // What a shared hold let this program assume of the file ends here.
+    heldLength = -1;
+    ahead.clear();
+    aheadAt = -1;
+  }
+  if (held == LockKind::shared && kind == LockKind::exclusive) {
+    // Two holders of the shared lock that both wait to upgrade would each
+    // keep the other out. One that cannot upgrade at once lets go and waits
+    // in line; the file may change meanwhile, so the index is read afresh.
+    if (recfile::SetFileLock(fd, LockKind::exclusive, 0).Ok()) {
+      if (journalPending) DiscardIndex();
+      held = kind;
+      return {};
+    }
+    (void)recfile::SetFileLock(fd, LockKind::none, 0);
+    held = LockKind::none;
+    DiscardIndex();
+    RecordStatus st = recfile::SetFileLock(fd, LockKind::exclusive, lockWaitTicks);
+    if (st.Failed()) {
+      // Back to the hold the caller had, if it can still be had.
+      if (recfile::SetFileLock(fd, LockKind::shared, lockWaitTicks).Ok()) held = LockKind::shared;
+      return st;
+    }
+    held = kind;
+    return {};
+  }
   VQ_RETURN_IF_FAILED(recfile::SetFileLock(fd, kind, lockWaitTicks));
-  // Converting a shared hold keeps the lock throughout, so the index stays
-  // good, unless a crashed writer's journal still waits to be applied.
+  // Giving up the exclusive part of a hold keeps the lock throughout, so the
+  // index stays good, unless a crashed writer's journal still waits to be
+  // applied.
   if (held == LockKind::none || journalPending) DiscardIndex();
   held = kind;
   return {};
@@ -194,7 +276,8 @@ RecordStatus CRecordFile::HoldFile(LockKind kind) {
 
 RecordStatus CRecordFile::ReleaseFile() {
   if (held == LockKind::none) return {};
-  if (held == LockKind::exclusive && compactionDue) {
+  RecordStatus committedBatch = CommitChanges();
+  if (held == LockKind::exclusive && compactionDue && committedBatch.Ok()) {
     compactionDue = false;
     // A compaction that fails leaves a sound, uncompacted file.
     (void)CompactFile();
@@ -202,27 +285,132 @@ RecordStatus CRecordFile::ReleaseFile() {
   const RecordStatus st = recfile::SetFileLock(fd, LockKind::none, 0);
   held = LockKind::none;
   DiscardIndex();
+  return committedBatch.Failed() ? committedBatch : st;
+}
+
+RecordStatus CRecordFile::BeginChanges() {
+  VQ_RETURN_IF_FAILED(HoldFile(LockKind::exclusive));
+  batching = true;
+  return {};
+}
+
+RecordStatus CRecordFile::CommitChanges() {
+  if (!batching) return {};
+  batching = false;
+  if (!batchPending) return {};
+  batchPending = false;
+  if (held != LockKind::exclusive || !indexLoaded) return {};
+  const RecordStatus st = WriteIndex();
+  if (st.Failed()) DiscardIndex();
   return st;
 }
 
 void CRecordFile::DiscardIndex() {
-  // The image and its raw bytes are kept: the next load compares the file's
-  // bytes with them and takes the image again when nothing changed.
+  // The image is kept while it says what the file holds: the next load
+  // then only looks for what is new, in the log or in the index area.
   indexLoaded = false;
   journalPending = false;
-  if (!imageCommitted) lookupValid = false;
+  if (!imageCommitted) {
+    lookupValid = false;
+    imageIsCheckpoint = false;
+    log = {};
+    ForgetGaps();
+  }
   pinned.clear();
   blocksPending = false;
+  changedKeys.clear();
+  newBlocks.clear();
+  batching = batchPending = false;
+  heldLength = -1;
+  ahead.clear();
+  aheadAt = -1;
 }
 
-void CRecordFile::Changed() { imageCommitted = false; }
+void CRecordFile::Changed() {
+  imageCommitted = false;
+  imageIsCheckpoint = false;
+}
+
+plat::UInt64 CRecordFile::KeyAt(std::size_t position) const {
+  const RecordIndex& e = image.entries[position];
+  return KeyOf(e.recordType, e.recordID);
+}
+
+void CRecordFile::NoteEntry(const RecordIndex& entry) {
+  const plat::UInt64 key = KeyOf(entry.recordType, entry.recordID);
+  if (lookupValid) lookup[key] = entry.offset;
+  changedKeys.push_back(key);
+  Changed();
+}
+
+void CRecordFile::EraseEntry(std::size_t position) {
+  const plat::UInt64 key = KeyAt(position);
+  blockBytes -= image.entries[position].length;
+  if (lookupValid) lookup.erase(key);
+  changedKeys.push_back(key);
+  image.entries.erase(image.entries.begin() + std::ptrdiff_t(position));
+  Changed();
+}
+
+void CRecordFile::InsertByOffset(const RecordIndex& entry) {
+  auto& entries = image.entries;
+  const auto at = std::upper_bound(entries.begin(), entries.end(), entry.offset,
+                                   [](SInt32 offset, const RecordIndex& e) { return offset < e.offset; });
+  entries.insert(at, entry);
+  blockBytes += entry.length;
+  NoteEntry(entry);
+}
+
+bool CRecordFile::LogMode() const {
+  // A file that has a log keeps it until it is folded, however small its
+  // index becomes meanwhile.
+  return !compacting && (log.active || SInt64(image.indexLength) >= SInt64(logFrom));
+}
 
 // ---- the index ----
 
 RecordStatus CRecordFile::LoadIndex() {
   if (indexLoaded || fd < 0) return {};
   SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  VQ_RETURN_IF_FAILED(RangeEnd(&end));
+  const SInt64 rangeLength = end - baseOffset;
+  if (imageCommitted && log.active && log.start + SInt64(recfile::kLogHeaderSize) <= rangeLength) {
+    // Only the log can have grown, unless a checkpoint retired it: the
+    // header tells, without reading the index.
+    unsigned char header[recfile::kLogHeaderSize];
+    recfile::LogHeader h;
+    VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, SInt64(baseOffset) + log.start));
+    if (recfile::DecodeLogHeader(header, &h) && h.epoch == log.epoch && h.generation == log.generation &&
+        h.base == UInt32(baseOffset)) {
+      bool stale = false;
+      VQ_RETURN_IF_FAILED(ReplayLog(rangeLength, &stale));
+      if (!stale) {
+        indexLoaded = true;
+        if (held == LockKind::shared) heldLength = rangeLength;
+        return {};
+      }
+    }
+  }
+  RecordStatus st;
+  // A log record that does not fit, or whose blocks never reached the disk,
+  // ends the log: load once more, stopping before it.
+  for (int tries = 0; st.Ok() && !indexLoaded; ++tries) {
+    if (tries == 64) st = RecordStatus::Message(kErrIndexDamaged);
+    imageCommitted = false;
+    log = {};
+    if (st.Ok()) st = LoadFromDisk(end);
+  }
+  replayLimit = 0;
+  if (st.Failed()) {
+    imageCommitted = false;
+    imageIsCheckpoint = false;
+    log = {};
+    return st;
+  }
+  return {};
+}
+
+RecordStatus CRecordFile::LoadFromDisk(SInt64 end) {
   const SInt64 base = baseOffset;
 
   // A journal at the end is a writer's commit that was cut short: the index
@@ -242,6 +430,7 @@ RecordStatus CRecordFile::LoadIndex() {
 
   if (journal) {
     if (held == LockKind::exclusive && writable) {
+      VQ_RETURN_IF_FAILED(RetireLogOnDisk(journal->start - base));
       for (const auto& piece : journal->pieces)
         VQ_RETURN_IF_FAILED(WriteAt(journal->body.data() + piece.at, piece.span.length,
                                     base + SInt64(piece.span.offset)));
@@ -254,10 +443,145 @@ RecordStatus CRecordFile::LoadIndex() {
       journalPending = true;
     }
   }
+  imageCommitted = true;
+  VQ_RETURN_IF_FAILED(FindLog(end - base));
+  if (!imageCommitted) return {};  // loaded again by the caller
   indexLoaded = true;
+  if (held == LockKind::shared) heldLength = end - base;
   pinned.clear();
   blocksPending = false;
   return {};
+}
+
+RecordStatus CRecordFile::FindLog(SInt64 rangeLength) {
+  log = {};
+  const SInt64 lastEnd = image.entries.empty() ? 0 : image.entries.back().End();
+  const SInt64 start = recfile::LogStartFor(image.indexLength, lastEnd);
+  if (start + SInt64(recfile::kLogHeaderSize) > rangeLength) return {};
+  unsigned char header[recfile::kLogHeaderSize];
+  VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, SInt64(baseOffset) + start));
+  recfile::LogHeader h;
+  if (!recfile::DecodeLogHeader(header, &h) || h.base != UInt32(baseOffset)) return {};
+  lastGeneration = std::max(lastGeneration, h.generation);
+  // The log follows this very index area, or it is an old one.
+  if (h.epoch != recfile::Crc32(0, committed.data(), committed.size())) return {};
+  log.active = true;
+  log.start = start;
+  log.capacity = UInt32(std::min<SInt64>(h.capacity, rangeLength - start));
+  log.epoch = h.epoch;
+  log.generation = h.generation;
+  log.next = start + SInt64(recfile::kLogHeaderSize);
+  log.sequence = 0;
+  log.chain = recfile::Crc32(0, header, sizeof header);
+  bool stale = false;
+  VQ_RETURN_IF_FAILED(ReplayLog(rangeLength, &stale));
+  if (stale) imageCommitted = false;
+  return {};
+}
+
+RecordStatus CRecordFile::ReplayLog(SInt64 rangeLength, bool* stale) {
+  *stale = false;
+  const SInt64 logEnd = std::min<SInt64>(log.start + log.capacity, rangeLength);
+  std::vector<unsigned char> chunk;
+  recfile::LogChange change, last;
+  bool applied = false;
+  UInt32 lastSequence = 0;
+  while (log.next + SInt64(recfile::kLogRecordOverhead) <= logEnd) {
+    if (replayLimit && log.sequence + 1 >= replayLimit) break;
+    // Most of the time nothing is new: one small read says so.
+    const std::size_t want = std::size_t(std::min<SInt64>(logEnd - log.next, 512));
+    chunk.resize(want);
+    VQ_RETURN_IF_FAILED(ReadAt(chunk.data(), want, SInt64(baseOffset) + log.next));
+    const std::size_t claimed = recfile::ClaimedLogRecordSize(chunk.data());
+    if (claimed > want) {
+      if (SInt64(claimed) > logEnd - log.next) break;
+      chunk.resize(claimed);
+      VQ_RETURN_IF_FAILED(ReadAt(chunk.data(), claimed, SInt64(baseOffset) + log.next));
+    }
+    std::size_t at = 0;
+    bool more = true;
+    while (more) {
+      if (replayLimit && log.sequence + 1 >= replayLimit) break;
+      UInt32 crc = 0;
+      const std::size_t used =
+          recfile::DecodeLogRecord(chunk.data() + at, chunk.size() - at, log.sequence + 1, log.chain, &change, &crc);
+      if (used == 0) {
+        more = false;
+        break;
+      }
+      if (!ApplyLogChange(change)) {
+        replayLimit = log.sequence + 1;
+        *stale = true;
+        return {};
+      }
+      ++log.sequence;
+      log.chain = crc;
+      log.next += SInt64(used);
+      at += used;
+      applied = true;
+      lastSequence = log.sequence;
+      std::swap(last, change);
+    }
+    if (at == 0) break;
+  }
+  if (applied && !image.entries.empty() && image.entries.back().End() > rangeLength) {
+    replayLimit = lastSequence;
+    *stale = true;
+    return {};
+  }
+  if (applied) {
+    // The blocks of the newest record were written with it and flushed
+    // together: after a power loss they may not have reached the disk, and
+    // then neither has the change.
+    std::vector<unsigned char> block;
+    for (const recfile::BlockNote& b : last.blocks) {
+      block.resize(std::size_t(b.length));
+      if (b.offset < 0 || b.length < 0 || SInt64(b.offset) + b.length > rangeLength ||
+          ReadAt(block.data(), block.size(), SInt64(baseOffset) + b.offset).Failed() ||
+          recfile::Crc32(0, block.data(), block.size()) != b.crc) {
+        replayLimit = lastSequence;
+        *stale = true;
+        return {};
+      }
+    }
+    imageIsCheckpoint = false;
+  }
+  return {};
+}
+
+bool CRecordFile::ApplyLogChange(const recfile::LogChange& change) {
+  ForgetGaps();
+  for (const auto& k : change.removed) {
+    const SInt32 at = FindRecordsIndex(k.type, k.id);
+    if (at >= 0) EraseEntry(std::size_t(at));
+  }
+  for (const RecordIndex& e : change.entries) {
+    const SInt32 at = FindRecordsIndex(e.recordType, e.recordID);
+    if (at >= 0) EraseEntry(std::size_t(at));
+    InsertByOffset(e);
+  }
+  changedKeys.clear();
+  image.version = change.version;
+  image.indexLength = change.indexLength;
+  // Whatever the record says, the index must still be one this layer reads.
+  const auto& entries = image.entries;
+  if (change.count != entries.size()) return false;
+  if (SInt64(image.indexLength) < SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * SInt64(entries.size()))
+    return false;
+  if (image.version < kOldestRecordFileVersion || image.version > kRecordFileVersion) return false;
+  if (!entries.empty() && entries.front().offset < SInt64(image.indexLength)) return false;
+  const SInt64 logEnd = log.start + log.capacity;
+  for (const RecordIndex& e : change.entries) {
+    const SInt32 at = FindRecordsIndex(e.recordType, e.recordID);
+    // Against the file's length only the end result counts: a block an
+    // older record placed may since have moved and the file been shortened.
+    if (at < 0 || e.offset < 0 || e.length < 0 || e.End() > kMaxOffset) return false;
+    if (e.length > 0 && e.offset < logEnd && log.start < e.End()) return false;
+    if (at > 0 && entries[std::size_t(at) - 1].End() > e.offset) return false;
+    if (std::size_t(at) + 1 < entries.size() && e.End() > entries[std::size_t(at) + 1].offset) return false;
+  }
+  imageCommitted = true;
+  return true;
 }
 
 RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt64 fileLength,
@@ -274,6 +598,12 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
   if (count < 0) return damaged;
   const SInt64 usedEnd = SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * count;
   if (SInt64(indexLength) < usedEnd || SInt64(indexLength) > fileLength) return damaged;
+  // A journal writes only the index area; one that names other bytes, even
+  // with a sound checksum, is not ours and would damage records or grow the
+  // file without bound.
+  if (journal)
+    for (const auto& piece : journal->pieces)
+      if (SInt64(piece.span.offset) + piece.span.length > SInt64(indexLength)) return damaged;
 
   // Only now is the size known to lie within the file.
   raw->resize(std::size_t(usedEnd));
@@ -283,7 +613,7 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
                                SInt64(baseOffset) + SInt64(kIndexHeaderSize)));
   if (journal) journal->ApplyTo(raw->data(), 0, raw->size());
 
-  if (imageCommitted && *raw == committed) {
+  if (imageIsCheckpoint && *raw == committed) {
     // The same bytes as last time: the image, its checks and its look-up
     // hold, as long as the file still reaches its last block.
     if (!image.entries.empty() && image.entries.back().End() > fileLength) return damaged;
@@ -303,9 +633,13 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
     parsed.entries[std::size_t(i)] = e;
   }
   image = std::move(parsed);
+  ForgetGaps();
   committed = *raw;
   imageCommitted = true;
+  imageIsCheckpoint = true;
   lookupValid = false;
+  blockBytes = 0;
+  for (const RecordIndex& e : image.entries) blockBytes += e.length;
   return {};
 }
 
@@ -324,15 +658,153 @@ std::vector<unsigned char> CRecordFile::IndexBytes() const {
 
 RecordStatus CRecordFile::WriteIndex() {
   if (!indexLoaded) return {};
+  if (batching && held == LockKind::exclusive) {
+    // One commit for the whole batch, when it ends.
+    batchPending = true;
+    return {};
+  }
+  image.version = kRecordFileVersion;
+  if (LogMode()) {
+    bool appended = false;
+    VQ_RETURN_IF_FAILED(AppendLog(&appended));
+    if (appended) return {};
+  }
+  return Checkpoint(LogMode());
+}
+
+RecordStatus CRecordFile::AppendLog(bool* appended) {
+  *appended = false;
+  if (!log.active || SInt64(image.indexLength) > log.start) return {};
+  const auto& entries = image.entries;
+  recfile::LogChange change;
+  change.version = image.version;
+  change.indexLength = image.indexLength;
+  change.count = UInt32(entries.size());
+  std::sort(changedKeys.begin(), changedKeys.end());
+  changedKeys.erase(std::unique(changedKeys.begin(), changedKeys.end()), changedKeys.end());
+  for (const plat::UInt64 key : changedKeys) {
+    const OSType type = OSType(key >> 32);
+    const SInt32 id = SInt32(UInt32(key));
+    const SInt32 at = FindRecordsIndex(type, id);
+    if (at >= 0 && entries[std::size_t(at)].offset >= 0)
+      change.entries.push_back(entries[std::size_t(at)]);
+    else
+      change.removed.push_back({type, id});
+  }
+  change.blocks = newBlocks;
+  UInt32 crc = 0;
+  const std::vector<unsigned char> record = recfile::EncodeLogRecord(change, log.sequence + 1, log.chain, &crc);
+  if (log.next + SInt64(record.size()) > log.start + SInt64(log.capacity)) return {};  // full: a checkpoint
+  // The blocks are written, not yet flushed: the record carries their
+  // checksums, so one flush makes both last, and a reader after a power
+  // loss that kept the record but not a block drops the record.
+  if (gCommitHook) gCommitHook(fd, CommitStep::blocksFlushed);
+  VQ_RETURN_IF_FAILED(WriteAt(record.data(), record.size(), SInt64(baseOffset) + log.next));
+  VQ_RETURN_IF_FAILED(Flush());
+  if (gCommitHook) gCommitHook(fd, CommitStep::journalWritten);
+  log.next += SInt64(record.size());
+  ++log.sequence;
+  log.chain = crc;
+  changedKeys.clear();
+  newBlocks.clear();
+  pinned.clear();
+  GapsCommitted();
+  blocksPending = false;
+  imageCommitted = true;
+  wroteLog = true;
+  *appended = true;
+  return {};
+}
+
+RecordStatus CRecordFile::RetireLog() {
+  if (!log.active) return {};
+  // Readers that kept the log's place find it gone and read the index area.
+  // Should the index area since reach over it, the marker lies in spare
+  // slots or is about to be written over: zeroing it is harmless either way.
+  const unsigned char zeros[8] = {};
+  VQ_RETURN_IF_FAILED(WriteAt(zeros, sizeof zeros, SInt64(baseOffset) + log.start));
+  log = {};
+  return {};
+}
+
+RecordStatus CRecordFile::RetireLogOnDisk(SInt64 rangeLength) {
+  // Before a crashed checkpoint's journal is applied, the index area is
+  // still the one the old log follows, or that log was retired already.
+  unsigned char header[kIndexHeaderSize];
+  VQ_RETURN_IF_FAILED(ReadAt(header, sizeof header, baseOffset));
+  const SInt64 indexLength = recfile::GetU32(header + 4);
+  const SInt64 count = recfile::GetI32(header + 8);
+  SInt64 lastEnd = 0;
+  if (count > 0) {
+    const SInt64 at = SInt64(kIndexHeaderSize) + SInt64(kIndexEntrySize) * (count - 1);
+    if (at + SInt64(kIndexEntrySize) > rangeLength) return {};
+    unsigned char entry[kIndexEntrySize];
+    VQ_RETURN_IF_FAILED(ReadAt(entry, sizeof entry, SInt64(baseOffset) + at));
+    lastEnd = LoadIndexEntry(entry).End();
+  }
+  const SInt64 start = recfile::LogStartFor(indexLength, lastEnd);
+  if (start < SInt64(kIndexHeaderSize) || start + SInt64(recfile::kLogHeaderSize) > rangeLength) return {};
+  unsigned char logHeader[recfile::kLogHeaderSize];
+  recfile::LogHeader h;
+  VQ_RETURN_IF_FAILED(ReadAt(logHeader, sizeof logHeader, SInt64(baseOffset) + start));
+  if (!recfile::DecodeLogHeader(logHeader, &h)) return {};
+  const unsigned char zeros[8] = {};
+  return WriteAt(zeros, sizeof zeros, SInt64(baseOffset) + start);
+}
+
+RecordStatus CRecordFile::StartLog(bool reserve) {
+  const SInt64 lastEnd = image.entries.empty() ? 0 : image.entries.back().End();
+  const SInt64 start = recfile::LogStartFor(image.indexLength, lastEnd);
+  UInt32 capacity = recfile::LogCapacityFor(image.indexLength);
+  if (start + SInt64(capacity) > kMaxOffset) return {};
+  SInt32 fileLength = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+  if (!reserve) {
+    // Only a marker in the free bytes the file already has, so that readers
+    // learn of the next change without reading the index; the next writer
+    // reserves the room.
+    if (fileLength - start < SInt64(recfile::kLogHeaderSize)) return {};
+    capacity = UInt32(std::min<SInt64>(capacity, fileLength - start));
+  } else if (fileLength < start + SInt64(capacity)) {
+    // Written out, not left a hole: a commit then overwrites bytes the file
+    // system has placed already, and its flush has no bookkeeping to do.
+    std::vector<unsigned char> zeros(std::size_t(std::min<SInt64>(start + capacity - fileLength, 1 << 20)));
+    for (SInt64 at = std::max<SInt64>(fileLength, start); at < start + SInt64(capacity);) {
+      const std::size_t n = std::size_t(std::min<SInt64>(SInt64(zeros.size()), start + capacity - at));
+      VQ_RETURN_IF_FAILED(WriteAt(zeros.data(), n, SInt64(baseOffset) + at));
+      at += SInt64(n);
+    }
+    if (rangeLength >= 0) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(start + SInt64(capacity))));
+  }
+  recfile::LogHeader h;
+  h.base = UInt32(baseOffset);
+  h.epoch = recfile::Crc32(0, committed.data(), committed.size());
+  h.generation = ++lastGeneration;
+  h.capacity = capacity;
+  unsigned char header[recfile::kLogHeaderSize];
+  recfile::EncodeLogHeader(header, h);
+  VQ_RETURN_IF_FAILED(WriteAt(header, sizeof header, SInt64(baseOffset) + start));
+  log.active = true;
+  log.start = start;
+  log.capacity = capacity;
+  log.epoch = h.epoch;
+  log.generation = h.generation;
+  log.next = start + SInt64(sizeof header);
+  log.sequence = 0;
+  log.chain = recfile::Crc32(0, header, sizeof header);
+  return {};
+}
+
+RecordStatus CRecordFile::Checkpoint(bool startLog) {
   image.version = kRecordFileVersion;
   std::vector<unsigned char> bytes = IndexBytes();
   const std::vector<recfile::IndexSpan> spans = recfile::ChangedSpans(committed, bytes);
 
   SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  VQ_RETURN_IF_FAILED(RangeEnd(&end));
   if (end - baseOffset < SInt64(image.indexLength)) {
     VQ_RETURN_IF_FAILED(SetFileLen(SInt32(image.indexLength)));
-    VQ_RETURN_IF_FAILED(FileEnd(&end));
+    VQ_RETURN_IF_FAILED(RangeEnd(&end));
   }
   // The blocks first: the index that points at them must never reach the
   // disk before they do.
@@ -348,13 +820,26 @@ RecordStatus CRecordFile::WriteIndex() {
     // own bookkeeping, need not change on every commit.
     SInt64 freeFrom = std::max<SInt64>(image.indexLength, SInt64(committed.size()));
     if (!image.entries.empty()) freeFrom = std::max(freeFrom, image.entries.back().End());
-    for (const Range& r : pinned) freeFrom = std::max(freeFrom, r.end);
+    for (const auto& [start, end] : pinned) freeFrom = std::max(freeFrom, end);
+    // The log stays in force until the index area holds what it says.
+    if (log.active) freeFrom = std::max(freeFrom, log.start + SInt64(log.capacity));
     const bool inSlack = end - baseOffset - freeFrom >= SInt64(journal.size());
     const SInt64 at = inSlack ? end - SInt64(journal.size()) : end;
+    if (!inSlack) {
+      if (end - baseOffset + SInt64(journal.size()) > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+      VQ_RETURN_IF_FAILED(SetFileLen(SInt32(end - baseOffset + SInt64(journal.size()))));
+    }
     VQ_RETURN_IF_FAILED(WriteAt(journal.data(), journal.size(), at));
     VQ_RETURN_IF_FAILED(Flush());
     // From here on the change survives a crash: the next open completes it.
     if (gCommitHook) gCommitHook(fd, CommitStep::journalWritten);
+    // The log goes before the index area changes: readers that kept their
+    // place in it must find it gone, even should this writer die now (the
+    // next writer retires it then, from the index area still unchanged).
+    if (log.active) {
+      VQ_RETURN_IF_FAILED(RetireLog());
+      VQ_RETURN_IF_FAILED(Flush());
+    }
     for (const recfile::IndexSpan& s : spans)
       VQ_RETURN_IF_FAILED(WriteAt(bytes.data() + s.offset, s.length, SInt64(baseOffset) + s.offset));
     VQ_RETURN_IF_FAILED(Flush());
@@ -363,17 +848,29 @@ RecordStatus CRecordFile::WriteIndex() {
     // undo newer commits with it.
     if (inSlack)
       VQ_RETURN_IF_FAILED(recfile::SpendJournal(fd, at + SInt64(journal.size())));
-    else if (ftruncate(fd, end) != 0)
-      return RecordStatus::FromErrno(errno);
+    else
+      VQ_RETURN_IF_FAILED(SetFileLen(SInt32(end - baseOffset)));
   }
   committed = std::move(bytes);
   imageCommitted = true;
+  imageIsCheckpoint = true;
   pinned.clear();
+  GapsCommitted();
+  changedKeys.clear();
+  newBlocks.clear();
+  const bool hadLog = log.active;
+  VQ_RETURN_IF_FAILED(RetireLog());  // when no index byte changed
+  if (startLog) VQ_RETURN_IF_FAILED(StartLog(true));
+  if (hadLog || startLog) VQ_RETURN_IF_FAILED(Flush());
   return {};
 }
 
 RecordStatus CRecordFile::SetFileVersion(SInt32 version) {
   VQ_SCOPED(LockKind::exclusive, {
+    // The version is written in place: a log kept beside the index area
+    // is folded into it first, as the log follows the area's exact bytes.
+    VQ_RETURN_IF_FAILED(LoadIndex());
+    if (log.active) VQ_RETURN_IF_FAILED(Checkpoint(false));
     unsigned char bytes[4];
     recfile::PutI32(bytes, version);
     VQ_RETURN_IF_FAILED(WriteAt(bytes, sizeof bytes, baseOffset));
@@ -411,11 +908,25 @@ SInt32 CRecordFile::FindRecordsIndex(OSType type, SInt32 id) {
     lookup.reserve(entries.size());
     // Walking backwards leaves the first of any duplicate pair in the map.
     for (std::size_t i = entries.size(); i-- > 0;)
-      lookup[KeyOf(entries[i].recordType, entries[i].recordID)] = SInt32(i);
+      lookup[KeyOf(entries[i].recordType, entries[i].recordID)] = entries[i].offset;
     lookupValid = true;
   }
   const auto found = lookup.find(KeyOf(type, id));
-  return found == lookup.end() ? -1 : found->second;
+  if (found == lookup.end()) return -1;
+  auto matches = [&](std::size_t i) { return entries[i].recordID == id && entries[i].recordType == type; };
+  // The map keeps offsets, which moving entries about leaves alone; the
+  // entries are in offset order but for one still being placed at the end.
+  std::size_t sorted = entries.size();
+  while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
+  if (found->second >= 0) {
+    auto at = std::lower_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), found->second,
+                               [](const RecordIndex& e, SInt32 offset) { return e.offset < offset; });
+    for (; at != entries.begin() + std::ptrdiff_t(sorted) && at->offset == found->second; ++at)
+      if (matches(std::size_t(at - entries.begin()))) return SInt32(at - entries.begin());
+  }
+  for (std::size_t i = entries.size(); i-- > 0;)
+    if (matches(i)) return SInt32(i);
+  return -1;
 }
 
 RecordStatus CRecordFile::HasRecord(OSType type, SInt32 id, bool* has) {
@@ -472,17 +983,26 @@ RecordStatus CRecordFile::CountRecords(OSType type, SInt32* count) {
 RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 length) {
   if (offset == -1) return RecordStatus::Message(kErrRecordMissing);
   if (offset < 0 || length < 1) return RecordStatus::Message(kErrBadRecordBlock);
-  SInt64 end = 0;
-  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  // Under a shared hold nobody changes the file, so its length is the one
+  // seen when the index was loaded.
+  const bool steady = held == LockKind::shared && heldLength >= 0;
+  SInt64 end = SInt64(baseOffset) + heldLength;
+  if (!steady) VQ_RETURN_IF_FAILED(RangeEnd(&end));
   // Never past the end of the file, whatever the caller was told.
   if (SInt64(offset) + length > end - baseOffset) return RecordStatus::Message(kErrBadRecordBlock);
   ForgetRecord(record);
   plat::Handle h = plat::NewHandle(length);
   if (!h) return RecordStatus::System(plat::memFullErr);
+  if (steady && aheadAt >= 0 && offset >= aheadAt && SInt64(offset) + length <= aheadAt + SInt64(ahead.size())) {
+    std::memcpy(*h, ahead.data() + (offset - aheadAt), std::size_t(length));
+    record->data = h;
+    return {};
+  }
   const RecordStatus st = ReadAt(*h, std::size_t(length), SInt64(baseOffset) + offset);
   if (st.Failed()) {
     plat::DisposeHandle(h);
-    return st;
+    // Someone cut the file behind the lock's back.
+    return st.OSError() == plat::eofErr ? RecordStatus::Message(kErrBadRecordBlock) : st;
   }
   record->data = h;
   return {};
@@ -527,7 +1047,20 @@ RecordStatus CRecordFile::NextRecordCopy(ObjRecord* record, OSType type, Cursor*
       record->id = entries[i].recordID;
       *found = true;
       if (entries[i].length == 0) return {};
-      return LoadRecord(record, entries[i].offset, entries[i].length);
+      const RecordIndex& e = entries[i];
+      if (held == LockKind::shared && heldLength >= 0 && e.offset >= 0 &&
+          (aheadAt < 0 || e.offset < aheadAt || e.End() > aheadAt + SInt64(ahead.size()))) {
+        // The blocks lie in the order of the entries: read on in large
+        // pieces rather than one block at a time.
+        constexpr SInt64 kReadAhead = 1 << 20;
+        const SInt64 want = std::min(std::max<SInt64>(kReadAhead, e.length), heldLength - e.offset);
+        if (want >= e.length) {
+          ahead.resize(std::size_t(want));
+          aheadAt = -1;
+          if (ReadAt(ahead.data(), ahead.size(), SInt64(baseOffset) + e.offset).Ok()) aheadAt = e.offset;
+        }
+      }
+      return LoadRecord(record, e.offset, e.length);
     }
     cursor->position = SInt32(entries.size());
     return {};
@@ -548,40 +1081,87 @@ UInt32 CRecordFile::GetRecTimeStamp(const ObjRecord* record) {
 SInt64 CRecordFile::FirstFreeAt(SInt64 from, SInt64 limit, SInt64 size) const {
   // The committed index's used entries may not be written over either.
   SInt64 at = std::max<SInt64>(from, SInt64(committed.size()));
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const Range& r : pinned) {
-      if (r.end > r.start && at < r.end && r.start < at + std::max<SInt64>(size, 1)) {
-        at = r.end;
-        moved = true;
-      }
+  // Nor the log's bytes, reserved behind the blocks of the last checkpoint.
+  const Range logRange{log.active ? log.start : 0, log.active ? log.start + SInt64(log.capacity) : 0};
+  auto clear = [&](const Range& r) {
+    if (r.end > r.start && at < r.end && r.start < at + std::max<SInt64>(size, 1)) {
+      at = r.end;
+      return false;
     }
+    return true;
+  };
+  for (bool moved = true; moved;) {
+    moved = !clear(logRange);
+    // The pinned ranges never overlap each other: the one before `at` and
+    // the one after are all that can be in the way.
+    auto next = pinned.upper_bound(at);
+    if (next != pinned.begin()) moved |= !clear({std::prev(next)->first, std::prev(next)->second});
+    next = pinned.upper_bound(at);
+    if (next != pinned.end()) moved |= !clear({next->first, next->second});
   }
   return at + size <= limit ? at : -1;
 }
 
 void CRecordFile::Pin(const RecordIndex& entry) {
-  if (entry.offset >= 0 && entry.length > 0) pinned.push_back({entry.offset, entry.End()});
+  if (entry.offset < 0 || entry.length <= 0) return;
+  SInt64& end = pinned[entry.offset];
+  end = std::max(end, entry.End());
 }
 
 void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size) {
   RecordIndex& e = image.entries[std::size_t(*position)];
+  blockBytes += SInt64(size) - e.length;
   e.offset = SInt32(offset);
   e.length = size;
+  NoteEntry(e);
   MoveRecordTo(*position, to);
   *position = to;
-  Changed();
 }
 
 void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
   auto& entries = image.entries;
   if (from == to) return;
+  gapHint = std::min(gapHint, std::size_t(std::max(0, std::min(from, to))));
+  // A shift by one slot: one block move of the entries between, which a
+  // general rotation does not manage at this speed.
+  const RecordIndex moving = entries[std::size_t(from)];
   if (from < to)
-    std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
+    std::copy(entries.begin() + from + 1, entries.begin() + to + 1, entries.begin() + from);
   else
-    std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
-  lookupValid = false;
+    std::copy_backward(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
+  entries[std::size_t(to)] = moving;
   Changed();
+}
+
+void CRecordFile::ForgetGaps() {
+  gapHint = 0;
+  maxGap = -1;
+  freedOffsets.clear();
+}
+
+void CRecordFile::NoteFreed(SInt32 position) {
+  // The bytes stay pinned until the commit; only then are they a gap.
+  const auto& entries = image.entries;
+  if (position < 0 || std::size_t(position) >= entries.size()) return;
+  const RecordIndex& e = entries[std::size_t(position)];
+  if (e.offset >= 0 && e.length > 0) freedOffsets.push_back(e.offset);
+}
+
+void CRecordFile::GapsCommitted() {
+  const auto& entries = image.entries;
+  std::size_t sorted = entries.size();
+  while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
+  for (const SInt32 offset : freedOffsets) {
+    const std::size_t at = std::size_t(
+        std::lower_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), offset,
+                         [](const RecordIndex& e, SInt32 o) { return e.offset < o; }) -
+        entries.begin());
+    gapHint = std::min(gapHint, at);
+    if (maxGap < 0 || at >= sorted) continue;  // bytes at the end are no gap
+    const SInt64 previousEnd = at > 0 ? std::max<SInt64>(image.indexLength, entries[at - 1].End()) : image.indexLength;
+    maxGap = std::max(maxGap, entries[at].offset - previousEnd);
+  }
+  freedOffsets.clear();
 }
 
 RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
@@ -589,18 +1169,46 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   const SInt32 pos = *position;
   const SInt32 last = SInt32(entries.size()) - 1;
   const SInt64 indexEnd = image.indexLength;
-  SInt64 previousEnd = indexEnd;
-  for (SInt32 j = 0; j <= last; ++j) {
-    const RecordIndex& e = entries[std::size_t(j)];
-    if (j == pos || e.offset < 0) continue;
-    if (size > 0) {
-      const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
-      if (at >= 0) {
-        Place(position, pos < j ? j - 1 : j, at, size);
-        return {};
+  // The entry's own bytes become a gap (kept pinned until the commit).
+  NoteFreed(pos);
+  // First fit, from the first gap there may be, and only when some gap may
+  // be large enough: most blocks follow the one before without a gap.
+  const SInt32 from = SInt32(std::min<std::size_t>(gapHint, entries.size()));
+  SInt64 previousEnd = from > 0 ? std::max(indexEnd, entries[std::size_t(from) - 1].End()) : indexEnd;
+  if (size > 0 && (maxGap < 0 || size <= maxGap)) {
+    SInt64 largest = 0;
+    bool contiguous = true;
+    for (SInt32 j = from; j <= last; ++j) {
+      const RecordIndex& e = entries[std::size_t(j)];
+      if (j == pos || e.offset < 0) {
+        contiguous = false;
+        continue;
       }
+      SInt64 gap = e.offset - previousEnd;
+      if (gap > 0) contiguous = false;
+      if (log.active && gap > 0)  // the log's bytes are no room for blocks
+        gap -= std::max<SInt64>(0, std::min<SInt64>(e.offset, log.start + log.capacity) - std::max(previousEnd, log.start));
+      if (contiguous) gapHint = std::size_t(j) + 1;
+      largest = std::max(largest, gap);
+      if (gap >= size) {
+        const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
+        if (at >= 0) {
+          Place(position, pos < j ? j - 1 : j, at, size);
+          return {};
+        }
+      }
+      previousEnd = std::max(previousEnd, e.End());
     }
-    previousEnd = std::max(previousEnd, e.End());
+    // No free run of `size` bytes is there now; gaps of old places still
+    // pinned are counted again when their commit frees them.
+    maxGap = std::min<SInt64>(largest, size - 1);
+  } else {
+    for (SInt32 j = last; j >= 0; --j) {
+      const RecordIndex& e = entries[std::size_t(j)];
+      if (j == pos || e.offset < 0) continue;
+      previousEnd = std::max(previousEnd, e.End());
+      break;
+    }
   }
   if (size == 0) {
     // An empty block occupies nothing; it goes last so the order holds.
@@ -642,6 +1250,8 @@ RecordStatus CRecordFile::WriteBlock(const RecordIndex& entry, const void* data)
   if (entry.length <= 0) return {};
   VQ_RETURN_IF_FAILED(WriteAt(data, std::size_t(entry.length), SInt64(baseOffset) + entry.offset));
   blocksPending = true;
+  newBlocks.push_back({entry.offset, entry.length,
+                       recfile::Crc32(0, static_cast<const unsigned char*>(data), std::size_t(entry.length))});
   return {};
 }
 
@@ -659,6 +1269,7 @@ RecordStatus CRecordFile::ShiftAndWriteBlock(SInt32* position) {
 
 RecordStatus CRecordFile::GrowIndex(SInt64 length) {
   image.indexLength = UInt32(length);
+  ForgetGaps();
   Changed();
   // Blocks in the way of the longer index move behind it first.
   while (!image.entries.empty() && image.entries.front().offset < length) {
@@ -693,8 +1304,7 @@ RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
       VQ_RETURN_IF_FAILED(GrowIndex(grown));
     }
     entries.push_back({.recordID = record->id, .recordType = record->type, .offset = -1, .length = 0});
-    if (lookupValid) lookup[KeyOf(record->type, record->id)] = SInt32(entries.size() - 1);
-    Changed();
+    NoteEntry(entries.back());
     SInt32 position = SInt32(entries.size() - 1);
     VQ_RETURN_IF_FAILED(FindNewBlockLocation(&position, SInt32(size)));
     VQ_RETURN_IF_FAILED(WriteBlock(entries[std::size_t(position)], *record->data));
@@ -721,11 +1331,16 @@ RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
     const SInt32 position = FindRecordsIndex(type, id);
     if (position < 0) return RecordStatus::Message(kErrRecordMissing);
     auto& entries = image.entries;
-    MoveRecordTo(position, SInt32(entries.size()) - 1);
-    entries.pop_back();
-    lookupValid = false;
+    // The index on disk points at the block until the commit: nothing,
+    // the journal included, may land there before.
+    Pin(entries[std::size_t(position)]);
+    NoteFreed(position);
+    EraseEntry(std::size_t(position));
     const SInt64 limit = IndexLengthFor(SInt64(entries.size()), indexGrowth);
-    if (SInt64(image.indexLength) > limit) image.indexLength = UInt32(limit);
+    if (SInt64(image.indexLength) > limit) {
+      image.indexLength = UInt32(limit);
+      ForgetGaps();
+    }
     Changed();
     compactionDue = true;
     return WriteIndex();
@@ -776,8 +1391,9 @@ RecordStatus CRecordFile::GetUniqueRecordID(OSType type, const std::function<boo
 RecordStatus CRecordFile::TestToShrinkFile() {
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
-    const SInt64 usedEnd =
+    SInt64 usedEnd =
         image.entries.empty() ? SInt64(image.indexLength) : std::max<SInt64>(image.indexLength, image.entries.back().End());
+    if (log.active) usedEnd = std::max(usedEnd, log.start + SInt64(log.capacity));
     SInt32 fileLength = 0;
     VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
     const SInt64 wanted = usedEnd + fileSlack;
@@ -790,14 +1406,14 @@ RecordStatus CRecordFile::CompactFile() {
   if (compactionThreshold == kNeverCompact) return {};
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    // The free bytes follow from the sum of the block lengths, kept as the
+    // entries change; the log's bytes are in use, not free.
     const SInt64 indexEnd = image.indexLength;
-    SInt64 freeBytes = 0;
-    SInt64 previousEnd = indexEnd;
-    for (const RecordIndex& e : image.entries) {
-      freeBytes += std::max<SInt64>(0, e.offset - previousEnd);
-      previousEnd = std::max(previousEnd, e.End());
-    }
-    const SInt64 dataArea = previousEnd - indexEnd;
+    const SInt64 lastEnd = image.entries.empty() ? indexEnd : std::max(indexEnd, image.entries.back().End());
+    const SInt64 dataArea = lastEnd - indexEnd;
+    SInt64 freeBytes = dataArea - blockBytes;
+    if (log.active)
+      freeBytes -= std::max<SInt64>(0, std::min(lastEnd, log.start + SInt64(log.capacity)) - std::max(indexEnd, log.start));
     if (image.entries.empty() || dataArea <= 0 || freeBytes * 100 / dataArea < compactionThreshold)
       return TestToShrinkFile();
     VQ_RETURN_IF_FAILED(CompactInPlace());
@@ -808,10 +1424,13 @@ RecordStatus CRecordFile::CompactFile() {
 }
 
 RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vector<unsigned char>* buffer) {
+  // The old place stays what the index on disk points at until the commit.
+  Pin(from);
   buffer->resize(std::size_t(from.length));
   VQ_RETURN_IF_FAILED(ReadAt(buffer->data(), buffer->size(), SInt64(baseOffset) + from.offset));
   VQ_RETURN_IF_FAILED(WriteAt(buffer->data(), buffer->size(), SInt64(baseOffset) + to));
   blocksPending = true;
+  newBlocks.push_back({SInt32(to), from.length, recfile::Crc32(0, buffer->data(), buffer->size())});
   return {};
 }
 
@@ -823,6 +1442,15 @@ RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vec
 // blocks are too few to take it whole, the batch is first parked behind the
 // last block and then brought down into the bytes it left.
 RecordStatus CRecordFile::CompactInPlace() {
+  // Compaction commits through the index area alone: the log is folded in
+  // first, and the file keeps none until the next change.
+  struct Compacting {
+    bool& flag;
+    explicit Compacting(bool& f) : flag(f) { flag = true; }
+    ~Compacting() { flag = false; }
+  } compactingNow(compacting);
+  if (log.active) VQ_RETURN_IF_FAILED(Checkpoint(false));
+  ForgetGaps();
   auto& entries = image.entries;
   const SInt64 newIndexLength = IndexLengthFor(SInt64(entries.size()), indexGrowth);
   if (newIndexLength > kMaxOffset) return RecordStatus::System(kDiskFullErr);
@@ -843,7 +1471,7 @@ RecordStatus CRecordFile::CompactInPlace() {
     if (entries[pos].offset == packedEnd || entries[pos].length == 0) {
       if (entries[pos].offset != packedEnd) {
         entries[pos].offset = SInt32(packedEnd);
-        Changed();
+        NoteEntry(entries[pos]);
       }
       packedEnd += entries[pos].length;
       ++pos;
@@ -861,28 +1489,31 @@ RecordStatus CRecordFile::CompactInPlace() {
     if (gap < batchBytes) {
       // Park the batch behind everything, so that the bytes it held are free
       // once that is committed.
-      SInt64 parkAt = std::max<SInt64>(image.indexLength, entries.back().End());
+      SInt64 parkAt = FirstFreeAt(std::max<SInt64>(image.indexLength, entries.back().End()),
+                                  std::numeric_limits<SInt64>::max() / 2, batchBytes);
       SInt32 fileLength = 0;
       VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
       if (parkAt + batchBytes > kMaxOffset) return RecordStatus::System(kDiskFullErr);
       if (fileLength < parkAt + batchBytes) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(parkAt + batchBytes)));
-      const SInt32 last = SInt32(entries.size()) - 1;
       for (std::size_t k = pos; k < batchEnd; ++k) {
-        RecordIndex& e = entries[pos];  // each parked entry leaves this slot
+        RecordIndex& e = entries[k];
         VQ_RETURN_IF_FAILED(CopyBlock(e, parkAt, &buffer));
         e.offset = SInt32(parkAt);
+        NoteEntry(e);
         parkAt += e.length;
-        MoveRecordTo(SInt32(pos), last);
       }
+      // The parked batch goes to the end of the order, in one move.
+      std::rotate(entries.begin() + std::ptrdiff_t(pos), entries.begin() + std::ptrdiff_t(batchEnd), entries.end());
+      Changed();
       VQ_RETURN_IF_FAILED(WriteIndex());
       // The batch now ends the index; bring it back to `pos` in its order.
       const std::size_t batchSize = batchEnd - pos;
-      for (std::size_t k = 0; k < batchSize; ++k)
-        MoveRecordTo(SInt32(entries.size() - batchSize + k), SInt32(pos + k));
+      std::rotate(entries.begin() + std::ptrdiff_t(pos), entries.end() - std::ptrdiff_t(batchSize), entries.end());
     }
     for (std::size_t k = pos; k < batchEnd; ++k) {
       VQ_RETURN_IF_FAILED(CopyBlock(entries[k], packedEnd, &buffer));
       entries[k].offset = SInt32(packedEnd);
+      NoteEntry(entries[k]);
       packedEnd += entries[k].length;
     }
     Changed();
@@ -890,7 +1521,20 @@ RecordStatus CRecordFile::CompactInPlace() {
     pos = batchEnd;
   }
   VQ_RETURN_IF_FAILED(WriteIndex());
-  // Truncating is the last step: the bytes it drops are free under the
-  // index already on disk.
-  return TestToShrinkFile();
+  ForgetGaps();
+  // Setting the length is the last step: the bytes it drops are free under
+  // the index already on disk. A compacted file keeps the whole slack behind
+  // its blocks, as a file written afresh would, growing if need be.
+  const SInt64 usedEnd = entries.empty() ? SInt64(image.indexLength)
+                                         : std::max<SInt64>(image.indexLength, entries.back().End());
+  const SInt64 wanted = usedEnd + fileSlack;
+  if (wanted > kMaxOffset) return RecordStatus::System(kDiskFullErr);
+  SInt32 fileLength = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+  if (fileLength != wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+  if (SInt64(image.indexLength) >= SInt64(logFrom)) {
+    VQ_RETURN_IF_FAILED(StartLog(false));
+    VQ_RETURN_IF_FAILED(Flush());
+  }
+  return {};
 }

@@ -2,27 +2,31 @@
 // The record layer of a shared record file: an index at the start of the
 // file and one block of bytes per record behind it, read and written one
 // record at a time while other users' programs hold the same file open. The
-// layout, and the journal that keeps the index whole through a crash, are in
+// layout, the index log that keeps a writer's newest changes of a large file,
+// and the journal that keeps the index whole through a crash, are in
 // store/FORMATS.md.
 //
 // Every change takes the file's exclusive lock and every read its shared
 // lock, each waited for a bounded time. An operation called while the file
 // is not held takes the lock for its own length; HoldFile keeps it across
-// several operations, as the document does while it saves. The index is read
-// afresh whenever the lock is taken, so each change starts from what other
-// users last wrote.
+// several operations, as the document does while it saves. Whenever the lock
+// is taken, what other users changed since is read (from the log when the
+// file has one, else the index afresh), so each change starts from what they
+// last wrote.
 //
-// A change never overwrites bytes that the index on disk still points at: a
-// block goes into free space and is flushed, then the index is committed
-// through the journal. Failures come back as a RecordStatus.
+// A change never overwrites bytes that the committed index still points at:
+// a block goes into free space, then the index is committed through the log
+// or the journal. Failures come back as a RecordStatus.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/types.h"
 #include "store/recordfile/FileLock.h"
+#include "store/recordfile/IndexLog.h"
 #include "store/recordfile/ObjRecord.h"
 #include "store/recordfile/RecordIndex.h"
 #include "store/recordfile/RecordStatus.h"
@@ -74,13 +78,21 @@ class CRecordFile {
   bool HasFile() const { return fd >= 0; }
   int FileDescriptor() const { return fd; }
 
-  // Where the header lies in the file: 0 for an ordinary file.
-  void SetBaseOffset(plat::SInt32 offset);
+  // Where the header lies in the file: 0 for an ordinary file. A record file
+  // inside another file gives its length too: its journal and its length
+  // then stay within that range, and the bytes behind it are never cut.
+  void SetBaseOffset(plat::SInt32 offset, plat::SInt32 length = -1);
   plat::SInt32 BaseOffset() const { return baseOffset; }
   // The local user's number, put in the top byte of new record ids.
   void SetUserNumber(plat::UInt8 number) { userNumber = number; }
   void SetCompactionThreshold(plat::SInt16 percent) { compactionThreshold = percent; }
   void SetLockWait(plat::UInt32 ticks) { lockWaitTicks = ticks; }
+  // Index areas of at least this many bytes keep a writer's newest changes in
+  // a log behind the blocks between checkpoints (see store/FORMATS.md), as
+  // does any file that has a log already; others are rewritten in place at
+  // every commit.
+  void SetLogFrom(long indexLength) { logFrom = indexLength; }
+  static constexpr long kDefaultLogFrom = 16 * 1024;
   bool CompactionDue() const { return compactionDue; }
   // The file's modification date (seconds since 1904) after the last compaction.
   plat::UInt32 LastSeenModDate() const { return lastSeenModDate; }
@@ -116,8 +128,10 @@ class CRecordFile {
   virtual RecordStatus FindIndRecord(plat::OSType type, plat::SInt32 n, plat::SInt32* offset,
                                      plat::SInt32* length, plat::SInt32* id);
   virtual RecordStatus LoadRecord(ObjRecord* record, plat::SInt32 offset, plat::SInt32 length);
-  // Commits the loaded index: flushes the blocks written for it, writes the
-  // changed ranges to the journal and flushes, then to the index area and
+  // Commits the loaded index: appends the changed entries to the index log
+  // with the checksums of the blocks written for them and flushes once; or,
+  // at a checkpoint, flushes the blocks, writes the changed ranges of the
+  // index area to the journal and flushes, then to the index area and
   // flushes, and drops the journal.
   virtual RecordStatus WriteIndex();
   virtual RecordStatus CompactFile();
@@ -152,8 +166,15 @@ class CRecordFile {
   virtual RecordStatus CountRecords(plat::OSType type, plat::SInt32* count);
   virtual plat::UInt32 GetRecTimeStamp(const ObjRecord* record);
 
+  // Several changes committed as one: while the file is held exclusively,
+  // WriteIndex only notes that the index changed, and CommitChanges commits
+  // everything since, with one set of flushes. ReleaseFile commits too.
+  RecordStatus BeginChanges();
+  RecordStatus CommitChanges();
+
   // The next record of the type after the cursor, with its data, in index
-  // order; `found` is false at the end. One walk reads the index once.
+  // order; `found` is false at the end. One walk reads the index once and
+  // the blocks in large reads in file order.
   RecordStatus NextRecordCopy(ObjRecord* record, plat::OSType type, Cursor* cursor, bool* found);
 
  private:
@@ -163,7 +184,10 @@ class CRecordFile {
     plat::SInt64 end = 0;
   };
 
+  static RecordStatus FlushFolderOf(const std::string& path);
   RecordStatus FileEnd(plat::SInt64* end) const;
+  // The file position where the record file's range ends.
+  RecordStatus RangeEnd(plat::SInt64* end);
   RecordStatus ReadAt(void* buffer, std::size_t length, plat::SInt64 offset) const;
   RecordStatus WriteAt(const void* buffer, std::size_t length, plat::SInt64 offset);
   RecordStatus Flush();
@@ -171,6 +195,31 @@ class CRecordFile {
                           std::vector<unsigned char>* raw);
   void DiscardIndex();
   void Changed();
+  plat::UInt64 KeyAt(std::size_t position) const;
+  void NoteEntry(const RecordIndex& entry);  // its place changed
+  void EraseEntry(std::size_t position);
+  void InsertByOffset(const RecordIndex& entry);
+  bool LogMode() const;
+  // What is known of the gaps between blocks, so that first fit need not
+  // walk every entry: none lies in front of `gapHint`, and none is longer
+  // than `maxGap` (-1: not known).
+  void ForgetGaps();
+  void NoteFreed(plat::SInt32 position);
+  void GapsCommitted();
+  RecordStatus Checkpoint(bool startLog);
+  // Begins a log behind the blocks of the index just checkpointed: with
+  // its room reserved, or (`reserve` false) only its header in free bytes.
+  RecordStatus StartLog(bool reserve);
+  RecordStatus RetireLog();
+  RecordStatus RetireLogOnDisk(plat::SInt64 rangeLength);
+  RecordStatus AppendLog(bool* appended);
+  RecordStatus FindLog(plat::SInt64 rangeLength);
+  // Replays the records behind `log.next`; `*stale` when a record does not
+  // fit the index, which then needs loading afresh.
+  RecordStatus ReplayLog(plat::SInt64 rangeLength, bool* stale);
+  bool ApplyLogChange(const recfile::LogChange& change);
+  RecordStatus LoadFromDisk(plat::SInt64 end);
+  RecordStatus FoldLog();
   std::vector<unsigned char> IndexBytes() const;
   plat::SInt64 FirstFreeAt(plat::SInt64 from, plat::SInt64 limit, plat::SInt64 size) const;
   void Pin(const RecordIndex& entry);
@@ -184,6 +233,7 @@ class CRecordFile {
   int fd = -1;
   bool writable = false;
   plat::SInt32 baseOffset = 0;
+  plat::SInt32 rangeLength = -1;  // -1: the range runs to the end of the file
   LockKind held = LockKind::none;
   plat::UInt32 lockWaitTicks = recfile::kDefaultLockWaitTicks;
 
@@ -203,13 +253,48 @@ class CRecordFile {
   // Whether `image` still says what `committed` holds, so that reading the
   // same bytes again needs no parsing.
   bool imageCommitted = false;
+  // Whether `image` is exactly the index area last read or written, with no
+  // log records laid over it.
+  bool imageIsCheckpoint = false;
   // A crashed writer's journal was applied to the index in memory only.
   bool journalPending = false;
   // Bytes the committed index still points at although the loaded image no
   // longer does; nothing may be written over them before the next commit.
-  std::vector<Range> pinned;
+  std::map<plat::SInt64, plat::SInt64> pinned;  // start to end
   bool blocksPending = false;
 
+  // Record key to the offset of its block; the position follows by a
+  // binary search, as the entries are in offset order.
   std::unordered_map<plat::UInt64, plat::SInt32> lookup;
   bool lookupValid = false;
+  plat::SInt64 blockBytes = 0;  // the sum of the loaded entries' lengths
+  std::size_t gapHint = 0;
+  plat::SInt64 maxGap = -1;
+  std::vector<plat::SInt32> freedOffsets;  // old places freed by the next commit
+
+  // The index log in force, as far as this program has read it.
+  struct Log {
+    bool active = false;
+    plat::SInt64 start = 0;  // from the record file's start
+    plat::UInt32 capacity = 0;
+    plat::UInt32 epoch = 0;
+    plat::UInt32 generation = 0;
+    plat::SInt64 next = 0;  // where the next record goes
+    plat::UInt32 sequence = 0;
+    plat::UInt32 chain = 0;  // the last record's checksum
+  } log;
+  plat::UInt32 lastGeneration = 0;
+  plat::UInt32 replayLimit = 0;  // when not 0, the first record not to replay
+  long logFrom = kDefaultLogFrom;
+  bool compacting = false;
+  bool wroteLog = false;
+  bool batching = false;
+  bool batchPending = false;
+  // Entries whose place changed, by key, and blocks written, since the last
+  // commit.
+  std::vector<plat::UInt64> changedKeys;
+  std::vector<recfile::BlockNote> newBlocks;
+  plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
+  std::vector<unsigned char> ahead;  // blocks read ahead by a walk
+  plat::SInt64 aheadAt = -1;
 };

@@ -1,8 +1,9 @@
 #include "store/recordfile/IndexJournal.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "store/recordfile/BigEndian.h"
 #include "store/recordfile/FileIO.h"
@@ -16,24 +17,18 @@ constexpr std::size_t kPieceHeader = 8;
 // them: one range costs eight bytes of journal.
 constexpr std::size_t kMergeDistance = 16;
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> t{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
-  }
-  return t;
-}
+}  // namespace
 
 std::uint32_t Crc32(std::uint32_t crc, const unsigned char* p, std::size_t n) {
-  static const auto table = MakeCrcTable();
-  crc = ~crc;
-  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  // zlib takes at most 4 GB a call.
+  while (n > 0) {
+    const uInt piece = uInt(std::min<std::size_t>(n, 1u << 30));
+    crc = std::uint32_t(crc32(crc, p, piece));
+    p += piece;
+    n -= piece;
+  }
+  return crc;
 }
-
-}  // namespace
 
 void IndexJournal::ApplyTo(unsigned char* area, std::uint32_t areaOffset, std::size_t length) const {
   const std::uint64_t areaEnd = std::uint64_t(areaOffset) + length;

@@ -35,6 +35,9 @@ struct IndexJournal {
 
 constexpr std::size_t kJournalTrailerSize = 20;
 
+// CRC-32 with the zlib polynomial, continuing from `crc` (0 to start).
+std::uint32_t Crc32(std::uint32_t crc, const unsigned char* p, std::size_t n);
+
 // The differing runs of `now` against `before`, bytes past the end of
 // `before` counting as differing; runs closer than a few bytes are merged.
 std::vector<IndexSpan> ChangedSpans(const std::vector<unsigned char>& before,

@@ -184,3 +184,39 @@ TEST_F(Compaction, GrowsASmallIndexFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Compaction, LeavesTheFileSlackBehindTheLastBlock) {
+  struct Case {
+    const char* what;
+    bool heldThroughout;
+  };
+  const Case cases[] = {{"each change on its own", false}, {"all under one hold", true}};
+  for (const Case& c : cases) {
+    const std::string path = PathOf("slack");
+    std::filesystem::remove(path);
+    CRecordFile file;
+    ASSERT_TRUE(file.CreateFile(path).Ok());
+    if (c.heldThroughout) {
+      ASSERT_TRUE(file.HoldFile(CRecordFile::LockKind::exclusive).Ok());
+    }
+    Rec a(kCust, 1, Payload(1, 1, 500)), b(kCust, 2, Payload(2, 1, 500));
+    ASSERT_TRUE(file.AddRecord(&a).Ok());
+    ASSERT_TRUE(file.AddRecord(&b).Ok());
+    // Half the data area is free once the first is gone: compaction runs
+    // when the file is let go.
+    ASSERT_TRUE(file.RemoveRecord(kCust, 1).Ok());
+    ASSERT_TRUE(file.ReleaseFile().Ok());
+    const OnDisk d = Decode(ReadFile(path));
+    ASSERT_EQ(d.count, 1) << c.what;
+    EXPECT_EQ(d.indexLength, 12u + 16 * 51) << c.what;
+    EXPECT_EQ(d.entries[0].offset, std::int32_t(d.indexLength)) << c.what;
+    EXPECT_EQ(d.fileLength, 2328u) << c.what;
+    Rec r;
+    ASSERT_TRUE(file.GetRecordCopy(&r, kCust, 2).Ok());
+    EXPECT_EQ(BytesOf(r), Payload(2, 1, 500)) << c.what;
+  }
+}
+
+}  // namespace

@@ -91,10 +91,19 @@ const StepCase stepCases[] = {
     {"compaction, killed before the journal is spent", Change::compact, Step::indexWritten, false, true},
 };
 
-class KilledWriter : public ScratchDir {};
+class KilledWriter : public ScratchDir {
+ protected:
+  void KillAtRandom(bool logged);
+};
 
+// Each case with the index area rewritten at every commit, and with the
+// changes kept in the index log (whose commits have no step after the
+// journal: the log is the journal).
 TEST_F(KilledWriter, AtEachStepLeavesTheFileBeforeOrAfterTheChange) {
+  for (const bool logged : {false, true})
   for (const StepCase& c : stepCases) {
+    if (logged && c.step == Step::indexWritten && c.change != Change::compact) continue;
+    const long logFrom = logged ? 0 : 1L << 30;
     const std::string path = PathOf("f");
     std::filesystem::remove(path);
     State before;
@@ -102,6 +111,7 @@ TEST_F(KilledWriter, AtEachStepLeavesTheFileBeforeOrAfterTheChange) {
       CRecordFile file;
       ASSERT_TRUE(file.CreateFile(path).Ok());
       file.SetCompactionThreshold(CRecordFile::kNeverCompact);
+      file.SetLogFrom(logFrom);
       for (int i = 1; i <= 60; ++i) {
         Rec r(kCust, i, Payload(i, 1, 20 + 7 * i));
         ASSERT_TRUE(file.AddRecord(&r).Ok());
@@ -119,6 +129,7 @@ TEST_F(KilledWriter, AtEachStepLeavesTheFileBeforeOrAfterTheChange) {
       CRecordFile file;
       if (file.OpenFile(path, true).Failed()) _exit(2);
       file.SetCompactionThreshold(CRecordFile::kNeverCompact);
+      file.SetLogFrom(logFrom);
       gKillAt = c.step;
       gTear = c.tear;
       CRecordFile::SetCommitHook(KillHook);
@@ -138,7 +149,8 @@ TEST_F(KilledWriter, AtEachStepLeavesTheFileBeforeOrAfterTheChange) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << ": not killed, " << status;
+    const char* mode = logged ? " (logged)" : "";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << mode << ": not killed, " << status;
     switch (c.change) {
       case Change::add: after[100] = {100, 1}; break;
       case Change::grow: after[1] = {1, 2}; break;
@@ -146,7 +158,7 @@ TEST_F(KilledWriter, AtEachStepLeavesTheFileBeforeOrAfterTheChange) {
       case Change::compact: break;
     }
     const State state = ReadState(path);
-    EXPECT_EQ(state, c.lands ? after : before) << c.what;
+    EXPECT_EQ(state, c.lands ? after : before) << c.what << mode;
     // The recovered file is an ordinary one: no journal left, and a second
     // user reads the same.
     struct stat st {};
@@ -155,8 +167,8 @@ TEST_F(KilledWriter, AtEachStepLeavesTheFileBeforeOrAfterTheChange) {
     std::optional<recfile::IndexJournal> journal;
     ASSERT_TRUE(recfile::ReadJournal(fd, st.st_size, 12, 0, &journal).Ok());
     ::close(fd);
-    EXPECT_FALSE(journal.has_value()) << c.what;
-    EXPECT_EQ(ReadState(path), state) << c.what;
+    EXPECT_FALSE(journal.has_value()) << c.what << mode;
+    EXPECT_EQ(ReadState(path), state) << c.what << mode;
   }
 }
 
@@ -178,9 +190,10 @@ void Tell(int pipe, const Logged& l) {
 // Changes the file without pause, saying before each change what it is
 // about to do and after it that it was acknowledged.
 [[noreturn]] void ChangeForever(const std::string& path, const State& state, std::int32_t nextID, unsigned seed,
-                                int pipe) {
+                                bool logged, int pipe) {
   CRecordFile file;
   if (file.OpenFile(path, true).Failed()) _exit(2);
+  file.SetLogFrom(logged ? 0 : 1L << 30);
   std::mt19937 rng(seed);
   std::vector<std::int32_t> ids;
   std::map<std::int32_t, std::uint32_t> versions;
@@ -219,8 +232,15 @@ void Tell(int pipe, const Logged& l) {
 }
 
 TEST_F(KilledWriter, AtRandomMomentsLosesNoAcknowledgedChange) {
+  for (const bool logged : {false, true}) {
+    SCOPED_TRACE(logged ? "logged" : "index area rewritten");
+    KillAtRandom(logged);
+  }
+}
+
+void KilledWriter::KillAtRandom(bool logged) {
   constexpr int kKills = 80;
-  const std::string path = PathOf("f");
+  const std::string path = PathOf(logged ? "logged" : "f");
   {
     CRecordFile file;
     ASSERT_TRUE(file.CreateFile(path).Ok());
@@ -236,7 +256,7 @@ TEST_F(KilledWriter, AtRandomMomentsLosesNoAcknowledgedChange) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      ChangeForever(path, state, nextID, unsigned(round), fds[1]);
+      ChangeForever(path, state, nextID, unsigned(round), logged, fds[1]);
     }
     ::close(fds[1]);
     // Once the writer is under way, let it run for a moment of random

@@ -128,3 +128,83 @@ TEST_F(DamagedFile, ARecordIsNeverReadPastTheEndOfAShortenedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A journal as a crashed writer leaves it at the end of the file: pieces of
+// the index, then the trailer with its checksum.
+struct Piece {
+  std::uint32_t offset;
+  Bytes bytes;
+};
+Bytes WithJournal(Bytes file, const std::vector<Piece>& pieces) {
+  Bytes j;
+  for (const Piece& p : pieces) {
+    Put32(j, j.size(), p.offset);
+    Put32(j, j.size(), std::uint32_t(p.bytes.size()));
+    j.insert(j.end(), p.bytes.begin(), p.bytes.end());
+  }
+  const std::uint32_t bodySize = std::uint32_t(j.size());
+  for (char c : std::string("VQIXJRNL")) j.push_back(static_cast<unsigned char>(c));
+  Put32(j, j.size(), 0);  // the record file's base
+  Put32(j, j.size(), bodySize);
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char b : j) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  Put32(j, j.size(), ~crc);
+  file.insert(file.end(), j.begin(), j.end());
+  return file;
+}
+
+// A sound file of one record, its block at 60.
+Bytes OneRecord(std::uint32_t version = 80) {
+  Bytes b = BuildFile(version, 60, {A}, 200);
+  const Bytes p = Payload(1, 1, 20);
+  std::copy(p.begin(), p.end(), b.begin() + 60);
+  return b;
+}
+
+struct JournalCase {
+  const char* what;
+  Bytes file;
+  bool opens;  // else error 15
+};
+
+const JournalCase journalCases[] = {
+    {"a piece over a record's block", WithJournal(OneRecord(), {{60, Bytes(10, 0x55)}}), true},
+    {"a piece far past the end of the file", WithJournal(OneRecord(), {{0x7FFFFF00, Bytes(4, 1)}}), true},
+    {"a piece running over the end of the index area", WithJournal(OneRecord(), {{50, Bytes(20, 0)}}), true},
+    {"a damaged index and a journal that would mend it, but for one piece outside",
+     WithJournal(OneRecord(99), {{0, {0, 0, 0, 80}}, {60, Bytes(4, 0)}}), false},
+    {"a damaged index and a journal wholly inside the index area",
+     WithJournal(OneRecord(99), {{0, {0, 0, 0, 80}}}), true},
+};
+
+TEST_F(DamagedFile, AJournalThatNamesBytesOutsideTheIndexIsNotTaken) {
+  for (const JournalCase& c : journalCases) {
+    const std::string path = PathOf("journal");
+    WriteFile(path, c.file);
+    CRecordFile file;
+    ASSERT_TRUE(file.OpenFile(path, true).Ok());
+    ASSERT_TRUE(file.HoldFile(CRecordFile::LockKind::exclusive).Ok());
+    Rec r;
+    const RecordStatus st = file.GetRecordCopy(&r, kCust, 1);
+    ASSERT_TRUE(file.ReleaseFile().Ok());
+    file.CloseFile();
+    const Bytes after = ReadFile(path);
+    if (!c.opens) {
+      EXPECT_EQ(st.Message(), kErrIndexDamaged) << c.what;
+      EXPECT_EQ(after, c.file) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(st.Ok()) << c.what;
+    EXPECT_EQ(BytesOf(r), Payload(1, 1, 20)) << c.what;
+    // Nothing outside the index area was written, and the file kept its length.
+    EXPECT_EQ(after.size(), c.file.size()) << c.what;
+    EXPECT_TRUE(std::equal(after.begin() + 60, after.begin() + 200, c.file.begin() + 60)) << c.what;
+  }
+}
+
+}  // namespace

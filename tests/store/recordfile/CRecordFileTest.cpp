@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/clock/Ticks.h"
+#include "store/recordfile/IndexJournal.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
 using namespace rftest;
@@ -342,6 +343,70 @@ TEST(RecordIndexTest, ByteOrderConversionIsItsOwnInverse) {
   PCNum(&raw, 1);
   EXPECT_EQ(raw, e);
   EXPECT_EQ(LoadIndexEntry(bytes), e);
+}
+
+}  // namespace
+
+namespace {
+
+class InsideAnotherFile : public ScratchDir {};
+
+// The range's last bytes hold a whole journal while a commit is under way.
+CRecordFile* gInner = nullptr;
+bool gJournalAtRangeEnd = true;
+int gJournalsSeen = 0;
+void JournalWithinRange(int fd, CRecordFile::CommitStep step) {
+  if (step != CRecordFile::CommitStep::journalWritten) return;
+  std::int32_t length = 0;
+  std::optional<recfile::IndexJournal> journal;
+  ++gJournalsSeen;
+  if (gInner->GetFileLen(&length).Failed() || length > 20000 ||
+      recfile::ReadJournal(fd, 300 + length, 300 + 12, 300, &journal).Failed() || !journal)
+    gJournalAtRangeEnd = false;
+}
+
+TEST_F(InsideAnotherFile, ARecordFileKeepsItsJournalAndLengthWithinItsRange) {
+  constexpr std::int32_t kBase = 300, kRange = 20000;
+  const std::string path = PathOf("outer");
+  Bytes outer(std::size_t(kBase), 0xAB);
+  const Bytes header{0, 0, 0, 80, 0, 0, 0, 12, 0, 0, 0, 0};
+  outer.insert(outer.end(), header.begin(), header.end());
+  outer.resize(std::size_t(kBase + kRange), 0);
+  outer.resize(outer.size() + 300, 0xCD);
+  WriteFile(path, outer);
+
+  CRecordFile::SetCommitHook(JournalWithinRange);
+  {
+    CRecordFile file;
+    ASSERT_TRUE(file.OpenFile(path, true).Ok());
+    file.SetBaseOffset(kBase, kRange);
+    gInner = &file;
+    for (int i = 1; i <= 12; ++i) {
+      Rec r(kCust, i, Payload(i, 1, 100 + 10 * i));
+      ASSERT_TRUE(file.AddRecord(&r).Ok());
+    }
+    // Removing half the records compacts the range, which shrinks it.
+    for (int i = 1; i <= 12; i += 2) ASSERT_TRUE(file.RemoveRecord(kCust, i).Ok());
+    std::int32_t length = 0;
+    ASSERT_TRUE(file.GetFileLen(&length).Ok());
+    EXPECT_LT(length, kRange);
+  }
+  CRecordFile::SetCommitHook(nullptr);
+  EXPECT_GT(gJournalsSeen, 12);
+  EXPECT_TRUE(gJournalAtRangeEnd);
+  const Bytes after = ReadFile(path);
+  ASSERT_EQ(after.size(), outer.size()) << "the outer file changed its length";
+  EXPECT_TRUE(std::equal(outer.begin(), outer.begin() + kBase, after.begin())) << "bytes in front overwritten";
+  EXPECT_TRUE(std::equal(outer.end() - 300, outer.end(), after.end() - 300)) << "bytes behind overwritten";
+
+  CRecordFile again;
+  ASSERT_TRUE(again.OpenFile(path, false).Ok());
+  again.SetBaseOffset(kBase, kRange);  // what it shrank to does not matter to a reader
+  for (int i = 2; i <= 12; i += 2) {
+    Rec r;
+    ASSERT_TRUE(again.GetRecordCopy(&r, kCust, i).Ok());
+    EXPECT_EQ(BytesOf(r), Payload(i, 1, std::size_t(100 + 10 * i))) << i;
+  }
 }
 
 }  // namespace
