@@ -1,11 +1,14 @@
 #include "app/CQuoteApp.h"
 
+#include <filesystem>
+
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CDirector.h"
 #include "framework/core/Failures.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "ui/text/CEditText.h"
 
 namespace {
 constexpr short kFailOperationCancelled = 18;
@@ -17,6 +20,10 @@ constexpr unsigned char kUntitled[] = "\x08Untitled";
 
 void CQuoteApp::IQuoteApp() {
   gSignature = FourCC("vCus");
+  // The marker beside the program chooses the text engine's older drawing path.
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) InitMLTEUseQD(program.parent_path());
   IApplication(kExtraMasters, kReserveSize, kNormalMinimum, kCriticalMinimum);
 }
 

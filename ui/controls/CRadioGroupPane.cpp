@@ -7,7 +7,10 @@
 
 CRadioGroupPane::CRadioGroupPane(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
                                  SizingOption hSizing, SizingOption vSizing)
-    : CPane(enclosure, supervisor, width, height, h, v, hSizing, vSizing) {}
+    : CPane(enclosure, supervisor, width, height, h, v, hSizing, vSizing) {
+  // A pane that takes no clicks shields what lies inside it.
+  wantsClicks = true;
+}
 
 void* CRadioGroupPane::GetBasedOn(short classId) {
   return classId == kClassCRadioGroupPane ? this : CPane::GetBasedOn(classId);

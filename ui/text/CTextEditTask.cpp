@@ -51,8 +51,10 @@ void CTextEditTask::DoTyping(char c, short keyCode, EventRef event) {
   if (!pane) return;
   const long before = pane->GetLength();
   modifiers = static_cast<unsigned short>(event ? event->modifiers : 0);
-  const bool deleting = c == kBackspaceChar || keyCode == kFwdDeleteKey;
-  if (c == kBackspaceChar) DoBackspace();
+  // The raw key tells Backspace from a character whose low byte is 8.
+  const bool backspace = event ? event->character == plat::UInt32(kBackspaceChar) : c == kBackspaceChar;
+  const bool deleting = backspace || keyCode == kFwdDeleteKey;
+  if (backspace) DoBackspace();
   else if (keyCode == kFwdDeleteKey) DoFwdDelete();
   else DoNormalChar(c);
   const long change = pane->GetLength() - before;

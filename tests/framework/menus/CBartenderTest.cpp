@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuBarFixture.h"
+#include "platform/draw/Fonts.h"
 
 namespace menutest {
 namespace {
@@ -290,7 +291,7 @@ TEST_F(MenuBarTest, TheProgramsMenusCarryTheFrameworksCommands) {
   ASSERT_EQ(plat::LoadResourceFolder(std::filesystem::path(VQ_SOURCE_DIR) / "resources", &message), plat::noErr)
       << message;
   CBartender bar(1);
-  EXPECT_EQ(plat::MenuBarIDs(), (std::vector<plat::SInt16>{1, 2, 3, 4}));
+  EXPECT_EQ(plat::MenuBarIDs(), (std::vector<plat::SInt16>{1, 2, 3, 10, 11, 12, 4}));
   struct Case {
     long command;
     short menu;
@@ -302,6 +303,8 @@ TEST_F(MenuBarTest, TheProgramsMenusCarryTheFrameworksCommands) {
       {5, 2, "Save", 'S'},   {6, 2, "Save As…", 0}, {7, 2, "Revert", 0},        {8, 2, "Page Setup…", 0},
       {9, 2, "Print…", 'P'}, {16, 3, "Undo", 'Z'},  {18, 3, "Cut", 'X'},        {19, 3, "Copy", 'C'},
       {20, 3, "Paste", 'V'}, {21, 3, "Clear", 0},   {23, 3, "Select All", 'A'}, {22, 4, "Show Clipboard", 0},
+      {30, 12, "Plain", 'T'}, {31, 12, "Bold", 'B'}, {37, 12, "Extend", 0},      {41, 12, "Align Left", 0},
+      {42, 12, "Centre", 0},  {40, 12, "Align Right", 0}, {52, 12, "Double Space", 0},
   };
   for (const Case& c : cases) {
     short menu, item;
@@ -314,6 +317,15 @@ TEST_F(MenuBarTest, TheProgramsMenusCarryTheFrameworksCommands) {
     plat::GetItemCmd(m, item, &key);
     EXPECT_EQ(key, plat::UInt16(c.key)) << c.command;
   }
+  // The Font menu lists the installed families; the Size menu the sizes.
+  const std::vector<std::string> families = plat::InstalledFontFamilies();
+  MenuRef fonts = bar.FindMacMenu(10);
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_EQ(plat::CountMenuItems(fonts), plat::SInt16(families.size()));
+  if (!families.empty()) {
+    EXPECT_EQ(plat::GetMenuItemText(fonts, 1), families.front());
+  }
+  EXPECT_EQ(bar.FindItemText(11, "12"), 4);
 }
 
 }  // namespace
