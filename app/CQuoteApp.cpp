@@ -8,6 +8,7 @@
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "ui/controls/PanelColours.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -24,6 +25,8 @@ void CQuoteApp::IQuoteApp() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) InitMLTEUseQD(program.parent_path());
+  gPanelGrey = kPanelGrey;
+  gDialogGrey = kDialogGrey;
   IApplication(kExtraMasters, kReserveSize, kNormalMinimum, kCriticalMinimum);
 }
 

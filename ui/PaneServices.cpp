@@ -2,9 +2,11 @@
 
 #include "framework/views/CPane.h"
 #include "framework/views/ViewClassIds.h"
+#include "framework/views/CScrollPane.h"
 #include "platform/draw/Draw.h"
 #include "ui/controls/CDip.h"
 #include "ui/controls/ControlClassIds.h"
+#include "ui/dialogs/CDialogTextFix.h"
 
 void GetScreenDepth(short* depth, const Rect* globalRect) {
   const short found = plat::GetScreenDepthUnder(*globalRect);
@@ -27,4 +29,38 @@ void ForceDrawPane(CPane* pane) {
   pane->FrameToQDR(&frame, &inPort);
   plat::EraseRect(&inPort);
   pane->DrawAll(&inWindow);
+}
+
+void LockFieldText(CDialogText* field, bool lock) {
+  if (!field || !field->Validate()) return;
+  field->SetAsTitle(lock);
+  auto* fix = static_cast<CDialogTextFix*>(field->GetBasedOn(kClassCDialogTextFix));
+  if (fix && fix->GetGreyBordLock()) {
+    CPane* owner = field;
+    CView* encl = field->GetEnclosure();
+    if (!field->IsSingleLine() && encl && encl->GetBasedOn(kClassCScrollPane))
+      owner = static_cast<CPane*>(encl->GetBasedOn(kClassCPane));
+    if (CPaneBorder* border = owner->GetBorder()) {
+      constexpr unsigned short kLockedGrey = 0xA000;
+      if (lock)
+        border->SetBorderColour(kLockedGrey, kLockedGrey, kLockedGrey);
+      else
+        border->SetBorderColour(0, 0, 0);
+      owner->RefreshBorder();
+    }
+  } else if (lock) {
+    field->RefreshBorder();
+    field->SetBorder(nullptr);
+  } else {
+    auto* frame = new CPaneBorder(kBorderBox);
+    Rect m{-1, -1, 1, 1};
+    frame->SetMargin(&m);
+    field->SetBorder(frame);
+  }
+  field->SetWantsClicks(!lock);
+  field->Specify(!lock, !lock, !lock);
+  if (lock)
+    field->Deactivate();
+  else if (CView* encl = field->GetEnclosure(); encl && encl->IsActive())
+    field->Activate();
 }

@@ -5,6 +5,7 @@
 
 #include "framework/core/Toolbox.h"
 
+class CDialogText;
 class CEnvirons;
 class CPane;
 
@@ -18,3 +19,11 @@ void ResetHoles(CEnvirons* environs);
 
 // Erases the pane in its background and draws it now, not at the next update.
 void ForceDrawPane(CPane* pane);
+
+// Locks a valid field against editing (or unlocks it): it takes no clicks,
+// is neither editable nor selectable and goes inactive. Its border goes
+// (and comes back as a thin frame), or with the grey-border lock of a
+// standard field turns grey (and black again): the border of the field, or
+// of the scroll pane that holds a multi-line field. An invalid field is
+// left as it is.
+void LockFieldText(CDialogText* field, bool lock);

@@ -7,6 +7,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/draw/FontDescriptions.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
@@ -109,10 +110,7 @@ PangoLayout* MakeLayout(std::string_view text, const Settings& s) {
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   PangoAttrList* attrs = pango_attr_list_new();
-  if (s.face & underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  // Condensed and extended text: a pixel less or more between characters.
-  if (s.face & condense) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(-PANGO_SCALE));
-  if (s.face & extend) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(PANGO_SCALE));
+  AddFaceAttributes(attrs, s.face, 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   return layout;
@@ -159,6 +157,24 @@ Coverage Hollow(const Coverage& body, bool withShadow) {
 }
 
 }  // namespace
+
+PangoContext* SharedPangoContext() { return Context(); }
+
+PangoFontDescription* NewFontDescription(SInt16 family, SInt16 size, Style face) {
+  return Describe({family, size > 0 ? size : kSystemFontSize, face});
+}
+
+void AddFaceAttributes(PangoAttrList* attrs, Style face, guint start, guint end) {
+  const auto add = [&](PangoAttribute* a) {
+    a->start_index = start;
+    a->end_index = end;
+    pango_attr_list_insert(attrs, a);
+  };
+  if (face & underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  // Condensed and extended text: a pixel less or more between characters.
+  if (face & condense) add(pango_attr_letter_spacing_new(-PANGO_SCALE));
+  if (face & extend) add(pango_attr_letter_spacing_new(PANGO_SCALE));
+}
 
 bool FindFontFamily(std::string_view name, SInt16* family) {
   for (const Family& f : Families())

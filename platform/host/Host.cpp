@@ -9,6 +9,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/sound/Beep.h"
+#include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
 
 namespace plat {
@@ -72,14 +73,6 @@ UInt32 Modifiers(Uint16 sdlMod) {
   return m;
 }
 
-UInt32 DecodeUtf8(const unsigned char*& p) {
-  UInt32 c = *p++;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (extra) c &= 0x3F >> extra;
-  while (extra-- && (*p & 0xC0) == 0x80) c = (c << 6) | (*p++ & 0x3F);
-  return c;
-}
-
 void PostMouse(const SDL_Event& e) {
   Event ev;
   ev.eventClass = kEventClassMouse;
@@ -141,16 +134,10 @@ void PostKey(const SDL_Event& e) {
 }
 
 void PostText(const SDL_Event& e) {
-  const auto* p = reinterpret_cast<const unsigned char*>(e.text.text);
-  while (*p) {
-    Event ev;
-    ev.eventClass = kEventClassKeyboard;
-    ev.kind = kEventRawKeyDown;
-    ev.character = DecodeUtf8(p);
-    ev.keyCode = gHost->pendingKeyCode;
-    ev.modifiers = Modifiers(Uint16(SDL_GetModState()));
-    PostEvent(ev);
-  }
+  PostTextAsKeys(e.text.text, gHost->pendingKeyCode, Modifiers(Uint16(SDL_GetModState())));
+  // The key is spent: committed text that follows without a key of its own
+  // must not be taken for another press of it.
+  gHost->pendingKeyCode = 0;
 }
 
 void Translate(const SDL_Event& e) {
@@ -285,6 +272,19 @@ bool HostGetClipboardText(std::string* text) {
 void HostSetClipboardText(std::string_view text) {
   if (!gHost) return;
   SDL_SetClipboardText(std::string(text).c_str());
+}
+
+void PostTextAsKeys(std::string_view utf8, UInt32 keyCode, UInt32 modifiers) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    Event ev;
+    ev.eventClass = kEventClassKeyboard;
+    ev.kind = kEventRawKeyDown;
+    ev.character = DecodeUtf8(utf8, &pos);
+    ev.keyCode = keyCode;
+    ev.modifiers = modifiers;
+    PostEvent(ev);
+  }
 }
 
 UInt32 VirtualKeyForScancode(int sdlScancode) {

@@ -35,6 +35,10 @@ bool HostGetClipboardText(std::string* text);
 void HostSetClipboardText(std::string_view text);
 
 // Translations of the host's input, exposed for tests of the mapping.
+// Typed text, and text an input method commits (several characters at once,
+// with no key of its own), is posted as key-downs of one code point each; a
+// byte that is not UTF-8 comes as U+FFFD rather than being lost.
+void PostTextAsKeys(std::string_view utf8, UInt32 keyCode, UInt32 modifiers);
 UInt32 VirtualKeyForScancode(int sdlScancode);
 UInt32 ControlCharForVirtualKey(UInt32 keyCode);
 

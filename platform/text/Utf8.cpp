@@ -35,6 +35,47 @@ void AppendUtf8(std::string& s, UInt32 c) {
   }
 }
 
+UInt32 DecodeUtf8(std::string_view text, std::size_t* pos) {
+  const std::size_t at = *pos;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  *pos = at + 1;
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  UInt32 c = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, c = lead & 0x07, least = 0x10000;
+  } else {
+    return kReplacementCharacter;
+  }
+  if (text.size() - at <= std::size_t(extra)) return kReplacementCharacter;
+  for (int i = 1; i <= extra; ++i) {
+    const unsigned char b = byte(at + i);
+    if ((b & 0xC0) != 0x80) return kReplacementCharacter;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacementCharacter;
+  *pos = at + 1 + extra;
+  return c;
+}
+
+std::string MakeValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    const UInt32 c = DecodeUtf8(text, &pos);
+    if (c == kReplacementCharacter && pos == at + 1) AppendUtf8(out, c);
+    else out.append(text.substr(at, pos - at));
+  }
+  return out;
+}
+
 void SetPString(unsigned char* dest, std::string_view text, std::size_t capacity) {
   if (capacity > 255) capacity = 255;
   std::size_t n = Utf8CutLength(text, capacity);

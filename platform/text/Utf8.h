@@ -18,6 +18,16 @@ std::string_view Utf8Cut(std::string_view text, std::size_t maxBytes);
 // Appends the UTF-8 bytes of code point `c`.
 void AppendUtf8(std::string& s, UInt32 c);
 
+constexpr UInt32 kReplacementCharacter = 0xFFFD;
+// Decodes the character that starts at byte `*pos` of `text` and moves
+// `*pos` past it. A byte that does not start a valid character (shortest
+// form, no surrogate, at most U+10FFFF, complete) answers U+FFFD and moves
+// `*pos` by that one byte only, so each bad byte stands for one character.
+UInt32 DecodeUtf8(std::string_view text, std::size_t* pos);
+// `text` with every byte that is not part of a valid character replaced by
+// U+FFFD; valid text comes back as it was.
+std::string MakeValidUtf8(std::string_view text);
+
 // Writes `text` into a length-prefixed buffer that holds `capacity` bytes
 // of text (255 for Str255, 31 for Str31), cut on a character boundary.
 void SetPString(unsigned char* dest, std::string_view text, std::size_t capacity = 255);

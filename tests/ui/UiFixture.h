@@ -42,6 +42,7 @@ class UiTest : public wintest::WindowsTest {
     plat::ValidRect(&all);
   }
   // The screen pixel at a point of the window's content.
+ public:
   static plat::UInt32 Px(CWindow* w, int h, int v) {
     const Rect c = Bounds(w);
     return plat::ScreenPixel(c.left + h, c.top + v).value_or(0xBADBAD);

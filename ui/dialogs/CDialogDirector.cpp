@@ -36,6 +36,10 @@ void CDialogDirector::TargetFirstView() {
   CView* first = info.first ? info.first : dialog;
   firstTarget = first;
   if (auto* text = static_cast<CAbstractText*>(first->GetBasedOn(kClassCAbstractText))) text->SelectAll(true);
+  // Remembered as well, so an activation that comes in later (the window
+  // was hidden by an earlier run) hands the target to it, also when it is
+  // the window itself, which the director would not note on its own.
+  SetGopher(first);
   if (IsActive()) first->BecomeGopher(true);
 }
 

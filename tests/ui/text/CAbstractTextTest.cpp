@@ -7,11 +7,16 @@
 #include <sstream>
 
 #include "framework/documents/CPrinter.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "framework/views/CScrollPane.h"
+#include "platform/menus/Menus.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/sound/Beep.h"
 #include "tests/framework/views/ViewFixture.h"
 #include "tests/ui/text/FakeText.h"
 #include "ui/text/CTextStyleTask.h"
+#include "ui/text/TXNPrepare.h"
 
 namespace texttest {
 namespace {
@@ -489,6 +494,96 @@ TEST_F(AbstractTextTest, StyleTasksSwapTheKeptStyle) {
     ASSERT_NE(slot->last, nullptr);
     EXPECT_EQ(slot->last->GetNameIndex(), 6);
   }
+}
+
+TEST_F(AbstractTextTest, FontAndSizeMenuItemsAreUndoable) {
+  plat::InitMenus();
+  plat::MenuRef fonts = plat::NewMenu(kFontMenuID, "Font");
+  plat::AppendMenuItemText(fonts, "Monaco");
+  plat::AppendMenuItemText(fonts, "No Such Family Anywhere");
+  plat::InsertMenu(fonts, 0);
+  plat::MenuRef sizes = plat::NewMenu(kSizeMenuID, "Size");
+  plat::AppendMenuItemText(sizes, "9");
+  plat::AppendMenuItemText(sizes, "24");
+  plat::InsertMenu(sizes, 0);
+
+  struct Case {
+    long command;
+    short font, size;
+    short undoneFont, undoneSize;
+  };
+  const Case cases[] = {
+      {MenuItemCommand(kFontMenuID, 1), plat::kFontMonaco, 12, 3, 12},
+      {MenuItemCommand(kFontMenuID, 2), 3, 12, 3, 12},  // an unknown family changes nothing
+      {MenuItemCommand(kSizeMenuID, 2), 3, 24, 3, 12},
+      {MenuItemCommand(kSizeMenuID, 1), 3, 9, 3, 12},
+  };
+  for (const Case& c : cases) {
+    pane->font = 3;
+    pane->size = 12;
+    pane->DoCommand(c.command);
+    EXPECT_EQ(pane->font, c.font) << c.command;
+    EXPECT_EQ(pane->size, c.size) << c.command;
+    slot->UndoOrRedo();
+    EXPECT_EQ(pane->font, c.undoneFont) << c.command;
+    EXPECT_EQ(pane->size, c.undoneSize) << c.command;
+    slot->UndoOrRedo();
+    EXPECT_EQ(pane->font, c.font) << c.command;
+    EXPECT_EQ(pane->size, c.size) << c.command;
+  }
+  plat::InitMenus();
+}
+
+TEST_F(AbstractTextTest, EndScrollsToTheLastFrameOfTextOnlyInAScrollPane) {
+  struct Case {
+    long textHeight;
+    long expected;
+  };
+  const Case cases[] = {{500, 400}, {100, 0}, {40, 0}};
+  for (const Case& c : cases) {
+    auto* scroll = new CScrollPane(win, slot.get(), 200, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+    auto* p = new FakeText(scroll, slot.get(), 200, 100);
+    scroll->InstallPanorama(p);
+    LongRect bounds{0, 0, std::int32_t(c.textHeight), 600};
+    p->SetBounds(&bounds);
+    scroll->AdjustScrollMax();
+    LongPt somewhere{0, 30};
+    p->SetPosition(&somewhere);
+    plat::Event e;
+    p->DoKeyDown(0, kEndKey, &e);
+    EXPECT_EQ(p->Position(), (LongPt{std::int32_t(c.expected), 0})) << c.textHeight;
+    delete scroll;
+  }
+}
+
+TEST_F(AbstractTextTest, TXNPrepareSetsUpTheWindowPortAndAlwaysGivesItBack) {
+  auto* p = new FakeText(win, slot.get(), 100, 50);
+  p->Place(0);
+  p->Offset(30, 20, false);  // at (30, 20) in the window
+  auto check = [&] {
+    EXPECT_EQ(plat::GetPort(), win->port);
+    EXPECT_EQ(win->port->portRect.top, 0);
+    EXPECT_EQ(win->port->portRect.left, 0);
+    plat::RgnHandle clip = plat::NewRgn();
+    plat::GetClip(clip);
+    EXPECT_EQ(plat::GetRegionBounds(clip), (Rect{20, 30, 70, 130}));
+    plat::DisposeRgn(clip);
+  };
+  p->Prepare();
+  {
+    TXNPrepare prepare(p);
+    check();
+  }
+  EXPECT_EQ(CView::cPreparedView, nullptr);
+
+  p->Prepare();
+  try {
+    TXNPrepare prepare(p);
+    check();
+    Failure(-50, 0);
+  } catch (const CException&) {
+  }
+  EXPECT_EQ(CView::cPreparedView, nullptr);  // also when a failure passed
 }
 
 }  // namespace

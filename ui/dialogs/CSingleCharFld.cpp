@@ -1,0 +1,83 @@
+#include "ui/dialogs/CSingleCharFld.h"
+
+#include <string>
+
+#include "framework/app/CApplication.h"
+#include "framework/menus/CBartender.h"
+#include "platform/memory/Memory.h"
+#include "platform/resources/Resources.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/dialogs/CTitlePane.h"
+
+namespace {
+
+constexpr unsigned char kEnter = 3;
+constexpr unsigned char kTab = 9;
+constexpr unsigned char kReturn = 13;
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kFirstArrow = 28;
+constexpr unsigned char kLastArrow = 31;
+constexpr short kTabName = 1;
+constexpr short kReturnName = 2;
+
+std::string KeyName(short index) {
+  std::string name;
+  plat::GetIndString(name, kKeyNamesID, index);
+  return name;
+}
+
+}  // namespace
+
+CSingleCharFld::CSingleCharFld(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
+                               SizingOption hSizing, SizingOption vSizing)
+    : CDialogTextFix(enclosure, supervisor, width, height, h, v, hSizing, vSizing, false, false, false) {
+  SetAlignment(kAlignCentre);
+}
+
+void* CSingleCharFld::GetBasedOn(short classId) {
+  return classId == kClassCSingleCharFld ? this : CDialogTextFix::GetBasedOn(classId);
+}
+
+void CSingleCharFld::TypeSingleChar(unsigned char c) {
+  std::string text;
+  if (c == kTab)
+    text = KeyName(kTabName);
+  else if (c == kReturn)
+    text = KeyName(kReturnName);
+  else
+    text.assign(1, char(c));
+  SetTextPtr(text.data(), long(text.size()));
+}
+
+void CSingleCharFld::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
+  const auto c = static_cast<unsigned char>(charCode);
+  if (c == kReturn || c == kEnter || c == kEscape || (c >= kFirstArrow && c <= kLastArrow)) {
+    if (supervisor) supervisor->DoKeyDown(charCode, keyCode, event);
+    return;
+  }
+  TypeSingleChar(c);
+  BroadcastChange(kTextChanged, nullptr);
+  SelectAll(true);
+}
+
+void CSingleCharFld::DoClick(EventRef /*event*/, Point /*where*/, short /*modifiers*/, long /*when*/) {
+  SelectAll(true);
+}
+
+void CSingleCharFld::UpdateMenus() {
+  CDialogTextFix::UpdateMenus();
+  if (!gBartender) return;
+  gBartender->DisableCmd(cmdCut);
+  gBartender->DisableCmd(cmdPaste);
+  gBartender->DisableCmd(cmdClear);
+}
+
+unsigned char CSingleCharFld::GetChar() {
+  const CString text = GetTextCString();
+  if (text.length() == 1) return static_cast<unsigned char>(static_cast<const char*>(text)[0]);
+  if (text.length() == 0) return 0;
+  const std::string s(static_cast<const char*>(text));
+  if (s == KeyName(kTabName)) return kTab;
+  if (s == KeyName(kReturnName)) return kReturn;
+  return 0;
+}
