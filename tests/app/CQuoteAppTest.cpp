@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/CQuoteApp.h"
+#include "ui/controls/CDateLookBtn.h"
+#include "ui/controls/Cicl8Icon.h"
+#include "ui/controls/UserPreferences.h"
 #include "framework/core/Failures.h"
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
@@ -45,6 +48,33 @@ TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
     }
     gGopher = &app;
   }
+  plat::ClearResources();
+  plat::UseManualClock(false);
+}
+
+TEST(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
+  plat::UseManualClock(true);
+  plat::FlushEvents();
+  plat::ClearResources();
+  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  {
+    CQuoteApp app;
+    EXPECT_EQ(gUserPreferences, &app);
+    app.IQuoteApp();
+    EXPECT_EQ(gOpenLink, kOpenLinkCursor);
+    EXPECT_EQ(gUserPreferences->GetWaitDialogPosition(), (Point{0, 0}));
+    gUserPreferences->SetWaitDialogPosition(Point{40, 60});
+    EXPECT_EQ(gUserPreferences->GetWaitDialogPosition(), (Point{40, 60}));
+    EXPECT_EQ(gUserPreferences->GetSyncProgressChore(), nullptr);
+
+    // A help delay older than 180 ticks is forgotten on the next idle pass.
+    gPopupTextNow = plat::TickCount();
+    plat::AdvanceTicks(181);
+    app.Idle(nullptr);
+    EXPECT_EQ(gPopupTextNow, 0u);
+    gGopher = &app;
+  }
+  EXPECT_EQ(gUserPreferences, nullptr);
   plat::ClearResources();
   plat::UseManualClock(false);
 }
