@@ -9,7 +9,9 @@
 #include "framework/core/Failures.h"
 #include "framework/views/CScrollPane.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CTEMPLFarm.h"
+#include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
@@ -53,7 +55,8 @@ class CDLOGExtraTest : public DialogTest {
     AddItems(711, R"([
         {"kind":"edit","rect":[10,10,26,200],"text":"@"},
         {"kind":"button","rect":[120,10,140,80],"text":"Save#200"},
-        {"kind":"button","rect":[120,170,140,240],"text":"Cancel#101"}])");
+        {"kind":"button","rect":[120,170,140,240],"text":"Cancel#101"},
+        {"kind":"checkbox","rect":[40,10,72,200],"text":"x7$2006$2$128#300"}])");
     for (short kind : {0, 8, 1}) {
       AddDialog(short(720 + kind), kind, 729, "Long", {100, 100, 200, 300});
     }
@@ -114,6 +117,12 @@ TEST_F(CDLOGExtraTest, AFirstLetterSharedByTwoTitlesFallsBackToTheSecondLetter) 
   });
   dir->phases.push_back([&] {
     EXPECT_EQ(dir->log, std::vector<std::string>{"cmd 200"});
+    PostCommandKey('o');  // the icon button titled "Open the price list"
+  });
+  dir->phases.push_back([&] {
+    EXPECT_EQ(dir->log, (std::vector<std::string>{"cmd 200", "cmd 300"}));
+    auto* icon = static_cast<C7IconButton*>(static_cast<CPane*>(Item(4)->GetBasedOn(kClassC7IconButton)));
+    EXPECT_TRUE(icon->GetState()) << "the toggle turned on";
     PostCommandKey('c');
   });
   EXPECT_EQ(dir->DoModalDialog(cmdOK), cmdCancel) << "Command-C pressed Cancel";

@@ -204,5 +204,40 @@ TEST_F(CWaitStatusTest, TheDialogComesBackWhereItWasLeft) {
   EXPECT_EQ(bounds.top, 200);
 }
 
+TEST_F(CWaitStatusTest, ADialogThatCannotBeMadeIsTriedAgainLater) {
+  plat::RemoveResource(FourCC("DLOG"), kWaitDialog);
+  CWaitStatus* waiter = Start<CWaitStatus>(0);
+  plat::AdvanceTicks(120);
+  EXPECT_EQ(CodeOf([&] { waiter->DoWait(); }), 0) << "the failure is swallowed";
+  EXPECT_EQ(waiter->GetStatusDialog(), nullptr);
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/waiting.json"), plat::noErr);
+  plat::AdvanceTicks(1);
+  waiter->DoWait();
+  EXPECT_NE(waiter->GetStatusDialog(), nullptr);
+}
+
+TEST_F(CWaitStatusTest, ACancellableWaiterLetsWaitingEventsThroughEverySixtyTicks) {
+  CWaitStatus* waiter = Start<CWaitStatus>(1);
+  plat::AdvanceTicks(120);
+  waiter->DoWait();  // the dialog shows and the events of that moment are handled
+  PostKey('x');
+  plat::AdvanceTicks(60);
+  waiter->DoWait();
+  EXPECT_EQ(plat::PendingEventCount(), 1u) << "not before more than 60 ticks";
+  plat::AdvanceTicks(1);
+  waiter->DoWait();
+  EXPECT_EQ(plat::PendingEventCount(), 0u);
+
+  auto* quiet = new CWaitStatus("quiet", 0, false, 0);
+  plat::AdvanceTicks(200);
+  quiet->DoWait();
+  const std::size_t waiting = plat::PendingEventCount();  // the new window's own
+  PostKey('x');
+  plat::AdvanceTicks(100);
+  quiet->DoWait();
+  EXPECT_EQ(plat::PendingEventCount(), waiting + 1) << "flags 0 never turn the loop";
+  delete quiet;
+}
+
 }  // namespace
 }  // namespace uitest
