@@ -227,6 +227,7 @@ TEST_F(CWaitStatusTest, ACancellableWaiterLetsWaitingEventsThroughEverySixtyTick
   plat::AdvanceTicks(1);
   waiter->DoWait();
   EXPECT_EQ(plat::PendingEventCount(), 0u);
+  delete waiter;
 
   auto* quiet = new CWaitStatus("quiet", 0, false, 0);
   plat::AdvanceTicks(200);
