@@ -9,6 +9,8 @@
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "ui/controls/CDateLookBtn.h"
+#include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/text/CEditText.h"
 
@@ -19,6 +21,22 @@ constexpr short kFailUserCanceled = -128;
 constexpr Rect kFirstWindowBounds{0, 0, 320, 480};
 constexpr unsigned char kUntitled[] = "\x08Untitled";
 }  // namespace
+
+CQuoteApp::CQuoteApp() { gUserPreferences = this; }
+
+CQuoteApp::~CQuoteApp() {
+  if (gUserPreferences == this) gUserPreferences = nullptr;
+}
+
+void CQuoteApp::MakeHelpers() {
+  CApplication::MakeHelpers();
+  gOpenLink = kOpenLinkCursor;
+}
+
+void CQuoteApp::Idle(EventRef event) {
+  CApplication::Idle(event);
+  Cicl8Icon::HideAboutText();
+}
 
 void CQuoteApp::IQuoteApp() {
   gSignature = FourCC("vCus");

@@ -4,8 +4,11 @@
 // quiet; the menus, documents and windows come with their own parts.
 
 #include "framework/app/CApplication.h"
+#include "ui/controls/UserPreferences.h"
 
-class CQuoteApp : public CApplication {
+// Until the user's preferences are stored, the wait dialog's place lasts
+// for the run and number fields hear no preference notices.
+class CQuoteApp : public CApplication, public UserPreferences {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
   static constexpr short kExtraMasters = 100;
@@ -13,7 +16,21 @@ class CQuoteApp : public CApplication {
   static constexpr long kNormalMinimum = 20480;
   static constexpr long kCriticalMinimum = 20480;
 
+  // Sets gUserPreferences to itself.
+  CQuoteApp();
+  ~CQuoteApp() override;
+
   void IQuoteApp();
+  // Loads the open-link cursor.
+  void MakeHelpers() override;
+  // Hides an icon's help once the pointer left the icon.
+  void Idle(EventRef event) override;
+
+  CCollaborator* GetPrefsProvider() override { return nullptr; }
+  Point GetWaitDialogPosition() override { return waitDialogPosition; }
+  void SetWaitDialogPosition(Point where) override { waitDialogPosition = where; }
+  // No synchronisation connection runs yet.
+  CChore* GetSyncProgressChore() override { return nullptr; }
   // A cancelled operation (18) or a user cancel (-128) is not an error to
   // report: both leave the loop as the silent code 1.
   void Process1Event() override;
@@ -22,4 +39,7 @@ class CQuoteApp : public CApplication {
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;
+
+ private:
+  Point waitDialogPosition{};
 };

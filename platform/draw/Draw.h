@@ -4,6 +4,7 @@
 #include "platform/draw/DrawTypes.h"
 #include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Icons.h"
 #include "platform/draw/Images.h"
 #include "platform/draw/Region.h"
 #include "platform/draw/Screen.h"

@@ -2,6 +2,9 @@
 
 #include "app/CQuoteApp.h"
 #include "framework/app/MenuBarLayer.h"
+#include "ui/controls/CDateLookBtn.h"
+#include "ui/controls/Cicl8Icon.h"
+#include "ui/controls/UserPreferences.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
 #include "platform/menus/Menus.h"
@@ -70,6 +73,33 @@ TEST(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
     EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(4), 1)) << "Show Clipboard";
     EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "Quit";
   }
+  plat::ClearResources();
+  plat::UseManualClock(false);
+}
+
+TEST(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
+  plat::UseManualClock(true);
+  plat::FlushEvents();
+  plat::ClearResources();
+  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  {
+    CQuoteApp app;
+    EXPECT_EQ(gUserPreferences, &app);
+    app.IQuoteApp();
+    EXPECT_EQ(gOpenLink, kOpenLinkCursor);
+    EXPECT_EQ(gUserPreferences->GetWaitDialogPosition(), (Point{0, 0}));
+    gUserPreferences->SetWaitDialogPosition(Point{40, 60});
+    EXPECT_EQ(gUserPreferences->GetWaitDialogPosition(), (Point{40, 60}));
+    EXPECT_EQ(gUserPreferences->GetSyncProgressChore(), nullptr);
+
+    // A help delay older than 180 ticks is forgotten on the next idle pass.
+    gPopupTextNow = plat::TickCount();
+    plat::AdvanceTicks(181);
+    app.Idle(nullptr);
+    EXPECT_EQ(gPopupTextNow, 0u);
+    gGopher = &app;
+  }
+  EXPECT_EQ(gUserPreferences, nullptr);
   plat::ClearResources();
   plat::UseManualClock(false);
 }

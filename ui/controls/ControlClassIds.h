@@ -29,4 +29,7 @@ enum : short {
   kClassCTitlePane = 1035,
   kClassCTextPane = 1036,
   kClassCSingleCharFld = 1037,
+  kClassCTEMPLFarm = 1038,
+  kClassCDLOGExtra = 1039,
+  kClassCDLOGExtraDir = 1040,
 };

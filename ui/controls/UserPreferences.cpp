@@ -1,0 +1,3 @@
+#include "ui/controls/UserPreferences.h"
+
+UserPreferences* gUserPreferences = nullptr;

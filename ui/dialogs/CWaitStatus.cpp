@@ -1,0 +1,214 @@
+#include "ui/dialogs/CWaitStatus.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/app/CApplication.h"
+#include "framework/app/CChore.h"
+#include "framework/app/CSwitchboard.h"
+#include "framework/core/CBureaucrat.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "platform/clock/Ticks.h"
+#include "platform/cursors/Cursors.h"
+#include "platform/events/Events.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "ui/controls/UserPreferences.h"
+#include "ui/dialogs/CDLOGExtra.h"
+#include "ui/dialogs/CDialogTextFix.h"
+#include "ui/dialogs/CTextPane.h"
+#include "ui/dialogs/CWaitDir.h"
+#include "ui/dialogs/StandardDialogs.h"
+
+CWaitStatus* gWaiter = nullptr;
+unsigned long gWaiterSetNumberNext = 0;
+
+namespace {
+
+constexpr std::size_t kMaxMessage = 255;
+constexpr long kChoreSleep = 2147483647;
+
+std::string ListString(short index) {
+  std::string s;
+  plat::GetIndString(s, kWaitMessagesList, index);
+  return s;
+}
+
+}  // namespace
+
+CWaitStatus::CWaitStatus(short index, short flags, bool showCounts, short /*unused*/)
+    : CWaitStatus(ListString(index).c_str(), flags, showCounts, 0) {}
+
+CWaitStatus::CWaitStatus(const unsigned char* text, short flags, bool showCounts, short /*unused*/)
+    : CWaitStatus(text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]).c_str() : "", flags,
+                  showCounts, 0) {}
+
+CWaitStatus::CWaitStatus(const char* text, short flags, bool showCounts, short /*unused*/)
+    : start(plat::TickCount()), flags(flags), showCounts(showCounts) {
+  gWaiterSetNumberNext = 0;
+  message = std::string(plat::Utf8Cut(text ? text : "", kMaxMessage));
+}
+
+CWaitStatus::~CWaitStatus() {
+  gWaiter = nullptr;
+  DeleteDialog();
+}
+
+void CWaitStatus::DeleteDialog() {
+  CWaitDir* dialog = statusDialog;
+  statusDialog = nullptr;
+  delete dialog;
+}
+
+void CWaitStatus::MakeStatusDialogue() {
+  try {
+    statusDialog = new CWaitDir(flags & kSecondLayout ? kWaitDialogSecond : kWaitDialog, message.c_str(), this, flags);
+  } catch (const CException&) {
+    statusDialog = nullptr;
+  }
+}
+
+void CWaitStatus::UserCancelled() {
+  DeleteDialog();
+  Failure(kFailCancelledByUser, SpecifyMsg(kFailureMessagesList, kFailCancelledByUser));
+}
+
+void CWaitStatus::DoWait() {
+  plat::SetCursorID(plat::kWatchCursor);
+  const unsigned long now = plat::TickCount();
+  if (now - start >= kWaitDialogDelay && !statusDialog) MakeStatusDialogue();
+  if (!statusDialog || (flags & (kCancellable | kSecondLayout)) == 0) return;
+  if (plat::TakeCancelRequest()) UserCancelled();
+  if (now - lastChore > kWaitChoreInterval) {
+    if (CChore* chore = gUserPreferences ? gUserPreferences->GetSyncProgressChore() : nullptr) {
+      long sleep = kChoreSleep;
+      chore->Perform(&sleep);
+    }
+    lastChore = now;
+  }
+  if (now - lastEvents > kWaitEventsInterval) {
+    ProcessAppEvents(0);
+    lastEvents = now;
+  }
+}
+
+void CWaitStatus::SetMessage(short index) { SetMessage(ListString(index).c_str()); }
+
+void CWaitStatus::SetMessage(const unsigned char* text) {
+  SetMessage(text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]).c_str() : "");
+}
+
+void CWaitStatus::SetMessage(const char* text) {
+  const std::string next(plat::Utf8Cut(text ? text : "", kMaxMessage));
+  if (next == message) return;
+  message = next;
+  if (!statusDialog || !statusDialog->GetMessageField()) return;
+  CDialogTextFix* field = statusDialog->GetMessageField();
+  field->SetTextCString(message.c_str());
+  CWindow* window = statusDialog->GetDLOGWindow();
+  if (!ResizeMsgWindow(window, field, true, true) && window) window->Update();
+}
+
+void CWaitStatus::GetMessage(unsigned char* text) {
+  const std::string_view cut = plat::Utf8Cut(message, kMaxMessage);
+  text[0] = static_cast<unsigned char>(cut.size());
+  std::memcpy(text + 1, cut.data(), cut.size());
+}
+
+void CWaitStatus::SetStage(long /*level*/, long /*position*/, long /*maximum*/) { DoWait(); }
+
+// ---- Progress
+
+void CProgressStatus::MakeStatusDialogue() {
+  try {
+    statusDialog = new CProgressDir(flags & kSecondLayout ? kProgressDialogSecond : kProgressDialog, message.c_str(),
+                                    this, flags);
+    ShowStageBar();
+  } catch (const CException&) {
+    DeleteDialog();
+  }
+}
+
+void CProgressStatus::SetOffset(long newOffset, long newOffsetMax) {
+  if (newOffsetMax == 0 || suspendStage) return;
+  offset = short(newOffset);
+  offsetMax = short(newOffsetMax);
+  ShowStageBar();
+}
+
+void CProgressStatus::ShowStageBar() {
+  auto* dialog = dynamic_cast<CProgressDir*>(statusDialog);
+  if (!dialog) return;
+  long m = dialog->GetMaxPos();
+  long base = 0;
+  if (offset != 0 && offsetMax != 0) {
+    base = m * offset / offsetMax;
+    m -= base;
+  }
+  long position = base + (stageMax != 0 ? stage * m / stageMax : 0);
+  if (subStage != 0 && stageMax != 0 && subStageMax != 0) position += (m / stageMax) * subStage / subStageMax;
+  dialog->SetBarPos(short(position));
+}
+
+void CProgressStatus::WriteCounts() {
+  CTextPane* counts = statusDialog ? statusDialog->GetCountsField() : nullptr;
+  if (!counts) return;
+  std::string text;
+  if (subStage == 0)
+    text = std::to_string(stage) + "/" + std::to_string(stageMax);
+  else
+    text = std::to_string(stage + 1) + ":" + std::to_string(stageMax) + "  " + std::to_string(subStage) + "/" +
+           std::to_string(subStageMax);
+  counts->SetString(text.c_str());
+}
+
+void CProgressStatus::SetStage(long level, long position, long maximum) {
+  if (maximum == 0) return;
+  if (suspendStage) {
+    DoWait();
+    return;
+  }
+  bool changed = false;
+  if (level == 0) {
+    changed = position != stage || maximum != stageMax;
+    stageMax = short(maximum);
+    subStage = 0;
+    stage = short(position);
+    if (stage == stageMax) gWaiterSetNumberNext = 0;
+    ShowStageBar();
+  } else if (level == 1) {
+    changed = position != subStage || maximum != subStageMax;
+    subStageMax = short(maximum);
+    subStage = short(position);
+    if (subStage == subStageMax) gWaiterSetNumberNext = 0;
+    ShowStageBar();
+  } else {
+    DoWait();
+    return;
+  }
+  const unsigned long now = plat::TickCount();
+  if (changed && showCounts && statusDialog && now > gWaiterSetNumberNext) {
+    WriteCounts();
+    gWaiterSetNumberNext = now + kCountsInterval;
+  }
+  DoWait();
+}
+
+void ProcessAppEvents(long ticks) {
+  CSwitchboard* switchboard = gApplication ? gApplication->GetSwitchboard() : nullptr;
+  if (!switchboard) return;
+  const unsigned long start = plat::TickCount();
+  if (ticks <= 0) {
+    // Only what waits now: the clock may stand still, so an empty queue ends it too.
+    do {
+      gSleepTime = 0;
+      switchboard->ProcessEvent();
+    } while (plat::TickCount() == start && plat::PendingEventCount() > 0);
+    return;
+  }
+  while (plat::TickCount() - start < static_cast<unsigned long>(ticks)) {
+    gSleepTime = std::max(0L, long(start + ticks - plat::TickCount()));
+    switchboard->ProcessEvent();
+  }
+}
