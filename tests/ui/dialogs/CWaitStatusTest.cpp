@@ -234,6 +234,28 @@ TEST_F(CWaitStatusTest, ADialogThatCannotBeMadeIsTriedAgainLater) {
   EXPECT_NE(waiter->GetStatusDialog(), nullptr);
 }
 
+TEST_F(CWaitStatusTest, AClickOnCancelEndsTheWaitWithoutTheButtonOutlivingItsDialog) {
+  CWaitStatus* waiter = Start<CWaitStatus>(1);
+  plat::AdvanceTicks(120);
+  waiter->DoWait();
+  CDLOGExtra* w = waiter->GetStatusDialog()->GetDLOGWindow();
+  CView* cancel = w->GetTemplPanorama()->FindViewByID(2);
+  ASSERT_NE(cancel, nullptr);
+  LongRect frame;
+  static_cast<CPane*>(cancel)->GetFrame(&frame);
+  Rect r;
+  static_cast<CPane*>(cancel)->FrameToWindR(&frame, &r);
+  const Rect c = Bounds(w);
+  const Point middle{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
+  // The click waits in the queue until the waiter next lets events through.
+  plat::ScriptMouse({{middle, true}, {middle, false}});
+  plat::PostEvent(MouseDown(middle));
+  plat::AdvanceTicks(61);
+  EXPECT_EQ(CodeOf([&] { waiter->DoWait(); }), 18);
+  EXPECT_EQ(waiter->GetStatusDialog(), nullptr);
+  delete waiter;
+}
+
 TEST_F(CWaitStatusTest, ACancellableWaiterLetsWaitingEventsThroughEverySixtyTicks) {
   CWaitStatus* waiter = Start<CWaitStatus>(1);
   plat::AdvanceTicks(120);
