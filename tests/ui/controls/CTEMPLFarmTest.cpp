@@ -30,8 +30,8 @@ class CTEMPLFarmTest : public UiTest {
         {"kind":"checkbox","rect":[80,10,96,120],"text":"x°Small#8"},
         {"kind":"radio","rect":[100,10,116,120],"text":"One#10"},
         {"kind":"radio","rect":[100,130,132,170],"text":"x7$0$0$128$0$0$3$t#11"},
-        {"kind":"text","rect":[140,10,156,120],"text":"@"},
-        {"kind":"edit","rect":[160,10,176,120],"text":"@"},
+        {"kind":"text","rect":[140,10,156,120],"text":"@£"},
+        {"kind":"edit","rect":[160,10,176,120],"text":"@£"},
         {"kind":"edit","rect":[180,10,196,120],"text":"no at sign"},
         {"type":32,"rect":[200,10,232,42]}]})")});
     w = PlainWindow();
