@@ -1,0 +1,169 @@
+#include <string>
+
+#include "framework/core/GUIScale.h"
+#include "framework/views/ViewClassIds.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/controls/CButton.h"
+#include "ui/controls/CTEMPLFarm.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/CDialogTextFix.h"
+#include "ui/text/CEditText.h"
+#include "ui/text/TextClassIds.h"
+
+namespace uitest {
+namespace {
+
+constexpr short kList = 910;
+
+class CTEMPLFarmLayoutTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    w = PlainWindow();
+  }
+  void TearDown() override {
+    SetGUIScalePercent(100);
+    UiTest::TearDown();
+  }
+  static void Items(const char* json) {
+    plat::AddResource({FourCC("DITL"), kList, "", {{"items", nlohmann::json::parse(json)}}});
+  }
+  CTEMPLFarm* Farm(long h = 0, long v = 0) {
+    return new CTEMPLFarm(kList, w, w, 380, 280, h, v, sizFIXEDLEFT, sizFIXEDTOP);
+  }
+  static long CountViews(CView* v) {
+    long n = 0;
+    if (CList<CView>* subs = v->GetSubviews())
+      for (long i = 1; i <= subs->GetNumItems(); ++i) n += 1 + CountViews(subs->NthItem(i));
+    return n;
+  }
+  // A view's frame in window coordinates.
+  static Rect InWindow(CView* v) {
+    auto* pane = static_cast<CPane*>(v->GetBasedOn(kClassCPane));
+    LongRect frame;
+    pane->GetFrame(&frame);
+    Rect r;
+    pane->FrameToWindR(&frame, &r);
+    return r;
+  }
+
+  CWindow* w = nullptr;
+};
+
+TEST_F(CTEMPLFarmLayoutTest, ItemListsMakeViewsNestedInTheEarlierViewThatHoldsThem) {
+  struct Case {
+    const char* name;
+    const char* items;
+    long views;    // views in the farm, nested ones included
+    long id;       // a view expected under this id
+    long inside;   // the id of its enclosure, 0 for the farm
+  };
+  const Case cases[] = {
+      {"an empty list", R"([])", 0, 0, 0},
+      {"one item", R"([{"kind":"button","rect":[10,10,30,90],"text":"Go"}])", 1, 1, 0},
+      {"an item inside an earlier button",
+       R"([{"kind":"button","rect":[10,10,90,190],"text":"Group"},
+           {"kind":"checkbox","rect":[20,20,40,120],"text":"Inside"}])",
+       2, 2, 1},
+      {"an item overlapping an earlier view in part",
+       R"([{"kind":"button","rect":[10,10,90,190],"text":"Group"},
+           {"kind":"checkbox","rect":[80,20,100,120],"text":"Across"}])",
+       2, 2, 0},
+      {"the third item after two that make nothing",
+       R"([{"kind":"text","rect":[10,10,30,90],"text":"Label"},
+           {"type":32,"rect":[10,100,42,132]},
+           {"kind":"button","rect":[50,10,70,90],"text":"Go"}])",
+       1, 3, 0},
+      {"disabled items and unknown types",
+       R"([{"type":132,"rect":[10,10,30,90],"text":"Off"},
+           {"type":99,"rect":[40,10,60,90],"text":"@£"},
+           {"kind":"edit","rect":[70,10,86,90],"text":"@E"}])",
+       1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Items(c.items);
+    CTEMPLFarm* farm = Farm();
+    EXPECT_EQ(CountViews(farm), c.views);
+    if (c.id != 0) {
+      CView* view = farm->FindMyViewByID(c.id);
+      ASSERT_NE(view, nullptr);
+      CView* expected = c.inside ? farm->FindMyViewByID(c.inside) : farm;
+      EXPECT_EQ(view->GetEnclosure(), expected);
+    }
+    delete farm;
+  }
+}
+
+TEST_F(CTEMPLFarmLayoutTest, AFarmFilledOnlyWithAnOffsetHasNoTabOrder) {
+  Items(R"([{"kind":"edit","rect":[10,10,26,200],"text":"@£"},
+            {"kind":"edit","rect":[40,10,56,200],"text":"@£"}])");
+  auto* farm = new CTEMPLFarm(0, w, w, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  farm->AddDITLItems(kList, 10);
+  ASSERT_NE(farm->FindMyViewByID(11), nullptr);
+  tGopherInfo info;
+  farm->FindGophers(&info);
+  EXPECT_EQ(info.first, nullptr);
+  EXPECT_EQ(info.next, nullptr);
+  farm->DoTab(true);
+  EXPECT_NE(gGopher, static_cast<CBureaucrat*>(static_cast<CDialogTextFix*>(farm->FindMyViewByID(11))));
+}
+
+TEST_F(CTEMPLFarmLayoutTest, ATextPaneShorterThanALineGrowsToOne) {
+  Items(R"([{"kind":"edit","rect":[10,10,14,200],"text":"@£"},
+            {"kind":"edit","rect":[40,10,80,200],"text":"@£"}])");
+  CTEMPLFarm* farm = Farm();
+  auto* low = static_cast<CEditText*>(farm->FindMyViewByID(1)->GetBasedOn(kClassCEditText));
+  auto* tall = static_cast<CEditText*>(farm->FindMyViewByID(2)->GetBasedOn(kClassCEditText));
+  plat::FontInfo info{};
+  low->GetTEFontInfo(&info);
+  const long line = info.ascent + info.descent + info.leading;
+  ASSERT_GT(line, 4);
+  EXPECT_EQ(InWindow(low).bottom - InWindow(low).top, line);
+  EXPECT_EQ(InWindow(low).top, 10) << "it grows at its bottom";
+  EXPECT_EQ(InWindow(tall).bottom - InWindow(tall).top, 40) << "a taller pane keeps its height";
+}
+
+TEST_F(CTEMPLFarmLayoutTest, TheSameListAtTwoScalesGivesScaledFrames) {
+  Items(R"([{"kind":"button","rect":[10,20,90,200],"text":"Group"},
+            {"kind":"checkbox","rect":[20,40,40,140],"text":"Inside"},
+            {"kind":"button","rect":[100,20,120,100],"text":"Go"}])");
+  struct Case {
+    short scale;
+    Rect group, inside, go;
+  };
+  // The farm sits 10 across and 20 down (unscaled) in the window.
+  const Case cases[] = {
+      {100, {30, 30, 110, 210}, {40, 50, 60, 150}, {120, 30, 140, 110}},
+      {150, {45, 45, 165, 315}, {60, 75, 90, 225}, {180, 45, 210, 165}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    SetGUIScalePercent(c.scale);
+    CTEMPLFarm* farm = Farm(10, 20);
+    CView* inside = farm->FindMyViewByID(2);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->GetEnclosure(), farm->FindMyViewByID(1));
+    EXPECT_EQ(InWindow(farm->FindMyViewByID(1)), c.group);
+    EXPECT_EQ(InWindow(inside), c.inside);
+    EXPECT_EQ(InWindow(farm->FindMyViewByID(3)), c.go);
+    delete farm;
+  }
+}
+
+TEST(TemplateItemTexts, TitlesFromListsAndTextSizes) {
+  plat::AddResource({FourCC("STR#"), 2007, "", {"Keep", ""}});
+  struct Case {
+    const char* text;
+    short n;
+    const char* title;
+  };
+  const Case cases[] = {{"Save$2007$1", 2, "Keep"}, {"Save$2007$2", 2, ""}, {"Save$0$1", 2, ""},
+                        {"x$y$2007$1", 3, "Keep"},   {"Save", 2, ""}};
+  for (const Case& c : cases) EXPECT_EQ(GetButtonTitle(c.text, c.n), c.title) << c.text;
+  EXPECT_EQ(ParamTextSize(0), 12);
+  EXPECT_EQ(ParamTextSize(9), 9);
+}
+
+}  // namespace
+}  // namespace uitest
