@@ -103,7 +103,9 @@ void CCurrencyText::SetCustomCurrency(const NumberPattern& format) {
   hasCustomCurrency = true;
   SetNumberFormat(format);
   const std::unique_ptr<NumberPattern> local = TheNumberFormatting().CurrencyFormat();
-  SetFontStyle(TheNumberFormatting().DifferentCurrencies(*numberFormat, *local) ? kItalic : kPlain);
+  // The face toggles, so plain comes first whatever was shown before.
+  SetFontStyle(kPlain);
+  if (TheNumberFormatting().DifferentCurrencies(*numberFormat, *local)) SetFontStyle(kItalic);
   DefineNumberFormat();
   SetDecValue(value);
 }

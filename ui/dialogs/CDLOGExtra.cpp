@@ -134,7 +134,8 @@ void CDLOGExtra::RemoveProvider(CCollaborator* provider) {
 }
 
 bool CDLOGExtra::Validate() {
-  rememberedTarget = gGopher;
+  // The window itself needs no watching: it outlives its own validation.
+  rememberedTarget = gGopher != this ? gGopher : nullptr;
   if (rememberedTarget) DependUpon(rememberedTarget);
   auto forget = [this] {
     if (rememberedTarget) CancelDependency(rememberedTarget);

@@ -10,14 +10,14 @@
 namespace {
 
 constexpr std::size_t kMaxText = 255;
-// The locale's symbol until the preferences know better.
-constexpr const char* kDefaultSymbol = "$";
-
 // The separators are taken when the format is defined, so a format made
 // before the locale changed still reads the text it wrote.
 class DefaultPattern : public NumberPattern {
  public:
-  DefaultPattern(short intDigits, short decimals, short optional, bool automatic, bool thousands) {
+  // The currency is the locale's when the format is made; a format made
+  // under another locale keeps that one's, as a custom currency does.
+  DefaultPattern(short intDigits, short decimals, short optional, bool automatic, bool thousands)
+      : symbol(GetNumberSettings().currencySymbol), before(GetNumberSettings().currencyBefore) {
     Define(intDigits, decimals, optional, automatic, thousands);
   }
   void Define(short i, short d, short o, bool a, bool t) override {
@@ -33,7 +33,7 @@ class DefaultPattern : public NumberPattern {
   std::unique_ptr<NumberPattern> Copy() const override { return std::make_unique<DefaultPattern>(*this); }
   void SetHasCurrency(bool shown) override { currency = shown; }
   std::string GetCurrencySymbol() const override { return symbol; }
-  bool GetCurrencyBefore() const override { return true; }
+  bool GetCurrencyBefore() const override { return before; }
 
   short intDigits = 15;
   short decimals = 0;
@@ -41,7 +41,8 @@ class DefaultPattern : public NumberPattern {
   bool automatic = false;
   bool thousands = true;
   bool currency = false;
-  std::string symbol = kDefaultSymbol;
+  std::string symbol;
+  bool before = true;
   std::string decimalSep = ".";
   std::string thousandsSep = ",";
 };
@@ -89,9 +90,10 @@ class DefaultFormatting : public NumberFormatting {
     }
     const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
     std::string text = value < 0 && !zero ? "-" : "";
-    if (p->currency) text += p->symbol;
+    if (p->currency && p->before) text += p->symbol;
     text += grouped;
     if (!fraction.empty()) text += p->decimalSep + fraction;
+    if (p->currency && !p->before) text += " " + p->symbol;
     if (text.size() > kMaxText) return kFormatOverflow;
     *out = text;
     return kFormatExact;
@@ -109,6 +111,10 @@ class DefaultFormatting : public NumberFormatting {
       s.remove_prefix(1);
     }
     if (StartsWith(s, p->symbol)) s.remove_prefix(p->symbol.size());
+    if (!p->symbol.empty() && s.size() >= p->symbol.size() && s.substr(s.size() - p->symbol.size()) == p->symbol) {
+      s.remove_suffix(p->symbol.size());
+      while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    }
     bool point = false, digit = false;
     std::size_t fractionDigits = 0;
     while (!s.empty()) {

@@ -10,6 +10,8 @@ struct NumberSettings {
   std::string decimalSeparator = ".";
   std::string thousandsSeparator = ",";
   short currencyPlaces = 2;
+  std::string currencySymbol = "$";
+  bool currencyBefore = true;  // the symbol precedes the amount
 };
 
 void SetNumberSettings(NumberSettings settings);

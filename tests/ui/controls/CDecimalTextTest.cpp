@@ -9,6 +9,7 @@
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/dialogs/CTextPane.h"
+#include "util/text/NumberFormatting.h"
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
 
@@ -151,6 +152,37 @@ TEST_F(CDecimalTextTest, AnEditableMoneyFieldHasItsSymbolBesideIt) {
   EXPECT_TRUE(money->IsDisplayOnly());
   EXPECT_EQ(money->GetSymbolPane(), nullptr);
   EXPECT_EQ(Text(money), "$7.00");
+}
+
+TEST_F(CDecimalTextTest, ACustomCurrencyOtherThanTheLocalesShowsInItalics) {
+  auto* money = new CCurrencyText(dialog->GetPanorama(), dialog, 120, 20, 60, 20, sizFIXEDLEFT, sizFIXEDTOP, true,
+                                  false);
+  money->SetDecValue(12.5);
+  auto italic = [&] {
+    unsigned long start = 0, end = 0;
+    plat::TextStyle style;
+    money->GetTXNRunTextStyle(0, &start, &end, &style);
+    return (style.tsFace & plat::italic) != 0;
+  };
+  SetNumberSettings({.currencySymbol = "EUR", .currencyBefore = false});
+  const std::unique_ptr<NumberPattern> euro = TheNumberFormatting().CurrencyFormat();
+  SetNumberSettings({});
+  money->SetCustomCurrency(*euro);
+  EXPECT_TRUE(italic());
+  EXPECT_EQ(Text(money), "12.50") << "the value stays";
+  long h = 0, v = 0;
+  money->GetSymbolPane()->GetEnclPosition(&h, &v);
+  EXPECT_EQ(std::string(static_cast<const char*>(money->GetSymbolPane()->GetString())), "EUR");
+  EXPECT_EQ(h, 60 + 120 + 3) << "a symbol after the amount stands at the right";
+  money->SetCustomCurrency(*euro);
+  EXPECT_TRUE(italic()) << "set twice, still italic";
+
+  money->SetHasNoCustomCurrency();
+  EXPECT_FALSE(italic());
+  EXPECT_FALSE(money->HasCustomCurrency());
+  const std::unique_ptr<NumberPattern> dollar = TheNumberFormatting().CurrencyFormat();
+  money->SetCustomCurrency(*dollar);
+  EXPECT_FALSE(italic()) << "the locale's own currency stays plain";
 }
 
 TEST_F(CDecimalTextTest, AFlexibleMoneyFieldKeepsUpToTwoMoreDecimals) {

@@ -222,6 +222,31 @@ TEST_F(HelpPopupTest, AnotherIconShowsAtOnceUntil180TicksHavePassed) {
   EXPECT_NE(gPopupText, nullptr);
 }
 
+TEST_F(HelpPopupTest, APopupThatWouldPassTheScreensBottomGoesAboveByTheWindowsHeight) {
+  const Rect content{560, 100, 598, 500};
+  CWindow* low = Window("low", content);
+  auto* holder = new IconListener(low);
+  auto* icon = new Cicl8Icon(holder, holder, 32, 32, 20, 2, kBlackIcon, sizFIXEDLEFT, sizFIXEDTOP);
+  icon->Show();
+  icon->SetClickCmd(600);
+  icon->SetPopupText("Print the list");
+  const Point p{short(content.top + 10), short(content.left + 30)};
+  auto pointAt = [&] {
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseMoved, .where = p});
+    plat::FlushEvents();
+    plat::RgnHandle rgn = plat::NewRgn();
+    low->DispatchCursor(p, rgn);
+    plat::DisposeRgn(rgn);
+  };
+  pointAt();
+  plat::AdvanceTicks(60);
+  pointAt();
+  ASSERT_NE(gPopupText, nullptr);
+  const short below = short(content.top + 2 + 32);  // the icon's bottom
+  EXPECT_EQ(PopupBounds().top, below - (content.bottom - content.top + 12));
+  EXPECT_EQ(PopupBounds().bottom - PopupBounds().top, 14);
+}
+
 TEST_F(HelpPopupTest, DeletingAnyIconClosesTheOpenPopup) {
   const Point p1 = Global(first, 10, 10);
   PointAt(p1);

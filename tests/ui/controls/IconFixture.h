@@ -35,16 +35,24 @@ class IconTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    ForgetClicks();
     AddIcon(kBlackIcon);
     w = PlainWindow();
     listener = new IconListener(w);
   }
   void TearDown() override {
+    ForgetClicks();
     delete gPopupText;
     gPopupText = nullptr;
     gPopupHotRect = Rect{};
     gPopupTextNow = 0;
     UiTest::TearDown();
+  }
+  // The dispatcher's record of earlier presses, which DoubleClickOn fakes.
+  static void ForgetClicks() {
+    gLastMouseDown = {};
+    gLastMouseUp = {};
+    gClicks = 1;
   }
   static void AddIcon(short id) {
     auto hex = [](std::size_t bytes) { return std::string(bytes * 2, 'F'); };
