@@ -7,6 +7,7 @@
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPaneBorder.h"
+#include "framework/views/CScrollPane.h"
 #include "framework/views/ViewClassIds.h"
 #include "framework/windows/WindowClassIds.h"
 #include "platform/draw/GrafPort.h"
@@ -19,12 +20,14 @@
 #include "ui/controls/CRadioControl.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CDip.h"
+#include "ui/controls/CGapScrollPane.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/CTextPane.h"
 #include "ui/dialogs/CTitlePane.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/CEditText.h"
+#include "ui/text/SpecialFields.h"
 #include "ui/text/TextClassIds.h"
 
 namespace {
@@ -435,11 +438,24 @@ CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long h
   plat::TextFace(0);
   const std::string_view kind = KindOf(text);
   CView* made = nullptr;
-  if (kind == kFixedFieldMark) {
+  if (kind == "X") {
+    PrepareTextField(text);
+    made = new CPasswordField(enclosure, this, width, height, h, v, sizELASTIC, sizELASTIC);
+    SetUpTextField(made, text, isStatic);
+  } else if (kind == kFixedFieldMark) {
     PrepareTextField(text);
     made = new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, false, false,
                               !GetPmBool(text, 5));
     SetUpTextField(made, text, isStatic);
+  } else if (kind == ">") {
+    PrepareTextField(text);
+    auto* pane = static_cast<CPane*>(enclosure->GetBasedOn(kClassCPane));
+    if (pane) {
+      made = new CAutoEditField(pane, width, height, h, v, nullptr);
+      SetUpTextField(made, text, isStatic);
+    }
+  } else if (kind == "&") {
+    made = AddScrolledText(text, width, height, h, v, enclosure, isStatic);
   } else if (kind == "!") {
     auto* pane = new CTextPane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
     if (const long size = GetPmLong(text, 2)) {
@@ -462,6 +478,38 @@ CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long h
   }
   plat::TextFace(0);
   return made;
+}
+
+CView* CTEMPLFarm::AddScrolledText(const std::string& text, long width, long height, long h, long v,
+                                   CView* enclosure, bool isStatic) {
+  const bool noVertical = GetPmBool(text, 5), horizontal = GetPmBool(text, 4);
+  if (!GetPmBool(text, 2) && !noVertical) {
+    // The frame of a scrolled text; the text is a later item inside it.
+    auto* frame = new CGapScrollPane(enclosure, this, width + 2, height + 2, h - 1, v - 1, horizontal);
+    auto* border = new CPaneBorder(kFrameBorderFlags);
+    Rect margin{1, 1, -1, -1};
+    border->SetMargin(&margin);
+    frame->SetBorder(border);
+    return frame;
+  }
+  const long size = GetPmLong(text, 3);
+  if (size != 0) {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(short(size));
+  }
+  auto* field = new CMultiLineField(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, horizontal,
+                                    !noVertical);
+  if (auto* scroll = static_cast<CScrollPane*>(enclosure->GetBasedOn(kClassCScrollPane)))
+    if (!scroll->GetPanorama()) scroll->InstallPanorama(field);
+  field->SetFontNumber(kAppTextFont);
+  field->SetFontSize(short(GUIScaleSize(size != 0 ? size : 12)));
+  field->Specify(!isStatic, !isStatic, !isStatic);
+  if (!noVertical || horizontal) {
+    if (!field->GetBorder()) field->SetBorder(new CPaneBorder(kFrameBorderFlags));
+  } else {
+    field->SetBorder(nullptr);
+  }
+  return field;
 }
 
 void CTEMPLFarm::PrepareTextField(const std::string& text) {
