@@ -4,10 +4,13 @@
 #include "framework/views/ViewClassIds.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/controls/CButton.h"
+#include "ui/controls/CGapScrollPane.h"
+#include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/text/CEditText.h"
+#include "ui/text/SpecialFields.h"
 #include "ui/text/TextClassIds.h"
 
 namespace uitest {
@@ -19,6 +22,8 @@ class CTEMPLFarmLayoutTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // The scroll bars' control templates.
+    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/controls.json"), plat::noErr);
     w = PlainWindow();
   }
   void TearDown() override {
@@ -149,6 +154,77 @@ TEST_F(CTEMPLFarmLayoutTest, TheSameListAtTwoScalesGivesScaledFrames) {
     EXPECT_EQ(InWindow(farm->FindMyViewByID(3)), c.go);
     delete farm;
   }
+}
+
+TEST_F(CTEMPLFarmLayoutTest, ScrolledTextItemsMakeTheFrameOrTheText) {
+  struct Case {
+    const char* text;
+    bool frame;        // the gap scroll pane alone
+    bool verticalBar;  // of the text engine
+    bool border;
+  };
+  const Case cases[] = {
+      {"@&", true, false, true},
+      {"@&$$$t", true, false, true},
+      {"@&$t", false, true, true},
+      {"@&$t$$$t", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Items((std::string(R"([{"kind":"edit","rect":[20,20,100,200],"text":")") + c.text + R"("}])").c_str());
+    CTEMPLFarm* farm = Farm();
+    CView* made = farm->FindMyViewByID(1);
+    ASSERT_NE(made, nullptr);
+    auto* frame = static_cast<CGapScrollPane*>(made->GetBasedOn(kClassCGapScrollPane));
+    EXPECT_EQ(frame != nullptr, c.frame);
+    if (frame) {
+      EXPECT_EQ(InWindow(frame), (Rect{19, 19, 101, 201})) << "one pixel round the item";
+      EXPECT_NE(frame->GetVertBar(), nullptr);
+      EXPECT_EQ(frame->GetHorizBar() != nullptr, std::string(c.text) == "@&$$$t");
+      EXPECT_EQ(frame->GetSizeBox(), nullptr);
+      EXPECT_TRUE(frame->GetWantsClicks());
+      LongRect interior, plain;
+      frame->GetInterior(&interior);
+      frame->CScrollPane::GetInterior(&plain);
+      EXPECT_EQ(interior.left, plain.left + 1);
+      EXPECT_EQ(interior.bottom, plain.bottom - 1);
+    } else {
+      auto* text = static_cast<CEditText*>(made->GetBasedOn(kClassCMultiLineField));
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->GetTextObject()->GetOptions() & plat::kTextVerticalScrollBar ? true : false, c.verticalBar);
+      EXPECT_EQ(text->GetBorder() != nullptr, c.border);
+    }
+    EXPECT_EQ(made->GetBasedOn(kClassCGapScrollPane) != nullptr || made->GetBasedOn(kClassCMultiLineField), true);
+    delete farm;
+  }
+}
+
+TEST_F(CTEMPLFarmLayoutTest, TextInsideAScrollFrameIsItsPanorama) {
+  Items(R"([{"kind":"edit","rect":[20,20,100,200],"text":"@&"},
+            {"kind":"edit","rect":[20,20,100,184],"text":"@&$t$$$t"}])");
+  CTEMPLFarm* farm = Farm();
+  auto* frame = static_cast<CGapScrollPane*>(farm->FindMyViewByID(1)->GetBasedOn(kClassCGapScrollPane));
+  ASSERT_NE(frame, nullptr);
+  CView* text = farm->FindMyViewByID(2);
+  EXPECT_EQ(text->GetEnclosure(), frame);
+  EXPECT_EQ(static_cast<CView*>(frame->GetPanorama()), text);
+}
+
+TEST_F(CTEMPLFarmLayoutTest, AHeldTabMovesTheFocusUnlessCommandIsDown) {
+  Items(R"([{"kind":"edit","rect":[10,10,26,200],"text":"@£$0$0$0$0$2007$1"},
+            {"kind":"edit","rect":[40,10,56,200],"text":"@£$0$0$0$0$2007$1"}])");
+  plat::AddResource({FourCC("STR#"), 2007, "", {"Keep"}});
+  CTEMPLFarm* farm = Farm();
+  auto* first = static_cast<CBureaucrat*>(static_cast<CDialogTextFix*>(farm->FindMyViewByID(1)));
+  auto* second = static_cast<CBureaucrat*>(static_cast<CDialogTextFix*>(farm->FindMyViewByID(2)));
+  ASSERT_TRUE(first->BecomeGopher(true));
+  plat::Event command{.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyRepeat,
+                      .modifiers = plat::cmdKey, .character = 9};
+  farm->DoAutoKey(9, 0x30, &command);
+  EXPECT_EQ(gGopher, first);
+  plat::Event plain{.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyRepeat, .character = 9};
+  farm->DoAutoKey(9, 0x30, &plain);
+  EXPECT_EQ(gGopher, second);
 }
 
 TEST(TemplateItemTexts, TitlesFromListsAndTextSizes) {
