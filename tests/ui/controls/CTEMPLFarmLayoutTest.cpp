@@ -1,9 +1,11 @@
 #include <string>
 
 #include "framework/core/GUIScale.h"
+#include "framework/views/CPaneBorder.h"
 #include "framework/views/ViewClassIds.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/controls/CButton.h"
+#include "ui/controls/CDip.h"
 #include "ui/controls/CGapScrollPane.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -225,6 +227,46 @@ TEST_F(CTEMPLFarmLayoutTest, AHeldTabMovesTheFocusUnlessCommandIsDown) {
   plat::Event plain{.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyRepeat, .character = 9};
   farm->DoAutoKey(9, 0x30, &plain);
   EXPECT_EQ(gGopher, second);
+}
+
+TEST_F(CTEMPLFarmLayoutTest, AtSignKindsMakeTheirPanesAndOtherKindsNothing) {
+  plat::AddResource({FourCC("STR#"), 2008, "", {"Title"}});
+  struct Case {
+    const char* text;
+    short classId;  // 0: no view, and no id
+  };
+  const Case cases[] = {
+      {"@\u00a3", kClassCDialogTextFix}, {"@X", kClassCPasswordField},     {"@>", kClassCAutoEditField},
+      {"@!$14$C$B", kClassCTextPane},    {"@\u00a7$2008$1$R", kClassCTitlePane}, {"@", 0},
+      {"@E", 0},                         {"@q$1$2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Items((std::string(R"([{"kind":"edit","rect":[20,20,40,200],"text":")") + c.text + R"("}])").c_str());
+    CTEMPLFarm* farm = Farm();
+    CView* made = farm->FindMyViewByID(1);
+    if (c.classId == 0) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(CountViews(farm), 0);
+    } else {
+      ASSERT_NE(made, nullptr);
+      EXPECT_NE(made->GetBasedOn(c.classId), nullptr);
+    }
+    delete farm;
+  }
+}
+
+TEST_F(CTEMPLFarmLayoutTest, APanelColourRecoloursThePlainBordersOfTheFarmsViews) {
+  Items(R"([{"kind":"edit","rect":[20,20,40,200],"text":"@\u00a3"}])");
+  CTEMPLFarm* farm = Farm();
+  auto* field = static_cast<CPane*>(farm->FindMyViewByID(1)->GetBasedOn(kClassCPane));
+  ASSERT_NE(field->GetBorder(), nullptr);
+  RGBColor before, after;
+  field->GetBorder()->GetBorderColour(&before);
+  farm->AppendEnvirons(new CDip(0x8000, 0x9000, 0xA000));
+  field->GetBorder()->GetBorderColour(&after);
+  EXPECT_NE(after, before);
+  EXPECT_LT(after.red, 0x8000) << "a shade darker than the panel";
 }
 
 TEST(TemplateItemTexts, TitlesFromListsAndTextSizes) {
