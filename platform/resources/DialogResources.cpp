@@ -94,11 +94,9 @@ OSErr GetDialogItems(SInt16 id, std::vector<DialogItem>* out) {
     DialogItem item;
     if (!e.is_object() || !e.contains("rect") || !ReadRect(e["rect"], &item.rect)) return paramErr;
     long long type = -1;
-    if (!ReadInt(e, "type", 0, 255, &type)) return paramErr;
+    if (!ReadInt(e, "type", 0, 127, &type)) return paramErr;
     if (type >= 0) {
-      // The byte as stored: the low seven bits the type, the top bit disabled.
-      item.type = UInt8(type & 0x7F);
-      item.disabled = (type & 0x80) != 0;
+      item.type = UInt8(type);
     } else if (!e.contains("kind") || !e["kind"].is_string() || !KindNumber(e["kind"].get<std::string>(), &item.type)) {
       return paramErr;
     }

@@ -82,7 +82,7 @@ TEST_F(CTEMPLFarmLayoutTest, ItemListsMakeViewsNestedInTheEarlierViewThatHoldsTh
            {"kind":"button","rect":[50,10,70,90],"text":"Go"}])",
        1, 3, 0},
       {"disabled items and unknown types",
-       R"([{"type":132,"rect":[10,10,30,90],"text":"Off"},
+       R"([{"kind":"button","disabled":true,"rect":[10,10,30,90],"text":"Off"},
            {"type":99,"rect":[40,10,60,90],"text":"@£"},
            {"kind":"edit","rect":[70,10,86,90],"text":"@E"}])",
        1, 1, 0},
