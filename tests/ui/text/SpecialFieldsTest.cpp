@@ -106,6 +106,7 @@ TEST_F(SpecialFieldsTest, APasswordIsTypedHiddenAndNeverReachesTheClipboard) {
     Handle kept = plat::NewHandle(4);
     std::memcpy(*kept, "kept", 4);
     gClipboard->PutData(FourCC("TEXT"), kept);
+    plat::DisposeHandle(kept);
     password->SelectAll(true);
     EXPECT_FALSE(CommandEnabled(cmdCopy));
     EXPECT_FALSE(CommandEnabled(cmdPaste));
