@@ -138,6 +138,21 @@ TEST_F(CTEMPLFarmTest, AMissingListFailsWithTheResourceError) {
   EXPECT_EQ(w->GetSubviews() ? w->GetSubviews()->GetNumItems() : 0, 0) << "nothing is left of the farm";
 }
 
+// Without the scroll bars' control templates a scrolled-text frame cannot be made.
+TEST_F(CTEMPLFarmTest, AViewThatFailsLeavesEarlierViewsOfAnAddedListAndUndoesANewFarm) {
+  plat::AddResource({FourCC("DITL"), 902, "", nlohmann::json::parse(R"({"items":[
+      {"kind":"button","rect":[10,10,30,90],"text":"Go#5"},
+      {"kind":"edit","rect":[40,10,100,200],"text":"@&"},
+      {"kind":"button","rect":[110,10,130,90],"text":"Never#6"}]})")});
+  auto* farm = new CTEMPLFarm(0, w, w, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  EXPECT_ANY_THROW(farm->AddDITLItems(902, 0));
+  EXPECT_NE(farm->FindMyViewByID(1), nullptr) << "made before the failure";
+  EXPECT_EQ(farm->FindMyViewByID(3), nullptr);
+  delete farm;
+  EXPECT_ANY_THROW(new CTEMPLFarm(902, w, w, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP));
+  EXPECT_EQ(w->GetSubviews() ? w->GetSubviews()->GetNumItems() : 0, 0) << "nothing is left of the farm";
+}
+
 TEST(ItemParameters, FieldsNumbersAndFlags) {
   struct Case {
     const char* text;
