@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/core/GUIScale.h"
+#include "platform/memory/Memory.h"
 #include "framework/views/CPaneBorder.h"
 #include "framework/views/ViewClassIds.h"
 #include "tests/ui/UiFixture.h"
@@ -252,6 +253,37 @@ TEST_F(CTEMPLFarmLayoutTest, AtSignKindsMakeTheirPanesAndOtherKindsNothing) {
       ASSERT_NE(made, nullptr);
       EXPECT_NE(made->GetBasedOn(c.classId), nullptr);
     }
+    delete farm;
+  }
+}
+
+TEST_F(CTEMPLFarmLayoutTest, LaidOutFieldsAreRequiredWhenEditableAndTakeTheirListText) {
+  plat::AddResource({FourCC("STR#"), 2008, "", {"Title"}});
+  struct Case {
+    const char* kind;
+    const char* text;
+    bool editable;
+    bool border;
+    const char* value;  // as the field hands it out
+  };
+  const Case cases[] = {
+      {"edit", "@\u00a3", true, true, ""},
+      {"text", "@\u00a3", false, false, ""},
+      {"edit", "@\u00a3$0$0$0$0$2008$1", true, true, "Title"},
+      {"edit", "@X$0$0$0$0$2008$1", true, true, "Title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.text);
+    Items((std::string(R"([{"kind":")") + c.kind + R"(","rect":[20,20,40,200],"text":")" + c.text + R"("}])")
+              .c_str());
+    CTEMPLFarm* farm = Farm();
+    auto* field = dynamic_cast<CDialogTextFix*>(farm->FindMyViewByID(1));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->IsEditable(), c.editable);
+    EXPECT_EQ((field->GetFieldFlags() & CDialogText::kRequired) != 0, c.editable);
+    EXPECT_EQ(field->GetBorder() != nullptr, c.border);
+    Handle h = field->GetTextHandle();
+    EXPECT_EQ(h && *h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string(), c.value);
     delete farm;
   }
 }
