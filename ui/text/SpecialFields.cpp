@@ -139,6 +139,7 @@ void CPasswordField::DoKeyDown(char charCode, unsigned char keyCode, EventRef ev
     CDialogTextFix::DoKeyDown(charCode, keyCode, event);
     return;
   }
+  if (!IsEditable()) return;
   long start = 0, end = 0;
   GetSelection(&start, &end);
   if (start != end) {

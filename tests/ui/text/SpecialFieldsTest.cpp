@@ -142,6 +142,16 @@ TEST_F(SpecialFieldsTest, APasswordIsTypedHiddenAndNeverReachesTheClipboard) {
   EXPECT_EQ(director->DoModalDialog(cmdOK), cmdCancel);
 }
 
+TEST_F(SpecialFieldsTest, AStaticPasswordFieldTakesNoTyping) {
+  auto* password = new CPasswordField(dialog->GetPanorama(), dialog, 100, 16, 10, 160, sizELASTIC, sizELASTIC);
+  password->Specify(false, false, false);
+  password->SetTextPtr("kept", 4);
+  plat::Event key{.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .character = 'a'};
+  for (char c : {'a', char(8)}) password->DoKeyDown(c, 0, &key);
+  EXPECT_EQ(Bytes(password->GetTextHandle()), "kept");
+  EXPECT_EQ(Shown(password), "****");
+}
+
 TEST_F(SpecialFieldsTest, ReturnBreaksALineInAMultiLineFieldAndPressesTheDefaultButtonElsewhere) {
   auto* multi = Field<CMultiLineField>(kMultiLine);
   director->phases.push_back([&] {
