@@ -11,7 +11,8 @@
 //                "text": "...", "disabled": false }, ... ] }
 //     An item's kind is a name ("button" 4, "checkbox" 5, "radio" 6,
 //     "control" 7, "text" 8, "edit" 16, "icon" 32, "picture" 64, "user" 0)
-//     or, as "type", the number itself. Texts are cut to 255 bytes on a
+//     or, as "type", the number itself (0 to 127; types that no builder
+//     knows make nothing). An empty list has no items. Texts are cut to 255 bytes on a
 //     character boundary, as the length-prefixed titles they become.
 // Items are numbered from 1 in list order.
 

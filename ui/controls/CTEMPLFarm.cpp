@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/EventHelpers.h"
 #include "framework/core/Failures.h"
+#include "framework/core/GUIScale.h"
+#include "framework/views/CPaneBorder.h"
+#include "framework/views/CScrollPane.h"
+#include "framework/views/ViewClassIds.h"
 #include "framework/windows/WindowClassIds.h"
+#include "platform/draw/GrafPort.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "ui/controls/C7IconButton.h"
@@ -13,14 +19,30 @@
 #include "ui/controls/CCheckBoxSmall.h"
 #include "ui/controls/CRadioControl.h"
 #include "ui/controls/ControlClassIds.h"
+#include "ui/controls/CDip.h"
+#include "ui/controls/CGapScrollPane.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/dialogs/CTextPane.h"
+#include "ui/dialogs/CTitlePane.h"
+#include "ui/text/CAbstractText.h"
+#include "ui/text/CEditText.h"
+#include "ui/text/SpecialFields.h"
+#include "ui/text/TextClassIds.h"
 
 namespace {
 
 constexpr char kAtSign = '@';
+constexpr char kTabChar = 9;
+constexpr long kFrameBorderFlags = 15;
+constexpr long kNoLengthLimit = 2147483647;
+constexpr short kAppTextFont = 3;
+constexpr short kBold = 1;
 constexpr std::string_view kIconMark = "7";
 constexpr std::string_view kSmallBoxMark = "\xC2\xB0";  // the degree sign
 constexpr std::size_t kMaxText = 255;
+constexpr std::string_view kFixedFieldMark = "\xC2\xA3";  // the pound sign
+constexpr std::string_view kTitleMark = "\xC2\xA7";       // the section sign
 
 enum : short {
   kFieldList = 2,
@@ -31,6 +53,70 @@ enum : short {
   kFieldHelp = 7,
   kFieldAdorned = 8,
 };
+
+
+bool IsFarm(CView* v) { return v->GetBasedOn(kClassCTEMPLFarm) != nullptr; }
+
+CView* FindInside(CView* view, long id) {
+  CList<CView>* subs = view->GetSubviews();
+  for (long i = 1; subs && i <= subs->GetNumItems(); ++i) {
+    CView* sub = subs->NthItem(i);
+    if (!sub) continue;
+    if (sub->GetID() == id) return sub;
+    if (IsFarm(sub)) continue;  // a nested farm numbers its own items
+    if (CView* found = FindInside(sub, id)) return found;
+  }
+  return nullptr;
+}
+
+void VisitGopher(CView* view, tGopherInfo* info) {
+  if (!view->ReallyVisible() || IsFarm(view)) return;
+  if (view->CanBeGopher()) {
+    if (!info->first) info->first = view;
+    info->last = view;
+    if (info->passed && !info->next) info->next = view;
+    if (view == info->current) info->passed = true;
+    if (!info->passed) info->previous = view;
+  }
+  CList<CView>* subs = view->GetSubviews();
+  for (long i = 1; subs && i <= subs->GetNumItems(); ++i)
+    if (CView* sub = subs->NthItem(i)) VisitGopher(sub, info);
+}
+
+// A text pane laid out shorter than a line of its font would cut its text.
+void GrowToOneLine(CView* made) {
+  auto* text = static_cast<CEditText*>(made->GetBasedOn(kClassCEditText));
+  if (!text) return;
+  plat::FontInfo info{};
+  text->GetTEFontInfo(&info);
+  const long line = info.ascent + info.descent + info.leading;
+  LongRect frame;
+  text->GetFrame(&frame);
+  const long height = frame.bottom - frame.top;
+  if (height >= line) return;
+  Rect delta{0, 0, short(line - height), 0};
+  text->ChangeSize(&delta, false);
+}
+
+// The kind character: the first (UTF-8) character of the kind string.
+std::string_view KindOf(const std::string& text) {
+  if (text.empty()) return {};
+  std::size_t end = 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return std::string_view(text).substr(0, end);
+}
+
+char Letter(const std::string& text, short n) {
+  const std::string s = GetPmStr(text, n);
+  return s.empty() ? '\0' : s[0];
+}
+
+// The bottom margin of a field's frame follows its text size.
+short BottomMargin(long size) {
+  if (size == 9) return -3;
+  if (size < 0 || (size >= 1 && size <= 11)) return 0;
+  return 1;
+}
 
 // The title's second character decides the kind of check box and radio button.
 std::string_view SecondCharacter(const std::string& title) {
@@ -113,9 +199,47 @@ long ParseItemCommand(std::string* text) {
   return command;
 }
 
+std::string GetButtonTitle(const std::string& text, short n) {
+  const long list = GetPmLong(text, n), index = GetPmLong(text, short(n + 1));
+  if (list == 0 || index == 0) return {};
+  std::string s;
+  if (!plat::GetIndString(s, short(list), short(index))) return {};
+  return std::string(plat::Utf8Cut(s, kMaxText));
+}
+
+void SetButtonFrStr(CButton* button) {
+  if (!button) return;
+  Str255 p;
+  button->GetTitle(p);
+  const std::string title(reinterpret_cast<const char*>(p + 1), p[0]);
+  std::string listed;
+  if (!ListTitle(title, &listed)) return;
+  ToPString(listed, p);
+  button->SetTitle(p);
+}
+
+bool FrameContains(CView* view, Point pt) {
+  auto* pane = static_cast<CPane*>(view->GetBasedOn(kClassCPane));
+  if (!pane) return view->Contains(pt);
+  LongPt p;
+  pane->WindToFrame(pt, &p);
+  LongRect frame;
+  pane->GetFrame(&frame);
+  return PtInLongRect(&p, &frame);
+}
+
+short ParamTextSize(short size) {
+  if (size == 0) size = 12;
+  GUITextSize(size);
+  return size;
+}
+
+CTEMPLFarm::CTEMPLFarm() = default;
+
 CTEMPLFarm::CTEMPLFarm(short itemListId, CView* enclosure, CBureaucrat* supervisor, long width, long height, long h,
                        long v, SizingOption hSizing, SizingOption vSizing)
     : CPanorama(enclosure, supervisor, width, height, h, v, hSizing, vSizing) {
+  // A throw from here unwinds the panorama, which leaves its enclosure.
   if (itemListId != 0) AddDITLItems(itemListId, 0);
 }
 
@@ -129,32 +253,120 @@ void CTEMPLFarm::AddDITLItems(short itemListId, long idOffset) {
   std::vector<plat::DialogItem> items;
   const plat::OSErr err = plat::GetDialogItems(itemListId, &items);
   if (err != plat::noErr) Failure(kFailResNotFound, 0);
+  const long scale = GetGUIScalePercent();
+  auto down = [scale](long n) { return scale == 100 ? n : n * 100 / scale; };
+  long originH = 0, originV = 0;
+  GetOrigin(&originH, &originV);
   long number = 0;
   for (const plat::DialogItem& item : items) {
     ++number;
-    const long width = item.rect.right - item.rect.left, height = item.rect.bottom - item.rect.top;
-    const long h = item.rect.left, v = item.rect.top;
+    const Rect listed = item.rect;
+    // The item's rectangle in the window, unscaled, then in pixels.
+    Rect inWindow = listed;
+    const short dh = short(down(-originH)), dv = short(down(-originV));
+    inWindow = Rect{short(inWindow.top + dv), short(inWindow.left + dh), short(inWindow.bottom + dv),
+                    short(inWindow.right + dh)};
+    Rect scaled = inWindow;
+    GUIScaleRect(&scaled, false);
+    CView* enclosure = FindEnclosingView(&scaled);
+    LongPt at;
+    if (enclosure == this) {
+      QDToFrame(Point{listed.top, listed.left}, &at);
+    } else {
+      auto* pane = static_cast<CPane*>(enclosure->GetBasedOn(kClassCPane));
+      if (pane) {
+        pane->WindToFrame(Point{scaled.top, scaled.left}, &at);
+      } else {
+        at.h = scaled.left;
+        at.v = scaled.top;
+      }
+      at.h = down(at.h);
+      at.v = down(at.v);
+    }
+    const long width = listed.right - listed.left, height = listed.bottom - listed.top;
+    const long h = at.h, v = at.v;
     CView* made = nullptr;
-    switch (item.type) {
+    switch (item.type & 0x7F) {
       case plat::kPushButtonItem:
-        made = AddDITLPushBtn(width, height, h, v, this, item);
+        made = AddDITLPushBtn(width, height, h, v, enclosure, item);
         break;
       case plat::kCheckBoxItem:
-        made = AddDITLCheckBox(width, height, h, v, this, item);
+        made = AddDITLCheckBox(width, height, h, v, enclosure, item);
         break;
       case plat::kRadioButtonItem:
-        made = AddDITLRadioBtn(width, height, h, v, this, item, itemListId);
+        made = AddDITLRadioBtn(width, height, h, v, enclosure, item, itemListId);
         break;
       case plat::kStaticTextItem:
       case plat::kEditTextItem:
-        if (!item.text.empty() && item.text[0] == kAtSign)
-          made = AddOverloadedItem(item.text.substr(1), width, height, h, v, this,
-                                   item.type == plat::kStaticTextItem);
+        if (!item.text.empty() && item.text[0] == kAtSign) {
+          made = AddOverloadedItem(std::string(plat::Utf8Cut(item.text.substr(1), kMaxText)), width, height, h, v,
+                                   enclosure, (item.type & 0x7F) == plat::kStaticTextItem);
+          if (made) GrowToOneLine(made);
+        }
         break;
       default:
         break;
     }
     if (made) made->SetID(number + idOffset);
+  }
+}
+
+void CTEMPLFarm::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
+  if (charCode == kTabChar) {
+    DoTab(!(event && GetEventHasShiftKeyDown(event)));
+    return;
+  }
+  CPanorama::DoKeyDown(charCode, keyCode, event);
+}
+
+void CTEMPLFarm::DoAutoKey(char charCode, unsigned char keyCode, EventRef event) {
+  if (event && GetEventHasCommandKeyDown(event)) return;
+  DoKeyDown(charCode, keyCode, event);
+}
+
+void CTEMPLFarm::AppendEnvirons(CEnvirons* env) {
+  CPanorama::AppendEnvirons(env);
+  if (auto* dip = env ? static_cast<CDip*>(env->GetBasedOn(kClassCDip)) : nullptr)
+    dip->ChangeSubviewColourBorders(this);
+}
+
+void CTEMPLFarm::DoTab(bool forward) {
+  tGopherInfo info;
+  info.current = dynamic_cast<CView*>(gGopher);
+  FindGophers(&info);
+  CView* to = forward ? info.next : info.previous;
+  if (!to || to == info.current) return;
+  if (!to->BecomeGopher(true)) return;
+  if (auto* text = static_cast<CAbstractText*>(to->GetBasedOn(kClassCAbstractText))) text->SelectAll(true);
+}
+
+void CTEMPLFarm::FindGophers(tGopherInfo* info) {
+  info->passed = false;
+  info->first = info->last = info->next = info->previous = nullptr;
+  for (long id = 1;; ++id) {
+    CView* view = FindMyViewByID(id);
+    if (!view) break;
+    VisitGopher(view, info);
+  }
+  if (!info->next) info->next = info->first;
+  if (!info->previous) info->previous = info->last;
+}
+
+CView* CTEMPLFarm::FindMyViewByID(long id) { return FindInside(this, id); }
+
+CView* CTEMPLFarm::FindEnclosingView(Rect* r) {
+  const Point topLeft{r->top, r->left};
+  const Point bottomRight{short(r->bottom - 1), short(r->right - 1)};
+  CView* found = this;
+  for (;;) {
+    CList<CView>* subs = found->GetSubviews();
+    CView* deeper = nullptr;
+    for (long i = 1; subs && i <= subs->GetNumItems() && !deeper; ++i) {
+      CView* sub = subs->NthItem(i);
+      if (sub && FrameContains(sub, topLeft) && FrameContains(sub, bottomRight)) deeper = sub;
+    }
+    if (!deeper) return found;
+    found = deeper;
   }
 }
 
@@ -217,11 +429,114 @@ CView* CTEMPLFarm::AddDITLRadioBtn(long width, long height, long h, long v, CVie
   return radio;
 }
 
-CView* CTEMPLFarm::AddOverloadedItem(const std::string& /*text*/, long width, long height, long h, long v,
+CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long height, long h, long v,
                                      CView* enclosure, bool isStatic) {
-  // A static text is a message that wraps; an editable one is a one-line field.
-  auto* field =
-      new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDLEFT, sizFIXEDTOP, false, false, !isStatic);
-  if (isStatic) field->SetStatic(true);
+  if (text.empty()) return nullptr;
+  Prepare();
+  plat::TextFont(0);
+  GUITextSize(12);
+  plat::TextFace(0);
+  const std::string_view kind = KindOf(text);
+  CView* made = nullptr;
+  if (kind == "X") {
+    PrepareTextField(text);
+    made = new CPasswordField(enclosure, this, width, height, h, v, sizELASTIC, sizELASTIC);
+    SetUpTextField(made, text, isStatic);
+  } else if (kind == kFixedFieldMark) {
+    PrepareTextField(text);
+    made = new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, false, false,
+                              !GetPmBool(text, 5));
+    SetUpTextField(made, text, isStatic);
+  } else if (kind == ">") {
+    PrepareTextField(text);
+    auto* pane = static_cast<CPane*>(enclosure->GetBasedOn(kClassCPane));
+    if (pane) {
+      made = new CAutoEditField(pane, width, height, h, v, nullptr);
+      SetUpTextField(made, text, isStatic);
+    }
+  } else if (kind == "&") {
+    made = AddScrolledText(text, width, height, h, v, enclosure, isStatic);
+  } else if (kind == "!") {
+    auto* pane = new CTextPane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
+    if (const long size = GetPmLong(text, 2)) {
+      pane->SetFontNumber(kAppTextFont);
+      pane->SetFontSize(short(size));
+    }
+    if (const char a = Letter(text, 3); a == 'C' || a == 'R') pane->SetAlignment(a == 'C' ? kAlignCentre : kAlignRight);
+    if (Letter(text, 4) == 'B') pane->SetFontStyle(kBold);
+    made = pane;
+  } else if (kind == kTitleMark) {
+    auto* pane = new CTitlePane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY,
+                                short(GetPmLong(text, 2)), short(GetPmLong(text, 3)));
+    if (const char a = Letter(text, 4); a == 'C' || a == 'R') pane->SetAlignment(a == 'C' ? kAlignCentre : kAlignRight);
+    if (const long size = GetPmLong(text, 5)) {
+      if (size == 12) pane->SetFontNumber(0);
+      pane->SetFontSize(short(size));
+    }
+    if (Letter(text, 6) == 'B') pane->SetFontStyle(kBold);
+    made = pane;
+  }
+  plat::TextFace(0);
+  return made;
+}
+
+CView* CTEMPLFarm::AddScrolledText(const std::string& text, long width, long height, long h, long v,
+                                   CView* enclosure, bool isStatic) {
+  const bool noVertical = GetPmBool(text, 5), horizontal = GetPmBool(text, 4);
+  if (!GetPmBool(text, 2) && !noVertical) {
+    // The frame of a scrolled text; the text is a later item inside it.
+    auto* frame = new CGapScrollPane(enclosure, this, width + 2, height + 2, h - 1, v - 1, horizontal);
+    auto* border = new CPaneBorder(kFrameBorderFlags);
+    Rect margin{1, 1, -1, -1};
+    border->SetMargin(&margin);
+    frame->SetBorder(border);
+    return frame;
+  }
+  const long size = GetPmLong(text, 3);
+  if (size != 0) {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(short(size));
+  }
+  auto* field = new CMultiLineField(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, horizontal,
+                                    !noVertical);
+  if (auto* scroll = static_cast<CScrollPane*>(enclosure->GetBasedOn(kClassCScrollPane)))
+    if (!scroll->GetPanorama()) scroll->InstallPanorama(field);
+  field->SetFontNumber(kAppTextFont);
+  field->SetFontSize(short(GUIScaleSize(size != 0 ? size : 12)));
+  field->Specify(!isStatic, !isStatic, !isStatic);
+  if (!noVertical || horizontal) {
+    if (!field->GetBorder()) field->SetBorder(new CPaneBorder(kFrameBorderFlags));
+  } else {
+    field->SetBorder(nullptr);
+  }
   return field;
+}
+
+void CTEMPLFarm::PrepareTextField(const std::string& text) {
+  if (const long size = GetPmLong(text, 2); size > 0) {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(short(size));
+  }
+  if (Letter(text, 4) == 'B') plat::TextFace(kBold);
+}
+
+void CTEMPLFarm::SetUpTextField(CView* view, const std::string& text, bool isStatic) {
+  auto* field = static_cast<CDialogText*>(view->GetBasedOn(kClassCDialogText));
+  if (!field) return;
+  field->Specify(!isStatic, !isStatic, false);
+  if (!isStatic) field->SetConstraints(true, kNoLengthLimit);
+  if (const char a = Letter(text, 3); a == 'R' || a == 'C') field->SetAlignment(a == 'R' ? -1 : 1);
+  if (isStatic) {
+    field->SetBorder(nullptr);
+  } else if (!field->GetBorder()) {
+    auto* border = new CPaneBorder(kFrameBorderFlags);
+    Rect margin{-1, -1, BottomMargin(GetPmLong(text, 2)), 1};
+    border->SetMargin(&margin);
+    field->SetBorder(border);
+  }
+  if (const long list = GetPmLong(text, 6)) {
+    std::string s;
+    if (plat::GetIndString(s, short(list), short(GetPmLong(text, 7)))) field->SetTextPtr(s.data(), long(s.size()));
+  }
+  plat::TextFace(0);
 }

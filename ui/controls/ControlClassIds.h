@@ -32,4 +32,5 @@ enum : short {
   kClassCTEMPLFarm = 1038,
   kClassCDLOGExtra = 1039,
   kClassCDLOGExtraDir = 1040,
+  kClassCGapScrollPane = 1048,
 };

@@ -99,7 +99,12 @@ void CTextStyleTask::RestoreStyle() {
       pane->SetFontSize(savedStyle.tsSize);
       break;
     case kFaceChange:
-      if (command == cmdPlain) {
+      if (pane->GetBasedOn(kClassCStyleText)) {
+        // A styled pane's face command replaces the face, so applying the
+        // command again would change nothing: the kept face goes back.
+        pane->SetFontStyle(0);
+        if (savedStyle.tsFace) pane->SetFontStyle(savedStyle.tsFace);
+      } else if (command == cmdPlain) {
         // Faces toggle, so the kept face is set from plain.
         pane->SetFontStyle(0);
         if (savedStyle.tsFace) pane->SetFontStyle(savedStyle.tsFace);

@@ -8,6 +8,9 @@ enum : short {
   kClassCEditText = 3001,
   // The styled pane: a text engine pane based on it keeps several styles.
   kClassCStyleText = 3002,
+  kClassCMultiLineField = 3003,
+  kClassCAutoEditField = 3004,
+  kClassCPasswordField = 3005,
   kClassCTextEditTask = 3010,
   kClassCTextStyleTask = 3011,
 };

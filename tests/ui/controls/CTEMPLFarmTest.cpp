@@ -30,8 +30,8 @@ class CTEMPLFarmTest : public UiTest {
         {"kind":"checkbox","rect":[80,10,96,120],"text":"x°Small#8"},
         {"kind":"radio","rect":[100,10,116,120],"text":"One#10"},
         {"kind":"radio","rect":[100,130,132,170],"text":"x7$0$0$128$0$0$3$t#11"},
-        {"kind":"text","rect":[140,10,156,120],"text":"@"},
-        {"kind":"edit","rect":[160,10,176,120],"text":"@"},
+        {"kind":"text","rect":[140,10,156,120],"text":"@£"},
+        {"kind":"edit","rect":[160,10,176,120],"text":"@£"},
         {"kind":"edit","rect":[180,10,196,120],"text":"no at sign"},
         {"type":32,"rect":[200,10,232,42]}]})")});
     w = PlainWindow();
@@ -135,6 +135,21 @@ TEST_F(CTEMPLFarmTest, AMissingListFailsWithTheResourceError) {
     code = e.Code();
   }
   EXPECT_EQ(code, kFailResNotFound);
+  EXPECT_EQ(w->GetSubviews() ? w->GetSubviews()->GetNumItems() : 0, 0) << "nothing is left of the farm";
+}
+
+// Without the scroll bars' control templates a scrolled-text frame cannot be made.
+TEST_F(CTEMPLFarmTest, AViewThatFailsLeavesEarlierViewsOfAnAddedListAndUndoesANewFarm) {
+  plat::AddResource({FourCC("DITL"), 902, "", nlohmann::json::parse(R"({"items":[
+      {"kind":"button","rect":[10,10,30,90],"text":"Go#5"},
+      {"kind":"edit","rect":[40,10,100,200],"text":"@&"},
+      {"kind":"button","rect":[110,10,130,90],"text":"Never#6"}]})")});
+  auto* farm = new CTEMPLFarm(0, w, w, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  EXPECT_ANY_THROW(farm->AddDITLItems(902, 0));
+  EXPECT_NE(farm->FindMyViewByID(1), nullptr) << "made before the failure";
+  EXPECT_EQ(farm->FindMyViewByID(3), nullptr);
+  delete farm;
+  EXPECT_ANY_THROW(new CTEMPLFarm(902, w, w, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP));
   EXPECT_EQ(w->GetSubviews() ? w->GetSubviews()->GetNumItems() : 0, 0) << "nothing is left of the farm";
 }
 

@@ -47,13 +47,13 @@ class CDLOGExtraTest : public DialogTest {
     DialogTest::SetUp();
     AddDialog(700, 4, 701, "Find", {190, 200, 350, 500});
     AddItems(701, R"([
-        {"kind":"edit","rect":[10,10,26,200],"text":"@"},
+        {"kind":"edit","rect":[10,10,26,200],"text":"@£"},
         {"kind":"button","rect":[120,10,140,80],"text":"Save#200"},
         {"kind":"button","rect":[120,90,140,160],"text":"Search#201"},
         {"kind":"button","rect":[120,170,140,240],"text":"Cancel#101"}])");
     AddDialog(710, 4, 711, "Keep", {190, 200, 350, 500});
     AddItems(711, R"([
-        {"kind":"edit","rect":[10,10,26,200],"text":"@"},
+        {"kind":"edit","rect":[10,10,26,200],"text":"@£"},
         {"kind":"button","rect":[120,10,140,80],"text":"Save#200"},
         {"kind":"button","rect":[120,170,140,240],"text":"Cancel#101"},
         {"kind":"checkbox","rect":[40,10,72,200],"text":"x7$2006$2$128#300"}])");
@@ -61,8 +61,8 @@ class CDLOGExtraTest : public DialogTest {
       AddDialog(short(720 + kind), kind, 729, "Long", {100, 100, 200, 300});
     }
     AddItems(729, R"([
-        {"kind":"edit","rect":[10,10,26,150],"text":"@"},
-        {"kind":"edit","rect":[300,10,316,150],"text":"@"}])");
+        {"kind":"edit","rect":[10,10,26,150],"text":"@£"},
+        {"kind":"edit","rect":[300,10,316,150],"text":"@£"}])");
     plat::AddResource({FourCC("STR#"), kDialogTitlesList, "", {"Find", "Open the price list"}});
   }
   void TearDown() override {
@@ -82,6 +82,11 @@ class CDLOGExtraTest : public DialogTest {
     return dir;
   }
   CView* Item(long id) { return dir->GetDLOGWindow()->GetTemplPanorama()->FindViewByID(id); }
+  // Laid-out fields are required; these tests move through empty ones.
+  void AcceptEmptyFields() {
+    for (long id : {1, 2})
+      if (auto* field = dynamic_cast<CDialogTextFix*>(Item(id))) field->SetFieldRequired(false);
+  }
   static void PostCommandKey(char c) { PostKey(c, 0, plat::cmdKey); }
   static std::string WindowTitle(CWindow* w) {
     Str255 p;
@@ -161,6 +166,7 @@ TEST_F(CDLOGExtraTest, DocumentKindsScrollAndATabbedFieldBelowScrollsIntoView) {
     dir = nullptr;
   }
   Make(728);
+  AcceptEmptyFields();
   CDLOGExtra* w = dir->GetDLOGWindow();
   auto* below = static_cast<CPane*>(Item(2));
   dir->phases.push_back([&] {
@@ -211,6 +217,7 @@ TEST_F(CDLOGExtraTest, SizeLimitsFollowTheKindAndTheResource) {
 
 TEST_F(CDLOGExtraTest, ReturnInAModelessDialogMovesToTheNextField) {
   Make(721);
+  AcceptEmptyFields();
   CDLOGExtra* w = dir->GetDLOGWindow();
   w->Select();
   auto* first = static_cast<CBureaucrat*>(static_cast<CPane*>(Item(1)));
