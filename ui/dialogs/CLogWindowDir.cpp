@@ -64,5 +64,6 @@ void CLogWindowDir::Append(std::string_view entry, std::string_view trailer) {
 }
 
 void MakeLogWindow() {
-  if (!gLogWindowDir) gLogWindowDir = new CLogWindowDir;
+  // Before the desktop exists (early start-up) the entry goes to the file.
+  if (!gLogWindowDir && gDesktop) gLogWindowDir = new CLogWindowDir;
 }
