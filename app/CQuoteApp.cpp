@@ -12,6 +12,7 @@
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
+#include "ui/dialogs/CLogWindowDir.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -22,10 +23,14 @@ constexpr Rect kFirstWindowBounds{0, 0, 320, 480};
 constexpr unsigned char kUntitled[] = "\x08Untitled";
 }  // namespace
 
-CQuoteApp::CQuoteApp() { gUserPreferences = this; }
+CQuoteApp::CQuoteApp() {
+  gUserPreferences = this;
+  SetLogWindowMaker(MakeLogWindow);
+}
 
 CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
+  SetLogWindowMaker(nullptr);
 }
 
 void CQuoteApp::MakeHelpers() {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "framework/app/CApplication.h"
+#include "framework/core/CException.h"
 #include "framework/core/SysLog.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/resources/Resources.h"
@@ -18,6 +19,7 @@ constexpr int kUnderscores = 39;
 constexpr char kWindowNewline = '\r';
 
 LogWindowSink* gSink = nullptr;
+LogWindowMaker gMaker = nullptr;
 // Console and file writes from threads that cannot defer to the main one.
 std::mutex gFileLock;
 
@@ -43,16 +45,23 @@ void WriteOutside(std::string_view entry) {
 }
 
 void Append(std::string_view entry) {
-  LogWindow_Init();
-  if (gSink) gSink->Append(entry, LogTrailer(kWindowNewline));
-  else WriteOutside(entry);
+  try {
+    LogWindow_Init();
+    if (gSink) return gSink->Append(entry, LogTrailer(kWindowNewline));
+  } catch (const CException&) {
+    // A window that cannot be made or written must not cost the entry.
+  }
+  WriteOutside(entry);
 }
 
 }  // namespace
 
 void SetLogWindowSink(LogWindowSink* sink) { gSink = sink; }
 
+void SetLogWindowMaker(LogWindowMaker maker) { gMaker = maker; }
+
 void LogWindow_Init() {
+  if (!gSink && gMaker) gMaker();
   if (gSink) gSink->Open();
 }
 

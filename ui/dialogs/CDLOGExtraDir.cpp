@@ -46,6 +46,11 @@ void CDLOGExtraDir::Build(short dialogId, short titleIndex) {
   }
 }
 
+void CDLOGExtraDir::SetDLOGWindow(CDLOGExtra* window) {
+  dlogWindow = window;
+  SetWindow(window);
+}
+
 void* CDLOGExtraDir::GetBasedOn(short classId) {
   return classId == kClassCDLOGExtraDir ? this : CDialogDirector::GetBasedOn(classId);
 }

@@ -27,6 +27,10 @@ class CDLOGExtraDir : public CDialogDirector {
   CDLOGExtra* GetDLOGWindow() const { return dlogWindow; }
   bool MenusDisabled() const { return menusDisabled; }
 
+ protected:
+  // For subclasses that make their own kind of window, placed as they like.
+  void SetDLOGWindow(CDLOGExtra* window);
+
  private:
   void Build(short dialogId, short titleIndex);
   void RestoreMenus();
