@@ -5,6 +5,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/ModalDialog_p.h"
 #include "platform/draw/Draw.h"
+#include "platform/resources/DialogResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
@@ -19,19 +20,6 @@ constexpr SInt16 kButtonHeight = 20;
 constexpr SInt16 kButtonGap = 12;
 constexpr SInt16 kMargin = 14;
 constexpr SInt16 kTextLeft = 70;
-
-bool ReadRect(const nlohmann::json& j, Rect* r) {
-  if (!j.is_array() || j.size() != 4) return false;
-  SInt16 v[4];
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (!j[i].is_number_integer()) return false;
-    const auto n = j[i].get<long long>();
-    if (n < -32768 || n > 32767) return false;
-    v[i] = SInt16(n);
-  }
-  *r = {v[0], v[1], v[2], v[3]};
-  return !r->Empty();
-}
 
 bool ReadItemNumber(const nlohmann::json& data, const char* key, SInt16* out) {
   if (!data.contains(key)) return true;
@@ -92,22 +80,25 @@ bool AlertLayoutFromResources(SInt16 alertId, const std::array<std::string, 4>& 
   const Resource* alrt = GetResource(FourCC("ALRT"), alertId);
   if (!alrt || !alrt->data.is_object()) return false;
   Rect bounds;
-  if (!alrt->data.contains("bounds") || !ReadRect(alrt->data["bounds"], &bounds)) return false;
+  if (!alrt->data.contains("bounds") || !ReadResourceRect(alrt->data["bounds"], &bounds) || bounds.Empty())
+    return false;
   if (!alrt->data.contains("items") || !alrt->data["items"].is_number_integer()) return false;
   const auto ditlId = alrt->data["items"].get<long long>();
   if (ditlId < -32768 || ditlId > 32767) return false;
-  const Resource* ditl = GetResource(FourCC("DITL"), SInt16(ditlId));
-  if (!ditl || !ditl->data.is_object() || !ditl->data.contains("items") || !ditl->data["items"].is_array())
-    return false;
+  // An alert reads the same item lists as the program's dialogs.
+  std::vector<DialogItem> items;
+  if (GetDialogItems(SInt16(ditlId), &items) != noErr) return false;
   AlertLayout out;
   out.width = SInt16(bounds.Width());
   out.height = SInt16(bounds.Height());
-  for (const auto& j : ditl->data["items"]) {
+  for (const DialogItem& d : items) {
+    if (d.rect.Empty()) return false;
     AlertItem item;
-    if (!j.is_object() || !j.contains("rect") || !ReadRect(j["rect"], &item.rect)) return false;
-    const std::string kind = j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
-    item.kind = kind == "button" ? AlertItem::Kind::button : kind == "text" ? AlertItem::Kind::text : AlertItem::Kind::other;
-    if (j.contains("text") && j["text"].is_string()) item.text = ReplaceParams(j["text"].get<std::string>(), params);
+    item.rect = d.rect;
+    item.kind = d.type == kPushButtonItem   ? AlertItem::Kind::button
+                : d.type == kStaticTextItem ? AlertItem::Kind::text
+                                            : AlertItem::Kind::other;
+    item.text = ReplaceParams(d.text, params);
     out.items.push_back(std::move(item));
   }
   out.cancelItem = FindCancel(out);

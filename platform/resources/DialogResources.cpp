@@ -35,19 +35,6 @@ bool ReadText(const nlohmann::json& j, const char* key, std::string* out) {
   return true;
 }
 
-bool ReadRect(const nlohmann::json& j, Rect* r) {
-  if (!j.is_array() || j.size() != 4) return false;
-  SInt16 v[4];
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (!j[i].is_number_integer()) return false;
-    const auto n = j[i].get<long long>();
-    if (n < -32768 || n > 32767) return false;
-    v[i] = SInt16(n);
-  }
-  *r = {v[0], v[1], v[2], v[3]};
-  return r->bottom >= r->top && r->right >= r->left;
-}
-
 bool KindNumber(std::string_view kind, UInt8* type) {
   static constexpr struct {
     std::string_view name;
@@ -65,13 +52,28 @@ bool KindNumber(std::string_view kind, UInt8* type) {
 
 }  // namespace
 
+bool ReadResourceRect(const nlohmann::json& j, Rect* r) {
+  if (!j.is_array() || j.size() != 4) return false;
+  SInt16 v[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!j[i].is_number_integer()) return false;
+    const auto n = j[i].get<long long>();
+    if (n < -32768 || n > 32767) return false;
+    v[i] = SInt16(n);
+  }
+  const Rect read{v[0], v[1], v[2], v[3]};
+  if (read.bottom < read.top || read.right < read.left) return false;
+  *r = read;
+  return true;
+}
+
 OSErr GetDialogTemplate(SInt16 id, DialogTemplate* out) {
   const Resource* r = GetResource(FourCC("DLOG"), id);
   if (!r) return resNotFound;
   const auto& j = r->data;
   DialogTemplate t;
   long long kind = 0, refCon = 0, items = 0;
-  if (!j.is_object() || !j.contains("bounds") || !ReadRect(j["bounds"], &t.bounds) ||
+  if (!j.is_object() || !j.contains("bounds") || !ReadResourceRect(j["bounds"], &t.bounds) ||
       !ReadInt(j, "kind", -32768, 32767, &kind) ||
       !ReadInt(j, "refCon", std::numeric_limits<SInt32>::min(), std::numeric_limits<SInt32>::max(), &refCon) ||
       !ReadInt(j, "items", -32768, 32767, &items) || !ReadBool(j, "visible", &t.visible) ||
@@ -92,7 +94,7 @@ OSErr GetDialogItems(SInt16 id, std::vector<DialogItem>* out) {
   std::vector<DialogItem> items;
   for (const auto& e : j["items"]) {
     DialogItem item;
-    if (!e.is_object() || !e.contains("rect") || !ReadRect(e["rect"], &item.rect)) return paramErr;
+    if (!e.is_object() || !e.contains("rect") || !ReadResourceRect(e["rect"], &item.rect)) return paramErr;
     long long type = -1;
     if (!ReadInt(e, "type", 0, 127, &type)) return paramErr;
     if (type >= 0) {

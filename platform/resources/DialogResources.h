@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/types.h"
 
 namespace plat {
@@ -57,5 +59,9 @@ struct DialogItem {
 // it is malformed (nothing is filled in then).
 OSErr GetDialogTemplate(SInt16 id, DialogTemplate* out);
 OSErr GetDialogItems(SInt16 id, std::vector<DialogItem>* out);
+
+// A rectangle written as [top, left, bottom, right] of 16-bit numbers, not
+// upside down; false leaves `r` as it was.
+bool ReadResourceRect(const nlohmann::json& j, Rect* r);
 
 }  // namespace plat
