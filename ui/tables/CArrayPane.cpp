@@ -94,3 +94,11 @@ void CArrayPane::ChangeSize(Rect* delta, bool redraw) {
   CTable::ChangeSize(delta, redraw);
   if (GetColCount() == 1) SetColWidth(0, short(width));
 }
+
+void CArrayPane::RemoveProvider(CCollaborator* c) {
+  CTable::RemoveProvider(c);
+  if (!array || c != array) return;
+  array = nullptr;
+  ownsArray = false;
+  DeleteRow(GetRowCount(), 0);
+}

@@ -19,6 +19,9 @@ class CArrayPane : public CTable {
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void ChangeSize(Rect* delta, bool redraw) override;
+  // An array destroyed while bound is forgotten, with its rows, so the
+  // pane never reaches into a deleted array.
+  void RemoveProvider(CCollaborator* c) override;
 
   // The old array is let go (deleted only when owned). An array of more
   // items than a table can hold fails and leaves the pane as it was.

@@ -6,4 +6,6 @@ enum : short {
   kClassCTableBorder = 1101,
   kClassCArrayPane = 1102,
   kClassCSelectTable = 1103,
+  // The sortable list: the select table places its buttons higher over it.
+  kClassCPopTable = 1104,
 };

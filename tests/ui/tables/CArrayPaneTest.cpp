@@ -118,5 +118,16 @@ TEST_F(CArrayPaneTest, AnOwnedArrayIsDeletedWhenLetGoAndAnArrayTooLongIsRefused)
   EXPECT_EQ(pane->GetRowCount(), 0);
 }
 
+TEST_F(CArrayPaneTest, AnArrayDestroyedWhileBoundIsForgottenWithItsRows) {
+  {
+    std::unique_ptr<CArray> items = Longs(4);
+    pane->SetArray(items.get(), false);
+    EXPECT_EQ(pane->GetRowCount(), 4);
+  }
+  EXPECT_EQ(pane->GetArray(), nullptr);
+  EXPECT_EQ(pane->GetRowCount(), 0);
+  pane->SetArray(nullptr, false);  // nothing left to let go
+}
+
 }  // namespace
 }  // namespace uitest
