@@ -1,5 +1,6 @@
 #include "tests/ui/controls/PopupFixture.h"
 #include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CDepthBorder.h"
 #include "ui/controls/CMenuButton.h"
 #include "ui/controls/CPopupMenuHier.h"
 #include "ui/controls/CStdPopupPane.h"
@@ -166,6 +167,33 @@ TEST_F(PopupTest, TheBroadcastPopupMarksInTheSystemFontWithTheCheckAndOtherwiseW
   EXPECT_EQ(static_cast<unsigned short>(pop->GetMenu()->GetMarkChar()), 0x889A);
   pop->SetTextFont(plat::systemFont, 12);
   EXPECT_EQ(pop->GetMenu()->GetMarkChar(), 18);
+}
+
+TEST_F(PopupTest, AnInactiveBroadcastPopupWithADepthBorderShowsItsFaceWhiteAndItsBorderGrey) {
+  auto* pop = new CBroadcastPop(kColours, w, &host, 140, 20, 20, 20, true, false);
+  auto* depth = new CDepthBorder(pop, false, true, 2, 2, 2, kBorderBox);
+  pop->SetBorder(depth);
+  struct Case {
+    const char* what;
+    bool active;
+    RGBColor border, face;
+  };
+  const Case cases[] = {
+      {"inactive", false, {0xAE00, 0xAA00, 0xA700}, {0xFFFF, 0xFFFF, 0xFFFF}},
+      {"active again", true, {0, 0, 0}, {0xF000, 0xEC00, 0xE900}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.active)
+      pop->Activate();
+    else
+      pop->Deactivate();
+    RGBColor border, face;
+    depth->GetBorderColour(&border);
+    depth->GetColour(&face);
+    EXPECT_EQ(border, c.border);
+    EXPECT_EQ(face, c.face);
+  }
 }
 
 // A field in another pane has the target; the menu button sends it what
