@@ -196,6 +196,39 @@ TEST_F(PopupTest, AnInactiveBroadcastPopupWithADepthBorderShowsItsFaceWhiteAndIt
   }
 }
 
+TEST_F(PopupTest, ACommandKeyChoosesItsItemAndOtherKeysAreTakenQuietly) {
+  nlohmann::json red = MenuItemJson("Red#501"), blue = MenuItemJson("Blue#503");
+  red["key"] = "R";
+  blue["key"] = "B";
+  plat::AddResource({plat::FourCC("MENU"), 304, "", {{"title", "Keys"}, {"items", {red, MenuItemJson("Green#502"), blue}}}});
+  auto* pane = new CStdPopupPane(304, w, &host, 160, 0, 20, 20, true, false);
+  struct Case {
+    const char* what;
+    char key;
+    plat::UInt32 modifiers;
+    short current;
+    std::vector<long> commands;
+  };
+  const Case cases[] = {
+      {"Command-b, lower case", 'b', plat::cmdKey, 3, {503}},
+      {"b without Command", 'b', 0, 3, {}},
+      {"Command-g matches nothing", 'g', plat::cmdKey, 3, {}},
+      {"Command-Escape", 27, plat::cmdKey, 3, {}},
+      {"Command-R", 'R', plat::cmdKey, 1, {501}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Reset();
+    plat::Event e;
+    e.modifiers = c.modifiers;
+    const plat::UInt32 before = plat::TickCount();
+    pane->DoKeyDown(c.key, 0, &e);
+    EXPECT_EQ(pane->GetMenu()->GetHighlightSelection(), c.current);
+    EXPECT_EQ(host.commands, c.commands);
+    EXPECT_EQ(plat::TickCount() - before, c.commands.empty() ? 0u : 8u) << "the title shows inverted 8 ticks";
+  }
+}
+
 // A field in another pane has the target; the menu button sends it what
 // it enables, and what nothing enables cannot be chosen.
 class Field : public CPane {
