@@ -77,6 +77,30 @@ TEST_F(PopupTest, AnEmptyMenuAnswersZeroAndAMissingMenuFails) {
   EXPECT_ANY_THROW(CPopupMenu(999, &host, true, false));
 }
 
+// The command of a choice may close what owns the menu.
+class MenuDeleter : public PopupHost {
+ public:
+  void DoCommand(long command) override {
+    PopupHost::DoCommand(command);
+    delete victim;
+    victim = nullptr;
+  }
+  CPopupMenu* victim = nullptr;
+};
+
+TEST_F(PopupTest, AMenuDeletedByItsCommandAnswersZeroAndIsNotTouchedAgain) {
+  MenuDeleter deleter;
+  auto* menu = new CPopupMenu(kColours, &deleter, true, false);
+  deleter.victim = menu;
+  const Point at{300, 300};
+  const Rect frame = plat::PopUpMenuFrame(menu->GetMacMenu(), at.v, at.h, 1);
+  plat::ScriptMouse(Through({at, ItemCenter(menu->GetMacMenu(), 2, frame)}));
+  EXPECT_EQ(menu->PopupSelect(at, 0), 0);
+  EXPECT_EQ(deleter.victim, nullptr);
+  EXPECT_EQ(deleter.commands, std::vector<long>{502});
+  EXPECT_EQ(deleter.pops, 0);
+}
+
 TEST_F(PopupTest, SelectItemChecksTogglesAndUnchecksAsTheMenuAllows) {
   struct Case {
     const char* what;
