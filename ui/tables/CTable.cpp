@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
@@ -9,6 +10,7 @@
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/views/CTextEnvirons.h"
+#include "framework/core/CBureaucrat.h"
 #include "framework/views/ViewGlobals.h"
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
@@ -718,6 +720,45 @@ void CTable::Deactivate() {
   }
   CPanorama::Deactivate();
 }
+
+// ---- the focus border
+
+bool CTable::BecomeGopher(bool become) {
+  const bool wasTarget = gGopher == this;
+  if (!CPanorama::BecomeGopher(become)) return false;
+  if (!drawActiveBorder || !scrollPane) return true;
+  CPaneBorder* present = scrollPane->GetBorder();
+  auto* focus = present ? static_cast<CTableBorder*>(present->GetBasedOn(kClassCTableBorder)) : nullptr;
+  if (become && !wasTarget && !focus) {
+    auto* made = new CTableBorder(scrollPane->ReleaseBorder());
+    made->SetBorderFlags(kBorderBox);
+    made->SetPenSize(2, 2);
+    Rect margin{-1, -1, 1, 1};
+    made->SetMargin(&margin);
+    scrollPane->SetBorder(made);
+  } else if (!become && focus) {
+    scrollPane->SetBorder(focus->ClearInnerBorder());
+  }
+  return true;
+}
+
+CTableBorder::~CTableBorder() { delete innerBorder; }
+
+void* CTableBorder::GetBasedOn(short classId) {
+  return classId == kClassCTableBorder ? this : CPaneBorder::GetBasedOn(classId);
+}
+
+void CTableBorder::DrawBorder(Rect* r) {
+  CPaneBorder::DrawBorder(r);
+  if (innerBorder) innerBorder->DrawBorder(r);
+}
+
+void CTableBorder::SetInnerBorder(CPaneBorder* inner) {
+  delete innerBorder;
+  innerBorder = inner;
+}
+
+CPaneBorder* CTableBorder::ClearInnerBorder() { return std::exchange(innerBorder, nullptr); }
 
 // ---- the dragger
 

@@ -54,6 +54,9 @@ class CTable : public CPanorama {
   void Paginate(CPrinter* printer, short pageWidth, short pageHeight) override;
   void SetScrollPane(CScrollPane* pane) override;
   void ScrollToSelection() override;
+  // With the focus border on, it stands round the scroll pane while the
+  // table is the target.
+  bool BecomeGopher(bool become) override;
 
   virtual void SetDefaults(short colWidth, short rowHeight);
   virtual void SetDrawOrder(tTblDrawOrder order) { drawOrder = order; }
@@ -147,6 +150,26 @@ class CTable : public CPanorama {
   plat::Pattern rowBorderPat{};
   short colBorderSize = 0, colBorderMode = 0;
   plat::Pattern colBorderPat{};
+};
+
+// The focus border a table puts round its scroll pane while it is the
+// target; it draws the pane's own border inside itself, and owns it.
+class CTableBorder : public CPaneBorder {
+ public:
+  explicit CTableBorder(CPaneBorder* inner) : innerBorder(inner) {}
+  ~CTableBorder() override;
+
+  void* GetBasedOn(short classId) override;
+  void DrawBorder(Rect* r) override;
+
+  // The present inner border is deleted.
+  void SetInnerBorder(CPaneBorder* inner);
+  // Forgets the inner border without deleting it and answers it.
+  CPaneBorder* ClearInnerBorder();
+  CPaneBorder* GetInnerBorder() const { return innerBorder; }
+
+ private:
+  CPaneBorder* innerBorder;
 };
 
 // Tracks a click in a table: single cells, rectangles from an anchor,

@@ -1,9 +1,11 @@
 #include "ui/tables/CTable.h"
+#include "ui/tables/TableClassIds.h"
 
 #include <set>
 #include <utility>
 
 #include "framework/documents/CPrinter.h"
+#include "framework/views/CScrollPane.h"
 #include "framework/views/ViewGlobals.h"
 #include "tests/ui/UiFixture.h"
 
@@ -330,6 +332,29 @@ TEST_F(CTableTest, SelectAllSelectsEveryCellUnlessOneCellAtATime) {
   t->DoCommand(23);
   EXPECT_TRUE(Selected(t).empty());
   EXPECT_EQ(host.commands, std::vector<long>{23}) << "it climbs instead";
+}
+
+TEST_F(CTableTest, TheFocusBorderStandsRoundTheScrollPaneOnlyWhileTheTableIsTheTarget) {
+  auto* scroll = new CScrollPane(w, w, 220, 200, 10, 10, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+  auto* own = new CPaneBorder(kBorderBox);
+  scroll->SetBorder(own);
+  auto* t = new CTable(scroll, &host, 200, 200, 0, 0, sizELASTIC, sizELASTIC);
+  scroll->InstallPanorama(t);
+  t->SetDrawActiveBorder(true);
+
+  ASSERT_TRUE(t->BecomeGopher(true));
+  auto* focus = static_cast<CTableBorder*>(scroll->GetBorder()->GetBasedOn(kClassCTableBorder));
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->GetInnerBorder(), own) << "the pane's own border draws inside";
+  EXPECT_EQ(focus->GetBorderFlags(), kBorderBox);
+  short penH = 0, penV = 0;
+  focus->GetPenSize(&penH, &penV);
+  EXPECT_EQ(penH, 2);
+  EXPECT_EQ(penV, 2);
+
+  ASSERT_TRUE(t->BecomeGopher(false));
+  EXPECT_EQ(scroll->GetBorder(), own) << "given back after";
+  gGopher = nullptr;
 }
 
 }  // namespace
