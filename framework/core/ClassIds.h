@@ -20,5 +20,11 @@ enum : short {
   kClassCRunArray = 9,
 };
 
+// The text panes' common base (3000): the menu bar names the edit commands
+// after text when such a pane is in front, without seeing the panes.
+enum : short {
+  kClassCAbstractText = 3000,
+};
+
 // The next free id of a pointer-array instantiation.
 short NewPtrArrayClassId();

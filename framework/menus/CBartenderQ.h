@@ -13,11 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/ClassIds.h"
 #include "framework/menus/CBartender.h"
-
-// Class id the text panes' common base answers; a text pane in front has
-// the edit commands named after text.
-constexpr short kClassCAbstractText = 3000;
 
 class CBartenderQ : public CBartender {
  public:

@@ -9,7 +9,9 @@
 
 namespace plat {
 
-// Whole-pixel advances, held for the program's life; never unref it.
+// A context with the drawing calls' fonts and whole-pixel advances that
+// nothing draws with, so layouts made in it stay laid out until they change.
+// Held for the program's life; never unref it, never update it for a target.
 PangoContext* SharedPangoContext();
 // The installed font that draws `family` in `size` points (0: the system
 // size), bold and italic as the face asks. The caller frees it.

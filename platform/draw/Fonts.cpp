@@ -53,17 +53,19 @@ PangoFontMap* FontMap() {
   return map;
 }
 
+PangoContext* NewContext() {
+  PangoContext* c = pango_font_map_create_context(FontMap());
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Whole-pixel advances, so widths add up the same measured or drawn.
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(c, options);
+  cairo_font_options_destroy(options);
+  return c;
+}
+
 PangoContext* Context() {
-  static PangoContext* context = [] {
-    PangoContext* c = pango_font_map_create_context(FontMap());
-    cairo_font_options_t* options = cairo_font_options_create();
-    // Whole-pixel advances, so widths add up the same measured or drawn.
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(c, options);
-    cairo_font_options_destroy(options);
-    return c;
-  }();
+  static PangoContext* context = NewContext();
   return context;
 }
 
@@ -158,7 +160,12 @@ Coverage Hollow(const Coverage& body, bool withShadow) {
 
 }  // namespace
 
-PangoContext* SharedPangoContext() { return Context(); }
+PangoContext* SharedPangoContext() {
+  // Drawing updates its own context for each target, which makes every
+  // layout made in it lay out again; layouts that are kept live in this one.
+  static PangoContext* context = NewContext();
+  return context;
+}
 
 PangoFontDescription* NewFontDescription(SInt16 family, SInt16 size, Style face) {
   return Describe({family, size > 0 ? size : kSystemFontSize, face});
@@ -300,6 +307,8 @@ void DrawText(std::string_view text) {
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x) {
         const int a = cover.At(x + t.left - cover.left, y + t.top - cover.top);
+        // Most of a line's box has no ink, and or mode leaves such a pixel be.
+        if (a == 0 && smooth && mode == srcOr) continue;
         const UInt32 dst = ReadPixel(t, x, y);
         if (!smooth) {
           WritePixel(t, x, y, Transfer(dst, a >= 128, fore, back, back, mode));

@@ -166,11 +166,13 @@ MenuRef GetMenu(SInt16 resourceID) {
         read.items.push_back(std::move(item));
       }
     }
-    // A font menu lists the families installed on this machine.
-    if (d.value("fontFamilies", false)) {
+    // A font menu lists the families installed on this machine; a text
+    // given for "fontFamilies" follows each family's name.
+    if (d.contains("fontFamilies") && d.at("fontFamilies") != false) {
+      const std::string suffix = d.at("fontFamilies").is_string() ? d.at("fontFamilies").get<std::string>() : "";
       for (const std::string& family : InstalledFontFamilies()) {
         MenuItem item;
-        item.text = CutText(family);
+        item.text = CutText(family + suffix);
         read.items.push_back(std::move(item));
       }
     }

@@ -240,16 +240,27 @@ struct TextEngine::Impl {
   TextScrollProc scrollProc;
   ControlRef vBar = nullptr;
   ControlRef hBar = nullptr;
+  GrafPtr barOwner = nullptr;
 
   // What is waiting to be drawn into the window, in pixels from the
   // destination's top; empty when top >= bottom.
   SInt64 dirtyTop = 0;
   SInt64 dirtyBottom = 0;
-  bool barsDirty = false;
+  bool barsDirty = false;   // their values may be stale
+  bool barsRedraw = false;  // they are to be drawn again
 
   ~Impl() {
-    if (vBar) DisposeControl(vBar);
-    if (hBar) DisposeControl(hBar);
+    if (ControlRef bar = Live(vBar)) DisposeControl(bar);
+    if (ControlRef bar = Live(hBar)) DisposeControl(bar);
+  }
+
+  // The bar while its port still holds it: whoever disposes of a window's
+  // controls wholesale takes the engine's with them.
+  ControlRef Live(ControlRef bar) const {
+    if (!bar) return nullptr;
+    for (ControlRef c : GetPortControls(barOwner))
+      if (c == bar) return bar;
+    return nullptr;
   }
 
   // --- Geometry ----------------------------------------------------------------
@@ -424,6 +435,9 @@ struct TextEngine::Impl {
         runUsed += take;
         if (runUsed == runs[runIndex].chars) ++runIndex, runUsed = 0;
       }
+      // Every character has a style, so none is ever left undrawn.
+      if (need > 0) p.runs.push_back({need, p.runs.empty() ? (runs.empty() ? TextStyle() : runs.back().style)
+                                                           : p.runs.back().style});
       MergeRuns(p.runs);
       out.push_back(std::move(p));
       if (breakChars == 0) break;
@@ -433,6 +447,10 @@ struct TextEngine::Impl {
   }
 
   // --- Editing ----------------------------------------------------------------
+  // Offsets are 32-bit: a text may not grow past what they count.
+  bool Fits(const std::string& text, TextOffset removed) const {
+    return SInt64(totalChars) - removed + SInt64(CountChars(text)) < SInt64(kTextEnd);
+  }
   std::string Prepared(std::string_view utf8) const {
     std::string text = MakeValidUtf8(utf8);
     if (options & kTextSingleLine) {
@@ -480,6 +498,7 @@ struct TextEngine::Impl {
       return b;
     };
     const std::size_t b0 = byteOf(c0), b1 = byteOf(c1);
+    const std::vector<LaidLine> oldLines = p0 == p1 ? paras[p0].lines : std::vector<LaidLine>();
     combined.replace(b0, b1 - b0, text);
     const UInt32 inserted = CountChars(text);
     const std::size_t cut = SplitRunsAt(runs, c0);
@@ -496,8 +515,39 @@ struct TextEngine::Impl {
     for (std::size_t i = p0; i < p0 + count; ++i) LayOut(i);
     Reindex(p0);
     const SInt32 newHeight = yTop[p0 + count - 1] + paras[p0 + count - 1].height - yTop[p0];
-    // Lines below move only when the touched paragraphs changed height.
-    Dirty(yTop[p0], newHeight == oldHeight ? yTop[p0] + newHeight : SInt64(1) << 40);
+    if (count == 1 && p0 == p1 && newHeight == oldHeight && oldLines.size() == paras[p0].lines.size()) {
+      // Typing within a paragraph: only the lines that differ are drawn
+      // again, usually the one being typed in.
+      const std::vector<LaidLine>& lines = paras[p0].lines;
+      const std::ptrdiff_t delta = std::ptrdiff_t(text.size()) - std::ptrdiff_t(b1 - b0);
+      const auto sameBox = [](const LaidLine& a, const LaidLine& b) {
+        return a.top == b.top && a.height == b.height && a.baseline == b.baseline && a.width == b.width;
+      };
+      std::size_t first = 0, last = lines.size();
+      while (first < lines.size() && sameBox(oldLines[first], lines[first]) &&
+             oldLines[first].startByte == lines[first].startByte && oldLines[first].endByte == lines[first].endByte &&
+             oldLines[first].endByte < b0)
+        ++first;
+      while (last > first && sameBox(oldLines[last - 1], lines[last - 1]) && oldLines[last - 1].startByte > b1 &&
+             std::ptrdiff_t(lines[last - 1].startByte) == std::ptrdiff_t(oldLines[last - 1].startByte) + delta &&
+             std::ptrdiff_t(lines[last - 1].endByte) == std::ptrdiff_t(oldLines[last - 1].endByte) + delta)
+        --last;
+      if (first < last) Dirty(yTop[p0] + lines[first].top, yTop[p0] + lines[last - 1].top + lines[last - 1].height);
+      barsDirty = true;
+      return inserted;
+    }
+    // What changed starts at the line of the edit, or the one above it (a
+    // word may now fit there); lines below the touched paragraphs move only
+    // when those changed height.
+    const Place edited = PlaceOf(start);
+    SInt32 top = edited.top;
+    if (edited.line > 0) {
+      SInt32 above = 0;
+      const std::size_t pe = ParaOfLine(edited.line);
+      if (lineStart[pe] < edited.line) above = paras[pe].lines[std::size_t(edited.line - lineStart[pe] - 1)].height;
+      top -= above;
+    }
+    Dirty(std::max(top, yTop[p0]), newHeight == oldHeight ? yTop[p0] + newHeight : SInt64(1) << 40);
     barsDirty = true;
     return inserted;
   }
@@ -506,10 +556,11 @@ struct TextEngine::Impl {
   TextOffset SelStart() const { return std::min(anchor, activeEnd); }
   TextOffset SelEnd() const { return std::max(anchor, activeEnd); }
 
+  // The lines from the one that holds `a` to the one that holds `b`.
   void DirtyRange(TextOffset a, TextOffset b) {
     if (a > b) std::swap(a, b);
-    const std::size_t pa = ParaOfOffset(a), pb = ParaOfOffset(b);
-    Dirty(yTop[pa], yTop[pb] + paras[pb].height);
+    const Place pa = PlaceOf(a), pb = a == b ? pa : PlaceOf(b);
+    Dirty(pa.top, pb.top + pb.height);
   }
   void Select(TextOffset newAnchor, TextOffset newActive) {
     newAnchor = Clamp(newAnchor);
@@ -747,36 +798,44 @@ struct TextEngine::Impl {
     return !hidden && focused && anchor == activeEnd && (active || !(options & kTextNoCaretWhileInactive));
   }
 
-  void SyncBars() {
+  // Answers whether a bar's maximum or value changed.
+  bool SyncBars() {
     StControlDrawingHidden hold;
-    const auto sync = [](ControlRef bar, SInt32 pos, SInt32 max) {
+    bool changed = false;
+    const auto sync = [&](ControlRef bar, SInt32 pos, SInt32 max) {
       if (!bar) return;
+      // Control values are 16 bits: a taller text moves the thumb in steps.
       const SInt32 scale = max / kBarMax + 1;
-      SetControlMaximum(bar, SInt16(max / scale));
-      SetControlValue(bar, SInt16(std::min(pos, max) / scale));
+      const SInt16 barMax = SInt16(max / scale), barValue = SInt16(std::min(pos, max) / scale);
+      if (GetControlMaximum(bar) == barMax && GetControlValue(bar) == barValue) return;
+      SetControlMaximum(bar, barMax);
+      SetControlValue(bar, barValue);
+      changed = true;
     };
-    sync(vBar, ScrollV(), MaxV());
-    sync(hBar, ScrollH(), MaxH());
+    sync(Live(vBar), ScrollV(), MaxV());
+    sync(Live(hBar), ScrollH(), MaxH());
+    return changed;
   }
 
   // Draws what is waiting into the window, when it shows and drawing is on.
   void Flush() {
-    if (barsDirty) SyncBars();
+    if (barsDirty && SyncBars()) barsRedraw = true;
+    barsDirty = false;
     const bool text = dirtyTop < dirtyBottom;
-    if (!drawing || !IsValidWindowPtr(window) || !IsWindowVisible(window) || (!text && !barsDirty)) {
-      if (drawing) dirtyTop = dirtyBottom = 0, barsDirty = false;
+    if (!drawing || !IsValidWindowPtr(window) || !IsWindowVisible(window) || (!text && !barsRedraw)) {
+      if (drawing) dirtyTop = dirtyBottom = 0, barsRedraw = false;
       return;
     }
     WindowPortScope scope(window, view);
     if (text) DrawBand(dirtyTop, dirtyBottom);
-    if (barsDirty) DrawBars();
+    if (barsRedraw) DrawBars();
     dirtyTop = dirtyBottom = 0;
-    barsDirty = false;
+    barsRedraw = false;
   }
 
   void DrawBars() {
-    if (vBar) Draw1Control(vBar);
-    if (hBar) Draw1Control(hBar);
+    if (ControlRef bar = Live(vBar)) Draw1Control(bar);
+    if (ControlRef bar = Live(hBar)) Draw1Control(bar);
     if (options & kTextGrowBox) {
       const Rect box{SInt16(view.bottom - kTextScrollBarWidth), SInt16(view.right - kTextScrollBarWidth),
                      view.bottom, view.right};
@@ -955,6 +1014,7 @@ OSErr TextEngine::Create(WindowRef window, const Rect& frame, TextFrameOptions o
   {
     StControlDrawingHidden hold;
     GrafPtr port = GetWindowPort(window);
+    m.barOwner = port;
     const bool corner = (options & kTextGrowBox) || (options & kTextHorizontalScrollBar);
     if (options & kTextVerticalScrollBar) {
       const Rect r{frame.top, SInt16(frame.right - kTextScrollBarWidth),
@@ -984,7 +1044,8 @@ TextFrameOptions TextEngine::GetOptions() const { return impl->options; }
 OSErr TextEngine::SetText(std::string_view utf8) {
   Impl& m = *impl;
   const std::string text = m.Prepared(utf8);
-  const TextStyle style = m.totalChars > 0 ? m.StyleAt(0) : m.defaultStyle;
+  if (!m.Fits(text, m.totalChars)) return memFullErr;
+  const TextStyle style = m.defaultStyle;
   m.paras = Impl::Split(text, {Run{CountChars(text), style}});
   m.anchor = m.activeEnd = 0;
   m.typingStyleSet = false;
@@ -1002,17 +1063,20 @@ OSErr TextEngine::ReplaceText(TextOffset start, TextOffset end, std::string_view
   start = m.Clamp(start);
   end = m.Clamp(end);
   if (start > end) std::swap(start, end);
-  m.anchor = start;
-  m.activeEnd = end;
-  m.typingStyleSet = false;
-  m.ReplaceSel(m.Prepared(utf8));
+  const std::string text = m.Prepared(utf8);
+  if (!m.Fits(text, end - start)) return memFullErr;
+  m.Select(start, end);
+  m.ReplaceSel(text);
   m.Flush();
   return noErr;
 }
 
 OSErr TextEngine::ReplaceSelection(std::string_view utf8) {
-  impl->ReplaceSel(impl->Prepared(utf8));
-  impl->Flush();
+  Impl& m = *impl;
+  const std::string text = m.Prepared(utf8);
+  if (!m.Fits(text, m.SelEnd() - m.SelStart())) return memFullErr;
+  m.ReplaceSel(text);
+  m.Flush();
   return noErr;
 }
 
@@ -1355,15 +1419,15 @@ void TextEngine::SetRects(const TextRect* dest, const Rect* view, bool update) {
     m.view = *view;
     StControlDrawingHidden hold;
     const bool corner = (m.options & kTextGrowBox) || m.hBar;
-    if (m.vBar) {
-      MoveControl(m.vBar, SInt16(view->right - kTextScrollBarWidth), view->top);
-      SizeControl(m.vBar, kTextScrollBarWidth,
+    if (ControlRef bar = m.Live(m.vBar)) {
+      MoveControl(bar, SInt16(view->right - kTextScrollBarWidth), view->top);
+      SizeControl(bar, kTextScrollBarWidth,
                   SInt16(std::max<int>(0, view->Height() - (corner ? kTextScrollBarWidth : 0))));
     }
-    if (m.hBar) {
+    if (ControlRef bar = m.Live(m.hBar)) {
       const bool beside = (m.options & kTextGrowBox) || m.vBar;
-      MoveControl(m.hBar, view->left, SInt16(view->bottom - kTextScrollBarWidth));
-      SizeControl(m.hBar, SInt16(std::max<int>(0, view->Width() - (beside ? kTextScrollBarWidth : 0))),
+      MoveControl(bar, view->left, SInt16(view->bottom - kTextScrollBarWidth));
+      SizeControl(bar, SInt16(std::max<int>(0, view->Width() - (beside ? kTextScrollBarWidth : 0))),
                   kTextScrollBarWidth);
     }
     m.barsDirty = true;
@@ -1377,6 +1441,7 @@ void TextEngine::SetRects(const TextRect* dest, const Rect* view, bool update) {
   if (update) {
     m.DirtyAll();
     m.barsDirty = true;
+    m.barsRedraw = true;
     m.Flush();
   } else {
     m.SyncBars();
@@ -1476,6 +1541,7 @@ bool TextEngine::HandleKey(const Event& event) {
   } else if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
     std::string s;
     AppendUtf8(s, c);
+    if (!m.Fits(s, m.SelEnd() - m.SelStart())) return true;
     m.ReplaceSel(s);
   } else {
     return false;
@@ -1489,7 +1555,7 @@ bool TextEngine::Click(const Event& event) {
   if (!IsValidWindowPtr(m.window)) return false;
   const Point local = m.ToLocal(event.where);
   if (!m.view.Contains(local)) return false;
-  for (ControlRef bar : {m.vBar, m.hBar}) {
+  for (ControlRef bar : {m.Live(m.vBar), m.Live(m.hBar)}) {
     if (!bar) continue;
     WindowPortScope scope(m.window, m.view);
     const ControlPartCode part = TestControl(bar, local);
@@ -1609,7 +1675,9 @@ OSErr TextEngine::Paste() {
       return OSErr(err);
     text.resize(std::size_t(size));
   }
-  m.ReplaceSel(m.Prepared(text));
+  text = m.Prepared(text);
+  if (!m.Fits(text, m.SelEnd() - m.SelStart())) return memFullErr;
+  m.ReplaceSel(text);
   m.AfterEdit();
   return noErr;
 }

@@ -219,7 +219,9 @@ CView* CTEMPLFarm::AddDITLRadioBtn(long width, long height, long h, long v, CVie
 
 CView* CTEMPLFarm::AddOverloadedItem(const std::string& /*text*/, long width, long height, long h, long v,
                                      CView* enclosure, bool isStatic) {
-  auto* field = new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDLEFT, sizFIXEDTOP, false, false, true);
+  // A static text is a message that wraps; an editable one is a one-line field.
+  auto* field =
+      new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDLEFT, sizFIXEDTOP, false, false, !isStatic);
   if (isStatic) field->SetStatic(true);
   return field;
 }

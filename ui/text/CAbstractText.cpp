@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/documents/CPrinter.h"
@@ -20,7 +21,6 @@
 
 namespace {
 constexpr OSType kTextType = FourCC("TEXT");
-constexpr long cmdCut = 18, cmdCopy = 19, cmdPaste = 20, cmdClear = 21;
 constexpr plat::UInt32 kCommandKey = plat::cmdKey;
 const short kStyleMenus[] = {kFontMenuID, kSizeMenuID, kStyleMenuID};
 }  // namespace
@@ -109,7 +109,7 @@ void CAbstractText::InsertTextHandle(Handle text, bool redraw) {
   if (!wasLocked) plat::HUnlock(text);
 }
 
-// ---- specification
+// ---- editable, selectable, stylable
 
 void CAbstractText::Specify(bool editable, bool selectable, bool stylable) {
   if (!selectable) editable = stylable = false;

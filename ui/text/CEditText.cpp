@@ -4,10 +4,11 @@
 #include <cctype>
 #include <string>
 
+#include "framework/app/CApplication.h"
+#include "framework/app/CSwitchboard.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/core/ThreadSafe.h"
-#include "framework/app/CSwitchboard.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
@@ -29,7 +30,6 @@ bool gMLTEUseQD = false;
 
 namespace {
 
-constexpr long cmdCut = 18, cmdCopy = 19, cmdPaste = 20, cmdClear = 21;
 constexpr plat::UInt16 kMouseUpKind = plat::mouseUp;
 
 // The key code the engine expects for a control character typed without a

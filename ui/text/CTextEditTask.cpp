@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/windows/WindowGlobals.h"
@@ -11,7 +12,7 @@
 
 namespace {
 constexpr OSType kTextType = FourCC("TEXT");
-constexpr long cmdTyping = 0, cmdCut = 18, cmdCopy = 19;
+constexpr long cmdTyping = 0;
 constexpr short kFirstEditCommand = 17;  // Cut takes the index after the first
 constexpr char kFwdDeleteChar = 0x7F;
 }  // namespace

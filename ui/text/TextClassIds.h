@@ -1,8 +1,10 @@
 #pragma once
-// Class ids of the text panes and their tasks (3000-3999).
+// Class ids of the text panes and their tasks (3000-3999). The common
+// base's id is the core's, since the menu bar asks for it.
+
+#include "framework/core/ClassIds.h"
 
 enum : short {
-  kClassCAbstractText = 3000,
   kClassCEditText = 3001,
   // The styled pane: a text engine pane based on it keeps several styles.
   kClassCStyleText = 3002,

@@ -11,6 +11,7 @@
 
 #include "platform/clock/Ticks.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/controls/Controls.h"
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
 #include "platform/text/TextEngine.h"

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/draw/Screen.h"
@@ -259,6 +260,13 @@ TEST_F(TextEngineTest, StyleRunsAndContinuousAttributes) {
   te.SetStyle(kTextDoFace | kTextToggleFace, bold, 1, 3);
   EXPECT_EQ(te.GetStyleRuns(1, 2)[0].style.tsFace, plat::bold);
   EXPECT_EQ(te.GetStyleRuns(2, 3)[0].style.tsFace, normal);
+
+  // New text as a whole takes the default style.
+  te.SetText("new");
+  ASSERT_EQ(te.GetStyleRuns(0, kTextEnd).size(), 1u);
+  TextStyle def;
+  te.GetDefaultStyle(&def);
+  EXPECT_EQ(te.GetStyleRuns(0, kTextEnd)[0].style, def);
 }
 
 TEST_F(TextEngineTest, TypedTextTakesTheInsertionStyle) {
@@ -419,6 +427,15 @@ TEST_F(TextEngineTest, OneLineFieldScrollsSideways) {
   Press(kLeft, cmdKey);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value, 0);
+  // A sideways wheel scrolls it too.
+  Event wheel;
+  wheel.eventClass = kEventClassMouse;
+  wheel.kind = kEventMouseWheelMoved;
+  wheel.wheelAxis = 0;
+  wheel.wheelDelta = -1;
+  EXPECT_TRUE(te.HandleWheel(wheel));
+  EXPECT_EQ(calls.back().orientation, kTextHorizontal);
+  EXPECT_GT(calls.back().value, 0);
 }
 
 TEST_F(TextEngineTest, WheelAndOwnScrollBarScrollAndCallBack) {
@@ -629,13 +646,15 @@ TEST_F(TextEngineTest, TypedLinesAreDrawnAtOnce) {
   te.SetFocus(true);
   Type("Hello");
   EXPECT_GT(DarkPixels({10, 10, 30, 60}), 20);
-  // Text that scrolls away is no longer drawn there.
+  // Typing past the bottom scrolls, and the view shows the later lines.
   Press(kReturn);
   for (int i = 0; i < 10; ++i) Type("more\r");
-  EXPECT_EQ(DarkPixels({10, 10, 20, 60}) > 0, true);
   SInt32 v = 0;
   te.GetScrollPosition(&v, nullptr);
   EXPECT_GT(v, 0);
+  EXPECT_GT(te.PointToOffset({12, 12}), 6) << "no longer the first line at the top";
+  EXPECT_GT(DarkPixels({10, 10, 110, 60}), 40);
+  EXPECT_EQ(DarkPixels({10, 60, 110, 210}), 0) << "nothing but the short lines";
   // Held drawing: nothing changes on screen until it resumes.
   te.SetDrawingEnabled(false);
   te.SelectAll();
@@ -657,4 +676,106 @@ TEST(HostText, CommittedTextBecomesOneKeyACodePoint) {
     EXPECT_EQ(e.modifiers, UInt32(shiftKey));
   }
   EXPECT_EQ(PendingEventCount(), 0u);
+}
+
+TEST_F(TextEngineTest, MadeOnlyForAWindowAndAFrame) {
+  std::unique_ptr<TextEngine> made;
+  EXPECT_EQ(TextEngine::Create(nullptr, {0, 0, 10, 10}, 0, &made), paramErr);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(TextEngine::Create(window, {10, 10, 10, 50}, 0, &made), paramErr);
+  EXPECT_EQ(TextEngine::Create(window, {0, 0, 10, 10}, 0, nullptr), paramErr);
+  const TextFrameOptions options = kTextImageThroughOlderPath | kTextSingleLine | kTextGrowBox;
+  ASSERT_EQ(TextEngine::Create(window, {0, 0, 20, 100}, options, &made), noErr);
+  EXPECT_EQ(made->GetOptions(), options) << "recorded as given";
+  EXPECT_EQ(made->GetWindow(), window);
+  EXPECT_EQ(made->GetText(), "");
+  EXPECT_EQ(made->CountLines(), 1);
+  SInt32 height = 0;
+  EXPECT_EQ(made->GetLineHeight(0, &height), noErr);
+  EXPECT_GT(height, 0) << "an empty text has a line";
+}
+
+TEST_F(TextEngineTest, DefaultFontMetricsFollowTheDefaultStyle) {
+  TextEngine& te = Make();
+  SetPortWindowPort(window);
+  TextSize(9);
+  FontInfo small, large;
+  te.GetDefaultFontInfo(&small);
+  TextStyle s;
+  s.tsSize = 24;
+  te.SetDefaultStyle(s);
+  te.GetDefaultFontInfo(&large);
+  EXPECT_GT(small.ascent, 5);
+  EXPECT_GT(large.ascent, small.ascent);
+  EXPECT_GT(large.widMax, small.widMax);
+  EXPECT_EQ(GetPortTextSize(GetPort()), 9) << "the caller's port keeps its settings";
+  SInt32 height = 0;
+  te.GetLineHeight(0, &height);
+  EXPECT_GE(height, large.ascent + large.descent) << "an empty text's line takes the default size";
+}
+
+TEST_F(TextEngineTest, ANarrowerDestinationWrapsIntoMoreLines) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 210, 310});
+  te.SetText("one two three four five six seven eight nine ten eleven twelve");
+  const SInt32 wide = te.CountLines();
+  TextRect dest = te.GetDestRect();
+  dest.right = dest.left + 80;
+  te.SetRects(&dest, nullptr, true);
+  EXPECT_GT(te.CountLines(), wide);
+  EXPECT_LE(te.GetTextBounds().Width(), 80);
+  EXPECT_EQ(te.GetDestRect(), dest);
+  const Rect view{20, 20, 120, 220};
+  te.SetRects(nullptr, &view, false);
+  EXPECT_EQ(te.GetViewRect(), view);
+  EXPECT_EQ(te.GetDestRect(), dest) << "the view moves alone";
+}
+
+TEST_F(TextEngineTest, DrawsIntoAnOffScreenWorld) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 60, 210});
+  te.SetText("Off-screen text, drawn where the caller's port is.");
+  GWorldPtr world = nullptr;
+  const Rect bounds{0, 0, 80, 240};
+  ASSERT_EQ(NewGWorld(&world, 32, &bounds), noErr);
+  GrafPtr saved = GetPort();
+  SetPort(world);
+  te.Draw();
+  SetPort(saved);
+  const BitMap* bits = GetPortBitMapForCopyBits(world);
+  int inView = 0, outside = 0;
+  for (int v = 0; v < 80; ++v)
+    for (int h = 0; h < 240; ++h) {
+      UInt32 p;
+      std::memcpy(&p, bits->baseAddr + v * bits->rowBytes + h * 4, 4);
+      const bool dark = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60;
+      (Rect{10, 10, 60, 210}.Contains(Point{SInt16(v), SInt16(h)}) ? inView : outside) += dark;
+    }
+  DisposeGWorld(world);
+  EXPECT_GT(inView, 50);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(TextEngineTest, ReplacingElsewhereTakesTheOldHighlightAway) {
+  TextEngine& te = Make(kTextWrapAtViewEdge, {10, 10, 210, 310});
+  te.SetActive(true);
+  te.SetText("first line\rsecond line\rthird line");
+  te.SetSelection(0, 5);
+  const Point first = PointOf(2);
+  EXPECT_GT(PixelsOf({SInt16(first.v - 3), 10, SInt16(first.v + 3), 60}, 0xB4D5FE), 0);
+  te.ReplaceText(23, 28, "3rd");
+  EXPECT_EQ(te.GetText(), "first line\rsecond line\r3rd line");
+  EXPECT_EQ(PixelsOf({SInt16(first.v - 3), 10, SInt16(first.v + 3), 60}, 0xB4D5FE), 0);
+  EXPECT_EQ(Selection(), std::make_pair(26, 26));
+}
+
+TEST_F(TextEngineTest, OutlivesTheWindowsControlsBeingDisposed) {
+  TextEngine& te = Make(kTextWrapAtViewEdge | kTextVerticalScrollBar | kTextHorizontalScrollBar);
+  ASSERT_EQ(GetPortControls(GetWindowPort(window)).size(), 2u) << "its two bars";
+  KillControls(GetWindowPort(window));
+  te.SetText(Lines(40));
+  te.SetSelection(kTextEnd, kTextEnd);
+  Type("x");
+  EXPECT_TRUE(ClickAt({205, 305})) << "where the bar was";
+  SetPortWindowPort(window);
+  te.Draw();
+  engine.reset();
 }

@@ -4,6 +4,7 @@
 #include "ui/controls/CCheckBoxSmall.h"
 #include "ui/controls/CDateLookBtn.h"
 #include "framework/views/CPanorama.h"
+#include "platform/cursors/Cursors.h"
 #include "ui/dialogs/CDialog.h"
 
 namespace uitest {
@@ -180,6 +181,16 @@ TEST_F(C7IconButtonTest, TheDateLookUpButtonSendsItsCommandToItsField) {
   EXPECT_EQ(look->GetIconID(), kDateLookIcon);
   ClickOn(look);
   EXPECT_EQ(field->log, std::vector<std::string>{"cmd 3067"});
+
+  gOpenLink = kOpenLinkCursor;
+  plat::RgnHandle rgn = plat::NewRgn();
+  look->AdjustCursor(Point{15, 15}, rgn);
+  EXPECT_EQ(plat::GetCursorID(), kOpenLinkCursor) << "while the field takes clicks";
+  field->SetWantsClicks(false);
+  look->AdjustCursor(Point{15, 15}, rgn);
+  EXPECT_NE(plat::GetCursorID(), kOpenLinkCursor);
+  plat::DisposeRgn(rgn);
+  gOpenLink = 0;
 }
 
 }  // namespace

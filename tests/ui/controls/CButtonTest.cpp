@@ -222,3 +222,26 @@ TEST_F(RadioGroupTest, DestroyingTheButtonThatIsOnLeavesNoneOn) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(CButtonTest, TheProgramsOKAndCancelButtonsComeFromItsResources) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/dialogs.json"), plat::noErr);
+  struct Case {
+    short resID;
+    const char* title;
+  };
+  const Case cases[] = {{2100, "OK"}, {2101, "Cancel"}};
+  for (const Case& c : cases) {
+    auto* button = new CButton(c.resID, listener, listener);
+    EXPECT_EQ(button->GetControlKind(), kPushButtonKind);
+    Str255 title;
+    button->GetTitle(title);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), c.title);
+    EXPECT_TRUE(button->IsVisible());
+  }
+}
+
+}  // namespace
+}  // namespace uitest

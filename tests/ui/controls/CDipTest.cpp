@@ -7,6 +7,7 @@
 #include "ui/controls/CDepthBorder.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/PanelColours.h"
+#include "ui/dialogs/CDialogText.h"
 
 namespace uitest {
 namespace {
@@ -32,11 +33,8 @@ class CDipTest : public UiTest {
     panel = new Panel(w, w, 100, 60, 20, 20, sizFIXEDLEFT, sizFIXEDTOP);
     border = new CDepthBorder(panel, true, true, 2, 3, 3, kBorderBox);
     panel->SetBorder(border);
-    field = new CPane(panel, panel, 40, 16, 10, 10, sizFIXEDLEFT, sizFIXEDTOP);
-    auto* frame = new CPaneBorder(kBorderBox);
-    Rect m{-2, -2, 2, 2};
-    frame->SetMargin(&m);
-    field->SetBorder(frame);
+    field = new CDialogText(panel, panel, 40, 16, 10, 10, sizFIXEDLEFT, sizFIXEDTOP, -1, false, false, false,
+                            CDialogText::kNoLimit, true, true);
     static const unsigned char kOK[] = "\x02OK";
     button = new CButton(30, 20, 60, 30, kOK, true, kPushButtonKind, panel, panel);
     dip = static_cast<CDip*>(panel->GetEnvironment()->GetBasedOn(kClassCDip));
@@ -61,7 +59,7 @@ class CDipTest : public UiTest {
   CWindow* w = nullptr;
   Panel* panel = nullptr;
   CDepthBorder* border = nullptr;
-  CPane* field = nullptr;
+  CDialogText* field = nullptr;
   CButton* button = nullptr;
   CDip* dip = nullptr;
 };
@@ -79,7 +77,7 @@ TEST_F(CDipTest, APanelFillsAroundItsFieldsAndUnderItsButtonsWithColourDrawing) 
       {20, 50, kPanel, kWhite, "the fill reaches the panel's edge"},
       {18, 50, kRed, kRed, "the panel's drawing stays inside its frame"},
       {25, 60, kPanel, kWhite, "the panel"},
-      {35, 38, kRed, kWhite, "inside the field: a hole"},
+      {35, 38, kWhite, kWhite, "inside the field: a hole the field paints itself"},
       {27, 38, kBlack, kBlack, "the field's frame"},
       {13, 50, kRed, kRed, "outside the bevel"},
   };

@@ -126,6 +126,24 @@ TEST_F(DrawUtilsTest, DrawLinesCutsWideLinesAndIndentsTheFirst) {
   EXPECT_FALSE(inkIn(10, 10 + 4 * cw, 36, 50));
 }
 
+TEST_F(DrawUtilsTest, BuildAndDrawLinesWrapsAtTheFontsLineHeight) {
+  plat::FontInfo info;
+  plat::GetFontInfo(&info);
+  const int lineHeight = info.ascent + info.descent + info.leading;
+  plat::EraseRect(&port->portRect);
+  plat::MoveTo(10, 20);
+  BuildAndDrawLines("III III III", short(4 * cw), 2);  // three lines of "III ", two drawn
+  auto inkInRow = [&](int top, int bottom) {
+    for (int v = top; v < bottom; ++v)
+      for (int h = 10; h < 10 + 4 * cw; ++h)
+        if (Px(h, v) != kWhite) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkInRow(20 - info.ascent, 20 + info.descent));
+  EXPECT_TRUE(inkInRow(20 + lineHeight - info.ascent, 20 + lineHeight + info.descent));
+  EXPECT_FALSE(inkInRow(20 + 2 * lineHeight - info.ascent + 1, 20 + 2 * lineHeight + info.descent));
+}
+
 TEST_F(DrawUtilsTest, CheckBoxesAtTheInterfaceScale) {
   struct Case {
     short percent;

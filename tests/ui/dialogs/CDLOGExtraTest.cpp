@@ -181,6 +181,21 @@ TEST_F(CDLOGExtraTest, DocumentKindsScrollAndATabbedFieldBelowScrollsIntoView) {
   EXPECT_EQ(dir->DoModalDialog(cmdOK), cmdCancel);
 }
 
+TEST_F(CDLOGExtraTest, AResizingDialogNeverScrollsAndItsItemsFollowTheWindow) {
+  wintest::LogDirector* d = Director("resizing");
+  auto* w = new CDLOGResizeWind(728, d, 5);
+  d->SetWindow(w);
+  EXPECT_EQ(w->GetID(), -5);
+  EXPECT_EQ(w->FindViewByID(kDialogScrollPaneID), nullptr) << "kind 8, yet no scroll bars";
+  ASSERT_NE(w->GetTemplPanorama(), nullptr);
+  EXPECT_NE(w->GetTemplPanorama()->FindViewByID(2), nullptr);
+  w->ChangeSize(260, 150);
+  LongRect frame;
+  w->GetTemplPanorama()->GetFrame(&frame);
+  EXPECT_EQ(frame.right - frame.left, 260);
+  EXPECT_EQ(frame.bottom - frame.top, 150);
+}
+
 TEST_F(CDLOGExtraTest, SizeLimitsFollowTheKindAndTheResource) {
   Make(700);
   const Rect fixed = dir->GetDLOGWindow()->GetSizeRect();

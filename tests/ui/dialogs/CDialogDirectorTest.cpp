@@ -4,6 +4,7 @@
 
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/views/CScrollPane.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 
 namespace uitest {
@@ -171,6 +172,102 @@ TEST_F(DialogTest, AFieldTakingTheTargetIsScrolledIntoViewInAScrollingDialog) {
   EXPECT_EQ(position.v, 422 - vSpan);
   EXPECT_EQ(position.h, 0);
   delete director;
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(DialogTest, ACommandPeriodWaitingBehindAKeyPressesCancel) {
+  MakeDialog();
+  director->steps.push_back([] {});
+  director->steps.push_back([] {
+    PostKey('x');
+    PostKey('.', 0x2F, plat::cmdKey);
+    PostKey('y');
+  });
+  EXPECT_EQ(director->DoModalDialog(cmdOK), cmdCancel);
+  plat::Event left;
+  ASSERT_TRUE(plat::ReceiveNextEventOf(left, {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, 0));
+  EXPECT_EQ(left.character, plat::UInt32('y')) << "the key after the cancel request keeps its place";
+  EXPECT_FALSE(plat::ReceiveNextEventOf(left, {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, 0));
+  delete director;
+}
+
+TEST_F(DialogTest, AModelessDialogBeginsWithItsFirstViewAsTarget) {
+  MakeDialog();
+  auto* first = new Focusable(dialog->GetPanorama(), 7, 10);
+  director->BeginDialog();
+  EXPECT_EQ(director->GetResult(), 0);
+  EXPECT_EQ(director->GetFirstTarget(), first);
+  EXPECT_EQ(gGopher, first);
+  EXPECT_FALSE(dialog->IsModal());
+  EXPECT_TRUE(director->EndDialog(cmdOK, true));
+  EXPECT_EQ(director->GetResult(), cmdOK);
+  delete director;
+}
+
+TEST_F(DialogTest, AButtonWhoseControlCannotBeMadeFailsWithTheMemoryCode) {
+  CPane loose;  // in no window: no port to make a control in
+  short code = 0;
+  try {
+    static const unsigned char kNone[] = "\x01x";
+    CButton button(10, 10, 0, 0, kNone, true, kPushButtonKind, &loose, &loose);
+  } catch (const CException& e) {
+    code = e.Code();
+  }
+  EXPECT_EQ(code, kFailMemFull);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(DialogTest, ThePanoramaSitsInAScrollPaneOnlyWhenAnyBarIsAskedFor) {
+  struct Case {
+    bool h, v, sizeBox;
+    bool scrollPane;
+    bool scrolls;
+  };
+  const Case cases[] = {{false, false, false, false, false},
+                        {true, false, false, true, false},
+                        {false, false, true, true, false},
+                        {true, true, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.h << c.v << c.sizeBox);
+    auto* d = new ScriptedDirector(app.get());
+    Rect bounds{100, 150, 300, 450};
+    auto* w = new CDialog(&bounds, true, kProcMovableModal, false, d);
+    d->SetWindow(w);
+    w->MakePanorama(c.h, c.v, c.sizeBox);
+    CView* pano = w->FindViewByID(kDialogPanoramaID);
+    ASSERT_EQ(pano, w->GetPanorama());
+    auto* scroller = static_cast<CScrollPane*>(w->FindViewByID(kDialogScrollPaneID));
+    EXPECT_EQ(scroller != nullptr, c.scrollPane);
+    EXPECT_EQ(pano->GetEnclosure(), c.scrollPane ? static_cast<CView*>(scroller) : w);
+    if (scroller) {
+      short sh = 0, sv = 0;
+      scroller->GetSteps(&sh, &sv);
+      EXPECT_EQ(sh, 10);
+      EXPECT_EQ(sv, 10);
+    }
+    LongRect frame;
+    w->GetPanorama()->GetFrame(&frame);
+    EXPECT_GT(frame.right - frame.left, 0) << "fitted to its enclosure";
+
+    // Only a dialog that scrolls both ways brings a field into view.
+    w->Select();
+    auto* far = new Focusable(w->GetPanorama(), 1, 400);
+    far->BecomeGopher(true);
+    LongPt position;
+    w->GetPanorama()->GetPosition(&position);
+    EXPECT_EQ(position.v != 0, c.scrolls);
+    delete d;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/dialogs/CDialogText.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,9 +266,57 @@ TEST_F(FieldTest, ASingleCharacterFieldTakesAnyKeyButThoseOfTheDialog) {
     EXPECT_STREQ(field->GetTextCString(), c.text);
     EXPECT_EQ(field->GetChar(), c.ch);
   }
+  EXPECT_EQ(std::count(director->log.begin(), director->log.end(), "ABS1"), 3) << "one notice a character taken";
+  long start = -1, end = -1;
+  field->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 1) << "the character is selected";
+
   field->SetSingleChar(13);
   EXPECT_STREQ(field->GetTextCString(), "Return");
   EXPECT_EQ(field->GetChar(), 13);
+  field->SetTextCString("Tabs");
+  EXPECT_EQ(field->GetChar(), 0) << "only the exact names count";
+
+  // A click selects the whole text and places no caret.
+  field->SetSelection(2, 2, false);
+  LongRect frame;
+  field->GetFrame(&frame);
+  Rect r;
+  field->FrameToWindR(&frame, &r);
+  const Rect c = Bounds(dialog);
+  Click(Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + r.left + 3)});
+  field->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 4);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(FieldTest, AFieldHoldingTheTargetDrawsItsFrameInBlack) {
+  CDialogTextFix* field = FixField(10);
+  CDialogTextFix* other = FixField(40);
+  field->GetBorder()->SetBorderColour(0xFFFF, 0, 0);
+  auto frameColour = [&] {
+    Clean(dialog);
+    dialog->Prepare();
+    Rect all{0, 0, 300, 400};
+    CPane::DrawSubpane(field, &all);
+    LongRect frame;
+    field->GetFrame(&frame);
+    Rect r;
+    field->FrameToWindR(&frame, &r);
+    return Px(dialog, r.left - 3, (r.top + r.bottom) / 2);  // the frame: margin 2, pen 1
+  };
+  EXPECT_EQ(frameColour(), 0xFF0000u);
+  ASSERT_TRUE(field->BecomeGopher(true));
+  EXPECT_EQ(frameColour(), kBlack);
+  ASSERT_TRUE(other->BecomeGopher(true));
+  EXPECT_EQ(frameColour(), 0xFF0000u);
 }
 
 }  // namespace

@@ -204,6 +204,24 @@ TEST_F(CWaitStatusTest, TheDialogComesBackWhereItWasLeft) {
   EXPECT_EQ(bounds.top, 200);
 }
 
+TEST_F(CWaitStatusTest, ANewMessageOfMoreLinesGrowsTheWindow) {
+  CWaitStatus* waiter = Start<CWaitStatus>(0);
+  plat::AdvanceTicks(120);
+  waiter->DoWait();
+  CDLOGExtra* w = waiter->GetStatusDialog()->GetDLOGWindow();
+  Rect before;
+  w->GetBounds(&before);
+  waiter->SetMessage("Reading the price lists of every supplier the office works with, one after the other, "
+                     "and putting their products into the catalogue.");
+  Rect after;
+  w->GetBounds(&after);
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  unsigned char kept[256];
+  waiter->GetMessage(kept);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(kept + 1), kept[0]).substr(0, 12), "Reading the ");
+}
+
 TEST_F(CWaitStatusTest, ADialogThatCannotBeMadeIsTriedAgainLater) {
   plat::RemoveResource(FourCC("DLOG"), kWaitDialog);
   CWaitStatus* waiter = Start<CWaitStatus>(0);

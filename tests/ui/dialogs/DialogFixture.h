@@ -44,8 +44,16 @@ class ScriptedDirector : public CDialogDirector {
     CDialogDirector::DoCommand(command);
   }
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override {
-    if (reason == FourCC("CON0")) log.push_back("CON0 " + std::to_string(*static_cast<short*>(info)));
+    if (reason == FourCC("CON0") || reason == FourCC("DIA0"))
+      log.push_back(FourCCName(reason) + " " + std::to_string(*static_cast<short*>(info)));
+    else if (reason == FourCC("ABS1"))
+      log.push_back("ABS1");
     CDialogDirector::ProviderChanged(provider, reason, info);
+  }
+  static std::string FourCCName(long code) {
+    std::string s(4, ' ');
+    for (int i = 0; i < 4; ++i) s[std::size_t(i)] = char((code >> (24 - 8 * i)) & 0xFF);
+    return s;
   }
   // One a turn of the loop.
   std::deque<std::function<void()>> steps;

@@ -1,6 +1,7 @@
 // A modal dialog built in code and driven as a user drives it: keys typed
 // into its fields, Tab, Return and Escape, and clicks on its buttons.
 
+#include <algorithm>
 #include <string>
 
 #include "tests/ui/dialogs/DialogFixture.h"
@@ -23,6 +24,7 @@ class ModalDialogTest : public DialogTest {
     MakeDialog();
     CPanorama* pano = dialog->GetPanorama();
     first = Field(10);
+    first->SetID(11);
     second = Field(40);
     hidden = Field(70);
     hidden->Hide();
@@ -96,6 +98,8 @@ TEST_F(ModalDialogTest, TypedFieldsAreValidatedOnTabAndReturnEndsTheDialogWithOK
   director->phases.push_back([&] {
     EXPECT_EQ(gGopher, second);
     EXPECT_EQ(Text(first), "7");
+    EXPECT_EQ(std::count(director->log.begin(), director->log.end(), "DIA0 11"), 3)
+        << "each key typed into the field says so, with the field's id";
     PostText("3");
     PostKey(9);
   });

@@ -80,7 +80,7 @@ class AbstractTextTest : public viewtest::ViewTest {
   FakeText* pane = nullptr;  // owned by the window
 };
 
-TEST_F(AbstractTextTest, ConstructionAndSpecification) {
+TEST_F(AbstractTextTest, ConstructionAndWhatThePaneAllows) {
   EXPECT_EQ(pane->GetTextFlags(), CAbstractText::kUniformLines | CAbstractText::kEditable | CAbstractText::kStylable);
   EXPECT_TRUE(pane->GetWantsClicks());
   EXPECT_TRUE(pane->CanBeGopher());

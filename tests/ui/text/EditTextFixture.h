@@ -106,13 +106,22 @@ class EditTextTest : public wintest::WindowsTest {
   }
 
   // Runs the loop over what `post` posts, until it has nothing left to do.
+  // The first run starts the loop, which then posts; later ones post
+  // and run the loop again.
   void RunWith(const std::function<void()>& post) {
     StopWhenIdle stop(app.get());
     app->AssignIdleChore(&stop);
-    app->afterStartUp = post;
-    app->Run();
+    if (!started) {
+      app->afterStartUp = post;
+      app->Run();
+      app->afterStartUp = nullptr;
+      started = true;
+    } else {
+      post();
+      app->SetRunning(true);
+      app->Run();
+    }
     app->CancelIdleChore(&stop);
-    app->afterStartUp = nullptr;
   }
   static void PostKey(plat::UInt32 character, plat::UInt32 keyCode = 0, plat::UInt32 modifiers = 0) {
     plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
@@ -163,6 +172,7 @@ class EditTextTest : public wintest::WindowsTest {
   }
 
   BartenderLayer menuBar;
+  bool started = false;
   std::unique_ptr<TestApp> app;
   CWindow* window = nullptr;
   CDirector* director = nullptr;
