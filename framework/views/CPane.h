@@ -74,6 +74,11 @@ class CPane : public CView {
   // A failure leaves the current border in place.
   virtual void SetResBorder(short resID);
   virtual CPaneBorder* GetBorder() { return border.get(); }
+  // Takes the border out without deleting it: the caller owns it then.
+  CPaneBorder* ReleaseBorder() {
+    if (border) RefreshBorder();
+    return border.release();
+  }
   virtual void SetEnabled(bool enable) { enabled = enable; }
   virtual bool GetEnabled() { return enabled; }
 

@@ -7,6 +7,7 @@
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
 #include "platform/menus/Menus_p.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
 namespace plat {
@@ -16,6 +17,9 @@ std::vector<MenuRef> gBar;   // left to right
 std::vector<MenuRef> gHier;  // submenus, not shown in the bar
 SInt16 gHilited = 0;
 GrafPtr gMenuPort = nullptr;
+// The font menus are measured and drawn in; a popup puts its port's font here.
+SInt16 gMenuFont = systemFont;
+SInt16 gMenuSize = 12;
 
 constexpr SInt16 kFirstTitleLeft = 10;
 constexpr SInt16 kTitlePad = 8;
@@ -46,6 +50,7 @@ void Fill(const Rect& r, UInt32 rgb) {
 }
 
 std::string Utf8Of(UInt32 c) {
+  if (IsCheckMarkAlias(UInt16(c)) && c <= 0xFFFF) c = checkMark;
   std::string s;
   AppendUtf8(s, c);
   return s;
@@ -66,8 +71,8 @@ class MenuDrawing {
     SetPort(MenuPort());
     PenNormal();
     ClipRect(&kWideOpenRect);
-    TextFont(systemFont);
-    TextSize(kTextSize);
+    TextFont(gMenuFont);
+    TextSize(gMenuSize);
     TextFace(normal);
     TextMode(srcOr);
   }
@@ -236,10 +241,15 @@ void DrawMenu(OpenMenu& open) {
 
 class MenuTracker {
  public:
+  MenuTracker() = default;
+  // A popup: the bar plays no part and the menu stays open until release.
+  MenuTracker(MenuRef menu, const Rect& frame) : popup(true) { Open(menu, frame); }
+  MenuTracker(const MenuTracker&) = delete;
+  MenuTracker& operator=(const MenuTracker&) = delete;
   ~MenuTracker() { CloseFrom(0); }
 
   void Follow(Point p) {
-    if (p.v < ScreenBounds().top + GetMBarHeight()) {
+    if (!popup && p.v < ScreenBounds().top + GetMBarHeight()) {
       FollowBar(p);
       return;
     }
@@ -420,7 +430,47 @@ class MenuTracker {
   }
 
   std::vector<OpenMenu> open;
+  bool popup = false;
 };
+
+// The font menus use while a popup is up, given back after.
+class MenuFontStandIn {
+ public:
+  MenuFontStandIn(SInt16 font, SInt16 size) : font(gMenuFont), size(gMenuSize) {
+    gMenuFont = font;
+    gMenuSize = size > 0 ? size : kTextSize;
+  }
+  MenuFontStandIn(const MenuFontStandIn&) = delete;
+  MenuFontStandIn& operator=(const MenuFontStandIn&) = delete;
+  ~MenuFontStandIn() {
+    gMenuFont = font;
+    gMenuSize = size;
+  }
+
+ private:
+  SInt16 font, size;
+};
+
+SInt16 PortFont() { return GetPort() ? GetPortTextFont(GetPort()) : SInt16(systemFont); }
+SInt16 PortSize() { return GetPort() ? GetPortTextSize(GetPort()) : kTextSize; }
+
+// The popup's frame with its item `item` at (top, left), on the screen and
+// below the bar; measured in the stand-in font.
+Rect PopupFrame(MenuRef menu, SInt16 top, SInt16 left, SInt16 item) {
+  MenuDrawing drawing;
+  const Point size = MenuSize(menu);
+  int itemTop = kMenuPadV;
+  for (SInt16 i = 1; i < item && i <= SInt16(menu->items.size()); ++i)
+    itemTop += ItemHeight(menu->items[std::size_t(i - 1)]);
+  if (item < 1) itemTop = 0;
+  const Rect screen = ScreenBounds();
+  int t = top - itemTop, l = left;
+  t = std::min(t, int(screen.bottom) - size.v);
+  t = std::max(t, int(screen.top) + GetMBarHeight());
+  l = std::min(l, int(screen.right) - size.h);
+  l = std::max(l, int(screen.left));
+  return {SInt16(t), SInt16(l), SInt16(t + size.v), SInt16(l + size.h)};
+}
 
 // The bar menu that shows `menu`: itself, or the one whose item opens it.
 MenuRef BarMenuLeadingTo(MenuRef menu) {
@@ -591,6 +641,37 @@ SInt32 MenuSelectFromKeyboard() {
   return choice;
 }
 
+SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
+  if (!IsKnownMenu(menu) || menu->items.empty() || !ScreenExists()) return 0;
+  MenuFontStandIn font(PortFont(), PortSize());
+  MenuTracker tracker(menu, PopupFrame(menu, top, left, popUpItem));
+  Point p;
+  while (StillDown()) {
+    GetGlobalMouse(&p);
+    tracker.Follow(p);
+  }
+  GetGlobalMouse(&p);
+  tracker.Follow(p);
+  return tracker.Choice();
+}
+
+Rect PopUpMenuFrame(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
+  if (!IsKnownMenu(menu) || !ScreenExists()) return {};
+  MenuFontStandIn font(PortFont(), PortSize());
+  return PopupFrame(menu, top, left, popUpItem);
+}
+
+SInt16 MenuWidth(MenuRef menu, SInt16 font, SInt16 size) {
+  if (!IsKnownMenu(menu) || !ScreenExists()) return 0;
+  MenuFontStandIn standIn(font, size);
+  MenuDrawing drawing;
+  return MenuSize(menu).h;
+}
+
+void AppendResMenu(MenuRef menu, OSType type) {
+  if (!IsKnownMenu(menu)) return;
+  for (const std::string& name : ResourceNames(type)) AppendMenuItemText(menu, name);
+}
 
 SInt32 MenuKey(UInt32 ch) {
   if (ch == 0) return 0;

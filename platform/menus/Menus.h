@@ -141,6 +141,21 @@ SInt32 MenuSelectFromKeyboard();
 // title highlighted. 0 when none, or when the item or its menu is disabled.
 SInt32 MenuKey(UInt32 ch);
 
+// A popup: `menu` shown with item `popUpItem` at global (top, left) (the
+// menu kept on the screen, below the bar), following the mouse as
+// MenuSelect does, its submenus included, until the button comes up. The
+// menus are measured and drawn in the current port's text font and size.
+// Answers menu id × 65536 + item, 0 when nothing was chosen.
+SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
+// Where PopUpMenuSelect shows the menu, in the current port's font.
+Rect PopUpMenuFrame(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
+// The width of the menu pulled down, measured in the given font and size.
+SInt16 MenuWidth(MenuRef menu, SInt16 font, SInt16 size);
+// One item for each resource of the type, named as the resource.
+void AppendResMenu(MenuRef menu, OSType type);
+// Marks that stand for the check mark where a font has no mark of its own.
+constexpr bool IsCheckMarkAlias(UInt16 mark) { return mark == 18 || mark == 0x889A || mark == 154; }
+
 // Where things are drawn, for tests that move the mouse to them: a title in
 // the bar, a menu pulled down from its title, and an item within a menu
 // pulled down at `frame`. Empty rectangles when not there.

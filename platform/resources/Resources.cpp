@@ -415,6 +415,14 @@ OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id) {
   return tResError = noErr;
 }
 
+std::vector<std::string> ResourceNames(OSType type) {
+  std::lock_guard lock(gLock);
+  std::vector<std::string> names;
+  for (auto it = gResources.lower_bound({type, -32768}); it != gResources.end() && it->first.first == type; ++it)
+    names.push_back(it->second.name);
+  return names;
+}
+
 OSErr ResError() { return tResError; }
 void SetResError(OSErr err) { tResError = err; }
 

@@ -51,6 +51,8 @@ bool GetIndString(std::string& out, SInt16 listId, SInt16 index);
 // The bytes of a { "hex": ... } resource; empty and resNotFound when absent.
 std::vector<UInt8> GetResourceBytes(OSType type, SInt16 id);
 int CountResources(OSType type);
+// The names of every resource of the type, in id order (unnamed ones too, as "").
+std::vector<std::string> ResourceNames(OSType type);
 
 // Resource files of the platform's own writable form (FORMATS.md beside
 // this file). A file's resources are kept beside it, in a file of the same

@@ -437,3 +437,113 @@ TEST_F(MenuTest, MenusAndTheBarComeFromResources) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+// The popup is kept on the screen and below the bar; where there is room,
+// the start item lies exactly at the point asked for.
+TEST_F(MenuTest, PopUpMenuFramePutsTheStartItemAtThePointAndStaysOnTheScreen) {
+  const Rect screen = ScreenBounds();
+  struct Case {
+    const char* what;
+    Point at;
+    SInt16 item;
+    bool itemAtPoint;
+  };
+  const Case cases[] = {
+      {"middle, first item", {300, 400}, 1, true},
+      {"middle, third item", {300, 400}, 3, true},
+      {"near the bottom", {590, 400}, 1, false},
+      {"near the right edge", {300, 790}, 1, false},
+      {"under the bar", {5, 400}, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect frame = PopUpMenuFrame(file, c.at.v, c.at.h, c.item);
+    ASSERT_FALSE(frame.Empty());
+    EXPECT_GE(frame.top, screen.top + GetMBarHeight());
+    EXPECT_LE(frame.bottom, screen.bottom);
+    EXPECT_LE(frame.right, screen.right);
+    EXPECT_GE(frame.left, screen.left);
+    if (c.itemAtPoint) {
+      const Rect item = MenuItemRect(file, c.item, frame);
+      EXPECT_EQ(item.top, c.at.v);
+      EXPECT_EQ(frame.left, c.at.h);
+    }
+  }
+}
+
+TEST_F(MenuTest, PopUpMenuSelectFollowsTheMouseIntoSubmenusAndAnswersZeroForNoChoice) {
+  const Point at{300, 300};
+  const Rect frame = PopUpMenuFrame(file, at.v, at.h, 2);
+  const Rect sub = SubmenuFrame(file, 5, frame);
+  const std::vector<UInt32> before = Pixels(frame);
+  struct Case {
+    const char* what;
+    std::vector<Point> path;
+    SInt32 answer;
+  };
+  const Case cases[] = {
+      {"released on the start item", {at, ItemCenter(file, 2, frame)}, Choice(kFile, 2)},
+      {"another item", {at, ItemCenter(file, 1, frame)}, Choice(kFile, 1)},
+      {"a disabled item", {at, ItemCenter(file, 3, frame)}, 0},
+      {"outside", {at, {580, 20}}, 0},
+      {"into the bar strip", {at, {3, 30}}, 0},
+      {"a submenu item",
+       {at, ItemCenter(file, 5, frame), {short(sub.top + 10), short(sub.left + 4)}, ItemCenter(recent, 3, sub)},
+       Choice(kRecent, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptMouse(Through(c.path));
+    EXPECT_EQ(PopUpMenuSelect(file, at.v, at.h, 2), c.answer);
+    EXPECT_EQ(Pixels(frame), before) << "what the popup covered is back";
+  }
+}
+
+TEST_F(MenuTest, MenuWidthFollowsTheSizeAndResourceNamesBecomeItems) {
+  EXPECT_GT(MenuWidth(file, systemFont, 24), MenuWidth(file, systemFont, 12));
+  AddResource({FourCC("snd "), 5, "Beep", nullptr});
+  AddResource({FourCC("snd "), 2, "Alarm", nullptr});
+  AddResource({FourCC("STR "), 1, "Not a sound", "x"});
+  MenuRef sounds = NewMenu(300, "Sounds");
+  AppendResMenu(sounds, FourCC("snd "));
+  ASSERT_EQ(CountMenuItems(sounds), 2);
+  EXPECT_EQ(GetMenuItemText(sounds, 1), "Alarm");
+  EXPECT_EQ(GetMenuItemText(sounds, 2), "Beep");
+  DisposeMenu(sounds);
+}
+
+// Marks that name no character of their own all draw as the check mark.
+TEST_F(MenuTest, CheckMarkAliasesDrawAsTheCheckMark) {
+  const Point at{300, 300};
+  // The popup is looked at while it is up, with the mouse resting outside.
+  auto markArea = [&](UInt16 mark) {
+    SetItemMark(edit, 1, mark);
+    const Rect frame = PopUpMenuFrame(edit, at.v, at.h, 1);
+    const Rect item = MenuItemRect(edit, 1, frame);
+    const Rect area{item.top, SInt16(item.left + 1), item.bottom, SInt16(item.left + 17)};
+    std::vector<UInt32> seen;
+    SetEventPump([&](int) {
+      seen = Pixels(area);
+      PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = {580, 20}});
+    });
+    ScriptMouse({{{580, 20}, true}});
+    EXPECT_EQ(PopUpMenuSelect(edit, at.v, at.h, 1), 0);
+    SetEventPump(nullptr);
+    FlushEvents();
+    return seen;
+  };
+  const std::vector<UInt32> check = markArea(checkMark);
+  ASSERT_FALSE(check.empty());
+  EXPECT_NE(check, markArea(noMark)) << "the check mark shows";
+  for (UInt16 alias : {UInt16(18), UInt16(0x889A), UInt16(154)}) {
+    SCOPED_TRACE(alias);
+    EXPECT_EQ(markArea(alias), check);
+  }
+  EXPECT_NE(markArea('*'), check) << "a mark of its own draws as itself";
+}
+
+}  // namespace
+}  // namespace wmtest

@@ -1,0 +1,198 @@
+#pragma once
+// A grid of cells on a panorama: rows of their own heights and columns of
+// their own widths, kept as runs; grid lines, the highlight of the selected
+// cells, conversions between pixels and cells, and paging for print. A
+// cell is a Point (v the row, h the column, both from 0); a range of cells
+// a Rect with bottom and right exclusive. The selection is a region of
+// cells; every change of it that meets the table is told as "TAB0".
+//
+// Cells are 16-bit: a table never holds more than kMaxTableCells rows or
+// columns, and a change that would pass that fails and leaves the table
+// as it was.
+
+#include <memory>
+
+#include "framework/core/CMouseTask.h"
+#include "framework/core/CRunArray.h"
+#include "framework/views/CPanorama.h"
+#include "framework/views/CPaneBorder.h"
+#include "platform/draw/Region.h"
+
+constexpr long kTableSelectionChanged = FourCC("TAB0");
+constexpr long kMaxTableCells = 32767;
+
+enum tTblDrawOrder : long { kDrawByRow = 0, kDrawByColumn = 1 };
+
+// Selection flags.
+enum : long {
+  kSelOneCell = 1,       // one cell at a time; no Select All
+  kSelFirstReplaces = 2, // a click's first cell replaces the selection
+  kSelClickAdds = 4,     // plain clicks and drags add
+  kSelDragRect = 8,      // dragging selects rectangles, also without Shift
+};
+
+class CTable : public CPanorama {
+ public:
+  CTable();
+  CTable(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v, SizingOption hSizing,
+         SizingOption vSizing);
+  ~CTable() override;
+
+  void ITable(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
+              SizingOption hSizing, SizingOption vSizing);
+
+  void* GetBasedOn(short classId) override;
+  void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
+  void DoAutoKey(char charCode, unsigned char keyCode, EventRef event) override;
+  void DoCommand(long command) override;
+  void UpdateMenus() override;
+  void Activate() override;
+  void Deactivate() override;
+  void DoClick(EventRef event, Point where, short modifiers, long when) override;
+  bool HitSamePart(Point a, Point b) override;
+  void Draw(Rect* area) override;
+  void Paginate(CPrinter* printer, short pageWidth, short pageHeight) override;
+  void SetScrollPane(CScrollPane* pane) override;
+  void ScrollToSelection() override;
+  // With the focus border on, it stands round the scroll pane while the
+  // table is the target.
+  bool BecomeGopher(bool become) override;
+
+  virtual void SetDefaults(short colWidth, short rowHeight);
+  virtual void SetDrawOrder(tTblDrawOrder order) { drawOrder = order; }
+  // Raise a failure, changing nothing, past kMaxTableCells.
+  virtual void AddRow(short count, short afterRow);
+  virtual void AddCol(short count, short afterCol);
+  virtual void DeleteRow(short count, short startRow);
+  virtual void DeleteCol(short count, short startCol);
+  virtual void SetRowHeight(short row, short height);
+  virtual void SetColWidth(short col, short width);
+  virtual void SetColWidthScale(short col, short width);
+  virtual void SetDefaultsScale(short colWidth, short rowHeight);
+  virtual void GetTableBounds(Rect* r) { *r = cellBounds; }
+  virtual short GetRowCount() { return cellBounds.bottom; }
+  virtual short GetColCount() { return cellBounds.right; }
+  // -1 out of range.
+  virtual short GetRowHeight(short row);
+  virtual short GetColWidth(short col);
+  virtual long GetRowStart(short row);
+  virtual long GetColStart(short col);
+  virtual plat::RgnHandle GetSelection() { return &selection; }
+  virtual long GetSelectionFlags() { return selectionFlags; }
+  // All zero outside the table.
+  virtual void GetCellRect(Point cell, LongRect* r);
+  virtual bool IsSelected(Point cell);
+  virtual bool NextCell(bool across, bool down, Point* cell);
+  virtual bool GetSelect(bool next, Point* cell);
+  // -1 outside.
+  virtual short FindRow(long v);
+  virtual short FindCol(long h);
+  virtual bool PixelsToCells(LongRect* pixels, Rect* cells);
+  virtual bool CellsToPixels(Rect* cells, LongRect* pixels);
+  virtual void DoDblClick(Point cell, short modifiers, long when);
+  virtual void FindHitCell(LongPt* pt, Point* cell);
+  virtual void SetDblClickCmd(long command) { dblClickCmd = command; }
+  virtual void RefreshCell(Point cell);
+  virtual void RefreshCellRect(Rect* cells);
+  virtual void SetDrawActiveBorder(bool draw) { drawActiveBorder = draw; }
+  virtual void SetRowBorders(short size, short mode, const plat::Pattern* pattern);
+  virtual void SetColBorders(short size, short mode, const plat::Pattern* pattern);
+  virtual void SetSelectionFlags(long flags) { selectionFlags = flags; }
+  virtual void SelectCell(Point cell, bool extend, bool redraw);
+  virtual void SelectRect(Rect* cells, bool extend, bool redraw);
+  virtual void DeselectCell(Point cell, bool redraw);
+  virtual void DeselectRect(Rect* cells, bool redraw);
+  virtual void DeselectAll(bool redraw);
+  virtual void CreateTextEnvironment();
+  virtual void AdjustBounds();
+  // Null for no tracking.
+  virtual CMouseTask* MakeMouseTask(short modifiers);
+  virtual void ClickOutsideBounds(Point where, short modifiers, long when);
+  virtual void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach);
+  virtual void DrawCol(short col, short firstRow, short lastRow, bool hiliteEach);
+  virtual void DrawCell(Point cell, Rect* r);
+  virtual void DrawBorders(Rect* cells);
+  // Inverts; on and off are the same operation.
+  virtual void Hilite(Rect* cells, bool on);
+  virtual void HiliteCellRegion(plat::RgnHandle rgn, bool on);
+  virtual std::string GetCellText(Point cell, short width);
+
+  short GetDefaultRowHeight() const { return defaultRowHeight; }
+  short GetDefaultColWidth() const { return defaultColWidth; }
+  Point GetTextOffset() const { return textOffset; }
+  void SetClipCells(bool clip) { clipCells = clip; }
+  long GetDblClickCmd() const { return dblClickCmd; }
+
+ protected:
+  // Inserts or deletes rows (vertical) or columns.
+  void AddCells(bool rows, short count, short after);
+  void DeleteCells(bool rows, short count, short start);
+  short FindIn(CRunArray* sizes, long count, long offset);
+  // Every cell of the table as a range.
+  Rect AllCells() const { return cellBounds; }
+
+  Rect cellBounds{0, 0, 0, 0};
+  Point cellOrigin{0, 0};
+  plat::Region selection;
+  std::unique_ptr<CRunArray> rowHeights;
+  std::unique_ptr<CRunArray> colWidths;
+  tTblDrawOrder drawOrder = kDrawByRow;
+  short defaultRowHeight = 0;
+  short defaultColWidth = 0;
+  long selectionFlags = 0;
+  plat::FontInfo fontInfo{};
+  Point textOffset{0, 0};
+  long dblClickCmd = 0;
+  bool drawActiveBorder = false;
+  bool clipCells = false;
+  Rect clipRect{0, 0, 0, 0};
+  short rowBorderSize = 0, rowBorderMode = 0;
+  plat::Pattern rowBorderPat{};
+  short colBorderSize = 0, colBorderMode = 0;
+  plat::Pattern colBorderPat{};
+};
+
+// The focus border a table puts round its scroll pane while it is the
+// target; it draws the pane's own border inside itself, and owns it.
+class CTableBorder : public CPaneBorder {
+ public:
+  explicit CTableBorder(CPaneBorder* inner) : innerBorder(inner) {}
+  ~CTableBorder() override;
+
+  void* GetBasedOn(short classId) override;
+  void DrawBorder(Rect* r) override;
+
+  // The present inner border is deleted.
+  void SetInnerBorder(CPaneBorder* inner);
+  // Forgets the inner border without deleting it and answers it.
+  CPaneBorder* ClearInnerBorder();
+  CPaneBorder* GetInnerBorder() const { return innerBorder; }
+
+ private:
+  CPaneBorder* innerBorder;
+};
+
+// Tracks a click in a table: single cells, rectangles from an anchor,
+// adding with Command or the flags, and deselecting by Command-drag.
+class CTableDragger : public CMouseTask {
+ public:
+  CTableDragger(CTable* table, short modifiers, long flags);
+
+  void BeginTracking(LongPt* start) override;
+  void KeepTracking(LongPt* current, LongPt* previous, LongPt* start) override;
+  void EndTracking(LongPt* current, LongPt* previous, LongPt* start) override;
+  virtual void CalcAnchorCell(LongPt* start, Point cell);
+
+ protected:
+  Rect Between(Point a, Point b) const;
+
+  CTable* table;
+  Point anchorCell{0, 0};
+  Point lastCell{0, 0};
+  long flags;
+  short modifiers;
+  bool extend = false;
+  bool rectMode = false;
+  bool toggle = false;
+  bool deselecting = false;
+};
