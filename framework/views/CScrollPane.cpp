@@ -1,9 +1,7 @@
 #include "framework/views/CScrollPane.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <thread>
 
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPanorama.h"
@@ -40,16 +38,6 @@ void BarThumb(CScrollBar* bar, short delta) {
     pane->DoThumbDrag(0, delta);
   else
     pane->DoThumbDrag(delta, 0);
-}
-
-// Slows the repeat while the mouse is held on a page area. Under the
-// manual clock of the tests time moves instead of passing.
-void WaitTicks(unsigned ticks) {
-  if (plat::ManualClock()) {
-    plat::AdvanceTicks(ticks);
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 1000 / plat::kTicksPerSecond));
 }
 
 short Divisor(long extent) { return short(std::clamp(extent / kBarRange + 1, 1L, long(SHRT_MAX))); }
@@ -162,11 +150,11 @@ long CScrollPane::ArrowOrPageDelta(short part, short step, long span, short over
       delta = step;
       break;
     case plat::inPageUp:
-      WaitTicks(kPageScrollDelay);
+      plat::Delay(kPageScrollDelay);
       delta = std::min(-(span - overlap), -1L);
       break;
     case plat::inPageDown:
-      WaitTicks(kPageScrollDelay);
+      plat::Delay(kPageScrollDelay);
       delta = std::max(span - overlap, 1L);
       break;
     default:

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace plat {
 namespace {
@@ -29,5 +30,14 @@ bool ManualClock() { return gManual.load(); }
 void AdvanceTicks(UInt32 ticks) { gManualTicks.fetch_add(ticks); }
 
 void SetTicks(UInt32 ticks) { gManualTicks.store(ticks); }
+
+void Delay(UInt32 ticks) {
+  if (ManualClock()) {
+    AdvanceTicks(ticks);
+    return;
+  }
+  const UInt32 until = TickCount() + ticks;
+  while (TickCount() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 }  // namespace plat

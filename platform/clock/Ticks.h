@@ -18,4 +18,8 @@ bool ManualClock();
 void AdvanceTicks(UInt32 ticks);
 void SetTicks(UInt32 ticks);
 
+// Lets `ticks` ticks pass: a press that shows for a moment, a repeat slowed
+// down. With the manual clock the count moves on at once instead.
+void Delay(UInt32 ticks);
+
 }  // namespace plat

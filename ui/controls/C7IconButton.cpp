@@ -1,8 +1,6 @@
 #include "ui/controls/C7IconButton.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/GUIScale.h"
@@ -23,15 +21,6 @@ constexpr short kSubIconTitleSize = 12;
 constexpr short kSmallTitleSize = 9;
 constexpr short kTitleGap = 4;
 constexpr unsigned kSimulatedPressTicks = 8;
-
-void WaitTicks(unsigned ticks) {
-  if (plat::ManualClock()) {
-    plat::AdvanceTicks(ticks);
-    return;
-  }
-  const plat::UInt32 until = plat::TickCount() + ticks;
-  while (plat::TickCount() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
 
 void OffsetR(Rect* r, short dh, short dv) {
   r->left = short(r->left + dh);
@@ -242,7 +231,7 @@ void C7IconButton::SimulateClick() {
   Prepare();
   if (kind == kPush) {
     DrawIcon(true);
-    WaitTicks(kSimulatedPressTicks);
+    plat::Delay(kSimulatedPressTicks);
     DrawIcon(false);
   }
   DoGoodClick();

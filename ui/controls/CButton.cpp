@@ -1,26 +1,9 @@
 #include "ui/controls/CButton.h"
 
-#include <chrono>
-#include <thread>
-
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Draw.h"
-
-namespace {
-
-// The press shows for a moment; the manual clock of the tests just moves on.
-void WaitTicks(unsigned ticks) {
-  if (plat::ManualClock()) {
-    plat::AdvanceTicks(ticks);
-    return;
-  }
-  const plat::UInt32 until = plat::TickCount() + ticks;
-  while (plat::TickCount() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
-}  // namespace
 
 CButton::CButton() { wantsClicks = true; }
 
@@ -100,7 +83,7 @@ void CButton::SimulateClick() {
   Prepare();
   if (macControl) {
     plat::HiliteControl(macControl, 1);
-    WaitTicks(kSimulatedPressTicks);
+    plat::Delay(kSimulatedPressTicks);
     plat::HiliteControl(macControl, 0);
   }
   DoGoodClick(0);

@@ -1,8 +1,5 @@
 #include "ui/controls/CStdPopupPane.h"
 
-#include <chrono>
-#include <thread>
-
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
@@ -18,16 +15,6 @@ constexpr short kDefaultSize = 12;
 constexpr short kArrowSICN = 200;
 constexpr short kArrowIndex = 1;
 constexpr unsigned kKeyFlashTicks = 8;
-
-// The tests' manual clock just moves on.
-void WaitTicks(unsigned ticks) {
-  if (plat::ManualClock()) {
-    plat::AdvanceTicks(ticks);
-    return;
-  }
-  const plat::UInt32 until = plat::TickCount() + ticks;
-  while (plat::TickCount() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
 
 short Scaled(long n) { return short(GUIScaleSize(n)); }
 
@@ -173,6 +160,6 @@ void CStdPopupPane::DoKeyDown(char charCode, unsigned char keyCode, EventRef eve
   InvertTitle();
   DoCommand(command);
   menu->SelectItem(item, kPMToggle);
-  WaitTicks(kKeyFlashTicks);
+  plat::Delay(kKeyFlashTicks);
   InvertTitle();
 }

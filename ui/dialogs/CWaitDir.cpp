@@ -1,8 +1,5 @@
 #include "ui/dialogs/CWaitDir.h"
 
-#include <chrono>
-#include <thread>
-
 #include "framework/app/MenuBarLayer.h"
 #include "framework/core/EventHelpers.h"
 #include "framework/core/GUIScale.h"
@@ -29,15 +26,6 @@ constexpr long kCancelItem = 2;
 constexpr long kCountsItem = 3;
 constexpr short kMinimumHeight = 10;
 constexpr char kPeriod = '.';
-
-void WaitTicks(unsigned ticks) {
-  if (plat::ManualClock()) {
-    plat::AdvanceTicks(ticks);
-    return;
-  }
-  const plat::UInt32 until = plat::TickCount() + ticks;
-  while (plat::TickCount() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
 
 // The counts pane where the layout's item 3 lies, when the farm made nothing there.
 CTextPane* MakeCountsPane(CDLOGExtra* window, short dialogId) {
@@ -171,6 +159,6 @@ CProgressDir::CProgressDir(short dialogId, const char* message, CWaitStatus* wai
 CProgressDir::~CProgressDir() {
   if (bar && GetDLOGWindow() && GetDLOGWindow()->IsVisible()) {
     SetBarPos(GetMaxPos());
-    WaitTicks(kFullBarTicks);
+    plat::Delay(kFullBarTicks);
   }
 }

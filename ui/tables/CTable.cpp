@@ -325,44 +325,29 @@ void CTable::Draw(Rect* area) {
   }
 }
 
-void CTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
-  for (short col = firstCol; col <= lastCol; ++col) {
-    const Point cell{row, col};
-    LongRect pixels;
-    GetCellRect(cell, &pixels);
-    Rect r;
-    FrameToQDR(&pixels, &r);
-    if (clipCells) {
-      const Rect shown = Sect(r, clipRect);
-      if (IsEmpty(shown)) continue;
-      plat::ClipRect(&shown);
-    }
-    DrawCell(cell, &r);
-    if (hiliteEach && IsSelected(cell)) {
-      Rect one{row, col, short(row + 1), short(col + 1)};
-      Hilite(&one, true);
-    }
+void CTable::DrawOneCell(Point cell, bool hiliteEach) {
+  LongRect pixels;
+  GetCellRect(cell, &pixels);
+  Rect r;
+  FrameToQDR(&pixels, &r);
+  if (clipCells) {
+    const Rect shown = Sect(r, clipRect);
+    if (IsEmpty(shown)) return;
+    plat::ClipRect(&shown);
+  }
+  DrawCell(cell, &r);
+  if (hiliteEach && IsSelected(cell)) {
+    Rect one{cell.v, cell.h, short(cell.v + 1), short(cell.h + 1)};
+    Hilite(&one, true);
   }
 }
 
+void CTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
+  for (short col = firstCol; col <= lastCol; ++col) DrawOneCell(Point{row, col}, hiliteEach);
+}
+
 void CTable::DrawCol(short col, short firstRow, short lastRow, bool hiliteEach) {
-  for (short row = firstRow; row <= lastRow; ++row) {
-    const Point cell{row, col};
-    LongRect pixels;
-    GetCellRect(cell, &pixels);
-    Rect r;
-    FrameToQDR(&pixels, &r);
-    if (clipCells) {
-      const Rect shown = Sect(r, clipRect);
-      if (IsEmpty(shown)) continue;
-      plat::ClipRect(&shown);
-    }
-    DrawCell(cell, &r);
-    if (hiliteEach && IsSelected(cell)) {
-      Rect one{row, col, short(row + 1), short(col + 1)};
-      Hilite(&one, true);
-    }
-  }
+  for (short row = firstRow; row <= lastRow; ++row) DrawOneCell(Point{row, col}, hiliteEach);
 }
 
 std::string CTable::GetCellText(Point cell, short /*width*/) {

@@ -128,6 +128,8 @@ class CTable : public CPanorama {
   void AddCells(bool rows, short count, short after);
   void DeleteCells(bool rows, short count, short start);
   short FindIn(CRunArray* sizes, long count, long offset);
+  // One cell of a row or column being drawn, clipped when the table clips.
+  void DrawOneCell(Point cell, bool hiliteEach);
   // Every cell of the table as a range.
   Rect AllCells() const { return cellBounds; }
 
