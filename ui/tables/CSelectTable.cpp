@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/ControlClassIds.h"
+#include "ui/tables/CEditPanel.h"
 #include "ui/tables/TableClassIds.h"
 
 namespace {
@@ -43,7 +44,15 @@ CSelectTable::CSelectTable(CView* enclosure, CBureaucrat* supervisor, long width
                            SizingOption hSizing, SizingOption vSizing)
     : CArrayPane(enclosure, supervisor, width, height, h, v, hSizing, vSizing) {}
 
-CSelectTable::~CSelectTable() = default;
+CSelectTable::~CSelectTable() { delete panelManager; }
+
+bool CSelectTable::Validate() { return !panelManager || panelManager->Validate(); }
+
+void CSelectTable::SetPanelManager(CEditPanelManager* manager) {
+  if (manager == panelManager) return;
+  delete panelManager;
+  panelManager = manager;
+}
 
 void* CSelectTable::GetBasedOn(short classId) {
   return classId == kClassCSelectTable ? this : CArrayPane::GetBasedOn(classId);

@@ -9,6 +9,7 @@
 #include "ui/tables/CArrayPane.h"
 
 class C7IconButton;
+class CEditPanelManager;
 
 // Edit-button flags.
 enum : short {
@@ -39,7 +40,11 @@ class CSelectTable : public CArrayPane {
   void DeselectRect(Rect* cells, bool redraw) override;
   void SetArray(CArray* a, bool owns) override;
 
-  virtual bool Validate() { return true; }
+  // Pending edits in the panel manager's panel must validate first.
+  virtual bool Validate();
+  // Deletes the present manager; the table owns the new one.
+  virtual void SetPanelManager(CEditPanelManager* manager);
+  virtual CEditPanelManager* GetPanelManager() { return panelManager; }
   virtual void SetColumnMode(bool perRow, bool rows);
   virtual void PlaceEditButtons();
   virtual void OffsetEditButtons(short h, short v);
@@ -71,6 +76,7 @@ class CSelectTable : public CArrayPane {
                            const std::string& name);
   void DeleteButtons();
 
+  CEditPanelManager* panelManager = nullptr;
   bool oneObjectPerRow = true;
   bool wholeRows = true;
   unsigned long dragClipType = 0;

@@ -8,4 +8,5 @@ enum : short {
   kClassCSelectTable = 1103,
   // The sortable list: the select table places its buttons higher over it.
   kClassCPopTable = 1104,
+  kClassCEditPanel = 1105,
 };
