@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/CArray.h"
 #include "framework/core/CException.h"
+#include "framework/core/CTask.h"
 #include "framework/core/Failures.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
@@ -50,6 +52,16 @@ class NumberPanel : public CEditPanel {
   CIntegerText* field = nullptr;
 };
 
+// The top of the chain keeps the typing tasks, as the application would.
+class TaskKeeper : public CBureaucrat {
+ public:
+  TaskKeeper() : CBureaucrat(nullptr) {}
+  void Notify(CTask* task) override {
+    if (task) tasks.emplace_back(task);
+  }
+  std::vector<std::unique_ptr<CTask>> tasks;
+};
+
 class CEditPanelTest : public UiTest {
  protected:
   void SetUp() override {
@@ -57,7 +69,7 @@ class CEditPanelTest : public UiTest {
     // The field's complaint is an alert of the program's dialog resources.
     ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/dialogs.json"), plat::noErr);
     w = PlainWindow();
-    host = new CPane(w, w, 300, 250, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+    host = new CPane(w, &keeper, 300, 250, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
     table = new CSelectTable(w, w, 200, 100, 10, 260, sizFIXEDLEFT, sizFIXEDTOP);
     manager = new CEditPanelManager;
     table->SetPanelManager(manager);
@@ -83,6 +95,7 @@ class CEditPanelTest : public UiTest {
     }
   }
 
+  TaskKeeper keeper;  // outlives the windows StopAll closes
   CWindow* w = nullptr;
   CPane* host = nullptr;
   CSelectTable* table = nullptr;
