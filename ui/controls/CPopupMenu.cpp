@@ -8,10 +8,10 @@
 #include "framework/scripting/TextFold.h"
 #include "platform/draw/Draw.h"
 #include "ui/controls/PopupClassIds.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
-constexpr unsigned char kEscape = 27;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -154,7 +154,7 @@ void CPopupMenu::SelectItemName(std::string_view name, tPMSelectAction action) {
 void CPopupMenu::CheckCmdKey(char ch, unsigned char /*keyCode*/, EventRef event, long* command, short* item) {
   *command = 0;
   *item = 0;
-  if (!GetEventHasCommandKeyDown(event) || static_cast<unsigned char>(ch) == kEscape || !macMenu) return;
+  if (!GetEventHasCommandKeyDown(event) || static_cast<unsigned char>(ch) == kEscapeChar || !macMenu) return;
   const char key = Upper(ch);
   for (short i = 1; i <= GetNumItems(); ++i) {
     plat::UInt16 cmd = 0;

@@ -29,11 +29,11 @@
 #include "ui/text/CEditText.h"
 #include "ui/text/SpecialFields.h"
 #include "ui/text/TextClassIds.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
 constexpr char kAtSign = '@';
-constexpr char kTabChar = 9;
 constexpr long kFrameBorderFlags = 15;
 constexpr long kNoLengthLimit = 2147483647;
 constexpr short kAppTextFont = 3;

@@ -16,11 +16,11 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/TextClassIds.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
 constexpr short kDialogScrollStep = 10;
-constexpr char kReturnChar = 13;
 
 // Document kinds come with scroll bars and a size box.
 bool ScrollsForKind(short kind) { return kind == 0 || kind == 8; }

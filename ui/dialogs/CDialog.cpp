@@ -10,12 +10,10 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/TextClassIds.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
-constexpr char kTab = 9;
-constexpr char kReturn = 13;
-constexpr char kEnter = 3;
 // The panorama's scroll steps, in pixels.
 constexpr short kScrollStep = 10;
 // Room kept round a field scrolled into view.
@@ -206,11 +204,11 @@ void CDialog::ProviderChanged(CCollaborator* provider, long reason, void* info) 
 }
 
 void CDialog::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
-  if (charCode == kTab) {
+  if (charCode == kTabChar) {
     DoTab(!GetEventHasShiftKeyDown(event));
     return;
   }
-  if (charCode == kReturn || charCode == kEnter) {
+  if (charCode == kReturnChar || charCode == kEnterChar) {
     if (defaultButton) {
       defaultButton->SimulateClick();
       return;

@@ -14,13 +14,10 @@
 #include "platform/resources/Resources.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/text/CTextEditTask.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
-constexpr char kEnterChar = 3;
-constexpr char kTabChar = 9;
-constexpr char kReturnChar = 13;
-constexpr char kEscapeChar = 27;
 // The Edit menu, which a modal dialog opens only while a field holds the target.
 constexpr short kEditMenuID = 3;
 

@@ -8,15 +8,10 @@
 #include "platform/resources/Resources.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CTitlePane.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
-constexpr unsigned char kEnter = 3;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kReturn = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kFirstArrow = 28;
-constexpr unsigned char kLastArrow = 31;
 constexpr short kTabName = 1;
 constexpr short kReturnName = 2;
 
@@ -40,9 +35,9 @@ void* CSingleCharFld::GetBasedOn(short classId) {
 
 void CSingleCharFld::TypeSingleChar(unsigned char c) {
   std::string text;
-  if (c == kTab)
+  if (c == kTabChar)
     text = KeyName(kTabName);
-  else if (c == kReturn)
+  else if (c == kReturnChar)
     text = KeyName(kReturnName);
   else
     text.assign(1, char(c));
@@ -51,7 +46,7 @@ void CSingleCharFld::TypeSingleChar(unsigned char c) {
 
 void CSingleCharFld::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
   const auto c = static_cast<unsigned char>(charCode);
-  if (c == kReturn || c == kEnter || c == kEscape || (c >= kFirstArrow && c <= kLastArrow)) {
+  if (c == kReturnChar || c == kEnterChar || c == kEscapeChar || (c >= kFirstArrowChar && c <= kLastArrowChar)) {
     if (supervisor) supervisor->DoKeyDown(charCode, keyCode, event);
     return;
   }
@@ -77,7 +72,7 @@ unsigned char CSingleCharFld::GetChar() {
   if (text.length() == 1) return static_cast<unsigned char>(static_cast<const char*>(text)[0]);
   if (text.length() == 0) return 0;
   const std::string s(static_cast<const char*>(text));
-  if (s == KeyName(kTabName)) return kTab;
-  if (s == KeyName(kReturnName)) return kReturn;
+  if (s == KeyName(kTabName)) return kTabChar;
+  if (s == KeyName(kReturnName)) return kReturnChar;
   return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/GUIScale.h"
 #include "framework/menus/CBartenderQ.h"
+#include "framework/views/CPanorama.h"
 #include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/views/ViewGlobals.h"
@@ -16,14 +18,9 @@
 
 namespace {
 
-constexpr long cmdCut = 18;
-constexpr long cmdCopy = 19;
-constexpr long cmdClear = 21;
 constexpr long cmdNewObject = 2000;
 constexpr long cmdGetInfo = 2002;
-constexpr short kKindNames = 2015;
 constexpr short kButtonHelp = 2030;
-constexpr unsigned char kEndKeyCode = 119;
 constexpr short kButtonSize = 14;
 
 std::string Help(short index, const std::string& name) {
@@ -213,7 +210,7 @@ void CSelectTable::AddEditButtons(CPane* pane, short flags) {
   editButtonFlags = flags;
   DeleteButtons();
   std::string name;
-  if (objectType) plat::GetIndString(name, kKindNames, objectType);
+  if (objectType) plat::GetIndString(name, CBartenderQ::kKindNames, objectType);
   if (flags & kEditButtonDelete) deleteButton = MakeButton(pane, 2110, cmdClear, 12, 16, name);
   if (flags & kEditButtonNew) newButton = MakeButton(pane, 2111, cmdNewObject, 3, 7, name);
   if (flags & kEditButtonInfo) infoButton = MakeButton(pane, 2180, cmdGetInfo, 5, 8, name);
@@ -308,7 +305,7 @@ void CSelectTable::DoClick(EventRef event, Point where, short modifiers, long wh
 
 void CSelectTable::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
   const auto c = static_cast<unsigned char>(charCode);
-  if (keyCode == kEndKeyCode) {
+  if (keyCode == kEndKey) {
     if (!wholeRows || !scrollPane) return;
     long extentH = 0, extentV = 0, spanH = 0, spanV = 0;
     GetExtent(&extentH, &extentV);

@@ -13,15 +13,10 @@
 #include "ui/PaneServices.h"
 #include "ui/text/TextClassIds.h"
 #include "ui/text/TextCommands.h"
+#include "ui/KeyChars.h"
 
 namespace {
 
-constexpr char kEnterChar = 3;
-constexpr char kTabChar = 9;
-constexpr char kReturnChar = 13;
-constexpr char kEscapeChar = 27;
-constexpr char kDeleteChar = 127;
-constexpr unsigned char kForwardDeleteKey = 0x75;
 constexpr long kMaxShown = 255;
 
 bool IsPasswordCharacter(char c) {
@@ -134,7 +129,7 @@ void CPasswordField::ReplaceHidden(const char* bytes, long length) {
 void CPasswordField::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
   const bool commandKey = event && (event->modifiers & plat::cmdKey);
   const bool leaves = commandKey || IsDialogKey(charCode) || IsNavigationCharacter(charCode);
-  if (leaves && keyCode != kForwardDeleteKey) {
+  if (leaves && keyCode != kFwdDeleteKey) {
     // Moving on keeps the password, also when all of it is selected.
     CDialogTextFix::DoKeyDown(charCode, keyCode, event);
     return;
@@ -146,7 +141,7 @@ void CPasswordField::DoKeyDown(char charCode, unsigned char keyCode, EventRef ev
     EmptyField();
     BroadcastChange(kTextChanged, nullptr);
   }
-  if (charCode == kBackspaceChar || charCode == kDeleteChar || keyCode == kForwardDeleteKey) {
+  if (charCode == kBackspaceChar || charCode == kDeleteChar || keyCode == kFwdDeleteKey) {
     EmptyField();
     return;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The commands and menus the text panes answer.
 
+#include "ui/KeyChars.h"
+
 constexpr long cmdSelectAll = 23;
 // Faces: Plain, then Bold, Italic, Underline, Outline, Shadow, Condense,
 // Extend, each the face bit 1 << (command - cmdBold).
@@ -37,4 +39,3 @@ constexpr unsigned char kLeftArrowKey = 0x7B;
 constexpr unsigned char kRightArrowKey = 0x7C;
 constexpr unsigned char kDownArrowKey = 0x7D;
 constexpr unsigned char kUpArrowKey = 0x7E;
-constexpr char kBackspaceChar = 8;

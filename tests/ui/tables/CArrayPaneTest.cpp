@@ -5,15 +5,10 @@
 #include <string>
 
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/tables/TableFixture.h"
 
 namespace uitest {
 namespace {
-
-std::unique_ptr<CArray> Longs(long count) {
-  auto a = std::make_unique<CArray>(long(sizeof(long)), 4);
-  for (long i = 1; i <= count; ++i) a->InsertAtIndex(&i, i);
-  return a;
-}
 
 class CArrayPaneTest : public UiTest {
  protected:

@@ -4,16 +4,11 @@
 
 #include "framework/menus/CBartender.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/tables/TableFixture.h"
 #include "ui/controls/C7IconButton.h"
 
 namespace uitest {
 namespace {
-
-std::unique_ptr<CArray> Longs(long count) {
-  auto a = std::make_unique<CArray>(long(sizeof(long)), 4);
-  for (long i = 1; i <= count; ++i) a->InsertAtIndex(&i, i);
-  return a;
-}
 
 class CSelectTableTest : public UiTest {
  protected:
