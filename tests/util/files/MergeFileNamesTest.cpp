@@ -96,6 +96,37 @@ TEST_F(MergeFileNamesTest, OtherwiseTheSaveDialogAsks) {
   EXPECT_EQ(ref.parID, Folder(docs / "Results").second);
 }
 
+TEST_F(MergeFileNamesTest, TheTemplateOfAMergeCommand) {
+  struct Case {
+    const char* name;
+    OSType type;
+  };
+  const Case cases[] = {{"Labels.lbl", FourCC("LTmp")}, {"Letter.rtf", FourCC("RTF ")}, {"Plain.txt", FourCC("TEXT")}};
+  for (const Case& c : cases) {
+    WriteText(docs / c.name, "x");
+    app.mergeCommand = 3001;
+    app.mergeTemplate = SpecOf(docs / c.name);
+    FileRef ref;
+    plat::FInfo info;
+    ASSERT_TRUE(GetMergeFileRef(3001, &ref, &info)) << c.name;
+    EXPECT_EQ(plat::PStringView(ref.name), c.name);
+    EXPECT_EQ(info.fdType, c.type) << c.name;
+  }
+  // A label template keeps its kind whatever finder type it was given.
+  plat::FInfo plain;
+  plain.fdType = FourCC("TEXT");
+  if (plat::FSpSetFInfo(SpecOf(docs / "Labels.lbl"), plain) == plat::noErr) {
+    app.mergeTemplate = SpecOf(docs / "Labels.lbl");
+    FileRef ref;
+    plat::FInfo info;
+    ASSERT_TRUE(GetMergeFileRef(3001, &ref, &info));
+    EXPECT_EQ(info.fdType, FourCC("LTmp"));
+  }
+  FileRef ref;
+  plat::FInfo info;
+  EXPECT_FALSE(GetMergeFileRef(3002, &ref, &info)) << "a command without a template";
+}
+
 TEST_F(MergeFileNamesTest, UsefulFilesByType) {
   struct Case {
     OSType type;

@@ -66,7 +66,11 @@ class TestOfficeApp : public COfficeApplication {
   void Quit() override { ++quits; }
   void ScanAppFolder(short kind) override { scans.push_back(kind); }
   void BuildMatchFileList(CArray*, ConstStringPtr, OSType) override {}
-  bool GetMergeTemplate(long, plat::FSSpec*) override { return false; }
+  bool GetMergeTemplate(long command, plat::FSSpec* file) override {
+    if (command != mergeCommand) return false;
+    *file = mergeTemplate;
+    return true;
+  }
 
   bool prefsExist = true, automatic = false, away = false, propsOpen = true, returnSync = false;
   bool hasMergeResults = false;
@@ -74,6 +78,8 @@ class TestOfficeApp : public COfficeApplication {
   std::string mergeResultsName, defaultCatalogue, labelTemplate;
   plat::SInt16 templatesVol = 0, homeVol = 0;
   plat::SInt32 templatesDir = 0, homeDir = 0;
+  long mergeCommand = -1;
+  plat::FSSpec mergeTemplate;
   std::vector<long> commands;
   std::vector<short> scans;
   int quits = 0;

@@ -232,6 +232,18 @@ TEST_F(OfficeScanTest, ACancelOfTheWaiterStopsTheScanWithErrorOneKeepingWhatWasF
   Write(office / "A" / "Adams.cus");
   Write(office / "B" / "Baker.cus");
   Write(office / "C" / "Clark.cus");
+  Write(office / "B" / "Locked" / "Hidden.cus");
+  fs::permissions(office / "B" / "Locked", fs::perms::none);
+  // A folder that cannot be read ends its own part of the scan quietly.
+  {
+    Registries all;
+    Scan(all, office);
+    const Names names = RefNames(all.customers.get());
+    EXPECT_TRUE(names == (Names{"Adams.cus", "Baker.cus", "Clark.cus"}) ||
+                names == (Names{"Adams.cus", "Baker.cus", "Clark.cus", "Hidden.cus"}));  // as root
+  }
+  fs::permissions(office / "B" / "Locked", fs::perms::owner_all);
+  dialogs.waits = 0;
   dialogs.cancelAtWait = 3;  // the office, A, then B
   Registries r;
   auto [vol, dir] = Folder(office);
