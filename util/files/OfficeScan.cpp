@@ -47,7 +47,7 @@ enum : short {
 constexpr short kAlertsList = 2002;
 constexpr short kAliasFailed = 22;
 constexpr short kSurplusCopies = 68;
-constexpr short kButtonTitlesList = 2003;
+// Titles of the button-title list.
 constexpr short kGoOnTitle = 4;
 constexpr short kStopTitle = 64;
 constexpr short kLabelNamesList = 2022;
@@ -151,18 +151,13 @@ OSType ScanType(const Item& item) {
 // The finder label lives in bits 1 to 3 of the finder flags.
 plat::SInt16 FinderLabel(const plat::FInfo& info) { return plat::SInt16((info.fdFlags >> 1) & 7); }
 
-template <typename T>
-long FindEntry(CArray* array, T* entry, long (*compare)(const void*, const void*)) {
-  return array->Search(entry, compare);
-}
-
 void AddCustomerFile(CArray* customers, const Item& item) {
   if (!customers) return;
   CustFileEntry entry;
   FSSpec2FileRef(item.spec, &entry.ref);
   entry.modDate = item.info.modDate;
   entry.label = FinderLabel(item.info.finderInfo);
-  const long at = FindEntry(customers, &entry, FindCustSpecInList);
+  const long at = customers->Search(&entry, FindCustSpecInList);
   if (at < 0) {
     customers->Add(&entry);
     return;
@@ -176,7 +171,7 @@ void AddFileRefOnce(CArray* registry, const plat::FSSpec& spec) {
   if (!registry) return;
   FileRef ref;
   FSSpec2FileRef(spec, &ref);
-  if (FindEntry(registry, &ref, FindFileRefInList) < 0) registry->Add(&ref);
+  if (registry->Search(&ref, FindFileRefInList) < 0) registry->Add(&ref);
 }
 
 void NoteLabelTemplate(const Item& item) {
