@@ -269,6 +269,8 @@ TEST_F(FileListDialogsTest, ThreeCopiesAreDeletedDownToOne) {
     EXPECT_EQ(Title(dir, 1), "Delete");
     EXPECT_EQ(Title(dir, 3), "Quit");
     EXPECT_EQ(ListOf(dir)->GetIconID(), kSharedFileIcon);
+    const auto file = fs::temp_directory_path() / "vq-delete-copies.png";
+    EXPECT_EQ(plat::SaveScreenPNG(file, Bounds(dir->GetWindow())), plat::noErr);
     ClickRow(ListOf(dir), 0);
   });
   chore.phases.push_back([&] { ClickItem(dir, 1); });
