@@ -99,13 +99,11 @@ bool AskToGoOnAfterAliasFailure(std::string_view name, OSErr err) {
   return service && service->ConfirmDialog(text, kGoOnTitle, kStopTitle, 0);
 }
 
-// Application bundles are folders the walkers do not enter: a name ending
-// in ".app", or a "Contents" folder that holds a "PkgInfo".
-bool IsPackageFolder(std::string_view name, plat::SInt16 vRefNum, plat::SInt32 dirID) {
+// Application bundles are folders the walkers do not enter; here they are
+// known by their name, which ends in ".app".
+bool IsPackageFolder(std::string_view name) {
   constexpr std::string_view kApp = ".app";
-  if (name.size() > kApp.size() && EqualFileName(name.substr(name.size() - kApp.size()), kApp)) return true;
-  plat::FSSpec info;
-  return plat::FSMakeFSSpec(vRefNum, dirID, std::string_view(":Contents:PkgInfo"), &info) == plat::noErr;
+  return name.size() > kApp.size() && name.substr(name.size() - kApp.size()) == kApp;
 }
 
 // One item of a folder as the walkers see it, aliases resolved.
@@ -274,7 +272,7 @@ void ScanFolder(Walk& walk, const Registries& reg, plat::SInt32 dirID, plat::SIn
     if (item.info.isFolder) {
       ++*depth;
       if (item.viaAlias) AddFileRefOnce(reg.aliases, item.aliasSpec);
-      if (!IsPackageFolder(plat::PStringView(item.spec.name), item.spec.vRefNum, item.info.dirID))
+      if (!IsPackageFolder(plat::PStringView(item.spec.name)))
         ScanFolder(walk, reg, item.info.dirID, item.spec.vRefNum, depth);
       --*depth;
       continue;
@@ -325,7 +323,7 @@ void WalkForTypes(Walk& walk, CArray* found, plat::SInt32 dirID, plat::SInt16 vR
     Item item;
     if (!ExamineItem(vRefNum, dirID, names[std::size_t(index - 1)], &item)) continue;
     if (item.info.isFolder) {
-      if (!IsPackageFolder(plat::PStringView(item.spec.name), item.spec.vRefNum, item.info.dirID))
+      if (!IsPackageFolder(plat::PStringView(item.spec.name)))
         WalkForTypes(walk, found, item.info.dirID, item.spec.vRefNum, type1, type2, type3);
       continue;
     }

@@ -27,8 +27,6 @@ TEST_F(OfficeScanTest, AnOfficeTreeFillsTheRegistriesAndEachFolderIsScannedOnceP
   Write(office / "Shared" / "Offer.vqe");  // only templates take e-mail templates
   Write(office / "Labels" / "Mailing Labels.lbl");
   Write(office / "Tools.app" / "Inside.cus");
-  Write(office / "Bundle" / "Contents" / "PkgInfo", "APPL????");
-  Write(office / "Bundle" / "Contents" / "Inside.pls");
   Write(office / "manual" / "Manual.cus");
   Write(office / "Help" / "Help.cus");
   fs::create_symlink(office / "Shared", office / "Shared link");
