@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/CException.h"
+#include "platform/files/FileTestFolder.h"
 #include "platform/text/Utf8.h"
 #include "util/files/Folders.h"
 
@@ -20,27 +21,26 @@ using namespace plat;
 
 namespace {
 
-class NavigationDialogs : public ::testing::Test {
+class NavigationDialogs : public FileTestFolder {
  protected:
   void SetUp() override {
-    root = fs::path(std::getenv("TMPDIR")) / "navigation";
-    fs::remove_all(root);
-    fs::create_directories(root / "Letters");
-    Touch(root / "Smith.cus", "x");
-    Touch(root / "notes.doc", "x");
-    Touch(root / "Tools.app" / "Contents" / "PkgInfo", "APPLtool");
-    Touch(root / "Data.app" / "Contents" / "PkgInfo", "CustvCus\n");
-    fs::create_directories(root / "Broken.app" / "Contents");
-    Touch(root / "Short.app" / "Contents" / "PkgInfo", "APPLtoo");
+    FileTestFolder::SetUp();
+    fs::create_directories(docs / "Letters");
+    Touch(docs / "Smith.cus", "x");
+    Touch(docs / "notes.doc", "x");
+    Touch(docs / "Tools.app" / "Contents" / "PkgInfo", "APPLtool");
+    Touch(docs / "Data.app" / "Contents" / "PkgInfo", "CustvCus\n");
+    fs::create_directories(docs / "Broken.app" / "Contents");
+    Touch(docs / "Short.app" / "Contents" / "PkgInfo", "APPLtoo");
     ClearFileDialogScript();
     FSSpec spec;
-    ASSERT_EQ(PathToFSSpec(root, &spec), noErr);
+    ASSERT_EQ(PathToFSSpec(docs, &spec), noErr);
     vRefNum = spec.vRefNum;
     ASSERT_EQ(GetFolderID(spec, &dirID), noErr);
   }
   void TearDown() override {
     ClearFileDialogScript();
-    fs::remove_all(root);
+    FileTestFolder::TearDown();
   }
   static void Touch(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -48,7 +48,6 @@ class NavigationDialogs : public ::testing::Test {
   }
   static std::string Name(const FSSpec& spec) { return std::string(PStringView(spec.name)); }
 
-  fs::path root;
   SInt16 vRefNum = 0;
   SInt32 dirID = 0;
 };
@@ -81,9 +80,9 @@ TEST_F(NavigationDialogs, TheChosenItemsTypeComesFromItsPackageItsNameOrItsExten
     OSType type;
   };
   const Case cases[] = {
-      {root / "Smith.cus", "Smith.cus", FourCC("Cust")},
-      {root / "Tools.app", "Tools.app", FourCC("APPL")},
-      {root / "notes.doc", "notes.doc", 0},
+      {docs / "Smith.cus", "Smith.cus", FourCC("Cust")},
+      {docs / "Tools.app", "Tools.app", FourCC("APPL")},
+      {docs / "notes.doc", "notes.doc", 0},
   };
   const OSType cust = FourCC("Cust");
   for (const Case& c : cases) {
@@ -103,7 +102,7 @@ TEST_F(NavigationDialogs, SaveDialogProposesTheTypesExtensionAndAddsItToATypedNa
   };
   const Case cases[] = {{"Summary", "Summary.txt"}, {"Report.txt", "Report.txt"}};
   for (const Case& c : cases) {
-    PushFileDialogAnswer(FileDialogAnswer::Choose(root / "Letters" / c.typed));
+    PushFileDialogAnswer(FileDialogAnswer::Choose(docs / "Letters" / c.typed));
     FSSpec spec;
     Str255 name;
     SetPString(name, "Report");
@@ -137,7 +136,7 @@ TEST_F(NavigationDialogs, RepliesAnswerFalseOnACancelAndRaiseOtherErrors) {
     fs::path folder;
     std::string name;
   };
-  const Case cases[] = {{root / "Tools.app", "Tools.app"}, {root / "Letters", "No name"}};
+  const Case cases[] = {{docs / "Tools.app", "Tools.app"}, {docs / "Letters", "No name"}};
   for (const Case& c : cases) {
     FSSpec named;
     ASSERT_EQ(PathToFSSpec(c.folder, &named), noErr);
@@ -152,7 +151,7 @@ TEST_F(NavigationDialogs, RepliesAnswerFalseOnACancelAndRaiseOtherErrors) {
 }
 
 TEST_F(NavigationDialogs, PackagesAreFoldersNamedDotAppAndTheirInfoNeedsEightBytes) {
-  Touch(root / "Fake.app", "a file");
+  Touch(docs / "Fake.app", "a file");
   struct Case {
     const char* name;
     bool package;
@@ -196,7 +195,7 @@ TEST_F(NavigationDialogs, OptionsAndTheDefaultLocation) {
   EXPECT_TRUE(options.message.empty());
 
   FSSpec letters;
-  ASSERT_EQ(PathToFSSpec(root / "Letters", &letters), noErr);
+  ASSERT_EQ(PathToFSSpec(docs / "Letters", &letters), noErr);
   SInt32 lettersID = 0;
   ASSERT_EQ(GetFolderID(letters, &lettersID), noErr);
   AEDesc location;
@@ -211,7 +210,7 @@ TEST_F(NavigationDialogs, OptionsAndTheDefaultLocation) {
   AEDisposeDesc(&location);
 
   // The open dialog starts there.
-  Touch(root / "Letters" / "Jones.cus", "x");
+  Touch(docs / "Letters" / "Jones.cus", "x");
   PushFileDialogAnswer(FileDialogAnswer::Cancel());
   FSSpec spec;
   OSType type = 0;

@@ -14,6 +14,7 @@
 
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "platform/files/FileTestFolder.h"
 #include "platform/files/Files.h"
 
 namespace fs = std::filesystem;
@@ -54,20 +55,17 @@ TEST(Applications, AnApplicationKnownOnlyByCreatorCannotBeFound) {
   EXPECT_EQ(gLastMessage, SpecifyMsg(kDataErrorList, kNoApplicationError));
 }
 
-class Launching : public ::testing::Test {
+class Launching : public FileTestFolder {
  protected:
   void SetUp() override {
-    root = fs::path(std::getenv("TMPDIR")) / "launching";
-    fs::remove_all(root);
+    FileTestFolder::SetUp();
     fs::create_directories(root / "Tools");
   }
-  void TearDown() override { fs::remove_all(root); }
   plat::FSSpec Spec(const fs::path& p) {
     plat::FSSpec spec;
     EXPECT_EQ(plat::PathToFSSpec(p, &spec), plat::noErr);
     return spec;
   }
-  fs::path root;
 };
 
 TEST_F(Launching, AProgramStartsInItsFolderWithItsArgumentsAsTheyStand) {

@@ -13,6 +13,7 @@
 
 #include "framework/menus/CBartender.h"
 #include "platform/draw/Fonts.h"
+#include "platform/files/FileTestFolder.h"
 #include "platform/resources/Resources.h"
 
 namespace fs = std::filesystem;
@@ -28,20 +29,22 @@ std::vector<std::string> Items(MenuRef menu) {
   return out;
 }
 
-class ResourceMenus : public ::testing::Test {
+class ResourceMenus : public FileTestFolder {
  protected:
   void SetUp() override {
+    FileTestFolder::SetUp();
     menu = NewMenu(kMenu, "Sounds");
     InsertMenu(menu, hierMenu);
-    root = fs::path(std::getenv("TMPDIR")) / "resource-menus";
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    savedDataHome = dataHome ? dataHome : "";
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   }
   void TearDown() override {
     for (SInt16 id : added) RemoveResource(kSoundType, id);
     DisposeMenu(menu);
     ::unsetenv("XDG_DATA_DIRS");
-    fs::remove_all(root);
+    ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+    FileTestFolder::TearDown();
   }
   void AddSound(SInt16 id, const std::string& name) {
     AddResource({kSoundType, id, name, nlohmann::json::object()});
@@ -53,7 +56,7 @@ class ResourceMenus : public ::testing::Test {
   }
 
   MenuRef menu = nullptr;
-  fs::path root;
+  std::string savedDataHome;
   std::vector<SInt16> added;
 };
 
@@ -98,7 +101,6 @@ TEST_F(ResourceMenus, SoundMenuListsFilesOfBothSoundsFoldersBeforeTheLastItem) {
   // folders (a folder's own before those inside it) and the local one, each
   // before the last item.
   EXPECT_EQ(Items(menu), (std::vector<std::string>{"None", "Chime", "Bell", "Mine", "Beep Beep"}));
-  fs::remove_all(local);
 }
 
 TEST_F(ResourceMenus, FontMenuHoldsEachInstalledFamilyOnceButNotTheHiddenOnes) {

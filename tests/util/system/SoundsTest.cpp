@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock/Ticks.h"
+#include "platform/files/FileTestFolder.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/SoundFolders.h"
 #include "platform/sound/Sounds.h"
@@ -123,13 +124,15 @@ TEST(AiffReader, RefusesEveryDamagedOrUnsupportedForm) {
   }
 }
 
-class Sounds : public ::testing::Test {
+class Sounds : public FileTestFolder {
  protected:
   void SetUp() override {
-    root = fs::path(std::getenv("TMPDIR")) / "sounds";
-    fs::remove_all(root);
+    FileTestFolder::SetUp();
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    savedDataHome = dataHome ? dataHome : "";
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     system = root / "share";
-    local = fs::path(std::getenv("XDG_DATA_HOME")) / "sounds";
+    local = root / "data" / "sounds";
     fs::create_directories(system / "sounds");
     fs::create_directories(local);
     ::setenv("XDG_DATA_DIRS", system.c_str(), 1);
@@ -140,8 +143,8 @@ class Sounds : public ::testing::Test {
     plat::UseManualClock(false);
     ::unsetenv("XDG_DATA_DIRS");
     plat::RemoveResource(kSoundType, 9300);
-    fs::remove_all(root);
-    fs::remove_all(local);
+    ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+    FileTestFolder::TearDown();
   }
   static void Write(const fs::path& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -152,7 +155,7 @@ class Sounds : public ::testing::Test {
     return out;
   }
 
-  fs::path root;
+  std::string savedDataHome;
   fs::path system;
   fs::path local;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clipboard/Scrap.h"
+#include "platform/files/FileTestFolder.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 
@@ -47,11 +48,12 @@ TEST(SystemServices, OwnersNameIsNeverEmptyForAnAccountThatExists) {
   EXPECT_FALSE(GetUserString().IsEmpty());
 }
 
-TEST(SystemServices, OneResourceComesOnlyFromTheCurrentResourceFile) {
+class OneResource : public FileTestFolder {};
+
+TEST_F(OneResource, OneResourceComesOnlyFromTheCurrentResourceFile) {
   plat::AddResource({FourCC("STR "), 9400, "", "the application's"});
   EXPECT_NE(Get1ResourceCanFail(FourCC("STR "), 9400), nullptr);
-  const std::filesystem::path file = std::filesystem::path(std::getenv("TMPDIR")) / "one-resource";
-  std::filesystem::remove(plat::ResourceForkPath(file));
+  const std::filesystem::path file = root / "one-resource";
   ASSERT_EQ(plat::CreateResFile(file), plat::noErr);
   const plat::SInt16 ref = plat::OpenResFile(file, 3);
   ASSERT_GT(ref, 0);
@@ -62,7 +64,6 @@ TEST(SystemServices, OneResourceComesOnlyFromTheCurrentResourceFile) {
   EXPECT_EQ(own->data, "the file's");
   plat::CloseResFile(ref);
   plat::RemoveResource(FourCC("STR "), 9400);
-  std::filesystem::remove(plat::ResourceForkPath(file));
 }
 
 TEST(SystemServices, BytesAreAppendedToABlock) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FileTestFolder.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -36,11 +37,10 @@ class RecordingMail : public CMailCentreService {
   std::vector<std::string> addresses;
 };
 
-class WebAddresses : public ::testing::Test {
+class WebAddresses : public FileTestFolder {
  protected:
   void SetUp() override {
-    root = fs::path(std::getenv("TMPDIR")) / "web-addresses";
-    fs::remove_all(root);
+    FileTestFolder::SetUp();
     fs::create_directories(root / "bin");
     record = root / "opened";
     // The stand-in browser: one line per argument it was given, each run
@@ -74,7 +74,7 @@ class WebAddresses : public ::testing::Test {
     SetMailCentreService(nullptr);
     plat::RemoveResource(FourCC("STR#"), 2002);
     plat::RemoveResource(FourCC("STR#"), 2001);
-    fs::remove_all(root);
+    FileTestFolder::TearDown();
   }
   std::vector<std::string> Opened() {
     std::ifstream in(record);
@@ -83,7 +83,6 @@ class WebAddresses : public ::testing::Test {
     return lines;
   }
 
-  fs::path root;
   fs::path record;
   std::string savedPath;
   RecordingDialogs dialogs;
