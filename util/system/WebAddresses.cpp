@@ -90,6 +90,7 @@ bool OpenURL(const char* address) {
 
 void OpenURLCore(const char* address) {
   std::string text = address ? address : "";
+  if (text.empty()) Failure(plat::paramErr, SpecifyMsg(kGeneralAlertsList, kWebAddressRefused));
   if (text.find("//") == std::string::npos && text.find(':') == std::string::npos) text = "http://" + text;
   const std::string scheme = SchemeOf(text);
   if (HoldsControlCharacter(text) || (scheme != "http" && scheme != "https" && scheme != "mailto")) {

@@ -113,7 +113,7 @@ TEST_F(WebAddresses, AddressesReachTheBrowserAsOneArgumentAndNeverThroughAShell)
 TEST_F(WebAddresses, OtherSchemesAndControlCharactersAreRefusedBeforeAnythingRuns) {
   const char* refused[] = {
       "file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "vendiquill-x:open", "http://a\nb",
-      "http://a\x7f", "mailto:a@b.c\r\nBcc: x@y.z",
+      "http://a\x7f", "mailto:a@b.c\r\nBcc: x@y.z", "",
   };
   for (const char* address : refused) {
     dialogs.alerts.clear();
