@@ -14,6 +14,7 @@
 
 #include "platform/clock/Ticks.h"
 #include "platform/files/FileTestFolder.h"
+#include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/SoundFolders.h"
 #include "platform/sound/Sounds.h"
@@ -189,6 +190,27 @@ TEST_F(Sounds, DamagedFilesAndNamesThatAreNotNamesPlayNothing) {
   EXPECT_FALSE(PlaySoundByName("../../Outside"));
   EXPECT_FALSE(PlaySoundFile("Broken", plat::kSystemDomain, FourCC("ssnd")));
   EXPECT_TRUE(Played().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sounds, TheProgramsOwnSoundsPlayAndTheClickStaysOutOfMenus) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/sounds.json"), plat::noErr);
+  EXPECT_TRUE(PlaySoundByName("Chime"));
+  EXPECT_TRUE(PlaySoundByName("Click1"));
+  ASSERT_EQ(plat::SoundsPlayed().size(), 2u);
+  EXPECT_GT(plat::SoundsPlayed()[0].frames, 1000u);
+  plat::MenuRef menu = plat::NewMenu(302, "Alarm");
+  plat::InsertMenu(menu, plat::hierMenu);
+  AddResourcesToMenu(302, kSoundType);
+  std::vector<std::string> items;
+  for (plat::SInt16 i = 1; i <= plat::CountMenuItems(menu); ++i) items.push_back(plat::GetMenuItemText(menu, i));
+  EXPECT_EQ(items, (std::vector<std::string>{"Chime"}));
+  plat::DisposeMenu(menu);
+  plat::RemoveResource(kSoundType, 128);
+  plat::RemoveResource(kSoundType, 129);
 }
 
 }  // namespace
