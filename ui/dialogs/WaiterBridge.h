@@ -10,6 +10,5 @@ class CWaiterBridge final : public CWaiterService {
   void SetStage(long level, long position, long maximum) override;
 };
 
-// Installs the bridge as the waiter service; done once when the dialogs'
-// layer starts.
+// Installs the bridge as the waiter service; every new waiter does it.
 void InstallWaiterBridge();

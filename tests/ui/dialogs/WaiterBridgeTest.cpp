@@ -26,7 +26,6 @@ class WaiterBridgeTest : public DialogTest {
     DialogTest::SetUp();
     ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/waiting.json"), plat::noErr);
     gUserPreferences = &prefs;
-    InstallWaiterBridge();
   }
   void TearDown() override {
     SetWaiterService(nullptr);
@@ -49,6 +48,7 @@ TEST_F(WaiterBridgeTest, CommandPeriodInTheWaitDialogStopsASort) {
   // With no wait dialog shown the stages go nowhere and the sort runs.
   EXPECT_FALSE(SortIt(&array, CompareLongs, nullptr, false)) << "already in descending order";
 
+  // Making the waiter connects it to the work below the windows.
   auto* waiter = new CWaitStatus(short(1), CWaitStatus::kCancellable, false, short(0));
   gWaiter = waiter;
   plat::AdvanceTicks(120);
