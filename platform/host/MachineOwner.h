@@ -11,7 +11,8 @@ namespace plat {
 constexpr SInt16 kOwnerNameStringID = -16096;
 
 // The full name is the first comma-separated field of the account's
-// comment; empty only when the account cannot be looked up at all.
+// comment. An account the database does not know gives $USER (or
+// $LOGNAME); empty when neither is set.
 std::string MachineOwnerName();
 
 }  // namespace plat

@@ -31,6 +31,9 @@ short FailureOf(const std::function<void()>& f) {
 }
 
 TEST(Applications, ThisProgramIsFoundByCreatorAndOthersAreNot) {
+  plat::ProcessSerialNumber self{0, plat::kCurrentProcess};
+  plat::ProcessInfoRec before;
+  ASSERT_EQ(plat::GetProcessInformation(&self, &before), plat::noErr);
   plat::SetCurrentProcessSignature(kApplicationType, FourCC("vCus"));
   plat::SetCurrentProcessName("Vendiquill");
   plat::ProcessSerialNumber psn;
@@ -46,7 +49,8 @@ TEST(Applications, ThisProgramIsFoundByCreatorAndOthersAreNot) {
   plat::SetCurrentProcessName("Caf\xC3\xA9 Tools");
   name = "CAFE TOOLS";
   EXPECT_EQ(FindProcess(kApplicationType, FourCC("xxxx"), &name, &psn), plat::noErr);
-  plat::SetCurrentProcessSignature(kApplicationType, FourCC("vCus"));
+  plat::SetCurrentProcessSignature(before.processType, before.processSignature);
+  plat::SetCurrentProcessName("");
 }
 
 TEST(Applications, AnApplicationKnownOnlyByCreatorCannotBeFound) {
