@@ -1,0 +1,207 @@
+// The standard dialogs as the user meets them: their texts and button
+// titles, the confirmation's count-down on the test clock, what they answer
+// from a worker thread or during a drag, and the text request.
+
+#include "ui/dialogs/StandardDialogs.h"
+
+#include <string>
+#include <thread>
+
+#include "framework/app/CIdleAlert.h"
+#include "platform/clock/Ticks.h"
+#include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "util/services/StandardDialogService.h"
+
+namespace uitest {
+namespace {
+
+TEST_F(StandardDialogsTest, ACountDownShowsTheSecondsLeftOnOKAndClicksItWhenTimeRunsOut) {
+  std::vector<std::string> titles;
+  // Looks at the OK button at every idle turn while the dialog waits.
+  class Watcher : public CChore {
+   public:
+    explicit Watcher(std::vector<std::string>* t) : titles(t) {}
+    void Perform(long*) override {
+      CWindow* w = TheWindowLayer().TopWindow();
+      const std::string title = StandardDialogsTest::Title(w, 1);
+      if (titles->empty() || titles->back() != title) titles->push_back(title);
+    }
+    std::vector<std::string>* titles;
+  } watcher(&titles);
+  app->AssignIdleChore(&watcher);
+  Str255 message;
+  ToP("Send the quotes now?", message);
+  const unsigned long start = plat::TickCount();
+  const bool answer = ConfirmDialog(message, 0, 0, 20);
+  const unsigned long elapsed = plat::TickCount() - start;
+  app->CancelIdleChore(&watcher);
+
+  EXPECT_TRUE(answer) << "time running out is OK";
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), "OK (20)");
+  std::vector<std::string> expected;
+  for (int s = 20; s >= 1; --s) expected.push_back("OK (" + std::to_string(s) + ")");
+  std::vector<std::string> counted(titles.begin(), titles.begin() + std::min(titles.size(), expected.size()));
+  EXPECT_EQ(counted, expected) << "every second is shown, in order";
+  EXPECT_GE(elapsed, 20u * plat::kTicksPerSecond);
+  EXPECT_LT(elapsed, 21u * plat::kTicksPerSecond) << "it ends as soon as time is up";
+}
+
+TEST_F(StandardDialogsTest, TheConfirmationShowsItsMessageAndGivenTitlesAndCancelAnswersFalse) {
+  struct Case {
+    const char* name;
+    bool pressOK;
+  };
+  const Case cases[] = {{"OK", true}, {"Cancel", false}};
+  for (const Case& c : cases) {
+    std::string message, ok, cancel;
+    user.steps.push_back([&](CWindow* w) {
+      message = Text(w, 3);
+      ok = Title(w, 1);
+      cancel = Title(w, 2);
+      if (c.pressOK)
+        PostReturn();
+      else
+        PostEscape();
+    });
+    EXPECT_EQ(InstantDelete(8, true), c.pressOK) << c.name;
+    EXPECT_EQ(message, "Delete the selected Customers? This cannot be undone.") << c.name;
+    EXPECT_EQ(ok, ListText(kButtonTitlesList, 32)) << "OK titled from the button list";
+    EXPECT_EQ(cancel, "Cancel") << "index 0 keeps the layout's title";
+  }
+}
+
+TEST_F(StandardDialogsTest, FromAWorkerThreadQuestionsTakeTheSafeAnswerAndTheMessageShowsAtTheNextIdle) {
+  Str255 message;
+  ToP("The catalogue could not be read.", message);
+  bool confirmed = true, viaService = true;
+  long chosen = 0;
+  std::thread worker([&] {
+    confirmed = ConfirmDialog(message, 0, 0, 0);
+    chosen = Choose2Dialog(message, 0, 0, 0);
+    viaService = StandardDialogService()->ConfirmDialog(message, 0, 0, 5);
+    AlertDialog(message);
+  });
+  worker.join();
+  EXPECT_FALSE(confirmed);
+  EXPECT_FALSE(viaService);
+  EXPECT_EQ(chosen, cmdCancel);
+  EXPECT_TRUE(plat::AlertsShown().empty()) << "nothing shows on the worker's thread";
+  app->Idle(nullptr);
+  ASSERT_EQ(plat::AlertsShown().size(), 4u) << "each one shows as a plain alert";
+  for (const plat::AlertShown& a : plat::AlertsShown()) EXPECT_EQ(a.params[0], "The catalogue could not be read.");
+}
+
+TEST_F(StandardDialogsTest, AnAlertDuringADragWaitsForTheDragToEnd) {
+  Str255 message;
+  ToP("The file is locked.", message);
+  gDragToDest = true;
+  AlertDialog(message);  // would block the drag if it showed now
+  app->Idle(nullptr);
+  EXPECT_TRUE(plat::AlertsShown().empty()) << "not while the drag delivers";
+  gDragToDest = false;
+  app->Idle(nullptr);
+  ASSERT_EQ(plat::AlertsShown().size(), 1u);
+  EXPECT_EQ(plat::AlertsShown()[0].params[0], "The file is locked.");
+}
+
+TEST_F(StandardDialogsTest, AnAlertOnTheMainThreadIsTheProgramsOwnDialog) {
+  std::string shown;
+  user.steps.push_back([&](CWindow* w) {
+    shown = Text(w, 2);
+    PostReturn();
+  });
+  AlertDialogString(kStdAlertsList, 4);
+  EXPECT_EQ(shown, ListText(kStdAlertsList, 4));
+  EXPECT_TRUE(plat::AlertsShown().empty());
+}
+
+TEST_F(StandardDialogsTest, TheChoiceAnswersTheCommandOfTheButtonPressed) {
+  struct Case {
+    const char* name;
+    char key;
+    plat::UInt32 keyCode;
+    plat::UInt32 modifiers;
+    long expected;
+  };
+  const Case cases[] = {
+      {"Return presses the default", '\r', 0, 0, cmdChoose2First},
+      {"Escape cancels", 0x1B, plat::kEscapeKeyCode, 0, cmdCancel},
+      {"Command-N presses No", 'n', 0, plat::cmdKey, cmdChoose2Other},
+  };
+  Str255 message;
+  ToP("Keep the changes to Smith?", message);
+  for (const Case& c : cases) {
+    user.steps.push_back([&](CWindow*) { PostKey(c.key, c.keyCode, c.modifiers); });
+    EXPECT_EQ(Choose2Dialog(message, 0, 0, 5), c.expected) << c.name;
+  }
+}
+
+TEST_F(StandardDialogsTest, TheTextRequestAnswersWhatWasTypedAndCancelTreatsTheTwoFormsApart) {
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* answer;        // the CString form's text afterwards
+    const char* pascalAnswer;  // the length-prefixed form's
+  };
+  const Case cases[] = {
+      {"OK", true, "Jones", "Jones"},
+      {"Cancel", false, "", "Smith"},
+  };
+  Str255 prompt;
+  ToP("Name of the new group:", prompt);
+  for (const Case& c : cases) {
+    for (bool pascal : {false, true}) {
+      std::string promptShown, startText;
+      user.steps.push_back([&](CWindow* w) {
+        promptShown = Text(w, 3);
+        startText = Text(w, 4);
+        PostText("Jones");
+        if (c.ok)
+          PostReturn();
+        else
+          PostEscape();
+      });
+      bool answered = false;
+      std::string after;
+      if (pascal) {
+        Str255 text;
+        ToP("Smith", text);
+        answered = AskDialog(text, prompt, 0, false, 0, 0);
+        after.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+      } else {
+        CString text("Smith");
+        answered = AskDialog(&text, prompt, 0, false, 0, 0);
+        after = static_cast<const char*>(text);
+      }
+      EXPECT_EQ(answered, c.ok) << c.name;
+      EXPECT_EQ(after, pascal ? c.pascalAnswer : c.answer) << c.name << (pascal ? " length-prefixed" : " CString");
+      EXPECT_EQ(promptShown, "Name of the new group:");
+      EXPECT_EQ(startText, "Smith") << "the field starts with the caller's text";
+    }
+  }
+}
+
+TEST_F(StandardDialogsTest, AnEmptyAnswerIsTakenUnlessTheFieldKeepsItsRules) {
+  // The layout's field is required; without its rules anything goes.
+  Str255 prompt;
+  ToP("Comment:", prompt);
+  user.steps.push_back([](CWindow*) { PostReturn(); });
+  CString text("");
+  EXPECT_TRUE(AskDialog(&text, prompt, 0, false, 0, 0));
+
+  bool stillOpen = false;
+  user.steps.push_back([](CWindow*) { PostReturn(); });
+  bool told = false;
+  user.steps.push_back([&](CWindow* w) {
+    stillOpen = w && w->IsVisible() && Text(w, 3) == "Comment:";
+    told = !plat::AlertsShown().empty();
+    PostEscape();
+  });
+  EXPECT_FALSE(AskDialog(&text, prompt, 0, true, 0, 0));
+  EXPECT_TRUE(stillOpen) << "an empty required answer keeps the dialog open";
+  EXPECT_TRUE(told) << "and the field says why";
+}
+
+}  // namespace
+}  // namespace uitest
