@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "framework/app/CIdleAlert.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "platform/clock/Ticks.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "util/services/StandardDialogService.h"
@@ -201,6 +203,108 @@ TEST_F(StandardDialogsTest, AnEmptyAnswerIsTakenUnlessTheFieldKeepsItsRules) {
   EXPECT_FALSE(AskDialog(&text, prompt, 0, true, 0, 0));
   EXPECT_TRUE(stillOpen) << "an empty required answer keeps the dialog open";
   EXPECT_TRUE(told) << "and the field says why";
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The password change, answered by a user who types into its fields. The
+// check stands for the caller's comparison with the stored hash.
+class ChangePasswordTest : public StandardDialogsTest {
+ protected:
+  // Types the fields from where the target is (the old one only when
+  // something is given for it and it shows) and presses OK.
+  void Type(const std::string& old, const std::string& fresh, const std::string& again) {
+    user.steps.push_back([=](CWindow* w) {
+      CView* oldField = w ? w->FindViewByID(3) : nullptr;
+      if (!old.empty() && oldField && oldField->IsVisible()) {
+        PostText(old.c_str());
+        PostKey('\t');
+      }
+      PostText(fresh.c_str());
+      PostKey('\t');
+      PostText(again.c_str());
+      PostReturn();
+    });
+  }
+  // Reads the alert or answer in front and dismisses it.
+  void Acknowledge() {
+    user.steps.push_back([this](CWindow* w) {
+      user.seen.push_back(Text(w, 2));
+      PostReturn();
+    });
+  }
+  PasswordCheck Check() {
+    return [this](std::string_view typed) {
+      checked.emplace_back(typed);
+      return typed == "Tr0ub4dor";
+    };
+  }
+  std::vector<std::string> checked;
+};
+
+TEST_F(ChangePasswordTest, ThreeWrongOldPasswordsCancelTheChange) {
+  for (const char* wrong : {"tr0ub4dor", "TR0UB4DOR", "guess"}) {
+    Type(wrong, "NewOne", "NewOne");
+    Acknowledge();
+  }
+  Acknowledge();  // not changed
+  CString fresh("untouched");
+  EXPECT_FALSE(ChangePassword(Check(), &fresh, false));
+  EXPECT_EQ(checked, (std::vector<std::string>{"tr0ub4dor", "TR0UB4DOR", "guess"}))
+      << "each try reaches the check as typed, case and all";
+  const std::string wrong = ListText(kStdAlertsList, 35);
+  EXPECT_EQ(user.seen, (std::vector<std::string>{wrong, wrong, wrong, ListText(kStdAlertsList, 36)}));
+  EXPECT_STREQ(static_cast<const char*>(fresh), "untouched");
+}
+
+TEST_F(ChangePasswordTest, AMismatchKeepsTheDialogOpenAndTheNewPasswordComesBackAsTyped) {
+  Type("Tr0ub4dor", "Hello-World", "hello-world");
+  Acknowledge();
+  Type("", "Hello-World", "Hello-World");  // the new field is the target again
+  Acknowledge();
+  CString fresh;
+  EXPECT_TRUE(ChangePassword(Check(), &fresh, false));
+  EXPECT_STREQ(static_cast<const char*>(fresh), "Hello-World") << "never lower-cased";
+  EXPECT_EQ(user.seen, (std::vector<std::string>{ListText(kStdAlertsList, 38), ListText(kStdAlertsList, 37)}));
+}
+
+TEST_F(ChangePasswordTest, WithoutAnOldPasswordItsFieldIsHiddenAndAnEmptyNewOneIsRefused) {
+  bool oldShown = true;
+  user.steps.push_back([&](CWindow* w) {
+    for (short id : {3, 6, 9}) oldShown = oldShown && w->FindViewByID(id)->IsVisible();
+    PostReturn();  // nothing typed
+  });
+  Acknowledge();
+  Type("", "MiXeD", "MiXeD");
+  Acknowledge();
+  CString fresh;
+  EXPECT_TRUE(ChangePassword(PasswordCheck(), &fresh, false));
+  EXPECT_FALSE(oldShown);
+  EXPECT_STREQ(static_cast<const char*>(fresh), "MiXeD");
+  EXPECT_EQ(user.seen, (std::vector<std::string>{ListText(kStdAlertsList, 82), ListText(kStdAlertsList, 37)}));
+}
+
+TEST_F(ChangePasswordTest, CancellingADemandedChangeCancelsTheCallersOperation) {
+  bool oldShown = true;
+  user.steps.push_back([&](CWindow* w) {
+    oldShown = w->FindViewByID(3)->IsVisible();
+    PostEscape();
+  });
+  Acknowledge();
+  CString fresh;
+  try {
+    ChangePassword(Check(), &fresh, true);
+    ADD_FAILURE() << "a demanded change cannot be skipped";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.Code(), kFailCancelled);
+  }
+  EXPECT_FALSE(oldShown) << "a demanded change does not ask for the old password";
+  EXPECT_EQ(user.seen, (std::vector<std::string>{ListText(kStdAlertsList, 82)}));
+  EXPECT_TRUE(checked.empty());
 }
 
 }  // namespace
