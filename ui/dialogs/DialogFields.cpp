@@ -138,9 +138,11 @@ bool ResizeMsgWindow(CWindow* window, CEditText* field, bool growOnly, bool shif
     }
   }
   if (change == 0) return false;
+  // The window's own limits must not undo the fit.
   Rect limits = window->GetSizeRect();
-  if (newHeight < limits.top) {
-    limits.top = short(std::max(1L, newHeight));
+  if (newHeight < limits.top || newHeight > limits.bottom) {
+    if (newHeight < limits.top) limits.top = short(std::max(1L, newHeight));
+    if (newHeight > limits.bottom) limits.bottom = short(newHeight);
     window->SetSizeRect(&limits);
   }
 

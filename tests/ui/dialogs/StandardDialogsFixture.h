@@ -11,6 +11,7 @@
 
 #include "framework/app/CApplication.h"
 #include "framework/app/CChore.h"
+#include "framework/app/CIdleAlert.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/views/CControl.h"
 #include "tests/ui/dialogs/DialogFixture.h"
