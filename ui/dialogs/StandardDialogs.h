@@ -17,6 +17,7 @@
 
 #include "framework/core/CString.h"
 #include "framework/core/Toolbox.h"
+#include "platform/windows/Windows.h"
 #include "ui/dialogs/DialogFields.h"
 
 // When the program's own dialog layouts are not loaded (very early, or in a
@@ -79,6 +80,14 @@ bool AskDialogString(CString* text, short listId, short index, short dialogId, b
                      short cancelIndex);
 bool AskDialogString(StringPtr text, short listId, short index, short dialogId, bool keepFieldRules, short okIndex,
                      short cancelIndex);
+
+// A stop alert that needs none of the framework's directors: it draws
+// itself and runs its own loop. Without a button index its one button is
+// titled OK; with one, the second button is Cancel. True for button 1.
+bool DoStopAlert(ConstStringPtr message, short buttonIndex);
+bool DoStopAlertString(short listId, short index, short buttonIndex);
+// Draws the stop alert's wrapped message (item 3) in its window.
+void MyStopItemProc(plat::WindowRef dialog, short item);
 
 // Asks for a new password. The stored password never comes here: with an
 // old password set, `oldMatches` judges the typed one (and is empty when
