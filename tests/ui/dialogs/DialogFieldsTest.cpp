@@ -199,3 +199,83 @@ TEST_F(DialogFieldsTest, HidingAPaneTwiceErasesItOnce) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(DialogFieldsTest, AWindowContainsTheTargetWhenOneOfItsFieldsIsIt) {
+  CWindow* w = Open(kAskDLOG);
+  CView* field = w->FindViewByID(4);
+  ASSERT_TRUE(field->BecomeGopher(true));
+  struct Case {
+    const char* name;
+    CView* view;
+    bool contains;
+  };
+  const Case cases[] = {
+      {"the window", w, true},
+      {"the item panorama", GetDlogView(w), true},
+      {"the field itself", field, true},
+      {"a button beside it", w->FindViewByID(1), false},
+      {"no view", nullptr, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ViewContainsGopher(c.view), c.contains) << c.name;
+}
+
+TEST_F(DialogFieldsTest, HighlightedTextKeepsADarkForegroundReadableAndNestedCallsEndPlain) {
+  CWindow* w = Open(kAskDLOG);
+  auto* pane = dynamic_cast<CPane*>(w->FindViewByID(3));
+  ASSERT_NE(pane, nullptr);
+  RGBColor colour;
+  GetHiliteColour(pane, &colour);
+  EXPECT_EQ(colour, plat::RGBColorOf(plat::kHiliteColor)) << "a deep colour screen";
+  EXPECT_TRUE(ViewHasColour(pane));
+
+  // On a screen of few colours the highlight is black, so a dark text
+  // colour must change to stay readable.
+  ASSERT_EQ(plat::SetScreenDepth(1), plat::noErr);
+  GetHiliteColour(pane, &colour);
+  EXPECT_EQ(colour, (RGBColor{0, 0, 0}));
+  EXPECT_FALSE(ViewHasColour(pane));
+  struct Case {
+    const char* name;
+    RGBColor fore;
+    RGBColor shown;
+  };
+  const Case cases[] = {
+      {"dark grey turns white", {0x0200, 0x0200, 0x0200}, {0xFFFF, 0xFFFF, 0xFFFF}},
+      {"dark blue turns red", {0x0100, 0x0800, 0x0F00}, {0x8100, 0, 0}},
+      {"a light colour stays", {0x9000, 0x9000, 0x9000}, {0x9000, 0x9000, 0x9000}},
+  };
+  for (const Case& c : cases) {
+    pane->Prepare();
+    plat::RGBForeColor(&c.fore);
+    SetHiliteTextMode(pane);
+    RGBColor fore, back;
+    plat::GetForeColor(&fore);
+    plat::GetBackColor(&back);
+    EXPECT_EQ(fore, c.shown) << c.name;
+    EXPECT_EQ(back, (RGBColor{0, 0, 0})) << c.name;
+    ReSetHiliteMode();
+    plat::GetForeColor(&fore);
+    EXPECT_EQ(fore, c.fore) << c.name << ": the end puts the colour back";
+    EXPECT_FALSE(InHiliteMode());
+  }
+
+  pane->Prepare();
+  const RGBColor red{0xFFFF, 0, 0};
+  plat::RGBForeColor(&red);
+  SetHiliteTextMode(pane);
+  SetHiliteTextMode(pane);
+  ReSetHiliteMode();
+  RGBColor fore, back;
+  plat::GetForeColor(&fore);
+  plat::GetBackColor(&back);
+  EXPECT_EQ(fore, (RGBColor{0, 0, 0})) << "a nested call ends in black on white";
+  EXPECT_EQ(back, (RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
+  EXPECT_EQ(plat::GetPortTextMode(plat::GetPort()), 1);
+  plat::SetScreenDepth(32);
+}
+
+}  // namespace
+}  // namespace uitest

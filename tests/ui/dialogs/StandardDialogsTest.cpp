@@ -12,6 +12,7 @@
 #include "framework/core/Failures.h"
 #include "platform/clock/Ticks.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/dialogs/CDLOGExtraDir.h"
 #include "util/services/StandardDialogService.h"
 
 namespace uitest {
@@ -305,6 +306,101 @@ TEST_F(ChangePasswordTest, CancellingADemandedChangeCancelsTheCallersOperation) 
   EXPECT_FALSE(oldShown) << "a demanded change does not ask for the old password";
   EXPECT_EQ(user.seen, (std::vector<std::string>{ListText(kStdAlertsList, 82)}));
   EXPECT_TRUE(checked.empty());
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(StandardDialogsTest, TheBoxForNotAskingAgainComesBackAsTheUserLeftIt) {
+  struct Case {
+    const char* name;
+    bool before;
+    bool click;
+    bool ok;
+    bool after;
+  };
+  const Case cases[] = {
+      {"ticked and confirmed", false, true, true, true},
+      {"left alone and cancelled", true, false, false, true},
+      {"unticked and cancelled", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    bool shownTicked = !c.before;
+    user.steps.push_back([&](CWindow* w) {
+      auto* box = dynamic_cast<CControl*>(w->FindViewByID(4));
+      shownTicked = box && box->GetValue() != 0;
+      if (c.click && box) {
+        LongRect frame;
+        box->GetFrame(&frame);
+        Rect r;
+        box->FrameToWindR(&frame, &r);
+        const Rect content = Bounds(w);
+        const Point p{short(content.top + (r.top + r.bottom) / 2), short(content.left + r.left + 6)};
+        plat::ScriptMouse({{p, true}, {p, false}});
+        plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
+        plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
+      }
+    });
+    user.steps.push_back([&](CWindow*) {
+      if (c.ok)
+        PostReturn();
+      else
+        PostEscape();
+    });
+    bool flag = c.before;
+    EXPECT_EQ(ConfirmDontShowAgain(kStdAlertsList, 4, 0, 0, &flag), c.ok) << c.name;
+    EXPECT_EQ(shownTicked, c.before) << c.name << ": the box starts as the caller's flag";
+    EXPECT_EQ(flag, c.after) << c.name;
+  }
+}
+
+TEST_F(StandardDialogsTest, TheAnswerAndTheTitledConfirmationTakeTheirTitlesFromTheLists) {
+  std::string button, windowTitle;
+  user.steps.push_back([&](CWindow* w) {
+    button = Title(w, 1);
+    PostReturn();
+  });
+  AnswerDialogString(kStdAlertsList, 4, 3);
+  EXPECT_EQ(button, ListText(kButtonTitlesList, 3));
+
+  user.steps.push_back([&](CWindow* w) {
+    Str255 t;
+    w->GetTitle(t);
+    windowTitle.assign(reinterpret_cast<const char*>(t + 1), t[0]);
+    PostEscape();
+  });
+  Str255 message;
+  ToP("Replace the price list?", message);
+  EXPECT_FALSE(ConfirmDialogNonModal(message, 0, 20, 0, 0));
+  EXPECT_EQ(windowTitle, ListText(kDialogTitlesList, 20));
+}
+
+TEST_F(StandardDialogsTest, RangeAndFormatChecksRaiseOnlyOutsideTheirLimits) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    short code;  // 0: nothing raised
+    long message;
+  };
+  const Case cases[] = {
+      {"index inside", [] { AERangeFail(3, 1, 3); }, 0, 0},
+      {"index below", [] { AERangeFail(0, 1, 3); }, kFailCancelled, SpecifyMsg(kScriptingErrorsList, 1)},
+      {"index above", [] { AERangeFail(4, 1, 3); }, kFailCancelled, SpecifyMsg(kScriptingErrorsList, 1)},
+      {"format fine", [] { EXPECT_EQ(CheckFormatStatus(0, 7), 7); }, 0, 0},
+      {"format failed", [] { CheckFormatStatus(-5, 7); }, -5, SpecifyMsg(kFailureMessagesList, 7)},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      EXPECT_EQ(c.code, 0) << c.name;
+    } catch (const CException& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.name;
+      EXPECT_EQ(e.message, c.message) << c.name;
+    }
+  }
 }
 
 }  // namespace
