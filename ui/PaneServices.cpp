@@ -23,8 +23,8 @@ void ResetHoles(CEnvirons* environs) {
 
 void ForceDrawPane(CPane* pane) {
   if (!pane || !pane->ReallyVisible() || !pane->GetMacPort()) return;
+  // Straight in a window there is no enclosing pane to draw: the pane draws itself.
   auto* enclosure = pane->GetEnclosure() ? static_cast<CPane*>(pane->GetEnclosure()->GetBasedOn(kClassCPane)) : nullptr;
-  if (!enclosure) return;
   CView::ForceNextPrepare();
   LongRect frame;
   pane->GetFrame(&frame);
@@ -43,7 +43,10 @@ void ForceDrawPane(CPane* pane) {
   }
   plat::EraseRect(&inPort);
   plat::RGBBackColor(&back);
-  enclosure->DrawAll(&inWindow);
+  if (enclosure)
+    enclosure->DrawAll(&inWindow);
+  else
+    pane->DrawAll(&inWindow);
 }
 
 void LockFieldText(CDialogText* field, bool lock) {
