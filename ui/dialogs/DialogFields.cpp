@@ -266,7 +266,6 @@ void ForgetEditDude(CPane* pane) {
   if (auto* window = dynamic_cast<CWindow*>(pane->GetWindow()))
     if (auto* director = dynamic_cast<CDirector*>(window->GetSupervisor()))
       if (director->GetGopher() == pane) director->SetGopher(director);
-  if (gGopher == pane) gGopher = pane->GetSupervisor();
   delete pane;
 }
 

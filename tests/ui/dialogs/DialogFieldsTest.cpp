@@ -222,6 +222,22 @@ TEST_F(DialogFieldsTest, AWindowContainsTheTargetWhenOneOfItsFieldsIsIt) {
   for (const Case& c : cases) EXPECT_EQ(ViewContainsGopher(c.view), c.contains) << c.name;
 }
 
+TEST_F(DialogFieldsTest, AForgottenFieldIsNoLongerAnyonesTarget) {
+  CWindow* w = Open(kAskDLOG);
+  auto* field = dynamic_cast<CPane*>(w->FindViewByID(4));
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->BecomeGopher(true));
+  dir->SetGopher(field);
+  ForgetEditDude(field);
+  EXPECT_EQ(w->FindViewByID(4), nullptr);
+  // The target passes to the field's supervisor, which the director may
+  // remember in turn; never to the deleted field.
+  CBureaucrat* remembered = dir->GetGopher();
+  EXPECT_NE(remembered, static_cast<CBureaucrat*>(field));
+  EXPECT_TRUE(remembered == dir.get() || remembered == gGopher) << "the director or the live target";
+  EXPECT_NE(gGopher, static_cast<CBureaucrat*>(field));
+}
+
 TEST_F(DialogFieldsTest, HighlightedTextKeepsADarkForegroundReadableAndNestedCallsEndPlain) {
   CWindow* w = Open(kAskDLOG);
   auto* pane = dynamic_cast<CPane*>(w->FindViewByID(3));
