@@ -6,6 +6,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/app/CIdleAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
 #include "framework/core/ThreadSafe.h"
 #include "framework/views/CControl.h"
@@ -52,6 +53,24 @@ void ToPString(std::string_view text, Str255 out) { plat::SetPString(out, plat::
 
 // A dialog can be shown now: this is the main thread of a running program.
 bool MayShowNow() { return OnMainThread(); }
+
+const unsigned char kNoText[1] = {0};
+ConstStringPtr OrEmpty(ConstStringPtr message) { return message ? message : kNoText; }
+
+// Shown by the main loop at its next idle turn. Without an application
+// there is no loop to show it: the message goes to the error log instead
+// of being lost.
+void QueueAlert(ConstStringPtr message, bool answer) {
+  if (!gApplication) {
+    LogWindowError(plat::PStringView(OrEmpty(message)));
+    return;
+  }
+  // Each assigns itself and deletes itself once shown.
+  if (answer)
+    new CIdleAnswer(OrEmpty(message));
+  else
+    new CIdleAlert(OrEmpty(message));
+}
 
 // The program's layouts are loaded and an application runs their loop.
 bool HasLayout(short dialogId) {
@@ -106,11 +125,11 @@ void InstallStandardDialogService() { SetStandardDialogService(&gStandardDialogs
 
 void AlertDialog(ConstStringPtr message) {
   if (!MayShowNow() || gDragToDest) {
-    new CIdleAlert(message);  // assigns itself and goes once shown
+    QueueAlert(message, false);
     return;
   }
   if (!HasLayout(kAlertDLOG)) {
-    plat::ParamText(plat::PStringView(message));
+    plat::ParamText(plat::PStringView(OrEmpty(message)));
     plat::Alert(kGeneralAlert);
     return;
   }
@@ -125,11 +144,11 @@ void AlertDialogString(short listId, short index) {
 
 void AnswerDialog(ConstStringPtr message, short buttonIndex) {
   if (!MayShowNow() || gDragToDest) {
-    new CIdleAnswer(message);
+    QueueAlert(message, true);
     return;
   }
   if (!HasLayout(kAnswerDLOG)) {
-    plat::ParamText(plat::PStringView(message));
+    plat::ParamText(plat::PStringView(OrEmpty(message)));
     plat::NoteAlert(kGeneralAlert);
     return;
   }
@@ -147,7 +166,7 @@ void AnswerDialogString(short listId, short index, short buttonIndex) {
 bool ConfirmDialogCore(ConstStringPtr message, short okIndex, short dialogId, short titleIndex, short cancelIndex,
                        short countDown) {
   if (!MayShowNow()) {
-    new CIdleAlert(message);
+    QueueAlert(message, false);
     return false;
   }
   auto dir = std::make_unique<ConfirmDlog>(dialogId, titleIndex, okIndex, cancelIndex, countDown);
@@ -195,7 +214,7 @@ bool ConfirmDontShowAgain(short listId, short index, short okIndex, short cancel
 
 long Choose2Dialog(ConstStringPtr message, short button2Index, short button1Index, short button3Index) {
   if (!MayShowNow()) {
-    new CIdleAlert(message);
+    QueueAlert(message, false);
     return cmdCancel;
   }
   auto dir = std::make_unique<Choose2Director>(kChoose2DLOG);

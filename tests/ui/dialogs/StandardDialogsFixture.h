@@ -45,7 +45,7 @@ class StandardDialogsTest : public DialogTest {
     app->AssignIdleChore(&user);
   }
   void TearDown() override {
-    app->CancelIdleChore(&user);
+    if (app) app->CancelIdleChore(&user);
     gDragToDest = false;
     DialogTest::TearDown();
   }

@@ -95,6 +95,18 @@ TEST_F(StandardDialogsTest, FromAWorkerThreadQuestionsTakeTheSafeAnswerAndTheMes
   for (const plat::AlertShown& a : plat::AlertsShown()) EXPECT_EQ(a.params[0], "The catalogue could not be read.");
 }
 
+TEST_F(StandardDialogsTest, WithoutAnApplicationAQueuedMessageGoesToTheErrorLog) {
+  app->CancelIdleChore(&user);
+  app.reset();  // no main loop will ever show it
+  Str255 message;
+  ToP("The mailbox could not be read.", message);
+  ::testing::internal::CaptureStdout();
+  std::thread worker([&] { AlertDialog(message); });
+  worker.join();
+  const std::string written = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(written.find("The mailbox could not be read."), std::string::npos) << "the system log has it";
+}
+
 TEST_F(StandardDialogsTest, AnAlertDuringADragWaitsForTheDragToEnd) {
   Str255 message;
   ToP("The file is locked.", message);
