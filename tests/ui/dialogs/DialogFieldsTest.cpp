@@ -10,6 +10,7 @@
 #include "platform/draw/Draw.h"
 #include "platform/windows/Screens.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/PaneServices.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/text/CEditText.h"
@@ -291,6 +292,40 @@ TEST_F(DialogFieldsTest, HighlightedTextKeepsADarkForegroundReadableAndNestedCal
   EXPECT_EQ(back, (RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
   EXPECT_EQ(plat::GetPortTextMode(plat::GetPort()), 1);
   plat::SetScreenDepth(32);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(DialogFieldsTest, APaneRedrawnAtOnceIsErasedInTheDialogGreyOnlyInAModalWindow) {
+  struct Case {
+    const char* name;
+    bool modal;
+    plat::UInt32 erased;
+  };
+  // 60,948 in each component, as eight bits.
+  const Case cases[] = {{"modal", true, 0xEEEEEE}, {"modeless", false, 0xFFFFFF}};
+  for (const Case& c : cases) {
+    MakeDialog();
+    dialog->SetModal(c.modal);
+    dialog->Show();
+    auto* pane = new CPane(dialog->GetPanorama(), dialog, 60, 30, 40, 40, sizFIXEDLEFT, sizFIXEDTOP);
+    pane->Show();
+    dialog->Update();
+    Clean(dialog);
+    const RGBColor red{0xFFFF, 0, 0};
+    dialog->Prepare();
+    plat::RGBForeColor(&red);
+    const Rect place{40, 40, 70, 100};
+    plat::PaintRect(&place);
+    ASSERT_EQ(Px(dialog, 60, 50), 0xFF0000u) << c.name;
+    ForceDrawPane(pane);
+    EXPECT_EQ(Px(dialog, 60, 50), c.erased) << c.name;
+    delete director;
+  }
 }
 
 }  // namespace
