@@ -4,6 +4,7 @@
 
 #include "ui/dialogs/StandardDialogs.h"
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -59,6 +60,10 @@ TEST_F(StandardDialogsTest, TheConfirmationShowsItsMessageAndGivenTitlesAndCance
   for (const Case& c : cases) {
     std::string message, ok, cancel;
     user.steps.push_back([&](CWindow* w) {
+      if (c.pressOK) {
+        const auto file = std::filesystem::path(::testing::TempDir()) / "vq-instant-delete.png";
+        EXPECT_EQ(plat::SaveScreenPNG(file, Bounds(w, plat::kWindowStructureRgn)), plat::noErr);
+      }
       message = Text(w, 3);
       ok = Title(w, 1);
       cancel = Title(w, 2);
