@@ -9,14 +9,6 @@
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CWaitStatus.h"
 
-void CScanDialogs::DoWait() {
-  if (gWaiter) gWaiter->DoWait();
-}
-
-void CScanDialogs::SetStage(long level, long position, long maximum) {
-  if (gWaiter) gWaiter->SetStage(level, position, maximum);
-}
-
 bool CScanDialogs::DeleteSurplusCopies(CArray* copies, short listId, short index) {
   auto dir = std::make_unique<CDeleteFileDir>(copies);
   dir->SetMessage(listId, index);

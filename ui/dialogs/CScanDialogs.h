@@ -1,13 +1,11 @@
 #pragma once
-// The windows' side of the office-folder scans: the running waiter, the
-// deletion of surplus copies and the Save dialog of merge results.
+// The windows' side of the office-folder scans: the deletion of surplus
+// copies and the Save dialog of merge results.
 
 #include "util/services/OfficeScanDialogs.h"
 
 class CScanDialogs : public COfficeScanDialogs {
  public:
-  void DoWait() override;
-  void SetStage(long level, long position, long maximum) override;
   bool DeleteSurplusCopies(CArray* copies, short listId, short index) override;
   bool AskSaveFile(const char* prompt, StringPtr name, const plat::FSSpec* startFolder,
                    plat::FSSpec* chosen) override;

@@ -6,6 +6,10 @@ void CWaiterBridge::SetStage(long level, long position, long maximum) {
   if (gWaiter) gWaiter->SetStage(level, position, maximum);
 }
 
+void CWaiterBridge::DoWait() {
+  if (gWaiter) gWaiter->DoWait();
+}
+
 void InstallWaiterBridge() {
   static CWaiterBridge bridge;
   SetWaiterService(&bridge);

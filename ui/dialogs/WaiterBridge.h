@@ -8,6 +8,7 @@
 class CWaiterBridge final : public CWaiterService {
  public:
   void SetStage(long level, long position, long maximum) override;
+  void DoWait() override;
 };
 
 // Installs the bridge as the waiter service; every new waiter does it.

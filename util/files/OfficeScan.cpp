@@ -24,6 +24,7 @@
 #include "util/services/OfficeApplication.h"
 #include "util/services/OfficeScanDialogs.h"
 #include "util/services/StandardDialogService.h"
+#include "util/services/WaiterService.h"
 
 bool gResolveAliases = true;
 plat::SInt16 gLastCustSaveVRefNum = 0;
@@ -63,11 +64,11 @@ struct Walk {
 };
 
 void LetWaiterRun() {
-  if (COfficeScanDialogs* dialogs = OfficeScanDialogs()) dialogs->DoWait();
+  if (CWaiterService* waiter = WaiterService()) waiter->DoWait();
 }
 
 void ReportStage(long level, long position, long maximum) {
-  if (COfficeScanDialogs* dialogs = OfficeScanDialogs()) dialogs->SetStage(level, position, maximum);
+  if (CWaiterService* waiter = WaiterService()) waiter->SetStage(level, position, maximum);
 }
 
 bool NeverScanned(ConstStringPtr name) {

@@ -1,10 +1,10 @@
 #pragma once
 // The scans and the handling of duplicate copies run below the windows but
-// report progress to the waiter, let the user cancel, pick the copies to
-// delete and ask where a merge result goes. They do it through this class,
-// which the dialogs' layer implements and installs when the program starts.
-// Without one, nothing is shown: a scan runs to its end, the choice of
-// copies counts as cancelled and no place is chosen.
+// let the user pick the copies to delete and ask where a merge result goes
+// (progress and cancels go through the waiter service). They do it through
+// this class, which the dialogs' layer implements and installs when the
+// program starts. Without one, the choice of copies counts as cancelled and
+// no place is chosen.
 
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"
@@ -15,10 +15,6 @@ class COfficeScanDialogs {
  public:
   virtual ~COfficeScanDialogs() = default;
 
-  // Lets the waiter of the running operation animate and take events; a
-  // cancel raises failure 18.
-  virtual void DoWait() = 0;
-  virtual void SetStage(long level, long position, long maximum) = 0;
   // Shows the copies (entries beginning with a FileRef) and lets the user
   // delete all but one, with string `index` of list `listId` as the
   // message. True when the dialog ended with one copy left; false when the

@@ -8,6 +8,8 @@ class CWaiterService {
   virtual ~CWaiterService() = default;
   // Stage `level` is at `position` of `maximum`.
   virtual void SetStage(long level, long position, long maximum) = 0;
+  // Lets the waiter animate and take events; a cancel raises failure 18.
+  virtual void DoWait() {}
 };
 
 // The waiter now shown, or null when none is: progress then goes nowhere.

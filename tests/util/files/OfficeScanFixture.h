@@ -23,6 +23,7 @@
 #include "util/services/OfficeApplication.h"
 #include "util/services/OfficeScanDialogs.h"
 #include "util/services/StandardDialogService.h"
+#include "util/services/WaiterService.h"
 
 namespace scantest {
 
@@ -85,7 +86,7 @@ class TestOfficeApp : public COfficeApplication {
   int quits = 0;
 };
 
-class TestScanDialogs : public COfficeScanDialogs {
+class TestScanDialogs : public COfficeScanDialogs, public CWaiterService {
  public:
   void DoWait() override {
     if (++waits == cancelAtWait) Failure(18, 0);
@@ -147,6 +148,7 @@ class OfficeScanTest : public FileTestFolder {
     gDuplicatePropsSoSynch = false;
     SetOfficeApplication(&app);
     SetOfficeScanDialogs(&dialogs);
+    SetWaiterService(&dialogs);
     SetStandardDialogService(&standard);
     office = docs / "Office";
     std::filesystem::create_directories(office);
@@ -154,6 +156,7 @@ class OfficeScanTest : public FileTestFolder {
   void TearDown() override {
     SetOfficeApplication(nullptr);
     SetOfficeScanDialogs(nullptr);
+    SetWaiterService(nullptr);
     SetStandardDialogService(nullptr);
     gResolveAliases = true;
     FileTestFolder::TearDown();
