@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr std::uint16_t kEmptySlot = 0xFFFF;
-constexpr unsigned kHashSize = 4096;
-constexpr std::uint32_t kHashMultiplier = 40543;
 constexpr unsigned kItemsPerGroup = 16;
 constexpr unsigned long kMinMatch = 3;
 constexpr unsigned long kMaxMatch = 18;  // 4 bits of length above the minimum
@@ -20,14 +21,7 @@ constexpr unsigned long kMinRun = 16;
 // to 4,095, so the compressor stays there.
 constexpr unsigned long kMaxRun = 4095;
 constexpr unsigned long kHeaderSize = 1;
-// Positions hashed at a time ahead of the parse.
-constexpr unsigned long kHashAhead = 256;
 constexpr unsigned long kWordSize = 2;
-
-inline unsigned Hash(const unsigned char* p) {
-  std::uint32_t mixed = ((std::uint32_t(p[0]) << 4 ^ p[1]) << 4) ^ p[2];
-  return (mixed * kHashMultiplier >> 4) & (kHashSize - 1);
-}
 
 inline void PutWord(unsigned char* out, unsigned word) {
   out[0] = static_cast<unsigned char>(word >> 8);
@@ -44,9 +38,9 @@ inline std::uint64_t Load64(const unsigned char* p) {
 // (not 0): the lowest one in memory.
 inline unsigned long FirstDifference(std::uint64_t diff) {
   if constexpr (std::endian::native == std::endian::little)
-    return static_cast<unsigned long>(std::countr_zero(diff)) >> 3;
+    return static_cast<unsigned long>(__builtin_ctzll(diff)) >> 3;
   else
-    return static_cast<unsigned long>(std::countl_zero(diff)) >> 3;
+    return static_cast<unsigned long>(__builtin_clzll(diff)) >> 3;
 }
 
 // How many bytes from `a` and from `b` agree, at most `limit`; both must
@@ -62,14 +56,28 @@ inline unsigned long EqualBytes(const unsigned char* a, const unsigned char* b, 
   return n;
 }
 
-// EqualBytes for a limit of kMaxMatch, which both must have.
-inline unsigned long FullMatch(const unsigned char* a, const unsigned char* b) {
+// EqualBytes for a limit of kMaxMatch, which both must have. How long a
+// match is cannot be foreseen, so a branch on it is often guessed wrong:
+// where the processor compares sixteen bytes at once, the first sixteen
+// are settled without one.
+// `unlike`, when 1, makes the answer 0 whatever the bytes.
+inline unsigned long FullMatch(const unsigned char* a, const unsigned char* b, unsigned unlike = 0) {
+#if defined(__SSE2__)
+  const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+  // A bit above the sixteen keeps the count defined when all are equal.
+  const unsigned differ = (unsigned(_mm_movemask_epi8(equal)) ^ 0xFFFFu) | 0x10000u | unlike;
+  const unsigned long first = unsigned(__builtin_ctz(differ));
+  if (first < 16) return first;
+#else
+  if (unlike) return 0;
   std::uint64_t diff = Load64(a) ^ Load64(b);
   if (diff != 0) return FirstDifference(diff);
   diff = Load64(a + 8) ^ Load64(b + 8);
   if (diff != 0) return 8 + FirstDifference(diff);
-  if (a[16] != b[16]) return 16;
-  return a[17] == b[17] ? 18 : 17;
+#endif
+  const unsigned long at16 = a[16] == b[16];
+  return 16 + at16 + (at16 & (a[17] == b[17]));
 }
 
 unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned long length) {
@@ -80,104 +88,382 @@ unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned l
 
 }  // namespace
 
+namespace {
+
+// The compressor's look-up tables of earlier positions, kept per thread and
+// reused across calls, 16 bits a slot so that a table and the text around
+// it stay in the nearest cache. Rather than being cleared for every block,
+// each parse counts its positions on from where the last one ended, plus
+// more than a reference's reach, so that what earlier parses left is too
+// far back to be taken. Before the count would pass 16 bits the table is
+// cleared to a count out of reach of every position until the next
+// clearing. So no slot is ever taken that this parse did not fill: a block
+// depends on its text alone, and no slot points before the text's start.
+constexpr unsigned kHashBits = 12;
+constexpr unsigned kHashSlots = 1u << kHashBits;
+constexpr std::uint16_t kClearedSlot = 0x10000 - (kMaxDistance + 1);
+
+struct PositionTable {
+  std::uint16_t slots[kHashSlots];
+  std::uint16_t next = 0xFFFF;  // cleared before first use
+
+  // The count for the first position of a parse of `length` bytes.
+  std::uint16_t Base(unsigned long length) {
+    if (next + length + kMaxDistance + 1 > kClearedSlot) {
+      std::fill(std::begin(slots), std::end(slots), kClearedSlot);
+      next = 0;
+    }
+    const std::uint16_t base = next;
+    next = std::uint16_t(base + length + kMaxDistance + 1);
+    return base;
+  }
+};
+
+// The three bytes at p as one number, the same on every kind of processor.
+inline std::uint32_t Key(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+}
+
+// Key from an eight-byte load of the same bytes.
+inline std::uint32_t KeyOf(std::uint64_t loaded, const unsigned char* p) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::uint32_t(loaded) & 0xFFFFFF;
+  else
+    return Key(p);
+}
+
+inline unsigned HashOf(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
+
+// Whether the eight bytes of a load are all one value.
+inline bool AllAlike(std::uint64_t loaded) { return loaded == (loaded & 0xFF) * 0x0101010101010101ull; }
+
+// A coded item's two bytes, or a literal and a byte written again later, in
+// the order a two-byte store puts them in memory.
+inline std::uint16_t StoredPair(unsigned firstByte, unsigned secondByte) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::uint16_t(firstByte | secondByte << 8);
+  else
+    return std::uint16_t(firstByte << 8 | secondByte);
+}
+
+// A group's control word is gathered below a marker bit, which reaches bit
+// 16 when the group holds its sixteen items.
+constexpr unsigned kEmptyGroup = 1;
+constexpr unsigned kFullGroup = 1u << kItemsPerGroup;
+
+// The most a step writes: a word and a run.
+constexpr unsigned long kStepOutput = kWordSize + 4;  // also covers the 3 bytes a reference step touches
+
+// One greedy parse of a stretch of input into groups of items. At each
+// position a run of one byte is tried first; otherwise a table gives the
+// last position whose next three bytes hashed alike, and the bytes there
+// and here that agree (at most 18) make a reference when there are three
+// or more, and a literal when not. The match's length and whether it is
+// one at all cannot be foreseen, so away from the ends of the input and of
+// the output a step takes no branch on them: the item is chosen and
+// written with arithmetic. Nothing is written past `limit`: an item that
+// would not fit means compression does not pay. With kKeepRuns, which
+// items are runs is kept per group too, so that the items can be
+// regrouped later.
+template <bool kKeepRuns>
+struct Parse {
+  const unsigned char* in;
+  unsigned long length;
+  unsigned long fastEnd;  // a step before it may read kMaxMatch bytes
+  std::uint16_t* slots;
+  std::uint16_t base;
+  unsigned char* out;
+  unsigned long limit;
+  unsigned long fastLimit;  // a step with the output before it fits
+  std::uint16_t* runs;
+  unsigned long p;
+  unsigned long wordAt;
+  unsigned long o;
+  unsigned word = kEmptyGroup;
+  unsigned runWord = 0;
+  unsigned long group = 0;
+
+  // Parses the input from `start` up to `length`; what comes before
+  // `start` may be referred to once Prime has seen it.
+  Parse(const unsigned char* in, unsigned long start, unsigned long length, PositionTable& table,
+        unsigned char* out, unsigned long first, unsigned long limit, std::uint16_t* runs = nullptr)
+      : in(in),
+        length(length),
+        fastEnd(length > kMaxMatch ? length - kMaxMatch : 0),
+        slots(table.slots),
+        base(table.Base(length)),
+        out(out),
+        limit(limit),
+        fastLimit(limit > kStepOutput ? limit - kStepOutput : 0),
+        runs(runs),
+        p(start),
+        wordAt(first),
+        o(first + kWordSize) {}
+
+  // Enters the positions from `from` up to the start in the table.
+  void Prime(unsigned long from) {
+    for (unsigned long q = from; q < p; ++q) slots[HashOf(Key(in + q))] = std::uint16_t(base + q);
+  }
+
+  bool Fast() const { return p < fastEnd && o <= fastLimit; }
+  bool Done() const { return p >= length; }
+
+  // A group's word is written when its seventeenth item comes, or at the
+  // end, so the last group never leaves an empty word behind. A step
+  // writes one item, so this comes every sixteenth step, which the
+  // processor foresees.
+  [[gnu::always_inline]] void NextGroupIfFull() {
+    if (word >= kFullGroup) {
+      PutWord(out + wordAt, word);
+      if constexpr (kKeepRuns) runs[group++] = std::uint16_t(runWord);
+      wordAt = o;
+      o += kWordSize;
+      word = kEmptyGroup;
+      runWord = 0;
+    }
+  }
+
+  // A run of at least kMinRun bytes at p, written as one item; false when
+  // there is none there.
+  [[gnu::always_inline]] bool TryRun() {
+    const unsigned long left = length - p;
+    if (left < kMinRun) return false;
+    const unsigned long run = 1 + EqualBytes(in + p, in + p + 1, std::min(left, kMaxRun) - 1);
+    if (run < kMinRun) return false;
+    NextGroupIfFull();
+    const unsigned long extra = run - kMinRun;
+    out[o] = 0;
+    out[o + 1] = static_cast<unsigned char>(extra >> 8);
+    out[o + 2] = static_cast<unsigned char>(extra);
+    out[o + 3] = in[p];
+    o += 4;
+    word = word << 1 | 1;
+    if constexpr (kKeepRuns) runWord = runWord << 1 | 1;
+    p += run;
+    return true;
+  }
+
+  // One item, with room for it in the input and the output.
+  [[gnu::always_inline]] void FastStep() {
+    const std::uint64_t loaded = Load64(in + p);
+    if (AllAlike(loaded) && TryRun()) return;
+    const unsigned h = HashOf(KeyOf(loaded, in + p));
+    const std::uint16_t here = std::uint16_t(base + p);
+    const unsigned long distance = std::uint16_t(here - slots[h]);
+    slots[h] = here;
+    // A far slot is matched against the position itself, always in
+    // bounds, and found unlike.
+    const bool near = distance - 1 < kMaxDistance;
+    const unsigned long keep = 0 - static_cast<unsigned long>(near);
+    const unsigned long match = FullMatch(in + p - (distance & keep), in + p, unsigned(!near));
+    const unsigned long coded = match >= kMinMatch;
+    const unsigned long codedMask = 0 - coded;
+    NextGroupIfFull();
+    // Both forms are written: the reference, then the literal over its first
+    // byte, or past it when the reference stands. What lies past the item
+    // is written again by the next.
+    const unsigned code = unsigned(distance << 4 | (match - kMinMatch));
+    const std::uint16_t reference = StoredPair(code >> 8, code & 0xFF);
+    std::memcpy(out + o, &reference, sizeof reference);
+    out[o + 2 * coded] = static_cast<unsigned char>(loaded >> (std::endian::native == std::endian::little ? 0 : 56));
+    o += 1 + coded;
+    word = word << 1 | unsigned(coded);
+    if constexpr (kKeepRuns) runWord <<= 1;
+    p += 1 + ((match - 1) & codedMask);
+  }
+
+  // One item near an end, every bound checked; false when the output is
+  // full.
+  [[gnu::always_inline]] bool SlowStep() {
+    const unsigned long left = length - p;
+    if (left > 1 && in[p] == in[p + 1] && o + kStepOutput <= limit && TryRun()) return true;
+    unsigned long match = 0;
+    unsigned long distance = 0;
+    if (left >= kMinMatch) {
+      const unsigned h = HashOf(Key(in + p));
+      const std::uint16_t here = std::uint16_t(base + p);
+      distance = std::uint16_t(here - slots[h]);
+      slots[h] = here;
+      if (distance - 1 < kMaxDistance)
+        match = EqualBytes(in + p - distance, in + p, std::min(left, kMaxMatch));
+    }
+    const unsigned long coded = match >= kMinMatch;
+    const unsigned long extra = word >= kFullGroup ? kWordSize : 0;
+    if (o + extra + 1 + coded > limit) return false;
+    NextGroupIfFull();
+    if (coded) {
+      PutWord(out + o, unsigned(distance << 4 | (match - kMinMatch)));
+      o += kWordSize;
+      p += match;
+    } else {
+      out[o++] = in[p++];
+    }
+    word = word << 1 | unsigned(coded);
+    if constexpr (kKeepRuns) runWord <<= 1;
+    return true;
+  }
+
+  unsigned Items() const { return 31 - unsigned(__builtin_clz(word)); }
+
+  // Writes the last group's word and answers the size.
+  unsigned long Finish() {
+    const unsigned items = Items();
+    PutWord(out + wordAt, word << (kItemsPerGroup - items));
+    if constexpr (kKeepRuns) runs[group] = std::uint16_t(runWord << (kItemsPerGroup - items));
+    return o;
+  }
+};
+
+// Below this a block is parsed in one piece; above it, as two halves side
+// by side. A probe waits on a chain of loads (the input, its slot, the
+// candidate) that one parse cannot overlap with the next probe, while two
+// independent parses overlap well.
+constexpr unsigned long kSplitInput = 2048;
+
+// The second half's items go here first: at worst all literals and a word
+// per 16 of them.
+constexpr unsigned long kSecondHalfRoom =
+    kMaxBlockInput / 2 + 1 + (kMaxBlockInput / 2 / kItemsPerGroup + 2) * kWordSize;
+constexpr unsigned long kSecondHalfGroups = (kMaxBlockInput / 2 + 1) / kItemsPerGroup + 2;
+
+struct Workspace {
+  PositionTable tables[2];
+  unsigned char secondHalf[kSecondHalfRoom];
+  std::uint16_t runs[kSecondHalfGroups];
+};
+
+thread_local Workspace tWorkspace{};
+
+// The bits set in a 16-bit value, without a call (there may be no
+// instruction for it).
+inline unsigned BitsSet(unsigned v) {
+  v = v - ((v >> 1) & 0x5555);
+  v = (v & 0x3333) + ((v >> 2) & 0x3333);
+  v = (v + (v >> 4)) & 0x0F0F;
+  return (v + (v >> 8)) & 0x1F;
+}
+
+// The bytes of the first k items of a group whose control word is `word`
+// and whose runs are marked in `runs`.
+inline unsigned long ItemBytes(unsigned word, unsigned runs, unsigned k) {
+  const unsigned shift = kItemsPerGroup - k;
+  return k + BitsSet((word & 0xFFFF) >> shift) + 2 * BitsSet((runs & 0xFFFF) >> shift);
+}
+
+// Appends the items of `tail` (groups as a block holds them, `size` bytes,
+// `runs` per group) to the block in `out`, whose last group has `items`
+// items with control word `word` at `wordAt` and which ends at `o`. The
+// items are regrouped so that every group but the last again holds 16.
+// Answers the block's new size, or 0 when it would pass `limit`.
+unsigned long AppendRegrouped(unsigned char* out, unsigned long limit, unsigned long wordAt, unsigned word,
+                              unsigned items, unsigned long o, const unsigned char* tail, unsigned long size,
+                              const std::uint16_t* runs) {
+  // Group j of the tail: its word, runs, item count and where its items lie.
+  struct Group {
+    unsigned word = 0, runs = 0, items = 0;
+    unsigned long at = 0, bytes = 0;
+  };
+  unsigned long next = 0;
+  std::size_t index = 0;
+  auto take = [&](Group& g) {
+    if (next >= size) return false;
+    g.word = unsigned(tail[next]) << 8 | tail[next + 1];
+    g.runs = runs[index++];
+    g.at = next + kWordSize;
+    g.bytes = ItemBytes(g.word, g.runs, kItemsPerGroup);
+    // Only the last group can be short; its items are what its bytes hold.
+    if (g.at + g.bytes > size) {
+      unsigned k = 0;
+      while (k < kItemsPerGroup && g.at + ItemBytes(g.word, g.runs, k + 1) <= size) ++k;
+      g.items = k;
+      g.bytes = ItemBytes(g.word, g.runs, k);
+    } else {
+      g.items = kItemsPerGroup;
+    }
+    next = g.at + g.bytes;
+    return true;
+  };
+  auto append = [&](const unsigned char* from, unsigned long n) {
+    if (n > limit - std::min(o, limit)) return false;
+    std::memcpy(out + o, from, n);
+    o += n;
+    return true;
+  };
+
+  Group g;
+  if (!take(g)) {
+    PutWord(out + wordAt, word << (kItemsPerGroup - items));
+    return o;
+  }
+  if (items == kItemsPerGroup) {
+    // The block's groups are whole: the tail follows as it is.
+    PutWord(out + wordAt, word);
+    if (!append(tail, size)) return 0;
+    return o;
+  }
+  // Each new group: the first `fill` items of one tail group after the
+  // `items` of the group before.
+  const unsigned fill = kItemsPerGroup - items;
+  for (;;) {
+    const unsigned k = std::min(fill, g.items);
+    const unsigned long headBytes = ItemBytes(g.word, g.runs, k);
+    word = (word << k | (g.word & 0xFFFF) >> (kItemsPerGroup - k)) & 0xFFFF;
+    if (!append(tail + g.at, headBytes)) return 0;
+    items += k;
+    if (g.items <= fill) break;
+    // The rest of this tail group opens the next new group.
+    PutWord(out + wordAt, word);
+    if (o + kWordSize > limit) return 0;
+    wordAt = o;
+    o += kWordSize;
+    const unsigned rest = g.items - k;
+    word = ((g.word << k) & 0xFFFF) >> (kItemsPerGroup - rest);
+    items = rest;
+    if (!append(tail + g.at + headBytes, g.bytes - headBytes)) return 0;
+    if (!take(g)) break;
+  }
+  PutWord(out + wordAt, word << (kItemsPerGroup - items));
+  return o;
+}
+
+}  // namespace
+
 unsigned long compress_block(const unsigned char* in, unsigned char* out, unsigned long length) {
   if (length > kMaxBlockInput) return 0;
   if (length < kMinMatch) return StoreBlock(in, out, length);
 
-  std::array<std::uint16_t, kHashSize> table;
-  table.fill(kEmptySlot);
-
+  Workspace& work = tWorkspace;
   out[0] = kBlockCompressed;
-  unsigned long wordAt = kHeaderSize;
-  unsigned long o = wordAt + kWordSize;
-  unsigned word = 0;
-  unsigned items = 0;
-  unsigned long p = 0;
-  std::array<std::uint16_t, kHashAhead> ahead;
-  unsigned long hashedFrom = 0, hashedTo = 0;
-
-  // The size test comes before each item, so an item may carry the output a
-  // few bytes past the input's length; that is what kCompressSlack covers.
-  while (p < length && o <= length) {
-    if (items == kItemsPerGroup) {
-      PutWord(out + wordAt, word);
-      wordAt = o;
-      o += kWordSize;
-      word = 0;
-      items = 0;
-    }
-    ++items;
-    word <<= 1;
-    const unsigned long left = length - p;
-
-    if (left >= 2 && in[p + 1] == in[p]) {
-      // Each byte of a run equals the one before it.
-      const unsigned long run = 1 + EqualBytes(in + p, in + p + 1, std::min(left, kMaxRun) - 1);
-      if (run >= kMinRun) {
-        const unsigned long coded = run - kMinRun;
-        word |= 1;
-        out[o] = 0;
-        out[o + 1] = static_cast<unsigned char>(coded >> 8);
-        out[o + 2] = static_cast<unsigned char>(coded);
-        out[o + 3] = in[p];
-        o += 4;
-        p += run;
-        continue;
-      }
-    }
-
-    if (left >= kMaxMatch) {
-      // Away from the end a whole match can be tried without watching it.
-      // The hashes come from a table filled ahead for a stretch of
-      // positions at a time, which takes their arithmetic out of the chain
-      // of loads each item waits for.
-      if (p >= hashedTo) {
-        hashedFrom = p;
-        hashedTo = std::min(p + kHashAhead, length - kMaxMatch + 1);
-        for (unsigned long q = p; q < hashedTo; ++q) ahead[q - p] = std::uint16_t(Hash(in + q));
-      }
-      const unsigned h = ahead[p - hashedFrom];
-      const unsigned long candidate = table[h];
-      table[h] = static_cast<std::uint16_t>(p);
-      // An empty slot (0xFFFF) is never within reach, since p < 0xFFFF.
-      const unsigned long distance = p - candidate;
-      if (distance <= kMaxDistance) {
-        const unsigned long match = FullMatch(in + candidate, in + p);
-        if (match >= kMinMatch) {
-          word |= 1;
-          PutWord(out + o, unsigned(distance << 4 | (match - kMinMatch)));
-          o += kWordSize;
-          p += match;
-          continue;
-        }
-      }
-      out[o++] = in[p++];
-      continue;
-    }
-
-    if (left >= kMinMatch) {
-      const unsigned h = Hash(in + p);
-      const std::uint16_t candidate = table[h];
-      table[h] = static_cast<std::uint16_t>(p);
-      if (candidate != kEmptySlot && p - candidate <= kMaxDistance) {
-        const unsigned long match = EqualBytes(in + candidate, in + p, std::min(left, kMaxMatch));
-        if (match >= kMinMatch) {
-          const unsigned code = unsigned((p - candidate) << 4 | (match - kMinMatch));
-          word |= 1;
-          PutWord(out + o, code);
-          o += kWordSize;
-          p += match;
-          continue;
-        }
-      }
-    }
-
-    out[o++] = in[p++];
+  // The halves meet outside a run of one byte, so that the run stays one.
+  unsigned long half = length / 2;
+  while (half < length && in[half] == in[half - 1]) ++half;
+  if (length < kSplitInput || length - half < kSplitInput / 2) {
+    Parse<false> whole(in, 0, length, work.tables[0], out, kHeaderSize, length);
+    while (whole.Fast()) whole.FastStep();
+    while (!whole.Done())
+      if (!whole.SlowStep()) return StoreBlock(in, out, length);
+    return whole.Finish();
   }
 
-  PutWord(out + wordAt, word << (kItemsPerGroup - items));
-  if (o <= length) return o;
-  return StoreBlock(in, out, length);
+  // The second half may refer back into the first.
+  Parse<false> first(in, 0, half, work.tables[0], out, kHeaderSize, length);
+  Parse<true> second(in, half, length, work.tables[1], work.secondHalf, 0, kSecondHalfRoom, work.runs);
+  second.Prime(half > kMaxDistance ? half - kMaxDistance : 0);
+  while (first.Fast() && second.Fast()) {
+    first.FastStep();
+    second.FastStep();
+  }
+  while (first.Fast()) first.FastStep();
+  while (!first.Done())
+    if (!first.SlowStep()) return StoreBlock(in, out, length);
+  while (second.Fast()) second.FastStep();
+  while (!second.Done())
+    if (!second.SlowStep()) return StoreBlock(in, out, length);
+  const unsigned long tailSize = second.Finish();
+  const unsigned items = first.Items();
+  const unsigned long size = AppendRegrouped(out, length, first.wordAt, first.word & ((1u << items) - 1), items,
+                                             first.o, work.secondHalf, tailSize, work.runs);
+  return size != 0 ? size : StoreBlock(in, out, length);
 }
 
 std::optional<unsigned long> expand_block(const unsigned char* in, unsigned char* out,
