@@ -137,13 +137,12 @@ inline unsigned HashOf(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - 
 // Whether the eight bytes of a load are all one value.
 inline bool AllAlike(std::uint64_t loaded) { return loaded == (loaded & 0xFF) * 0x0101010101010101ull; }
 
-// A coded item's two bytes, or a literal and a byte written again later, in
-// the order a two-byte store puts them in memory.
-inline std::uint16_t StoredPair(unsigned firstByte, unsigned secondByte) {
+// A 16-bit value as a two-byte store puts it in memory big-endian.
+inline std::uint16_t BigEndian16(unsigned v) {
   if constexpr (std::endian::native == std::endian::little)
-    return std::uint16_t(firstByte | secondByte << 8);
+    return __builtin_bswap16(std::uint16_t(v));
   else
-    return std::uint16_t(firstByte << 8 | secondByte);
+    return std::uint16_t(v);
 }
 
 // A group's control word is gathered below a marker bit, which reaches bit
@@ -180,7 +179,6 @@ struct Parse {
   unsigned long wordAt;
   unsigned long o;
   unsigned word = kEmptyGroup;
-  unsigned runWord = 0;
   unsigned long group = 0;
 
   // Parses the input from `start` up to `length`; what comes before
@@ -198,7 +196,9 @@ struct Parse {
         runs(runs),
         p(start),
         wordAt(first),
-        o(first + kWordSize) {}
+        o(first + kWordSize) {
+    if constexpr (kKeepRuns) runs[0] = 0;
+  }
 
   // Enters the positions from `from` up to the start in the table.
   void Prime(unsigned long from) {
@@ -215,11 +215,10 @@ struct Parse {
   [[gnu::always_inline]] void NextGroupIfFull() {
     if (word >= kFullGroup) {
       PutWord(out + wordAt, word);
-      if constexpr (kKeepRuns) runs[group++] = std::uint16_t(runWord);
+      if constexpr (kKeepRuns) runs[++group] = 0;
       wordAt = o;
       o += kWordSize;
       word = kEmptyGroup;
-      runWord = 0;
     }
   }
 
@@ -237,8 +236,9 @@ struct Parse {
     out[o + 2] = static_cast<unsigned char>(extra);
     out[o + 3] = in[p];
     o += 4;
+    // Marked where the item's bit stands in the finished word.
+    if constexpr (kKeepRuns) runs[group] |= std::uint16_t(1u << (kItemsPerGroup - 1 - Items()));
     word = word << 1 | 1;
-    if constexpr (kKeepRuns) runWord = runWord << 1 | 1;
     p += run;
     return true;
   }
@@ -253,9 +253,8 @@ struct Parse {
     slots[h] = here;
     // A far slot is matched against the position itself, always in
     // bounds, and found unlike.
-    const bool near = distance - 1 < kMaxDistance;
-    const unsigned long keep = 0 - static_cast<unsigned long>(near);
-    const unsigned long match = FullMatch(in + p - (distance & keep), in + p, unsigned(!near));
+    const unsigned long keep = 0 - static_cast<unsigned long>(distance - 1 < kMaxDistance);
+    const unsigned long match = FullMatch(in + p - (distance & keep), in + p, unsigned(keep + 1));
     const unsigned long coded = match >= kMinMatch;
     const unsigned long codedMask = 0 - coded;
     NextGroupIfFull();
@@ -263,12 +262,11 @@ struct Parse {
     // byte, or past it when the reference stands. What lies past the item
     // is written again by the next.
     const unsigned code = unsigned(distance << 4 | (match - kMinMatch));
-    const std::uint16_t reference = StoredPair(code >> 8, code & 0xFF);
+    const std::uint16_t reference = BigEndian16(code);
     std::memcpy(out + o, &reference, sizeof reference);
     out[o + 2 * coded] = static_cast<unsigned char>(loaded >> (std::endian::native == std::endian::little ? 0 : 56));
     o += 1 + coded;
     word = word << 1 | unsigned(coded);
-    if constexpr (kKeepRuns) runWord <<= 1;
     p += 1 + ((match - 1) & codedMask);
   }
 
@@ -299,7 +297,6 @@ struct Parse {
       out[o++] = in[p++];
     }
     word = word << 1 | unsigned(coded);
-    if constexpr (kKeepRuns) runWord <<= 1;
     return true;
   }
 
@@ -309,7 +306,6 @@ struct Parse {
   unsigned long Finish() {
     const unsigned items = Items();
     PutWord(out + wordAt, word << (kItemsPerGroup - items));
-    if constexpr (kKeepRuns) runs[group] = std::uint16_t(runWord << (kItemsPerGroup - items));
     return o;
   }
 };
