@@ -56,28 +56,37 @@ inline unsigned long EqualBytes(const unsigned char* a, const unsigned char* b, 
   return n;
 }
 
-// EqualBytes for a limit of kMaxMatch, which both must have. How long a
-// match is cannot be foreseen, so a branch on it is often guessed wrong:
-// where the processor compares sixteen bytes at once, the first sixteen
-// are settled without one.
-// `unlike`, when 1, makes the answer 0 whatever the bytes.
+// The bytes that FullMatch may read from each side.
+#if defined(__SSE2__)
+constexpr unsigned long kMatchReach = kMaxMatch;
+#else
+constexpr unsigned long kMatchReach = kMaxMatch;
+#endif
+
+// EqualBytes for a limit of kMaxMatch; both must have kMatchReach bytes.
+// `unlike`, when 1, makes the answer 0 whatever the bytes. How long a match
+// is cannot be foreseen, so a branch on it is often guessed wrong: where the
+// processor compares sixteen bytes at once, the answer is found without
+// one.
 inline unsigned long FullMatch(const unsigned char* a, const unsigned char* b, unsigned unlike = 0) {
 #if defined(__SSE2__)
-  const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-  // A bit above the sixteen keeps the count defined when all are equal.
-  const unsigned differ = (unsigned(_mm_movemask_epi8(equal)) ^ 0xFFFFu) | 0x10000u | unlike;
+  const auto* wa = reinterpret_cast<const __m128i*>(a);
+  const auto* wb = reinterpret_cast<const __m128i*>(b);
+  const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(wa), _mm_loadu_si128(wb))));
+  const unsigned differ = (low ^ 0xFFFFu) | 0x10000u | unlike;
   const unsigned long first = unsigned(__builtin_ctz(differ));
   if (first < 16) return first;
+  const unsigned long at16 = a[16] == b[16];
+  return 16 + at16 + (at16 & (a[17] == b[17]));
 #else
   if (unlike) return 0;
   std::uint64_t diff = Load64(a) ^ Load64(b);
   if (diff != 0) return FirstDifference(diff);
   diff = Load64(a + 8) ^ Load64(b + 8);
   if (diff != 0) return 8 + FirstDifference(diff);
-#endif
   const unsigned long at16 = a[16] == b[16];
   return 16 + at16 + (at16 & (a[17] == b[17]));
+#endif
 }
 
 unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned long length) {
@@ -90,33 +99,17 @@ unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned l
 
 namespace {
 
-// The compressor's look-up tables of earlier positions, kept per thread and
-// reused across calls, 16 bits a slot so that a table and the text around
-// it stay in the nearest cache. Rather than being cleared for every block,
-// each parse counts its positions on from where the last one ended, plus
-// more than a reference's reach, so that what earlier parses left is too
-// far back to be taken. Before the count would pass 16 bits the table is
-// cleared to a count out of reach of every position until the next
-// clearing. So no slot is ever taken that this parse did not fill: a block
-// depends on its text alone, and no slot points before the text's start.
+// The compressor's look-up table of earlier positions, 16 bits a slot so
+// that the table and the text around it stay in the nearest cache. It is
+// cleared for each parse to position 0, so that a slot always names a
+// place in the text before the probe: the candidate's bytes can be loaded
+// at once, while whether it is within a reference's reach is worked out
+// beside the load instead of before it.
 constexpr unsigned kHashBits = 12;
 constexpr unsigned kHashSlots = 1u << kHashBits;
-constexpr std::uint16_t kClearedSlot = 0x10000 - (kMaxDistance + 1);
 
 struct PositionTable {
   std::uint16_t slots[kHashSlots];
-  std::uint16_t next = 0xFFFF;  // cleared before first use
-
-  // The count for the first position of a parse of `length` bytes.
-  std::uint16_t Base(unsigned long length) {
-    if (next + length + kMaxDistance + 1 > kClearedSlot) {
-      std::fill(std::begin(slots), std::end(slots), kClearedSlot);
-      next = 0;
-    }
-    const std::uint16_t base = next;
-    next = std::uint16_t(base + length + kMaxDistance + 1);
-    return base;
-  }
 };
 
 // The three bytes at p as one number, the same on every kind of processor.
@@ -168,9 +161,8 @@ template <bool kKeepRuns>
 struct Parse {
   const unsigned char* in;
   unsigned long length;
-  unsigned long fastEnd;  // a step before it may read kMaxMatch bytes
+  unsigned long fastEnd;  // a step before it may read kMatchReach bytes
   std::uint16_t* slots;
-  std::uint16_t base;
   unsigned char* out;
   unsigned long limit;
   unsigned long fastLimit;  // a step with the output before it fits
@@ -187,9 +179,8 @@ struct Parse {
         unsigned char* out, unsigned long first, unsigned long limit, std::uint16_t* runs = nullptr)
       : in(in),
         length(length),
-        fastEnd(length > kMaxMatch ? length - kMaxMatch : 0),
+        fastEnd(length > kMatchReach ? length - kMatchReach : 0),
         slots(table.slots),
-        base(table.Base(length)),
         out(out),
         limit(limit),
         fastLimit(limit > kStepOutput ? limit - kStepOutput : 0),
@@ -198,11 +189,12 @@ struct Parse {
         wordAt(first),
         o(first + kWordSize) {
     if constexpr (kKeepRuns) runs[0] = 0;
+    std::fill(slots, slots + kHashSlots, std::uint16_t(0));
   }
 
   // Enters the positions from `from` up to the start in the table.
   void Prime(unsigned long from) {
-    for (unsigned long q = from; q < p; ++q) slots[HashOf(Key(in + q))] = std::uint16_t(base + q);
+    for (unsigned long q = from; q < p; ++q) slots[HashOf(Key(in + q))] = std::uint16_t(q);
   }
 
   bool Fast() const { return p < fastEnd && o <= fastLimit; }
@@ -248,15 +240,13 @@ struct Parse {
     const std::uint64_t loaded = Load64(in + p);
     if (AllAlike(loaded) && TryRun()) return;
     const unsigned h = HashOf(KeyOf(loaded, in + p));
-    const std::uint16_t here = std::uint16_t(base + p);
-    const unsigned long distance = std::uint16_t(here - slots[h]);
-    slots[h] = here;
-    // A far slot is matched against the position itself, always in
-    // bounds, and found unlike.
-    const unsigned long keep = 0 - static_cast<unsigned long>(distance - 1 < kMaxDistance);
-    const unsigned long match = FullMatch(in + p - (distance & keep), in + p, unsigned(keep + 1));
-    const unsigned long coded = match >= kMinMatch;
-    const unsigned long codedMask = 0 - coded;
+    const unsigned long candidate = slots[h];
+    slots[h] = std::uint16_t(p);
+    const unsigned long distance = p - candidate;
+    const unsigned long match = FullMatch(in + candidate, in + p, distance - 1 >= kMaxDistance);
+    const bool coded = match >= kMinMatch;
+    const unsigned long advance = coded ? match : 1;
+    const unsigned long size = coded ? kWordSize : 1;
     NextGroupIfFull();
     // Both forms are written: the reference, then the literal over its first
     // byte, or past it when the reference stands. What lies past the item
@@ -264,10 +254,10 @@ struct Parse {
     const unsigned code = unsigned(distance << 4 | (match - kMinMatch));
     const std::uint16_t reference = BigEndian16(code);
     std::memcpy(out + o, &reference, sizeof reference);
-    out[o + 2 * coded] = static_cast<unsigned char>(loaded >> (std::endian::native == std::endian::little ? 0 : 56));
-    o += 1 + coded;
-    word = word << 1 | unsigned(coded);
-    p += 1 + ((match - 1) & codedMask);
+    out[o + 2 * (size - 1)] = static_cast<unsigned char>(loaded >> (std::endian::native == std::endian::little ? 0 : 56));
+    o += size;
+    word = word << 1 | unsigned(size - 1);
+    p += advance;
   }
 
   // One item near an end, every bound checked; false when the output is
@@ -279,9 +269,8 @@ struct Parse {
     unsigned long distance = 0;
     if (left >= kMinMatch) {
       const unsigned h = HashOf(Key(in + p));
-      const std::uint16_t here = std::uint16_t(base + p);
-      distance = std::uint16_t(here - slots[h]);
-      slots[h] = here;
+      distance = p - slots[h];
+      slots[h] = std::uint16_t(p);
       if (distance - 1 < kMaxDistance)
         match = EqualBytes(in + p - distance, in + p, std::min(left, kMaxMatch));
     }
