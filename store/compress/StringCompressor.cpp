@@ -1,10 +1,11 @@
 #include "store/compress/StringCompressor.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,18 +57,11 @@ inline unsigned long EqualBytes(const unsigned char* a, const unsigned char* b, 
   return n;
 }
 
-// The bytes that FullMatch may read from each side.
-#if defined(__SSE2__)
-constexpr unsigned long kMatchReach = kMaxMatch;
-#else
-constexpr unsigned long kMatchReach = kMaxMatch;
-#endif
-
-// EqualBytes for a limit of kMaxMatch; both must have kMatchReach bytes.
-// `unlike`, when 1, makes the answer 0 whatever the bytes. How long a match
-// is cannot be foreseen, so a branch on it is often guessed wrong: where the
-// processor compares sixteen bytes at once, the answer is found without
-// one.
+// EqualBytes for a limit of kMaxMatch, which both must have. `unlike`,
+// when 1, makes the answer 0 whatever the bytes. How long a match is cannot
+// be foreseen, so a branch on it is often guessed wrong: where the
+// processor compares sixteen bytes at once, only a match of sixteen or more
+// (seldom) takes one.
 inline unsigned long FullMatch(const unsigned char* a, const unsigned char* b, unsigned unlike = 0) {
 #if defined(__SSE2__)
   const auto* wa = reinterpret_cast<const __m128i*>(a);
@@ -94,10 +88,6 @@ unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned l
   if (length > 0) std::memcpy(out + kHeaderSize, in, length);
   return length + kHeaderSize;
 }
-
-}  // namespace
-
-namespace {
 
 // The compressor's look-up table of earlier positions, 16 bits a slot so
 // that the table and the text around it stay in the nearest cache. It is
@@ -161,7 +151,7 @@ template <bool kKeepRuns>
 struct Parse {
   const unsigned char* in;
   unsigned long length;
-  unsigned long fastEnd;  // a step before it may read kMatchReach bytes
+  unsigned long fastEnd;  // a step before it may read kMaxMatch bytes
   std::uint16_t* slots;
   unsigned char* out;
   unsigned long limit;
@@ -179,7 +169,7 @@ struct Parse {
         unsigned char* out, unsigned long first, unsigned long limit, std::uint16_t* runs = nullptr)
       : in(in),
         length(length),
-        fastEnd(length > kMatchReach ? length - kMatchReach : 0),
+        fastEnd(length > kMaxMatch ? length - kMaxMatch : 0),
         slots(table.slots),
         out(out),
         limit(limit),
@@ -317,7 +307,9 @@ struct Workspace {
   std::uint16_t runs[kSecondHalfGroups];
 };
 
-thread_local Workspace tWorkspace{};
+// Made on a thread's first compression, so threads that never compress do
+// not carry it.
+thread_local std::unique_ptr<Workspace> tWorkspace;
 
 // The bits set in a 16-bit value, without a call (there may be no
 // instruction for it).
@@ -417,7 +409,9 @@ unsigned long compress_block(const unsigned char* in, unsigned char* out, unsign
   if (length > kMaxBlockInput) return 0;
   if (length < kMinMatch) return StoreBlock(in, out, length);
 
-  Workspace& work = tWorkspace;
+  if (!tWorkspace) tWorkspace.reset(new (std::nothrow) Workspace);
+  if (!tWorkspace) return StoreBlock(in, out, length);
+  Workspace& work = *tWorkspace;
   out[0] = kBlockCompressed;
   // The halves meet outside a run of one byte, so that the run stays one.
   unsigned long half = length / 2;
