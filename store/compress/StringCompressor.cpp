@@ -296,14 +296,16 @@ struct Parse {
 constexpr unsigned long kSplitInput = 2048;
 
 // The second half's items go here first: at worst all literals and a word
-// per 16 of them.
+// per 16 of them, and room for reading one group's most past the end.
 constexpr unsigned long kSecondHalfRoom =
     kMaxBlockInput / 2 + 1 + (kMaxBlockInput / 2 / kItemsPerGroup + 2) * kWordSize;
+// The most bytes a group's items take.
+constexpr unsigned long kGroupItemBytes = kItemsPerGroup * 4;
 constexpr unsigned long kSecondHalfGroups = (kMaxBlockInput / 2 + 1) / kItemsPerGroup + 2;
 
 struct Workspace {
   PositionTable tables[2];
-  unsigned char secondHalf[kSecondHalfRoom];
+  unsigned char secondHalf[kSecondHalfRoom + kGroupItemBytes];
   std::uint16_t runs[kSecondHalfGroups];
 };
 
@@ -360,9 +362,15 @@ unsigned long AppendRegrouped(unsigned char* out, unsigned long limit, unsigned 
     next = g.at + g.bytes;
     return true;
   };
+  // Where both sides have room, a group's items move as one fixed
+  // stretch, what lies past them written again by the next move; the
+  // tail's buffer has that room after its end.
   auto append = [&](const unsigned char* from, unsigned long n) {
     if (n > limit - std::min(o, limit)) return false;
-    std::memcpy(out + o, from, n);
+    if (n <= kGroupItemBytes && o + kGroupItemBytes <= limit)
+      std::memcpy(out + o, from, kGroupItemBytes);
+    else
+      std::memcpy(out + o, from, n);
     o += n;
     return true;
   };
