@@ -117,9 +117,6 @@ inline std::uint32_t KeyOf(std::uint64_t loaded, const unsigned char* p) {
 
 inline unsigned HashOf(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
 
-// Whether the eight bytes of a load are all one value.
-inline bool AllAlike(std::uint64_t loaded) { return loaded == (loaded & 0xFF) * 0x0101010101010101ull; }
-
 // A 16-bit value as a two-byte store puts it in memory big-endian.
 inline std::uint16_t BigEndian16(unsigned v) {
   if constexpr (std::endian::native == std::endian::little)
@@ -137,10 +134,10 @@ constexpr unsigned kFullGroup = 1u << kItemsPerGroup;
 constexpr unsigned long kStepOutput = kWordSize + 4;  // also covers the 3 bytes a reference step touches
 
 // One greedy parse of a stretch of input into groups of items. At each
-// position a run of one byte is tried first; otherwise a table gives the
-// last position whose next three bytes hashed alike, and the bytes there
-// and here that agree (at most 18) make a reference when there are three
-// or more, and a literal when not. The match's length and whether it is
+// position a table gives the last position whose next three bytes hashed
+// alike, and the bytes there and here that agree (at most 18) make a
+// reference when there are three or more, and a literal when not; a long
+// match where the bytes are all one is taken as a run instead. The match's length and whether it is
 // one at all cannot be foreseen, so away from the ends of the input and of
 // the output a step takes no branch on them: the item is chosen and
 // written with arithmetic. Nothing is written past `limit`: an item that
@@ -204,36 +201,49 @@ struct Parse {
     }
   }
 
-  // A run of at least kMinRun bytes at p, written as one item; false when
-  // there is none there.
-  [[gnu::always_inline]] bool TryRun() {
+  // A run of at least kMinRun bytes from `start` (p, or the byte before it
+  // when that was just written as a literal, which is then taken back),
+  // written as one item; false when there is none there.
+  [[gnu::always_inline]] bool TryRun(unsigned long start) {
+    const unsigned long before = p - start;
     const unsigned long left = length - p;
-    if (left < kMinRun) return false;
-    const unsigned long run = 1 + EqualBytes(in + p, in + p + 1, std::min(left, kMaxRun) - 1);
+    if (before + left < kMinRun) return false;
+    const unsigned long reach = std::min(left, kMaxRun - before);
+    const unsigned long run = before + 1 + EqualBytes(in + p, in + p + 1, reach - 1);
     if (run < kMinRun) return false;
+    if (before > 0) {
+      --o;
+      word >>= 1;
+    }
     NextGroupIfFull();
     const unsigned long extra = run - kMinRun;
     out[o] = 0;
     out[o + 1] = static_cast<unsigned char>(extra >> 8);
     out[o + 2] = static_cast<unsigned char>(extra);
-    out[o + 3] = in[p];
+    out[o + 3] = in[start];
     o += 4;
     // Marked where the item's bit stands in the finished word.
     if constexpr (kKeepRuns) runs[group] |= std::uint16_t(1u << (kItemsPerGroup - 1 - Items()));
     word = word << 1 | 1;
-    p += run;
+    p = start + run;
     return true;
   }
 
   // One item, with room for it in the input and the output.
   [[gnu::always_inline]] void FastStep() {
     const std::uint64_t loaded = Load64(in + p);
-    if (AllAlike(loaded) && TryRun()) return;
     const unsigned h = HashOf(KeyOf(loaded, in + p));
     const unsigned long candidate = slots[h];
     slots[h] = std::uint16_t(p);
     const unsigned long distance = p - candidate;
     const unsigned long match = FullMatch(in + candidate, in + p, distance - 1 >= kMaxDistance);
+    // A run of one byte shows as a long match (of the bytes one back, or of
+    // an earlier run), found at its second byte at the latest: its first
+    // may have just been written as a literal.
+    if (match >= kMinRun - 1 && in[p] == in[p + 1]) [[unlikely]] {
+      const bool literalBefore = word > kEmptyGroup && (word & 1) == 0 && in[p - 1] == in[p];
+      if (TryRun(literalBefore ? p - 1 : p)) return;
+    }
     const bool coded = match >= kMinMatch;
     const unsigned long advance = coded ? match : 1;
     const unsigned long size = coded ? kWordSize : 1;
@@ -254,7 +264,7 @@ struct Parse {
   // full.
   [[gnu::always_inline]] bool SlowStep() {
     const unsigned long left = length - p;
-    if (left > 1 && in[p] == in[p + 1] && o + kStepOutput <= limit && TryRun()) return true;
+    if (left > 1 && in[p] == in[p + 1] && o + kStepOutput <= limit && TryRun(p)) return true;
     unsigned long match = 0;
     unsigned long distance = 0;
     if (left >= kMinMatch) {
