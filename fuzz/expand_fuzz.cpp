@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the block expander, which must never read or
-// write out of bounds, and checks that compressing the same bytes and
-// expanding the block gives them back exactly.
+// write out of bounds, and checks that compressing the same bytes, and a
+// long text made of them, and expanding the block gives them back exactly.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto restored = expand_block(packed.data(), back.data(), n, size);
   if (!restored || *restored != size) std::abort();
   if (size > 0 && std::memcmp(back.data(), block.data(), size) != 0) std::abort();
+
+  // The same bytes over and over, each copy changed in one place, make a
+  // text long enough to be compressed in two halves.
+  if (size == 0) return 0;
+  std::vector<unsigned char> text;
+  for (std::size_t copy = 0; text.size() < 3000 + 37 * size && text.size() + size <= kMaxBlockInput; ++copy) {
+    text.insert(text.end(), data, data + size);
+    text[text.size() - 1 - copy % size] ^= static_cast<unsigned char>(copy);
+  }
+  std::vector<unsigned char> longPacked(text.size() + kCompressSlack);
+  const unsigned long m = compress_block(text.data(), longPacked.data(), text.size());
+  if (m == 0 || m > text.size() + 1) std::abort();
+  std::vector<unsigned char> longBack(text.size());
+  auto longRestored = expand_block(longPacked.data(), longBack.data(), m, text.size());
+  if (!longRestored || *longRestored != text.size() || longBack != text) std::abort();
   return 0;
 }

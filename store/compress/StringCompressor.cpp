@@ -1,16 +1,18 @@
 #include "store/compress/StringCompressor.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-constexpr std::uint16_t kEmptySlot = 0xFFFF;
-constexpr unsigned kHashSize = 4096;
-constexpr std::uint32_t kHashMultiplier = 40543;
 constexpr unsigned kItemsPerGroup = 16;
 constexpr unsigned long kMinMatch = 3;
 constexpr unsigned long kMaxMatch = 18;  // 4 bits of length above the minimum
@@ -20,14 +22,7 @@ constexpr unsigned long kMinRun = 16;
 // to 4,095, so the compressor stays there.
 constexpr unsigned long kMaxRun = 4095;
 constexpr unsigned long kHeaderSize = 1;
-// Positions hashed at a time ahead of the parse.
-constexpr unsigned long kHashAhead = 256;
 constexpr unsigned long kWordSize = 2;
-
-inline unsigned Hash(const unsigned char* p) {
-  std::uint32_t mixed = ((std::uint32_t(p[0]) << 4 ^ p[1]) << 4) ^ p[2];
-  return (mixed * kHashMultiplier >> 4) & (kHashSize - 1);
-}
 
 inline void PutWord(unsigned char* out, unsigned word) {
   out[0] = static_cast<unsigned char>(word >> 8);
@@ -44,9 +39,9 @@ inline std::uint64_t Load64(const unsigned char* p) {
 // (not 0): the lowest one in memory.
 inline unsigned long FirstDifference(std::uint64_t diff) {
   if constexpr (std::endian::native == std::endian::little)
-    return static_cast<unsigned long>(std::countr_zero(diff)) >> 3;
+    return static_cast<unsigned long>(__builtin_ctzll(diff)) >> 3;
   else
-    return static_cast<unsigned long>(std::countl_zero(diff)) >> 3;
+    return static_cast<unsigned long>(__builtin_clzll(diff)) >> 3;
 }
 
 // How many bytes from `a` and from `b` agree, at most `limit`; both must
@@ -62,14 +57,30 @@ inline unsigned long EqualBytes(const unsigned char* a, const unsigned char* b, 
   return n;
 }
 
-// EqualBytes for a limit of kMaxMatch, which both must have.
-inline unsigned long FullMatch(const unsigned char* a, const unsigned char* b) {
+// EqualBytes for a limit of kMaxMatch, which both must have. `unlike`,
+// when 1, makes the answer 0 whatever the bytes. How long a match is cannot
+// be foreseen, so a branch on it is often guessed wrong: where the
+// processor compares sixteen bytes at once, only a match of sixteen or more
+// (seldom) takes one.
+inline unsigned long FullMatch(const unsigned char* a, const unsigned char* b, unsigned unlike = 0) {
+#if defined(__SSE2__)
+  const auto* wa = reinterpret_cast<const __m128i*>(a);
+  const auto* wb = reinterpret_cast<const __m128i*>(b);
+  const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(wa), _mm_loadu_si128(wb))));
+  const unsigned differ = (low ^ 0xFFFFu) | 0x10000u | unlike;
+  const unsigned long first = unsigned(__builtin_ctz(differ));
+  if (first < 16) return first;
+  const unsigned long at16 = a[16] == b[16];
+  return 16 + at16 + (at16 & (a[17] == b[17]));
+#else
+  if (unlike) return 0;
   std::uint64_t diff = Load64(a) ^ Load64(b);
   if (diff != 0) return FirstDifference(diff);
   diff = Load64(a + 8) ^ Load64(b + 8);
   if (diff != 0) return 8 + FirstDifference(diff);
-  if (a[16] != b[16]) return 16;
-  return a[17] == b[17] ? 18 : 17;
+  const unsigned long at16 = a[16] == b[16];
+  return 16 + at16 + (at16 & (a[17] == b[17]));
+#endif
 }
 
 unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned long length) {
@@ -78,106 +89,378 @@ unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned l
   return length + kHeaderSize;
 }
 
+// The compressor's look-up table of earlier positions, 16 bits a slot so
+// that the table and the text around it stay in the nearest cache. It is
+// cleared for each parse to position 0, so that a slot always names a
+// place in the text before the probe: the candidate's bytes can be loaded
+// at once, while whether it is within a reference's reach is worked out
+// beside the load instead of before it.
+constexpr unsigned kHashBits = 12;
+constexpr unsigned kHashSlots = 1u << kHashBits;
+
+struct PositionTable {
+  std::uint16_t slots[kHashSlots];
+};
+
+// The three bytes at p as one number, the same on every kind of processor.
+inline std::uint32_t Key(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+}
+
+// Key from an eight-byte load of the same bytes.
+inline std::uint32_t KeyOf(std::uint64_t loaded, const unsigned char* p) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::uint32_t(loaded) & 0xFFFFFF;
+  else
+    return Key(p);
+}
+
+inline unsigned HashOf(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
+
+// A 16-bit value as a two-byte store puts it in memory big-endian.
+inline std::uint16_t BigEndian16(unsigned v) {
+  if constexpr (std::endian::native == std::endian::little)
+    return __builtin_bswap16(std::uint16_t(v));
+  else
+    return std::uint16_t(v);
+}
+
+// A group's control word is gathered below a marker bit, which reaches bit
+// 16 when the group holds its sixteen items.
+constexpr unsigned kEmptyGroup = 1;
+constexpr unsigned kFullGroup = 1u << kItemsPerGroup;
+
+// The most a step writes: a word and a run.
+constexpr unsigned long kStepOutput = kWordSize + 4;  // also covers the 3 bytes a reference step touches
+
+// One greedy parse of a stretch of input into groups of items. At each
+// position a table gives the last position whose next three bytes hashed
+// alike, and the bytes there and here that agree (at most 18) make a
+// reference when there are three or more, and a literal when not; a long
+// match where the bytes are all one is taken as a run instead. The match's length and whether it is
+// one at all cannot be foreseen, so away from the ends of the input and of
+// the output a step takes no branch on them: the item is chosen and
+// written with arithmetic. Nothing is written past `limit`: an item that
+// would not fit means compression does not pay. With kKeepRuns, which
+// items are runs is kept per group too, so that the items can be
+// regrouped later.
+template <bool kKeepRuns>
+struct Parse {
+  const unsigned char* in;
+  unsigned long length;
+  unsigned long fastEnd;  // a step before it may read kMaxMatch bytes
+  std::uint16_t* slots;
+  unsigned char* out;
+  unsigned long limit;
+  unsigned long fastLimit;  // a step with the output before it fits
+  std::uint16_t* runs;
+  unsigned long p;
+  unsigned long wordAt;
+  unsigned long o;
+  unsigned word = kEmptyGroup;
+  unsigned long group = 0;
+
+  // Parses the input from `start` up to `length`; what comes before
+  // `start` may be referred to once Prime has seen it.
+  Parse(const unsigned char* in, unsigned long start, unsigned long length, PositionTable& table,
+        unsigned char* out, unsigned long first, unsigned long limit, std::uint16_t* runs = nullptr)
+      : in(in),
+        length(length),
+        fastEnd(length > kMaxMatch ? length - kMaxMatch : 0),
+        slots(table.slots),
+        out(out),
+        limit(limit),
+        fastLimit(limit > kStepOutput ? limit - kStepOutput : 0),
+        runs(runs),
+        p(start),
+        wordAt(first),
+        o(first + kWordSize) {
+    if constexpr (kKeepRuns) runs[0] = 0;
+    std::fill(slots, slots + kHashSlots, std::uint16_t(0));
+  }
+
+  // Enters the positions from `from` up to the start in the table.
+  void Prime(unsigned long from) {
+    for (unsigned long q = from; q < p; ++q) slots[HashOf(Key(in + q))] = std::uint16_t(q);
+  }
+
+  bool Fast() const { return p < fastEnd && o <= fastLimit; }
+  bool Done() const { return p >= length; }
+
+  // A group's word is written when its seventeenth item comes, or at the
+  // end, so the last group never leaves an empty word behind. A step
+  // writes one item, so this comes every sixteenth step, which the
+  // processor foresees.
+  [[gnu::always_inline]] void NextGroupIfFull() {
+    if (word >= kFullGroup) {
+      PutWord(out + wordAt, word);
+      if constexpr (kKeepRuns) runs[++group] = 0;
+      wordAt = o;
+      o += kWordSize;
+      word = kEmptyGroup;
+    }
+  }
+
+  // A run of at least kMinRun bytes from `start` (p, or the byte before it
+  // when that was just written as a literal, which is then taken back),
+  // written as one item; false when there is none there.
+  [[gnu::always_inline]] bool TryRun(unsigned long start) {
+    const unsigned long before = p - start;
+    const unsigned long left = length - p;
+    if (before + left < kMinRun) return false;
+    const unsigned long reach = std::min(left, kMaxRun - before);
+    const unsigned long run = before + 1 + EqualBytes(in + p, in + p + 1, reach - 1);
+    if (run < kMinRun) return false;
+    if (before > 0) {
+      --o;
+      word >>= 1;
+    }
+    NextGroupIfFull();
+    const unsigned long extra = run - kMinRun;
+    out[o] = 0;
+    out[o + 1] = static_cast<unsigned char>(extra >> 8);
+    out[o + 2] = static_cast<unsigned char>(extra);
+    out[o + 3] = in[start];
+    o += 4;
+    // Marked where the item's bit stands in the finished word.
+    if constexpr (kKeepRuns) runs[group] |= std::uint16_t(1u << (kItemsPerGroup - 1 - Items()));
+    word = word << 1 | 1;
+    p = start + run;
+    return true;
+  }
+
+  // One item, with room for it in the input and the output.
+  [[gnu::always_inline]] void FastStep() {
+    const std::uint64_t loaded = Load64(in + p);
+    const unsigned h = HashOf(KeyOf(loaded, in + p));
+    const unsigned long candidate = slots[h];
+    slots[h] = std::uint16_t(p);
+    const unsigned long distance = p - candidate;
+    const unsigned long match = FullMatch(in + candidate, in + p, distance - 1 >= kMaxDistance);
+    // A run of one byte shows as a long match (of the bytes one back, or of
+    // an earlier run), found at its second byte at the latest: its first
+    // may have just been written as a literal.
+    if (match >= kMinRun - 1 && in[p] == in[p + 1]) [[unlikely]] {
+      const bool literalBefore = word > kEmptyGroup && (word & 1) == 0 && in[p - 1] == in[p];
+      if (TryRun(literalBefore ? p - 1 : p)) return;
+    }
+    const bool coded = match >= kMinMatch;
+    const unsigned long advance = coded ? match : 1;
+    const unsigned long size = coded ? kWordSize : 1;
+    NextGroupIfFull();
+    // Both forms are written: the reference, then the literal over its first
+    // byte, or past it when the reference stands. What lies past the item
+    // is written again by the next.
+    const unsigned code = unsigned(distance << 4 | (match - kMinMatch));
+    const std::uint16_t reference = BigEndian16(code);
+    std::memcpy(out + o, &reference, sizeof reference);
+    out[o + 2 * (size - 1)] = static_cast<unsigned char>(loaded >> (std::endian::native == std::endian::little ? 0 : 56));
+    o += size;
+    word = word << 1 | unsigned(size - 1);
+    p += advance;
+  }
+
+  // One item near an end, every bound checked; false when the output is
+  // full.
+  [[gnu::always_inline]] bool SlowStep() {
+    const unsigned long left = length - p;
+    if (left > 1 && in[p] == in[p + 1] && o + kStepOutput <= limit && TryRun(p)) return true;
+    unsigned long match = 0;
+    unsigned long distance = 0;
+    if (left >= kMinMatch) {
+      const unsigned h = HashOf(Key(in + p));
+      distance = p - slots[h];
+      slots[h] = std::uint16_t(p);
+      if (distance - 1 < kMaxDistance)
+        match = EqualBytes(in + p - distance, in + p, std::min(left, kMaxMatch));
+    }
+    const unsigned long coded = match >= kMinMatch;
+    const unsigned long extra = word >= kFullGroup ? kWordSize : 0;
+    if (o + extra + 1 + coded > limit) return false;
+    NextGroupIfFull();
+    if (coded) {
+      PutWord(out + o, unsigned(distance << 4 | (match - kMinMatch)));
+      o += kWordSize;
+      p += match;
+    } else {
+      out[o++] = in[p++];
+    }
+    word = word << 1 | unsigned(coded);
+    return true;
+  }
+
+  unsigned Items() const { return 31 - unsigned(__builtin_clz(word)); }
+
+  // Writes the last group's word and answers the size.
+  unsigned long Finish() {
+    const unsigned items = Items();
+    PutWord(out + wordAt, word << (kItemsPerGroup - items));
+    return o;
+  }
+};
+
+// Below this a block is parsed in one piece; above it, as two halves side
+// by side. A probe waits on a chain of loads (the input, its slot, the
+// candidate) that one parse cannot overlap with the next probe, while two
+// independent parses overlap well.
+constexpr unsigned long kSplitInput = 2048;
+
+// The second half's items go here first: at worst all literals and a word
+// per 16 of them, and room for reading one group's most past the end.
+constexpr unsigned long kSecondHalfRoom =
+    kMaxBlockInput / 2 + 1 + (kMaxBlockInput / 2 / kItemsPerGroup + 2) * kWordSize;
+// The most bytes a group's items take.
+constexpr unsigned long kGroupItemBytes = kItemsPerGroup * 4;
+constexpr unsigned long kSecondHalfGroups = (kMaxBlockInput / 2 + 1) / kItemsPerGroup + 2;
+
+struct Workspace {
+  PositionTable tables[2];
+  unsigned char secondHalf[kSecondHalfRoom + kGroupItemBytes];
+  std::uint16_t runs[kSecondHalfGroups];
+};
+
+// Made on a thread's first compression, so threads that never compress do
+// not carry it.
+thread_local std::unique_ptr<Workspace> tWorkspace;
+
+// The bits set in a 16-bit value, without a call (there may be no
+// instruction for it).
+inline unsigned BitsSet(unsigned v) {
+  v = v - ((v >> 1) & 0x5555);
+  v = (v & 0x3333) + ((v >> 2) & 0x3333);
+  v = (v + (v >> 4)) & 0x0F0F;
+  return (v + (v >> 8)) & 0x1F;
+}
+
+// The bytes of the first k items of a group whose control word is `word`
+// and whose runs are marked in `runs`.
+inline unsigned long ItemBytes(unsigned word, unsigned runs, unsigned k) {
+  const unsigned shift = kItemsPerGroup - k;
+  return k + BitsSet((word & 0xFFFF) >> shift) + 2 * BitsSet((runs & 0xFFFF) >> shift);
+}
+
+// Appends the items of `tail` (groups as a block holds them, `size` bytes,
+// `runs` per group) to the block in `out`, whose last group has `items`
+// items with control word `word` at `wordAt` and which ends at `o`. The
+// items are regrouped so that every group but the last again holds 16.
+// Answers the block's new size, or 0 when it would pass `limit`.
+unsigned long AppendRegrouped(unsigned char* out, unsigned long limit, unsigned long wordAt, unsigned word,
+                              unsigned items, unsigned long o, const unsigned char* tail, unsigned long size,
+                              const std::uint16_t* runs) {
+  // Group j of the tail: its word, runs, item count and where its items lie.
+  struct Group {
+    unsigned word = 0, runs = 0, items = 0;
+    unsigned long at = 0, bytes = 0;
+  };
+  unsigned long next = 0;
+  std::size_t index = 0;
+  auto take = [&](Group& g) {
+    if (next >= size) return false;
+    g.word = unsigned(tail[next]) << 8 | tail[next + 1];
+    g.runs = runs[index++];
+    g.at = next + kWordSize;
+    g.bytes = ItemBytes(g.word, g.runs, kItemsPerGroup);
+    // Only the last group can be short; its items are what its bytes hold.
+    if (g.at + g.bytes > size) {
+      unsigned k = 0;
+      while (k < kItemsPerGroup && g.at + ItemBytes(g.word, g.runs, k + 1) <= size) ++k;
+      g.items = k;
+      g.bytes = ItemBytes(g.word, g.runs, k);
+    } else {
+      g.items = kItemsPerGroup;
+    }
+    next = g.at + g.bytes;
+    return true;
+  };
+  // Where both sides have room, a group's items move as one fixed
+  // stretch, what lies past them written again by the next move; the
+  // tail's buffer has that room after its end.
+  auto append = [&](const unsigned char* from, unsigned long n) {
+    if (n > limit - std::min(o, limit)) return false;
+    if (n <= kGroupItemBytes && o + kGroupItemBytes <= limit)
+      std::memcpy(out + o, from, kGroupItemBytes);
+    else
+      std::memcpy(out + o, from, n);
+    o += n;
+    return true;
+  };
+
+  Group g;
+  if (!take(g)) {
+    PutWord(out + wordAt, word << (kItemsPerGroup - items));
+    return o;
+  }
+  if (items == kItemsPerGroup) {
+    // The block's groups are whole: the tail follows as it is.
+    PutWord(out + wordAt, word);
+    if (!append(tail, size)) return 0;
+    return o;
+  }
+  // Each new group: the first `fill` items of one tail group after the
+  // `items` of the group before.
+  const unsigned fill = kItemsPerGroup - items;
+  for (;;) {
+    const unsigned k = std::min(fill, g.items);
+    const unsigned long headBytes = ItemBytes(g.word, g.runs, k);
+    word = (word << k | (g.word & 0xFFFF) >> (kItemsPerGroup - k)) & 0xFFFF;
+    if (!append(tail + g.at, headBytes)) return 0;
+    items += k;
+    if (g.items <= fill) break;
+    // The rest of this tail group opens the next new group.
+    PutWord(out + wordAt, word);
+    if (o + kWordSize > limit) return 0;
+    wordAt = o;
+    o += kWordSize;
+    const unsigned rest = g.items - k;
+    word = ((g.word << k) & 0xFFFF) >> (kItemsPerGroup - rest);
+    items = rest;
+    if (!append(tail + g.at + headBytes, g.bytes - headBytes)) return 0;
+    if (!take(g)) break;
+  }
+  PutWord(out + wordAt, word << (kItemsPerGroup - items));
+  return o;
+}
+
 }  // namespace
 
 unsigned long compress_block(const unsigned char* in, unsigned char* out, unsigned long length) {
   if (length > kMaxBlockInput) return 0;
   if (length < kMinMatch) return StoreBlock(in, out, length);
 
-  std::array<std::uint16_t, kHashSize> table;
-  table.fill(kEmptySlot);
-
+  if (!tWorkspace) tWorkspace.reset(new (std::nothrow) Workspace);
+  if (!tWorkspace) return StoreBlock(in, out, length);
+  Workspace& work = *tWorkspace;
   out[0] = kBlockCompressed;
-  unsigned long wordAt = kHeaderSize;
-  unsigned long o = wordAt + kWordSize;
-  unsigned word = 0;
-  unsigned items = 0;
-  unsigned long p = 0;
-  std::array<std::uint16_t, kHashAhead> ahead;
-  unsigned long hashedFrom = 0, hashedTo = 0;
-
-  // The size test comes before each item, so an item may carry the output a
-  // few bytes past the input's length; that is what kCompressSlack covers.
-  while (p < length && o <= length) {
-    if (items == kItemsPerGroup) {
-      PutWord(out + wordAt, word);
-      wordAt = o;
-      o += kWordSize;
-      word = 0;
-      items = 0;
-    }
-    ++items;
-    word <<= 1;
-    const unsigned long left = length - p;
-
-    if (left >= 2 && in[p + 1] == in[p]) {
-      // Each byte of a run equals the one before it.
-      const unsigned long run = 1 + EqualBytes(in + p, in + p + 1, std::min(left, kMaxRun) - 1);
-      if (run >= kMinRun) {
-        const unsigned long coded = run - kMinRun;
-        word |= 1;
-        out[o] = 0;
-        out[o + 1] = static_cast<unsigned char>(coded >> 8);
-        out[o + 2] = static_cast<unsigned char>(coded);
-        out[o + 3] = in[p];
-        o += 4;
-        p += run;
-        continue;
-      }
-    }
-
-    if (left >= kMaxMatch) {
-      // Away from the end a whole match can be tried without watching it.
-      // The hashes come from a table filled ahead for a stretch of
-      // positions at a time, which takes their arithmetic out of the chain
-      // of loads each item waits for.
-      if (p >= hashedTo) {
-        hashedFrom = p;
-        hashedTo = std::min(p + kHashAhead, length - kMaxMatch + 1);
-        for (unsigned long q = p; q < hashedTo; ++q) ahead[q - p] = std::uint16_t(Hash(in + q));
-      }
-      const unsigned h = ahead[p - hashedFrom];
-      const unsigned long candidate = table[h];
-      table[h] = static_cast<std::uint16_t>(p);
-      // An empty slot (0xFFFF) is never within reach, since p < 0xFFFF.
-      const unsigned long distance = p - candidate;
-      if (distance <= kMaxDistance) {
-        const unsigned long match = FullMatch(in + candidate, in + p);
-        if (match >= kMinMatch) {
-          word |= 1;
-          PutWord(out + o, unsigned(distance << 4 | (match - kMinMatch)));
-          o += kWordSize;
-          p += match;
-          continue;
-        }
-      }
-      out[o++] = in[p++];
-      continue;
-    }
-
-    if (left >= kMinMatch) {
-      const unsigned h = Hash(in + p);
-      const std::uint16_t candidate = table[h];
-      table[h] = static_cast<std::uint16_t>(p);
-      if (candidate != kEmptySlot && p - candidate <= kMaxDistance) {
-        const unsigned long match = EqualBytes(in + candidate, in + p, std::min(left, kMaxMatch));
-        if (match >= kMinMatch) {
-          const unsigned code = unsigned((p - candidate) << 4 | (match - kMinMatch));
-          word |= 1;
-          PutWord(out + o, code);
-          o += kWordSize;
-          p += match;
-          continue;
-        }
-      }
-    }
-
-    out[o++] = in[p++];
+  // The halves meet outside a run of one byte, so that the run stays one.
+  unsigned long half = length / 2;
+  while (half < length && in[half] == in[half - 1]) ++half;
+  if (length < kSplitInput || length - half < kSplitInput / 2) {
+    Parse<false> whole(in, 0, length, work.tables[0], out, kHeaderSize, length);
+    while (whole.Fast()) whole.FastStep();
+    while (!whole.Done())
+      if (!whole.SlowStep()) return StoreBlock(in, out, length);
+    return whole.Finish();
   }
 
-  PutWord(out + wordAt, word << (kItemsPerGroup - items));
-  if (o <= length) return o;
-  return StoreBlock(in, out, length);
+  // The second half may refer back into the first.
+  Parse<false> first(in, 0, half, work.tables[0], out, kHeaderSize, length);
+  Parse<true> second(in, half, length, work.tables[1], work.secondHalf, 0, kSecondHalfRoom, work.runs);
+  second.Prime(half > kMaxDistance ? half - kMaxDistance : 0);
+  while (first.Fast() && second.Fast()) {
+    first.FastStep();
+    second.FastStep();
+  }
+  while (first.Fast()) first.FastStep();
+  while (!first.Done())
+    if (!first.SlowStep()) return StoreBlock(in, out, length);
+  while (second.Fast()) second.FastStep();
+  while (!second.Done())
+    if (!second.SlowStep()) return StoreBlock(in, out, length);
+  const unsigned long tailSize = second.Finish();
+  const unsigned items = first.Items();
+  const unsigned long size = AppendRegrouped(out, length, first.wordAt, first.word & ((1u << items) - 1), items,
+                                             first.o, work.secondHalf, tailSize, work.runs);
+  return size != 0 ? size : StoreBlock(in, out, length);
 }
 
 std::optional<unsigned long> expand_block(const unsigned char* in, unsigned char* out,

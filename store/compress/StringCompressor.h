@@ -2,8 +2,10 @@
 // The block codec for long texts in data streams: a byte-oriented LZ77 with
 // 16-bit control words, 12-bit back references and a run item for long runs
 // of one byte. Every file that holds compressed strings holds these blocks,
-// so the output must stay byte for byte what older files contain; the block
-// layout is in store/FORMATS.md.
+// so every block written must be one that older programs expand; the block
+// layout is in store/FORMATS.md. Which items the compressor chooses is its
+// own affair: a text gives the same block every time, but not necessarily
+// the same block as an older version gave.
 
 #include <cstddef>
 #include <optional>
@@ -23,6 +25,8 @@ constexpr unsigned long kCompressSlack = 6;
 // length + kCompressSlack bytes, and returns the size of the block: at most
 // length + 1 (a stored block when compression does not pay). An input longer
 // than kMaxBlockInput is refused: nothing is written and the result is 0.
+// Each thread keeps its working tables from one call to the next (made on
+// its first call; a thread that cannot get them writes a stored block).
 [[nodiscard]] unsigned long compress_block(const unsigned char* in, unsigned char* out,
                                            unsigned long length);
 

@@ -26,8 +26,6 @@
 namespace {
 
 constexpr long kVersionBytes = 4;
-// Plain strings are read through a stack buffer of this size.
-constexpr long kStringPiece = 9999;
 // A stored chunk holds one compressed block, which is at most one byte
 // longer than the 65,535 characters it stands for.
 constexpr unsigned long kMaxChunkSize = kMaxBlockInput + 1;
@@ -154,6 +152,11 @@ void CDBStream::LoadPart(void* buffer, long n) {
 void CDBStream::StorePart(const void* bytes, long n) {
   FailNIL(dataHandle);
   if (n <= 0) return;
+  std::memcpy(ExtendStored(n), bytes, std::size_t(n));
+}
+
+char* CDBStream::ExtendStored(long n) {
+  FailNIL(dataHandle);
   if (n > plat::kMaxBlockSize - storedLength) Fail(plat::memFullErr);
   const long needed = storedLength + n;
   if (needed > reserved) {
@@ -168,8 +171,16 @@ void CDBStream::StorePart(const void* bytes, long n) {
   // needs no lock.
   plat::SetHandleSize(dataHandle, needed);
   FailMemError();
-  std::memcpy(*dataHandle + storedLength, bytes, std::size_t(n));
+  char* const at = *dataHandle + storedLength;
   storedLength = needed;
+  return at;
+}
+
+void CDBStream::TrimStored(long length) {
+  // Shrinking within the room does not move the block.
+  plat::SetHandleSize(dataHandle, length);
+  FailMemError();
+  storedLength = length;
 }
 
 // ---- numbers
@@ -256,25 +267,13 @@ void CDBStream::StoreCString(const char* s, unsigned char compress) {
     StoreChar(0);
 }
 
-void CDBStream::LoadCStringPieces(CString& s, long length, long keep) {
+std::string_view CDBStream::TakeCString() {
+  const long length = GetThisCStrLen();
   // The terminator must be there before anything is taken.
   LookNextPart(nullptr, length + 1);
-  CString text;
-  char piece[kStringPiece];
-  long left = length + 1;
-  long kept = 0;
-  while (left > 0) {
-    const long n = std::min(left, kStringPiece);
-    LoadPart(piece, n);
-    left -= n;
-    const long chars = left == 0 ? n - 1 : n;
-    const long take = std::min(chars, keep - kept);
-    if (take > 0) {
-      text.CatStr(piece, take);
-      kept += take;
-    }
-  }
-  s = text;
+  const std::string_view text(*dataHandle + loadPosition, std::size_t(length));
+  loadPosition += length + 1;
+  return text;
 }
 
 void CDBStream::LoadCString(CString& s, unsigned char compress) {
@@ -289,31 +288,18 @@ void CDBStream::LoadCString(CString& s, unsigned char compress) {
     return;
   }
   LoadGuard guard(*this);
-  const long length = GetThisCStrLen();
-  if (length < kStringPiece) {
-    // The usual field: one piece, taken straight into the string.
-    LookNextPart(nullptr, length + 1);
-    char piece[kStringPiece];
-    LoadPart(piece, length + 1);
-    s.SetStr(piece, length);
-  } else {
-    LoadCStringPieces(s, length, length);
-  }
+  const std::string_view text = TakeCString();
+  s.SetStr(text.data(), long(text.size()));
   guard.Done();
 }
 
 void CDBStream::LoadCString(char* buffer, long capacity) {
   LoadGuard guard(*this);
-  const long length = GetThisCStrLen();
-  // One byte more than fits, so that the cut can see a character that
-  // would be split.
-  CString text;
-  LoadCStringPieces(text, length, std::max(capacity, 0L));
+  const std::string_view text = TakeCString();
   guard.Done();
   if (capacity < 1) return;
-  const std::string_view view(text, std::size_t(text.length()));
-  const std::size_t cut = plat::Utf8CutLength(view, std::size_t(capacity - 1));
-  std::memcpy(buffer, view.data(), cut);
+  const std::size_t cut = plat::Utf8CutLength(text, std::size_t(capacity - 1));
+  std::memcpy(buffer, text.data(), cut);
   buffer[cut] = 0;
 }
 
@@ -321,15 +307,18 @@ void CDBStream::StoreCompressedString(const char* s, long length) {
   if (!s || length < 0) length = 0;
   StoreUnsignedLong(static_cast<unsigned long>(length));
   if (length == 0) return;
-  const long first = std::min(length, long(kMaxBlockInput));
-  std::unique_ptr<unsigned char[]> work(new (std::nothrow) unsigned char[std::size_t(first) + kCompressSlack]);
-  FailNIL(work.get());
   const auto* text = reinterpret_cast<const unsigned char*>(s);
   for (long done = 0; done < length;) {
     const long piece = std::min(length - done, long(kMaxBlockInput));
-    const unsigned long size = compress_block(text + done, work.get(), static_cast<unsigned long>(piece));
-    StoreUnsignedLong(size);
-    StorePart(work.get(), long(size));
+    // Each block is made straight after its size word, in room the
+    // compressor may overrun a little, then the room is cut back.
+    const long sizeAt = storedLength;
+    auto* room = reinterpret_cast<unsigned char*>(ExtendStored(4 + piece + long(kCompressSlack)));
+    const unsigned long size = compress_block(text + done, room + 4, static_cast<unsigned long>(piece));
+    plat::UInt32 word = static_cast<plat::UInt32>(size);
+    PCNum(&word);
+    std::memcpy(room, &word, sizeof word);
+    TrimStored(sizeAt + 4 + long(size));
     done += piece;
   }
 }
@@ -352,20 +341,12 @@ void CDBStream::LoadCompressedString(std::unique_ptr<char[]>* text, long* length
   // never allocates more than the chunks really hold.
   std::unique_ptr<char[]> result;
   unsigned long capacity = 0;
-  std::unique_ptr<unsigned char[]> work;
-  unsigned long workSize = 0;
   unsigned long produced = 0;
   while (produced < total) {
     unsigned long chunkSize = 0;
     LoadUnsignedLong(&chunkSize);
     if (chunkSize == 0 || chunkSize > kMaxChunkSize) FailEndOfData();
     LookNextPart(nullptr, long(chunkSize));
-    if (chunkSize > workSize) {
-      work.reset(new (std::nothrow) unsigned char[chunkSize]);
-      FailNIL(work.get());
-      workSize = chunkSize;
-    }
-    LoadPart(work.get(), long(chunkSize));
 
     const unsigned long room = std::min(total - produced, kMaxBlockInput);
     if (produced + room + 1 > capacity) {
@@ -376,8 +357,11 @@ void CDBStream::LoadCompressedString(std::unique_ptr<char[]>* text, long* length
       result = std::move(bigger);
       capacity = grown;
     }
+    // Expanded from where the chunk lies in the handle, without a copy.
     auto* out = reinterpret_cast<unsigned char*>(result.get() + produced);
-    const auto expanded = expand_block(work.get(), out, chunkSize, room);
+    const auto* block = reinterpret_cast<const unsigned char*>(*dataHandle + loadPosition);
+    const auto expanded = expand_block(block, out, chunkSize, room);
+    loadPosition += long(chunkSize);
     // A chunk of nothing would never bring the total nearer.
     if (!expanded || *expanded == 0) FailEndOfData();
     produced += *expanded;
@@ -592,9 +576,9 @@ void CDBStream::StorePassword(const char* text) {
 void CDBStream::LoadPassword(CString& text) {
   LoadGuard guard(*this);
   CString stored;
-  const long length = GetThisCStrLen();
   // Writers never store more; a longer text is read whole to stay in step.
-  LoadCStringPieces(stored, length, length);
+  const std::string_view read = TakeCString();
+  stored.SetStr(read.data(), long(read.size()));
   guard.Done();
   if (version < kFirstScrambledPasswordVersion) {
     const std::string_view view(stored, std::size_t(stored.length()));

@@ -13,6 +13,7 @@
 // A stream belongs to one thread at a time; any thread may make one.
 
 #include <memory>
+#include <string_view>
 
 #include "framework/core/CObject.h"
 #include "framework/core/CString.h"
@@ -220,9 +221,15 @@ class CDBStream : public CObject {
   [[noreturn]] static void FailEndOfData();
   void FreeHandle();
   void DecodeVersion();
-  // Reads a plain string of known length `length` (without its terminator)
-  // in pieces, keeping at most `keep` bytes of it.
-  void LoadCStringPieces(CString& s, long length, long keep);
+  // Steps over the plain string at the read position, checking that its
+  // terminator is there, and answers its characters where they lie in the
+  // handle, so that a reader copies them once.
+  std::string_view TakeCString();
+  // Appends n bytes to the stored ones, growing the handle as StorePart
+  // does, and answers where they start for the caller to fill.
+  char* ExtendStored(long n);
+  // Cuts the stored bytes back to `length`, no more than were extended.
+  void TrimStored(long length);
   void LoadFileRefName(unsigned char* field, long length, bool isVolume);
 
   // Room in the handle beyond the stored length, kept so that appending

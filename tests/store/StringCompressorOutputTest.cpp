@@ -1,8 +1,10 @@
 // The block codec is written for speed, but its blocks are part of every
-// file that holds compressed texts: it must write exactly the bytes the
-// plain one-item-at-a-time codec below writes, and expand every block,
-// good or damaged, exactly as that one does. The reference is kept here
-// only to be compared with.
+// file that holds compressed texts: every block it writes must expand, with
+// the plain one-item-at-a-time expander below, to exactly its text, and it
+// must expand every block, good or damaged, exactly as that one does. The
+// compressor may choose other items than the plain one below, but not
+// shrink texts much less well. The reference is kept here only to be
+// compared with.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/compress/StringCompressor.h"
@@ -203,35 +206,72 @@ Bytes Make(int kind, std::size_t n, Lcg& rng) {
 
 }  // namespace
 
-TEST(StringCompressorOutput, BlocksAreThoseOfThePlainCodec) {
+TEST(StringCompressorOutput, BlocksExpandWithThePlainCodecAndShrinkAsWell) {
   Lcg rng(2026);
-  const std::size_t sizes[] = {3, 4, 15, 16, 17, 18, 19, 31, 100, 1000, 4095, 4096, 4111, 20000, kMaxBlockInput};
+  const std::size_t sizes[] = {3,    4,    15,   16,   17,    18,    19,   31,
+                               100,  1000, 2047, 2048, 4095,  4096,  4111, 20000,
+                               32767, 32768, 40000, kMaxBlockInput - 1, kMaxBlockInput};
   int compared = 0;
+  std::size_t plainTotal = 0, blockTotal = 0;
+  auto check = [&](const Bytes& in, const std::string& what) {
+    const std::size_t n = in.size();
+    Bytes plain(n + kCompressSlack), block(n + kCompressSlack);
+    plain.resize(reference::Compress(in.data(), plain.data(), n));
+    block.resize(compress_block(in.data(), block.data(), n));
+    ASSERT_GE(block.size(), 1u) << what;
+    ASSERT_LE(block.size(), n + 1) << what;
+    ASSERT_EQ(reference::Expand(block, n), std::optional<Bytes>(in)) << what;
+    Bytes back(n);
+    ASSERT_EQ(expand_block(block.data(), back.data(), block.size(), n), std::optional<unsigned long>(n)) << what;
+    ASSERT_EQ(back, in) << what;
+    // Each text shrinks about as well as with the plain codec.
+    EXPECT_LE(block.size(), plain.size() + plain.size() / 8 + 16) << what;
+    plainTotal += plain.size();
+    blockTotal += block.size();
+    ++compared;
+  };
   for (int kind = 0; kind < 5; ++kind) {
     for (std::size_t n : sizes) {
       for (int copy = 0; copy < 6; ++copy) {
         const Bytes in = Make(kind, n, rng);
-        Bytes expected(n + kCompressSlack), actual(n + kCompressSlack);
-        expected.resize(reference::Compress(in.data(), expected.data(), n));
-        actual.resize(compress_block(in.data(), actual.data(), n));
-        ASSERT_EQ(actual, expected) << "kind " << kind << ", " << n << " bytes, copy " << copy;
-        auto back = expand_block(actual.data(), Bytes(n).data(), actual.size(), n);
-        ASSERT_EQ(back, std::optional<unsigned long>(n));
-        ++compared;
+        check(in, "kind " + std::to_string(kind) + ", " + std::to_string(n) + " bytes, copy " + std::to_string(copy));
       }
     }
   }
   // Random lengths too, so no size the table above misses goes untried.
   for (int i = 0; i < 300; ++i) {
     const std::size_t n = rng.Next(3000);
-    const Bytes in = Make(int(rng.Next(5)), n, rng);
-    Bytes expected(n + kCompressSlack), actual(n + kCompressSlack);
-    expected.resize(reference::Compress(in.data(), expected.data(), n));
-    actual.resize(compress_block(in.data(), actual.data(), n));
-    ASSERT_EQ(actual, expected) << "case " << i << ", " << n << " bytes";
-    ++compared;
+    check(Make(int(rng.Next(5)), n, rng), "case " + std::to_string(i) + ", " + std::to_string(n) + " bytes");
   }
   EXPECT_EQ(compared, 5 * int(std::size(sizes)) * 6 + 300);
+  EXPECT_LE(blockTotal, plainTotal + plainTotal / 20);
+}
+
+// A block depends on its text alone, not on what was compressed before.
+TEST(StringCompressorOutput, ATextAlwaysGivesTheSameBlock) {
+  Lcg rng(31);
+  std::vector<Bytes> texts, first;
+  for (int i = 0; i < 60; ++i) texts.push_back(Make(int(rng.Next(5)), 1 + rng.Next(i % 3 == 0 ? 65535 : 5000), rng));
+  for (const Bytes& t : texts) {
+    Bytes block(t.size() + kCompressSlack);
+    block.resize(compress_block(t.data(), block.data(), t.size()));
+    first.push_back(block);
+  }
+  // Again, in the other order and on another thread's tables.
+  for (std::size_t i = texts.size(); i-- > 0;) {
+    Bytes block(texts[i].size() + kCompressSlack);
+    block.resize(compress_block(texts[i].data(), block.data(), texts[i].size()));
+    ASSERT_EQ(block, first[i]) << "text " << i;
+  }
+  std::vector<Bytes> elsewhere(texts.size());
+  std::thread other([&] {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      elsewhere[i].resize(texts[i].size() + kCompressSlack);
+      elsewhere[i].resize(compress_block(texts[i].data(), elsewhere[i].data(), texts[i].size()));
+    }
+  });
+  other.join();
+  EXPECT_EQ(elsewhere, first);
 }
 
 // Good blocks, the same blocks damaged in one byte or cut short, and
