@@ -122,6 +122,7 @@ void CArrowsField::DoClick(EventRef /*event*/, Point where, short /*modifiers*/,
 
 CTimeBaseMgr::CTimeBaseMgr(CView* enclosure, CBureaucrat* supervisor, long width, long h, long v)
     : CPane(enclosure, supervisor, width, kFieldHeight, h, v, sizFIXEDLEFT, sizFIXEDTOP) {
+  wantsClicks = true;
   arrows = new CArrowsField(enclosure, this, h + width + 1, v - 1);
   arrows->SetWantsClicks(true);
   arrows->Hide();
