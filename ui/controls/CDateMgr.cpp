@@ -1,5 +1,7 @@
 #include "ui/controls/CDateMgr.h"
 
+#include <memory>
+
 #include "framework/core/GUIScale.h"
 #include "platform/menus/Menus.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -7,6 +9,8 @@
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/CTimeBasePane.h"
 #include "ui/controls/CTimeMgrEnvirons.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/CLookupDateDlog.h"
 #include "util/dates/DateSettings.h"
 
 namespace {
@@ -116,7 +120,16 @@ bool CDateMgr::Validate() {
   return valid;
 }
 
-void CDateMgr::DoCommand(long command) { CTimeBaseMgr::DoCommand(command); }
+void CDateMgr::DoCommand(long command) {
+  if (command != cmdDateLookUp) {
+    CTimeBaseMgr::DoCommand(command);
+    return;
+  }
+  const std::unique_ptr<CLookupDateDlog> dialog = std::make_unique<CLookupDateDlog>(GetLongValue());
+  if (dialog->DoModalDialog(cmdOK) != cmdOK) return;
+  SetValue(dialog->GetDateValue());
+  BroadcastChange(kDateFieldChanged, nullptr);
+}
 
 void BuildMonthPop(CBroadcastPop* popup) {
   CPopupMenu* menu = popup ? popup->GetMenu() : nullptr;
