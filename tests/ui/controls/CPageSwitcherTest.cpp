@@ -29,7 +29,7 @@ class CPageSwitcherTest : public DateControlTest {
  protected:
   void SetUp() override {
     DateControlTest::SetUp();
-    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/switcher.json"), plat::noErr);
+    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/fields.json"), plat::noErr);
     plat::AddResource({FourCC("STR#"), 900, "", nlohmann::json::array({"Cover page", "Index", "Notes"})});
     boss = new PageSupervisor(w);
   }
