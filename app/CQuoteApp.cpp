@@ -13,6 +13,7 @@
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
+#include "ui/menus/FormatMenus.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -41,6 +42,11 @@ void CQuoteApp::MakeHelpers() {
 void CQuoteApp::Idle(EventRef event) {
   CApplication::Idle(event);
   Cicl8Icon::HideAboutText();
+}
+
+void CQuoteApp::SetUpMenus() {
+  CApplication::SetUpMenus();
+  InitFontFormatMenus();
 }
 
 void CQuoteApp::IQuoteApp() {

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "framework/views/CPane.h"
+#include "ui/text/TextCommands.h"
 
 class CTimeBaseMgr;
 
 constexpr long cmdStepDown = 3068;
 constexpr long cmdStepUp = 3069;
-
-// Key codes of the arrow keys.
-constexpr unsigned char kLeftArrowKey = 123;
-constexpr unsigned char kRightArrowKey = 124;
-constexpr unsigned char kDownArrowKey = 125;
-constexpr unsigned char kUpArrowKey = 126;
 
 class CTimeBasePane : public CPane {
  public:

@@ -42,7 +42,7 @@ CLookupDateDlog::CLookupDateDlog(LongDateTime seconds) : CDLOGExtraDir(kLookupDa
   monthPopup = new CBroadcastPop(kMonthPopupMenu, items, this, kPopupWidth, kPopupHeight, kPopupH, kPopupV, true,
                                  false);
   monthPopup->SetID(kMonthPopupItem);
-  yearField = new CIntegerText(items, this, kYearWidth, kYearHeight, kYearH, kYearV, sizFIXEDLEFT, sizFIXEDTOP, 0,
+  yearField = new CIntegerText(items, this, kYearWidth, kYearHeight, kYearH, kYearV, sizFIXEDLEFT, sizFIXEDTOP, -1,
                                false, true, kYearDigits, 0, kLastYear, 0, true);
   yearField->SetID(kYearFieldItem);
   slider = new CDateSlider(items, this, kSliderWidth, kSliderH, kSliderV);
