@@ -130,7 +130,15 @@ CTimeBaseMgr::CTimeBaseMgr(CView* enclosure, CBureaucrat* supervisor, long width
 
 CTimeBaseMgr::~CTimeBaseMgr() {
   if (prefsProvider) CancelDependency(prefsProvider);
-  delete arrows;
+  // While the enclosure deletes its subviews it has cleared this field's
+  // slot already and deletes the arrows in their turn; deleting them here
+  // would pull them out of the list it is walking.
+  CView* encl = GetEnclosure();
+  CList<CView>* siblings = encl ? encl->GetSubviews() : nullptr;
+  if (siblings && siblings->Includes(this))
+    delete arrows;
+  else
+    arrows->IBureaucrat(nullptr);
 }
 
 void* CTimeBaseMgr::GetBasedOn(short classId) {
