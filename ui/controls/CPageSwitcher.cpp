@@ -54,7 +54,7 @@ CPageSwitcher::CPageSwitcher(CView* enclosure, CBureaucrat* supervisor, CDialogT
   }
   if (!namePane && makeNameField) {
     namePane = new CDialogTextFix(enclosure, enclosure, kWidth, kNameHeight, h, v + height + kNameGap,
-                                  sizFIXEDSTICKY, sizFIXEDSTICKY, true, false, false);
+                                  sizFIXEDSTICKY, sizFIXEDSTICKY, false, false, true);
     namePane->SetFontNumber(plat::kFontGeneva);
     namePane->SetFontStyle(plat::normal);
     namePane->SetFontSize(short(GUIScaleSize(kLabelTextSize)));

@@ -195,7 +195,8 @@ CDayLabelPane::CDayLabelPane(CView* enclosure, CBureaucrat* supervisor, long wid
 std::string CDayLabelPane::GetDayText(short column) {
   int day = startDay + column;
   if (day > 6) day -= 7;
-  return GetDateSettings().weekdays[std::size_t(std::clamp(day, 0, 6))];
+  // The short names: a cell is 32 pixels wide.
+  return GetDateSettings().shortWeekdays[std::size_t(std::clamp(day, 0, 6))];
 }
 
 void CDayLabelPane::SetStartDay(short day) {

@@ -136,7 +136,7 @@ TEST_F(CLookupDateDlogTest, TheGridStartsOnTheUsersFirstDayOfTheWeek) {
     EXPECT_EQ(grid->GetDaysInMonth(), c.days);
     EXPECT_EQ(DayCells(grid), c.days);
     EXPECT_EQ(grid->CellToDay({0, c.firstColumn}), 1);
-    EXPECT_EQ(grid->GetDayLabels()->GetDayText(0), GetDateSettings().weekdays[std::size_t(c.weekStart)]);
+    EXPECT_EQ(grid->GetDayLabels()->GetDayText(0), GetDateSettings().shortWeekdays[std::size_t(c.weekStart)]);
     Point cell;
     ASSERT_TRUE(grid->TimeToCell(LongDateToSeconds(c.year, c.month, 1), &cell));
     EXPECT_EQ(cell.v, 0);
