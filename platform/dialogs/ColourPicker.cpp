@@ -113,6 +113,8 @@ void PushColourPickerAnswer(std::optional<RGBColor> answer) { gAnswers.push_back
 
 const std::vector<ColourPickerShown>& ColourPickersShown() { return gShown; }
 
+Rect ColourPickerSwatchRect(int index) { return SwatchRect(index); }
+
 void ClearColourPickerScript() {
   gAnswers.clear();
   gShown.clear();

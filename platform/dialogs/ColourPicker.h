@@ -26,4 +26,8 @@ const std::vector<ColourPickerShown>& ColourPickersShown();
 // Forgets the scripted answers and the records.
 void ClearColourPickerScript();
 
+// Where the drawn picker shows swatch `index` of the 4-bit table, in its
+// content (local coordinates).
+Rect ColourPickerSwatchRect(int index);
+
 }  // namespace plat
