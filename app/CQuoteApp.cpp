@@ -14,6 +14,7 @@
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
+#include "ui/menus/FormatMenus.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -43,6 +44,11 @@ void CQuoteApp::MakeHelpers() {
 void CQuoteApp::Idle(EventRef event) {
   CApplication::Idle(event);
   Cicl8Icon::HideAboutText();
+}
+
+void CQuoteApp::SetUpMenus() {
+  CApplication::SetUpMenus();
+  InitFontFormatMenus();
 }
 
 void CQuoteApp::IQuoteApp() {

@@ -25,6 +25,8 @@ class CQuoteApp : public CApplication, public UserPreferences {
   void MakeHelpers() override;
   // Hides an icon's help once the pointer left the icon.
   void Idle(EventRef event) override;
+  // The bar, then the font and colour menus that styled text brings in.
+  void SetUpMenus() override;
 
   CCollaborator* GetPrefsProvider() override { return nullptr; }
   Point GetWaitDialogPosition() override { return waitDialogPosition; }

@@ -137,6 +137,18 @@ bool GetPixel(SInt16 h, SInt16 v) {
   return Luminance(ReadPixel(t, x, y)) < 128;
 }
 
+bool GetCPixel(SInt16 h, SInt16 v, RGBColor* colour) {
+  PixelTarget t;
+  if (!TargetForPort(GetPort(), &t)) return false;
+  const int x = h - t.left, y = v - t.top;
+  if (x < 0 || y < 0 || x >= t.width || y >= t.height) return false;
+  BeginPixels(t);
+  const UInt32 rgb = ReadPixel(t, x, y);
+  auto wide = [](UInt32 byte) { return UInt16((byte & 0xFF) * 0x101); };
+  *colour = {wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
+  return true;
+}
+
 bool BitMapPixelIsBlack(const BitMap* bits, Point pt) {
   PixelTarget t;
   if (!bits || !TargetForBits(*bits, &t)) return false;

@@ -26,6 +26,9 @@ void ScrollRect(const Rect* r, SInt16 dh, SInt16 dv, RgnHandle updateRgn);
 // Whether the pixel at local (h, v) of the current port is black (a dark
 // colour on a colour image); false outside the image.
 bool GetPixel(SInt16 h, SInt16 v);
+// The colour of the pixel at local (h, v) of the current port; false
+// (and the colour left alone) outside the image.
+bool GetCPixel(SInt16 h, SInt16 v, RGBColor* colour);
 // The same for a bit map; points on or past the right and bottom edges of
 // the bounds lie outside.
 bool BitMapPixelIsBlack(const BitMap* bits, Point pt);

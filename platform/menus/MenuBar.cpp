@@ -28,6 +28,8 @@ constexpr SInt16 kItemHeight = 18;
 constexpr SInt16 kSeparatorHeight = 8;
 constexpr SInt16 kMenuPadV = 3;
 constexpr SInt16 kMarkColumn = 18;
+constexpr SInt16 kSwatchSize = 10;
+constexpr SInt16 kSwatchColumn = 16;
 constexpr SInt16 kRightPad = 12;
 constexpr SInt16 kKeyGap = 20;
 constexpr SInt16 kArrowWidth = 12;
@@ -115,6 +117,8 @@ Point MenuSize(MenuRef menu) {
     arrows = arrows || item.cmd == kHierarchicalMenuCmd;
   }
   int width = kMarkColumn + text + kRightPad;
+  if (std::any_of(menu->items.begin(), menu->items.end(), [](const MenuItem& i) { return i.hasSwatch; }))
+    width += kSwatchColumn;
   if (keys) width += kKeyGap + keys;
   if (arrows) width += kArrowWidth;
   return {SInt16(height), SInt16(std::max<int>(width, kMinMenuWidth))};
@@ -167,8 +171,17 @@ void DrawItem(MenuRef menu, SInt16 item, const Rect& frame, bool hilited) {
     MoveTo(SInt16(r.left + 4), base);
     DrawText(Utf8Of(it->mark));
   }
+  SInt16 textLeft = SInt16(r.left + kMarkColumn);
+  if (it->hasSwatch) {
+    const Rect square{SInt16(base - kSwatchSize), textLeft, base, SInt16(textLeft + kSwatchSize)};
+    RGBForeColor(&it->swatch);
+    PaintRect(&square);
+    Fore(dim ? kDimColor : kTextColor);
+    FrameRect(&square);
+    textLeft = SInt16(textLeft + kSwatchColumn);
+  }
   TextFace(it->style);
-  MoveTo(SInt16(r.left + kMarkColumn), base);
+  MoveTo(textLeft, base);
   DrawText(it->text);
   TextFace(normal);
   if (it->cmd == kHierarchicalMenuCmd) {

@@ -311,6 +311,20 @@ void SetItemIcon(MenuRef menu, SInt16 item, SInt16 icon) {
   if (MenuItem* it = At(menu, item)) it->icon = icon;
 }
 
+void SetItemColourSwatch(MenuRef menu, SInt16 item, const RGBColor* colour) {
+  MenuItem* it = At(menu, item);
+  if (!it) return;
+  it->hasSwatch = colour != nullptr;
+  it->swatch = colour ? *colour : RGBColor{};
+}
+
+bool GetItemColourSwatch(MenuRef menu, SInt16 item, RGBColor* colour) {
+  const MenuItem* it = At(menu, item);
+  if (!it || !it->hasSwatch) return false;
+  if (colour) *colour = it->swatch;
+  return true;
+}
+
 void GetItemIcon(MenuRef menu, SInt16 item, SInt16* icon) {
   const MenuItem* it = At(menu, item);
   if (icon) *icon = it ? it->icon : 0;

@@ -32,6 +32,9 @@ struct MenuItem {
   UInt16 mark = 0;
   Style style = normal;
   SInt16 icon = 0;
+  // A square of this colour before the text, for colour and label menus.
+  bool hasSwatch = false;
+  RGBColor swatch{};
 };
 
 struct MenuInfo {
@@ -101,6 +104,10 @@ void SetItemStyle(MenuRef menu, SInt16 item, Style style);
 void GetItemStyle(MenuRef menu, SInt16 item, Style* style);
 void SetItemIcon(MenuRef menu, SInt16 item, SInt16 icon);
 void GetItemIcon(MenuRef menu, SInt16 item, SInt16* icon);
+// A colour swatch in place of an icon; null takes it away.
+void SetItemColourSwatch(MenuRef menu, SInt16 item, const RGBColor* colour);
+// False when the item shows no swatch.
+bool GetItemColourSwatch(MenuRef menu, SInt16 item, RGBColor* colour);
 // The submenu an item opens (0: none): key code 0x1B and the id as mark.
 void SetMenuItemHierarchicalID(MenuRef menu, SInt16 item, SInt16 submenuID);
 SInt16 GetMenuItemHierarchicalID(MenuRef menu, SInt16 item);

@@ -5,6 +5,7 @@
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/UserPreferences.h"
+#include "ui/menus/FormatMenus.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
 #include "platform/menus/Menus.h"
@@ -72,6 +73,13 @@ TEST(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
     // What the program can do stays open to the user.
     EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(4), 1)) << "Show Clipboard";
     EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "Quit";
+    // The font and colour menus wait, known but out of the bar, for a
+    // window of styled text; the colour menu ends with the named colours.
+    plat::MenuRef colours = gBartender->FindMacMenu(kColourMenu);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_NE(gBartender->FindMacMenu(kFontSizeMenu), nullptr);
+    EXPECT_EQ(plat::GetMenuItemText(colours, plat::CountMenuItems(colours)), "White");
+    EXPECT_FALSE(gFontMenusInstalled);
   }
   plat::ClearResources();
   plat::UseManualClock(false);

@@ -33,4 +33,9 @@ enum : short {
   kClassCDLOGExtra = 1039,
   kClassCDLOGExtraDir = 1040,
   kClassCGapScrollPane = 1048,
+
+  kClassCSlider = 1060,
+  kClassCDateSlider = 1061,
+  kClassCPageSwitcher = 1062,
+  kClassCTimeBaseMgr = 1063,
 };

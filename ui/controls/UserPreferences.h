@@ -4,7 +4,10 @@
 // gUserPreferences to itself when it is made. Null until then, and in
 // tests that install their own.
 
+#include <string>
+
 #include "framework/core/Toolbox.h"
+#include "util/dates/DateTime.h"
 
 class CChore;
 class CCollaborator;
@@ -20,6 +23,22 @@ class UserPreferences {
   virtual void SetWaitDialogPosition(Point where) = 0;
   // The running synchronisation connection's progress chore, or null.
   virtual CChore* GetSyncProgressChore() = 0;
+
+  // The user's first day of the week, 0 Sunday to 6 Saturday.
+  virtual short GetWeekStart() { return 0; }
+  // How many months ahead a due date may be set.
+  virtual short GetDueMonths() { return 3; }
+  // Whole days from the start of today to the same day GetDueMonths()
+  // months later.
+  virtual short GetDueScrollMax();
+  // The start of today plus `days` days.
+  virtual LongDateTime GetDueTimeOffset(long days);
+  // Whole days from the start of today to `date`; 0 when it is not later.
+  virtual short QuoteDueScrollVal(LongDateTime date);
+  // A text naming `date` relative to today: "Today" within today, else the
+  // years, months, weeks and days between them in words, after "Overdue by"
+  // for a past date (string list 3000).
+  virtual std::string QuoteDueStr(LongDateTime date);
 };
 
 extern UserPreferences* gUserPreferences;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/text/Utf8.h"
+
 namespace {
 
 DateSettings& Current() {
@@ -14,3 +16,27 @@ DateSettings& Current() {
 void SetDateSettings(DateSettings settings) { Current() = std::move(settings); }
 
 const DateSettings& GetDateSettings() { return Current(); }
+
+void GetDateFormat(char* separator, short* order) {
+  const DateSettings& s = Current();
+  *separator = s.dateSeparator.empty() ? '\0' : s.dateSeparator[0];
+  if (s.fieldOrder >= 0) {
+    *order = s.fieldOrder;
+    return;
+  }
+  switch (s.order) {
+    case DateOrder::DayMonthYear: *order = 1; break;
+    case DateOrder::YearMonthDay: *order = 2; break;
+    case DateOrder::MonthDayYear: *order = 0; break;
+  }
+}
+
+void GetTimeFormat(char* separator, short* cycle, std::string* morning, std::string* evening) {
+  const DateSettings& s = Current();
+  *separator = s.timeSeparator.empty() ? '\0' : s.timeSeparator[0];
+  *cycle = s.clockCycle >= 0 ? s.clockCycle : s.clock24 ? 0 : 2;
+  // Suffixes are short by nature; a longer one would overflow its part.
+  auto cut = [](const std::string& text) { return std::string(plat::Utf8Cut(text, 4)); };
+  *morning = cut(s.am);
+  *evening = cut(s.pm);
+}

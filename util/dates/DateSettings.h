@@ -27,6 +27,14 @@ struct DateSettings {
   std::array<std::string, 7> weekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                          "Thursday", "Friday", "Saturday"};
   std::array<std::string, 7> shortWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  // The order of the parts of a date field: 0 month day year, 1 day month
+  // year, 2 year month day, 3 month year day, 4 day year month, 5 year day
+  // month. -1 follows `order`, which knows only the first three.
+  short fieldOrder = -1;
+  // 0 a 24-hour clock; 1 a 12-hour clock whose midnight hour is 0; any
+  // other value a 12-hour clock whose midnight hour is 12. -1 follows
+  // `clock24`.
+  short clockCycle = -1;
   // The first switch word of the user's preferences; three of its bits
   // choose the preferred date style (see PrefDateFormat).
   plat::UInt32 userSwitches = 0;
@@ -34,3 +42,10 @@ struct DateSettings {
 
 void SetDateSettings(DateSettings settings);
 const DateSettings& GetDateSettings();
+
+// What a date field is built from: the separator character (0 for none)
+// and the order of its parts (0 to 5, as `fieldOrder`).
+void GetDateFormat(char* separator, short* order);
+// What a time field is built from: the separator (0 for none), the clock
+// cycle (as `clockCycle`) and the suffixes, each cut to 4 bytes.
+void GetTimeFormat(char* separator, short* cycle, std::string* morning, std::string* evening);
