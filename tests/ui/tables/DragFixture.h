@@ -2,6 +2,7 @@
 // Two document windows whose documents take dropped test objects into a
 // drag table each, for the drag and clipboard tests.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,14 +99,15 @@ class DragTest : public UiTest {
 
   // A document window at `content` with a drag table of `count` objects
   // numbered from `first`.
-  TestDoc* Doc(const std::string& name, Rect content, long first, long count) {
+  using TableMaker = std::function<CDragTable*(CWindow*, TestDoc*)>;
+  TestDoc* Doc(const std::string& name, Rect content, long first, long count, const TableMaker& make = {}) {
     auto* d = new TestDoc(&live, &log, name);
     auto* w = new CWindow(&content, false, kProcZoomDocument, false, true, d);
     d->SetWindow(w);
     w->Select();
     Clean(w);
     for (long i = 0; i < count; ++i) d->list.Append(new TestObject(first + i));
-    d->table = new CDragTable(w, d, 200, 200, kTableLeft, kTableTop, sizFIXEDLEFT, sizFIXEDTOP);
+    d->table = make ? make(w, d) : new CDragTable(w, d, 200, 200, kTableLeft, kTableTop, sizFIXEDLEFT, sizFIXEDTOP);
     d->table->SetDefaults(0, kRowHeight);
     d->table->SetObjectList(&d->list);
     d->table->SetDragClipType(kTestClipType);
