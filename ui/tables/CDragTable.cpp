@@ -295,7 +295,6 @@ void CDragTable::ProviderChanged(CCollaborator* provider, long reason, void* inf
     for (long r = row + 1; r < GetRowCount() && !laterSelected; ++r) laterSelected = IsSelected(Point{short(r), 0});
     sendSelectionNotices = false;
     if (laterSelected) {
-      CSelectTable::DeselectCell(Point{short(row), 0}, false);
       ShiftSelectedRows(row + 1, GetRowCount() - 1, -1);
       const bool s = IsSelected(Point{short(row), 0});
       CSelectTable::ProviderChanged(provider, reason, info);

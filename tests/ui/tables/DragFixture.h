@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/CTask.h"
 #include "framework/documents/CClipboard.h"
 #include "platform/clock/Ticks.h"
 #include "store/objects/CObjectList.h"
@@ -60,6 +61,10 @@ class TestDoc : public wintest::LogDirector, public CDragDoc {
     droppedFlags.push_back(dropped);
     return true;
   }
+  // The document keeps the undoable tasks handed up to it.
+  void Notify(CTask* task) override {
+    if (task) tasks.emplace_back(task);
+  }
   bool IsSharedRecordDoc() override { return shared; }
   bool IsReloadingOthersChanges() override { return reloading; }
 
@@ -72,6 +77,7 @@ class TestDoc : public wintest::LogDirector, public CDragDoc {
   std::function<void()> onValid;
   bool shared = false;
   bool reloading = false;
+  std::vector<std::unique_ptr<CTask>> tasks;
 };
 
 inline std::vector<long> Values(CObjectList& list) {
