@@ -62,7 +62,9 @@ class OutsideDragTest : public DragTest {
   void SetUp() override {
     DragTest::SetUp();
     gHasKnDrag = true;
-    folder = fs::path(std::getenv("HOME")) / ("drops-" + std::to_string(++serial));
+    // Tests of this program may run side by side in one home.
+    folder = fs::path(std::getenv("HOME")) / (std::string("drops-") +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
     a = Doc("A", kLeft, 100, 4, [this](CWindow* w, TestDoc* d) { return named = new NamedTable(w, d); });
@@ -94,7 +96,6 @@ class OutsideDragTest : public DragTest {
   }
 
   fs::path folder;
-  static inline int serial = 0;
   TestDoc* a = nullptr;
   TestDoc* b = nullptr;
   NamedTable* named = nullptr;
@@ -161,7 +162,8 @@ TEST_F(OutsideDragTest, AFailureHalfWayLeavesNoFile) {
 }
 
 TEST_F(OutsideDragTest, LinksToFilesAreCopiedWhenTheyCanBeRead) {
-  const fs::path source = fs::path(std::getenv("HOME")) / "linked.txt";
+  const fs::path source = folder.parent_path() / "linked-source" / "linked.txt";
+  fs::create_directories(source.parent_path());
   std::ofstream(source) << "the linked file";
   a->table->SetObjectList(nullptr);
   a->list.DisposeItems();
