@@ -32,14 +32,9 @@ void CDragRect::CalcDragRect(LongPt* current, LongPt* start) {
 
 void CDragRect::KeepTracking(LongPt* current, LongPt* previous, LongPt* start) {
   if (drawn && current->h == previous->h && current->v == previous->v) return;
-  CalcDragRect(current, start);
   // The old outline goes first; drawing it again takes it away.
-  if (drawn) {
-    const Rect now = dragRect;
-    CalcDragRect(previous, start);
-    Outline();
-    dragRect = now;
-  }
+  if (drawn) Outline();
+  CalcDragRect(current, start);
   Outline();
   drawn = true;
 }
