@@ -6,6 +6,7 @@
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/Draw.h"
 #include "platform/draw/Icons.h"
+#include "platform/windows/Windows.h"
 #include "store/objects/CDBObject.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/PlottableIcon.h"
@@ -36,6 +37,16 @@ void CDragIcon::SetDragObject(CDBObject* object, OSType type, bool owns) {
   ownsDragObject = owns;
   SetWantsClicks(object != nullptr);
   if (had != (object != nullptr) && IsVisible()) DrawIcon(false);
+}
+
+void CDragIcon::SetClickCmd(long command) {
+  Cicl8Icon::SetClickCmd(command);
+  SetWantsClicks(dragObject != nullptr);
+}
+
+void CDragIcon::SetDblClickCmd(long command) {
+  Cicl8Icon::SetDblClickCmd(command);
+  SetWantsClicks(dragObject != nullptr);
 }
 
 void CDragIcon::SetDragClipIcon(short id, PlottableIcon* icon, bool owns) {
@@ -105,8 +116,6 @@ bool CDragIcon::Track(Point where) {
   auto* window = dynamic_cast<CWindow*>(GetWindow());
   CDragDoc* doc = window ? dynamic_cast<CDragDoc*>(window->GetSupervisor()) : nullptr;
   auto* task = new CDragCats_CDragIcon(when, window, kDragToOtherWindows, clipType, this, doc);
-  Point end;
-  CDragDoc* endDoc = nullptr;
   Rect bounds;
   try {
     plat::RgnHandle rgn = task->GetObjectRgn();
@@ -115,16 +124,19 @@ bool CDragIcon::Track(Point where) {
     bounds = plat::GetRegionBounds(rgn);
     task->Begin(where);
     task->Do();
-    endDoc = task->EndDoc(&end);
   } catch (...) {
     delete task;
     throw;
   }
   const Point start = task->GetStartPoint();
+  const Point end = task->GetCurrentPoint();
   delete task;
-  // A drop back on the icon itself is its click.
+  // A drop back on the icon itself is its click. The task never takes its
+  // own window as a target, so the window under the release decides.
+  plat::WindowRef under = nullptr;
+  plat::FindWindow(end, &under);
   const Point offset{short(end.v - start.v), short(end.h - start.h)};
-  return endDoc && endDoc == doc && Inside(offset, bounds);
+  return window && under == window->GetMacWindow() && Inside(offset, bounds);
 }
 
 void CDragCats_CDragIcon::DoFinishAction() {

@@ -28,6 +28,9 @@ class CDragIcon : public Cicl8Icon {
 
   void AdjustCursor(Point where, plat::RgnHandle mouseRgn) override;
   void DrawIcon(bool hilite) override;
+  // The pane takes clicks exactly while it holds an object, commands or not.
+  void SetClickCmd(long command) override;
+  void SetDblClickCmd(long command) override;
   bool Track(Point where) override;
 
   virtual void GetDragRgn(plat::RgnHandle rgn);

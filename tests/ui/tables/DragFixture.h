@@ -42,7 +42,7 @@ class TestDoc : public wintest::LogDirector, public CDragDoc {
  public:
   using LogDirector::LogDirector;
   bool DragIsValid(Point where, CDragCats* task) override {
-    const bool ok = table && table->DragIsValid(where, task);
+    const bool ok = table ? table->DragIsValid(where, task) : acceptWithoutTable;
     marks.push_back(table ? table->GetAdornedLine() : -1);
     if (onValid) onValid();
     return ok;
@@ -75,6 +75,9 @@ class TestDoc : public wintest::LogDirector, public CDragDoc {
   std::vector<Point> dropPoints;
   std::vector<bool> droppedFlags;
   std::function<void()> onValid;
+  void DoCommand(long command) override { commands.push_back(command); }
+  bool acceptWithoutTable = true;
+  std::vector<long> commands;
   bool shared = false;
   bool reloading = false;
   std::vector<std::unique_ptr<CTask>> tasks;
