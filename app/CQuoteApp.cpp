@@ -13,6 +13,7 @@
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
+#include "ui/drag/CDragCats.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -51,6 +52,8 @@ void CQuoteApp::IQuoteApp() {
   if (!ec) InitMLTEUseQD(program.parent_path());
   gPanelGrey = kPanelGrey;
   gDialogGrey = kDialogGrey;
+  // The platform layer has its own drag manager, so drags can leave the program.
+  gHasKnDrag = true;
   IApplication(kExtraMasters, kReserveSize, kNormalMinimum, kCriticalMinimum);
 }
 

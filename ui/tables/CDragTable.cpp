@@ -21,6 +21,7 @@
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
+#include "ui/controls/UserPreferences.h"
 #include "ui/drag/CDragDoc.h"
 #include "ui/tables/CDeleteTask.h"
 #include "ui/tables/CEditPanel.h"
@@ -37,6 +38,8 @@ constexpr long kGetInfoCommand = 2002;
 constexpr long kDragSleepTicks = 10;
 constexpr short kDragRowWidth = 100;
 constexpr short kDragHangLeft = 20;
+constexpr long kPrefsChanged = 2008;
+constexpr long kListFontChanged = 1 << 4;
 }  // namespace
 
 CDragTable::CDragTable(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
@@ -179,6 +182,52 @@ void CDragTable::GetCellIconRect(Rect* cell, Rect* icon, long centred) {
   icon->right = short(icon->left + size);
 }
 
+// ---- the list font and printing
+
+void CDragTable::SetPrefFontAttr() {
+  usePrefListFont = true;
+  if (gUserPreferences && gUserPreferences->GetPrefsProvider()) DependUpon(gUserPreferences->GetPrefsProvider());
+  ChangePrefFontAttr();
+}
+
+void CDragTable::ChangePrefFontAttr() {
+  Prepare();
+  LongPt origin{0, 0};
+  ScrollTo(&origin, false);
+  short font = 1, size = 12;
+  if (gUserPreferences) gUserPreferences->GetListFontAttr(&font, &size);
+  ForceNextPrepare();
+  Prepare();
+  plat::FontInfo info;
+  plat::GetFontInfo(&info);
+  textDescentGap = short(info.descent + 1);
+  const auto height = short(GUIScaleSize((size - 6) / 6) + info.leading + info.ascent + info.descent);
+  SetDefaults(defaultColWidth, height);
+  for (short r = 0; r < GetRowCount(); ++r) SetRowHeight(r, height);
+  Refresh();
+}
+
+void CDragTable::Prepare() {
+  CSelectTable::Prepare();
+  if (!usePrefListFont) return;
+  short font = 1, size = 12;
+  if (gUserPreferences) gUserPreferences->GetListFontAttr(&font, &size);
+  plat::TextFont(font);
+  GUITextSize(size);
+}
+
+void CDragTable::AboutToPrint(short* first, short* last) {
+  CSelectTable::AboutToPrint(first, last);
+  savedClipCells = clipCells;
+  clipCells = false;
+  ForceNextPrepare();
+}
+
+void CDragTable::DonePrinting() {
+  CSelectTable::DonePrinting();
+  clipCells = savedClipCells;
+}
+
 // ---- idle and cursor
 
 void CDragTable::Dawdle(long* sleep) {
@@ -245,6 +294,10 @@ void CDragTable::ShiftSelectedRows(long from, long to, long by) {
 }
 
 void CDragTable::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (reason == kPrefsChanged) {
+    if (usePrefListFont && info && (*static_cast<long*>(info) & kListFontChanged)) ChangePrefFontAttr();
+    return;
+  }
   if (provider != array || !array || !info ||
       (reason != kArrInserted && reason != kArrDeleted && reason != kArrMoved)) {
     CSelectTable::ProviderChanged(provider, reason, info);

@@ -42,9 +42,15 @@ class CDragTable : public CSelectTable {
   void DeselectRect(Rect* cells, bool redraw) override;
   void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) override;
   void DragObjects(Point where, long when) override;
+  void Prepare() override;
+  void AboutToPrint(short* first, short* last) override;
+  void DonePrinting() override;
 
   virtual bool CanPaste();
   virtual unsigned long GetDragClipType() { return dragClipType; }
+  // Draws in the user's list font from now on, following its changes.
+  virtual void SetPrefFontAttr();
+  virtual void ChangePrefFontAttr();
   virtual void ScrollToShowCell(Point cell);
   virtual void GetCellIconRect(Rect* cell, Rect* icon, long centred);
   virtual void AddPasteType(unsigned long type);
@@ -81,6 +87,7 @@ class CDragTable : public CSelectTable {
   void SetCloneDepth(long depth) { cloneDepth = depth; }
   void SetAskManyGetInfo(bool ask) { askManyGetInfo = ask; }
   Rect GetLastAdornFrame() const { return lastAdornFrame; }
+  short GetTextDescentGap() const { return textDescentGap; }
 
  protected:
   // The selected cells in row order (across each row first in a grid).
@@ -108,6 +115,8 @@ class CDragTable : public CSelectTable {
   short adornWholeRow = 1;
   long cloneDepth = -1;
   bool askManyGetInfo = true;
+  bool usePrefListFont = false;
+  bool savedClipCells = false;
   CObjectList* objectList = nullptr;  // not owned
 };
 

@@ -7,6 +7,8 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "tests/ui/tables/DragFixture.h"
+#include "platform/cursors/Cursors.h"
+#include "ui/controls/UserPreferences.h"
 #include "ui/tables/CDeleteTask.h"
 #include "ui/tables/CEditPanel.h"
 #include "util/services/StandardDialogService.h"
@@ -299,6 +301,125 @@ TEST_F(CDragTableTest, AnEditPanelWhoseObjectIsDeletedDropsItWithoutCollecting) 
   Select(d->table, {0});
   for (CDBObject* o : spy->collectedInto) EXPECT_NE(o, third);
   EXPECT_EQ(spy->shown, d->list.NthItem(1));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Preferences whose list font the test chooses, with their notices.
+class ListFontPrefs : public UserPreferences {
+ public:
+  CCollaborator* GetPrefsProvider() override { return &provider; }
+  Point GetWaitDialogPosition() override { return {}; }
+  void SetWaitDialogPosition(Point) override {}
+  CChore* GetSyncProgressChore() override { return nullptr; }
+  void GetListFontAttr(short* f, short* s) override {
+    *f = font;
+    *s = size;
+  }
+  CCollaborator provider;
+  short font = 1;
+  short size = 12;
+};
+
+TEST_F(CDragTableTest, RowsFollowTheUsersListFont) {
+  ListFontPrefs prefs;
+  gUserPreferences = &prefs;
+  TestDoc* d = Doc("A", kLeft, 1, 3);
+  d->table->SetPrefFontAttr();
+  auto metrics = [&](short size) {
+    d->table->Prepare();
+    plat::TextFont(1);
+    plat::TextSize(size);
+    plat::FontInfo fi;
+    plat::GetFontInfo(&fi);
+    return fi;
+  };
+  const plat::FontInfo twelve = metrics(12);
+  EXPECT_EQ(d->table->GetRowHeight(2), twelve.ascent + twelve.descent + twelve.leading + 1);
+  EXPECT_EQ(d->table->GetTextDescentGap(), twelve.descent + 1);
+
+  struct Case {
+    const char* what;
+    long mask;
+    short size;
+    bool follows;
+  };
+  const Case cases[] = {
+      {"another preference changed", 1 << 2, 24, false},
+      {"the list font changed", 1 << 4, 24, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const short before = d->table->GetRowHeight(1);
+    prefs.size = c.size;
+    long mask = c.mask;
+    prefs.provider.BroadcastChange(2008, &mask);
+    const plat::FontInfo fi = metrics(c.size);
+    if (c.follows) {
+      EXPECT_EQ(d->table->GetRowHeight(1), 3 + fi.ascent + fi.descent + fi.leading);
+      EXPECT_EQ(d->table->GetDefaultRowHeight(), d->table->GetRowHeight(1));
+    } else {
+      EXPECT_EQ(d->table->GetRowHeight(1), before);
+    }
+  }
+  d->table->CancelDependency(&prefs.provider);
+  gUserPreferences = nullptr;
+}
+
+TEST_F(CDragTableTest, SmallServicesOfTheTable) {
+  TestDoc* d = Doc("A", kLeft, 1, 20);
+  CDragTable* t = d->table;
+  // An object not in the table is the silent cancel with its own message.
+  TestObject stranger(0);
+  try {
+    t->SelectObject(&stranger, false, false);
+    ADD_FAILURE() << "no failure";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.error, kFailCancelled);
+    EXPECT_EQ(e.message, SpecifyMsg(kDragTableErrorList, 1));
+  }
+  t->SelectObject(d->list.NthItem(4), false, false);
+  EXPECT_EQ(SelectedRows(t), (std::set<short>{3}));
+
+  // A table with a drag type asks to be called often and shows the hand over its selection.
+  long sleep = 1000;
+  t->Dawdle(&sleep);
+  EXPECT_EQ(sleep, 10);
+  WindowOf(d)->Select();
+  t->AdjustCursor(RowLocal(3), nullptr);
+  EXPECT_EQ(plat::GetCursorID(), plat::kHandCursor);
+  t->AdjustCursor(RowLocal(2), nullptr);
+  EXPECT_NE(plat::GetCursorID(), plat::kHandCursor);
+
+  // Icons: 32 when the cell is high enough, else the smaller of 16 and the cell.
+  struct Case {
+    Rect cell;
+    long centred;
+    Rect icon;
+  };
+  const Case cases[] = {
+      {{0, 0, 40, 100}, 0, {4, 1, 36, 33}},
+      {{0, 0, 20, 100}, 1, {2, 42, 18, 58}},
+      {{0, 0, 12, 100}, 0, {0, 1, 12, 13}},
+  };
+  for (const Case& c : cases) {
+    Rect cell = c.cell, icon;
+    t->GetCellIconRect(&cell, &icon, c.centred);
+    EXPECT_EQ(icon, c.icon);
+  }
+}
+
+TEST_F(CDragTableTest, ADragCarriesAtMostNineteenTypesOnce) {
+  CDragCats cats;
+  for (OSType t = 1; t <= 21; ++t) cats.AddClipType(t);
+  cats.AddClipType(1);
+  EXPECT_EQ(cats.GetClipTypeCount(), kMaxClipTypes);
+  EXPECT_TRUE(cats.HasClipType(19));
+  EXPECT_FALSE(cats.HasClipType(20));
 }
 
 }  // namespace
