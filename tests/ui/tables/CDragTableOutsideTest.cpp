@@ -153,6 +153,35 @@ TEST_F(OutsideDragTest, ClipFileNamesAreMadeSafeAndUnique) {
   EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "evil"));
 }
 
+TEST_F(OutsideDragTest, AnIconIdDrawsTheSmallIconIntoTheClipFilesCustomIcon) {
+  auto bytes = [](const char* type, short id, std::string hex) {
+    plat::Resource r;
+    r.type = plat::FourCCFrom(type);
+    r.id = id;
+    r.data = nlohmann::json{{"hex", std::move(hex)}};
+    plat::AddResource(r);
+  };
+  bytes("ICN#", kClipFileIconFamily, std::string(256, '0') + std::string(256, 'F'));  // white, all masked
+  bytes("ics#", 600, std::string(64, 'F') + std::string(64, 'F'));                   // a black square
+  Select({1});
+  named->guff = "With icon";
+  named->iconID = 600;
+  DropOutside(folder);
+  const fs::path file = folder / "With icon";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(plat::ReadFinderInfo(file.c_str(), "With icon").fdFlags & plat::kHasCustomIcon, plat::kHasCustomIcon);
+  const short ref = plat::OpenResourceFile(file, plat::fsRdPerm);
+  const auto icon = plat::GetResourceBytes(FourCC("ICN#"), kCustomIconID);
+  plat::CloseResFile(ref);
+  ASSERT_EQ(icon.size(), 256u);
+  // Rows 11 to 26 hold the small icon in pixels 8 to 23; the rows around stay white.
+  for (int row : {10, 11, 26, 27}) {
+    const std::vector<plat::UInt8> got(icon.begin() + row * 4, icon.begin() + row * 4 + 4);
+    const bool inside = row >= 11 && row <= 26;
+    EXPECT_EQ(got, inside ? (std::vector<plat::UInt8>{0, 0xFF, 0xFF, 0}) : std::vector<plat::UInt8>(4, 0)) << row;
+  }
+}
+
 TEST_F(OutsideDragTest, AFailureHalfWayLeavesNoFile) {
   Select({1});
   named->guff = "Broken";
