@@ -3,14 +3,17 @@
 #include "framework/views/CPane.h"
 #include "framework/views/ViewClassIds.h"
 #include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
 #include "ui/controls/CDip.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
-void GetScreenDepth(short* depth, const Rect* globalRect) {
+bool GetScreenDepth(short* depth, const Rect* globalRect) {
   const short found = plat::GetScreenDepthUnder(*globalRect);
   *depth = found > 0 ? found : 1;
+  // The emulated screens are colour screens; one bit deep is black and white.
+  return found > 1;
 }
 
 void ResetHoles(CEnvirons* environs) {
@@ -20,6 +23,9 @@ void ResetHoles(CEnvirons* environs) {
 
 void ForceDrawPane(CPane* pane) {
   if (!pane || !pane->ReallyVisible() || !pane->GetMacPort()) return;
+  // Straight in a window there is no enclosing pane to draw: the pane draws itself.
+  auto* enclosure = pane->GetEnclosure() ? static_cast<CPane*>(pane->GetEnclosure()->GetBasedOn(kClassCPane)) : nullptr;
+  CView::ForceNextPrepare();
   LongRect frame;
   pane->GetFrame(&frame);
   Rect inWindow;
@@ -27,8 +33,20 @@ void ForceDrawPane(CPane* pane) {
   pane->Prepare();
   Rect inPort;
   pane->FrameToQDR(&frame, &inPort);
+  auto* window = dynamic_cast<CWindow*>(pane->GetWindow());
+  RGBColor back;
+  plat::GetBackColor(&back);
+  if (window && window->IsModal()) {
+    constexpr unsigned short kModalGrey = 60948;
+    const RGBColor grey{kModalGrey, kModalGrey, kModalGrey};
+    plat::RGBBackColor(&grey);
+  }
   plat::EraseRect(&inPort);
-  pane->DrawAll(&inWindow);
+  plat::RGBBackColor(&back);
+  if (enclosure)
+    enclosure->DrawAll(&inWindow);
+  else
+    pane->DrawAll(&inWindow);
 }
 
 void LockFieldText(CDialogText* field, bool lock) {

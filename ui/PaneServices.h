@@ -9,15 +9,17 @@ class CDialogText;
 class CEnvirons;
 class CPane;
 
-// The pixel depth of the deepest screen under `globalRect`; 1 when none
-// lies under it.
-void GetScreenDepth(short* depth, const Rect* globalRect);
+// The pixel depth of the deepest screen under `globalRect` and whether it
+// shows colour; 1 and false when no screen lies under it.
+bool GetScreenDepth(short* depth, const Rect* globalRect);
 
 // A panel fill recomputes the places of its subpanes at its next drawing;
 // nothing for any other environment or none.
 void ResetHoles(CEnvirons* environs);
 
-// Erases the pane in its background and draws it now, not at the next update.
+// Erases a really visible pane inside another pane and draws its enclosure
+// over that place now, not at the next update; in a modal window the place
+// is erased in the dialog grey.
 void ForceDrawPane(CPane* pane);
 
 // Locks a valid field against editing (or unlocks it): it takes no clicks,

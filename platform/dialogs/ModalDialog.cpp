@@ -91,6 +91,10 @@ bool DialogsAreDrawn() {
 
 void SetModalDialogHook(ModalDialogHook hook) { gHook = std::move(hook); }
 
+void ModalDialogShown(WindowRef dialog) {
+  if (gHook) gHook(dialog);
+}
+
 Rect ModalWindowBounds(SInt16 width, SInt16 height) {
   const Rect screen = ScreenBounds();
   const int top = GetMBarHeight() + std::max(0, (screen.Height() - GetMBarHeight() - height) / 3);

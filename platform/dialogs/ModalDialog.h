@@ -30,6 +30,9 @@ bool DialogsAreDrawn();
 // user's clicks and keys from here.
 using ModalDialogHook = std::function<void(WindowRef dialog)>;
 void SetModalDialogHook(ModalDialogHook hook);
+// The program's own classic dialogs, drawn by it in a window of the layer,
+// tell the hook the same moment.
+void ModalDialogShown(WindowRef dialog);
 
 // Where a modal window of that content size goes: centred across the
 // screen, a third of the way down below the menu bar.

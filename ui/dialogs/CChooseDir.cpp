@@ -11,6 +11,7 @@
 #include "platform/draw/Draw.h"
 #include "platform/resources/Resources.h"
 #include "ui/dialogs/CDLOGExtra.h"
+#include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/tables/CTable.h"
 #include "ui/text/CAbstractText.h"
@@ -22,13 +23,6 @@ constexpr short kListItem = 2;
 constexpr short kMessageItem = 4;
 
 }  // namespace
-
-void SetFieldContent(CView* root, short viewId, const char* text) {
-  CView* view = root ? root->FindViewByID(viewId) : nullptr;
-  auto* field = dynamic_cast<CAbstractText*>(view);
-  if (!field) return;
-  field->SetTextPtr(text, long(std::strlen(text)));
-}
 
 CChoosePane::CChoosePane(CScrollPane* scrollPane, CBureaucrat* supervisor)
     : CSelectTable(scrollPane, supervisor, 0, 0, 10, 10, sizELASTIC, sizELASTIC) {

@@ -50,6 +50,3 @@ class CChooseDir : public CDLOGExtraDir {
   bool okAlwaysEnabled = false;
 };
 
-// Sets the text of the text view with that id under root; nothing when
-// there is none.
-void SetFieldContent(CView* root, short viewId, const char* text);
