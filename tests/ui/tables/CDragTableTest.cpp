@@ -6,6 +6,7 @@
 
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/views/CScrollPane.h"
 #include "tests/ui/tables/DragFixture.h"
 #include "platform/cursors/Cursors.h"
 #include "ui/controls/UserPreferences.h"
@@ -498,6 +499,48 @@ TEST_F(CDragTableTest, TheDropMarkIsAFrameOrABarAndGreyOnAnActiveSelection) {
   EXPECT_GT(grey, 20);
   EXPECT_LT(grey, 60) << "grey, so it shows on the highlight";
   t->UnAdornLine(2, true);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(CDragTableTest, ACellOutOfViewIsScrolledToHalfAFrameFromTheEdge) {
+  TestDoc* d = Doc("A", kLeft, 1, 1);
+  d->table->SetObjectList(nullptr);
+  delete d->table;
+  d->table = nullptr;
+  for (long i = 2; i <= 20; ++i) d->list.Append(new TestObject(i));
+  auto* pane = new CScrollPane(WindowOf(d), d, 200, 100, 10, 10, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+  auto* t = new CDragTable(pane, pane, 200, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  pane->InstallPanorama(t);
+  t->SetDefaults(0, 20);
+  t->SetObjectList(&d->list);
+  d->table = t;
+  auto top = [&] {
+    LongRect a;
+    t->GetAperture(&a);
+    return a.top;
+  };
+  struct Case {
+    const char* what;
+    short row;
+    long top;
+  };
+  const Case cases[] = {
+      {"below: the cell's bottom half a frame above the bottom", 10, 170},
+      {"already showing: nothing moves", 11, 170},
+      {"above: its top half a frame below the top", 5, 50},
+      {"the last row: no further than the end", 19, 300},
+      {"the first row: no further than the start", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->ScrollToShowCell({c.row, 0});
+    EXPECT_EQ(top(), c.top);
+  }
 }
 
 }  // namespace
