@@ -13,6 +13,7 @@
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
+#include "ui/dialogs/CScanDialogs.h"
 #include "ui/drag/CDragCats.h"
 #include "ui/text/CEditText.h"
 
@@ -27,6 +28,7 @@ constexpr unsigned char kUntitled[] = "\x08Untitled";
 CQuoteApp::CQuoteApp() {
   gUserPreferences = this;
   SetLogWindowMaker(MakeLogWindow);
+  InstallScanDialogs();
 }
 
 CQuoteApp::~CQuoteApp() {

@@ -141,13 +141,16 @@ void FileDialogWindow::Build() {
   });
 }
 
-bool FileDialogWindow::Shows(const CatInfo& item) const {
+bool DialogListsItem(FileDialogKind kind, const std::vector<OSType>& types, const NavObjectFilter& filter,
+                     const CatInfo& item) {
   if (kind == FileDialogKind::chooseFolder && !item.isFolder) return false;
   if (kind == FileDialogKind::open && !item.isFolder && !types.empty() &&
       std::find(types.begin(), types.end(), item.finderInfo.fdType) == types.end())
     return false;
   return !filter || filter(item);
 }
+
+bool FileDialogWindow::Shows(const CatInfo& item) const { return DialogListsItem(kind, types, filter, item); }
 
 void FileDialogWindow::Enter(const FolderPlace& place) {
   folder = place;

@@ -27,6 +27,11 @@ enum class SaveCheck { fresh, exists, badName, isFolder };
 // Whether `name` may be saved in `folder`, and its specification.
 SaveCheck CheckSavePlace(const FolderPlace& folder, std::string_view name, FSSpec* spec);
 
+// Whether a dialog of `kind` lists the item: folders, and in an open
+// dialog files of the types (any file without types), as the filter allows.
+bool DialogListsItem(FileDialogKind kind, const std::vector<OSType>& types, const NavObjectFilter& filter,
+                     const CatInfo& item);
+
 std::string DefaultDialogTitle(FileDialogKind kind);
 // The specification of a listed item.
 FSSpec SpecOfItem(const CatInfo& item);

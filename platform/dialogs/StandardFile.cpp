@@ -127,6 +127,14 @@ OSErr NavGetFile(const NavDialogOptions& options, const std::vector<OSType>& typ
   *reply = {};
   FileDialogShown& record = Record(FileDialogKind::open, options, types);
   if (DialogsAreDrawn()) return RunDrawn(FileDialogKind::open, options, types, filter, record, reply);
+  // What the user would have seen in the first folder.
+  FolderPlace start;
+  if (StartFolder(options, &start) == noErr) {
+    CatInfo info;
+    for (long i = 1; GetCatInfoByIndex(start.vRefNum, start.dirID, i, &info) == noErr; ++i) {
+      if (dialogs_p::DialogListsItem(FileDialogKind::open, types, filter, info)) record.listed.push_back(info.name);
+    }
+  }
   return ScriptedOpen(FileDialogKind::open, options.allowMultipleFiles, reply);
 }
 

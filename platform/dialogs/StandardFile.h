@@ -87,6 +87,9 @@ struct FileDialogShown {
   bool allowMultiple = false;
   std::vector<std::string> refusedNames;
   std::vector<std::string> replaceAsked;
+  // Answered from the script: the items an open dialog would have listed
+  // in the folder it started in, in the listing's order.
+  std::vector<std::string> listed;
 };
 const std::vector<FileDialogShown>& FileDialogsShown();
 // Forgets the scripted answers, the records and the last folder.

@@ -670,6 +670,11 @@ SInt16 MenuWidth(MenuRef menu, SInt16 font, SInt16 size) {
 
 void AppendResMenu(MenuRef menu, OSType type) {
   if (!IsKnownMenu(menu)) return;
+  // Fonts are not resources here: the font lists are the installed families.
+  if (type == FourCC("FONT") || type == FourCC("FOND")) {
+    for (const std::string& name : InstalledFontFamilies()) AppendMenuItemText(menu, name);
+    return;
+  }
   for (const std::string& name : ResourceNames(type)) AppendMenuItemText(menu, name);
 }
 

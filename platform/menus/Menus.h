@@ -151,7 +151,8 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
 Rect PopUpMenuFrame(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
 // The width of the menu pulled down, measured in the given font and size.
 SInt16 MenuWidth(MenuRef menu, SInt16 font, SInt16 size);
-// One item for each resource of the type, named as the resource.
+// One item for each resource of the type, named as the resource; for
+// "FONT" and "FOND" one for each installed font family.
 void AppendResMenu(MenuRef menu, OSType type);
 // Marks that stand for the check mark where a font has no mark of its own.
 constexpr bool IsCheckMarkAlias(UInt16 mark) { return mark == 18 || mark == 0x889A || mark == 154; }

@@ -24,3 +24,11 @@ void PCDirRefConvert(void* element) {
   TurnWord(element, offsetof(DirRef, dirID));
   TurnWord(element, offsetof(DirRef, mark));
 }
+
+void MakeDefExportSeq(ExportSequence* seq) {
+  *seq = ExportSequence{};
+  seq->delimiter = '\t';
+  seq->lineBreakReplacement = 172;
+  seq->quoteAll = 0;
+  seq->titleRow = 1;
+}

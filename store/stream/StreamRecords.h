@@ -38,6 +38,11 @@ struct ExportSequence {
 };
 static_assert(sizeof(ExportSequence) == 54);
 
+// A new export's settings: tab between fields, line breaks inside a value
+// replaced by byte 172 (the "¬" of the older single-byte character set the
+// stored byte comes from), no fields chosen, nothing quoted, a title row.
+void MakeDefExportSeq(ExportSequence* seq);
+
 // Puts an array element's numbers into stored order, or back: each is its
 // own inverse.
 using ArrayConvert = void (*)(void* element);

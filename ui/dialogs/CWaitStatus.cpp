@@ -20,6 +20,7 @@
 #include "ui/dialogs/CTextPane.h"
 #include "ui/dialogs/CWaitDir.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/dialogs/WaiterBridge.h"
 
 CWaitStatus* gWaiter = nullptr;
 unsigned long gWaiterSetNumberNext = 0;
@@ -46,6 +47,8 @@ CWaitStatus::CWaitStatus(const unsigned char* text, short flags, bool showCounts
 
 CWaitStatus::CWaitStatus(const char* text, short flags, bool showCounts, short /*unused*/)
     : start(plat::TickCount()), flags(flags), showCounts(showCounts) {
+  // Work below the windows reports its stages through the bridge.
+  InstallWaiterBridge();
   gWaiterSetNumberNext = 0;
   message = std::string(plat::Utf8Cut(text ? text : "", kMaxMessage));
 }

@@ -1,0 +1,159 @@
+// Sorting pointer arrays and file-reference arrays.
+
+#include "util/find/Sorting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/text/Utf8.h"
+#include "util/files/FileRef.h"
+#include "util/find/MatchTests.h"
+#include "util/services/WaiterService.h"
+
+namespace {
+
+int CompareInts(void* a, void* b, void*) {
+  const long x = *static_cast<long*>(a);
+  const long y = *static_cast<long*>(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int CompareNames(void* a, void* b, void*) {
+  return CompareCStrings(static_cast<const char*>(a), static_cast<const char*>(b), true);
+}
+
+std::vector<long> Values(CVoidPtrArray& array) {
+  std::vector<long> out;
+  for (long i = 1; i <= array.GetNumItems(); ++i) out.push_back(*static_cast<long*>(array.NthItem(i)));
+  return out;
+}
+
+class RecordingWaiter : public CWaiterService {
+ public:
+  void SetStage(long level, long position, long maximum) override { stages.push_back({level, position, maximum}); }
+  std::vector<std::vector<long>> stages;
+};
+
+TEST(Sorting, InsertIntoSortedListPlacesEachValueAndEqualOnesBefore) {
+  struct Case {
+    long value;
+    std::vector<long> result;
+    long placedAt;  // where the inserted item itself stands
+  };
+  const Case cases[] = {
+      {4, {1, 3, 4, 5}, 3},
+      {0, {0, 1, 3, 5}, 1},
+      {3, {1, 3, 3, 5}, 2},
+      {9, {1, 3, 5, 9}, 4},
+  };
+  for (const Case& c : cases) {
+    long items[] = {1, 3, 5};
+    CVoidPtrArray array(4);
+    for (long& v : items) array.Add(&v);
+    long value = c.value;
+    InsertIntoSortedList(&value, &array, CompareInts, nullptr, true);
+    EXPECT_EQ(Values(array), c.result) << "inserting " << c.value;
+    EXPECT_EQ(array.NthItem(c.placedAt), &value) << "inserting " << c.value;
+  }
+}
+
+TEST(Sorting, InsertIntoSortedListKeepsAnyArraySortedEitherWay) {
+  std::mt19937 random(22);
+  for (const bool ascending : {true, false}) {
+    for (int size = 0; size <= 200; ++size) {
+      std::vector<long> values(std::size_t(size) + 1);
+      for (long& v : values) v = long(random() % 50);
+      std::vector<long> start(values.begin(), values.end() - 1);
+      std::sort(start.begin(), start.end());
+      if (!ascending) std::reverse(start.begin(), start.end());
+      std::copy(start.begin(), start.end(), values.begin());
+      CVoidPtrArray array(16);
+      for (int i = 0; i < size; ++i) array.Add(&values[std::size_t(i)]);
+      InsertIntoSortedList(&values.back(), &array, CompareInts, nullptr, ascending);
+      std::vector<long> after = Values(array);
+      ASSERT_EQ(after.size(), std::size_t(size) + 1);
+      if (ascending) {
+        ASSERT_TRUE(std::is_sorted(after.begin(), after.end())) << "size " << size;
+      } else {
+        ASSERT_TRUE(std::is_sorted(after.rbegin(), after.rend())) << "size " << size;
+      }
+    }
+  }
+}
+
+TEST(Sorting, NullItemMetWhileSearchingEndsTheInsertion) {
+  long a = 1;
+  long c = 5;
+  long value = 4;
+  CVoidPtrArray array(4);
+  array.Add(&a);
+  array.Add(nullptr);
+  array.Add(&c);
+  InsertIntoSortedList(&value, &array, CompareInts, nullptr, true);
+  EXPECT_EQ(array.GetNumItems(), 3);
+}
+
+TEST(Sorting, BothSortsOrderNamesInCollationOrderAndSayWhetherAnythingMoved) {
+  const char* names[] = {"Wilson", "\xC3\xA9mile", "adams", "Zed", "Emma", "f"};
+  for (auto sort : {SortIt, SortItTurbo}) {
+    CVoidPtrArray array(8);
+    for (const char* n : names) array.Add(const_cast<char*>(n));
+    EXPECT_TRUE(sort(&array, CompareNames, nullptr, true));
+    std::vector<std::string> got;
+    for (long i = 1; i <= array.GetNumItems(); ++i) got.emplace_back(static_cast<const char*>(array.NthItem(i)));
+    // Character by character: "é" sorts after "e" and before "f".
+    EXPECT_EQ(got, (std::vector<std::string>{"adams", "Emma", "\xC3\xA9mile", "f", "Wilson", "Zed"}));
+    EXPECT_FALSE(sort(&array, CompareNames, nullptr, true)) << "a sorted array does not change";
+    EXPECT_TRUE(sort(&array, CompareNames, nullptr, false));
+    EXPECT_EQ(std::string(static_cast<const char*>(array.NthItem(1))), "Zed");
+  }
+}
+
+TEST(Sorting, SortsReportTheirStagesToTheWaiter) {
+  RecordingWaiter waiter;
+  SetWaiterService(&waiter);
+  long values[] = {3, 1, 2};
+  CVoidPtrArray array(4);
+  for (long& v : values) array.Add(&v);
+  SortIt(&array, CompareInts, nullptr, true);
+  EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 1, 3}, {1, 2, 3}, {1, 3, 3}, {0, 2, 3}, {1, 3, 3}}));
+  EXPECT_EQ(Values(array), (std::vector<long>{1, 2, 3}));
+  waiter.stages.clear();
+  long more[] = {2, 1};
+  CVoidPtrArray other(4);
+  for (long& v : more) other.Add(&v);
+  SortItTurbo(&other, CompareInts, nullptr, true);
+  EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 0, 2}, {0, 1, 2}}));
+  SetWaiterService(nullptr);
+}
+
+struct FileAndKind {
+  FileRef ref;
+  OSType type = 0;
+};
+
+TEST(Sorting, FileReferencesSortByNameWithEmptyNamesFirst) {
+  CArray array(sizeof(FileAndKind), 4);
+  for (const char* name : {"notes.txt", "", "Alpha.cus", "beta.cus"}) {
+    FileAndKind item;
+    plat::SetPString(item.ref.name, name, 31);
+    item.type = FourCC("TEXT");
+    array.Add(&item);
+  }
+  SortFileAndTypes(&array);
+  std::vector<std::string> got;
+  for (long i = 1; i <= array.GetNumItems(); ++i) {
+    FileAndKind item;
+    array.GetArrayItem(&item, i);
+    got.emplace_back(reinterpret_cast<const char*>(item.ref.name + 1), item.ref.name[0]);
+    EXPECT_EQ(item.type, FourCC("TEXT"));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"", "Alpha.cus", "beta.cus", "notes.txt"}));
+  EXPECT_EQ(gFileRefSortList, nullptr);
+}
+
+}  // namespace

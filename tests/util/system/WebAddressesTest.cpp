@@ -1,0 +1,161 @@
+// Web addresses reach the browser only as http, https or mailto, always as
+// one argument of xdg-open; mailto addresses go to the mail centre.
+
+#include "util/system/WebAddresses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files/FileTestFolder.h"
+#include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "util/services/MailCentreService.h"
+#include "util/services/StandardDialogService.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingDialogs : public CStandardDialogService {
+ public:
+  void AlertDialog(ConstStringPtr message) override { alerts.emplace_back(plat::PStringView(message)); }
+  void AlertDialogString(short, short) override {}
+  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return false; }
+  std::vector<std::string> alerts;
+};
+
+class RecordingMail : public CMailCentreService {
+ public:
+  void NewEMailTo(std::string_view to) override { addresses.emplace_back(to); }
+  std::vector<std::string> addresses;
+};
+
+class WebAddresses : public FileTestFolder {
+ protected:
+  void SetUp() override {
+    FileTestFolder::SetUp();
+    fs::create_directories(root / "bin");
+    record = root / "opened";
+    // The stand-in browser: one line per argument it was given, each run
+    // separated by a line "--". Its exit status is the one asked for.
+    std::ofstream(root / "bin" / "xdg-open") << "#!/bin/sh\n"
+                                             << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record.string()
+                                             << "'; done\n"
+                                             << "echo -- >> '" << record.string() << "'\n"
+                                             << "status=0\n"
+                                             << "[ -f '" << (root / "status").string() << "' ] && read status < '"
+                                             << (root / "status").string() << "'\n"
+                                             << "exit $status\n";
+    fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
+    savedPath = std::getenv("PATH");
+    ::setenv("PATH", (root / "bin").c_str(), 1);
+    nlohmann::json alerts = nlohmann::json::array();
+    for (int i = 1; i <= 83; ++i) {
+      alerts.push_back(i == 43   ? "Error ^0: ^1"
+                       : i == 81 ? "The web address could not be opened."
+                       : i == 83 ? "Only web and e-mail addresses can be opened."
+                                 : "");
+    }
+    plat::AddResource({FourCC("STR#"), 2002, "", alerts});
+    plat::AddResource({FourCC("STR#"), 2001, "", nlohmann::json::array()});
+    SetStandardDialogService(&dialogs);
+    SetMailCentreService(&mail);
+  }
+  void TearDown() override {
+    ::setenv("PATH", savedPath.c_str(), 1);
+    SetStandardDialogService(nullptr);
+    SetMailCentreService(nullptr);
+    plat::RemoveResource(FourCC("STR#"), 2002);
+    plat::RemoveResource(FourCC("STR#"), 2001);
+    FileTestFolder::TearDown();
+  }
+  std::vector<std::string> Opened() {
+    std::ifstream in(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path record;
+  std::string savedPath;
+  RecordingDialogs dialogs;
+  RecordingMail mail;
+};
+
+TEST_F(WebAddresses, AddressesReachTheBrowserAsOneArgumentAndNeverThroughAShell) {
+  struct Case {
+    const char* address;
+    const char* arrives;
+  };
+  const Case cases[] = {
+      {"example.org", "http://example.org"},
+      {"http://x/$(touch p)", "http://x/$(touch p)"},
+      {"HTTPS://example.org/a b;c|d", "HTTPS://example.org/a b;c|d"},
+      {"http://x/`touch p` -rf", "http://x/`touch p` -rf"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(record);
+    EXPECT_TRUE(OpenURL(c.address)) << c.address;
+    EXPECT_EQ(Opened(), (std::vector<std::string>{c.arrives, "--"})) << c.address;
+  }
+  EXPECT_FALSE(fs::exists("p"));
+  EXPECT_FALSE(fs::exists(root / "bin" / "p"));
+  EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(WebAddresses, OtherSchemesAndControlCharactersAreRefusedBeforeAnythingRuns) {
+  const char* refused[] = {
+      "file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "vendiquill-x:open", "http://a\nb",
+      "http://a\x7f", "mailto:a@b.c\r\nBcc: x@y.z", "",
+  };
+  for (const char* address : refused) {
+    dialogs.alerts.clear();
+    EXPECT_FALSE(OpenURL(address)) << address;
+    ASSERT_EQ(dialogs.alerts.size(), 1u) << address;
+    EXPECT_EQ(dialogs.alerts[0].rfind("The web address could not be opened.\r", 0), 0u) << dialogs.alerts[0];
+    EXPECT_NE(dialogs.alerts[0].find("Only web and e-mail addresses can be opened."), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(record)) << "the stand-in never ran";
+  EXPECT_TRUE(mail.addresses.empty());
+}
+
+TEST_F(WebAddresses, MailtoAddressesOpenANewEMailToThePartBeforeTheQuestionMark) {
+  EXPECT_TRUE(OpenURL("mailto:a@b.c?subject=x"));
+  EXPECT_TRUE(OpenURL("MAILTO:sales@example.org"));
+  EXPECT_EQ(mail.addresses, (std::vector<std::string>{"a@b.c", "sales@example.org"}));
+  EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(WebAddresses, ABrowserThatFailsIsReportedAndAnswersFalse) {
+  std::ofstream(root / "status") << "3\n";
+  EXPECT_FALSE(OpenURL("http://example.org"));
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rError 50: ");
+  fs::remove(root / "status");
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_FALSE(OpenURL("http://example.org"));
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
+}
+
+TEST_F(WebAddresses, FileAddressesHoldTheWholePathPercentEncoded) {
+  const fs::path folder = root / std::string(40, 'd') / "Caf\xC3\xA9 & #1" / std::string(200, 'e');
+  fs::create_directories(folder);
+  const fs::path file = folder / "Smith 100%.cus";
+  std::ofstream(file) << "x";
+  plat::FSSpec spec;
+  ASSERT_EQ(plat::PathToFSSpec(file, &spec), plat::noErr);
+  const CString url = MakeFileURL(spec);
+  std::string expected = "file://" + root.string() + "/" + std::string(40, 'd') + "/Caf%C3%A9%20%26%20%231/" +
+                         std::string(200, 'e') + "/Smith%20100%25.cus";
+  EXPECT_EQ(std::string(static_cast<const char*>(url)), expected);
+  EXPECT_GT(expected.size(), 260u) << "long paths are not cut short";
+}
+
+}  // namespace
