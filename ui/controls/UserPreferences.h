@@ -39,6 +39,12 @@ class UserPreferences {
   // years, months, weeks and days between them in words, after "Overdue by"
   // for a past date (string list 3000).
   virtual std::string QuoteDueStr(LongDateTime date);
+
+  // The font and size the user chose for lists.
+  virtual void GetListFontAttr(short* font, short* size) {
+    *font = 1;
+    *size = 12;
+  }
 };
 
 extern UserPreferences* gUserPreferences;
