@@ -1,0 +1,125 @@
+#pragma once
+// The document under every data document: its whole contents are one data
+// stream, read in one pass when the file is opened and written in one pass
+// when it is saved, through a hidden temporary file that takes the old
+// file's place only once everything has been written. Around that it keeps
+// the window's place with the document (at the start of the stream, or in
+// a trailer at the end of the file), the window title, a menu of its own
+// and the preference context.
+
+#include "framework/documents/CDataFile.h"
+#include "framework/documents/CDocument.h"
+#include "store/stream/CDBStream.h"
+
+class CDragIcon;
+class CView;
+class CWindow;
+
+// What documents ask of the application object; it sets the one instance
+// to itself when it is made (tests set their own).
+class CDocumentServices {
+ public:
+  virtual ~CDocumentServices() = default;
+  // Asks for the name and place of a new file for `defaultName`.
+  virtual bool GetNewFileName(ConstStringPtr defaultName, OSType fileType, plat::FSSpec* spec) = 0;
+  // Lets the user pick an existing file of the type.
+  virtual bool ChooseTypeFile(OSType fileType, plat::FSSpec* spec) = 0;
+  // The open document of that file and type, or null.
+  virtual CDocument* MatchDirectorDoc(const plat::FSSpec& spec, OSType fileType) = 0;
+  // The application's tool bar window in global coordinates; false without one.
+  virtual bool GetToolBarRect(Rect* rect) = 0;
+};
+CDocumentServices* DocumentServices();
+void SetDocumentServices(CDocumentServices* services);
+
+// The preference context of the active document, which the preferences
+// window reads to choose its first page.
+constexpr short kDefaultPrefContext = 20;
+extern short gPrefContext;
+
+// Strings.
+constexpr short kDocTitlePrefixList = 2006;
+constexpr short kDefaultDocNameIndex = 5;  // of the document strings (128)
+// The oldest file version whose window preferences are in its trailer.
+constexpr long kFirstTrailerVersion = 54;
+constexpr short kErrFileTooNew = 13;
+constexpr short kErrFileTooOld = 14;
+
+class CBaseDoc : public CDocument {
+ public:
+  CBaseDoc();
+  CBaseDoc(unsigned char printable, short titlePrefix, OSType fileType);
+  ~CBaseDoc() override;
+
+  void* GetBasedOn(short classId) override;
+
+  // Asked before a file of an older version is opened; false stops the opening.
+  virtual bool WarnUpdateFile(plat::FSSpec* spec);
+  virtual void SetWindName();
+  virtual void GetWindSize(CWindow* window, Rect* rect);
+  virtual void SetWindSize(CWindow* window, Rect* rect);
+  virtual void SetDragFileDef();
+  virtual void SetDragFileIcon(CDragIcon* icon, unsigned long clipType);
+  // Builds the window and reads the stream; a null stream is a new document.
+  virtual void BuildWindow(CDBStream* stream);
+  virtual CFile* GetFileRequired();
+  virtual void OpenFSFile(plat::FSSpec* spec);
+  virtual void StoreDB(CDBStream* stream);
+  virtual void StartLoad(CDBStream* stream);
+  virtual void LoadDB(CDBStream* stream);
+  virtual bool SaveResPrefs();
+  virtual bool LoadResPrefs();
+  virtual void StorePrefs(CDBStream* stream);
+  virtual void LoadPrefs(CDBStream* stream);
+
+  virtual void NewFile();
+  bool DoSave() override;
+  bool DoSaveAs(plat::FSSpec* spec) override;
+  bool PickFileName(plat::FSSpec* spec) override;
+  void GetName(Str255 name) override;
+  bool Close(bool quitting) override;
+  void Activate() override;
+  void Deactivate() override;
+
+  // The window title SetWindName gives: the name, after the prefix.
+  std::string WindowTitle();
+  // Whether a stored rectangle (scaled to the screen) is used as it stands:
+  // a positive size, both corners on the desktop and its top below a tool
+  // bar at the top of the screen (`toolBarLimit`, 0 when none).
+  static bool StoredRectFits(const Rect& rect, short toolBarLimit);
+
+  bool IsHidden() const { return hidden; }
+  void SetHidden(bool h) { hidden = h; }
+  void SetBuildsWindow(bool b) { buildsWindow = b; }
+  OSType GetFileType() const { return fileType; }
+  long GetFileVersion() const { return fileVersion; }
+  void SetTrailerPrefs(bool on) { trailerPrefs = on; }
+  bool GetTrailerPrefs() const { return trailerPrefs; }
+  void SetPrefContext(short context) { prefContext = context; }
+  void SetDocDataDepth(long depth) { dataDepth = depth; }
+  CDataFile* GetDataFile() const { return static_cast<CDataFile*>(file); }
+
+ protected:
+  bool hidden = false;
+  bool buildsWindow = true;
+  OSType fileType = 0;
+  short prefContext = kDefaultPrefContext;
+  CDragIcon* dragIcon = nullptr;  // not owned: the window owns it
+  unsigned long dragClipType = 0;
+  CCollaborator* trackedTarget = nullptr;
+  long fileVersion = -1;
+  long menuID = 0;
+  long dataDepth = kNoDataDepth;
+  short titlePrefix = 0;
+  bool trailerPrefs = false;
+
+ private:
+  // Whether the file ends in a trailer (or the empty one a save writes)
+  // that can be replaced without touching the document's data: only then
+  // may SaveResPrefs write into it in place.
+  bool TrailerReplaceable(long* oldLength);
+};
+
+// For searching the open documents: true when `object` is a CBaseDoc whose
+// file is the specification `spec` points at.
+bool CBaseDoc_FindDocBySpec(CCollaborator* object, long spec);
