@@ -11,6 +11,7 @@
 #include "framework/documents/CDocument.h"
 #include "store/stream/CDBStream.h"
 
+class CDBObject;
 class CDragIcon;
 class CView;
 class CWindow;
@@ -44,6 +45,23 @@ constexpr short kDefaultDocNameIndex = 5;  // of the document strings (128)
 constexpr long kFirstTrailerVersion = 54;
 constexpr short kErrFileTooNew = 13;
 constexpr short kErrFileTooOld = 14;
+constexpr short kErrCloneDataTooNew = 15;
+constexpr short kErrCloneDataTooOld = 16;
+
+// Makes an empty object of a class tag that documents meet in clone data
+// without taking it (hot links, file links and the like), so that its
+// stored form can be read past. The layer that owns such a class registers
+// a maker for it; a tag without one cannot be read past.
+class CCloneDiscardMaker {
+ public:
+  virtual ~CCloneDiscardMaker() = default;
+  // The new object, owned by the caller; null when the tag is not its.
+  virtual CDBObject* MakeForDiscard(unsigned short tag) = 0;
+};
+// Tags that may be read past: 75, 76, 78, 81, 104, 109 and 113.
+bool IsDiscardableCloneTag(unsigned short tag);
+void RegisterCloneDiscardMaker(CCloneDiscardMaker* maker);
+void UnregisterCloneDiscardMaker(CCloneDiscardMaker* maker);
 
 class CBaseDoc : public CDocument {
  public:
@@ -71,6 +89,15 @@ class CBaseDoc : public CDocument {
   virtual bool LoadResPrefs();
   virtual void StorePrefs(CDBStream* stream);
   virtual void LoadPrefs(CDBStream* stream);
+
+  // Installs every object of dropped or pasted clone data at `where`
+  // (global). The document is marked changed whenever anything was
+  // installed, also when a later object fails.
+  virtual void InstallClones(CDBStream* cloneData, Point where, long context);
+  // Offered one object, the stream at its class tag: a document that takes
+  // it reads its whole stored form and answers it (or null); one that does
+  // not must read nothing. The base takes nothing.
+  virtual CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream);
 
   virtual void NewFile();
   bool DoSave() override;

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/documents/CBaseDoc.h"
+#include "store/objects/CDBObject.h"
+#include "store/objects/StoreIds.h"
+#include "tests/framework/documents/DocFixture.h"
+
+namespace {
+
+constexpr unsigned short kTagNote = 0x0042;
+constexpr unsigned short kTagHotLink = 75;
+
+// A stored object with a text after its tag.
+class TextObject : public CDBObject {
+ public:
+  explicit TextObject(unsigned short tag, std::string text = {}) : CDBObject(tag), text(std::move(text)) {}
+  void StoreDB(CDBStream* s) override {
+    CDBObject::StoreDB(s);
+    s->StoreCString(text.c_str());
+  }
+  void LoadDB(CDBStream* s) override {
+    CDBObject::LoadDB(s);
+    CString t;
+    s->LoadCString(t);
+    text = static_cast<const char*>(t);
+  }
+  std::string text;
+};
+
+// Stands for the layer that owns hot links.
+class HotLinkMaker : public CCloneDiscardMaker {
+ public:
+  CDBObject* MakeForDiscard(unsigned short tag) override {
+    return tag == kTagHotLink ? new TextObject(kTagHotLink) : nullptr;
+  }
+};
+
+// A document that takes notes and nothing else.
+class NoteBoard : public CBaseDoc {
+ public:
+  NoteBoard() : CBaseDoc(false, 0, plat::FourCC("VQnb")) {}
+  CDBObject* Install1Clone(unsigned short tag, Point*, long* context, CDBStream* s) override {
+    if (tag != kTagNote) return nullptr;
+    auto note = std::make_unique<TextObject>(kTagNote);
+    note->LoadDB(s);
+    notes.push_back(note->text);
+    contexts.push_back(*context);
+    return nullptr;
+  }
+  std::vector<std::string> notes;
+  std::vector<long> contexts;
+};
+
+struct Item {
+  unsigned short tag;
+  const char* text;
+};
+
+std::unique_ptr<CDBStream> CloneData(long version, std::initializer_list<Item> items) {
+  auto s = std::make_unique<CDBStream>(version);
+  for (const Item& i : items) {
+    TextObject o(i.tag, i.text);
+    o.StoreDB(s.get());
+  }
+  return s;
+}
+
+class InstallClonesTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    RegisterCloneDiscardMaker(&hotLinks);
+  }
+  void TearDown() override {
+    UnregisterCloneDiscardMaker(&hotLinks);
+    DocTest::TearDown();
+  }
+  HotLinkMaker hotLinks;
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, InstallsWhatTheDocumentTakesAndReadsPastWhatItMayLeave) {
+  struct Case {
+    const char* what;
+    long version;
+    std::initializer_list<Item> items;
+    short code;
+    std::vector<std::string> installed;
+  };
+  const Case cases[] = {
+      {"only the version word", 80, {}, 0, {}},
+      {"notes", 29, {{kTagNote, "a"}, {kTagNote, "b"}}, 0, {"a", "b"}},
+      {"a hot link between notes", 80, {{kTagNote, "a"}, {kTagHotLink, "http://x"}, {kTagNote, "b"}}, 0, {"a", "b"}},
+      {"an unknown tag after a note", 80, {{kTagNote, "a"}, {0x0099, "?"}, {kTagNote, "b"}}, kErrUnknownTagPasting,
+       {"a"}},
+      {"a tag that may be left but has no maker here", 80, {{kTagNote, "a"}, {104, "x"}}, kErrUnknownTagPasting,
+       {"a"}},
+      {"too old", 28, {{kTagNote, "a"}}, kErrCloneDataTooOld, {}},
+      {"too new", 81, {{kTagNote, "a"}}, kErrCloneDataTooNew, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NoteBoard board;
+    auto data = CloneData(c.version, c.items);
+    EXPECT_EQ(CodeOf([&] { board.InstallClones(data.get(), Point{10, 10}, 1); }), c.code);
+    EXPECT_EQ(board.notes, c.installed);
+    // Anything installed marks the document changed, even when a later
+    // object failed, so that closing it asks to save.
+    EXPECT_EQ(board.GetChanged(), !c.installed.empty());
+    for (long context : board.contexts) EXPECT_EQ(context, 1);
+  }
+}
+
+TEST_F(InstallClonesTest, DamagedCloneDataFailsWithoutReadingPastItsEnd) {
+  // A note whose text has no terminator, and a lone odd byte at the end.
+  auto cut = std::make_unique<CDBStream>(80);
+  cut->StoreUnsignedShort(kTagNote);
+  cut->StorePart("abc", 3);
+  NoteBoard board;
+  EXPECT_EQ(CodeOf([&] { board.InstallClones(cut.get(), Point{}, 0); }), kFailEndOfData);
+  EXPECT_FALSE(board.GetChanged());
+
+  auto odd = CloneData(80, {{kTagNote, "a"}});
+  odd->StoreChar(7);
+  NoteBoard other;
+  EXPECT_EQ(CodeOf([&] { other.InstallClones(odd.get(), Point{}, 0); }), 0);
+  EXPECT_EQ(other.notes, std::vector<std::string>{"a"});
+}
