@@ -135,7 +135,7 @@ bool CBaseDoc::DoSave() {
   {
     // Deleting the stream before SaveToDisk removes the temporary file, so
     // a failure here leaves the old file as it was.
-    CDBStreamFileSave stream(kStreamVersion, GetDataFile());
+    CDBStreamFileSave stream(kStreamVersion, GetDataFile(), MakeSaveTempFile());
     stream.SetDataDepth(dataDepth);
     if (!trailerPrefs) {
       Rect rect{};
@@ -154,6 +154,8 @@ bool CBaseDoc::DoSave() {
   if (trailerPrefs) SaveResPrefs();
   return true;
 }
+
+CSafeTempFile* CBaseDoc::MakeSaveTempFile() { return new CSafeTempFile; }
 
 bool CBaseDoc::DoSaveAs(plat::FSSpec* spec) {
   delete file;

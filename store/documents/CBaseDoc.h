@@ -12,6 +12,7 @@
 #include "store/stream/CDBStream.h"
 
 class CDBObject;
+class CSafeTempFile;
 class CDragIcon;
 class CView;
 class CWindow;
@@ -127,6 +128,9 @@ class CBaseDoc : public CDocument {
   CDataFile* GetDataFile() const { return static_cast<CDataFile*>(file); }
 
  protected:
+  // The temporary file a save writes into; the caller owns it.
+  virtual CSafeTempFile* MakeSaveTempFile();
+
   bool hidden = false;
   bool buildsWindow = true;
   OSType fileType = 0;

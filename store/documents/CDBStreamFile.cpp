@@ -77,8 +77,15 @@ CDBStreamFileSave::CDBStreamFileSave(long streamVersion, CDataFile* file, CSafeT
 void CDBStreamFileSave::Start(CDataFile* file, CSafeTempFile* temp) {
   tempFile = temp;
   FailNIL(tempFile);
-  tempFile->BeginFor(file);
-  bufferCapacity = SizeWithFallback(dataHandle, kStreamFileBuffer, kStreamFileBufferShort);
+  try {
+    tempFile->BeginFor(file);
+    bufferCapacity = SizeWithFallback(dataHandle, kStreamFileBuffer, kStreamFileBufferShort);
+  } catch (const CException&) {
+    // A constructor that fails runs no destructor.
+    delete tempFile;
+    tempFile = nullptr;
+    throw;
+  }
 }
 
 CDBStreamFileSave::~CDBStreamFileSave() { delete tempFile; }
