@@ -1,6 +1,8 @@
 #include "store/documents/CBaseDoc.h"
 
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/draw/Region.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/LegacyResFork.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
 #include "store/documents/CDBStreamFile.h"
@@ -28,6 +31,9 @@ constexpr short kClassCBaseDoc = 5000;
 constexpr short kToolBarTopLimit = 69;
 constexpr short kGeneralAlertList = 2002;
 constexpr short kFileRequiredAlert = 10;
+// Where files up to version 53 kept their window preferences.
+constexpr OSType kOldPrefsType = FourCC("dPrf");
+constexpr short kOldPrefsID = -287;
 
 CDocumentServices* gServices = nullptr;
 
@@ -359,11 +365,8 @@ bool CBaseDoc::SaveResPrefs() {
 }
 
 bool CBaseDoc::LoadResPrefs() {
-  if (!file || fileVersion < kFirstTrailerVersion) {
-    // The preferences of older files were kept in a resource fork, which
-    // files reaching this program do not carry: the window is placed anew.
-    return false;
-  }
+  if (!file) return false;
+  if (fileVersion < kFirstTrailerVersion) return LoadOldResPrefs();
   Handle h = nullptr;
   try {
     CDataFile* f = GetDataFile();
@@ -383,6 +386,27 @@ bool CBaseDoc::LoadResPrefs() {
     return true;
   } catch (const CException&) {
     if (h) DisposeHandleSafe(h);
+    return false;
+  }
+}
+
+bool CBaseDoc::LoadOldResPrefs() {
+  // Older files kept their preferences in the resource fork, which reaches
+  // this program beside the file as its "._" companion. It is only read: a
+  // missing or damaged fork is no preferences.
+  try {
+    plat::FSSpec spec;
+    file->GetFSSpec(&spec);
+    std::filesystem::path path;
+    if (plat::FSSpecToPath(spec, &path) != plat::noErr) return false;
+    plat::LegacyResFork fork;
+    if (fork.Read(path) != plat::noErr) return false;
+    const std::vector<plat::UInt8> bytes = fork.Detach(kOldPrefsType, kOldPrefsID);
+    if (bytes.empty()) return false;
+    CDBStream stream(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    LoadPrefs(&stream);
+    return true;
+  } catch (const CException&) {
     return false;
   }
 }

@@ -149,6 +149,7 @@ class CBaseDoc : public CDocument {
   // that can be replaced without touching the document's data: only then
   // may SaveResPrefs write into it in place.
   bool TrailerReplaceable(long* oldLength);
+  bool LoadOldResPrefs();
 };
 
 // For searching the open documents: true when `object` is a CBaseDoc whose

@@ -318,3 +318,33 @@ TEST_F(BaseDocTest, FindsAnOpenDocumentByItsFile) {
   NoteDoc untitled;
   EXPECT_FALSE(CBaseDoc_FindDocBySpec(&untitled, reinterpret_cast<long>(&same)));
 }
+
+TEST_F(BaseDocTest, OldFilesGiveTheirPreferencesFromTheForkBesideThem) {
+  // A version-53 file whose companion "._" file holds resource dPrf -287.
+  const std::string prefs = Word(53) + Word(0x0A0B0C0D);
+  std::string data = Word(prefs.size()) + prefs;
+  std::string map = std::string(24, '\0') + Short(28) + Short(28 + 2 + 8 + 12) + Short(0) + Word(plat::FourCC("dPrf")) +
+                    Short(0) + Short(10) + Short(-287) + Short(0xFFFF) + Word(0) + Word(0);
+  std::string fork = Word(16) + Word(16 + data.size()) + Word(data.size()) + Word(map.size()) + data + map;
+  std::string companion = Word(0x00051607) + Word(0x00020000) + std::string(16, '\0') + Short(1) + Word(2) +
+                          Word(38) + Word(fork.size()) + fork;
+  struct Case {
+    const char* what;
+    bool withFork;
+    bool read;
+  };
+  const Case cases[] = {{"with its fork", true, true}, {"without", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove(folder / "._old sheet", ec);
+    const fs::path path = Put("old sheet", NoteFile(53, "", {}).substr(0, 4) + std::string("\0", 1) + Word(0));
+    if (c.withFork) Put("._old sheet", companion);
+    NoteDoc doc(true);
+    ASSERT_EQ(Open(doc, path), 0);
+    EXPECT_EQ(doc.prefsRead == 0x0A0B0C0D, c.read);
+    if (c.withFork) {
+      EXPECT_EQ(Contents(folder / "._old sheet"), companion);
+    }
+  }
+}
