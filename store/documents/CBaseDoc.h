@@ -10,6 +10,7 @@
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CDocument.h"
 #include "store/stream/CDBStream.h"
+#include "ui/drag/CDragDoc.h"
 
 class CDBObject;
 class CSafeTempFile;
@@ -64,7 +65,7 @@ bool IsDiscardableCloneTag(unsigned short tag);
 void RegisterCloneDiscardMaker(CCloneDiscardMaker* maker);
 void UnregisterCloneDiscardMaker(CCloneDiscardMaker* maker);
 
-class CBaseDoc : public CDocument {
+class CBaseDoc : public CDocument, public CDragDoc {
  public:
   CBaseDoc();
   CBaseDoc(unsigned char printable, short titlePrefix, OSType fileType);
@@ -99,6 +100,11 @@ class CBaseDoc : public CDocument {
   // it reads its whole stored form and answers it (or null); one that does
   // not must read nothing. The base takes nothing.
   virtual CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream);
+  // What a drag asks: a drop goes through InstallClones with context 1
+  // (between documents), a paste with 0.
+  void InstallClones(CDBStream* stream, Point where, bool dropped) override;
+  using CDragDoc::Install1Clone;
+  long GetClassRefID() override { return classRefID; }
 
   virtual void NewFile();
   bool DoSave() override;
@@ -143,6 +149,7 @@ class CBaseDoc : public CDocument {
   long dataDepth = kNoDataDepth;
   short titlePrefix = 0;
   bool trailerPrefs = false;
+  long classRefID = 0;
 
  private:
   // Whether the file ends in a trailer (or the empty one a save writes)

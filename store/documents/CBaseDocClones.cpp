@@ -50,6 +50,10 @@ CDBObject* CBaseDoc::Install1Clone(unsigned short /*tag*/, Point* /*where*/, lon
   return nullptr;
 }
 
+void CBaseDoc::InstallClones(CDBStream* stream, Point where, bool dropped) {
+  InstallClones(stream, where, dropped ? 1L : 0L);
+}
+
 void CBaseDoc::InstallClones(CDBStream* stream, Point where, long context) {
   if (!stream) return;
   if (window) {

@@ -43,6 +43,7 @@ class HotLinkMaker : public CCloneDiscardMaker {
 class NoteBoard : public CBaseDoc {
  public:
   NoteBoard() : CBaseDoc(false, 0, plat::FourCC("VQnb")) {}
+  using CBaseDoc::Install1Clone;
   CDBObject* Install1Clone(unsigned short tag, Point*, long* context, CDBStream* s) override {
     if (tag != kTagNote) return nullptr;
     auto note = std::make_unique<TextObject>(kTagNote);
@@ -107,7 +108,7 @@ TEST_F(InstallClonesTest, InstallsWhatTheDocumentTakesAndReadsPastWhatItMayLeave
     SCOPED_TRACE(c.what);
     NoteBoard board;
     auto data = CloneData(c.version, c.items);
-    EXPECT_EQ(CodeOf([&] { board.InstallClones(data.get(), Point{10, 10}, 1); }), c.code);
+    EXPECT_EQ(CodeOf([&] { board.InstallClones(data.get(), Point{10, 10}, 1L); }), c.code);
     EXPECT_EQ(board.notes, c.installed);
     // Anything installed marks the document changed, even when a later
     // object failed, so that closing it asks to save.
@@ -122,12 +123,23 @@ TEST_F(InstallClonesTest, DamagedCloneDataFailsWithoutReadingPastItsEnd) {
   cut->StoreUnsignedShort(kTagNote);
   cut->StorePart("abc", 3);
   NoteBoard board;
-  EXPECT_EQ(CodeOf([&] { board.InstallClones(cut.get(), Point{}, 0); }), kFailEndOfData);
+  EXPECT_EQ(CodeOf([&] { board.InstallClones(cut.get(), Point{}, 0L); }), kFailEndOfData);
   EXPECT_FALSE(board.GetChanged());
 
   auto odd = CloneData(80, {{kTagNote, "a"}});
   odd->StoreChar(7);
   NoteBoard other;
-  EXPECT_EQ(CodeOf([&] { other.InstallClones(odd.get(), Point{}, 0); }), 0);
+  EXPECT_EQ(CodeOf([&] { other.InstallClones(odd.get(), Point{}, 0L); }), 0);
   EXPECT_EQ(other.notes, std::vector<std::string>{"a"});
+}
+
+TEST_F(InstallClonesTest, ADropReachesTheDocumentThroughWhatADragAsksOfIt) {
+  NoteBoard board;
+  CDragDoc* target = &board;
+  auto data = CloneData(80, {{kTagNote, "dropped"}, {kTagHotLink, "x"}});
+  target->InstallClones(data.get(), Point{5, 5}, true);
+  EXPECT_EQ(board.notes, std::vector<std::string>{"dropped"});
+  EXPECT_EQ(board.contexts, std::vector<long>{1});
+  EXPECT_TRUE(board.GetChanged());
+  EXPECT_FALSE(target->DragIsValid(Point{5, 5}, nullptr));
 }
