@@ -9,6 +9,7 @@
 
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CDocument.h"
+#include "platform/draw/Region.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragDoc.h"
 
@@ -48,6 +49,9 @@ constexpr long kFirstTrailerVersion = 54;
 constexpr short kErrFileTooNew = 13;
 constexpr short kErrFileTooOld = 14;
 constexpr short kErrCloneDataTooNew = 15;
+// Nothing selected to drag: entry 9 of the table errors (2201).
+constexpr short kTableErrorList = 2201;
+constexpr short kErrNothingToDrag = 9;
 constexpr short kErrCloneDataTooOld = 16;
 
 // Makes an empty object of a class tag that documents meet in clone data
@@ -104,6 +108,17 @@ class CBaseDoc : public CDocument, public CDragDoc {
   // (between documents), a paste with 0.
   void InstallClones(CDBStream* stream, Point where, bool dropped) override;
   using CDragDoc::Install1Clone;
+  // New clone data of the objects selected in the main pane (the caller
+  // owns it) when that is an object table; otherwise null.
+  virtual CDBStream* GetCloners(Point where);
+  // The region (at 0,0) and clip type of the selected objects of an object
+  // table main pane; both untouched otherwise.
+  virtual void DoAEGetDragObjectsRgn(plat::RgnHandle* region, unsigned long* clipType);
+  // Moves the selected objects into `target` at `to`; nothing selected
+  // fails with 9 (list 2201).
+  virtual bool DoAEDragObjects(CBaseDoc* target, Point from, Point to);
+  // Scripts see a document as of its file type.
+  DescType GetClassID() override;
   long GetClassRefID() override { return classRefID; }
 
   virtual void NewFile();

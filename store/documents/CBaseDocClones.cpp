@@ -8,6 +8,8 @@
 #include "store/objects/StoreIds.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/tables/CDragTable.h"
+#include "ui/tables/TableClassIds.h"
 
 namespace {
 
@@ -90,3 +92,34 @@ void CBaseDoc::InstallClones(CDBStream* stream, Point where, long context) {
     Notify(nullptr);
   }
 }
+
+namespace {
+
+CDragTable* ObjectTable(CPane* pane) {
+  return pane ? static_cast<CDragTable*>(pane->GetBasedOn(kClassCDragTable)) : nullptr;
+}
+
+}  // namespace
+
+CDBStream* CBaseDoc::GetCloners(Point where) {
+  CDragTable* table = ObjectTable(mainPane);
+  return table ? table->GetCloners(where) : nullptr;
+}
+
+void CBaseDoc::DoAEGetDragObjectsRgn(plat::RgnHandle* region, unsigned long* clipType) {
+  CDragTable* table = ObjectTable(mainPane);
+  if (!table || !region || !clipType) return;
+  table->GetDragRegion(*region, Point{0, 0});
+  *clipType = table->GetDragClipType();
+}
+
+bool CBaseDoc::DoAEDragObjects(CBaseDoc* target, Point from, Point to) {
+  std::unique_ptr<CDBStream> clones(GetCloners(from));
+  if (!clones) Failure(kErrNothingToDrag, SpecifyMsg(kTableErrorList, kErrNothingToDrag));
+  FailNIL(target);
+  // Between documents the context is 1; the clone data goes either way.
+  target->InstallClones(clones.get(), to, 1L);
+  return true;
+}
+
+DescType CBaseDoc::GetClassID() { return fileType ? fileType : CDocument::GetClassID(); }

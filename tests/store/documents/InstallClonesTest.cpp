@@ -143,3 +143,52 @@ TEST_F(InstallClonesTest, ADropReachesTheDocumentThroughWhatADragAsksOfIt) {
   EXPECT_TRUE(board.GetChanged());
   EXPECT_FALSE(target->DragIsValid(Point{5, 5}, nullptr));
 }
+
+namespace {
+
+// A stream that notes that it was deleted.
+class WatchedStream : public CDBStream {
+ public:
+  WatchedStream(bool* deleted) : CDBStream(80L), deleted(deleted) {}
+  ~WatchedStream() override { *deleted = true; }
+  bool* deleted;
+};
+
+// A source whose selection is given by the test instead of a table.
+class NoteSource : public NoteBoard {
+ public:
+  CDBStream* GetCloners(Point) override {
+    if (selection.empty()) return nullptr;
+    auto* s = new WatchedStream(&clonesDeleted);
+    for (const Item& i : selection) TextObject(i.tag, i.text).StoreDB(s);
+    return s;
+  }
+  std::vector<Item> selection;
+  bool clonesDeleted = false;
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, DraggingObjectsBetweenDocumentsInstallsTheSelection) {
+  struct Case {
+    const char* what;
+    std::vector<Item> selection;
+    short code;
+    std::vector<std::string> installed;
+  };
+  const Case cases[] = {
+      {"two notes", {{kTagNote, "a"}, {kTagNote, "b"}}, 0, {"a", "b"}},
+      {"nothing selected", {}, kErrNothingToDrag, {}},
+      {"a selection the target cannot take", {{kTagNote, "a"}, {0x0077, "?"}}, kErrUnknownTagPasting, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NoteSource source;
+    source.selection = c.selection;
+    NoteBoard target;
+    EXPECT_EQ(CodeOf([&] { source.DoAEDragObjects(&target, Point{1, 1}, Point{40, 40}); }), c.code);
+    EXPECT_EQ(target.notes, c.installed);
+    for (long context : target.contexts) EXPECT_EQ(context, 1);
+    EXPECT_EQ(source.clonesDeleted, !c.selection.empty());
+  }
+}
