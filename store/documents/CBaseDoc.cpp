@@ -419,12 +419,22 @@ bool CBaseDoc::Close(bool quitting) {
 }
 
 void CBaseDoc::Activate() {
+  const bool wasActive = IsActive();
   CDocument::Activate();
+  if (!wasActive && menuID && gBartender) {
+    gBartender->AddMenu(short(menuID), true, 0);
+    gBartender->EnableMenu(short(menuID));
+  }
   gPrefContext = prefContext;
 }
 
 void CBaseDoc::Deactivate() {
+  const bool wasActive = IsActive();
   CDocument::Deactivate();
+  if (wasActive && menuID && gBartender) {
+    gBartender->DeleteFromBar(short(menuID));
+    gBartender->RemoveMenu(short(menuID));
+  }
   gPrefContext = kDefaultPrefContext;
 }
 

@@ -145,6 +145,7 @@ class CBaseDoc : public CDocument, public CDragDoc {
   void SetTrailerPrefs(bool on) { trailerPrefs = on; }
   bool GetTrailerPrefs() const { return trailerPrefs; }
   void SetPrefContext(short context) { prefContext = context; }
+  void SetMenuID(long id) { menuID = id; }
   void SetDocDataDepth(long depth) { dataDepth = depth; }
   CDataFile* GetDataFile() const { return static_cast<CDataFile*>(file); }
 

@@ -348,3 +348,20 @@ TEST_F(BaseDocTest, OldFilesGiveTheirPreferencesFromTheForkBesideThem) {
     }
   }
 }
+
+TEST_F(BaseDocTest, ClosingWritesTheWindowPreferencesAndActivationSetsTheContext) {
+  const std::string data = Word(80) + std::string("x") + '\0' + Word(0);
+  const fs::path path = Put("Tags", data + Word(0));
+  auto* doc = new NoteDoc(true);
+  ASSERT_EQ(Open(*doc, path), 0);
+  doc->SetPrefContext(7);
+  doc->Activate();
+  EXPECT_EQ(gPrefContext, 7);
+  doc->Deactivate();
+  EXPECT_EQ(gPrefContext, kDefaultPrefContext);
+  EXPECT_EQ(doc->GetFileRequired(), doc->GetFile());
+  doc->prefsValue = 0x77;
+  EXPECT_TRUE(doc->Close(false));  // the document is gone
+  const std::string trailer = Word(80) + Word(0x77);
+  EXPECT_EQ(Contents(path), data + trailer + Word(trailer.size()));
+}
