@@ -66,7 +66,39 @@ CBaseDoc::CBaseDoc() : CDocument(true) {}
 CBaseDoc::CBaseDoc(unsigned char printable, short prefix, OSType type)
     : CDocument(printable != 0), fileType(type), titlePrefix(prefix) {}
 
-CBaseDoc::~CBaseDoc() = default;
+CBaseDoc::~CBaseDoc() {
+  if (CCollaborator* tracked = trackedTarget) {
+    trackedTarget = nullptr;
+    CancelDependency(tracked);
+  }
+  SetGopher(this);
+}
+
+void CBaseDoc::TrackTarget() {
+  CCollaborator* remembered = GetGopher();
+  if (trackedTarget == remembered) return;
+  if (CCollaborator* old = trackedTarget) {
+    trackedTarget = nullptr;
+    CancelDependency(old);
+  }
+  if (remembered && remembered != static_cast<CCollaborator*>(this)) {
+    trackedTarget = remembered;
+    DependUpon(trackedTarget);
+  }
+}
+
+void CBaseDoc::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  CDocument::ProviderChanged(provider, reason, info);
+  TrackTarget();
+}
+
+void CBaseDoc::RemoveProvider(CCollaborator* provider) {
+  CDocument::RemoveProvider(provider);
+  if (provider != trackedTarget) return;
+  trackedTarget = nullptr;
+  if (GetGopher() == provider) SetGopher(this);
+  TrackTarget();
+}
 
 void* CBaseDoc::GetBasedOn(short classId) {
   return classId == kClassCBaseDoc ? this : CDocument::GetBasedOn(classId);

@@ -128,6 +128,11 @@ class CBaseDoc : public CDocument, public CDragDoc {
   void GetName(Str255 name) override;
   bool Close(bool quitting) override;
   void Activate() override;
+  // The document follows its remembered command target: it depends upon
+  // it, so that the target's going makes the document its own target.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void RemoveProvider(CCollaborator* provider) override;
+  CCollaborator* GetTrackedTarget() const { return trackedTarget; }
   void Deactivate() override;
 
   // The window title SetWindName gives: the name, after the prefix.
@@ -173,6 +178,7 @@ class CBaseDoc : public CDocument, public CDragDoc {
   // may SaveResPrefs write into it in place.
   bool TrailerReplaceable(long* oldLength);
   bool LoadOldResPrefs();
+  void TrackTarget();
 };
 
 // For searching the open documents: true when `object` is a CBaseDoc whose

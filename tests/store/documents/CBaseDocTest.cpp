@@ -365,3 +365,14 @@ TEST_F(BaseDocTest, ClosingWritesTheWindowPreferencesAndActivationSetsTheContext
   const std::string trailer = Word(80) + Word(0x77);
   EXPECT_EQ(Contents(path), data + trailer + Word(trailer.size()));
 }
+
+TEST_F(BaseDocTest, TheDocumentBecomesItsOwnTargetWhenItsTargetGoes) {
+  NoteDoc doc;
+  auto* pane = new CBureaucrat(&doc);
+  doc.SetGopher(pane);
+  doc.ProviderChanged(nullptr, 0, nullptr);
+  EXPECT_EQ(doc.GetTrackedTarget(), pane);
+  delete pane;
+  EXPECT_EQ(doc.GetGopher(), &doc);
+  EXPECT_EQ(doc.GetTrackedTarget(), nullptr);
+}
