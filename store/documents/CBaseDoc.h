@@ -16,6 +16,7 @@
 class CDBObject;
 class CSafeTempFile;
 class CDragIcon;
+class CPane;
 class CView;
 class CWindow;
 
@@ -52,6 +53,13 @@ constexpr short kErrCloneDataTooNew = 15;
 // Nothing selected to drag: entry 9 of the table errors (2201).
 constexpr short kTableErrorList = 2201;
 constexpr short kErrNothingToDrag = 9;
+// A "dRag" event whose target is neither a document nor an object of one.
+constexpr short kErrBadDragTarget = 7;
+constexpr OSType kAEDragObjects = FourCC("dRag");
+constexpr AEKeyword keyDragPoint = FourCC("drgT");
+constexpr AEKeyword keyDragTarget = FourCC("drTD");
+constexpr OSType kPropDragDestination = FourCC("dDst");
+constexpr OSType kPropDragDocument = FourCC("dDoc");
 constexpr short kErrCloneDataTooOld = 16;
 
 // Makes an empty object of a class tag that documents meet in clone data
@@ -113,12 +121,18 @@ class CBaseDoc : public CDocument, public CDragDoc {
   virtual CDBStream* GetCloners(Point where);
   // The region (at 0,0) and clip type of the selected objects of an object
   // table main pane; both untouched otherwise.
-  virtual void DoAEGetDragObjectsRgn(plat::RgnHandle* region, unsigned long* clipType);
+  virtual void DoAEGetDragObjectsRgn(plat::RgnHandle region, unsigned long* clipType);
   // Moves the selected objects into `target` at `to`; nothing selected
   // fails with 9 (list 2201).
   virtual bool DoAEDragObjects(CBaseDoc* target, Point from, Point to);
   // Scripts see a document as of its file type.
   DescType GetClassID() override;
+  // The program's own events ("vCus"): get info, drag, delete, new and
+  // select; others go to the framework document.
+  void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
+  virtual CAppleEventObject* DoQEventGetInfo();
+  virtual void DoQEventDelete(CAppleEvent* event, AEDesc* result);
+  virtual CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent* event);
   long GetClassRefID() override { return classRefID; }
 
   virtual void NewFile();
@@ -153,6 +167,7 @@ class CBaseDoc : public CDocument, public CDragDoc {
   void SetMenuID(long id) { menuID = id; }
   void SetDocDataDepth(long depth) { dataDepth = depth; }
   CDataFile* GetDataFile() const { return static_cast<CDataFile*>(file); }
+  CPane* GetMainPane() const { return mainPane; }
 
  protected:
   // The temporary file a save writes into; the caller owns it.
@@ -180,6 +195,15 @@ class CBaseDoc : public CDocument, public CDragDoc {
   bool LoadOldResPrefs();
   void TrackTarget();
 };
+
+// Moves the selected objects of `source` to `target` (null: the source
+// itself) at `where`, local to the target, animating the drag when
+// `visible`. Nothing selected fails with 9 (list 2201).
+bool SimulateDrag(CBaseDoc* source, CBaseDoc* target, Point where, unsigned char visible);
+// Makes a point local to `pane` (or, without one, to `window`) global,
+// first bringing the window forward and updating it when `select`; nothing
+// without a window.
+void PreparePoint(CPane* pane, CWindow* window, Point* where, unsigned char select);
 
 // For searching the open documents: true when `object` is a CBaseDoc whose
 // file is the specification `spec` points at.

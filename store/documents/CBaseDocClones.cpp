@@ -106,10 +106,10 @@ CDBStream* CBaseDoc::GetCloners(Point where) {
   return table ? table->GetCloners(where) : nullptr;
 }
 
-void CBaseDoc::DoAEGetDragObjectsRgn(plat::RgnHandle* region, unsigned long* clipType) {
+void CBaseDoc::DoAEGetDragObjectsRgn(plat::RgnHandle region, unsigned long* clipType) {
   CDragTable* table = ObjectTable(mainPane);
   if (!table || !region || !clipType) return;
-  table->GetDragRegion(*region, Point{0, 0});
+  table->GetDragRegion(region, Point{0, 0});
   *clipType = table->GetDragClipType();
 }
 

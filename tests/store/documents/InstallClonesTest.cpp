@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/Screen.h"
 #include "store/documents/CBaseDoc.h"
+#include "store/objects/CDBEventObj.h"
 #include "store/objects/CDBObject.h"
 #include "store/objects/StoreIds.h"
 #include "tests/framework/documents/DocFixture.h"
@@ -191,4 +193,63 @@ TEST_F(InstallClonesTest, DraggingObjectsBetweenDocumentsInstallsTheSelection) {
     for (long context : target.contexts) EXPECT_EQ(context, 1);
     EXPECT_EQ(source.clonesDeleted, !c.selection.empty());
   }
+}
+
+namespace {
+
+// A document with a selection of notes at a place in its window.
+class DragBoard : public NoteSource {
+ public:
+  void DoAEGetDragObjectsRgn(plat::RgnHandle region, unsigned long* clipType) override {
+    if (selection.empty()) return;
+    const Rect r{20, 20, 60, 60};
+    plat::RectRgn(region, &r);
+    *clipType = FourCC("Note");
+  }
+  CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* s) override {
+    places.push_back(*where);
+    return NoteSource::Install1Clone(tag, where, context, s);
+  }
+  std::vector<Point> places;
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, ScriptsDragTheSelectionWithinTheDocument) {
+  struct Case {
+    const char* what;
+    bool selected;
+    bool givePoint;
+    bool giveBadTarget;
+    short code;
+    Point place;
+  };
+  const Case cases[] = {
+      {"no point and no target: the same document at 0,0", true, false, false, 0, {0, 0}},
+      {"a drop point", true, true, false, 0, {30, 40}},
+      {"a target that is no object", true, false, true, kErrBadDragTarget, {}},
+      {"nothing selected", false, false, false, kErrNothingToDrag, {}},
+  };
+  plat::InitScreen();
+  plat::UseManualClock(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DragBoard board;
+    if (c.selected) board.selection = {{kTagNote, "moved"}};
+    TestEvent event(kAECustomSuite, kAEDragObjects);
+    const Point at{30, 40};
+    if (c.givePoint) event.Put(keyDragPoint, plat::typeQDPoint, &at, sizeof at);
+    const plat::SInt32 notAnObject = 5;
+    if (c.giveBadTarget) event.Put(keyDragTarget, plat::typeSInt32, &notAnObject, sizeof notAnObject);
+    EXPECT_EQ(event.SendTo(&board), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(board.notes, std::vector<std::string>{"moved"});
+      ASSERT_EQ(board.places.size(), 1u);
+      EXPECT_EQ(board.places[0], c.place);
+      EXPECT_TRUE(board.GetChanged());
+    } else {
+      EXPECT_TRUE(board.notes.empty());
+    }
+  }
+  plat::UseManualClock(false);
 }
