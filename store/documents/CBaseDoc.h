@@ -130,6 +130,10 @@ class CBaseDoc : public CDocument, public CDragDoc {
   // The program's own events ("vCus"): get info, drag, delete, new and
   // select; others go to the framework document.
   void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
+  // Its window is element "cwin" 1, also by the name STR# 2200 entry 1.
+  long CountObjects(DescType desiredClass) override;
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  void GetElementByName(DescType desiredClass, ConstStringPtr name, AEDesc* token) override;
   virtual CAppleEventObject* DoQEventGetInfo();
   virtual void DoQEventDelete(CAppleEvent* event, AEDesc* result);
   virtual CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent* event);

@@ -2,6 +2,9 @@
 #include <memory>
 
 #include "framework/core/Failures.h"
+#include "framework/core/TextCase.h"
+#include "platform/resources/Resources.h"
+#include <string>
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/scripting/CAppleEventObject.h"
 #include "framework/scripting/ScriptingTypes.h"
@@ -17,6 +20,8 @@ namespace {
 
 // How far into the selection's region a simulated drag takes hold.
 constexpr short kGrabInset = 10;
+constexpr DescType kWindowElements = FourCC("cwin");
+constexpr short kWindowNameList = 2200;
 
 [[noreturn]] void FailBadTarget() { Failure(kErrBadDragTarget, SpecifyMsg(kTableErrorList, kErrBadDragTarget)); }
 
@@ -36,6 +41,29 @@ CAppleEventObject* ResolveObject(const AEDesc* specifier) {
 CBaseDoc* AsDocument(CAppleEventObject* object) { return dynamic_cast<CBaseDoc*>(object); }
 
 }  // namespace
+
+long CBaseDoc::CountObjects(DescType desiredClass) {
+  if (desiredClass == kWindowElements) return window ? 1 : 0;
+  return CDocument::CountObjects(desiredClass);
+}
+
+void CBaseDoc::GetElementByIndex(DescType desiredClass, long index, AEDesc* token) {
+  if (desiredClass != kWindowElements) return CDocument::GetElementByIndex(desiredClass, index, token);
+  if (index < 1 || index > CountObjects(desiredClass)) Fail(plat::errAEIllegalIndex);
+  window->MakeToken(token);
+}
+
+void CBaseDoc::GetElementByName(DescType desiredClass, ConstStringPtr name, AEDesc* token) {
+  if (desiredClass == kWindowElements && name) {
+    std::string own;
+    plat::GetIndString(own, kWindowNameList, 1);
+    std::string asked(reinterpret_cast<const char*>(name + 1), name[0]);
+    ToLower(own.data(), long(own.size()));
+    ToLower(asked.data(), long(asked.size()));
+    if (!own.empty() && own == asked) return GetElementByIndex(desiredClass, 1, token);
+  }
+  CDocument::GetElementByName(desiredClass, name, token);
+}
 
 void CBaseDoc::DoAppleEvent(CAppleEvent* event, AEDesc* result) {
   if (event->GetEventClass() != kAECustomSuite) return CDocument::DoAppleEvent(event, result);

@@ -376,3 +376,11 @@ TEST_F(BaseDocTest, TheDocumentBecomesItsOwnTargetWhenItsTargetGoes) {
   EXPECT_EQ(doc.GetGopher(), &doc);
   EXPECT_EQ(doc.GetTrackedTarget(), nullptr);
 }
+
+TEST_F(BaseDocTest, ADocumentWithoutAWindowHasNoWindowElement) {
+  NoteDoc doc;
+  EXPECT_EQ(doc.CountObjects(plat::FourCC("cwin")), 0);
+  AEDesc token{};
+  EXPECT_EQ(CodeOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }), plat::errAEIllegalIndex);
+  EXPECT_EQ(doc.GetClassID(), plat::FourCC("VQnt"));
+}
