@@ -34,6 +34,16 @@ class CountingTempFile : public CSafeTempFile {
   std::vector<long>* writes;
 };
 
+// A temporary file whose rename over the document fails, as on a file
+// system that refuses it: it goes away as a failed rename leaves it.
+class FailingRenameTempFile : public CSafeTempFile {
+ public:
+  void Commit() override {
+    Abandon();
+    Fail(plat::ioErr);
+  }
+};
+
 // Bytes that differ from place to place, with no zero among them.
 std::string Pattern(std::size_t n, unsigned seed = 1) {
   std::string s(n, '\0');
@@ -139,6 +149,20 @@ TEST_F(StreamFiles, ASaveThatStopsShortLeavesTheOldFileAndNoTemporaryFile) {
     // Destroyed without SaveToDisk, as when StoreDB fails.
   }
   EXPECT_EQ(ReadText(path), "old contents");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"Labels"});
+}
+
+TEST_F(StreamFiles, AFailedRenameLeavesTheOldFileOpenAsTheDocument) {
+  auto doc = OpenDoc("old contents");
+  {
+    CDBStreamFileSave stream(80, doc.get(), new FailingRenameTempFile);
+    std::string part = Pattern(30000);
+    stream.StorePart(part.data(), long(part.size()));
+    EXPECT_EQ(CodeOf([&] { stream.SaveToDisk(doc.get()); }), plat::ioErr);
+  }
+  EXPECT_EQ(ReadText(path), "old contents");
+  ASSERT_TRUE(doc->IsOpen());
+  EXPECT_EQ(doc->GetLength(), 12);
   EXPECT_EQ(Listing(), std::vector<std::string>{"Labels"});
 }
 
