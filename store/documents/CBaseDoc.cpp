@@ -22,6 +22,7 @@
 #include "platform/windows/Screens.h"
 #include "store/documents/CDBStreamFile.h"
 #include "store/objects/StoreIds.h"
+#include "util/files/OfficeScan.h"
 #include "util/services/StandardDialogService.h"
 
 namespace {
@@ -326,6 +327,11 @@ void CBaseDoc::SetWindSize(CWindow* w, Rect* stored) {
 }
 
 void CBaseDoc::SetDragFileDef() {
+  if (file) {
+    plat::FSSpec spec;
+    file->GetFSSpec(&spec);
+    CheckAddUsefulFile(gServices ? gServices->GetUsefulFiles() : nullptr, spec, fileType, false);
+  }
   // The icon's link to the file comes with file links; until then the
   // icon keeps what it shows.
 }

@@ -13,6 +13,7 @@
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragDoc.h"
 
+class CArray;
 class CDBObject;
 class CSafeTempFile;
 class CDragIcon;
@@ -33,6 +34,8 @@ class CDocumentServices {
   virtual CDocument* MatchDirectorDoc(const plat::FSSpec& spec, OSType fileType) = 0;
   // The application's tool bar window in global coordinates; false without one.
   virtual bool GetToolBarRect(Rect* rect) = 0;
+  // The registry of the user's useful files (UsefulFileEntry), or null.
+  virtual CArray* GetUsefulFiles() { return nullptr; }
 };
 CDocumentServices* DocumentServices();
 void SetDocumentServices(CDocumentServices* services);

@@ -11,6 +11,7 @@
 #include "platform/windows/Screens.h"
 #include "store/documents/CBaseDoc.h"
 #include "store/objects/StoreIds.h"
+#include "util/files/FileRegistries.h"
 #include "tests/framework/documents/DocFixture.h"
 
 namespace {
@@ -383,4 +384,39 @@ TEST_F(BaseDocTest, ADocumentWithoutAWindowHasNoWindowElement) {
   AEDesc token{};
   EXPECT_EQ(CodeOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }), plat::errAEIllegalIndex);
   EXPECT_EQ(doc.GetClassID(), plat::FourCC("VQnt"));
+}
+
+namespace {
+
+class TestServices : public CDocumentServices {
+ public:
+  TestServices() : useful(NewUsefulFileRegistry()) {}
+  ~TestServices() override { delete useful; }
+  bool GetNewFileName(ConstStringPtr, OSType, plat::FSSpec*) override { return false; }
+  bool ChooseTypeFile(OSType, plat::FSSpec*) override { return false; }
+  CDocument* MatchDirectorDoc(const plat::FSSpec&, OSType) override { return nullptr; }
+  bool GetToolBarRect(Rect*) override { return false; }
+  CArray* GetUsefulFiles() override { return useful; }
+  CArray* useful;
+};
+
+class PriceListDoc : public NoteDoc {
+ public:
+  PriceListDoc() { fileType = plat::FourCC("PLst"); }
+};
+
+}  // namespace
+
+TEST_F(BaseDocTest, ASavedDocumentOfAUsefulKindJoinsTheUsefulFiles) {
+  TestServices services;
+  SetDocumentServices(&services);
+  PriceListDoc prices;
+  plat::FSSpec spec = SpecOf(folder / "Spring prices");
+  ASSERT_TRUE(prices.DoSaveAs(&spec));
+  ASSERT_TRUE(prices.DoSaveAs(&spec));  // listed once
+  NoteDoc notes;
+  plat::FSSpec other = SpecOf(folder / "Notes");
+  ASSERT_TRUE(notes.DoSaveAs(&other));
+  SetDocumentServices(nullptr);
+  EXPECT_EQ(services.useful->GetNumItems(), 1);
 }
