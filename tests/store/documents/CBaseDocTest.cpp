@@ -392,12 +392,21 @@ class TestServices : public CDocumentServices {
  public:
   TestServices() : useful(NewUsefulFileRegistry()) {}
   ~TestServices() override { delete useful; }
-  bool GetNewFileName(ConstStringPtr, OSType, plat::FSSpec*) override { return false; }
+  bool GetNewFileName(ConstStringPtr name, OSType type, plat::FSSpec* spec) override {
+    askedName = std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+    askedType = type;
+    if (!answer) return false;
+    *spec = *answer;
+    return true;
+  }
   bool ChooseTypeFile(OSType, plat::FSSpec*) override { return false; }
   CDocument* MatchDirectorDoc(const plat::FSSpec&, OSType) override { return nullptr; }
   bool GetToolBarRect(Rect*) override { return false; }
   CArray* GetUsefulFiles() override { return useful; }
   CArray* useful;
+  const plat::FSSpec* answer = nullptr;
+  std::string askedName;
+  OSType askedType = 0;
 };
 
 class PriceListDoc : public NoteDoc {
@@ -419,4 +428,24 @@ TEST_F(BaseDocTest, ASavedDocumentOfAUsefulKindJoinsTheUsefulFiles) {
   ASSERT_TRUE(notes.DoSaveAs(&other));
   SetDocumentServices(nullptr);
   EXPECT_EQ(services.useful->GetNumItems(), 1);
+}
+
+TEST_F(BaseDocTest, AnUntitledDocumentAsksTheApplicationForAFileWhenOneIsRequired) {
+  plat::AddResource({plat::FourCC("STR#"), kDocumentStrings, "", {"quitting", "closing", "Undo ", "Redo ", "untitled"}});
+  TestServices services;
+  SetDocumentServices(&services);
+  plat::FSSpec chosen = SpecOf(folder / "Order labels");
+  for (bool choose : {false, true}) {
+    SCOPED_TRACE(choose);
+    services.answer = choose ? &chosen : nullptr;
+    NoteDoc doc;
+    doc.text = "labels";
+    CFile* file = doc.GetFileRequired();
+    EXPECT_EQ(services.askedName, "untitled");
+    EXPECT_EQ(services.askedType, plat::FourCC("VQnt"));
+    EXPECT_EQ(file != nullptr, choose);
+    EXPECT_EQ(fs::exists(folder / "Order labels"), choose);
+  }
+  SetDocumentServices(nullptr);
+  EXPECT_EQ(Contents(folder / "Order labels"), NoteFile(80, "labels", {}));
 }
