@@ -109,6 +109,45 @@ OSErr SaveAt(const fs::path& target, OSType creator, OSType type, const SafeSave
 
 }  // namespace
 
+SafeSaveFile::~SafeSaveFile() { Abandon(); }
+
+void SafeSaveFile::Abandon() {
+  if (refNum) FSClose(refNum);
+  refNum = 0;
+  if (!tempPath.empty()) unlink(tempPath.c_str());
+  tempPath.clear();
+}
+
+OSErr SafeSaveFile::Begin(const FSSpec& target, OSType creator, OSType type) {
+  Abandon();
+  fs::path path;
+  OSErr err = FSSpecToPath(target, &path);
+  if (err != noErr && err != fnfErr) return err;
+  path = RealTarget(path);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fBsyErr;
+  TempFile temp;
+  if (OSErr made = temp.Make(path.parent_path())) return made;
+  if (OSErr carried = CarryOver(path, temp.path, creator, type)) return carried;
+  targetPath = path.string();
+  tempPath = temp.path.string();
+  refNum = temp.refNum;
+  temp.refNum = 0;
+  temp.path.clear();
+  return noErr;
+}
+
+OSErr SafeSaveFile::Commit() {
+  if (tempPath.empty()) return fnfErr;
+  TempFile temp;
+  temp.path = tempPath;
+  temp.refNum = refNum;
+  tempPath.clear();
+  refNum = 0;
+  // On failure the temporary file goes with `temp`; the target stays.
+  return temp.Commit(targetPath);
+}
+
 OSErr SafeSave(const FSSpec& target, OSType creator, OSType type, const SafeSaveWriter& writer) {
   fs::path path;
   OSErr err = FSSpecToPath(target, &path);

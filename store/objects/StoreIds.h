@@ -13,6 +13,7 @@ enum : short {
   kClassCObjectList = 4003,
   kClassCSyncID = 4004,
   kClassCIdleListDispose = 4005,
+  kClassCDBReportObject = 4006,
 };
 
 // Failures of stored objects and lists.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ObjectTestSupport.h"
+#include "store/objects/CDBReportObject.h"
 
 using namespace objtest;
 
@@ -215,4 +218,19 @@ TEST(StoredObjects, ResignationHandsOverPlaceAndContainers) {
   owner.SetListener(&listener);
   successor->BroadcastChange(77, nullptr);
   EXPECT_EQ(listener.Count(77), 1);
+}
+
+TEST(StoredObjects, ReportRecordKeepsItsMatchResultInMemoryOnly) {
+  CDBReportObject r(kTagExample, FourCC("exmp"), FourCC("EXMP"), true, true);
+  r.SetResTimeStamp(0x01020304);
+  r.SetStringID("A");
+  EXPECT_EQ(r.GetMatchResult(), kMatchUnknown);
+  r.SetMatchResult(kMatchYes);
+  std::unique_ptr<CDBReportObject> copy(r.Copy());
+  EXPECT_EQ(copy->GetMatchResult(), kMatchYes);
+  EXPECT_NE(copy->GetBasedOn(kClassCDBReportObject), nullptr);
+  EXPECT_NE(copy->GetBasedOn(kClassCDBResObject), nullptr);
+  // The stored form is the record's: the match result is not part of it.
+  CDBResObject plain = ExampleRecord();
+  EXPECT_EQ(ToHex(Stored(r)), ToHex(Stored(plain)));
 }
