@@ -95,6 +95,7 @@ class CDBStreamFileLoad : public CDBStream {
 
  protected:
   void SetLoadPosition(long position) override;
+  const char* NextPartAddress() const override { return *dataHandle + windowOffset; }
 
  private:
   // Appends `n` bytes from the file after the window's valid bytes,

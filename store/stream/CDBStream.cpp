@@ -271,8 +271,8 @@ std::string_view CDBStream::TakeCString() {
   const long length = GetThisCStrLen();
   // The terminator must be there before anything is taken.
   LookNextPart(nullptr, length + 1);
-  const std::string_view text(*dataHandle + loadPosition, std::size_t(length));
-  loadPosition += length + 1;
+  const std::string_view text(NextPartAddress(), std::size_t(length));
+  LoadPart(nullptr, length + 1);
   return text;
 }
 
@@ -359,9 +359,9 @@ void CDBStream::LoadCompressedString(std::unique_ptr<char[]>* text, long* length
     }
     // Expanded from where the chunk lies in the handle, without a copy.
     auto* out = reinterpret_cast<unsigned char*>(result.get() + produced);
-    const auto* block = reinterpret_cast<const unsigned char*>(*dataHandle + loadPosition);
+    const auto* block = reinterpret_cast<const unsigned char*>(NextPartAddress());
     const auto expanded = expand_block(block, out, chunkSize, room);
-    loadPosition += long(chunkSize);
+    LoadPart(nullptr, long(chunkSize));
     // A chunk of nothing would never bring the total nearer.
     if (!expanded || *expanded == 0) FailEndOfData();
     produced += *expanded;

@@ -188,6 +188,10 @@ class CDBStream : public CObject {
   // Every load that reads more than one part comes back here when it fails;
   // a stream that keeps its bytes elsewhere follows the position.
   virtual void SetLoadPosition(long position) { loadPosition = position; }
+  // Where the bytes at the read position lie in memory, once LookNextPart
+  // has made them available; valid until the next load. A stream that reads
+  // through a window answers a place in its window.
+  virtual const char* NextPartAddress() const { return *dataHandle + loadPosition; }
 
   // The cache that file references stored now use.
   StoreDirCache* DirCache();
