@@ -219,6 +219,26 @@ TEST_F(StreamFiles, StringsAreMeasuredAcrossAndBeyondTheWindow) {
   EXPECT_EQ(std::string(static_cast<const char*>(read)), edge);
 }
 
+TEST_F(StreamFiles, CompressedTextsAreExpandedAcrossTheWindowsEdge) {
+  // Texts written by a stream in memory, the second's chunks starting near
+  // the window's edge and running past it, read back through a file.
+  const std::string first = Pattern(15000, 10);
+  std::string second;
+  for (int i = 0; i < 4000; ++i) second += "line " + std::to_string(i % 97) + " of the note\r";
+  CDBStream out(80);
+  out.StoreCompressedString(first.data(), long(first.size()));
+  out.StoreCompressedString(second.data(), long(second.size()));
+  const std::string bytes(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+  auto doc = OpenDoc(bytes);
+  CDBStreamFileLoad stream(doc.get());
+  for (const std::string* text : {&first, static_cast<const std::string*>(&second)}) {
+    std::unique_ptr<char[]> read;
+    long length = 0;
+    stream.LoadCompressedString(&read, &length);
+    ASSERT_EQ(std::string(read.get(), std::size_t(length)), *text);
+  }
+}
+
 TEST_F(StreamFiles, ShortAndDamagedFilesFailWithTheEndOfData) {
   struct Case {
     const char* what;
