@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "store/recordfile/EntryList.h"
 #include "store/recordfile/FileLock.h"
 #include "store/recordfile/IndexLog.h"
 #include "store/recordfile/ObjRecord.h"
@@ -44,7 +45,7 @@ class CRecordFile {
   struct IndexImage {
     plat::UInt32 version = kRecordFileVersion;
     plat::UInt32 indexLength = kIndexHeaderSize;  // header and every slot, used and spare
-    std::vector<RecordIndex> entries;             // the used slots, in offset order
+    recfile::EntryList entries;                   // the used slots, in offset order
   };
 
   // Where a walk over the records of one type has got to. Positions mean
@@ -219,6 +220,8 @@ class CRecordFile {
   RecordStatus ReplayLog(plat::SInt64 rangeLength, bool* stale);
   bool ApplyLogChange(const recfile::LogChange& change);
   RecordStatus LoadFromDisk(plat::SInt64 end);
+  // Whether the file is as this program last loaded it, told by its log alone.
+  RecordStatus NothingNew(bool* unchanged);
   RecordStatus FoldLog();
   std::vector<unsigned char> IndexBytes() const;
   plat::SInt64 FirstFreeAt(plat::SInt64 from, plat::SInt64 limit, plat::SInt64 size) const;
@@ -228,6 +231,10 @@ class CRecordFile {
   // blocks it now reaches behind it.
   RecordStatus GrowIndex(plat::SInt64 length);
   RecordStatus CompactInPlace();
+  // Cuts the file to the slack behind its last block; `keepRoom` leaves
+  // what the writer grew it by in advance.
+  RecordStatus ShrinkFile(bool keepRoom);
+  RecordStatus WriteZeros(plat::SInt64 from, plat::SInt64 to);
   RecordStatus CopyBlock(const RecordIndex& from, plat::SInt64 to, std::vector<unsigned char>* buffer);
 
   int fd = -1;
@@ -269,6 +276,7 @@ class CRecordFile {
   bool lookupValid = false;
   plat::SInt64 blockBytes = 0;  // the sum of the loaded entries' lengths
   std::size_t gapHint = 0;
+  std::size_t fitRover = 0;  // where the next first-fit look goes on, when past gapHint
   plat::SInt64 maxGap = -1;
   std::vector<plat::SInt32> freedOffsets;  // old places freed by the next commit
 
@@ -288,6 +296,7 @@ class CRecordFile {
   long logFrom = kDefaultLogFrom;
   bool compacting = false;
   bool wroteLog = false;
+  bool grewAhead = false;  // the file was grown ahead of its blocks, to be cut on close
   bool batching = false;
   bool batchPending = false;
   // Entries whose place changed, by key, and blocks written, since the last
@@ -295,6 +304,7 @@ class CRecordFile {
   std::vector<plat::UInt64> changedKeys;
   std::vector<recfile::BlockNote> newBlocks;
   plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
+  plat::SInt64 loadedLength = -1;  // the range's length when the index was last loaded
   std::vector<unsigned char> ahead;  // blocks read ahead by a walk
   plat::SInt64 aheadAt = -1;
 };
