@@ -768,6 +768,21 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
   return {};
 }
 
+RecordStatus CRecordFile::ReserveLog() {
+  // The log a writer leaves when it closes the file is a marker in the slack
+  // with little room. Before this writer's first change it is replaced by one
+  // with the full room: the commits to come, a save of many records among
+  // them, are then appended rather than each folded into the index area.
+  // With no record in it, nothing is lost by replacing it, and no block lies
+  // behind it yet; readers find the new generation and read afresh.
+  if (!LogMode() || !log.active || log.sequence != 0 || !imageCommitted || rangeLength >= 0) return {};
+  if (log.capacity >= recfile::LogCapacityFor(image.indexLength)) return {};
+  VQ_RETURN_IF_FAILED(StartLog(true));
+  // The room is cut again when the file is closed.
+  grewAhead = true;
+  return {};
+}
+
 RecordStatus CRecordFile::RetireLog() {
   if (!log.active) return {};
   // Readers that kept the log's place find it gone and read the index area.
@@ -1371,6 +1386,7 @@ RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
   if (size > kMaxOffset) return RecordStatus::System(plat::paramErr);
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    VQ_RETURN_IF_FAILED(ReserveLog());
     if (FindRecordsIndex(record->type, record->id) >= 0) return RecordStatus::Message(kErrRecordExists);
     auto& entries = image.entries;
     const SInt64 needed = IndexLengthFor(SInt64(entries.size()) + 1, 0);
@@ -1393,6 +1409,7 @@ RecordStatus CRecordFile::UpdateRecord(ObjRecord* record) {
   if (size > kMaxOffset) return RecordStatus::System(plat::paramErr);
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    VQ_RETURN_IF_FAILED(ReserveLog());
     SInt32 position = FindRecordsIndex(record->type, record->id);
     if (position < 0) return RecordStatus::Message(kErrRecordMissing);
     VQ_RETURN_IF_FAILED(ResizeRecord(&position, SInt32(size)));
@@ -1404,6 +1421,7 @@ RecordStatus CRecordFile::UpdateRecord(ObjRecord* record) {
 RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    VQ_RETURN_IF_FAILED(ReserveLog());
     const SInt32 position = FindRecordsIndex(type, id);
     if (position < 0) return RecordStatus::Message(kErrRecordMissing);
     auto& entries = image.entries;

@@ -93,7 +93,7 @@ class CRecordFile {
   // does any file that has a log already; others are rewritten in place at
   // every commit.
   void SetLogFrom(long indexLength) { logFrom = indexLength; }
-  static constexpr long kDefaultLogFrom = 16 * 1024;
+  static constexpr long kDefaultLogFrom = 8 * 1024;
   bool CompactionDue() const { return compactionDue; }
   // The file's modification date (seconds since 1904) after the last compaction.
   plat::UInt32 LastSeenModDate() const { return lastSeenModDate; }
@@ -212,6 +212,8 @@ class CRecordFile {
   // its room reserved, or (`reserve` false) only its header in free bytes.
   RecordStatus StartLog(bool reserve);
   RecordStatus RetireLog();
+  // Gives a log with no records the full room before a change is placed.
+  RecordStatus ReserveLog();
   RecordStatus RetireLogOnDisk(plat::SInt64 rangeLength);
   RecordStatus AppendLog(bool* appended);
   RecordStatus FindLog(plat::SInt64 rangeLength);

@@ -3,6 +3,7 @@
 // and first fit over an index longer than one look covers.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "store/recordfile/CRecordFile.h"
@@ -131,6 +132,61 @@ TEST_F(LargeFile, FirstFitReachesGapsFarIntoALongIndex) {
     EXPECT_EQ(parsed->id, e.recordID);
   }
   EXPECT_LE(behind, 2) << "new blocks placed behind the last instead of in the gaps";
+}
+
+int gIndexWrites = 0;
+int gLogFlushes = 0;
+void CountSteps(int, CRecordFile::CommitStep step) {
+  if (step == CRecordFile::CommitStep::indexWritten) ++gIndexWrites;
+  if (step == CRecordFile::CommitStep::journalWritten) ++gLogFlushes;
+}
+
+// A document's save into a file another writer closed: a thousand changed
+// records, of every size change, go to the disk in one commit with one flush,
+// the index area untouched until the file is closed; and every record reads
+// back afterwards.
+TEST_F(LargeFile, ASaveOfAThousandRecordsIsOneCommit) {
+  struct Case {
+    const char* what;
+    std::int32_t records;
+  };
+  const Case cases[] = {{"a thousand records", 1000}, {"twenty thousand records", 20000}};
+  for (const Case& c : cases) {
+    const std::string path = PathOf(std::string("save") + std::to_string(c.records));
+    {
+      CRecordFile writer;
+      ASSERT_TRUE(writer.CreateFile(path).Ok());
+      ASSERT_TRUE(writer.BeginChanges().Ok());
+      for (std::int32_t id = 1; id <= c.records; ++id) {
+        Rec r(kCust, id, Payload(id, 1, 100 + std::size_t(id) % 200));
+        ASSERT_TRUE(writer.AddRecord(&r).Ok()) << id;
+      }
+      ASSERT_TRUE(writer.CommitChanges().Ok());
+    }
+    CRecordFile file;
+    ASSERT_TRUE(file.OpenFile(path, true).Ok());
+    ExpectRecord(file, 1, 1, 101, c.what);
+    gIndexWrites = gLogFlushes = 0;
+    CRecordFile::SetCommitHook(CountSteps);
+    ASSERT_TRUE(file.BeginChanges().Ok());
+    auto sizeOf = [](std::int32_t id) { return std::size_t(50 + id % 3 * 100); };
+    for (std::int32_t id = 1; id <= 1000; ++id) {
+      Rec r(kCust, id, Payload(id, 2, sizeOf(id)));
+      ASSERT_TRUE(file.UpdateRecord(&r).Ok()) << id;
+    }
+    const RecordStatus committed = file.CommitChanges();
+    CRecordFile::SetCommitHook(nullptr);
+    ASSERT_TRUE(committed.Ok()) << c.what;
+    EXPECT_EQ(gLogFlushes, 1) << c.what;
+    EXPECT_EQ(gIndexWrites, 0) << c.what;
+    ASSERT_TRUE(file.ReleaseFile().Ok());
+    CRecordFile reader;
+    ASSERT_TRUE(reader.OpenFile(path, false).Ok());
+    for (std::int32_t id = 1; id <= 1000; id += 37) ExpectRecord(reader, id, 2, sizeOf(id), c.what);
+    file.CloseFile();
+    for (std::int32_t id = 1; id <= c.records; id += 97)
+      ExpectRecord(reader, id, id <= 1000 ? 2 : 1, id <= 1000 ? sizeOf(id) : 100 + std::size_t(id) % 200, c.what);
+  }
 }
 
 }  // namespace
