@@ -1172,6 +1172,7 @@ void CRecordFile::Pin(const RecordIndex& entry) {
 }
 
 void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size) {
+  if (freeGapsValid) freeGaps.Take(offset, offset + size);
   RecordIndex& e = image.entries[std::size_t(*position)];
   blockBytes += SInt64(size) - e.length;
   e.offset = SInt32(offset);
@@ -1194,6 +1195,9 @@ void CRecordFile::ForgetGaps() {
   fitRover = 0;
   maxGap = -1;
   freedOffsets.clear();
+  freeGapsValid = false;
+  freeGaps.clear();
+  freedRuns.clear();
 }
 
 void CRecordFile::NoteFreed(SInt32 position) {
@@ -1201,10 +1205,17 @@ void CRecordFile::NoteFreed(SInt32 position) {
   const auto& entries = image.entries;
   if (position < 0 || std::size_t(position) >= entries.size()) return;
   const RecordIndex& e = entries[std::size_t(position)];
-  if (e.offset >= 0 && e.length > 0) freedOffsets.push_back(e.offset);
+  if (e.offset >= 0 && e.length > 0) {
+    freedOffsets.push_back(e.offset);
+    freedRuns.push_back({e.offset, e.End()});
+  }
 }
 
 void CRecordFile::GapsCommitted() {
+  // Old places the index area has since grown over are no gaps.
+  if (freeGapsValid)
+    for (const Range& r : freedRuns) freeGaps.Add(std::max<SInt64>(r.start, image.indexLength), r.end);
+  freedRuns.clear();
   const auto& entries = image.entries;
   std::size_t sorted = entries.size();
   while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
@@ -1221,6 +1232,47 @@ void CRecordFile::GapsCommitted() {
   freedOffsets.clear();
 }
 
+void CRecordFile::RebuildGaps() {
+  freeGaps.clear();
+  SInt64 previousEnd = image.indexLength;
+  image.entries.ForEach([&](const RecordIndex& e) {
+    if (e.offset < 0) return;
+    if (e.offset > previousEnd) freeGaps.Add(previousEnd, e.offset);
+    previousEnd = std::max(previousEnd, e.End());
+  });
+  // Bytes that are not to be written, although no entry of the image holds
+  // them: the committed index's entries, the log, and old places still pinned.
+  freeGaps.Take(0, SInt64(committed.size()));
+  if (log.active) freeGaps.Take(log.start, log.start + SInt64(log.capacity));
+  for (const auto& [start, end] : pinned) freeGaps.Take(start, end);
+  freeGapsValid = true;
+}
+
+bool CRecordFile::PlaceInGap(SInt32* position, SInt32 size, SInt64 lastEnd) {
+  if (!freeGapsValid) RebuildGaps();
+  auto& entries = image.entries;
+  const SInt32 pos = *position;
+  std::size_t sorted = entries.size();
+  while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
+  for (int tries = 0; tries < 8; ++tries) {
+    const recfile::FreeGaps::Run run = freeGaps.Find(size);
+    if (run.start < 0) return false;
+    // Runs behind the last block are the file's end, which may since have
+    // been cut; and a run that no longer holds the block is dropped.
+    const SInt64 at = run.end <= lastEnd ? FirstFreeAt(run.start, run.end, size) : -1;
+    if (at < 0) {
+      freeGaps.Take(run.start, run.end);
+      continue;
+    }
+    const SInt32 j = SInt32(std::upper_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), at,
+                                             [](SInt64 offset, const RecordIndex& e) { return offset < e.offset; }) -
+                            entries.begin());
+    Place(position, pos >= 0 && pos < j ? j - 1 : j, at, size);
+    return true;
+  }
+  return false;
+}
+
 RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   auto& entries = image.entries;
   const SInt32 pos = *position;
@@ -1228,6 +1280,25 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   const SInt64 indexEnd = image.indexLength;
   // The entry's own bytes become a gap (kept pinned until the commit).
   NoteFreed(pos);
+  if (LogMode() && size > 0) {
+    // A large file: the free runs are kept as the blocks come and go.
+    SInt64 lastEnd = indexEnd;
+    for (SInt32 j = last; j >= 0; --j) {
+      const RecordIndex& e = entries[std::size_t(j)];
+      if (j == pos || e.offset < 0) continue;
+      lastEnd = std::max(lastEnd, e.End());
+      break;
+    }
+    if (PlaceInGap(position, size, lastEnd)) return {};
+    SInt32 fileLength = 0;
+    VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+    const SInt64 at = FirstFreeAt(lastEnd, std::numeric_limits<SInt64>::max() / 2, size);
+    if (fileLength - at > size) {
+      Place(position, last, at, size);
+      return {};
+    }
+    return ExtendFileForBlock(position, size);
+  }
   // First fit, from the first gap there may be, and only when some gap may
   // be large enough: most blocks follow the one before without a gap. A
   // look goes over a window of entries at most, the next look going on

@@ -27,6 +27,7 @@
 #include "platform/types.h"
 #include "store/recordfile/EntryList.h"
 #include "store/recordfile/FileLock.h"
+#include "store/recordfile/FreeGaps.h"
 #include "store/recordfile/IndexLog.h"
 #include "store/recordfile/ObjRecord.h"
 #include "store/recordfile/RecordIndex.h"
@@ -207,6 +208,11 @@ class CRecordFile {
   void ForgetGaps();
   void NoteFreed(plat::SInt32 position);
   void GapsCommitted();
+  // The free runs between blocks of a large file, from its entries.
+  void RebuildGaps();
+  // Puts the entry's block of `size` into a free run in front of `lastEnd`,
+  // if one holds it.
+  bool PlaceInGap(plat::SInt32* position, plat::SInt32 size, plat::SInt64 lastEnd);
   RecordStatus Checkpoint(bool startLog);
   // Begins a log behind the blocks of the index just checkpointed: with
   // its room reserved, or (`reserve` false) only its header in free bytes.
@@ -281,6 +287,11 @@ class CRecordFile {
   std::size_t fitRover = 0;  // where the next first-fit look goes on, when past gapHint
   plat::SInt64 maxGap = -1;
   std::vector<plat::SInt32> freedOffsets;  // old places freed by the next commit
+  // A large file's free runs, kept while valid; the old places freed by the
+  // next commit join them then.
+  recfile::FreeGaps freeGaps;
+  bool freeGapsValid = false;
+  std::vector<Range> freedRuns;
 
   // The index log in force, as far as this program has read it.
   struct Log {

@@ -1,6 +1,6 @@
 // Files large enough to keep an index log: the room a writer grows the file
 // by ahead of its blocks, what readers and the writer itself read meanwhile,
-// and first fit over an index longer than one look covers.
+// free runs found far into a long index, and a save as one commit.
 
 #include <cstdint>
 #include <string>
@@ -86,8 +86,8 @@ TEST_F(LargeFile, RecordsPastTheLengthLastSeenAreReadAndCloseLeavesThePlainLayou
 }
 
 // Gaps large enough for new blocks only far into the index, behind many
-// that are too small: the looks go on from where the last stopped and find
-// them, rather than every block going behind the last.
+// that are too small: every new block finds one, rather than going behind
+// the last block.
 TEST_F(LargeFile, FirstFitReachesGapsFarIntoALongIndex) {
   // Blocks of 150 bytes with a 150-byte gap behind every ninth, then blocks
   // of 300 bytes with 300-byte gaps alike; spare slots for the new entries.
@@ -131,7 +131,7 @@ TEST_F(LargeFile, FirstFitReachesGapsFarIntoALongIndex) {
     ASSERT_TRUE(parsed) << e.recordID;
     EXPECT_EQ(parsed->id, e.recordID);
   }
-  EXPECT_LE(behind, 2) << "new blocks placed behind the last instead of in the gaps";
+  EXPECT_EQ(behind, 0) << "new blocks placed behind the last instead of in the gaps";
 }
 
 int gIndexWrites = 0;
