@@ -1216,6 +1216,14 @@ void CRecordFile::GapsCommitted() {
   if (freeGapsValid)
     for (const Range& r : freedRuns) freeGaps.Add(std::max<SInt64>(r.start, image.indexLength), r.end);
   freedRuns.clear();
+  if (freeGapsValid && freedOffsets.size() > 1) {
+    // The walk of small files learns of these gaps by walking, not by a
+    // search for each.
+    gapHint = 0;
+    maxGap = -1;
+    freedOffsets.clear();
+    return;
+  }
   const auto& entries = image.entries;
   std::size_t sorted = entries.size();
   while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
@@ -1299,11 +1307,10 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
     }
     return ExtendFileForBlock(position, size);
   }
-  // First fit, from the first gap there may be, and only when some gap may
-  // be large enough: most blocks follow the one before without a gap. A
-  // look goes over a window of entries at most, the next look going on
-  // behind it, so that a large file full of small gaps costs each change
-  // the same bounded walk rather than one through the whole index.
+  // A small file is walked: first fit, from the first gap there may be, and
+  // only when some gap may be large enough, as most blocks follow the one
+  // before without a gap. A look goes over a window of entries at most, the
+  // next look going on behind it, so that no change walks a long index.
   const SInt32 first = SInt32(std::min<std::size_t>(gapHint, entries.size()));
   const SInt32 from = fitRover > std::size_t(first) && fitRover <= std::size_t(std::max(last, 0)) ? SInt32(fitRover) : first;
   const SInt32 stop = SInt32(std::min<SInt64>(last, SInt64(from) + kFitWindow - 1));
