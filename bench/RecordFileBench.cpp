@@ -8,13 +8,16 @@
 // its own transaction with full syncs, once with its default rollback
 // journal and once with its write-ahead log. The save of 1,000 records is
 // one commit on each side. Each size's files are built once, directly as
-// images, and copied for each benchmark; each measured step does a bounded
-// number of operations. Reads are warmed up untimed first.
+// images, and copied for each run; each measured step does a bounded
+// number of operations. Each file copied for a benchmark is flushed before
+// it starts, and each side does its work once untimed first (the index read,
+// the statement's pages cached), so that one-time work does not count.
 //
 // Counters: ops/s, and bytes written per operation (bytes handed to the
 // kernel by write calls, from /proc/self/io).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -108,6 +111,14 @@ void CopyCached(const char* kind, int n, const std::string& to, void (*build)(co
   const std::string from = CachedPath(kind, n);
   if (!std::filesystem::exists(from)) build(from, n);
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  // The copy on the disk before timing starts: else the first flush of a
+  // change pays for writing out the whole copy, on whichever side flushes
+  // that file first.
+  const int fd = open(to.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)fsync(fd);
+    close(fd);
+  }
 }
 
 // A record file holding records 1..n.
@@ -224,14 +235,18 @@ void RF_Add(benchmark::State& state) {
   if (file.OpenFile(path, true).Failed()) state.SkipWithError("open failed");
   long ops = 0;
   std::int32_t next = n;
+  auto add = [&] {
+    const std::int32_t id = ++next;
+    Handle h(RecordData(id, 1));
+    ObjRecord r{kType, id, h.h};
+    if (file.AddRecord(&r).Failed()) state.SkipWithError("add failed");
+    r.data = nullptr;
+  };
+  add();  // warm-up
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
-      const std::int32_t id = ++next;
-      Handle h(RecordData(id, 1));
-      ObjRecord r{kType, id, h.h};
-      if (file.AddRecord(&r).Failed()) state.SkipWithError("add failed");
-      r.data = nullptr;
+      add();
       ++ops;
     }
   }
@@ -297,13 +312,18 @@ void RF_Edit(benchmark::State& state, Edit edit) {
   if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
   Lcg rng(11);
   long ops = 0;
+  auto editOne = [&] {
+    const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
+    Handle h(RecordData(id, 2, EditedSize(id, edit)));
+    ObjRecord r{kType, id, h.h};
+    if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
+    r.data = nullptr;
+  };
+  editOne();  // warm-up
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
-      const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
-      Handle h(RecordData(id, 2, EditedSize(id, edit)));
-      ObjRecord r{kType, id, h.h};
-      if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
+      editOne();
       ++ops;
     }
   }
@@ -319,6 +339,7 @@ void RF_Delete(benchmark::State& state) {
   if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
   const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
   long ops = 0;
+  if (file.RemoveRecord(kType, ids.back()).Failed()) state.SkipWithError("delete failed");  // warm-up
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
@@ -340,6 +361,12 @@ void RF_Save(benchmark::State& state) {
   Lcg rng(17);
   long ops = 0;
   std::uint32_t version = 2;
+  {
+    // Warm-up: one change on its own.
+    Handle h(RecordData(1, version));
+    ObjRecord r{kType, 1, h.h};
+    if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
+  }
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     if (file.BeginChanges().Failed()) state.SkipWithError("hold failed");
@@ -367,6 +394,7 @@ void SQL_Add(benchmark::State& state, bool wal) {
   sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
   long ops = 0;
   int next = n;
+  if (InsertRecord(ins, ++next) != SQLITE_DONE) state.SkipWithError("insert failed");  // warm-up
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
@@ -438,17 +466,21 @@ void SQL_Edit(benchmark::State& state, Edit edit, bool wal) {
   sqlite3_stmt* upd = d.Prepare("UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?");
   Lcg rng(11);
   long ops = 0;
+  auto editOne = [&] {
+    const int id = int(1 + rng.Next(std::uint32_t(n)));
+    const Bytes b = RecordData(id, 2, EditedSize(id, edit));
+    sqlite3_bind_int64(upd, 1, 0xB5000002);
+    sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upd, 3, kType);
+    sqlite3_bind_int(upd, 4, id);
+    if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
+    sqlite3_reset(upd);
+  };
+  editOne();  // warm-up
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
-      const int id = int(1 + rng.Next(std::uint32_t(n)));
-      const Bytes b = RecordData(id, 2, EditedSize(id, edit));
-      sqlite3_bind_int64(upd, 1, 0xB5000002);
-      sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int64(upd, 3, kType);
-      sqlite3_bind_int(upd, 4, id);
-      if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
-      sqlite3_reset(upd);
+      editOne();
       ++ops;
     }
   }
@@ -465,13 +497,17 @@ void SQL_Delete(benchmark::State& state, bool wal) {
   sqlite3_stmt* del = d.Prepare("DELETE FROM rec WHERE type=? AND id=?");
   const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
   long ops = 0;
+  auto remove = [&](std::int32_t id) {
+    sqlite3_bind_int64(del, 1, kType);
+    sqlite3_bind_int(del, 2, id);
+    if (sqlite3_step(del) != SQLITE_DONE) state.SkipWithError("delete failed");
+    sqlite3_reset(del);
+  };
+  remove(ids.back());  // warm-up
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     for (long i = 0; i < steps; ++i) {
-      sqlite3_bind_int64(del, 1, kType);
-      sqlite3_bind_int(del, 2, ids[std::size_t(i)]);
-      if (sqlite3_step(del) != SQLITE_DONE) state.SkipWithError("delete failed");
-      sqlite3_reset(del);
+      remove(ids[std::size_t(i)]);
       ++ops;
     }
   }
@@ -489,6 +525,16 @@ void SQL_Save(benchmark::State& state, bool wal) {
   Lcg rng(17);
   long ops = 0;
   std::uint32_t version = 2;
+  {
+    // Warm-up: one change on its own.
+    const Bytes b = RecordData(1, version);
+    sqlite3_bind_int64(upd, 1, 0xB5000000 + version);
+    sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upd, 3, kType);
+    sqlite3_bind_int(upd, 4, 1);
+    if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
+    sqlite3_reset(upd);
+  }
   const std::uint64_t before = BytesWritten();
   for (auto _ : state) {
     d.Exec("BEGIN");
@@ -541,3 +587,22 @@ BENCHMARK_CAPTURE(SQL_Save, rollback, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(SQL_Save, wal, true)->Apply(Sizes);
 
 }  // namespace
+
+// A flush on a shared machine takes from a tenth of a millisecond to several
+// as other programs write: each benchmark runs five times, interleaved at
+// random with the others so that a slow spell falls on both sides alike, and
+// the median is reported. Options given on the command line come later and
+// win.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

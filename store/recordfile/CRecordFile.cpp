@@ -37,6 +37,10 @@ constexpr std::size_t kLookupFrom = 64;
 // behind one index commit or two.
 constexpr SInt64 kCompactionBatchBytes = 1 << 20;
 constexpr std::size_t kCompactionBatchBlocks = 1 << 16;
+// How far ahead a large file grows when a block needs room behind the last.
+constexpr SInt64 kGrowthStep = 64 * 1024;
+// Entries first fit looks at for one block, at most.
+constexpr SInt64 kFitWindow = 2048;
 
 plat::UInt64 KeyOf(OSType type, SInt32 id) { return plat::UInt64(type) << 32 | UInt32(id); }
 
@@ -131,8 +135,8 @@ void CRecordFile::CloseFile() {
   if (held != LockKind::none) (void)ReleaseFile();
   // A file this program logged changes to is left in the plain layout; one
   // that cannot be had now keeps its log for the next writer.
-  if (wroteLog) (void)FoldLog();
-  wroteLog = false;
+  if (wroteLog || grewAhead) (void)FoldLog();
+  wroteLog = grewAhead = false;
   ::close(fd);  // drops any lock of this open file as well
   fd = -1;
   writable = false;
@@ -144,10 +148,11 @@ void CRecordFile::CloseFile() {
 RecordStatus CRecordFile::FoldLog() {
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
-    if (!log.active) return {};
-    VQ_RETURN_IF_FAILED(Checkpoint(false));
+    const bool hadLog = log.active;
+    if (!hadLog && !grewAhead) return {};
+    if (hadLog) VQ_RETURN_IF_FAILED(Checkpoint(false));
     VQ_RETURN_IF_FAILED(TestToShrinkFile());
-    VQ_RETURN_IF_FAILED(StartLog(false));
+    if (hadLog) VQ_RETURN_IF_FAILED(StartLog(false));
     return Flush();
   });
 }
@@ -204,6 +209,7 @@ RecordStatus CRecordFile::GetFileLen(SInt32* length) {
 
 RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   if (length < 0) return RecordStatus::System(plat::paramErr);
+  loadedLength = -1;
   if (rangeLength >= 0) {
     // Inside another file the bytes behind the range are someone else's:
     // the file may grow to hold the range, never be cut.
@@ -348,7 +354,7 @@ void CRecordFile::EraseEntry(std::size_t position) {
   blockBytes -= image.entries[position].length;
   if (lookupValid) lookup.erase(key);
   changedKeys.push_back(key);
-  image.entries.erase(image.entries.begin() + std::ptrdiff_t(position));
+  image.entries.erase(position);
   Changed();
 }
 
@@ -356,7 +362,7 @@ void CRecordFile::InsertByOffset(const RecordIndex& entry) {
   auto& entries = image.entries;
   const auto at = std::upper_bound(entries.begin(), entries.end(), entry.offset,
                                    [](SInt32 offset, const RecordIndex& e) { return offset < e.offset; });
-  entries.insert(at, entry);
+  entries.insert(std::size_t(at - entries.begin()), entry);
   blockBytes += entry.length;
   NoteEntry(entry);
 }
@@ -371,6 +377,16 @@ bool CRecordFile::LogMode() const {
 
 RecordStatus CRecordFile::LoadIndex() {
   if (indexLoaded || fd < 0) return {};
+  if (imageCommitted && log.active && loadedLength >= 0) {
+    bool unchanged = false;
+    VQ_RETURN_IF_FAILED(NothingNew(&unchanged));
+    if (unchanged) {
+      indexLoaded = true;
+      if (held == LockKind::shared) heldLength = loadedLength;
+      return {};
+    }
+  }
+  loadedLength = -1;
   SInt64 end = 0;
   VQ_RETURN_IF_FAILED(RangeEnd(&end));
   const SInt64 rangeLength = end - baseOffset;
@@ -386,6 +402,7 @@ RecordStatus CRecordFile::LoadIndex() {
       VQ_RETURN_IF_FAILED(ReplayLog(rangeLength, &stale));
       if (!stale) {
         indexLoaded = true;
+        loadedLength = rangeLength;
         if (held == LockKind::shared) heldLength = rangeLength;
         return {};
       }
@@ -407,6 +424,40 @@ RecordStatus CRecordFile::LoadIndex() {
     log = {};
     return st;
   }
+  loadedLength = rangeLength;
+  return {};
+}
+
+RecordStatus CRecordFile::NothingNew(bool* unchanged) {
+  // Every commit either appends the next record to the log in force or
+  // retires that log, so one read of the log's header and of the first
+  // bytes behind its last known record says whether anything changed, with
+  // neither the index nor even the file's length asked for. The length last
+  // seen still bounds every block this program knows of: a writer only
+  // cuts a file down to the end of its blocks and its log, plus the slack.
+  *unchanged = false;
+  constexpr SInt64 kSequenceEnd = 8;  // a record's length and sequence number
+  const SInt64 logEnd = std::min<SInt64>(log.start + log.capacity, loadedLength);
+  const bool roomForMore = log.next + SInt64(recfile::kLogRecordOverhead) <= logEnd;
+  const SInt64 together = log.next + kSequenceEnd - log.start;
+  unsigned char near[4096];
+  unsigned char tail[kSequenceEnd];
+  const unsigned char* header = near;
+  // A read that fails (the file cut shorter, say) leaves it to the full load.
+  if (roomForMore && together <= SInt64(sizeof near)) {
+    if (ReadAt(near, std::size_t(together), SInt64(baseOffset) + log.start).Failed()) return {};
+    std::memcpy(tail, near + (together - kSequenceEnd), sizeof tail);
+  } else {
+    if (ReadAt(near, recfile::kLogHeaderSize, SInt64(baseOffset) + log.start).Failed()) return {};
+    if (roomForMore && ReadAt(tail, sizeof tail, SInt64(baseOffset) + log.next).Failed()) return {};
+  }
+  recfile::LogHeader h;
+  if (!recfile::DecodeLogHeader(header, &h) || h.epoch != log.epoch || h.generation != log.generation ||
+      h.base != UInt32(baseOffset))
+    return {};
+  // A record numbered next may be new, or a torn one: the whole replay decides.
+  if (roomForMore && recfile::GetU32(tail + 4) == log.sequence + 1) return {};
+  *unchanged = true;
   return {};
 }
 
@@ -623,14 +674,13 @@ RecordStatus CRecordFile::ParseIndex(const recfile::IndexJournal* journal, SInt6
   IndexImage parsed;
   parsed.version = version;
   parsed.indexLength = indexLength;
-  parsed.entries.resize(std::size_t(count));
   SInt64 previousEnd = indexLength;
   for (SInt32 i = 0; i < count; ++i) {
     const RecordIndex e = LoadIndexEntry(raw->data() + kIndexHeaderSize + kIndexEntrySize * std::size_t(i));
     if (e.offset < 0 || e.length < 0) return damaged;
     if (e.offset < previousEnd || e.End() > fileLength) return damaged;  // overlap, disorder or past the end
     previousEnd = e.End();
-    parsed.entries[std::size_t(i)] = e;
+    parsed.entries.push_back(e);
   }
   image = std::move(parsed);
   ForgetGaps();
@@ -649,10 +699,10 @@ std::vector<unsigned char> CRecordFile::IndexBytes() const {
   recfile::PutU32(out.data() + 4, image.indexLength);
   recfile::PutI32(out.data() + 8, SInt32(image.entries.size()));
   unsigned char* p = out.data() + kIndexHeaderSize;
-  for (const RecordIndex& e : image.entries) {
+  image.entries.ForEach([&p](const RecordIndex& e) {
     StoreIndexEntry(p, e);
     p += kIndexEntrySize;
-  }
+  });
   return out;
 }
 
@@ -712,7 +762,24 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
   blocksPending = false;
   imageCommitted = true;
   wroteLog = true;
+  // This program's own changes may reach past the length it last loaded.
+  loadedLength = -1;
   *appended = true;
+  return {};
+}
+
+RecordStatus CRecordFile::ReserveLog() {
+  // The log a writer leaves when it closes the file is a marker in the slack
+  // with little room. Before this writer's first change it is replaced by one
+  // with the full room: the commits to come, a save of many records among
+  // them, are then appended rather than each folded into the index area.
+  // With no record in it, nothing is lost by replacing it, and no block lies
+  // behind it yet; readers find the new generation and read afresh.
+  if (!LogMode() || !log.active || log.sequence != 0 || !imageCommitted || rangeLength >= 0) return {};
+  if (log.capacity >= recfile::LogCapacityFor(image.indexLength)) return {};
+  VQ_RETURN_IF_FAILED(StartLog(true));
+  // The room is cut again when the file is closed.
+  grewAhead = true;
   return {};
 }
 
@@ -768,12 +835,7 @@ RecordStatus CRecordFile::StartLog(bool reserve) {
   } else if (fileLength < start + SInt64(capacity)) {
     // Written out, not left a hole: a commit then overwrites bytes the file
     // system has placed already, and its flush has no bookkeeping to do.
-    std::vector<unsigned char> zeros(std::size_t(std::min<SInt64>(start + capacity - fileLength, 1 << 20)));
-    for (SInt64 at = std::max<SInt64>(fileLength, start); at < start + SInt64(capacity);) {
-      const std::size_t n = std::size_t(std::min<SInt64>(SInt64(zeros.size()), start + capacity - at));
-      VQ_RETURN_IF_FAILED(WriteAt(zeros.data(), n, SInt64(baseOffset) + at));
-      at += SInt64(n);
-    }
+    VQ_RETURN_IF_FAILED(WriteZeros(std::max<SInt64>(fileLength, start), start + SInt64(capacity)));
     if (rangeLength >= 0) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(start + SInt64(capacity))));
   }
   recfile::LogHeader h;
@@ -854,6 +916,7 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
   committed = std::move(bytes);
   imageCommitted = true;
   imageIsCheckpoint = true;
+  loadedLength = -1;
   pinned.clear();
   GapsCommitted();
   changedKeys.clear();
@@ -1109,6 +1172,7 @@ void CRecordFile::Pin(const RecordIndex& entry) {
 }
 
 void CRecordFile::Place(SInt32* position, SInt32 to, SInt64 offset, SInt32 size) {
+  if (freeGapsValid) freeGaps.Take(offset, offset + size);
   RecordIndex& e = image.entries[std::size_t(*position)];
   blockBytes += SInt64(size) - e.length;
   e.offset = SInt32(offset);
@@ -1122,21 +1186,18 @@ void CRecordFile::MoveRecordTo(SInt32 from, SInt32 to) {
   auto& entries = image.entries;
   if (from == to) return;
   gapHint = std::min(gapHint, std::size_t(std::max(0, std::min(from, to))));
-  // A shift by one slot: one block move of the entries between, which a
-  // general rotation does not manage at this speed.
-  const RecordIndex moving = entries[std::size_t(from)];
-  if (from < to)
-    std::copy(entries.begin() + from + 1, entries.begin() + to + 1, entries.begin() + from);
-  else
-    std::copy_backward(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
-  entries[std::size_t(to)] = moving;
+  entries.Move(std::size_t(from), std::size_t(to));
   Changed();
 }
 
 void CRecordFile::ForgetGaps() {
   gapHint = 0;
+  fitRover = 0;
   maxGap = -1;
   freedOffsets.clear();
+  freeGapsValid = false;
+  freeGaps.clear();
+  freedRuns.clear();
 }
 
 void CRecordFile::NoteFreed(SInt32 position) {
@@ -1144,10 +1205,25 @@ void CRecordFile::NoteFreed(SInt32 position) {
   const auto& entries = image.entries;
   if (position < 0 || std::size_t(position) >= entries.size()) return;
   const RecordIndex& e = entries[std::size_t(position)];
-  if (e.offset >= 0 && e.length > 0) freedOffsets.push_back(e.offset);
+  if (e.offset >= 0 && e.length > 0) {
+    freedOffsets.push_back(e.offset);
+    freedRuns.push_back({e.offset, e.End()});
+  }
 }
 
 void CRecordFile::GapsCommitted() {
+  // Old places the index area has since grown over are no gaps.
+  if (freeGapsValid)
+    for (const Range& r : freedRuns) freeGaps.Add(std::max<SInt64>(r.start, image.indexLength), r.end);
+  freedRuns.clear();
+  if (freeGapsValid && freedOffsets.size() > 1) {
+    // The walk of small files learns of these gaps by walking, not by a
+    // search for each.
+    gapHint = 0;
+    maxGap = -1;
+    freedOffsets.clear();
+    return;
+  }
   const auto& entries = image.entries;
   std::size_t sorted = entries.size();
   while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
@@ -1164,6 +1240,47 @@ void CRecordFile::GapsCommitted() {
   freedOffsets.clear();
 }
 
+void CRecordFile::RebuildGaps() {
+  freeGaps.clear();
+  SInt64 previousEnd = image.indexLength;
+  image.entries.ForEach([&](const RecordIndex& e) {
+    if (e.offset < 0) return;
+    if (e.offset > previousEnd) freeGaps.Add(previousEnd, e.offset);
+    previousEnd = std::max(previousEnd, e.End());
+  });
+  // Bytes that are not to be written, although no entry of the image holds
+  // them: the committed index's entries, the log, and old places still pinned.
+  freeGaps.Take(0, SInt64(committed.size()));
+  if (log.active) freeGaps.Take(log.start, log.start + SInt64(log.capacity));
+  for (const auto& [start, end] : pinned) freeGaps.Take(start, end);
+  freeGapsValid = true;
+}
+
+bool CRecordFile::PlaceInGap(SInt32* position, SInt32 size, SInt64 lastEnd) {
+  if (!freeGapsValid) RebuildGaps();
+  auto& entries = image.entries;
+  const SInt32 pos = *position;
+  std::size_t sorted = entries.size();
+  while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
+  for (int tries = 0; tries < 8; ++tries) {
+    const recfile::FreeGaps::Run run = freeGaps.Find(size);
+    if (run.start < 0) return false;
+    // Runs behind the last block are the file's end, which may since have
+    // been cut; and a run that no longer holds the block is dropped.
+    const SInt64 at = run.end <= lastEnd ? FirstFreeAt(run.start, run.end, size) : -1;
+    if (at < 0) {
+      freeGaps.Take(run.start, run.end);
+      continue;
+    }
+    const SInt32 j = SInt32(std::upper_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), at,
+                                             [](SInt64 offset, const RecordIndex& e) { return offset < e.offset; }) -
+                            entries.begin());
+    Place(position, pos >= 0 && pos < j ? j - 1 : j, at, size);
+    return true;
+  }
+  return false;
+}
+
 RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   auto& entries = image.entries;
   const SInt32 pos = *position;
@@ -1171,14 +1288,37 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
   const SInt64 indexEnd = image.indexLength;
   // The entry's own bytes become a gap (kept pinned until the commit).
   NoteFreed(pos);
-  // First fit, from the first gap there may be, and only when some gap may
-  // be large enough: most blocks follow the one before without a gap.
-  const SInt32 from = SInt32(std::min<std::size_t>(gapHint, entries.size()));
+  if (LogMode() && size > 0) {
+    // A large file: the free runs are kept as the blocks come and go.
+    SInt64 lastEnd = indexEnd;
+    for (SInt32 j = last; j >= 0; --j) {
+      const RecordIndex& e = entries[std::size_t(j)];
+      if (j == pos || e.offset < 0) continue;
+      lastEnd = std::max(lastEnd, e.End());
+      break;
+    }
+    if (PlaceInGap(position, size, lastEnd)) return {};
+    SInt32 fileLength = 0;
+    VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
+    const SInt64 at = FirstFreeAt(lastEnd, std::numeric_limits<SInt64>::max() / 2, size);
+    if (fileLength - at > size) {
+      Place(position, last, at, size);
+      return {};
+    }
+    return ExtendFileForBlock(position, size);
+  }
+  // A small file is walked: first fit, from the first gap there may be, and
+  // only when some gap may be large enough, as most blocks follow the one
+  // before without a gap. A look goes over a window of entries at most, the
+  // next look going on behind it, so that no change walks a long index.
+  const SInt32 first = SInt32(std::min<std::size_t>(gapHint, entries.size()));
+  const SInt32 from = fitRover > std::size_t(first) && fitRover <= std::size_t(std::max(last, 0)) ? SInt32(fitRover) : first;
+  const SInt32 stop = SInt32(std::min<SInt64>(last, SInt64(from) + kFitWindow - 1));
   SInt64 previousEnd = from > 0 ? std::max(indexEnd, entries[std::size_t(from) - 1].End()) : indexEnd;
   if (size > 0 && (maxGap < 0 || size <= maxGap)) {
     SInt64 largest = 0;
-    bool contiguous = true;
-    for (SInt32 j = from; j <= last; ++j) {
+    bool contiguous = from == first;
+    for (SInt32 j = from; j <= stop; ++j) {
       const RecordIndex& e = entries[std::size_t(j)];
       if (j == pos || e.offset < 0) {
         contiguous = false;
@@ -1193,22 +1333,28 @@ RecordStatus CRecordFile::FindNewBlockLocation(SInt32* position, SInt32 size) {
       if (gap >= size) {
         const SInt64 at = FirstFreeAt(previousEnd, e.offset, size);
         if (at >= 0) {
+          fitRover = std::size_t(j);
           Place(position, pos < j ? j - 1 : j, at, size);
           return {};
         }
       }
       previousEnd = std::max(previousEnd, e.End());
     }
-    // No free run of `size` bytes is there now; gaps of old places still
-    // pinned are counted again when their commit frees them.
-    maxGap = std::min<SInt64>(largest, size - 1);
-  } else {
-    for (SInt32 j = last; j >= 0; --j) {
-      const RecordIndex& e = entries[std::size_t(j)];
-      if (j == pos || e.offset < 0) continue;
-      previousEnd = std::max(previousEnd, e.End());
-      break;
+    if (from == first && stop == last) {
+      // No free run of `size` bytes is there now; gaps of old places still
+      // pinned are counted again when their commit frees them.
+      maxGap = std::min<SInt64>(largest, size - 1);
+      fitRover = 0;
+    } else {
+      fitRover = stop < last ? std::size_t(stop) + 1 : 0;
     }
+  }
+  // Else behind the last block, wherever the look stopped.
+  for (SInt32 j = last; j >= 0; --j) {
+    const RecordIndex& e = entries[std::size_t(j)];
+    if (j == pos || e.offset < 0) continue;
+    previousEnd = std::max(previousEnd, e.End());
+    break;
   }
   if (size == 0) {
     // An empty block occupies nothing; it goes last so the order holds.
@@ -1241,8 +1387,31 @@ RecordStatus CRecordFile::ExtendFileForBlock(SInt32* position, SInt32 size) {
   if (wanted > kMaxOffset) return RecordStatus::System(kDiskFullErr);
   SInt32 fileLength = 0;
   VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
-  if (fileLength < wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+  if (fileLength < wanted) {
+    if (LogMode() && rangeLength < 0) {
+      // A large file grows a step at a time, its new bytes written out
+      // rather than left a hole: the changes that land there then overwrite
+      // bytes the file system has placed already, and their flush has no
+      // bookkeeping of its own to commit. The room is cut when the writer
+      // closes the file.
+      VQ_RETURN_IF_FAILED(WriteZeros(fileLength, std::min(kMaxOffset, std::max(wanted, fileLength + kGrowthStep))));
+      grewAhead = true;
+    } else {
+      VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+    }
+  }
   Place(position, SInt32(entries.size()) - 1, at, size);
+  return {};
+}
+
+RecordStatus CRecordFile::WriteZeros(SInt64 from, SInt64 to) {
+  loadedLength = -1;
+  std::vector<unsigned char> zeros(std::size_t(std::clamp<SInt64>(to - from, 0, 1 << 20)));
+  for (SInt64 at = from; at < to;) {
+    const std::size_t n = std::size_t(std::min<SInt64>(SInt64(zeros.size()), to - at));
+    VQ_RETURN_IF_FAILED(WriteAt(zeros.data(), n, SInt64(baseOffset) + at));
+    at += SInt64(n);
+  }
   return {};
 }
 
@@ -1295,6 +1464,7 @@ RecordStatus CRecordFile::AddRecord(ObjRecord* record) {
   if (size > kMaxOffset) return RecordStatus::System(plat::paramErr);
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    VQ_RETURN_IF_FAILED(ReserveLog());
     if (FindRecordsIndex(record->type, record->id) >= 0) return RecordStatus::Message(kErrRecordExists);
     auto& entries = image.entries;
     const SInt64 needed = IndexLengthFor(SInt64(entries.size()) + 1, 0);
@@ -1317,6 +1487,7 @@ RecordStatus CRecordFile::UpdateRecord(ObjRecord* record) {
   if (size > kMaxOffset) return RecordStatus::System(plat::paramErr);
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    VQ_RETURN_IF_FAILED(ReserveLog());
     SInt32 position = FindRecordsIndex(record->type, record->id);
     if (position < 0) return RecordStatus::Message(kErrRecordMissing);
     VQ_RETURN_IF_FAILED(ResizeRecord(&position, SInt32(size)));
@@ -1328,6 +1499,7 @@ RecordStatus CRecordFile::UpdateRecord(ObjRecord* record) {
 RecordStatus CRecordFile::RemoveRecord(OSType type, SInt32 id) {
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
+    VQ_RETURN_IF_FAILED(ReserveLog());
     const SInt32 position = FindRecordsIndex(type, id);
     if (position < 0) return RecordStatus::Message(kErrRecordMissing);
     auto& entries = image.entries;
@@ -1388,7 +1560,9 @@ RecordStatus CRecordFile::GetUniqueRecordID(OSType type, const std::function<boo
 
 // ---- shrinking and compacting ----
 
-RecordStatus CRecordFile::TestToShrinkFile() {
+RecordStatus CRecordFile::TestToShrinkFile() { return ShrinkFile(false); }
+
+RecordStatus CRecordFile::ShrinkFile(bool keepRoom) {
   VQ_SCOPED(LockKind::exclusive, {
     VQ_RETURN_IF_FAILED(LoadIndex());
     SInt64 usedEnd =
@@ -1397,7 +1571,9 @@ RecordStatus CRecordFile::TestToShrinkFile() {
     SInt32 fileLength = 0;
     VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
     const SInt64 wanted = usedEnd + fileSlack;
-    if (fileLength > wanted) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
+    // Room a writer grew the file by in advance stays while it writes.
+    const SInt64 tolerated = keepRoom ? wanted + kGrowthStep : wanted;
+    if (fileLength > tolerated) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(wanted)));
     return {};
   });
 }
@@ -1415,7 +1591,7 @@ RecordStatus CRecordFile::CompactFile() {
     if (log.active)
       freeBytes -= std::max<SInt64>(0, std::min(lastEnd, log.start + SInt64(log.capacity)) - std::max(indexEnd, log.start));
     if (image.entries.empty() || dataArea <= 0 || freeBytes * 100 / dataArea < compactionThreshold)
-      return TestToShrinkFile();
+      return ShrinkFile(grewAhead);
     VQ_RETURN_IF_FAILED(CompactInPlace());
     struct stat st {};
     if (fstat(fd, &st) == 0) lastSeenModDate = UInt32(SInt64(st.st_mtime) + kSecondsFrom1904To1970);
@@ -1503,12 +1679,12 @@ RecordStatus CRecordFile::CompactInPlace() {
         parkAt += e.length;
       }
       // The parked batch goes to the end of the order, in one move.
-      std::rotate(entries.begin() + std::ptrdiff_t(pos), entries.begin() + std::ptrdiff_t(batchEnd), entries.end());
+      entries.MoveToEnd(pos, batchEnd);
       Changed();
       VQ_RETURN_IF_FAILED(WriteIndex());
       // The batch now ends the index; bring it back to `pos` in its order.
       const std::size_t batchSize = batchEnd - pos;
-      std::rotate(entries.begin() + std::ptrdiff_t(pos), entries.end() - std::ptrdiff_t(batchSize), entries.end());
+      entries.MoveFromEnd(batchSize, pos);
     }
     for (std::size_t k = pos; k < batchEnd; ++k) {
       VQ_RETURN_IF_FAILED(CopyBlock(entries[k], packedEnd, &buffer));

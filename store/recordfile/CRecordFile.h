@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "store/recordfile/EntryList.h"
 #include "store/recordfile/FileLock.h"
+#include "store/recordfile/FreeGaps.h"
 #include "store/recordfile/IndexLog.h"
 #include "store/recordfile/ObjRecord.h"
 #include "store/recordfile/RecordIndex.h"
@@ -44,7 +46,7 @@ class CRecordFile {
   struct IndexImage {
     plat::UInt32 version = kRecordFileVersion;
     plat::UInt32 indexLength = kIndexHeaderSize;  // header and every slot, used and spare
-    std::vector<RecordIndex> entries;             // the used slots, in offset order
+    recfile::EntryList entries;                   // the used slots, in offset order
   };
 
   // Where a walk over the records of one type has got to. Positions mean
@@ -92,7 +94,7 @@ class CRecordFile {
   // does any file that has a log already; others are rewritten in place at
   // every commit.
   void SetLogFrom(long indexLength) { logFrom = indexLength; }
-  static constexpr long kDefaultLogFrom = 16 * 1024;
+  static constexpr long kDefaultLogFrom = 8 * 1024;
   bool CompactionDue() const { return compactionDue; }
   // The file's modification date (seconds since 1904) after the last compaction.
   plat::UInt32 LastSeenModDate() const { return lastSeenModDate; }
@@ -206,11 +208,18 @@ class CRecordFile {
   void ForgetGaps();
   void NoteFreed(plat::SInt32 position);
   void GapsCommitted();
+  // The free runs between blocks of a large file, from its entries.
+  void RebuildGaps();
+  // Puts the entry's block of `size` into a free run in front of `lastEnd`,
+  // if one holds it.
+  bool PlaceInGap(plat::SInt32* position, plat::SInt32 size, plat::SInt64 lastEnd);
   RecordStatus Checkpoint(bool startLog);
   // Begins a log behind the blocks of the index just checkpointed: with
   // its room reserved, or (`reserve` false) only its header in free bytes.
   RecordStatus StartLog(bool reserve);
   RecordStatus RetireLog();
+  // Gives a log with no records the full room before a change is placed.
+  RecordStatus ReserveLog();
   RecordStatus RetireLogOnDisk(plat::SInt64 rangeLength);
   RecordStatus AppendLog(bool* appended);
   RecordStatus FindLog(plat::SInt64 rangeLength);
@@ -219,6 +228,8 @@ class CRecordFile {
   RecordStatus ReplayLog(plat::SInt64 rangeLength, bool* stale);
   bool ApplyLogChange(const recfile::LogChange& change);
   RecordStatus LoadFromDisk(plat::SInt64 end);
+  // Whether the file is as this program last loaded it, told by its log alone.
+  RecordStatus NothingNew(bool* unchanged);
   RecordStatus FoldLog();
   std::vector<unsigned char> IndexBytes() const;
   plat::SInt64 FirstFreeAt(plat::SInt64 from, plat::SInt64 limit, plat::SInt64 size) const;
@@ -228,6 +239,10 @@ class CRecordFile {
   // blocks it now reaches behind it.
   RecordStatus GrowIndex(plat::SInt64 length);
   RecordStatus CompactInPlace();
+  // Cuts the file to the slack behind its last block; `keepRoom` leaves
+  // what the writer grew it by in advance.
+  RecordStatus ShrinkFile(bool keepRoom);
+  RecordStatus WriteZeros(plat::SInt64 from, plat::SInt64 to);
   RecordStatus CopyBlock(const RecordIndex& from, plat::SInt64 to, std::vector<unsigned char>* buffer);
 
   int fd = -1;
@@ -269,8 +284,14 @@ class CRecordFile {
   bool lookupValid = false;
   plat::SInt64 blockBytes = 0;  // the sum of the loaded entries' lengths
   std::size_t gapHint = 0;
+  std::size_t fitRover = 0;  // where the next first-fit look goes on, when past gapHint
   plat::SInt64 maxGap = -1;
   std::vector<plat::SInt32> freedOffsets;  // old places freed by the next commit
+  // A large file's free runs, kept while valid; the old places freed by the
+  // next commit join them then.
+  recfile::FreeGaps freeGaps;
+  bool freeGapsValid = false;
+  std::vector<Range> freedRuns;
 
   // The index log in force, as far as this program has read it.
   struct Log {
@@ -288,6 +309,7 @@ class CRecordFile {
   long logFrom = kDefaultLogFrom;
   bool compacting = false;
   bool wroteLog = false;
+  bool grewAhead = false;  // the file was grown ahead of its blocks, to be cut on close
   bool batching = false;
   bool batchPending = false;
   // Entries whose place changed, by key, and blocks written, since the last
@@ -295,6 +317,7 @@ class CRecordFile {
   std::vector<plat::UInt64> changedKeys;
   std::vector<recfile::BlockNote> newBlocks;
   plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
+  plat::SInt64 loadedLength = -1;  // the range's length when the index was last loaded
   std::vector<unsigned char> ahead;  // blocks read ahead by a walk
   plat::SInt64 aheadAt = -1;
 };

@@ -14,7 +14,8 @@ constexpr std::size_t kChangeHeader = 24;  // version, index length, count and t
 constexpr std::size_t kKeySize = 8;
 constexpr std::size_t kBlockNoteSize = 12;
 constexpr std::int64_t kLogAlignment = 512;
-constexpr std::uint32_t kSmallestLog = 16 * 1024;
+// Room for a save of a thousand or so records in one commit, at every size.
+constexpr std::uint32_t kSmallestLog = 256 * 1024;
 constexpr std::uint32_t kLargestLog = 64 * 1024 * 1024;
 
 }  // namespace
