@@ -14,6 +14,7 @@
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
+#include "ui/drag/CDragCats.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -53,6 +54,8 @@ void CQuoteApp::IQuoteApp() {
   if (!ec) InitMLTEUseQD(program.parent_path());
   gPanelGrey = kPanelGrey;
   gDialogGrey = kDialogGrey;
+  // The platform layer has its own drag manager, so drags can leave the program.
+  gHasKnDrag = true;
   IApplication(kExtraMasters, kReserveSize, kNormalMinimum, kCriticalMinimum);
 }
 

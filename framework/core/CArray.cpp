@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "framework/core/Allocation.h"
 #include "framework/core/CArrayIterator.h"
@@ -85,7 +86,9 @@ void CArray::DeleteItem(long index) {
   CheckIndex(index);
   const long old = numItems;
   --numItems;
-  ArrDeleteInfo info{index, ItemAddress(index)};
+  std::vector<unsigned char> gone(std::size_t(elementSize > 0 ? elementSize : 0));
+  if (!gone.empty()) std::memcpy(gone.data(), ItemAddress(index), gone.size());
+  ArrDeleteInfo info{index, ItemAddress(index), gone.empty() ? nullptr : gone.data()};
   if (index <= numItems && elementSize > 0)
     std::memmove(ItemAddress(index), ItemAddress(index + 1), std::size_t((old - index) * elementSize));
   if (numSlots > blockSize + numItems) Resize(numSlots - blockSize);

@@ -33,6 +33,9 @@ struct ArrDeleteInfo {
   // Where the deleted item stood; the next item has moved into it by the
   // time the notice is sent.
   void* slot = nullptr;
+  // A copy of the deleted item (for a pointer array, the pointer), so a
+  // listener can tell which item went.
+  const void* item = nullptr;
 };
 
 struct ArrMoveInfo {

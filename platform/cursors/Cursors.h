@@ -18,6 +18,8 @@ enum : SInt16 {
   kCrossCursor = 2,
   kPlusCursor = 3,
   kWatchCursor = 4,
+  kHandCursor = 5,  // over something that can be dragged
+  kGrabCursor = 6,  // while it is dragged
 };
 
 struct Cursor {

@@ -21,7 +21,7 @@ enum : SInt8 { fsCurPerm = 0, fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3 };
 // Positioning modes of SetFPos.
 enum : SInt16 { fsAtMark = 0, fsFromStart = 1, fsFromLEOF = 2, fsFromMark = 3 };
 // Finder flags the layer itself sets.
-enum : UInt16 { kIsAlias = 0x8000 };
+enum : UInt16 { kIsAlias = 0x8000, kHasCustomIcon = 0x0400 };
 
 // The longest name a Linux folder entry can have.
 inline constexpr std::size_t kMaxFileNameBytes = 255;

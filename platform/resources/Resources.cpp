@@ -5,9 +5,11 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/files/Files.h"
+#include "platform/files/FinderInfo.h"
 #include "platform/resources/ResourceFileForm_p.h"
 
 namespace plat {
@@ -24,6 +26,9 @@ struct ResFileState {
   bool writable = false;
   bool changed = false;
   std::map<Key, Resource> resources;
+  // For a file made by NewResourceFile: its finder information, written
+  // with it.
+  std::optional<FInfo> finderInfo;
 };
 std::map<SInt16, ResFileState> gFiles;
 SInt16 gCurrentFile = kApplicationResFile;
@@ -59,6 +64,13 @@ OSErr WriteFork(ResFileState& file) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
       return ioErr;
+    }
+  }
+  if (file.finderInfo) {
+    if (const OSErr err = WriteFinderInfo(temp.c_str(), *file.finderInfo); err != noErr) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return err;
     }
   }
   std::error_code ec;
@@ -318,30 +330,7 @@ bool HasResourceFork(const std::filesystem::path& file) {
 }
 
 SInt16 OpenResFile(const std::filesystem::path& file, SInt8 permission) {
-  const std::filesystem::path forkPath = ResourceForkPath(file);
-  std::lock_guard lock(gLock);
-  for (const auto& [refNum, each] : gFiles) {
-    if (each.fork == forkPath) {
-      gCurrentFile = refNum;
-      tResError = noErr;
-      return refNum;
-    }
-  }
-  std::vector<Resource> list;
-  OSErr err = noErr;
-  if (!ReadFork(forkPath, &list, &err)) {
-    tResError = err;
-    return -1;
-  }
-  ResFileState opened;
-  opened.fork = forkPath;
-  opened.writable = permission != fsRdPerm;
-  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
-  const SInt16 refNum = gNextRefNum++;
-  gFiles.emplace(refNum, std::move(opened));
-  gCurrentFile = refNum;
-  tResError = noErr;
-  return refNum;
+  return OpenResourceFile(ResourceForkPath(file), permission);
 }
 
 OSErr CloseResFile(SInt16 refNum) {
@@ -421,6 +410,66 @@ std::vector<std::string> ResourceNames(OSType type) {
   for (auto it = gResources.lower_bound({type, -32768}); it != gResources.end() && it->first.first == type; ++it)
     names.push_back(it->second.name);
   return names;
+}
+
+SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType creator) {
+  std::lock_guard lock(gLock);
+  ResFileState made;
+  made.fork = file;
+  made.writable = true;
+  made.changed = true;
+  FInfo info;
+  info.fdType = type;
+  info.fdCreator = creator;
+  made.finderInfo = info;
+  const SInt16 refNum = gNextRefNum++;
+  gFiles.emplace(refNum, std::move(made));
+  gCurrentFile = refNum;
+  tResError = noErr;
+  return refNum;
+}
+
+SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
+  std::lock_guard lock(gLock);
+  for (const auto& [refNum, each] : gFiles) {
+    if (each.fork == file) {
+      gCurrentFile = refNum;
+      tResError = noErr;
+      return refNum;
+    }
+  }
+  std::vector<Resource> list;
+  OSErr err = noErr;
+  if (!ReadFork(file, &list, &err)) {
+    tResError = err;
+    return -1;
+  }
+  ResFileState opened;
+  opened.fork = file;
+  opened.writable = permission != fsRdPerm;
+  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
+  const SInt16 refNum = gNextRefNum++;
+  gFiles.emplace(refNum, std::move(opened));
+  gCurrentFile = refNum;
+  tResError = noErr;
+  return refNum;
+}
+
+OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags) {
+  std::lock_guard lock(gLock);
+  auto file = gFiles.find(refNum);
+  if (file == gFiles.end()) return tResError = resFNotFound;
+  if (!file->second.writable) return tResError = wrPermErr;
+  if (!file->second.finderInfo) file->second.finderInfo = ReadFinderInfo(file->second.fork.c_str(), "");
+  file->second.finderInfo->fdFlags = flags;
+  file->second.changed = true;
+  return tResError = noErr;
+}
+
+void DiscardResFile(SInt16 refNum) {
+  std::lock_guard lock(gLock);
+  if (gFiles.erase(refNum) == 0) return;
+  if (gCurrentFile == refNum) gCurrentFile = kApplicationResFile;
 }
 
 OSErr ResError() { return tResError; }

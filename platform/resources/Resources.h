@@ -88,6 +88,17 @@ void ReleaseResource(const Resource* r);
 OSErr AddFileResource(SInt16 refNum, Resource r);
 OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id);
 
+// Files whose whole data is a resource file of the form above (drag clip
+// files). NewResourceFile starts one in memory, open for writing: nothing
+// is on disk until CloseResFile writes it whole, with the type, creator and
+// finder flags as its finder information, through a temporary file renamed
+// into place. OpenResourceFile opens such a file as OpenResFile opens a
+// fork. DiscardResFile closes an open file without writing anything.
+SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType creator);
+SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission);
+OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags);
+void DiscardResFile(SInt16 refNum);
+
 OSErr ResError();
 // Sets what ResError answers on this thread, for readers of resources
 // that find one malformed.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CQuoteApp.h"
+#include "ui/drag/CDragCats.h"
 #include "framework/app/MenuBarLayer.h"
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/Cicl8Icon.h"
@@ -30,7 +31,9 @@ TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
   {
     CQuoteApp app;
+    gHasKnDrag = false;
     app.IQuoteApp();  // every resource start-up needs is in the program's files
+    EXPECT_TRUE(gHasKnDrag) << "drags go through the platform's drag manager";
     FailingTarget target(&app);
     gGopher = &target;
     struct Case {

@@ -20,6 +20,11 @@ class UserPreferences {
   virtual void SetWaitDialogPosition(Point where) = 0;
   // The running synchronisation connection's progress chore, or null.
   virtual CChore* GetSyncProgressChore() = 0;
+  // The font and size the user chose for lists.
+  virtual void GetListFontAttr(short* font, short* size) {
+    *font = 1;
+    *size = 12;
+  }
 };
 
 extern UserPreferences* gUserPreferences;

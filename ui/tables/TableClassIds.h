@@ -9,4 +9,6 @@ enum : short {
   // The sortable list: the select table places its buttons higher over it.
   kClassCPopTable = 1104,
   kClassCEditPanel = 1105,
+  kClassCDragTable = 1106,
+  kClassCDisplayTable = 1107,
 };

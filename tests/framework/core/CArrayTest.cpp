@@ -89,15 +89,19 @@ TEST_F(CArrayTest, DeletingTellsIndexAndSlot) {
   EXPECT_EQ(heard.Values(), std::vector<long>{2});
 
   // The slot in the record is where the item stood, now holding the next one.
+  // The record also carries a copy of the item that went.
   struct SlotCheck : CCollaborator {
     char seen = 0;
+    char gone = 0;
     void ProviderChanged(CCollaborator*, long, void* info) override {
       seen = *static_cast<char*>(static_cast<ArrDeleteInfo*>(info)->slot);
+      gone = *static_cast<const char*>(static_cast<ArrDeleteInfo*>(info)->item);
     }
   } check;
   check.DependUpon(array.get());
   array->DeleteItem(1);
   EXPECT_EQ(check.seen, 'C');
+  EXPECT_EQ(check.gone, 'A');
   check.CancelDependency(array.get());
 
   heard.heard.clear();
