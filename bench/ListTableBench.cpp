@@ -59,7 +59,7 @@ class NameList : public CPopTable {
 
 std::string NameOf(std::uint32_t n) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "Customer %07u", n);
+  std::snprintf(buf, sizeof buf, "%07u Customer", n);
   return buf;
 }
 
