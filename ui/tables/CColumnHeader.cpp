@@ -221,7 +221,14 @@ void CColumnHeader::DoClick(EventRef event, Point where, short modifiers, long w
 }
 
 void CColumnHeader::AdjustCursor(Point where, plat::RgnHandle rgn) {
-  switch (ZoneAt(where)) {
+  // The cursor point comes in window coordinates, the zones are in the
+  // header's drawing coordinates.
+  Prepare();
+  LongPt framePt{};
+  WindToFrame(where, &framePt);
+  Point local{};
+  FrameToQD(&framePt, &local);
+  switch (ZoneAt(local)) {
     case kResize:
       plat::SetCursorID(kResizeCursorID);
       return;

@@ -72,7 +72,7 @@ class CColumnHeader : public CTitlePane {
   CHeaderPop* GetPopup() const { return popup; }
   Rect GetResizeZone() const { return resizeZone; }
   short GetFontStyle() const { return fontStyle; }
-  // What a press at `h` (window coordinates) does: resize, sort or neither.
+  // What a press at `where` (drawing coordinates) does: resize, sort or neither.
   enum Zone { kNone, kResize, kSort };
   Zone ZoneAt(Point where);
 
