@@ -143,7 +143,8 @@ void CColumnHeader::GetTextContent(unsigned char* str) {
   const long room = width - GUIScaleSize(20) - marginH;
   std::string text;
   if (textShown && popup && popup->GetMenu()) {
-    text = popup->GetMenu()->GetCurrItemString();
+    CPopupMenu* menu = popup->GetMenu();
+    if (menu->GetHighlightSelection() > 0) text = menu->GetItemString(menu->GetHighlightSelection());
   } else {
     plat::GetIndString(text, kHeaderTitleList, kHeaderTitleIndex);
   }

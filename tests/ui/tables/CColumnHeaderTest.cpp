@@ -118,5 +118,34 @@ TEST_F(CColumnHeaderTest, APressSortsInTheMiddleAndResizesAtTheEdge) {
   EXPECT_EQ(plat::GetCursorID(), kSortDescCursorID);
 }
 
+TEST_F(CColumnHeaderTest, ChoosingAFieldRedrawsTheColumnAndReSortsTheSortColumn) {
+  struct Case {
+    const char* what;
+    short sortColumn;
+    int sorts;
+  };
+  const Case cases[] = {{"the sort column", 0, 1}, {"another column", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make();
+    table->SetSortColumn(c.sortColumn, true);
+    table->sorts = 0;
+    table->changes = 0;
+    CHeaderPop* pop = table->GetHeader(0)->GetPopup();
+    const short current = table->GetHeader(0)->GetPopIndex();
+    const Point press = Global(pop, {8, 8});
+    const Rect frame = PopupFrame(pop, {8, 8}, current > 0 ? current : 1);
+    Click(press, Through({press, ItemCenter(pop->GetMenu()->GetMacMenu(), 3, frame)}));
+    EXPECT_EQ(table->GetHeader(0)->GetPopIndex(), 3);
+    EXPECT_EQ(Title(table->GetHeader(0)), "Blue");
+    EXPECT_EQ(table->changes, 1);
+    EXPECT_EQ(table->sorts, c.sorts);
+    table->SetObjectList(nullptr);
+    delete table;
+    table = nullptr;
+    list.DisposeItems();
+  }
+}
+
 }  // namespace
 }  // namespace uitest

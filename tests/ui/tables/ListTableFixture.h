@@ -53,6 +53,10 @@ class ListTable : public CPopTable {
     SortIt(objectList->GetList(), column == 1 ? ByNumber : ByName, nullptr, up);
   }
   void ColumnVisChanged(short column, bool visible) override { visChanges.emplace_back(column, visible); }
+  void SetChanged(bool changed) override {
+    if (changed) ++changes;
+    CPopTable::SetChanged(changed);
+  }
   // The list keeps its field choices itself.
   long GetColIndex(short column) override {
     return column >= 0 && std::size_t(column) < fields.size() ? fields[std::size_t(column)] : 0;
@@ -73,6 +77,7 @@ class ListTable : public CPopTable {
   }
 
   int sorts = 0;
+  int changes = 0;
   int failSort = 0;  // 1: a framework failure, 2: another exception
   bool sortedWhileSuspended = false;
   std::vector<std::pair<short, bool>> visChanges;
