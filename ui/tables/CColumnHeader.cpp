@@ -9,6 +9,8 @@
 #include "platform/draw/Icons.h"
 #include "platform/resources/Resources.h"
 #include "ui/controls/CDepthBorder.h"
+#include "ui/controls/CDip.h"
+#include "ui/controls/CPopupMenuHier.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/DrawUtils.h"
 #include "ui/tables/CPopTable.h"
@@ -23,6 +25,23 @@ CHeaderPop::CHeaderPop(short menuID, CView* enclosure, CBureaucrat* supervisor, 
   Offset(left - h, 0, false);
   Rect delta{0, 0, short(side - height), short(side - width)};
   ChangeSize(&delta, false);
+  if (PrepareHierPop(menuID, true)) SetMenu(new CPopupMenuHier(menuID, this, false, false, true));
+  arrowButton = new CArrowPopupButtonControl(this, this, scaled ? 16 : GUIScaleDownSize(16),
+                                             scaled ? 16 : GUIScaleDownSize(16), 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  arrowButton->AppendEnvirons(new CDip);
+  SetBorder(nullptr);
+}
+
+void CHeaderPop::RemoveSubview(CView* view) {
+  if (view == arrowButton) arrowButton = nullptr;
+  CArrowPopupPane::RemoveSubview(view);
+}
+
+void CArrowPopupButtonControl::DoClick(EventRef event, Point where, short modifiers, long when) {
+  auto* pop = dynamic_cast<CPane*>(enclosure);
+  if (!pop) return;
+  pop->Prepare();
+  pop->DoClick(event, where, modifiers, when);
 }
 
 void CHeaderPop::Prepare() {
@@ -35,6 +54,12 @@ void CHeaderPop::Prepare() {
 }
 
 void CHeaderPop::Draw(Rect* area) {
+  if (arrowButton) return;  // the control draws
+  if (auto* depth = static_cast<CDepthBorder*>(
+          enclosure && static_cast<CPane*>(enclosure)->GetBorder()
+              ? static_cast<CPane*>(enclosure)->GetBorder()->GetBasedOn(kClassCDepthBorder)
+              : nullptr))
+    depth->EraseBackground(static_cast<CPane*>(enclosure));
   CArrowPopupPane::Draw(area);
   Rect r{0, 0, 16, 16};
   if (scaled) GUIScaleRect(&r, true);

@@ -4,6 +4,7 @@
 // (bold, pressed in, an arrow icon) and a thin zone at its right edge that
 // the user drags to resize the column.
 
+#include "ui/controls/CPopupButtonControl.h"
 #include "ui/controls/CPopupPane.h"
 #include "ui/dialogs/CTitlePane.h"
 
@@ -21,6 +22,14 @@ constexpr short kStretchCursorID = 2207;
 constexpr short kSortAscCursorID = 2208;
 constexpr short kSortDescCursorID = 2209;
 
+// The platform popup button that fills a header's popup: a press opens the
+// popup's menu.
+class CArrowPopupButtonControl : public CPopupButtonControl {
+ public:
+  using CPopupButtonControl::CPopupButtonControl;
+  void DoClick(EventRef event, Point where, short modifiers, long when) override;
+};
+
 // The popup at the right end of a header.
 class CHeaderPop : public CArrowPopupPane {
  public:
@@ -28,6 +37,7 @@ class CHeaderPop : public CArrowPopupPane {
   ~CHeaderPop() override = default;
 
   void Prepare() override;
+  void RemoveSubview(CView* view) override;
   void Draw(Rect* area) override;
   void SetTextFont(short font, short size) {
     fontNumber = font;
@@ -38,6 +48,10 @@ class CHeaderPop : public CArrowPopupPane {
   short fontNumber = 0;
   short fontSize = 12;
   bool scaled = true;
+  CArrowPopupButtonControl* arrowButton = nullptr;  // a subview
+
+ public:
+  CArrowPopupButtonControl* GetArrowButton() const { return arrowButton; }
 };
 
 class CColumnHeader : public CTitlePane {

@@ -43,6 +43,11 @@ TEST_F(CColumnHeaderTest, ThePopupHidesOnNarrowHeadersAndNamesTheTitle) {
   CColumnHeader* h = table->GetHeader(0);
   ASSERT_NE(h->GetPopup(), nullptr);
   EXPECT_EQ(h->GetPopup()->GetMenu()->GetMarkChar(), kHeaderPopMark);
+  ASSERT_NE(h->GetPopup()->GetArrowButton(), nullptr) << "the platform button fills the popup";
+  long pw = 0, ph = 0;
+  h->GetPopup()->GetLengths(&pw, &ph);
+  EXPECT_EQ(pw, 16);
+  EXPECT_EQ(ph, 16);
   h->SelectItem(2);
   EXPECT_EQ(h->GetPopIndex(), 2);
   EXPECT_EQ(Title(h), "Green");
