@@ -6,6 +6,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
 #include "framework/core/PStrings.h"
+#include "framework/documents/CPrinter.h"
 #include "framework/views/CPanorama.h"
 #include "framework/views/CPaneBorder.h"
 #include "framework/views/CScrollPane.h"
@@ -644,7 +645,55 @@ void CPopTable::AboutToPrint(short* first, short* last) {
 }
 
 void CPopTable::PrintPage(short page, short pageWidth, short pageHeight, CPrinter* printer) {
-  CDragTable::PrintPage(page, pageWidth, short(PrintedTableHeight(pageHeight)), printer);
+  plat::GrafPtr pagePort = plat::GetPort();
+  const long printed = PrintedTableHeight(pageHeight);
+  short down = 1, across = 1;
+  if (printer) printer->GetStripCount(&down, &across);
+  if (across < 1) across = 1;
+  // The strip of columns this page shows, the same across every row of pages.
+  LongRect area{};
+  if (printer) printer->GetPageArea(page, &area);
+  auto printAbove = [&](CPanorama* strip) {
+    if (!strip) return;
+    LongPt at{};
+    strip->GetPosition(&at);
+    if (area.left != at.h) strip->Scroll(area.left - at.h, 0, false);
+    plat::SetPort(pagePort);
+    CView::ForceNextPrepare();
+    strip->Prepare();
+    LongRect f{};
+    strip->GetFrame(&f);
+    Rect inWindow{};
+    strip->FrameToWindR(&f, &inWindow);
+    strip->DrawAll(&inWindow);
+  };
+  printAbove(topBar);
+  printAbove(headerStrip);
+  // The footer: "Page n/total" centred below the rows, in the page's own
+  // coordinates.
+  plat::SetPort(pagePort);
+  plat::SetOrigin(0, 0);
+  const Rect pageRect{0, 0, pageHeight, pageWidth};
+  plat::ClipRect(&pageRect);
+  std::string footer;
+  plat::GetIndString(footer, kPopTableStrings, kPageFooterIndex);
+  footer += " " + std::to_string(page) + "/" + std::to_string(long(down) * across);
+  Str255 text;
+  CString(footer.c_str()).GetPStr(text);
+  const RGBColor black{0, 0, 0};
+  plat::RGBForeColor(&black);
+  plat::TextFont(3);
+  GUITextSize(9);
+  plat::TextFace(plat::Style(0));
+  const short width = plat::StringWidth(text);
+  plat::MoveTo(short(pageRect.left + (pageWidth - width) / 2),
+               short(pageRect.top + printed + 18 - GUIScaleSize(3)));
+  plat::DrawString(text);
+  plat::SetPort(pagePort);
+  CView::ForceNextPrepare();
+  CDragTable::PrintPage(page, pageWidth, short(printed), printer);
+
+  CView::ForceNextPrepare();
 }
 
 void CPopTable::DonePrinting() {
