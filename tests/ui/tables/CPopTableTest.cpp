@@ -38,9 +38,9 @@ class CPopTableTest : public UiTest {
                              false);
       enclosure = pane;
     }
-    table = new ListTable(0, window, kStripTop, enclosure, window, width, 200, inPane ? 0 : kLeft,
-                          inPane ? 0 : kTableTop, sizFIXEDLEFT, sizFIXEDTOP, 0, 0);
-    if (inPane) table->GetHeaderStrip()->Offset(kLeft, 0, false);
+    // In a scroll pane the place is the pane's, which the table fills.
+    table = new ListTable(0, window, kStripTop, enclosure, window, width, 200, kLeft, kTableTop, sizFIXEDLEFT,
+                          sizFIXEDTOP, 0, 0);
     const PopTableColDef defs[] = {{1, 100}, {2, 100}};
     table->DefineColumns(2, defs);
     table->SetObjectList(&list);
@@ -328,6 +328,34 @@ TEST_F(CPopTableTest, ADraggedEdgeHidesAColumnOnlyWithAnAddColumnButton) {
     SetUp();
     table = nullptr;
   }
+}
+
+TEST_F(CPopTableTest, InAScrollPaneTheHeadersScrollWithTheRowsAndANewColumnIsScrolledTo) {
+  Make({{"a", 1}, {"b", 2}}, 400, true);
+  // The button sits at the strip's right end, one pixel above it.
+  long bh = 0, bv = 0;
+  table->GetAddColumnButton()->GetEnclPosition(&bh, &bv);
+  EXPECT_EQ(bh, kLeft + 400);
+  EXPECT_EQ(bv, kStripTop - 1);
+
+  const PopTableColDef defs[] = {{1, 300}, {2, 300}, {3, 0}};
+  table->DefineColumns(3, defs);
+  table->Scroll(100, 0, false);
+  LongPt strip{}, rows{};
+  table->GetHeaderStrip()->GetPosition(&strip);
+  table->GetPosition(&rows);
+  EXPECT_EQ(strip.h, 100);
+  EXPECT_EQ(rows.h, 100);
+
+  // Showing the hidden column goes to the right end of the columns.
+  table->DoCommand(kCmdAddColumn);
+  EXPECT_EQ(table->GetColWidth(2), 150);
+  long spanH = 0, spanV = 0;
+  table->GetFrameSpan(&spanH, &spanV);
+  table->GetPosition(&rows);
+  table->GetHeaderStrip()->GetPosition(&strip);
+  EXPECT_EQ(rows.h, 750 - spanH);
+  EXPECT_EQ(strip.h, rows.h);
 }
 
 }  // namespace
