@@ -11,6 +11,9 @@
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/tables/ListTableFixture.h"
 #include "ui/tables/CColumnHeader.h"
+#include "platform/memory/Memory.h"
+#include "ui/text/CAbstractText.h"
+#include "ui/controls/CTEMPLFarm.h"
 
 namespace uitest {
 namespace {
@@ -356,6 +359,42 @@ TEST_F(CPopTableTest, InAScrollPaneTheHeadersScrollWithTheRowsAndANewColumnIsScr
   table->GetHeaderStrip()->GetPosition(&strip);
   EXPECT_EQ(rows.h, 750 - spanH);
   EXPECT_EQ(strip.h, rows.h);
+}
+
+TEST_F(CPopTableTest, TheTopBarCountsTheObjects) {
+  std::vector<std::string> texts(65, "");
+  texts[64] = "^1 ^0 listed";
+  plat::AddResource({FourCC("STR#"), kPopTableStrings, "", texts});
+  plat::AddResource({FourCC("STR#"), kObjectNameOne, "", {"Text", "Picture"}});
+  plat::AddResource({FourCC("STR#"), kObjectNameMany, "", {"Texts", "Pictures"}});
+  plat::AddResource({FourCC("DITL"), 950, "", nlohmann::json::parse(R"({"items":[
+      {"kind":"edit","rect":[2,2,18,200],"text":"@£"}]})")});
+  window = Window("list", kList);
+  for (const char* n : {"a", "b", "c"}) list.Append(new Named(n, 0));
+  table = new ListTable(0, window, kStripTop, window, window, 400, 200, kLeft, kTableTop + 20, sizFIXEDLEFT,
+                        sizFIXEDTOP, 950, 20);
+  table->SetObjectType(2);
+  table->SetObjectList(&list);
+  ASSERT_NE(table->GetTopBar(), nullptr);
+  long h = 0, v = 0;
+  table->GetHeaderStrip()->GetEnclPosition(&h, &v);
+  EXPECT_EQ(v, kStripTop + 20) << "the header strip sits below the top bar";
+  auto* field = static_cast<CAbstractText*>(table->GetCountField()->GetBasedOn(kClassCAbstractText));
+  ASSERT_NE(field, nullptr);
+  auto text = [&] {
+    Handle h = field->GetTextHandle();
+    return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
+  };
+  EXPECT_EQ(text(), "3 Pictures listed");
+  CDBObject* gone = list.NthItem(1);
+  list.Remove(gone);
+  delete gone;
+  gone = list.NthItem(1);
+  list.Remove(gone);
+  delete gone;
+  EXPECT_EQ(text(), "1 Picture listed");
+  list.Append(new Named("d", 0));
+  EXPECT_EQ(text(), "2 Pictures listed");
 }
 
 }  // namespace
