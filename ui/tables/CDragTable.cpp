@@ -553,14 +553,22 @@ void CDragTable::GetInfoSelected() {
 void CDragTable::DragObjects(Point where, long when) {
   if (dragClipType == 1 || !plat::StillDown()) return;
   Prepare();
-  CDragAllOver* task = MakeDragTask(where, when);
+  // The click is in window coordinates; the outline and the task work in
+  // the port's, whose origin follows the scrolled surface.
+  LongPt inFrame;
+  WindToFrame(where, &inFrame);
+  LongRect one{inFrame.v, inFrame.h, inFrame.v, inFrame.h};
+  Rect at;
+  FrameToQDR(&one, &at);
+  const Point mouse{at.top, at.left};
+  CDragAllOver* task = MakeDragTask(mouse, when);
   try {
     plat::RgnHandle rgn = task->GetObjectRgn();
-    GetDragRegion(rgn, where);
+    GetDragRegion(rgn, mouse);
     const Rect bounds = plat::GetRegionBounds(rgn);
-    plat::OffsetRgn(rgn, short(-kDragHangLeft - bounds.left), short(-where.v));
+    plat::OffsetRgn(rgn, short(-kDragHangLeft - bounds.left), short(-mouse.v));
     SetTaskClipTypes(task);
-    task->Begin(where);
+    task->Begin(mouse);
     task->Do();
   } catch (...) {
     delete task;

@@ -17,7 +17,8 @@ class CDeleteTask;
 class CDragDoc;
 class CObjectList;
 
-// Failure 1 with this message: an object that is not in the table.
+// Failure 1 with this list's first message (the index is out of range):
+// an object that is not in the table.
 constexpr short kDragTableErrorList = 2201;
 // The question asked before Get Info opens many objects.
 constexpr short kGetInfoStringList = 2002;

@@ -6,6 +6,7 @@
 
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/views/CScrollPane.h"
 #include "tests/ui/tables/DragFixture.h"
 #include "platform/cursors/Cursors.h"
 #include "ui/controls/UserPreferences.h"
@@ -420,6 +421,126 @@ TEST_F(CDragTableTest, ADragCarriesAtMostNineteenTypesOnce) {
   EXPECT_EQ(cats.GetClipTypeCount(), kMaxClipTypes);
   EXPECT_TRUE(cats.HasClipType(19));
   EXPECT_FALSE(cats.HasClipType(20));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Keeps the outline a drag of rows was given.
+class OutlineTable : public CDragTable {
+ public:
+  OutlineTable(CWindow* w, TestDoc* d) : CDragTable(w, d, 200, 200, 10, 10, sizFIXEDLEFT, sizFIXEDTOP) {}
+  void SetTaskClipTypes(CDragCats* task) override { outline = *task->GetObjectRgn(); }
+  plat::Region outline;
+};
+
+TEST_F(CDragTableTest, TheDragOutlineIsEachSelectedRowHundredPixelsWideHungLeftOfTheMouse) {
+  OutlineTable* t = nullptr;
+  TestDoc* d = Doc("A", kLeft, 1, 6, [&](CWindow* w, TestDoc* doc) { return t = new OutlineTable(w, doc); });
+  Select(t, {1, 3});
+  plat::ScriptMouse({{RowGlobal(d, 1), true}, {RowGlobal(d, 1), false}});
+  WindowOf(d)->Prepare();
+  t->DragObjects(RowLocal(1), long(plat::TickCount()));
+  // Relative to the mouse: row 1 from 10 above it, row 3 from 30 below, both 20 to its left.
+  EXPECT_EQ(plat::GetRegionBounds(&t->outline), (Rect{-10, -20, 50, 80}));
+  struct Case {
+    Point p;
+    bool inside;
+  };
+  const Case cases[] = {{{0, 0}, true}, {{20, 0}, false}, {{40, 79}, true}, {{40, 80}, false}, {{-11, 0}, false}};
+  for (const Case& c : cases) EXPECT_EQ(plat::PtInRgn(c.p, &t->outline), c.inside) << c.p.v << "," << c.p.h;
+
+  // A table whose drag type is 1 never starts a drag.
+  t->outline = plat::Region();
+  t->SetDragClipType(1);
+  plat::ScriptMouse({{RowGlobal(d, 1), true}, {RowGlobal(d, 1), false}});
+  t->DragObjects(RowLocal(1), long(plat::TickCount()));
+  EXPECT_TRUE(plat::EmptyRgn(&t->outline));
+}
+
+TEST_F(CDragTableTest, TheDropMarkIsAFrameOrABarAndGreyOnAnActiveSelection) {
+  TestDoc* d = Doc("A", kLeft, 1, 4);
+  CDragTable* t = d->table;
+  WindowOf(d)->Select();
+  // Pixels along row 1's top edge and its bottom line, right of any text.
+  auto edge = [&](int v) {
+    int black = 0;
+    for (int h = 120; h < 200; ++h) black += Px(WindowOf(d), h, v) == kBlack;
+    return black;
+  };
+  const int top = kTableTop + kRowHeight, bottom = top + kRowHeight - 1;
+  struct Case {
+    const char* what;
+    short whole;
+    bool selected;
+    int topBlack, bottomBlack;
+  };
+  const Case cases[] = {
+      {"a frame round the row", 1, false, 80, 80},
+      {"a bar along its bottom", 0, false, 0, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->SetAdornWholeRow(c.whole);
+    t->AdornLine(2, true);
+    EXPECT_EQ(edge(top), c.topBlack);
+    EXPECT_EQ(edge(bottom), c.bottomBlack);
+    t->UnAdornLine(2, true);
+    EXPECT_EQ(edge(top), 0);
+    EXPECT_EQ(edge(bottom), 0);
+  }
+  t->SetAdornWholeRow(1);
+  t->SelectCell({1, 0}, false, true);
+  t->AdornLine(2, true);
+  const int grey = edge(top);
+  EXPECT_GT(grey, 20);
+  EXPECT_LT(grey, 60) << "grey, so it shows on the highlight";
+  t->UnAdornLine(2, true);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(CDragTableTest, ACellOutOfViewIsScrolledToHalfAFrameFromTheEdge) {
+  TestDoc* d = Doc("A", kLeft, 1, 1);
+  d->table->SetObjectList(nullptr);
+  delete d->table;
+  d->table = nullptr;
+  for (long i = 2; i <= 20; ++i) d->list.Append(new TestObject(i));
+  auto* pane = new CScrollPane(WindowOf(d), d, 200, 100, 10, 10, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+  auto* t = new CDragTable(pane, pane, 200, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  pane->InstallPanorama(t);
+  t->SetDefaults(0, 20);
+  t->SetObjectList(&d->list);
+  d->table = t;
+  auto top = [&] {
+    LongRect a;
+    t->GetAperture(&a);
+    return a.top;
+  };
+  struct Case {
+    const char* what;
+    short row;
+    long top;
+  };
+  const Case cases[] = {
+      {"below: the cell's bottom half a frame above the bottom", 10, 170},
+      {"already showing: nothing moves", 11, 170},
+      {"above: its top half a frame below the top", 5, 50},
+      {"the last row: no further than the end", 19, 300},
+      {"the first row: no further than the start", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->ScrollToShowCell({c.row, 0});
+    EXPECT_EQ(top(), c.top);
+  }
 }
 
 }  // namespace
