@@ -16,6 +16,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/text/Utf8.h"
 #include "tests/framework/documents/DocTestSupport.h"
+#include "tests/platform/files/FileSizeLimit.h"
 #include "tests/platform/files/FileTestFolder.h"
 
 namespace fs = std::filesystem;
@@ -35,26 +36,6 @@ class FileObjects : public FileTestFolder {
   }
 };
 
-// A limit on the size of the files this process writes, put back
-// afterwards: a write past it fails part way, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-
- private:
-  rlimit saved{};
-  void (*oldHandler)(int) = nullptr;
-};
 
 }  // namespace
 

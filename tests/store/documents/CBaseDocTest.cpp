@@ -13,6 +13,7 @@
 #include "store/objects/StoreIds.h"
 #include "util/files/FileRegistries.h"
 #include "tests/framework/documents/DocFixture.h"
+#include "tests/platform/files/FileSizeLimit.h"
 
 namespace {
 
@@ -81,25 +82,6 @@ class BaseDocTest : public DocTest {
   }
 };
 
-// A limit on the size of the files this process writes, put back afterwards.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-
- private:
-  rlimit saved{};
-  void (*oldHandler)(int) = nullptr;
-};
 
 }  // namespace
 
