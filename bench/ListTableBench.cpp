@@ -11,17 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "Lcg.h"
-#include "framework/app/AppGlobals.h"
-#include "framework/app/CDirector.h"
-#include "framework/app/WindowLayer.h"
-#include "framework/core/GUIScale.h"
-#include "framework/windows/CWindow.h"
-#include "framework/windows/DesktopWindowLayer.h"
-#include "platform/clock/Ticks.h"
-#include "platform/draw/Screen.h"
-#include "platform/menus/Menus.h"
-#include "platform/windows/Windows.h"
 #include "store/objects/CDBObject.h"
 #include "store/objects/CObjectList.h"
 #include "ui/tables/CPopTable.h"
@@ -63,21 +54,8 @@ std::string NameOf(std::uint32_t n) {
   return buf;
 }
 
-struct ListFixture {
+struct ListFixture : BenchWindow {
   explicit ListFixture(long count) {
-    plat::UseManualClock(true);
-    plat::InitScreen(1024, 768);
-    plat::InitWindows();
-    plat::InitMenus();
-    SetGUIScalePercent(100);
-    gSystem.flags = 1 << kSysColorDrawing;
-    InstallDesktopWindowLayer();
-    TheWindowLayer().MakeDesktop();
-    director = new CDirector(nullptr);
-    Rect bounds{60, 60, 660, 860};
-    window = new CWindow(&bounds, false, kProcZoomDocument, false, true, director);
-    director->SetWindow(window);
-    window->Select();
     table = new NameList(0, window, 10, window, window, 700, 500, 10, 28, sizFIXEDLEFT, sizFIXEDTOP, 0, 0);
     const PopTableColDef defs[] = {{1, 200}};
     table->DefineColumns(1, defs);
@@ -88,12 +66,6 @@ struct ListFixture {
   ~ListFixture() {
     table->SetObjectList(nullptr);
     list.DisposeItems();
-    delete director;
-    RemoveDesktopWindowLayer();
-    plat::InitWindows();
-    plat::InitMenus();
-    plat::DisposeScreen();
-    plat::UseManualClock(false);
   }
   // Puts the list back in its first, unsorted order.
   void Shuffle() {
@@ -101,8 +73,6 @@ struct ListFixture {
     Lcg lcg(11);
     for (long i = list.GetNumItems(); i > 1; --i) list.Swap(i, long(lcg.Next(std::uint32_t(i))) + 1);
   }
-  CDirector* director = nullptr;
-  CWindow* window = nullptr;
   NameList* table = nullptr;
   CObjectList list{true, false, false, false};
 };

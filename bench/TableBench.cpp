@@ -9,18 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/AppGlobals.h"
-#include "framework/app/CDirector.h"
-#include "framework/app/WindowLayer.h"
-#include "framework/core/GUIScale.h"
-#include "framework/windows/CWindow.h"
-#include "framework/windows/DesktopWindowLayer.h"
-#include "platform/clock/Ticks.h"
+#include "BenchWindow.h"
 #include "platform/draw/Draw.h"
-#include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
-#include "platform/menus/Menus.h"
-#include "platform/windows/Windows.h"
 #include "ui/tables/CTable.h"
 
 namespace {
@@ -28,21 +19,8 @@ namespace {
 // Heights 20 for equal rows; 14 to 33 in a fixed pattern for mixed rows.
 short HeightOf(long row, bool mixed) { return mixed ? short(14 + (row * 7) % 20) : short(20); }
 
-struct TableFixture {
+struct TableFixture : BenchWindow {
   TableFixture(long rows, bool mixed) {
-    plat::UseManualClock(true);
-    plat::InitScreen(1024, 768);
-    plat::InitWindows();
-    plat::InitMenus();
-    SetGUIScalePercent(100);
-    gSystem.flags = 1 << kSysColorDrawing;
-    InstallDesktopWindowLayer();
-    TheWindowLayer().MakeDesktop();
-    director = new CDirector(nullptr);
-    Rect bounds{60, 60, 660, 860};
-    window = new CWindow(&bounds, false, kProcZoomDocument, false, true, director);
-    director->SetWindow(window);
-    window->Select();
     table = new CTable(window, window, 700, 560, 10, 10, sizFIXEDLEFT, sizFIXEDTOP);
     table->SetDefaults(80, 20);
     table->AddCol(8, -1);
@@ -56,16 +34,6 @@ struct TableFixture {
     }
     starts.push_back(at);
   }
-  ~TableFixture() {
-    delete director;
-    RemoveDesktopWindowLayer();
-    plat::InitWindows();
-    plat::InitMenus();
-    plat::DisposeScreen();
-    plat::UseManualClock(false);
-  }
-  CDirector* director = nullptr;
-  CWindow* window = nullptr;
   CTable* table = nullptr;
   std::vector<long> starts;
 };

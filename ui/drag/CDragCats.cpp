@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "framework/app/CIdleAlert.h"
 #include "framework/core/CBureaucrat.h"
@@ -132,15 +133,8 @@ void CDragAllOver::DoFinishAction() {
   Point where;
   CDragDoc* doc = EndDoc(&where);
   if (!doc) return;
-  CDBStream* stream = GetCloners(0);
-  if (!stream) return;
-  try {
-    doc->InstallClones(stream, where, true);
-  } catch (...) {
-    delete stream;
-    throw;
-  }
-  delete stream;
+  const std::unique_ptr<CDBStream> stream(GetCloners(0));
+  if (stream) doc->InstallClones(stream.get(), where, true);
 }
 
 // ---- through the platform's drag manager

@@ -1,5 +1,7 @@
 #include "ui/drag/CDragIcon.h"
 
+#include <memory>
+
 #include "framework/core/CException.h"
 #include "framework/windows/CWindow.h"
 #include "platform/clock/Ticks.h"
@@ -149,13 +151,6 @@ void CDragCats_CDragIcon::DoFinishAction() {
   icon->Prepare();
   if (!onItself) icon->DrawIcon(false);
   if (doc == sourceDoc) return;
-  CDBStream* stream = GetCloners(0);
-  if (!stream) return;
-  try {
-    doc->InstallClones(stream, where, true);
-  } catch (...) {
-    delete stream;
-    throw;
-  }
-  delete stream;
+  const std::unique_ptr<CDBStream> stream(GetCloners(0));
+  if (stream) doc->InstallClones(stream.get(), where, true);
 }
