@@ -7,41 +7,13 @@
 
 #include "framework/documents/CPrintable.h"
 #include "framework/documents/CPrinter.h"
+#include "tests/framework/views/PanoramaDoc.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/tables/ListTableFixture.h"
 
 namespace uitest {
 namespace {
-
-// A document whose content is one list table.
-class ListDoc : public CPrintable {
- public:
-  explicit ListDoc(CPopTable* table) : table(table) {}
-  void Paginate() override {
-    PageSize();
-    table->Paginate(printer, pageWidth, pageHeight);
-  }
-  void AboutToPrint(short* first, short* last) override {
-    table->AboutToPrint(first, last);
-    if (!printer->HavePagination()) Paginate();
-    short rows = 0, columns = 0;
-    printer->GetStripCount(&rows, &columns);
-    *last = std::min<short>(*last, short(rows * columns));
-  }
-  void PrintPageOfDoc(short page) override { table->PrintPage(page, pageWidth, pageHeight, printer); }
-  void DonePrinting() override { table->DonePrinting(); }
-  void PageSize() {
-    Rect paper, page;
-    short hRes = 0, vRes = 0;
-    printer->GetPageInfo(&paper, &page, &hRes, &vRes);
-    pageWidth = short(page.right - page.left);
-    pageHeight = short(page.bottom - page.top);
-  }
-  CPopTable* table;
-  CPrinter* printer = nullptr;
-  short pageWidth = 0, pageHeight = 0;
-};
 
 class CPopTablePrintTest : public UiTest {
  protected:
@@ -76,7 +48,7 @@ TEST_F(CPopTablePrintTest, EveryPageHasTheHeadersAboveAndItsNumberBelow) {
   const PopTableColDef defs[] = {{1, 150}, {2, 150}};
   table->DefineColumns(2, defs);
   table->SetObjectList(&list);
-  ListDoc doc(table);
+  PanoramaDoc doc(table);
   CPrinter printer(&doc, nullptr);
   doc.printer = &printer;
   // Paper of 672 × 772 points with half-inch margins: pages of 600 × 700,
