@@ -213,5 +213,5 @@ bool SimulateDrag(CBaseDoc* source, CBaseDoc* target, Point where, unsigned char
 void PreparePoint(CPane* pane, CWindow* window, Point* where, unsigned char select);
 
 // For searching the open documents: true when `object` is a CBaseDoc whose
-// file is the specification `spec` points at.
+// file is the one the file reference at `spec` names.
 bool CBaseDoc_FindDocBySpec(CCollaborator* object, long spec);

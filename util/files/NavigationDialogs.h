@@ -70,7 +70,7 @@ bool ChooseMacAndPC(plat::FSSpec* spec, OSType* type, const OSType* types, short
 bool CheckPCFiles(const plat::CatInfo& item);
 
 // A package is a folder whose name ends in ".app" or that carries the
-// bundle flag (0x2000). Given by folder id, the specification's parent id
+// bundle flag (0x2000). Given by folder id, the reference's parent id
 // is the folder's own id and its name and parent are looked up.
 bool IsPackage(const plat::FSSpec& spec, bool byFolderID, plat::SInt32* parent, StringPtr name);
 bool GetPackageFlag(plat::SInt16 vRefNum, plat::SInt32 parID, ConstStringPtr name);
