@@ -10,6 +10,7 @@
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CDocument.h"
 #include "platform/draw/Region.h"
+#include "platform/files/Aliases.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragDoc.h"
 
@@ -95,6 +96,14 @@ class CBaseDoc : public CDocument, public CDragDoc {
   virtual void SetWindSize(CWindow* window, Rect* rect);
   virtual void SetDragFileDef();
   virtual void SetDragFileIcon(CDragIcon* icon, unsigned long clipType);
+  // Opens one of the user's default data files from its stored alias (null
+  // when none is stored); entry `index` of string list `listId` describes
+  // the file to the user. When the alias does not lead to a file of this
+  // document's kind the user makes a new one or chooses another; cancelling
+  // is the silent cancel failure, as is a file already open in another
+  // document. Answers the alias to store back (the caller owns it), or null
+  // when the stored one still holds.
+  virtual plat::AliasRecord* OpenDefaultFileAlias(const plat::AliasRecord* alias, short listId, short index);
   // Builds the window and reads the stream; a null stream is a new document.
   virtual void BuildWindow(CDBStream* stream);
   virtual CFile* GetFileRequired();
@@ -177,6 +186,10 @@ class CBaseDoc : public CDocument, public CDragDoc {
   CPane* GetMainPane() const { return mainPane; }
 
  protected:
+  // Asks the user how to find a default data file that cannot be found:
+  // cmdChoose2Other makes a new one, cmdChoose2First chooses another,
+  // cmdCancel gives up.
+  virtual long AskForDefaultFile(ConstStringPtr message);
   // The temporary file a save writes into; the caller owns it.
   virtual CSafeTempFile* MakeSaveTempFile();
 
