@@ -354,6 +354,10 @@ void CBaseDoc::SetDragFileIcon(CDragIcon* icon, unsigned long clipType) {
   SetDragFileDef();
 }
 
+void CBaseDoc::DispatchMouseButton(plat::EventRef event, CView* view) {
+  if (gServices) gServices->DispatchMouseButton(event, view, window, static_cast<short>(menuID));
+}
+
 // ---- default data files
 
 long CBaseDoc::AskForDefaultFile(ConstStringPtr message) {

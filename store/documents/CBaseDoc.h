@@ -10,11 +10,13 @@
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CDocument.h"
 #include "platform/draw/Region.h"
+#include "platform/events/Events.h"
 #include "platform/files/Aliases.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragDoc.h"
 
 class CArray;
+class CDBEventObj;
 class CDBObject;
 class CSafeTempFile;
 class CDragIcon;
@@ -37,6 +39,10 @@ class CDocumentServices {
   virtual bool GetToolBarRect(Rect* rect) = 0;
   // The registry of the user's useful files (UsefulFileEntry), or null.
   virtual CArray* GetUsefulFiles() { return nullptr; }
+  // A mouse-button event that reached a document, with the document's
+  // window and menu.
+  virtual void DispatchMouseButton(plat::EventRef /*event*/, CView* /*view*/, CWindow* /*window*/,
+                                   short /*menuID*/) {}
 };
 CDocumentServices* DocumentServices();
 void SetDocumentServices(CDocumentServices* services);
@@ -91,6 +97,8 @@ class CBaseDoc : public CDocument, public CDragDoc {
 
   // Asked before a file of an older version is opened; false stops the opening.
   virtual bool WarnUpdateFile(plat::FSSpec* spec);
+  // Mouse-button events go to the application, with this window and menu.
+  virtual void DispatchMouseButton(plat::EventRef event, CView* view);
   virtual void SetWindName();
   virtual void GetWindSize(CWindow* window, Rect* rect);
   virtual void SetWindSize(CWindow* window, Rect* rect);
@@ -149,6 +157,14 @@ class CBaseDoc : public CDocument, public CDragDoc {
   virtual CAppleEventObject* DoQEventGetInfo();
   virtual void DoQEventDelete(CAppleEvent* event, AEDesc* result);
   virtual CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent* event);
+  // Asks the program itself, without waiting, for a new element of the
+  // class in this document; it is executed (and recorded when recording).
+  virtual void SendNewElementToThis(OSType elementClass);
+  // "sele" (the selection) is a property of type "type"; "tglP" and "cPge"
+  // of type "long", answered by the documents that have pages.
+  void AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass, DescType keyForm,
+                    const AEDesc* keyData, AEDesc* token) override;
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
   long GetClassRefID() override { return classRefID; }
 
   virtual void NewFile();
@@ -220,6 +236,9 @@ class CBaseDoc : public CDocument, public CDragDoc {
 // itself) at `where`, local to the target, animating the drag when
 // `visible`. Nothing selected fails with 9 (list 2201).
 bool SimulateDrag(CBaseDoc* source, CBaseDoc* target, Point where, unsigned char visible);
+// Records, for script recording only, the making of an object that was just
+// made: the event is sent to the program but not executed.
+void SendMakeEventAfterMake(CDBEventObj* object);
 // Makes a point local to `pane` (or, without one, to `window`) global,
 // first bringing the window forward and updating it when `select`; nothing
 // without a window.

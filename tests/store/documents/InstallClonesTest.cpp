@@ -253,3 +253,112 @@ TEST_F(InstallClonesTest, ScriptsDragTheSelectionWithinTheDocument) {
   }
   plat::UseManualClock(false);
 }
+
+namespace {
+
+constexpr OSType kClassNote = plat::FourCC("cNot");
+
+// What a script recorder took down of the program's own events.
+struct Recorded {
+  OSType eventClass = 0, eventID = 0, elementClass = 0;
+  plat::AESendMode mode = 0;
+  bool insertionGiven = false;
+};
+
+class Recorder {
+ public:
+  Recorder() {
+    plat::SetAERecordingHook([this](const AppleEvent& e, plat::AESendMode mode) {
+      Recorded r;
+      r.mode = mode;
+      plat::DescType type = 0;
+      plat::Size size = 0;
+      plat::AEGetAttributePtr(&e, plat::keyEventClassAttr, plat::typeType, &type, &r.eventClass, 4, &size);
+      plat::AEGetAttributePtr(&e, plat::keyEventIDAttr, plat::typeType, &type, &r.eventID, 4, &size);
+      plat::AEGetParamPtr(&e, keyAEObjectClass, plat::typeType, &type, &r.elementClass, 4, &size);
+      DescHolder insertion;
+      r.insertionGiven = plat::AEGetParamDesc(&e, plat::keyAEInsertHere, plat::typeWildCard, insertion.ptr()) == 0;
+      seen.push_back(r);
+    });
+  }
+  ~Recorder() { plat::SetAERecordingHook(nullptr); }
+  std::vector<Recorded> seen;
+};
+
+// Takes notes as scriptable objects, and makes them when asked by event.
+class ScriptedBoard : public NoteBoard {
+ public:
+  CDBObject* Install1Clone(unsigned short tag, Point*, long*, CDBStream* s) override {
+    if (tag != kTagNote) return nullptr;
+    TextObject read(kTagNote);
+    read.LoadDB(s);
+    auto note = std::make_unique<CDBEventObj>(kTagNote, kClassNote, 0, 0);
+    note->SetContainerDocument(this);
+    notes.push_back(read.text);
+    made.push_back(std::move(note));
+    return made.back().get();
+  }
+  CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent*) override {
+    asked.push_back(elementClass);
+    return nullptr;
+  }
+  // The test application keeps no scripting list of its documents, so the
+  // board names itself.
+  void MakeSelfDescriptor(DescType* keyForm, AEDesc* keyData) override {
+    *keyForm = plat::formName;
+    const char name[] = "Board";
+    FailOSErr(plat::AECreateDesc(plat::typeChar, name, 5, keyData));
+  }
+  std::vector<std::unique_ptr<CDBEventObj>> made;
+  std::vector<OSType> asked;
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, ObjectsInstalledWhileRecordingAreRecordedAsMadeButNotMadeAgain) {
+  struct Case {
+    const char* what;
+    long factoringMode;
+    bool recording;
+    std::size_t recorded;
+  };
+  const Case cases[] = {
+      {"recording", 1, true, 2},
+      {"always recording", 2, false, 2},
+      {"not recording", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    docApp->SetFactoring(c.factoringMode, c.recording);
+    ScriptedBoard board;
+    auto data = CloneData(80, {{kTagNote, "a"}, {kTagHotLink, "http://x"}, {kTagNote, "b"}});
+    Recorder recorder;
+    EXPECT_EQ(CodeOf([&] { board.InstallClones(data.get(), Point{0, 0}, 1L); }), 0);
+    EXPECT_EQ(board.notes, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(recorder.seen.size(), c.recorded) << "one for each object made, none for the one read past";
+    for (const Recorded& r : recorder.seen) {
+      EXPECT_EQ(r.eventClass, kAECustomSuite);
+      EXPECT_EQ(r.eventID, kAENewObject);
+      EXPECT_EQ(r.elementClass, kClassNote);
+      EXPECT_TRUE(r.insertionGiven);
+      EXPECT_EQ(r.mode & (plat::kAEDontExecute | plat::kAEAlwaysInteract), plat::kAEDontExecute | plat::kAENeverInteract)
+          << "recorded only, never asking";
+    }
+    EXPECT_TRUE(board.asked.empty()) << "the installed objects are not made a second time";
+  }
+  docApp->SetFactoring(0, false);
+}
+
+TEST_F(InstallClonesTest, ADocumentAsksTheProgramForANewElementInItselfByAnEventToBeCarriedOut) {
+  docApp->SetFactoring(2, false);
+  ScriptedBoard board;
+  Recorder recorder;
+  EXPECT_EQ(CodeOf([&] { board.SendNewElementToThis(kClassNote); }), 0);
+  docApp->SetFactoring(0, false);
+  ASSERT_EQ(recorder.seen.size(), 1u);
+  EXPECT_EQ(recorder.seen[0].eventID, kAENewObject);
+  EXPECT_EQ(recorder.seen[0].elementClass, kClassNote);
+  EXPECT_TRUE(recorder.seen[0].insertionGiven);
+  EXPECT_EQ(recorder.seen[0].mode & plat::kAEDontExecute, 0);
+  EXPECT_EQ(recorder.seen[0].mode & plat::kAEAlwaysInteract, plat::kAEAlwaysInteract);
+}
