@@ -309,6 +309,14 @@ class ScriptedBoard : public NoteBoard {
     const char name[] = "Board";
     FailOSErr(plat::AECreateDesc(plat::typeChar, name, 5, keyData));
   }
+  long CountObjects(DescType desiredClass) override {
+    return desiredClass == kClassNote ? long(made.size()) : NoteBoard::CountObjects(desiredClass);
+  }
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override {
+    if (desiredClass != kClassNote) return NoteBoard::GetElementByIndex(desiredClass, index, token);
+    if (index < 1 || index > long(made.size())) Fail(plat::errAEIllegalIndex);
+    made[std::size_t(index - 1)]->MakeToken(token);
+  }
   std::vector<std::unique_ptr<CDBEventObj>> made;
   std::vector<OSType> asked;
 };
@@ -361,4 +369,51 @@ TEST_F(InstallClonesTest, ADocumentAsksTheProgramForANewElementInItselfByAnEvent
   EXPECT_TRUE(recorder.seen[0].insertionGiven);
   EXPECT_EQ(recorder.seen[0].mode & plat::kAEDontExecute, 0);
   EXPECT_EQ(recorder.seen[0].mode & plat::kAEAlwaysInteract, plat::kAEAlwaysInteract);
+}
+
+namespace {
+
+// A board whose selection is its first note, when it has one.
+class SelectingBoard : public ScriptedBoard {
+ public:
+  CAppleEventObject* GetSelection() override { return made.empty() ? nullptr : made.front().get(); }
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, ScriptsReadTheSelectionAndSeeThePagePropertiesAsNumbers) {
+  SelectingBoard board;
+  struct Case {
+    DescType property;
+    DescType type;
+  };
+  const Case cases[] = {{plat::FourCC("sele"), plat::typeType},
+                        {plat::FourCC("tglP"), plat::typeSInt32},
+                        {plat::FourCC("cPge"), plat::typeSInt32}};
+  CAppleEventObject::BeginEvent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    const DescType property = c.property;
+    DescHolder keyData, token;
+    ASSERT_EQ(plat::AECreateDesc(plat::typeType, &property, sizeof property, keyData.ptr()), 0);
+    board.AccessObject(plat::cProperty, nullptr, 0, plat::formPropertyID, keyData.ptr(), token.ptr());
+    CAppleEventObject* object = CAppleEventObject::TokenToPtr(token.ptr());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetClassID(), plat::cProperty);
+    EXPECT_EQ(object->GetDefaultType(), c.type);
+  }
+  CAppleEventObject::EndEvent();
+
+  DescHolder none;
+  board.DoPropertyGetDataEvent(plat::FourCC("sele"), nullptr, none.ptr());
+  EXPECT_EQ(none.ptr()->descriptorType, plat::typeNull) << "nothing selected answers nothing";
+
+  auto data = CloneData(80, {{kTagNote, "a"}});
+  board.InstallClones(data.get(), Point{0, 0}, 1L);
+  DescHolder selection, expected;
+  board.DoPropertyGetDataEvent(plat::FourCC("sele"), nullptr, selection.ptr());
+  board.made.front()->MakeSelfSpecifier(expected.ptr());
+  EXPECT_EQ(selection.ptr()->descriptorType, plat::typeObjectSpecifier);
+  EXPECT_EQ(plat::AEGetDescDataSize(selection.ptr()), plat::AEGetDescDataSize(expected.ptr()));
+  EXPECT_NE(plat::AEGetDescDataSize(selection.ptr()), 0);
 }
