@@ -295,6 +295,7 @@ void CBaseDoc::SetWindName() {
   window->GetTitle(now);
   if (std::memcmp(title, now, std::size_t(title[0]) + 1) == 0) return;
   window->SetTitle(title);
+  if (gServices) gServices->WindowTitleChanged(window);
 }
 
 void CBaseDoc::GetWindSize(CWindow* w, Rect* rect) {

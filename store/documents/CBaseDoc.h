@@ -43,6 +43,8 @@ class CDocumentServices {
   // window and menu.
   virtual void DispatchMouseButton(plat::EventRef /*event*/, CView* /*view*/, CWindow* /*window*/,
                                    short /*menuID*/) {}
+  // A document window's title changed: the Window menu lists it anew.
+  virtual void WindowTitleChanged(CWindow* /*window*/) {}
 };
 CDocumentServices* DocumentServices();
 void SetDocumentServices(CDocumentServices* services);

@@ -605,3 +605,63 @@ TEST_F(BaseDocTest, ADefaultFileOpenInAnotherDocumentIsBroughtForwardAndNotOpene
   EXPECT_EQ(alerts.shown, std::vector<long>{2002 * 1000 + 9});
   EXPECT_TRUE(doc.messages.empty());
 }
+
+namespace {
+
+// What a document tells the application about its window.
+class WindowServices : public TestServices {
+ public:
+  void WindowTitleChanged(CWindow* w) override { retitled.push_back(w); }
+  void DispatchMouseButton(plat::EventRef event, CView* view, CWindow* w, short menu) override {
+    clicks.push_back({event, view, w, menu});
+  }
+  struct Click {
+    plat::EventRef event;
+    CView* view;
+    CWindow* window;
+    short menuID;
+  };
+  std::vector<CWindow*> retitled;
+  std::vector<Click> clicks;
+};
+
+// A note document with a window of its own.
+class WindowedNoteDoc : public NoteDoc {
+ public:
+  WindowedNoteDoc() {
+    SetBuildsWindow(true);
+    SetMenuID(2300);
+  }
+  void BuildWindow(CDBStream* s) override {
+    const Rect bounds{80, 60, 280, 360};
+    SetWindow(new CWindow(&bounds, false, kProcZoomDocument, false, true, this));
+    if (s) LoadDB(s);
+  }
+};
+
+}  // namespace
+
+TEST_F(BaseDocTest, TheWindowMenuHearsOfATitleOnlyWhenItReallyChanges) {
+  plat::AddResource({plat::FourCC("STR#"), kDocumentStrings, "", {"quitting", "closing", "Undo ", "Redo ", "untitled"}});
+  WindowServices services;
+  SetDocumentServices(&services);
+  WindowedNoteDoc doc;
+  doc.NewFile();
+  ASSERT_NE(doc.GetWindow(), nullptr);
+  ASSERT_EQ(services.retitled.size(), 1u) << "the new window's title";
+  doc.SetWindName();
+  EXPECT_EQ(services.retitled.size(), 1u) << "the same title again is no change";
+  plat::FSSpec spec = SpecOf(folder / "untitled2");
+  ASSERT_TRUE(doc.DoSaveAs(&spec));
+  EXPECT_EQ(services.retitled.size(), 2u) << "saved under a new name";
+  plat::FSSpec renamed = SpecOf(folder / "Untitled2");
+  ASSERT_TRUE(doc.DoSaveAs(&renamed));
+  EXPECT_EQ(services.retitled.size(), 3u) << "a change of case alone is a change";
+  for (CWindow* w : services.retitled) EXPECT_EQ(w, doc.GetWindow());
+
+  doc.DispatchMouseButton(nullptr, nullptr);
+  SetDocumentServices(nullptr);
+  ASSERT_EQ(services.clicks.size(), 1u);
+  EXPECT_EQ(services.clicks[0].window, doc.GetWindow());
+  EXPECT_EQ(services.clicks[0].menuID, 2300) << "the application hears which menu the document has";
+}
