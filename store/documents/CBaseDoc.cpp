@@ -9,11 +9,13 @@
 #include "framework/app/AppGlobals.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
+#include "framework/core/PStrings.h"
 #include "framework/core/ThreadSafe.h"
 #include "framework/menus/CBartender.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/cursors/Cursors.h"
 #include "platform/draw/Region.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -22,6 +24,9 @@
 #include "platform/windows/Screens.h"
 #include "store/documents/CDBStreamFile.h"
 #include "store/objects/StoreIds.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "util/files/FileTypes.h"
 #include "util/files/OfficeScan.h"
 #include "util/services/StandardDialogService.h"
 
@@ -32,6 +37,13 @@ constexpr short kClassCBaseDoc = 5000;
 constexpr short kToolBarTopLimit = 69;
 constexpr short kGeneralAlertList = 2002;
 constexpr short kFileRequiredAlert = 10;
+constexpr short kAlreadyOpenAlert = 9;
+constexpr short kDefaultFileMissingMsg = 42;
+// Titles (button-title list) of the choice offered for a missing default
+// file: make a new one, choose another, cancel.
+constexpr short kNewFileButton = 74;
+constexpr short kChooseFileButton = 38;
+constexpr short kCancelButton = 2;
 // Where files up to version 53 kept their window preferences.
 constexpr OSType kOldPrefsType = FourCC("dPrf");
 constexpr short kOldPrefsID = -287;
@@ -283,6 +295,7 @@ void CBaseDoc::SetWindName() {
   window->GetTitle(now);
   if (std::memcmp(title, now, std::size_t(title[0]) + 1) == 0) return;
   window->SetTitle(title);
+  if (gServices) gServices->WindowTitleChanged(window);
 }
 
 void CBaseDoc::GetWindSize(CWindow* w, Rect* rect) {
@@ -340,6 +353,83 @@ void CBaseDoc::SetDragFileIcon(CDragIcon* icon, unsigned long clipType) {
   dragIcon = icon;
   dragClipType = clipType;
   SetDragFileDef();
+}
+
+void CBaseDoc::DispatchMouseButton(plat::EventRef event, CView* view) {
+  if (gServices) gServices->DispatchMouseButton(event, view, window, static_cast<short>(menuID));
+}
+
+// ---- default data files
+
+long CBaseDoc::AskForDefaultFile(ConstStringPtr message) {
+  return Choose2Dialog(message, kNewFileButton, kChooseFileButton, kCancelButton);
+}
+
+plat::AliasRecord* CBaseDoc::OpenDefaultFileAlias(const plat::AliasRecord* alias, short listId, short index) {
+  plat::SetCursorID(plat::kWatchCursor);
+  plat::FSSpec spec{};
+  bool found = false, updated = false;
+  plat::AliasRecord resolved;
+  if (alias) {
+    resolved = *alias;
+    bool isFolder = false;
+    found = plat::ResolveAlias(&resolved, &spec, &updated, &isFolder) == plat::noErr && !isFolder;
+  }
+  bool fits = false;
+  if (found) {
+    plat::FInfo info;
+    if (plat::FSpGetFInfo(spec, &info) == plat::noErr) {
+      if (info.fdType != fileType) {
+        // Files copied from other systems carry their kind only in the name.
+        if (const OSType byName = PCFileType2Mac(FName2FileType(spec.name))) {
+          info.fdType = byName;
+          info.fdCreator = gSignature;
+        }
+      }
+      fits = info.fdType == fileType && info.fdCreator == gSignature;
+    }
+  }
+
+  std::unique_ptr<plat::AliasRecord> answer;
+  if (!found || !fits) {
+    std::string described, message;
+    plat::GetIndString(described, listId, index);
+    plat::GetIndString(message, kGeneralAlertList, kDefaultFileMissingMsg);
+    Str255 text;
+    PutPString(text, ReplaceParam(message, described, 0));
+    for (bool chosen = false; !chosen;) {
+      switch (AskForDefaultFile(text)) {
+        case cmdChoose2Other:
+          if (DoSaveFileAs() && file) {
+            file->GetFSSpec(&spec);
+            // Opened again below, as any default file is.
+            delete file;
+            file = nullptr;
+            chosen = true;
+          }
+          break;
+        case cmdChoose2First:
+          chosen = gServices && gServices->ChooseTypeFile(fileType, &spec);
+          break;
+        default:
+          // Without a file there is nothing to open.
+          Failure(kFailCancelled, 0);
+      }
+    }
+    answer = std::make_unique<plat::AliasRecord>();
+    if (plat::NewAlias(spec, answer.get()) != plat::noErr) answer.reset();
+  } else if (updated) {
+    answer = std::make_unique<plat::AliasRecord>(resolved);
+  }
+
+  if (CDocument* open = gServices ? gServices->MatchDirectorDoc(spec, fileType) : nullptr) {
+    if (!hidden && open->GetWindow()) open->GetWindow()->Select();
+    if (CStandardDialogService* dialogs = StandardDialogService())
+      dialogs->AlertDialogString(kGeneralAlertList, kAlreadyOpenAlert);
+    Failure(kFailCancelled, 0);
+  }
+  OpenFSFile(&spec);
+  return answer.release();
 }
 
 // ---- window preferences

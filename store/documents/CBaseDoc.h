@@ -10,10 +10,13 @@
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CDocument.h"
 #include "platform/draw/Region.h"
+#include "platform/events/Events.h"
+#include "platform/files/Aliases.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragDoc.h"
 
 class CArray;
+class CDBEventObj;
 class CDBObject;
 class CSafeTempFile;
 class CDragIcon;
@@ -36,6 +39,12 @@ class CDocumentServices {
   virtual bool GetToolBarRect(Rect* rect) = 0;
   // The registry of the user's useful files (UsefulFileEntry), or null.
   virtual CArray* GetUsefulFiles() { return nullptr; }
+  // A mouse-button event that reached a document, with the document's
+  // window and menu.
+  virtual void DispatchMouseButton(plat::EventRef /*event*/, CView* /*view*/, CWindow* /*window*/,
+                                   short /*menuID*/) {}
+  // A document window's title changed: the Window menu lists it anew.
+  virtual void WindowTitleChanged(CWindow* /*window*/) {}
 };
 CDocumentServices* DocumentServices();
 void SetDocumentServices(CDocumentServices* services);
@@ -90,11 +99,21 @@ class CBaseDoc : public CDocument, public CDragDoc {
 
   // Asked before a file of an older version is opened; false stops the opening.
   virtual bool WarnUpdateFile(plat::FSSpec* spec);
+  // Mouse-button events go to the application, with this window and menu.
+  virtual void DispatchMouseButton(plat::EventRef event, CView* view);
   virtual void SetWindName();
   virtual void GetWindSize(CWindow* window, Rect* rect);
   virtual void SetWindSize(CWindow* window, Rect* rect);
   virtual void SetDragFileDef();
   virtual void SetDragFileIcon(CDragIcon* icon, unsigned long clipType);
+  // Opens one of the user's default data files from its stored alias (null
+  // when none is stored); entry `index` of string list `listId` describes
+  // the file to the user. When the alias does not lead to a file of this
+  // document's kind the user makes a new one or chooses another; cancelling
+  // is the silent cancel failure, as is a file already open in another
+  // document. Answers the alias to store back (the caller owns it), or null
+  // when the stored one still holds.
+  virtual plat::AliasRecord* OpenDefaultFileAlias(const plat::AliasRecord* alias, short listId, short index);
   // Builds the window and reads the stream; a null stream is a new document.
   virtual void BuildWindow(CDBStream* stream);
   virtual CFile* GetFileRequired();
@@ -140,6 +159,14 @@ class CBaseDoc : public CDocument, public CDragDoc {
   virtual CAppleEventObject* DoQEventGetInfo();
   virtual void DoQEventDelete(CAppleEvent* event, AEDesc* result);
   virtual CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent* event);
+  // Asks the program itself, without waiting, for a new element of the
+  // class in this document; it is executed (and recorded when recording).
+  virtual void SendNewElementToThis(OSType elementClass);
+  // "sele" (the selection) is a property of type "type"; "tglP" and "cPge"
+  // of type "long", answered by the documents that have pages.
+  void AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass, DescType keyForm,
+                    const AEDesc* keyData, AEDesc* token) override;
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
   long GetClassRefID() override { return classRefID; }
 
   virtual void NewFile();
@@ -177,6 +204,10 @@ class CBaseDoc : public CDocument, public CDragDoc {
   CPane* GetMainPane() const { return mainPane; }
 
  protected:
+  // Asks the user how to find a default data file that cannot be found:
+  // cmdChoose2Other makes a new one, cmdChoose2First chooses another,
+  // cmdCancel gives up.
+  virtual long AskForDefaultFile(ConstStringPtr message);
   // The temporary file a save writes into; the caller owns it.
   virtual CSafeTempFile* MakeSaveTempFile();
 
@@ -207,6 +238,9 @@ class CBaseDoc : public CDocument, public CDragDoc {
 // itself) at `where`, local to the target, animating the drag when
 // `visible`. Nothing selected fails with 9 (list 2201).
 bool SimulateDrag(CBaseDoc* source, CBaseDoc* target, Point where, unsigned char visible);
+// Records, for script recording only, the making of an object that was just
+// made: the event is sent to the program but not executed.
+void SendMakeEventAfterMake(CDBEventObj* object);
 // Makes a point local to `pane` (or, without one, to `window`) global,
 // first bringing the window forward and updating it when `select`; nothing
 // without a window.

@@ -2,8 +2,10 @@
 #include <memory>
 #include <vector>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "store/documents/CBaseDoc.h"
+#include "store/objects/CDBEventObj.h"
 #include "store/objects/CDBObject.h"
 #include "store/objects/StoreIds.h"
 #include "ui/controls/ControlClassIds.h"
@@ -72,7 +74,10 @@ void CBaseDoc::InstallClones(CDBStream* stream, Point where, long context) {
       unsigned char bytes[2];
       stream->LookNextPart(bytes, 2);
       const auto tag = static_cast<unsigned short>((bytes[0] << 8) | bytes[1]);
-      Install1Clone(tag, &where, &context, stream);
+      CDBObject* made = Install1Clone(tag, &where, &context, stream);
+      // Scripts being recorded get the making of every scriptable object.
+      if (made && gApplication && gApplication->Factoring())
+        if (auto* scriptable = dynamic_cast<CDBEventObj*>(made)) SendMakeEventAfterMake(scriptable);
       if (stream->GetLoadPosition() == before)
         DiscardObject(tag, stream);
       else

@@ -7,6 +7,7 @@
 #include <string>
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/scripting/CAppleEventObject.h"
+#include "framework/scripting/CProperty.h"
 #include "framework/scripting/ScriptingTypes.h"
 #include "framework/views/CPane.h"
 #include "framework/windows/CWindow.h"
@@ -22,6 +23,14 @@ namespace {
 constexpr short kGrabInset = 10;
 constexpr DescType kWindowElements = FourCC("cwin");
 constexpr short kWindowNameList = 2200;
+constexpr DescType kPropSelection = FourCC("sele");
+constexpr DescType kPropTogglePage = FourCC("tglP");
+constexpr DescType kPropCurrentPage = FourCC("cPge");
+// A new element asked for by the document itself is executed, and the user
+// may be asked about it.
+constexpr long kNewElementMode = plat::kAEAlwaysInteract;
+// A made object is only recorded: never executed, never asking.
+constexpr long kRecordMakeMode = plat::kAEDontExecute | plat::kAENeverInteract;
 
 [[noreturn]] void FailBadTarget() { Failure(kErrBadDragTarget, SpecifyMsg(kTableErrorList, kErrBadDragTarget)); }
 
@@ -123,6 +132,46 @@ CAppleEventObject* CBaseDoc::DoQEventGetInfo() {
   if (!window) FailEvent();
   window->Select();
   return window;
+}
+
+void CBaseDoc::SendNewElementToThis(OSType elementClass) {
+  DescHolder event;
+  MakeEventToThis(kAECustomSuite, kAENewObject, false, event.ptr());
+  FailOSErr(plat::AEPutParamPtr(event.ptr(), keyAEObjectClass, plat::typeType, &elementClass, sizeof elementClass));
+  AddInsertToEvent(this, event.ptr());
+  SendEventNoReply(event.ptr(), kNewElementMode);
+}
+
+void SendMakeEventAfterMake(CDBEventObj* object) {
+  FailNIL(object);
+  CAppleEventObject* container = object->GetContainer();
+  FailNIL(container);
+  DescHolder event;
+  container->MakeEventToThis(kAECustomSuite, kAENewObject, false, event.ptr());
+  object->StoreAE(event.ptr());
+  AddInsertToEvent(container, event.ptr());
+  container->SendEventNoReply(event.ptr(), kRecordMakeMode);
+}
+
+void CBaseDoc::AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass,
+                            DescType keyForm, const AEDesc* keyData, AEDesc* token) {
+  if (desiredClass == plat::cProperty && keyData && keyData->descriptorType == plat::typeType) {
+    DescType property = 0;
+    plat::AEGetDescData(keyData, &property, sizeof property);
+    if (property == kPropSelection) return (new CProperty(this, property, plat::typeType))->MakeToken(token);
+    if (property == kPropTogglePage || property == kPropCurrentPage)
+      return (new CProperty(this, property, plat::typeSInt32))->MakeToken(token);
+  }
+  CDocument::AccessObject(desiredClass, container, containerClass, keyForm, keyData, token);
+}
+
+void CBaseDoc::DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) {
+  if (property == kPropSelection) {
+    // Nothing selected answers nothing.
+    if (CAppleEventObject* selection = GetSelection()) selection->MakeSelfSpecifier(result);
+    return;
+  }
+  CDocument::DoPropertyGetDataEvent(property, requestedType, result);
 }
 
 void CBaseDoc::DoQEventDelete(CAppleEvent*, AEDesc*) { FailEvent(); }

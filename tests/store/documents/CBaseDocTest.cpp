@@ -2,15 +2,20 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/draw/Region.h"
 #include "platform/draw/Screen.h"
 #include "platform/windows/Screens.h"
 #include "store/documents/CBaseDoc.h"
 #include "store/objects/StoreIds.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "util/services/StandardDialogService.h"
 #include "util/files/FileRegistries.h"
 #include "tests/framework/documents/DocFixture.h"
 #include "tests/platform/files/FileSizeLimit.h"
@@ -430,4 +435,215 @@ TEST_F(BaseDocTest, AnUntitledDocumentAsksTheApplicationForAFileWhenOneIsRequire
   }
   SetDocumentServices(nullptr);
   EXPECT_EQ(Contents(folder / "Order labels"), NoteFile(80, "labels", {}));
+}
+
+namespace {
+
+// Records the alerts documents show.
+class AlertLog : public CStandardDialogService {
+ public:
+  void AlertDialog(ConstStringPtr) override { shown.push_back(-1); }
+  void AlertDialogString(short listId, short index) override { shown.push_back(listId * 1000 + index); }
+  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return false; }
+  std::vector<long> shown;
+};
+
+// The user's answers to the choice offered for a default file, in turn;
+// records the messages shown.
+class DefaultFileDoc : public NoteDoc {
+ public:
+  long AskForDefaultFile(ConstStringPtr message) override {
+    messages.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
+    if (answers.empty()) return cmdCancel;
+    const long a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  std::vector<long> answers;
+  std::vector<std::string> messages;
+};
+
+class ChoosingServices : public TestServices {
+ public:
+  bool ChooseTypeFile(OSType type, plat::FSSpec* spec) override {
+    chooseType = type;
+    if (!choose) return false;
+    *spec = *choose;
+    return true;
+  }
+  CDocument* MatchDirectorDoc(const plat::FSSpec& spec, OSType) override {
+    return openDoc && openSpec && spec.name[0] == openSpec->name[0] &&
+                   std::equal(spec.name + 1, spec.name + 1 + spec.name[0], openSpec->name + 1)
+               ? openDoc
+               : nullptr;
+  }
+  const plat::FSSpec* choose = nullptr;
+  OSType chooseType = 0;
+  CDocument* openDoc = nullptr;
+  const plat::FSSpec* openSpec = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BaseDocTest, ADefaultFileThatCannotBeFoundIsMadeOrChosenByTheUser) {
+  std::vector<std::string> alerts(41, "");
+  alerts.push_back("The ^0 could not be found.");
+  plat::AddResource({plat::FourCC("STR#"), 2002, "", alerts});
+  plat::AddResource({plat::FourCC("STR#"), 7001, "", {"customer list", "catalogue"}});
+  plat::AddResource({plat::FourCC("STR#"), kDocumentStrings, "", {"quitting", "closing", "Undo ", "Redo ", "untitled"}});
+  // A file of the document's kind, one of another kind, one of the kind
+  // chosen by the user.
+  const fs::path good = folder / "Customers";
+  const fs::path chosenPath = folder / "Chosen customers";
+  for (const fs::path& p : {good, chosenPath}) {
+    NoteDoc maker;
+    maker.text = p.filename().string();
+    plat::FSSpec spec = SpecOf(p);
+    ASSERT_TRUE(maker.DoSaveAs(&spec));
+  }
+  const fs::path foreign = Put("Customers.txt", "plain text");
+  const plat::FSSpec chosen = SpecOf(chosenPath);
+  const plat::FSSpec made = SpecOf(folder / "New customers");
+
+  auto aliasOf = [](const fs::path& p) {
+    plat::AliasRecord a;
+    EXPECT_EQ(plat::NewAlias(SpecOf(p), &a), plat::noErr);
+    return a;
+  };
+  struct Case {
+    const char* name;
+    const fs::path* stored;  // null: no alias stored
+    std::vector<long> answers;
+    bool asked;
+    short code;
+    const char* opened;  // the text of the file the document opened
+    const char* answered;  // the file the answered alias leads to; null: none answered
+  };
+  const Case cases[] = {
+      {"a stored file of the kind opens without a question", &good, {}, false, 0, "Customers", nullptr},
+      {"no stored file: the user chooses one", nullptr, {cmdChoose2First}, true, 0, "Chosen customers",
+       "Chosen customers"},
+      {"a file of another kind: the user cancels", &foreign, {cmdCancel}, true, kFailCancelled, nullptr, nullptr},
+      {"no stored file: the user makes a new one", nullptr, {cmdChoose2Other}, true, 0, "", "New customers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder / "New customers");
+    ChoosingServices services;
+    services.choose = &chosen;
+    services.answer = &made;
+    SetDocumentServices(&services);
+    DefaultFileDoc doc;
+    doc.answers = c.answers;
+    std::unique_ptr<plat::AliasRecord> stored;
+    if (c.stored) stored = std::make_unique<plat::AliasRecord>(aliasOf(*c.stored));
+    plat::AliasRecord* answered = nullptr;
+    EXPECT_EQ(CodeOf([&] { answered = doc.OpenDefaultFileAlias(stored.get(), 7001, 1); }), c.code);
+    std::unique_ptr<plat::AliasRecord> owned(answered);
+    SetDocumentServices(nullptr);
+
+    EXPECT_EQ(!doc.messages.empty(), c.asked);
+    if (c.asked) {
+      EXPECT_EQ(doc.messages.front(), "The customer list could not be found.");
+      EXPECT_EQ(doc.messages.size(), c.answers.size()) << "asked once for each answer";
+    }
+    if (c.opened) {
+      ASSERT_NE(doc.GetFile(), nullptr);
+      EXPECT_EQ(doc.text, c.opened);
+    } else {
+      EXPECT_EQ(doc.GetFile(), nullptr);
+    }
+    ASSERT_EQ(answered != nullptr, c.answered != nullptr);
+    if (answered) {
+      plat::FSSpec target;
+      bool changed = false;
+      ASSERT_EQ(plat::ResolveAlias(answered, &target, &changed), plat::noErr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.name + 1), target.name[0]), c.answered);
+    }
+  }
+  EXPECT_EQ(Contents(foreign), "plain text") << "a file of another kind is never touched";
+}
+
+TEST_F(BaseDocTest, ADefaultFileOpenInAnotherDocumentIsBroughtForwardAndNotOpenedTwice) {
+  const fs::path path = folder / "Catalogue";
+  NoteDoc other;
+  other.text = "spring";
+  plat::FSSpec spec = SpecOf(path);
+  ASSERT_TRUE(other.DoSaveAs(&spec));
+  ChoosingServices services;
+  services.openDoc = &other;
+  services.openSpec = &spec;
+  SetDocumentServices(&services);
+  AlertLog alerts;
+  CStandardDialogService* before = StandardDialogService();
+  SetStandardDialogService(&alerts);
+  DefaultFileDoc doc;
+  plat::AliasRecord stored;
+  ASSERT_EQ(plat::NewAlias(spec, &stored), plat::noErr);
+  EXPECT_EQ(CodeOf([&] { delete doc.OpenDefaultFileAlias(&stored, 7001, 2); }), kFailCancelled);
+  SetStandardDialogService(before);
+  SetDocumentServices(nullptr);
+  EXPECT_EQ(doc.GetFile(), nullptr);
+  EXPECT_EQ(alerts.shown, std::vector<long>{2002 * 1000 + 9});
+  EXPECT_TRUE(doc.messages.empty());
+}
+
+namespace {
+
+// What a document tells the application about its window.
+class WindowServices : public TestServices {
+ public:
+  void WindowTitleChanged(CWindow* w) override { retitled.push_back(w); }
+  void DispatchMouseButton(plat::EventRef event, CView* view, CWindow* w, short menu) override {
+    clicks.push_back({event, view, w, menu});
+  }
+  struct Click {
+    plat::EventRef event;
+    CView* view;
+    CWindow* window;
+    short menuID;
+  };
+  std::vector<CWindow*> retitled;
+  std::vector<Click> clicks;
+};
+
+// A note document with a window of its own.
+class WindowedNoteDoc : public NoteDoc {
+ public:
+  WindowedNoteDoc() {
+    SetBuildsWindow(true);
+    SetMenuID(2300);
+  }
+  void BuildWindow(CDBStream* s) override {
+    const Rect bounds{80, 60, 280, 360};
+    SetWindow(new CWindow(&bounds, false, kProcZoomDocument, false, true, this));
+    if (s) LoadDB(s);
+  }
+};
+
+}  // namespace
+
+TEST_F(BaseDocTest, TheWindowMenuHearsOfATitleOnlyWhenItReallyChanges) {
+  plat::AddResource({plat::FourCC("STR#"), kDocumentStrings, "", {"quitting", "closing", "Undo ", "Redo ", "untitled"}});
+  WindowServices services;
+  SetDocumentServices(&services);
+  WindowedNoteDoc doc;
+  doc.NewFile();
+  ASSERT_NE(doc.GetWindow(), nullptr);
+  ASSERT_EQ(services.retitled.size(), 1u) << "the new window's title";
+  doc.SetWindName();
+  EXPECT_EQ(services.retitled.size(), 1u) << "the same title again is no change";
+  plat::FSSpec spec = SpecOf(folder / "untitled2");
+  ASSERT_TRUE(doc.DoSaveAs(&spec));
+  EXPECT_EQ(services.retitled.size(), 2u) << "saved under a new name";
+  plat::FSSpec renamed = SpecOf(folder / "Untitled2");
+  ASSERT_TRUE(doc.DoSaveAs(&renamed));
+  EXPECT_EQ(services.retitled.size(), 3u) << "a change of case alone is a change";
+  for (CWindow* w : services.retitled) EXPECT_EQ(w, doc.GetWindow());
+
+  doc.DispatchMouseButton(nullptr, nullptr);
+  SetDocumentServices(nullptr);
+  ASSERT_EQ(services.clicks.size(), 1u);
+  EXPECT_EQ(services.clicks[0].window, doc.GetWindow());
+  EXPECT_EQ(services.clicks[0].menuID, 2300) << "the application hears which menu the document has";
 }

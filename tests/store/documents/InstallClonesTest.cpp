@@ -253,3 +253,167 @@ TEST_F(InstallClonesTest, ScriptsDragTheSelectionWithinTheDocument) {
   }
   plat::UseManualClock(false);
 }
+
+namespace {
+
+constexpr OSType kClassNote = plat::FourCC("cNot");
+
+// What a script recorder took down of the program's own events.
+struct Recorded {
+  OSType eventClass = 0, eventID = 0, elementClass = 0;
+  plat::AESendMode mode = 0;
+  bool insertionGiven = false;
+};
+
+class Recorder {
+ public:
+  Recorder() {
+    plat::SetAERecordingHook([this](const AppleEvent& e, plat::AESendMode mode) {
+      Recorded r;
+      r.mode = mode;
+      plat::DescType type = 0;
+      plat::Size size = 0;
+      plat::AEGetAttributePtr(&e, plat::keyEventClassAttr, plat::typeType, &type, &r.eventClass, 4, &size);
+      plat::AEGetAttributePtr(&e, plat::keyEventIDAttr, plat::typeType, &type, &r.eventID, 4, &size);
+      plat::AEGetParamPtr(&e, keyAEObjectClass, plat::typeType, &type, &r.elementClass, 4, &size);
+      DescHolder insertion;
+      r.insertionGiven = plat::AEGetParamDesc(&e, plat::keyAEInsertHere, plat::typeWildCard, insertion.ptr()) == 0;
+      seen.push_back(r);
+    });
+  }
+  ~Recorder() { plat::SetAERecordingHook(nullptr); }
+  std::vector<Recorded> seen;
+};
+
+// Takes notes as scriptable objects, and makes them when asked by event.
+class ScriptedBoard : public NoteBoard {
+ public:
+  CDBObject* Install1Clone(unsigned short tag, Point*, long*, CDBStream* s) override {
+    if (tag != kTagNote) return nullptr;
+    TextObject read(kTagNote);
+    read.LoadDB(s);
+    auto note = std::make_unique<CDBEventObj>(kTagNote, kClassNote, 0, 0);
+    note->SetContainerDocument(this);
+    notes.push_back(read.text);
+    made.push_back(std::move(note));
+    return made.back().get();
+  }
+  CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent*) override {
+    asked.push_back(elementClass);
+    return nullptr;
+  }
+  // The test application keeps no scripting list of its documents, so the
+  // board names itself.
+  void MakeSelfDescriptor(DescType* keyForm, AEDesc* keyData) override {
+    *keyForm = plat::formName;
+    const char name[] = "Board";
+    FailOSErr(plat::AECreateDesc(plat::typeChar, name, 5, keyData));
+  }
+  long CountObjects(DescType desiredClass) override {
+    return desiredClass == kClassNote ? long(made.size()) : NoteBoard::CountObjects(desiredClass);
+  }
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override {
+    if (desiredClass != kClassNote) return NoteBoard::GetElementByIndex(desiredClass, index, token);
+    if (index < 1 || index > long(made.size())) Fail(plat::errAEIllegalIndex);
+    made[std::size_t(index - 1)]->MakeToken(token);
+  }
+  std::vector<std::unique_ptr<CDBEventObj>> made;
+  std::vector<OSType> asked;
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, ObjectsInstalledWhileRecordingAreRecordedAsMadeButNotMadeAgain) {
+  struct Case {
+    const char* what;
+    long factoringMode;
+    bool recording;
+    std::size_t recorded;
+  };
+  const Case cases[] = {
+      {"recording", 1, true, 2},
+      {"always recording", 2, false, 2},
+      {"not recording", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    docApp->SetFactoring(c.factoringMode, c.recording);
+    ScriptedBoard board;
+    auto data = CloneData(80, {{kTagNote, "a"}, {kTagHotLink, "http://x"}, {kTagNote, "b"}});
+    Recorder recorder;
+    EXPECT_EQ(CodeOf([&] { board.InstallClones(data.get(), Point{0, 0}, 1L); }), 0);
+    EXPECT_EQ(board.notes, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(recorder.seen.size(), c.recorded) << "one for each object made, none for the one read past";
+    for (const Recorded& r : recorder.seen) {
+      EXPECT_EQ(r.eventClass, kAECustomSuite);
+      EXPECT_EQ(r.eventID, kAENewObject);
+      EXPECT_EQ(r.elementClass, kClassNote);
+      EXPECT_TRUE(r.insertionGiven);
+      EXPECT_EQ(r.mode & (plat::kAEDontExecute | plat::kAEAlwaysInteract), plat::kAEDontExecute | plat::kAENeverInteract)
+          << "recorded only, never asking";
+    }
+    EXPECT_TRUE(board.asked.empty()) << "the installed objects are not made a second time";
+  }
+  docApp->SetFactoring(0, false);
+}
+
+TEST_F(InstallClonesTest, ADocumentAsksTheProgramForANewElementInItselfByAnEventToBeCarriedOut) {
+  docApp->SetFactoring(2, false);
+  ScriptedBoard board;
+  Recorder recorder;
+  EXPECT_EQ(CodeOf([&] { board.SendNewElementToThis(kClassNote); }), 0);
+  docApp->SetFactoring(0, false);
+  ASSERT_EQ(recorder.seen.size(), 1u);
+  EXPECT_EQ(recorder.seen[0].eventID, kAENewObject);
+  EXPECT_EQ(recorder.seen[0].elementClass, kClassNote);
+  EXPECT_TRUE(recorder.seen[0].insertionGiven);
+  EXPECT_EQ(recorder.seen[0].mode & plat::kAEDontExecute, 0);
+  EXPECT_EQ(recorder.seen[0].mode & plat::kAEAlwaysInteract, plat::kAEAlwaysInteract);
+}
+
+namespace {
+
+// A board whose selection is its first note, when it has one.
+class SelectingBoard : public ScriptedBoard {
+ public:
+  CAppleEventObject* GetSelection() override { return made.empty() ? nullptr : made.front().get(); }
+};
+
+}  // namespace
+
+TEST_F(InstallClonesTest, ScriptsReadTheSelectionAndSeeThePagePropertiesAsNumbers) {
+  SelectingBoard board;
+  struct Case {
+    DescType property;
+    DescType type;
+  };
+  const Case cases[] = {{plat::FourCC("sele"), plat::typeType},
+                        {plat::FourCC("tglP"), plat::typeSInt32},
+                        {plat::FourCC("cPge"), plat::typeSInt32}};
+  CAppleEventObject::BeginEvent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    const DescType property = c.property;
+    DescHolder keyData, token;
+    ASSERT_EQ(plat::AECreateDesc(plat::typeType, &property, sizeof property, keyData.ptr()), 0);
+    board.AccessObject(plat::cProperty, nullptr, 0, plat::formPropertyID, keyData.ptr(), token.ptr());
+    CAppleEventObject* object = CAppleEventObject::TokenToPtr(token.ptr());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetClassID(), plat::cProperty);
+    EXPECT_EQ(object->GetDefaultType(), c.type);
+  }
+  CAppleEventObject::EndEvent();
+
+  DescHolder none;
+  board.DoPropertyGetDataEvent(plat::FourCC("sele"), nullptr, none.ptr());
+  EXPECT_EQ(none.ptr()->descriptorType, plat::typeNull) << "nothing selected answers nothing";
+
+  auto data = CloneData(80, {{kTagNote, "a"}});
+  board.InstallClones(data.get(), Point{0, 0}, 1L);
+  DescHolder selection, expected;
+  board.DoPropertyGetDataEvent(plat::FourCC("sele"), nullptr, selection.ptr());
+  board.made.front()->MakeSelfSpecifier(expected.ptr());
+  EXPECT_EQ(selection.ptr()->descriptorType, plat::typeObjectSpecifier);
+  EXPECT_EQ(plat::AEGetDescDataSize(selection.ptr()), plat::AEGetDescDataSize(expected.ptr()));
+  EXPECT_NE(plat::AEGetDescDataSize(selection.ptr()), 0);
+}
