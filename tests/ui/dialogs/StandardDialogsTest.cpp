@@ -153,7 +153,25 @@ TEST_F(StandardDialogsTest, TheChoiceAnswersTheCommandOfTheButtonPressed) {
   ToP("Keep the changes to Smith?", message);
   for (const Case& c : cases) {
     user.steps.push_back([&](CWindow*) { PostKey(c.key, c.keyCode, c.modifiers); });
-    EXPECT_EQ(Choose2Dialog(message, 0, 0, 5), c.expected) << c.name;
+    EXPECT_EQ(Choose2Dialog(message, 5, 0, 0), c.expected) << c.name;
+  }
+  // The button the first title names answers the other choice and the one
+  // the third names cancels, whatever they say.
+  for (short item : {2, 3}) {
+    user.steps.push_back([&](CWindow* w) {
+      auto* button = dynamic_cast<CPane*>(w->FindViewByID(item));
+      ASSERT_NE(button, nullptr);
+      LongRect frame;
+      button->GetFrame(&frame);
+      Rect r;
+      button->FrameToWindR(&frame, &r);
+      const Rect content = Bounds(w);
+      const Point p{short(content.top + (r.top + r.bottom) / 2), short(content.left + (r.left + r.right) / 2)};
+      plat::ScriptMouse({{p, true}, {p, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
+    });
+    EXPECT_EQ(Choose2Dialog(message, 5, 0, 4), item == 2 ? cmdChoose2Other : cmdCancel) << item;
   }
 }
 
