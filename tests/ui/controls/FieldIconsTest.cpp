@@ -67,6 +67,10 @@ TEST_F(FieldIconsTest, TheDateFieldShowsItsArrowsAndItsLookUpButton) {
   const Rect lower{short(mid + 1), short(a.left + 2), short(a.bottom - 2), short(a.right - 2)};
   EXPECT_EQ(RowWidths(upper), (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(RowWidths(lower), (std::vector<int>{5, 3, 1}));
+  // The icon list's arrows start two pixels in; the triangle drawn when the
+  // list is missing sits one further right.
+  EXPECT_EQ(Px(w, a.left + 2, a.top + 5), kBlackPx);
+  EXPECT_EQ(Px(w, a.left + 2, mid + 2), kBlackPx);
 
   Rect look = InWindow(field);
   look.left = short(look.left + 75);
