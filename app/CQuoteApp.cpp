@@ -10,6 +10,7 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "ui/controls/CDateLookBtn.h"
+#include "ui/controls/CDateSlider.h"
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
@@ -26,7 +27,7 @@ constexpr Rect kFirstWindowBounds{0, 0, 320, 480};
 constexpr unsigned char kUntitled[] = "\x08Untitled";
 }  // namespace
 
-CQuoteApp::CQuoteApp() {
+CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gUserPreferences = this;
   SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
@@ -45,6 +46,13 @@ void CQuoteApp::MakeHelpers() {
 void CQuoteApp::Idle(EventRef event) {
   CApplication::Idle(event);
   Cicl8Icon::HideAboutText();
+  // The clock may also be put back, so any change counts, with its sign.
+  const LongDateTime today = StartOfToday();
+  if (today != todayStart) {
+    LongDateTime moved = today - todayStart;
+    todayStart = today;
+    BroadcastChange(kDayChanged, &moved);
+  }
 }
 
 void CQuoteApp::SetUpMenus() {

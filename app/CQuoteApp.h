@@ -7,7 +7,8 @@
 #include "ui/controls/UserPreferences.h"
 
 // Until the user's preferences are stored, the wait dialog's place lasts
-// for the run and number fields hear no preference notices.
+// for the run. The application itself is the provider of the preference
+// notices: it tells its dependents when the calendar day changes.
 class CQuoteApp : public CApplication, public UserPreferences {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
@@ -23,12 +24,13 @@ class CQuoteApp : public CApplication, public UserPreferences {
   void IQuoteApp();
   // Loads the open-link cursor.
   void MakeHelpers() override;
-  // Hides an icon's help once the pointer left the icon.
+  // Hides an icon's help once the pointer left the icon, and broadcasts
+  // kDayChanged (with the seconds the day moved) once the day has changed.
   void Idle(EventRef event) override;
   // The bar, then the font and colour menus that styled text brings in.
   void SetUpMenus() override;
 
-  CCollaborator* GetPrefsProvider() override { return nullptr; }
+  CCollaborator* GetPrefsProvider() override { return this; }
   Point GetWaitDialogPosition() override { return waitDialogPosition; }
   void SetWaitDialogPosition(Point where) override { waitDialogPosition = where; }
   // No synchronisation connection runs yet.
@@ -44,4 +46,5 @@ class CQuoteApp : public CApplication, public UserPreferences {
 
  private:
   Point waitDialogPosition{};
+  LongDateTime todayStart = 0;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/CQuoteApp.h"
 #include "ui/drag/CDragCats.h"
 #include "framework/app/MenuBarLayer.h"
 #include "ui/controls/CDateLookBtn.h"
+#include "ui/controls/CDateSlider.h"
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/FormatMenus.h"
@@ -13,6 +16,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
+#include "util/dates/DateTime.h"
 
 namespace {
 
@@ -111,6 +115,60 @@ TEST(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
     gGopher = &app;
   }
   EXPECT_EQ(gUserPreferences, nullptr);
+  plat::ClearResources();
+  plat::UseManualClock(false);
+}
+
+namespace {
+
+// Writes down the day changes it is told of.
+class DayWatcher : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void* info) override {
+    if (reason == kDayChanged) moves.push_back(*static_cast<const LongDateTime*>(info));
+  }
+  std::vector<LongDateTime> moves;
+};
+
+}  // namespace
+
+TEST(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
+  constexpr LongDateTime kDay = 86400;
+  constexpr LongDateTime kStart = 3'800'000'000 / kDay * kDay + 23 * 3600;  // 23:00 on some day
+  LongDateTime now = kStart;
+  SetDateTimeSource([&now] { return now; });
+  plat::UseManualClock(true);
+  plat::FlushEvents();
+  plat::ClearResources();
+  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  {
+    CQuoteApp app;
+    app.IQuoteApp();
+    CCollaborator* provider = gUserPreferences->GetPrefsProvider();
+    ASSERT_NE(provider, nullptr) << "date fields and sliders need someone to listen to";
+    DayWatcher watcher;
+    watcher.DependUpon(provider);
+
+    struct Case {
+      LongDateTime clock;
+      std::vector<LongDateTime> told;  // every move heard so far
+    };
+    const Case cases[] = {
+        {kStart + 1800, {}},                                   // the same day: nothing
+        {kStart + 3600 + 5, {kDay}},                           // midnight passed
+        {kStart + 3600 + 60, {kDay}},                          // told once only
+        {kStart - 2 * kDay, {kDay, -3 * kDay}},                // the clock put back
+        {kStart + 3 * kDay + 7200, {kDay, -3 * kDay, 6 * kDay}},  // days skipped while asleep
+    };
+    for (const Case& c : cases) {
+      now = c.clock;
+      app.Idle(nullptr);
+      EXPECT_EQ(watcher.moves, c.told) << "at " << c.clock - kStart << " s from the start";
+    }
+    watcher.CancelDependency(provider);
+    gGopher = &app;
+  }
+  SetDateTimeSource(nullptr);
   plat::ClearResources();
   plat::UseManualClock(false);
 }

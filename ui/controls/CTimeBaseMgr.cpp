@@ -20,8 +20,9 @@ constexpr long kFieldHeight = 13;
 constexpr long kArrowsWidth = 10;
 constexpr long kArrowsHeight = 15;
 constexpr short kArrowIcons = 2000;
-constexpr short kUpArrowIcon = 6;
-constexpr short kDownArrowIcon = 7;
+// The sixth and seventh icons of the list (counted from 0 here).
+constexpr short kUpArrowIcon = 5;
+constexpr short kDownArrowIcon = 6;
 }  // namespace
 
 // ---- The arrows
@@ -56,7 +57,10 @@ void CArrowsField::DrawHalf(bool upper, bool inverted) {
   Rect icon{short(r.top + GUIScaleSize(upper ? 2 : 8)), left, 0, short(left + GUIScaleSize(6))};
   icon.bottom = short(icon.top + GUIScaleSize(5));
   if (!inverted) {
-    if (plat::PlotSICN(&icon, plat::kAlignAbsoluteCenter, plat::kTransformNone, kArrowIcons,
+    // The small icon is a whole 16-pixel square whose arrow sits in its top-left corner.
+    const short top = short(r.top + GUIScaleSize(upper ? 2 : 8));
+    const Rect square{top, left, short(top + GUIScaleSize(16)), short(left + GUIScaleSize(16))};
+    if (plat::PlotSICN(&square, plat::kAlignNone, plat::kTransformNone, kArrowIcons,
                         upper ? kUpArrowIcon : kDownArrowIcon) != plat::noErr) {
       // Without the icons a plain triangle serves.
       const short cx = short((icon.left + icon.right) / 2);

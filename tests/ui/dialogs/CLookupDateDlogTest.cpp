@@ -10,6 +10,9 @@
 #include "framework/app/CChore.h"
 #include "framework/views/ViewGlobals.h"
 #include "framework/windows/CWindow.h"
+#include "platform/draw/Screen.h"
+#include "platform/resources/Resources.h"
+#include "platform/windows/Windows.h"
 #include "tests/ui/controls/DatePrefsFixture.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -252,6 +255,38 @@ TEST_F(CLookupDateDlogTest, ADateFieldTakesTheDayChosenWithOK) {
   LookUpWith(field, {{day2}, {day2}});
   EXPECT_EQ(field->GetLongValue(), LongDateToSeconds(2024, 4, 2));
   EXPECT_EQ(log->Count("2000"), 1);
+}
+
+
+// With the program's own titles and icons: the window says what it is for,
+// and today's cell, only it, carries the today mark at its top right.
+TEST_F(CLookupDateDlogTest, TheDialogIsTitledAndMarksToday) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/waiting.json"), plat::noErr);
+  auto d = Open(LongDateToSeconds(2024, 4, 3));
+  // The title comes from the program's list of dialog titles, which must hold it.
+  std::string listed;
+  EXPECT_TRUE(plat::GetIndString(listed, 2006, 52));
+  EXPECT_EQ(listed, "Look Up Date");
+  EXPECT_EQ(plat::GetWTitle(d->GetWindow()->GetMacWindow()), "Look Up Date");
+
+  CMonthDayChoose* grid = d->GetChooser();
+  Rect everything{0, 0, 1000, 1000};
+  grid->DrawAll(&everything);
+  // The middle of the mark: 6 pixels in from the cell's right, 4 down.
+  auto markPixel = [grid](LongDateTime day) {
+    Point cell;
+    EXPECT_TRUE(grid->TimeToCell(day, &cell));
+    LongRect frame;
+    grid->GetCellRect(cell, &frame);
+    Rect r;
+    grid->FrameToWindR(&frame, &r);
+    Rect c;
+    plat::GetWindowBounds(static_cast<CWindow*>(grid->GetWindow())->GetMacWindow(), plat::kWindowContentRgn, &c);
+    return plat::ScreenPixel(c.left + r.right - 6, c.top + r.top + 4).value_or(0xBADBAD);
+  };
+  EXPECT_EQ(markPixel(LongDateToSeconds(2024, 4, 10)), 0x000000u) << "today";
+  for (int day : {3, 9, 11, 17})
+    EXPECT_NE(markPixel(LongDateToSeconds(2024, 4, day)), 0x000000u) << "day " << day;
 }
 
 }  // namespace
