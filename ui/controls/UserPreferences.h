@@ -15,8 +15,9 @@ class CCollaborator;
 class UserPreferences {
  public:
   virtual ~UserPreferences() = default;
-  // The provider whose notices number fields hear (2005 new number formats,
-  // 2008 and 2009 other changes); null while no user is loaded.
+  // The provider whose notices fields hear (2005 new number formats, 2006
+  // new date settings, 2007 the day moved on, 2008 and 2009 other changes);
+  // null when nothing announces them.
   virtual CCollaborator* GetPrefsProvider() = 0;
   // The wait dialog's last place, global top-left; (0, 0) when never set.
   virtual Point GetWaitDialogPosition() = 0;
