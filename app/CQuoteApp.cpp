@@ -15,6 +15,8 @@
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
 #include "ui/drag/CDragCats.h"
+#include "ui/menus/CRecentMenu.h"
+#include "ui/menus/CWindowMenu.h"
 #include "ui/text/CEditText.h"
 
 namespace {
@@ -27,12 +29,17 @@ constexpr unsigned char kUntitled[] = "\x08Untitled";
 
 CQuoteApp::CQuoteApp() {
   gUserPreferences = this;
+  gAppDocServices = this;
   SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
 }
 
 CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
+  if (gAppDocServices == this) gAppDocServices = nullptr;
+  delete gWindowMenu;
+  delete gRecentMenu;
+  gRecentMenu = nullptr;
   SetLogWindowMaker(nullptr);
 }
 
@@ -79,9 +86,54 @@ void CQuoteApp::StartUpAction(short preloadCount) {
   window->Select();
 }
 
+void CQuoteApp::SetUpMenus() {
+  CApplication::SetUpMenus();
+  if (!gBartender) return;
+  if (!gWindowMenu) gWindowMenu = new CWindowMenu;
+  if (!gRecentMenu) gRecentMenu = new CRecentMenu;
+}
+
+void CQuoteApp::DoCommand(long command) {
+  constexpr long kMenuShift = 65536;
+  if (command < 0) {
+    const long menu = -command / kMenuShift;
+    if (menu == kWindowMenuID && gWindowMenu) return gWindowMenu->ShowWindowByCmd(command);
+    if (menu == kRecentMenuID && gRecentMenu) return gRecentMenu->ShowDocByCmd(command);
+  }
+  if (gWindowMenu) {
+    switch (command) {
+      case cmdCloseAllWindows:
+        gWindowMenu->CloseAll();
+        return;
+      case cmdHideWindow:
+        gWindowMenu->HideWindow();
+        return;
+      case cmdShowAllWindows:
+        gWindowMenu->ShowAll();
+        return;
+      case cmdHideOtherWindows:
+        gWindowMenu->HideOthers();
+        return;
+      case cmdQuit:
+        gWindowMenu->ShowAll();
+        break;
+      default:
+        break;
+    }
+  }
+  CApplication::DoCommand(command);
+}
+
+void CQuoteApp::OpenFSDocument(const plat::FSSpec& spec, OSType fileType) {
+  plat::FSSpec copy = spec;
+  OpenDocument(&copy, fileType);
+}
+
 void CQuoteApp::UpdateMenus() {
   CApplication::UpdateMenus();
   if (!gBartender) return;
+  if (gWindowMenu) gWindowMenu->UpdateMenus();
+  if (gRecentMenu) gRecentMenu->UpdateMenus();
   gBartender->DisableCmd(cmdNew);
   gBartender->DisableCmd(cmdOpen);
 }

@@ -8,6 +8,7 @@
 
 class CChore;
 class CCollaborator;
+class CObjectList;
 
 class UserPreferences {
  public:
@@ -20,6 +21,9 @@ class UserPreferences {
   virtual void SetWaitDialogPosition(Point where) = 0;
   // The running synchronisation connection's progress chore, or null.
   virtual CChore* GetSyncProgressChore() = 0;
+  // The documents the user opened last, newest first (owned by the
+  // preferences); null while no user is loaded.
+  virtual CObjectList* GetRecentList() { return nullptr; }
   // The font and size the user chose for lists.
   virtual void GetListFontAttr(short* font, short* size) {
     *font = 1;
