@@ -491,7 +491,8 @@ void CDBStream::StoreColDefs(const PopTableColDef* defs, short count) {
   StoreShort(count);
   for (short i = 0; i < count; ++i) {
     StoreLong(defs[i].fieldIndex);
-    StoreLong(defs[i].width);
+    // The width is the low half; the high half is reserved and written 0.
+    StoreLong(long(defs[i].width) & 0xFFFF);
   }
 }
 
@@ -507,7 +508,7 @@ short CDBStream::LoadColDefs(PopTableColDef* defs, short capacity) {
     LoadLong(&field);
     LoadLong(&width);
     if (i < capacity) {
-      defs[i] = {plat::SInt32(field), plat::SInt32(width)};
+      defs[i] = {plat::SInt32(field), plat::SInt32(static_cast<plat::SInt16>(width & 0xFFFF))};
       kept = short(i + 1);
     }
   }

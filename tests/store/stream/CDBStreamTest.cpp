@@ -754,6 +754,26 @@ TEST(CDBStream, ColumnDefinitionsBeyondTheCapacityAreConsumed) {
   EXPECT_EQ(none->LoadBoolean(), 1);
 }
 
+TEST(CDBStream, ColumnWidthsAreTheLowHalfOfTheirWord) {
+  // A negative width keeps its high half 0 when stored.
+  CDBStream s(kStreamVersion);
+  const PopTableColDef two[] = {{7, 150}, {8, -2}};
+  s.StoreColDefs(two, 2);
+  EXPECT_EQ(Payload(s), Hex("00 02 00 00 00 07 00 00 00 96 00 00 00 08 00 00 FF FE"));
+
+  // Three stored, room for two: the reserved high halves are ignored and
+  // the third entry is passed over.
+  auto in = Reading(80, Hex("00 03 00 00 00 01 AB CD 00 64 00 00 00 02 00 01 FF FF 00 00 00 03 00 00 00 05 7F"));
+  PopTableColDef defs[2];
+  EXPECT_EQ(in->LoadColDefs(defs, 2), 2);
+  EXPECT_EQ(defs[0].fieldIndex, 1);
+  EXPECT_EQ(defs[0].width, 100);
+  EXPECT_EQ(defs[1].fieldIndex, 2);
+  EXPECT_EQ(defs[1].width, -1);
+  EXPECT_EQ(in->GetLoadPosition(), 4 + 2 + 3 * 8);
+  EXPECT_EQ(in->LoadBoolean(), 0x7F);
+}
+
 // ---- damaged streams
 
 TEST(CDBStream, DamagedStreamsFailWith7AndKeepTheReadPosition) {

@@ -1,0 +1,247 @@
+#include "ui/tables/CNameEditTable.h"
+
+#include "framework/app/CApplication.h"
+#include "framework/core/GUIScale.h"
+#include "framework/menus/CBartender.h"
+#include "framework/views/CScrollPane.h"
+#include "platform/draw/Draw.h"
+#include "store/objects/CObjectList.h"
+#include "ui/controls/CAdornBorder.h"
+#include "ui/controls/CDip.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/dialogs/CDialogTextFix.h"
+
+namespace {
+
+constexpr long kNoLengthLimit = 2147483647;
+
+// The enclosure's panel fill works out its holes again.
+void ResetHoles(CView* enclosure) {
+  auto* pane = dynamic_cast<CPane*>(enclosure);
+  if (!pane || !pane->GetEnvironment()) return;
+  if (auto* dip = static_cast<CDip*>(pane->GetEnvironment()->GetBasedOn(kClassCDip))) dip->SetHolesValid(false);
+}
+
+}  // namespace
+
+// ---- the name table
+
+CNameEditTable::CNameEditTable(CScrollPane* pane, CPane* buttonSupervisor, CDialogTextFix* nameField,
+                               CObjectList* list, bool ownsList, bool withButtons)
+    : CSelectTable(pane, buttonSupervisor, 10, 10, 0, 0, sizELASTIC, sizELASTIC),
+      nameField(nameField),
+      list(list),
+      ownsList(ownsList) {
+  pane->InstallPanorama(this);
+  FitToEnclosure(true, true);
+  new CAdornBorder(this, pane, 15);  // installs itself on the pane
+  SetSelectionFlags(kSelOneCell);
+  SetDefaultsScale(10, 14);
+  if (nameField) {
+    nameField->Hide();
+    nameField->SetConstraints(false, kNoLengthLimit);
+    DependUpon(nameField);
+  }
+  if (withButtons)
+    if (auto* buttonPane = dynamic_cast<CPane*>(pane->GetEnclosure()))
+      AddEditButtons(buttonPane, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
+  if (list) SetArray(list->GetList(), false);
+}
+
+CNameEditTable::~CNameEditTable() {
+  // The derived table is gone already: nothing is collected any more.
+  if (nameField) CancelDependency(nameField);
+  nameField = nullptr;
+  if (ownsList && list) {
+    SetArray(nullptr, false);
+    delete list;
+  }
+}
+
+CDBObject* CNameEditTable::SelectedObject() {
+  if (!list) return nullptr;
+  Point cell{0, 0};
+  if (!GetSelect(true, &cell)) return nullptr;
+  return cell.v < list->GetNumItems() ? list->NthItem(cell.v + 1) : nullptr;
+}
+
+void CNameEditTable::RemoveProvider(CCollaborator* provider) {
+  // The field may go before the table when their window is taken down.
+  if (provider == nameField) nameField = nullptr;
+  CSelectTable::RemoveProvider(provider);
+}
+
+void CNameEditTable::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (reason == kBurGaveUpTarget && nameField && provider == nameField) CollectAllData();
+  CSelectTable::ProviderChanged(provider, reason, info);
+}
+
+void CNameEditTable::NewObject(CDBObject* obj) {
+  if (!list) return;
+  DeselectAll(true);
+  list->Append(obj);
+  BecomeGopher(true);
+  SelectCell(Point{short(list->GetNumItems() - 1), 0}, false, true);
+  ScrollToSelection();
+  if (nameField) {
+    nameField->BecomeGopher(true);
+    nameField->SelectAll(true);
+  }
+  SetChanged(true);
+}
+
+bool CNameEditTable::DeleteSelected() {
+  CDBObject* obj = SelectedObject();
+  if (!obj || !GetCanDelete(obj)) return false;
+  const long row = list->Offset(obj);
+  DeselectAll(true);
+  list->DeleteItem(row + 1);
+  delete obj;
+  if (list->GetNumItems() > 0) SelectCell(Point{short(row > 0 ? row - 1 : 0), 0}, false, true);
+  SetChanged(true);
+  return true;
+}
+
+void CNameEditTable::PrepareRowDraw(CDBObject* /*obj*/) {
+  plat::TextFont(kNameTableFont);
+  GUITextSize(kNameTableFontSize);
+  plat::TextFace(plat::Style(0));
+}
+
+void CNameEditTable::DrawCell(Point cell, Rect* r) {
+  if (!list || cell.v >= list->GetNumItems()) return;
+  CDBObject* obj = list->NthItem(cell.v + 1);
+  PrepareRowDraw(obj);
+  Str255 text;
+  text[0] = 0;
+  GetRowText(obj, text);
+  plat::MoveTo(short(r->left + 2), short(r->bottom - GUIScaleSize(3)));
+  plat::DrawString(text);
+}
+
+void CNameEditTable::CollectAllData() {
+  CDBObject* obj = SelectedObject();
+  if (!obj || !nameField) return;
+  CString name = nameField->GetTextCString();
+  CollectData(obj, name);
+  RefreshCell(Point{short(list->Offset(obj)), 0});
+}
+
+void CNameEditTable::DisplayData(CDBObject* obj) {
+  if (!nameField) return;
+  if (obj) {
+    Str255 text;
+    text[0] = 0;
+    GetRowText(obj, text);
+    nameField->SetTextString(text);
+    if (!nameField->IsVisible()) {
+      nameField->Show();
+      nameField->SetConstraints(true, kNoLengthLimit);
+    }
+    return;
+  }
+  if (nameField->IsVisible() && hideFieldWhenEmpty) {
+    nameField->Hide();
+    nameField->SetConstraints(false, kNoLengthLimit);
+    ResetHoles(nameField->GetEnclosure());
+  }
+}
+
+void CNameEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+  if (!list) return;
+  CollectAllData();
+  hideFieldWhenEmpty = false;
+  CSelectTable::SelectRect(cells, extend, redraw);
+  hideFieldWhenEmpty = true;
+  CDBObject* obj = cells->top >= 0 && cells->top < list->GetNumItems() ? list->NthItem(cells->top + 1) : nullptr;
+  DisplayData(obj);
+  allowClear = obj && GetCanDelete(obj);
+  SetEditButtonsActive(true);
+}
+
+void CNameEditTable::DeselectRect(Rect* cells, bool redraw) {
+  if (!list) return;
+  CollectAllData();
+  CSelectTable::DeselectRect(cells, redraw);
+  DisplayData(nullptr);
+  allowClear = false;
+  SetEditButtonsActive(true);
+}
+
+bool CNameEditTable::BecomeGopher(bool become) {
+  if (!CSelectTable::BecomeGopher(become)) return false;
+  if (!ReallyVisible()) return true;
+  if (become) {
+    if (gBartender) gBartender->EnableMenu(kEditMenuID);
+  } else {
+    if (gBartender) gBartender->DisableMenu(kEditMenuID);
+    CollectAllData();
+  }
+  return true;
+}
+
+// ---- the object-list table
+
+CObjectListEditTable::CObjectListEditTable(CScrollPane* pane, CPane* buttonPane)
+    : CDragTable(pane, pane, 10, 10, 0, 0, sizELASTIC, sizELASTIC) {
+  allowClear = true;
+  pane->InstallPanorama(this);
+  FitToEnclosure(true, true);
+  new CAdornBorder(this, pane, 15);  // installs itself on the pane
+  SetSelectionFlags(kSelOneCell);
+  SetDefaultsScale(10, 12);
+  objectList = new CObjectList(true, false, false, false);
+  SetArray(objectList->GetList(), false);
+  if (buttonPane) AddEditButtons(buttonPane, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
+}
+
+CObjectListEditTable::~CObjectListEditTable() {
+  // Without a list nothing more is collected or shown: the derived table
+  // is gone already.
+  CObjectList* owned = objectList;
+  objectList = nullptr;
+  SetArray(nullptr, false);
+  delete owned;
+}
+
+void CObjectListEditTable::AddNewObject(CDBObject* obj) {
+  if (objectList) objectList->Append(obj);
+}
+
+CDBObject* CObjectListEditTable::GetCurrentObject() {
+  if (!objectList) return nullptr;
+  Point cell{0, 0};
+  if (!GetSelect(true, &cell)) return nullptr;
+  return GetRowsObject(cell.v);
+}
+
+void CObjectListEditTable::DoCommand(long command) {
+  if (command != kCmdNewObject) {
+    CDragTable::DoCommand(command);
+    return;
+  }
+  if (!CollectData()) return;
+  CDBObject* obj = NewObject();
+  if (!obj) return;
+  AddNewObject(obj);
+  SelectObject(obj, false, true);
+  ScrollToSelection();
+}
+
+bool CObjectListEditTable::DoObjectClear(CDBObject* obj) {
+  if (!CollectData()) return false;
+  DeselectAll(true);
+  return CDragTable::DoObjectClear(obj);
+}
+
+void CObjectListEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+  if (objectList && !CollectData()) return;
+  CDragTable::SelectRect(cells, extend, redraw);
+  DisplayData();
+}
+
+void CObjectListEditTable::DeselectRect(Rect* cells, bool redraw) {
+  if (objectList && !CollectData()) return;
+  CDragTable::DeselectRect(cells, redraw);
+  if (objectList) DisplayData();
+}

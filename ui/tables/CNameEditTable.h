@@ -1,0 +1,79 @@
+#pragma once
+// Two small editors of object lists for preference and set-up windows.
+//
+// CNameEditTable: one column of the list's objects by name, with one text
+// field in which the selected object's name is edited; New and Delete
+// buttons add and remove objects. The name goes back into its object when
+// another row is selected, when the field or the table gives up the focus,
+// and before a deletion.
+//
+// CObjectListEditTable: a drag table of objects whose details the derived
+// table shows in fields of its window; the fields are collected before the
+// selection changes (and a failure keeps the selection), and show the new
+// object after it.
+
+#include "framework/core/CString.h"
+#include "ui/tables/CDragTable.h"
+
+class CDialogTextFix;
+class CObjectList;
+class CScrollPane;
+
+constexpr short kNameTableFont = 3;
+constexpr short kNameTableFontSize = 10;
+constexpr short kEditMenuID = 3;
+// New object of the kind in front: the New button's command.
+constexpr long kCmdNewObject = 2000;
+
+class CNameEditTable : public CSelectTable {
+ public:
+  CNameEditTable(CScrollPane* pane, CPane* buttonSupervisor, CDialogTextFix* nameField, CObjectList* list,
+                 bool ownsList, bool withButtons);
+  ~CNameEditTable() override;
+
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void RemoveProvider(CCollaborator* provider) override;
+  bool BecomeGopher(bool become) override;
+  void SelectRect(Rect* cells, bool extend, bool redraw) override;
+  void DeselectRect(Rect* cells, bool redraw) override;
+  void DrawCell(Point cell, Rect* r) override;
+
+  virtual void NewObject(CDBObject* obj);
+  virtual bool DeleteSelected();
+  virtual bool GetCanDelete(CDBObject* /*obj*/) { return true; }
+  virtual void PrepareRowDraw(CDBObject* obj);
+  virtual void GetRowText(CDBObject* obj, Str255 text) = 0;
+  virtual void CollectAllData();
+  virtual void CollectData(CDBObject* obj, CString& name) = 0;
+  virtual void DisplayData(CDBObject* obj);
+
+  CObjectList* GetList() const { return list; }
+  CDialogTextFix* GetNameField() const { return nameField; }
+  // The object of the selected row, or null.
+  CDBObject* SelectedObject();
+
+ protected:
+  CDialogTextFix* nameField;  // not owned
+  bool hideFieldWhenEmpty = true;
+  CObjectList* list;
+  bool ownsList;
+};
+
+class CObjectListEditTable : public CDragTable {
+ public:
+  CObjectListEditTable(CScrollPane* pane, CPane* buttonPane);
+  ~CObjectListEditTable() override;
+
+  void DoCommand(long command) override;
+  void SelectRect(Rect* cells, bool extend, bool redraw) override;
+  void DeselectRect(Rect* cells, bool redraw) override;
+  bool DoObjectClear(CDBObject* obj) override;
+
+  // Whether the fields were valid and went into the current object.
+  virtual bool CollectData() = 0;
+  virtual void DisplayData() = 0;
+  // A new object for the list, or null.
+  virtual CDBObject* NewObject() = 0;
+  virtual void AddNewObject(CDBObject* obj);
+  virtual CDBObject* GetCurrentObject();
+};
