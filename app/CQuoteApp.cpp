@@ -15,6 +15,8 @@
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
 #include "ui/drag/CDragCats.h"
+#include "ui/drag/CDragStrayCats.h"
+#include "ui/drag/OpenDragFile.h"
 #include "ui/menus/CRecentMenu.h"
 #include "ui/menus/CWindowMenu.h"
 #include "ui/text/CEditText.h"
@@ -38,6 +40,7 @@ CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
   if (gAppDocServices == this) gAppDocServices = nullptr;
   delete gWindowMenu;
+  delete gExternalDrag;
   delete gRecentMenu;
   gRecentMenu = nullptr;
   SetLogWindowMaker(nullptr);
@@ -77,6 +80,8 @@ void CQuoteApp::Process1Event() {
 
 void CQuoteApp::StartUpAction(short preloadCount) {
   CApplication::StartUpAction(preloadCount);
+  // Drops from outside reach the documents through the one receiver.
+  if (gHasKnDrag && !gExternalDrag) gExternalDrag = new CDragStrayCats;
   if (!gDesktop) return;
   auto* director = new CDirector(this);
   auto* window = new CWindow(&kFirstWindowBounds, false, kProcZoomDocument, false, true, director);
@@ -122,6 +127,14 @@ void CQuoteApp::DoCommand(long command) {
     }
   }
   CApplication::DoCommand(command);
+}
+
+void CQuoteApp::OpenDocument(plat::FSSpec* spec, OSType fileType) {
+  if (fileType == kClipFileType) {
+    OpenDragFile(*spec);
+    return;
+  }
+  CApplication::OpenDocument(spec, fileType);
 }
 
 void CQuoteApp::OpenFSDocument(const plat::FSSpec& spec, OSType fileType) {

@@ -44,6 +44,8 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   void DoCommand(long command) override;
 
   void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
+  // A drag clip file opens what it holds.
+  void OpenDocument(plat::FSSpec* spec, OSType fileType) override;
   // No contact-group documents exist yet, so nothing lists a contact.
   void FindOrOpenSubContactDoc(const FileRef&, long) override {}
 
