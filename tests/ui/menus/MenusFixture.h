@@ -123,9 +123,10 @@ class MenusTest : public uitest::UiTest {
   void TearDown() override {
     gUserPreferences = nullptr;
     gAppDocServices = nullptr;
-    while (!live.empty()) delete *live.begin();
+    // The documents first: their windows belong to the directors below.
     for (TestDoc* d : docs) delete d;
     docs.clear();
+    while (!live.empty()) delete *live.begin();
     windowMenu.reset();
     recentMenu.reset();
     app.reset();
