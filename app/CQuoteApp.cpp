@@ -16,6 +16,10 @@
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
 #include "ui/drag/CDragCats.h"
+#include "ui/drag/CDragStrayCats.h"
+#include "ui/drag/OpenDragFile.h"
+#include "ui/menus/CRecentMenu.h"
+#include "ui/menus/CWindowMenu.h"
 #include "ui/menus/FormatMenus.h"
 #include "ui/text/CEditText.h"
 
@@ -29,12 +33,18 @@ constexpr unsigned char kUntitled[] = "\x08Untitled";
 
 CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gUserPreferences = this;
+  gAppDocServices = this;
   SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
 }
 
 CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
+  if (gAppDocServices == this) gAppDocServices = nullptr;
+  delete gWindowMenu;
+  delete gExternalDrag;
+  delete gRecentMenu;
+  gRecentMenu = nullptr;
   SetLogWindowMaker(nullptr);
 }
 
@@ -84,6 +94,8 @@ void CQuoteApp::Process1Event() {
 
 void CQuoteApp::StartUpAction(short preloadCount) {
   CApplication::StartUpAction(preloadCount);
+  // Drops from outside reach the documents through the one receiver.
+  if (gHasKnDrag && !gExternalDrag) gExternalDrag = new CDragStrayCats;
   if (!gDesktop) return;
   auto* director = new CDirector(this);
   auto* window = new CWindow(&kFirstWindowBounds, false, kProcZoomDocument, false, true, director);
@@ -93,9 +105,62 @@ void CQuoteApp::StartUpAction(short preloadCount) {
   window->Select();
 }
 
+void CQuoteApp::SetUpMenus() {
+  CApplication::SetUpMenus();
+  if (!gBartender) return;
+  if (!gWindowMenu) gWindowMenu = new CWindowMenu;
+  if (!gRecentMenu) gRecentMenu = new CRecentMenu;
+}
+
+void CQuoteApp::DoCommand(long command) {
+  constexpr long kMenuShift = 65536;
+  if (command < 0) {
+    const long menu = -command / kMenuShift;
+    if (menu == kWindowMenuID && gWindowMenu) return gWindowMenu->ShowWindowByCmd(command);
+    if (menu == kRecentMenuID && gRecentMenu) return gRecentMenu->ShowDocByCmd(command);
+  }
+  if (gWindowMenu) {
+    switch (command) {
+      case cmdCloseAllWindows:
+        gWindowMenu->CloseAll();
+        return;
+      case cmdHideWindow:
+        gWindowMenu->HideWindow();
+        return;
+      case cmdShowAllWindows:
+        gWindowMenu->ShowAll();
+        return;
+      case cmdHideOtherWindows:
+        gWindowMenu->HideOthers();
+        return;
+      case cmdQuit:
+        gWindowMenu->ShowAll();
+        break;
+      default:
+        break;
+    }
+  }
+  CApplication::DoCommand(command);
+}
+
+void CQuoteApp::OpenDocument(plat::FSSpec* spec, OSType fileType) {
+  if (fileType == kClipFileType) {
+    OpenDragFile(*spec);
+    return;
+  }
+  CApplication::OpenDocument(spec, fileType);
+}
+
+void CQuoteApp::OpenFSDocument(const plat::FSSpec& spec, OSType fileType) {
+  plat::FSSpec copy = spec;
+  OpenDocument(&copy, fileType);
+}
+
 void CQuoteApp::UpdateMenus() {
   CApplication::UpdateMenus();
   if (!gBartender) return;
+  if (gWindowMenu) gWindowMenu->UpdateMenus();
+  if (gRecentMenu) gRecentMenu->UpdateMenus();
   gBartender->DisableCmd(cmdNew);
   gBartender->DisableCmd(cmdOpen);
 }

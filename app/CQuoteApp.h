@@ -5,11 +5,12 @@
 
 #include "framework/app/CApplication.h"
 #include "ui/controls/UserPreferences.h"
+#include "ui/menus/AppDocServices.h"
 
 // Until the user's preferences are stored, the wait dialog's place lasts
 // for the run. The application itself is the provider of the preference
 // notices: it tells its dependents when the calendar day changes.
-class CQuoteApp : public CApplication, public UserPreferences {
+class CQuoteApp : public CApplication, public UserPreferences, public AppDocServices {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
   static constexpr short kExtraMasters = 100;
@@ -17,7 +18,7 @@ class CQuoteApp : public CApplication, public UserPreferences {
   static constexpr long kNormalMinimum = 20480;
   static constexpr long kCriticalMinimum = 20480;
 
-  // Sets gUserPreferences to itself.
+  // Sets gUserPreferences and gAppDocServices to itself.
   CQuoteApp();
   ~CQuoteApp() override;
 
@@ -40,6 +41,18 @@ class CQuoteApp : public CApplication, public UserPreferences {
   void Process1Event() override;
   // Opens an empty untitled window once the loop has started.
   void StartUpAction(short preloadCount) override;
+  // Makes the Window and Recent menus once the bar is there.
+  void SetUpMenus() override;
+  // The Window and Recent menus' commands; before quitting, every window
+  // shows again.
+  void DoCommand(long command) override;
+
+  void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
+  // A drag clip file opens what it holds.
+  void OpenDocument(plat::FSSpec* spec, OSType fileType) override;
+  // No contact-group documents exist yet, so nothing lists a contact.
+  void FindOrOpenSubContactDoc(const FileRef&, long) override {}
+
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;

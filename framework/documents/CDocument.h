@@ -8,6 +8,7 @@
 // Saving, reverting and reading do nothing here; a document subclass fills
 // them in.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "framework/app/CDirector.h"
@@ -121,6 +122,11 @@ class CDocument : public CDirector, public CAppleEventObject, public CPrintable 
   long CountObjects(DescType desiredClass) override;
   void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
   void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
+
+  // What the Recent menu lists for a document that stands for one contact
+  // kept inside a contact-group file: true with that contact's record id
+  // and name. Other documents are listed by their file's name.
+  virtual bool GetSubContactEntry(long* /*subContactID*/, std::string* /*name*/) { return false; }
 
   CFile* GetFile() const { return file; }
   CPrinter* GetPrinter() const { return printer; }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/draw/Draw.h"
+#include "platform/files/Files.h"
 #include "platform/files/Trash.h"
 
 namespace plat {
@@ -357,6 +358,85 @@ bool GetDropLocation(DragRef drag, FSSpec* folder) {
 void ScriptDropLocation(std::optional<FSSpec> folder) {
   std::lock_guard lock(gLock);
   gScriptedDrop = std::move(folder);
+}
+
+}  // namespace plat
+
+namespace plat {
+
+std::vector<UInt8> EncodeHFS(const HFSFlavor& flavor) {
+  std::vector<UInt8> out;
+  auto put32 = [&](UInt32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(UInt8(v >> shift));
+  };
+  auto put16 = [&](UInt16 v) {
+    out.push_back(UInt8(v >> 8));
+    out.push_back(UInt8(v));
+  };
+  put32(flavor.fileType);
+  put32(flavor.fileCreator);
+  put16(flavor.fdFlags);
+  put16(UInt16(flavor.spec.vRefNum));
+  put32(UInt32(flavor.spec.parID));
+  out.insert(out.end(), flavor.spec.name, flavor.spec.name + 1 + flavor.spec.name[0]);
+  return out;
+}
+
+bool DecodeHFS(const std::vector<UInt8>& data, HFSFlavor* flavor) {
+  constexpr std::size_t kFixed = 16;
+  if (data.size() < kFixed + 1 || data.size() < kFixed + 1 + data[kFixed]) return false;
+  auto get32 = [&](std::size_t at) {
+    return UInt32(data[at]) << 24 | UInt32(data[at + 1]) << 16 | UInt32(data[at + 2]) << 8 | UInt32(data[at + 3]);
+  };
+  HFSFlavor f;
+  f.fileType = get32(0);
+  f.fileCreator = get32(4);
+  f.fdFlags = UInt16(data[8] << 8 | data[9]);
+  f.spec.vRefNum = SInt16(UInt16(data[10] << 8 | data[11]));
+  f.spec.parID = SInt32(get32(12));
+  std::copy(data.begin() + kFixed, data.begin() + long(kFixed + 1 + data[kFixed]), f.spec.name);
+  *flavor = f;
+  return true;
+}
+
+OSErr ReceiveOutsideDrop(Point where, const std::vector<std::filesystem::path>& files,
+                         const std::vector<std::string>& texts) {
+  WindowRef over = nullptr;
+  FindWindow(where, &over);
+  if (!over) return userCanceledErr;
+  DragRef drag = nullptr;
+  if (OSErr err = NewDrag(&drag); err != noErr) return err;
+  DragItemRef item = 0;
+  for (const auto& path : files) {
+    HFSFlavor flavor;
+    if (PathToFSSpec(path, &flavor.spec) != noErr) continue;
+    FInfo info;
+    if (FSpGetFInfo(flavor.spec, &info) == noErr) {
+      flavor.fileType = info.fdType;
+      flavor.fileCreator = info.fdCreator;
+      flavor.fdFlags = info.fdFlags;
+    }
+    const auto bytes = EncodeHFS(flavor);
+    AddDragItemFlavor(drag, ++item, FourCC("hfs "), bytes.data(), Size(bytes.size()));
+  }
+  for (const std::string& text : texts)
+    AddDragItemFlavor(drag, ++item, FourCC("TEXT"), text.data(), Size(text.size()));
+  drag->origin = where;
+  drag->mouse = where;
+  drag->attributes = kDragHasLeftSenderWindow;
+  Tell(kDragTrackingEnterHandler, nullptr, drag);
+  Tell(kDragTrackingEnterWindow, over, drag);
+  Tell(kDragTrackingInWindow, over, drag);
+  DragReceiveHandler receive;
+  {
+    std::lock_guard lock(gLock);
+    receive = gReceive;
+  }
+  const OSErr result = receive && receive(over, drag) != noErr ? OSErr(dragNotAcceptedErr) : OSErr(noErr);
+  Tell(kDragTrackingLeaveWindow, over, drag);
+  Tell(kDragTrackingLeaveHandler, nullptr, drag);
+  DisposeDrag(drag);
+  return result;
 }
 
 }  // namespace plat

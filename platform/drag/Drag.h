@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/draw/Region.h"
@@ -66,6 +67,19 @@ struct PromiseHFSFlavor {
 // Its stored form, big-endian, 14 bytes.
 std::vector<UInt8> EncodePromiseHFS(const PromiseHFSFlavor& promise);
 
+// The "hfs " flavour of a file: its kind and where it is. Stored form,
+// big-endian: type, creator (4 each), finder flags (2), volume (2), folder
+// id (4), then the name with its length byte.
+struct HFSFlavor {
+  OSType fileType = 0;
+  OSType fileCreator = 0;
+  UInt16 fdFlags = 0;
+  FSSpec spec;
+};
+std::vector<UInt8> EncodeHFS(const HFSFlavor& flavor);
+// False when the bytes are too short or the name runs past them.
+bool DecodeHFS(const std::vector<UInt8>& data, HFSFlavor* flavor);
+
 using DragTrackingHandler = std::function<OSErr(SInt16 message, WindowRef window, DragRef drag)>;
 using DragReceiveHandler = std::function<OSErr(WindowRef window, DragRef drag)>;
 // Asked for a promised flavour while a receiver reads it; it sets the data
@@ -108,6 +122,17 @@ OSErr GetDragOrigin(DragRef drag, Point* origin);
 // The folder a release outside the program's windows dropped on;
 // false when there is none.
 bool GetDropLocation(DragRef drag, FSSpec* folder);
+
+// Files and texts dropped on the program from outside it, at `where`
+// (global). The host tells of such a drag only once it is dropped, so the
+// handlers hear enter handler, enter window and in window, then receive,
+// leave window and leave handler, in that order, over the window there.
+// One item per file with an "hfs " flavour (type and creator from the
+// file's finder information, else from its name's extension) and one
+// "TEXT" item per text. userCanceledErr over no window; otherwise what the
+// receive handler answered (dragNotAcceptedErr for any refusal).
+OSErr ReceiveOutsideDrop(Point where, const std::vector<std::filesystem::path>& files,
+                         const std::vector<std::string>& texts);
 
 // For tests: the next release outside the program's windows drops on this
 // folder (the trash is a folder too). Cleared by that release.

@@ -1,5 +1,7 @@
 #include "platform/host/Host.h"
 
+#include "platform/drag/Drag.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -150,8 +152,47 @@ void PostText(const SDL_Event& e) {
   gHost->pendingKeyCode = 0;
 }
 
+// Files and texts of a drop from outside, gathered until it completes.
+std::vector<std::filesystem::path> gDroppedFiles;
+std::vector<std::string> gDroppedTexts;
+
+void TakeDrop(const SDL_Event& e) {
+  if (e.type == SDL_DROPBEGIN) {
+    gDroppedFiles.clear();
+    gDroppedTexts.clear();
+    return;
+  }
+  if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) {
+    if (e.drop.file) {
+      if (e.type == SDL_DROPFILE)
+        gDroppedFiles.emplace_back(e.drop.file);
+      else
+        gDroppedTexts.emplace_back(e.drop.file);
+      SDL_free(e.drop.file);
+    }
+    return;
+  }
+  // Complete: handed on at the mouse, as a drop of the program's own is.
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  float sx = 1, sy = 1;
+  if (gHost && gHost->renderer) SDL_RenderGetScale(gHost->renderer, &sx, &sy);
+  const Point where{SInt16(y / (sy > 0 ? sy : 1)), SInt16(x / (sx > 0 ? sx : 1))};
+  std::vector<std::filesystem::path> files;
+  std::vector<std::string> texts;
+  files.swap(gDroppedFiles);
+  texts.swap(gDroppedTexts);
+  if (!files.empty() || !texts.empty()) ReceiveOutsideDrop(where, files, texts);
+}
+
 void Translate(const SDL_Event& e) {
   switch (e.type) {
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+      TakeDrop(e);
+      break;
     case SDL_QUIT:
       PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppQuit});
       break;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/draw/Draw.h"
+#include "platform/draw/Icons.h"
 #include "platform/events/Events.h"
 #include "platform/menus/Menus_p.h"
 #include "platform/resources/Resources.h"
@@ -30,6 +31,9 @@ constexpr SInt16 kMenuPadV = 3;
 constexpr SInt16 kMarkColumn = 18;
 constexpr SInt16 kSwatchSize = 10;
 constexpr SInt16 kSwatchColumn = 16;
+// An item's small icon stands before its text, which moves over for it.
+constexpr SInt16 kItemIconSize = 16;
+constexpr SInt16 kItemIconGap = 4;
 constexpr SInt16 kRightPad = 12;
 constexpr SInt16 kKeyGap = 20;
 constexpr SInt16 kArrowWidth = 12;
@@ -111,7 +115,7 @@ Point MenuSize(MenuRef menu) {
     height += ItemHeight(item);
     if (IsSeparator(item)) continue;
     TextFace(item.style);
-    text = std::max<int>(text, TextWidth(item.text));
+    text = std::max<int>(text, TextWidth(item.text) + (item.icon ? kItemIconSize + kItemIconGap : 0));
     TextFace(normal);
     keys = std::max<int>(keys, TextWidth(KeyText(item)));
     arrows = arrows || item.cmd == kHierarchicalMenuCmd;
@@ -179,6 +183,12 @@ void DrawItem(MenuRef menu, SInt16 item, const Rect& frame, bool hilited) {
     Fore(dim ? kDimColor : kTextColor);
     FrameRect(&square);
     textLeft = SInt16(textLeft + kSwatchColumn);
+  }
+  if (it->icon) {
+    const SInt16 top = SInt16(r.top + (r.Height() - kItemIconSize) / 2);
+    const Rect square{top, textLeft, SInt16(top + kItemIconSize), SInt16(textLeft + kItemIconSize)};
+    PlotIconID(&square, kAlignAbsoluteCenter, dim ? kTransformDisabled : kTransformNone, it->icon);
+    textLeft = SInt16(textLeft + kItemIconSize + kItemIconGap);
   }
   TextFace(it->style);
   MoveTo(textLeft, base);

@@ -11,6 +11,7 @@
 
 class CChore;
 class CCollaborator;
+class CObjectList;
 
 class UserPreferences {
  public:
@@ -40,6 +41,10 @@ class UserPreferences {
   // years, months, weeks and days between them in words, after "Overdue by"
   // for a past date (string list 3000).
   virtual std::string QuoteDueStr(LongDateTime date);
+
+  // The documents the user opened last, newest first (owned by the
+  // preferences); null while no user is loaded.
+  virtual CObjectList* GetRecentList() { return nullptr; }
 
   // The font and size the user chose for lists.
   virtual void GetListFontAttr(short* font, short* size) {

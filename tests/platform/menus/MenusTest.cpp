@@ -545,5 +545,31 @@ TEST_F(MenuTest, CheckMarkAliasesDrawAsTheCheckMark) {
   EXPECT_NE(markArea('*'), check) << "a mark of its own draws as itself";
 }
 
+TEST_F(MenuTest, AnItemsIconIsDrawnBeforeItsText) {
+  std::string solid;
+  for (int i = 0; i < 64; ++i) solid += "FF";  // a black square and its mask
+  AddResource({FourCC("ics#"), 900, "", {{"hex", solid}}});
+  SetItemIcon(file, 1, 900);
+  const Rect frame = MenuFrameBelow(kFile);
+  const Point title = Center(MenuTitleRect(kFile));
+  const Rect withIcon = MenuItemRect(file, 1, frame);
+  const Rect plain = MenuItemRect(file, 2, frame);
+  std::vector<UInt32> seen;
+  SetEventPump([&](int) {
+    const SInt16 v = SInt16((withIcon.top + withIcon.bottom) / 2);
+    seen = {Px(withIcon.left + 18 + 8, v), Px(plain.left + 18 + 8, SInt16(plain.top + 2))};
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = Center(plain)});
+  });
+  auto path = Through({title, Center(plain)});
+  path.pop_back();
+  ScriptMouse(path);
+  MenuSelect(title);
+  SetEventPump(nullptr);
+  FlushEvents();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], 0x000000u) << "the icon's square";
+  EXPECT_NE(seen[1], 0x000000u) << "no icon, no square";
+}
+
 }  // namespace
 }  // namespace wmtest

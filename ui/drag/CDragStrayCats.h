@@ -1,0 +1,41 @@
+#pragma once
+// Receives every drag that the drag manager brings into the program's
+// windows from outside it: files (drag clip files among them) and data of
+// other programs. It asks the document under the mouse whether it takes
+// what the drag offers, highlights the window while it does, and turns each
+// dropped item into a stream that a CIdleInstall installs at the next idle
+// turn, never during the drop.
+
+#include "platform/drag/Drag.h"
+#include "ui/drag/CDragCats.h"
+
+class CDocument;
+class CDragDoc;
+class CWindow;
+
+class CDragStrayCats : public CDragCats {
+ public:
+  // Installs the tracking and receive handlers for every window.
+  CDragStrayCats();
+  // Removes them.
+  ~CDragStrayCats() override;
+
+  OSErr Track(plat::SInt16 message, plat::WindowRef window, plat::DragRef drag);
+  OSErr Receive(plat::WindowRef window, plat::DragRef drag);
+
+  // The document of a framework window whose director takes drops.
+  static CDragDoc* WindToDoc(plat::WindowRef window, CWindow** frameworkWindow, CDocument** document);
+  void ResetClipTypes() { clipTypeCount = 0; }
+
+ private:
+  void CollectTypes(plat::DragRef drag);
+  bool Acceptable(CDragDoc* doc, plat::WindowRef window, plat::DragRef drag);
+  void Queue(CDocument* doc, CDragDoc* target, Point where, CDBStream* stream);
+
+  plat::DragRef drag = nullptr;
+  bool highlighted = false;
+};
+
+extern CDragStrayCats* gExternalDrag;
+// The document under the mouse takes the drag.
+extern bool gDragCanAcceptItems;
