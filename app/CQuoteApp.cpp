@@ -65,11 +65,6 @@ void CQuoteApp::Idle(EventRef event) {
   }
 }
 
-void CQuoteApp::SetUpMenus() {
-  CApplication::SetUpMenus();
-  InitFontFormatMenus();
-}
-
 void CQuoteApp::IQuoteApp() {
   gSignature = FourCC("vCus");
   // The marker beside the program chooses the text engine's older drawing path.
@@ -107,6 +102,7 @@ void CQuoteApp::StartUpAction(short preloadCount) {
 
 void CQuoteApp::SetUpMenus() {
   CApplication::SetUpMenus();
+  InitFontFormatMenus();
   if (!gBartender) return;
   if (!gWindowMenu) gWindowMenu = new CWindowMenu;
   if (!gRecentMenu) gRecentMenu = new CRecentMenu;

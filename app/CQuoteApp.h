@@ -28,8 +28,6 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   // Hides an icon's help once the pointer left the icon, and broadcasts
   // kDayChanged (with the seconds the day moved) once the day has changed.
   void Idle(EventRef event) override;
-  // The bar, then the font and colour menus that styled text brings in.
-  void SetUpMenus() override;
 
   CCollaborator* GetPrefsProvider() override { return this; }
   Point GetWaitDialogPosition() override { return waitDialogPosition; }
@@ -41,7 +39,8 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   void Process1Event() override;
   // Opens an empty untitled window once the loop has started.
   void StartUpAction(short preloadCount) override;
-  // Makes the Window and Recent menus once the bar is there.
+  // The bar, the font and colour menus that styled text brings in, then the
+  // Window and Recent menus.
   void SetUpMenus() override;
   // The Window and Recent menus' commands; before quitting, every window
   // shows again.
