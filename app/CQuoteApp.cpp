@@ -97,6 +97,7 @@ void CQuoteApp::StartUpAction(short preloadCount) {
   director->SetWindow(window);
   window->SetTitle(kUntitled);
   if (gDecorator) gDecorator->StaggerWindow(window);
+  if (gWindowMenu) gWindowMenu->AddWindow(window);
   window->Select();
 }
 
