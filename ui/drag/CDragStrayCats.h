@@ -10,6 +10,7 @@
 #include "ui/drag/CDragCats.h"
 
 class CDocument;
+class CEditText;
 class CDragDoc;
 class CWindow;
 
@@ -30,12 +31,30 @@ class CDragStrayCats : public CDragCats {
  private:
   void CollectTypes(plat::DragRef drag);
   bool Acceptable(CDragDoc* doc, plat::WindowRef window, plat::DragRef drag);
+  // The document's answer, or else whether an editable text pane under the
+  // mouse takes the text the drag carries (its engine then receives the
+  // drop itself).
+  bool TrackAcceptable(CDragDoc* doc, plat::WindowRef window, plat::DragRef drag, plat::SInt16 message);
+  bool DragTextIsValid(plat::WindowRef window, plat::SInt16 message);
+  // Whether a drop would move the text: the drag stays in its sender window
+  // and began as the selection of `text`.
+  bool GetEditTextDragFlag(CEditText* text) const;
+  // Announces the text the engine took in the pane under `local`.
+  bool DragToEditText(plat::WindowRef window, Point local);
   void Queue(CDocument* doc, CDragDoc* target, Point where, CDBStream* stream);
 
   plat::DragRef drag = nullptr;
   bool highlighted = false;
+  // The target when the drag entered, when it was a text pane. Compared
+  // only, never followed: it may be gone by the drop.
+  const CEditText* sourceText = nullptr;
 };
 
 extern CDragStrayCats* gExternalDrag;
 // The document under the mouse takes the drag.
 extern bool gDragCanAcceptItems;
+// The editable text pane whose engine took the tracked text drag, and its
+// length then (-1 before any), so the drop can tell whether the text changed.
+// Compared only, never followed.
+extern CEditText* gDragEditReceiver;
+extern long gDragEditLength;
