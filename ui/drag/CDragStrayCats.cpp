@@ -23,12 +23,12 @@ long gDragEditLength = -1;
 namespace {
 
 constexpr OSErr kCancelCode = 1;
+constexpr plat::FlavorType kFlavourFile = FourCC("hfs ");
+constexpr plat::FlavorType kFlavourPromise = FourCC("phfs");
 
 // The receiving pane's text when the drag entered it: moving text within a
 // field keeps its length, yet its dependents must hear of the change.
 std::string gDragEditText;
-constexpr plat::FlavorType kFlavourFile = FourCC("hfs ");
-constexpr plat::FlavorType kFlavourPromise = FourCC("phfs");
 
 std::vector<plat::FlavorType> FlavoursOf(plat::DragRef drag, plat::DragItemRef item) {
   std::vector<plat::FlavorType> out;

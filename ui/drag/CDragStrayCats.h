@@ -4,7 +4,9 @@
 // other programs. It asks the document under the mouse whether it takes
 // what the drag offers, highlights the window while it does, and turns each
 // dropped item into a stream that a CIdleInstall installs at the next idle
-// turn, never during the drop.
+// turn, never during the drop. Text over an editable text pane whose
+// document refuses it is left to the pane's text engine, which puts it in
+// itself; the pane then tells its dependents.
 
 #include "platform/drag/Drag.h"
 #include "ui/drag/CDragCats.h"
