@@ -38,6 +38,26 @@ DragTrackingHandler gTracking;
 DragReceiveHandler gReceive;
 std::optional<FSSpec> gScriptedDrop;
 
+struct PreReceiver {
+  DragRef drag = nullptr;
+  WindowRef window = nullptr;
+  const void* owner = nullptr;
+  DragPreReceiver receive;
+};
+PreReceiver gPreReceiver;
+
+// Hands the drop on `window` to whatever took it while tracking, once.
+void PreReceive(WindowRef window, DragRef drag) {
+  DragPreReceiver receive;
+  {
+    std::lock_guard lock(gLock);
+    if (gPreReceiver.drag != drag || gPreReceiver.window != window) return;
+    receive = std::move(gPreReceiver.receive);
+    gPreReceiver = {};
+  }
+  if (receive) receive(window, drag);
+}
+
 DragItem* FindItem(DragRef drag, DragItemRef item) {
   if (!drag) return nullptr;
   for (auto& each : drag->items)
@@ -145,7 +165,23 @@ OSErr NewDrag(DragRef* drag) {
   return noErr;
 }
 
+OSErr SetDragPreReceiver(DragRef drag, WindowRef window, const void* owner, DragPreReceiver receiver) {
+  if (!drag || !window || !owner || !receiver) return paramErr;
+  std::lock_guard lock(gLock);
+  gPreReceiver = {drag, window, owner, std::move(receiver)};
+  return noErr;
+}
+
+void ClearDragPreReceiver(DragRef drag, const void* owner) {
+  std::lock_guard lock(gLock);
+  if ((!drag || gPreReceiver.drag == drag) && (!owner || gPreReceiver.owner == owner)) gPreReceiver = {};
+}
+
 OSErr DisposeDrag(DragRef drag) {
+  {
+    std::lock_guard lock(gLock);
+    if (gPreReceiver.drag == drag) gPreReceiver = {};
+  }
   if (!drag) return badDragRefErr;
   delete drag;
   return noErr;
@@ -299,6 +335,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle region) {
       std::lock_guard lock(gLock);
       receive = gReceive;
     }
+    PreReceive(over, drag);
     if (receive && receive(over, drag) != noErr) return dragNotAcceptedErr;
     return noErr;
   }
@@ -432,6 +469,7 @@ OSErr ReceiveOutsideDrop(Point where, const std::vector<std::filesystem::path>& 
     std::lock_guard lock(gLock);
     receive = gReceive;
   }
+  PreReceive(over, drag);
   const OSErr result = receive && receive(over, drag) != noErr ? OSErr(dragNotAcceptedErr) : OSErr(noErr);
   Tell(kDragTrackingLeaveWindow, over, drag);
   Tell(kDragTrackingLeaveHandler, nullptr, drag);

@@ -134,6 +134,17 @@ bool GetDropLocation(DragRef drag, FSSpec* folder);
 OSErr ReceiveOutsideDrop(Point where, const std::vector<std::filesystem::path>& files,
                          const std::vector<std::string>& texts);
 
+// Something in the program that takes a drop before the receive handler
+// runs, as the text engine does with text it accepted while tracking. It
+// hears only a drop on `window`, once; the receive handler runs after it
+// whatever it answered. Only one is set at a time. Cleared by that drop, by
+// disposing of the drag, or by ClearDragPreReceiver for `drag` (any drag
+// when null) by `owner` (any owner when null): an owner going away clears
+// what it set, so no drop reaches it afterwards.
+using DragPreReceiver = std::function<OSErr(WindowRef window, DragRef drag)>;
+OSErr SetDragPreReceiver(DragRef drag, WindowRef window, const void* owner, DragPreReceiver receiver);
+void ClearDragPreReceiver(DragRef drag, const void* owner);
+
 // For tests: the next release outside the program's windows drops on this
 // folder (the trash is a folder too). Cleared by that release.
 void ScriptDropLocation(std::optional<FSSpec> folder);

@@ -999,7 +999,7 @@ struct TextEngine::Impl {
 };
 
 TextEngine::TextEngine() : impl(std::make_unique<Impl>()) {}
-TextEngine::~TextEngine() = default;
+TextEngine::~TextEngine() { ClearDragPreReceiver(nullptr, this); }
 
 OSErr TextEngine::Create(WindowRef window, const Rect& frame, TextFrameOptions options,
                          std::unique_ptr<TextEngine>* out) {
@@ -1723,5 +1723,77 @@ void TextEngine::SetDrawingEnabled(bool enabled) {
 }
 
 bool TextEngine::IsDrawingEnabled() const { return impl->drawing; }
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+
+// The text of every "TEXT" item, in item order.
+bool DraggedText(DragRef drag, std::string* text) {
+  UInt16 items = 0;
+  if (CountDragItems(drag, &items) != noErr) return false;
+  bool any = false;
+  for (UInt16 i = 1; i <= items; ++i) {
+    DragItemRef item = 0;
+    GetDragItemReferenceNumber(drag, i, &item);
+    std::vector<UInt8> data;
+    if (GetFlavorData(drag, item, FourCC("TEXT"), &data) != noErr) continue;
+    text->append(data.begin(), data.end());
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+OSErr TextEngine::DragTracker(SInt16 message, WindowRef window, DragRef drag, bool moveInsideWindow) {
+  Impl& m = *impl;
+  if (message == kDragTrackingEnterHandler || message == kDragTrackingLeaveHandler) {
+    ClearDragPreReceiver(nullptr, this);
+    return noErr;
+  }
+  if (message == kDragTrackingLeaveWindow) return noErr;
+  if (message != kDragTrackingEnterWindow && message != kDragTrackingInWindow) return paramErr;
+  std::string text;
+  Point mouse{}, pinned{};
+  const bool takes = drag && window == m.window && IsValidWindowPtr(m.window) && DraggedText(drag, &text) &&
+                     GetDragMouse(drag, &mouse, &pinned) == noErr && m.TextView().Contains(m.ToLocal(mouse));
+  if (!takes) {
+    ClearDragPreReceiver(nullptr, this);
+    return dragNotAcceptedErr;
+  }
+  return SetDragPreReceiver(drag, window, this, [this, moveInsideWindow](WindowRef w, DragRef d) {
+    return DragReceiver(w, d, moveInsideWindow);
+  });
+}
+
+OSErr TextEngine::DragReceiver(WindowRef window, DragRef drag, bool moveInsideWindow) {
+  Impl& m = *impl;
+  std::string text;
+  Point mouse{}, pinned{};
+  if (!drag || window != m.window || !IsValidWindowPtr(m.window) || !DraggedText(drag, &text) ||
+      GetDragMouse(drag, &mouse, &pinned) != noErr)
+    return dragNotAcceptedErr;
+  const Point local = m.ToLocal(mouse);
+  if (!m.TextView().Contains(local)) return dragNotAcceptedErr;
+  TextOffset at = PointToOffset({local.v, local.h});
+  // Below the last line is the end of the text, above the first its start.
+  if (at < 0) at = local.v >= GetTextBounds().bottom ? GetLength() : 0;
+  TextOffset selStart = 0, selEnd = 0;
+  GetSelection(&selStart, &selEnd);
+  // Only the selection itself can move: anything else dropped is a copy.
+  if (moveInsideWindow && selStart < selEnd && GetText(selStart, selEnd) == m.Prepared(text)) {
+    if (at >= selStart && at <= selEnd) return noErr;
+    const TextOffset moved = selEnd - selStart;
+    if (OSErr err = ReplaceText(selStart, selEnd, ""); err != noErr) return err;
+    if (at > selEnd) at -= moved;
+  }
+  if (OSErr err = ReplaceText(at, at, text); err != noErr) return err;
+  TextOffset end = 0;
+  GetSelection(&end, &end);
+  return SetSelection(at, end);
+}
 
 }  // namespace plat

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drag/Drag.h"
 #include "platform/draw/DrawTypes.h"
 #include "platform/draw/Fonts.h"
 #include "platform/events/Events.h"
@@ -304,6 +305,23 @@ class TextEngine final {
   OSErr Copy();
   OSErr Paste();
   OSErr Clear();
+
+  // --- Text drags -------------------------------------------------------------
+  // Follows a drag over the engine's window for the program's tracking
+  // handler. Entering or moving in the window, it takes a drag that carries
+  // "TEXT" with the mouse over its text view; the drop on that window then
+  // comes to the engine (DragReceiver) before the program's receive handler
+  // runs. Leaving the window keeps the drop, since the drag manager tells of
+  // the leave before the drop; the enter and leave handler messages, or a
+  // point it refuses, give the drag up. noErr when it takes the drag,
+  // dragNotAcceptedErr otherwise.
+  // `moveInsideWindow`: the drag is this engine's own selection staying in
+  // its window, so the drop moves the text rather than copying it.
+  OSErr DragTracker(SInt16 message, WindowRef window, DragRef drag, bool moveInsideWindow);
+  // The drop: the text of the drag's "TEXT" items goes in at the mouse
+  // point and is selected. A move takes it away from where it came; a move
+  // onto the selection itself changes nothing.
+  OSErr DragReceiver(WindowRef window, DragRef drag, bool moveInsideWindow);
 
   // --- Drawing ----------------------------------------------------------------
   // Draws the view (background, text, selection, caret when showing, the

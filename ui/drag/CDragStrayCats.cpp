@@ -1,5 +1,6 @@
 #include "ui/drag/CDragStrayCats.h"
 
+#include <string>
 #include <vector>
 
 #include "framework/app/CApplication.h"
@@ -12,15 +13,22 @@
 #include "ui/drag/CExternalDragFile.h"
 #include "ui/drag/CIdleInstall.h"
 #include "ui/drag/OpenDragFile.h"
+#include "ui/text/CEditText.h"
 
 CDragStrayCats* gExternalDrag = nullptr;
 bool gDragCanAcceptItems = false;
+CEditText* gDragEditReceiver = nullptr;
+long gDragEditLength = -1;
 
 namespace {
 
 constexpr OSErr kCancelCode = 1;
 constexpr plat::FlavorType kFlavourFile = FourCC("hfs ");
 constexpr plat::FlavorType kFlavourPromise = FourCC("phfs");
+
+// The receiving pane's text when the drag entered it: moving text within a
+// field keeps its length, yet its dependents must hear of the change.
+std::string gDragEditText;
 
 std::vector<plat::FlavorType> FlavoursOf(plat::DragRef drag, plat::DragItemRef item) {
   std::vector<plat::FlavorType> out;
@@ -51,11 +59,24 @@ Point LocalPoint(plat::WindowRef window, plat::DragRef drag) {
   return {short(mouse.v - content.top), short(mouse.h - content.left)};
 }
 
+// The editable text pane that is the deepest view at `local` in the window.
+CEditText* EditTextAt(plat::WindowRef window, Point local) {
+  CWindow* w = window ? WindowOfMacWindow(window) : nullptr;
+  if (!w) return nullptr;
+  w->Prepare();
+  CView* target = w;
+  while (CView* sub = target->FindSubview(local)) target = sub;
+  auto* text = dynamic_cast<CEditText*>(target);
+  return text && text->IsEditable() ? text : nullptr;
+}
+
 OSErr CodeOf(const CException& e) { return e.Code() == kCancelCode ? OSErr(0) : OSErr(e.Code()); }
 
 }  // namespace
 
 CDragStrayCats::CDragStrayCats() {
+  gDragEditReceiver = nullptr;
+  gDragEditLength = -1;
   plat::InstallTrackingHandler(
       [this](plat::SInt16 message, plat::WindowRef window, plat::DragRef d) { return Track(message, window, d); });
   plat::InstallReceiveHandler([this](plat::WindowRef window, plat::DragRef d) { return Receive(window, d); });
@@ -103,6 +124,59 @@ bool CDragStrayCats::Acceptable(CDragDoc* doc, plat::WindowRef window, plat::Dra
   return doc && doc->DragIsValid(LocalPoint(window, d), this);
 }
 
+bool CDragStrayCats::GetEditTextDragFlag(CEditText* text) const {
+  plat::UInt32 attributes = 0;
+  if (!drag || plat::GetDragAttributes(drag, &attributes) != plat::noErr) return false;
+  return (attributes & plat::kDragInsideSenderWindow) && sourceText == text;
+}
+
+bool CDragStrayCats::DragTextIsValid(plat::WindowRef window, plat::SInt16 message) {
+  const bool entering = message == plat::kDragTrackingEnterWindow || message == plat::kDragTrackingInWindow;
+  CEditText* text = drag && HasClipType(FourCC("TEXT")) ? EditTextAt(window, LocalPoint(window, drag)) : nullptr;
+  plat::TextEngine* engine = text ? text->GetTextObject() : nullptr;
+  if (engine && gGopher != text && !text->BecomeGopher(true)) engine = nullptr;
+  if (!engine) {
+    // Text an engine took over another pane must not land there now.
+    if (entering && drag) {
+      plat::ClearDragPreReceiver(drag, nullptr);
+      gDragEditReceiver = nullptr;
+    }
+    return false;
+  }
+  if (entering) {
+    gDragEditReceiver = text;
+    gDragEditLength = text->GetLength();
+    gDragEditText = engine->GetText();
+  }
+  return engine->DragTracker(message, window, drag, GetEditTextDragFlag(text)) == plat::noErr;
+}
+
+bool CDragStrayCats::TrackAcceptable(CDragDoc* doc, plat::WindowRef window, plat::DragRef d, plat::SInt16 message) {
+  drag = d;
+  if (Acceptable(doc, window, d)) {
+    // The document takes it: no text pane receives it too.
+    plat::ClearDragPreReceiver(drag, nullptr);
+    gDragEditReceiver = nullptr;
+    return true;
+  }
+  return doc && DragTextIsValid(window, message);
+}
+
+bool CDragStrayCats::DragToEditText(plat::WindowRef window, Point local) {
+  CEditText* text = EditTextAt(window, local);
+  if (!text || text != gDragEditReceiver) return false;
+  const long length = text->GetLength();
+  plat::TextEngine* engine = text->GetTextObject();
+  const std::string now = engine ? engine->GetText() : std::string();
+  if (length == gDragEditLength && now == gDragEditText) return false;
+  // A later item of the same drop must not announce this change again.
+  gDragEditLength = length;
+  gDragEditText = now;
+  TextChangeRecord record;
+  text->BroadcastChange(kTextChanged, &record);
+  return true;
+}
+
 OSErr CDragStrayCats::Track(plat::SInt16 message, plat::WindowRef window, plat::DragRef d) {
   try {
     CDragDoc* doc = WindToDoc(window, nullptr, nullptr);
@@ -111,13 +185,15 @@ OSErr CDragStrayCats::Track(plat::SInt16 message, plat::WindowRef window, plat::
         gDragCanAcceptItems = false;
         drag = d;
         highlighted = false;
+        sourceText = dynamic_cast<CEditText*>(gGopher);
+        gDragEditReceiver = nullptr;
         CollectTypes(d);
         break;
       case plat::kDragTrackingEnterWindow:
-        gDragCanAcceptItems = Acceptable(doc, window, d);
+        gDragCanAcceptItems = TrackAcceptable(doc, window, d, message);
         break;
       case plat::kDragTrackingInWindow:
-        gDragCanAcceptItems = Acceptable(doc, window, d);
+        gDragCanAcceptItems = TrackAcceptable(doc, window, d, message);
         if (doc && gDragCanAcceptItems && !highlighted) {
           doc->DragHiliteWindow(this, true);
           highlighted = true;
@@ -131,11 +207,13 @@ OSErr CDragStrayCats::Track(plat::SInt16 message, plat::WindowRef window, plat::
         if (doc && highlighted) {
           doc->DragNotValid(this);
           doc->DragHiliteWindow(this, false);
+          DragTextIsValid(window, message);
         }
         highlighted = false;
         break;
       case plat::kDragTrackingLeaveHandler:
         drag = nullptr;
+        sourceText = nullptr;
         break;
       default:
         break;
@@ -165,8 +243,6 @@ OSErr CDragStrayCats::Receive(plat::WindowRef window, plat::DragRef d) {
       doc->DragHiliteWindow(this, false);
       highlighted = false;
     }
-    // A drag the program started finishes through its own task.
-    if (attributes & plat::kDragInsideSenderApplication) return plat::noErr;
     Point where{}, pinned{};
     plat::GetDragMouse(d, &where, &pinned);
     const Point local = LocalPoint(window, d);
@@ -175,6 +251,10 @@ OSErr CDragStrayCats::Receive(plat::WindowRef window, plat::DragRef d) {
     for (plat::UInt16 i = 1; i <= items; ++i) {
       plat::DragItemRef item = 0;
       plat::GetDragItemReferenceNumber(d, i, &item);
+      // The engine already put the text in; the pane only tells of it.
+      if (DragToEditText(window, local)) continue;
+      // A drag the program started finishes through its own task.
+      if (attributes & plat::kDragInsideSenderApplication) continue;
       plat::HFSFlavor file;
       if (!FileOf(d, item, &file)) {
         // Each flavour the document takes becomes an installation of its own.

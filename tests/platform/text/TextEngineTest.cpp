@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/Screen.h"
@@ -823,4 +824,66 @@ TEST_F(TextEngineTest, ArrowsFollowWrappedLines) {
   EXPECT_EQ(Selection(), std::make_pair(third, third));
   Press(kUp, shiftKey);
   EXPECT_EQ(Selection(), std::make_pair(second, third));
+}
+
+TEST_F(TextEngineTest, TextDroppedOnTheEngineGoesInAtTheMouse) {
+  struct Case {
+    const char* name;
+    Point local;  // 0, 0 for the boundary before "cd"
+    bool text;
+    OSErr tracked;
+    const char* want;
+    TextOffset wantStart, wantEnd;
+  };
+  const Case cases[] = {
+      {"at a character boundary", {0, 0}, true, noErr, "abXYcd", 2, 4},
+      {"below the last line goes at the end", {190, 100}, true, noErr, "abcdXY", 4, 6},
+      {"outside the view is not taken", {300, 400}, true, dragNotAcceptedErr, "abcd", 0, 0},
+      {"a drag without text is not taken", {0, 0}, false, dragNotAcceptedErr, "abcd", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextEngine& te = Make();
+    ASSERT_EQ(te.SetText("abcd"), noErr);
+    std::vector<OSErr> answers;
+    InstallTrackingHandler([&](SInt16 message, WindowRef w, DragRef drag) {
+      if (message == kDragTrackingInWindow) answers.push_back(te.DragTracker(message, w, drag, false));
+      return noErr;
+    });
+    const Point local = c.local.v || c.local.h ? c.local : PointOf(2);
+    const auto file = std::filesystem::temp_directory_path() / "vq-engine-drop.txt";
+    std::vector<std::filesystem::path> files;
+    if (!c.text) {
+      std::ofstream(file) << "data";
+      files.push_back(file);
+    }
+    std::vector<std::string> texts;
+    if (c.text) texts.push_back("XY");
+    EXPECT_EQ(ReceiveOutsideDrop(Global(local), files, texts), noErr);  // no receive handler refuses it
+    InstallTrackingHandler({});
+    EXPECT_EQ(answers, std::vector<OSErr>{c.tracked});
+    EXPECT_EQ(te.GetText(), c.want);
+    TextOffset s = -1, e = -1;
+    te.GetSelection(&s, &e);
+    EXPECT_EQ(s, c.wantStart);
+    EXPECT_EQ(e, c.wantEnd);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+}
+
+TEST_F(TextEngineTest, AnEngineGoneBeforeTheDropReceivesNothing) {
+  TextEngine& te = Make();
+  ASSERT_EQ(te.SetText("abcd"), noErr);
+  const Point at = Global(PointOf(2));
+  InstallTrackingHandler([&](SInt16 message, WindowRef w, DragRef drag) {
+    if (message == kDragTrackingInWindow) {
+      EXPECT_EQ(engine->DragTracker(message, w, drag, false), noErr);
+      engine.reset();  // the pane closes while the drag is over it
+    }
+    return noErr;
+  });
+  EXPECT_EQ(ReceiveOutsideDrop(at, {}, {"XY"}), noErr);
+  InstallTrackingHandler({});
+  EXPECT_EQ(engine, nullptr);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/documents/CDocument.h"
+#include "platform/draw/Region.h"
 #include "platform/files/DirRegistry.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
@@ -78,6 +79,23 @@ class StrayCatsTest : public edittest::EditTextTest {
   }
   static constexpr Point kInDoc{150, 200};
 
+  // An editable field in the document's window holding `text`, with `log`
+  // hearing its notices.
+  CEditText* Field(const std::string& text, edittest::ChangeLog* log) {
+    auto* field = new CEditText(docWindow, doc, 200, 40, 20, 20, sizFIXEDLEFT, sizFIXEDTOP, 0, false, false, false);
+    field->SetTextPtr(text.data(), long(text.size()));
+    log->DependUpon(field);
+    return field;
+  }
+  // The global point inside the line at the character boundary `offset`.
+  Point GlobalAt(CEditText* field, long offset) {
+    plat::TextPoint pt;
+    EXPECT_EQ(field->GetTextObject()->OffsetToPoint(plat::TextOffset(offset), &pt), plat::noErr);
+    Rect content{};
+    plat::GetWindowBounds(docWindow->GetMacWindow(), plat::kWindowContentRgn, &content);
+    return {short(content.top + pt.v - 2), short(content.left + pt.h)};
+  }
+
   std::filesystem::path root;
   std::unique_ptr<CDragStrayCats> receiver;
   DropDoc* doc = nullptr;
@@ -136,6 +154,78 @@ TEST_F(StrayCatsTest, AClosedDocumentGetsNothing) {
   doc = nullptr;
   RunWith([] {});  // the chore goes without installing anything
   EXPECT_FALSE(gChoreCurrentlyInstalling);
+}
+
+TEST_F(StrayCatsTest, TextDroppedOnAnEditableFieldGoesInAtThePointWhenTheDocumentRefuses) {
+  struct Case {
+    const char* what;
+    bool editable;
+    bool onField;
+    OSErr result;
+    const char* text;
+    std::size_t notices;
+  };
+  const Case cases[] = {
+      {"into the field", true, true, plat::noErr, "Hello big world", 1},
+      {"beside the field", true, false, plat::dragNotAcceptedErr, "Hello world", 0},
+      {"into a read-only field", false, true, plat::dragNotAcceptedErr, "Hello world", 0},
+  };
+  doc->accepts = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edittest::ChangeLog log;
+    CEditText* field = Field("Hello world", &log);
+    field->Specify(c.editable, true, false);
+    field->SetSelection(0, 5, false);  // a selection elsewhere stays where it is
+    const Point where = c.onField ? GlobalAt(field, 6) : Point{280, 380};
+    EXPECT_EQ(plat::ReceiveOutsideDrop(where, {}, {"big "}), c.result);
+    EXPECT_EQ(Text(field), c.text);
+    EXPECT_EQ(log.changes.size(), c.notices);
+    if (c.notices) {
+      EXPECT_EQ(Selection(field), (std::pair<long, long>{6, 10}));  // what came in
+    }
+    RunWith([] {});
+    EXPECT_TRUE(doc->raw.empty());  // the document never gets the text
+    delete field;
+  }
+}
+
+TEST_F(StrayCatsTest, SelectedTextDraggedWithinItsFieldMovesThere) {
+  struct Case {
+    const char* what;
+    long to;
+    const char* text;
+    std::pair<long, long> selection;
+    std::size_t notices;
+  };
+  const Case cases[] = {
+      {"before it", 0, "two one three", {0, 4}, 1},
+      {"after it", 13, "one threetwo ", {9, 13}, 1},
+      {"onto itself", 6, "one two three", {4, 8}, 0},
+  };
+  doc->accepts = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edittest::ChangeLog log;
+    CEditText* field = Field("one two three", &log);
+    ASSERT_TRUE(field->BecomeGopher(true));
+    field->SetSelection(4, 8, false);
+    const Point from = GlobalAt(field, 5), to = GlobalAt(field, c.to);
+    plat::DragRef drag = nullptr;
+    ASSERT_EQ(plat::NewDrag(&drag), plat::noErr);
+    plat::AddDragItemFlavor(drag, 1, FourCC("TEXT"), "two ", 4);
+    plat::ScriptMouse({{from, true}, {to, true}, {to, false}});
+    plat::EventRecord press{};
+    press.what = plat::mouseDown;
+    press.where = from;
+    plat::Region region(Rect{short(from.v - 5), short(from.h - 5), short(from.v + 5), short(from.h + 20)});
+    EXPECT_EQ(plat::TrackDrag(drag, &press, &region), plat::noErr);
+    plat::DisposeDrag(drag);
+    EXPECT_EQ(Text(field), c.text);
+    EXPECT_EQ(Selection(field), c.selection);
+    EXPECT_EQ(log.changes.size(), c.notices);
+    delete field;
+  }
 }
 
 }  // namespace
