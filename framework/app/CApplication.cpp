@@ -70,12 +70,6 @@ constexpr RequiredResource kErrorResources[] = {
     {FourCC("ALRT"), kPostAlertId},      {FourCC("ALRT"), kErrorAlertOutsideLoop}, {FourCC("ALRT"), kErrorAlertInLoop},
 };
 
-std::string IndString(short list, short index) {
-  std::string s;
-  GetIndString(s, list, index);
-  return s;
-}
-
 }  // namespace
 
 // ---- life ----
@@ -441,7 +435,7 @@ void CApplication::UpdateMenus() {
     menus.EnableCommand(cmdNew);
     menus.EnableCommand(cmdOpen);
   }
-  menus.SetCommandText(cmdUndo, IndString(kUndoStringList, kUndoText));
+  menus.SetCommandText(cmdUndo, plat::IndString(kUndoStringList, kUndoText));
   if (lastTask && gGopher && gGopher->IsTaskWindowInFront()) {
     menus.EnableCommand(cmdUndo);
     UpdateUndo();
@@ -451,10 +445,10 @@ void CApplication::UpdateMenus() {
 void CApplication::UpdateUndo() {
   std::string text;
   if (active && lastTask) {
-    text = IndString(kUndoStringList, lastTaskUndone ? kRedoText : kUndoText) +
-           IndString(kTaskNameList, lastTask->GetNameIndex());
+    text = plat::IndString(kUndoStringList, lastTaskUndone ? kRedoText : kUndoText) +
+           plat::IndString(kTaskNameList, lastTask->GetNameIndex());
   } else {
-    text = IndString(kUndoStringList, kUndoText);
+    text = plat::IndString(kUndoStringList, kUndoText);
   }
   TheMenuBarLayer().SetCommandText(cmdUndo, text);
 }

@@ -281,6 +281,12 @@ bool GetIndString(std::string& out, SInt16 listId, SInt16 index) {
   return true;
 }
 
+std::string IndString(SInt16 listId, SInt16 index) {
+  std::string text;
+  GetIndString(text, listId, index);
+  return text;
+}
+
 std::vector<UInt8> GetResourceBytes(OSType type, SInt16 id) {
   const Resource* r = GetResource(type, id);
   std::vector<UInt8> bytes;

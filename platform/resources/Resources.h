@@ -48,6 +48,8 @@ const Resource* GetNamedResource(OSType type, std::string_view name);
 // String `index` (1-based) of string list `listId`; false when the list or
 // the index does not exist.
 bool GetIndString(std::string& out, SInt16 listId, SInt16 index);
+// The same string by value; empty when the list or the index does not exist.
+std::string IndString(SInt16 listId, SInt16 index);
 // The bytes of a { "hex": ... } resource; empty and resNotFound when absent.
 std::vector<UInt8> GetResourceBytes(OSType type, SInt16 id);
 int CountResources(OSType type);

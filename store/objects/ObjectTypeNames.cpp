@@ -62,12 +62,6 @@ std::map<unsigned short, ObjectDescriber>& Describers() {
   return describers;
 }
 
-std::string IndString(short list, short index) {
-  std::string text;
-  if (!plat::GetIndString(text, list, index)) text.clear();
-  return text;
-}
-
 std::string Describe(CDBResObject* record) {
   const unsigned short tag = record->GetBlockStart();
   switch (tag) {
@@ -76,8 +70,8 @@ std::string Describe(CDBResObject* record) {
     case kTagCustomProperty:
       return record->HasSTDName() ? std::string(static_cast<const char*>(record->GetName())) : std::string();
     case kTagPresetField:
-      if (record->GetResID() == kFirstPresetFieldID) return IndString(kFieldNameList, kFirstPresetFieldName);
-      if (record->GetResID() == kSecondPresetFieldID) return IndString(kFieldNameList, kSecondPresetFieldName);
+      if (record->GetResID() == kFirstPresetFieldID) return plat::IndString(kFieldNameList, kFirstPresetFieldName);
+      if (record->GetResID() == kSecondPresetFieldID) return plat::IndString(kFieldNameList, kSecondPresetFieldName);
       return {};
     default:
       break;
@@ -91,7 +85,7 @@ std::string Describe(CDBResObject* record) {
 void GetObjectType(unsigned short tag, unsigned char* name) {
   const short index = TypeNameIndex(tag);
   const std::string text =
-      index ? IndString(kObjectTypeNameList, index) : IndString(kMiscTextList, kUnknownObjectTypeIndex);
+      index ? plat::IndString(kObjectTypeNameList, index) : plat::IndString(kMiscTextList, kUnknownObjectTypeIndex);
   plat::SetPString(name, text);
 }
 

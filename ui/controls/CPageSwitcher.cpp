@@ -32,12 +32,6 @@ constexpr short kLabelModeZeroFirst = 3;
 constexpr long kAlignCentre = 42;
 constexpr long kFullBorder = 15;
 
-std::string ListItem(short list, short item) {
-  std::string s;
-  plat::GetIndString(s, list, item);
-  return s;
-}
-
 }  // namespace
 
 CPageSwitcher::CPageSwitcher(CView* enclosure, CBureaucrat* supervisor, CDialogTextFix* nameField,
@@ -246,17 +240,17 @@ std::string CPageSwitcher::LabelText() {
   const long v = absValue;
   if (v <= extraBefore) {
     const PageName& n = namesBefore[std::clamp<long>(v - 1, 0, kMaxExtraPages - 1)];
-    return n.listId != 0 ? ListItem(n.listId, n.item) : std::string();
+    return n.listId != 0 ? plat::IndString(n.listId, n.item) : std::string();
   }
   if (v > absMax - extraAfter) {
     const PageName& n = namesAfter[std::clamp<long>(v - (absMax - extraAfter) - 1, 0, kMaxExtraPages - 1)];
-    return n.listId != 0 ? ListItem(n.listId, n.item) : std::string();
+    return n.listId != 0 ? plat::IndString(n.listId, n.item) : std::string();
   }
   const bool zeroFirst = labelMode == kLabelModeZeroFirst;
   const long n = v - extraBefore - (zeroFirst ? 1 : 0);
-  if (n == 0) return ListItem(kPageLabels, kPageZeroLabel);
+  if (n == 0) return plat::IndString(kPageLabels, kPageZeroLabel);
   const long total = absMax - extraBefore - extraAfter - (zeroFirst ? 1 : 0);
-  return ListItem(kPageLabels, labelMode) + " " + std::to_string(n) + "/" + std::to_string(total);
+  return plat::IndString(kPageLabels, labelMode) + " " + std::to_string(n) + "/" + std::to_string(total);
 }
 
 void CPageSwitcher::DrawLabel(bool erase) {

@@ -43,12 +43,6 @@ constexpr short kPasswordChanged = 37;
 constexpr short kPasswordNotChanged = 36;
 constexpr short kPasswordNeeded = 82;
 
-std::string ListString(short listId, short index) {
-  std::string text;
-  plat::GetIndString(text, listId, index);
-  return text;
-}
-
 void ToPString(std::string_view text, Str255 out) { plat::SetPString(out, plat::Utf8Cut(text, 255)); }
 
 // A dialog can be shown now: this is the main thread of a running program.
@@ -138,7 +132,7 @@ void AlertDialog(ConstStringPtr message) {
 
 void AlertDialogString(short listId, short index) {
   Str255 text;
-  ToPString(ListString(listId, index), text);
+  ToPString(plat::IndString(listId, index), text);
   AlertDialog(text);
 }
 
@@ -157,7 +151,7 @@ void AnswerDialog(ConstStringPtr message, short buttonIndex) {
 
 void AnswerDialogString(short listId, short index, short buttonIndex) {
   Str255 text;
-  ToPString(ListString(listId, index), text);
+  ToPString(plat::IndString(listId, index), text);
   AnswerDialog(text, buttonIndex);
 }
 
@@ -185,13 +179,13 @@ bool ConfirmDialogNonModal(ConstStringPtr message, short okIndex, short titleInd
 
 bool ConfirmDialogString(short listId, short index, short okIndex, short cancelIndex, short countDown) {
   Str255 text;
-  ToPString(ListString(listId, index), text);
+  ToPString(plat::IndString(listId, index), text);
   return ConfirmDialog(text, okIndex, cancelIndex, countDown);
 }
 
 bool InstantDelete(short kindIndex, bool plural) {
-  const std::string kind = ListString(plural ? kKindNamesPluralList : kKindNamesList, kindIndex);
-  const std::string question = ReplaceParam(ListString(kRecordQuestionsList, kInstantDeleteQuestion), kind, 0);
+  const std::string kind = plat::IndString(plural ? kKindNamesPluralList : kKindNamesList, kindIndex);
+  const std::string question = ReplaceParam(plat::IndString(kRecordQuestionsList, kInstantDeleteQuestion), kind, 0);
   Str255 text;
   ToPString(question, text);
   return ConfirmDialog(text, kDeleteTitle, 0, 0);
@@ -200,7 +194,7 @@ bool InstantDelete(short kindIndex, bool plural) {
 bool ConfirmDontShowAgain(short listId, short index, short okIndex, short cancelIndex, bool* dontShowAgain) {
   auto dir = std::make_unique<ConfirmDlog>(kConfirmDontShowDLOG, short(0), okIndex, cancelIndex, short(0));
   Str255 text;
-  ToPString(ListString(listId, index), text);
+  ToPString(plat::IndString(listId, index), text);
   PutMessage(dir.get(), kConfirmMessageItem, text);
   auto* box = dynamic_cast<CControl*>(dir->GetWindow()->FindViewByID(kDontShowBoxItem));
   if (box && dontShowAgain) box->SetValue(*dontShowAgain ? 1 : 0);
@@ -228,7 +222,7 @@ long Choose2Dialog(ConstStringPtr message, short button2Index, short button1Inde
 
 long Choose2DialogString(short listId, short index, short button2Index, short button1Index, short button3Index) {
   Str255 text;
-  ToPString(ListString(listId, index), text);
+  ToPString(plat::IndString(listId, index), text);
   return Choose2Dialog(text, button2Index, button1Index, button3Index);
 }
 
@@ -274,14 +268,14 @@ bool AskDialog(StringPtr text, ConstStringPtr prompt, short dialogId, bool keepF
 bool AskDialogString(CString* text, short listId, short index, short dialogId, bool keepFieldRules, short okIndex,
                      short cancelIndex) {
   Str255 prompt;
-  ToPString(ListString(listId, index), prompt);
+  ToPString(plat::IndString(listId, index), prompt);
   return AskDialog(text, prompt, dialogId, keepFieldRules, okIndex, cancelIndex);
 }
 
 bool AskDialogString(StringPtr text, short listId, short index, short dialogId, bool keepFieldRules, short okIndex,
                      short cancelIndex) {
   Str255 prompt;
-  ToPString(ListString(listId, index), prompt);
+  ToPString(plat::IndString(listId, index), prompt);
   return AskDialog(text, prompt, dialogId, keepFieldRules, okIndex, cancelIndex);
 }
 

@@ -76,16 +76,10 @@ bool NeverScanned(ConstStringPtr name) {
          MatchesFolderName(name, kNeverScanned2);
 }
 
-std::string ListString(short listId, short index) {
-  std::string s;
-  plat::GetIndString(s, listId, index);
-  return s;
-}
-
 // Tells the user that the alias `name` could not be resolved and asks
 // whether to go on resolving aliases. Without dialogs the answer is no.
 bool AskToGoOnAfterAliasFailure(std::string_view name, OSErr err) {
-  std::string message = ListString(kAlertsList, kAliasFailed);
+  std::string message = plat::IndString(kAlertsList, kAliasFailed);
   const std::string ref = "^0";
   if (auto at = message.find(ref); at != std::string::npos) message.replace(at, ref.size(), name);
   Str255 explanation;
@@ -179,7 +173,7 @@ void NoteLabelTemplate(const Item& item) {
   Str255 main;
   TCLpstrcpy(main, item.spec.name);
   GetFileMainName(main);
-  if (!EqualFileName(plat::PStringView(main), ListString(kLabelNamesList, kLabelTemplateName))) return;
+  if (!EqualFileName(plat::PStringView(main), plat::IndString(kLabelNamesList, kLabelTemplateName))) return;
   FileRef ref;
   FSSpec2FileRef(item.spec, &ref);
   app->SetLabelTemplate(ref);
