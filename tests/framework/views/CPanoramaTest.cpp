@@ -202,13 +202,9 @@ class PanoramaPrinting : public Panoramas {
  protected:
   void SetUp() override {
     Panoramas::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vq-panorama-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    plat::SetPrintSpooler({[](std::string*) { return std::vector<std::string>{}; },
-                           [](const std::string&, const std::filesystem::path&, const std::string&, plat::UInt32) {
-                             return plat::OSStatus(plat::kPMGeneralError);
-                           }});
+    folder = printtest::NewPrintFolder("vq-panorama");
+    ASSERT_FALSE(folder.empty());
+    printtest::UseNoPrinters();
   }
   void TearDown() override {
     plat::ClearPrintScript();

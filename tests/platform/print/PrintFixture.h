@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/print/Printing.h"
 
@@ -41,17 +42,28 @@ inline PdfInfo ReadPdfInfo(const std::filesystem::path& pdf) {
   return info;
 }
 
+// A new empty folder under the temporary folder for printed files; empty
+// when none could be made.
+inline std::filesystem::path NewPrintFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+// No printers, whatever the machine has: the spooler lists none and refuses
+// every job.
+inline void UseNoPrinters() {
+  plat::SetPrintSpooler({[](std::string*) { return std::vector<std::string>{}; },
+                         [](const std::string&, const std::filesystem::path&, const std::string&, plat::UInt32) {
+                           return plat::OSStatus(plat::kPMGeneralError);
+                         }});
+}
+
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vq-print-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    // No printers, whatever the machine has.
-    plat::SetPrintSpooler({[](std::string*) { return std::vector<std::string>{}; },
-                           [](const std::string&, const std::filesystem::path&, const std::string&, plat::UInt32) {
-                             return plat::OSStatus(plat::kPMGeneralError);
-                           }});
+    folder = NewPrintFolder("vq-print");
+    ASSERT_FALSE(folder.empty());
+    UseNoPrinters();
     ASSERT_EQ(plat::PMCreateSession(&session), plat::noErr);
     ASSERT_EQ(plat::PMCreatePageFormat(&format), plat::noErr);
     ASSERT_EQ(plat::PMCreatePrintSettings(&settings), plat::noErr);

@@ -19,13 +19,9 @@ class CPopTablePrintTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vq-list-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    plat::SetPrintSpooler({[](std::string*) { return std::vector<std::string>{}; },
-                           [](const std::string&, const std::filesystem::path&, const std::string&, plat::UInt32) {
-                             return plat::OSStatus(plat::kPMGeneralError);
-                           }});
+    folder = printtest::NewPrintFolder("vq-list");
+    ASSERT_FALSE(folder.empty());
+    printtest::UseNoPrinters();
   }
   void TearDown() override {
     if (table) table->SetObjectList(nullptr);
