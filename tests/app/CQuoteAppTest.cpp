@@ -27,13 +27,24 @@ class FailingTarget : public CBureaucrat {
   void DoKeyDown(char, unsigned char, EventRef) override { Failure(code, 0); }
 };
 
+// The program's resources on a manual clock, as each test starts.
+class QuoteApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::UseManualClock(true);
+    plat::FlushEvents();
+    plat::ClearResources();
+    ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+  }
+  void TearDown() override {
+    plat::ClearResources();
+    plat::UseManualClock(false);
+  }
+};
+
 }  // namespace
 
-TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
-  plat::UseManualClock(true);
-  plat::FlushEvents();
-  plat::ClearResources();
-  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   {
     CQuoteApp app;
     gHasKnDrag = false;
@@ -59,15 +70,9 @@ TEST(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
     }
     gGopher = &app;
   }
-  plat::ClearResources();
-  plat::UseManualClock(false);
 }
 
-TEST(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
-  plat::UseManualClock(true);
-  plat::FlushEvents();
-  plat::ClearResources();
-  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
   {
     CQuoteApp app;
     app.IQuoteApp();
@@ -88,15 +93,9 @@ TEST(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
     EXPECT_EQ(plat::GetMenuItemText(colours, plat::CountMenuItems(colours)), "White");
     EXPECT_FALSE(gFontMenusInstalled);
   }
-  plat::ClearResources();
-  plat::UseManualClock(false);
 }
 
-TEST(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
-  plat::UseManualClock(true);
-  plat::FlushEvents();
-  plat::ClearResources();
-  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
+TEST_F(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
   {
     CQuoteApp app;
     EXPECT_EQ(gUserPreferences, &app);
@@ -115,8 +114,6 @@ TEST(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
     gGopher = &app;
   }
   EXPECT_EQ(gUserPreferences, nullptr);
-  plat::ClearResources();
-  plat::UseManualClock(false);
 }
 
 namespace {
@@ -132,15 +129,11 @@ class DayWatcher : public CCollaborator {
 
 }  // namespace
 
-TEST(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
+TEST_F(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
   constexpr LongDateTime kDay = 86400;
   constexpr LongDateTime kStart = 3'800'000'000 / kDay * kDay + 23 * 3600;  // 23:00 on some day
   LongDateTime now = kStart;
   SetDateTimeSource([&now] { return now; });
-  plat::UseManualClock(true);
-  plat::FlushEvents();
-  plat::ClearResources();
-  ASSERT_EQ(plat::LoadResourceFolder(plat::ApplicationResourceFolder()), plat::noErr);
   {
     CQuoteApp app;
     app.IQuoteApp();
@@ -169,6 +162,4 @@ TEST(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
     gGopher = &app;
   }
   SetDateTimeSource(nullptr);
-  plat::ClearResources();
-  plat::UseManualClock(false);
 }
