@@ -83,6 +83,8 @@ class CCheckSharedFile : public CChore {
   plat::UInt32 nextRun = 0;
   long cursor = 0;  // 1-based position of the entry checked last
   bool busy = false;
+  // Documents with unsaved changes whose file was found gone, told once.
+  std::vector<CMultiUserDoc*> goneTold;
 };
 
 // Made by the first document that asks for it; deleted when the application quits.

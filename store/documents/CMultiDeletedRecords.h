@@ -9,14 +9,13 @@
 
 #include "platform/types.h"
 #include "store/objects/CDBResObject.h"
+#include "store/recordfile/RecordIndex.h"
 
 struct ObjRecord;
 class CObjectList;
 class CSynchRecord;
 
 constexpr unsigned short kTagMultiDeletedRecords = 16970;
-constexpr OSType kDeletedRecordsType = FourCC("delR");
-constexpr long kDeletedRecordsID = 1;
 constexpr long kMaxDeletedRecords = 300;
 
 class CMultiDeletedRecords : public CDBResObject {

@@ -40,23 +40,6 @@ CString TextAt(const unsigned char* data, long size, long* at) {
 
 }  // namespace
 
-bool IsSynchRecord(plat::OSType type) {
-  switch (type) {
-    case FourCC("LIDs"):
-    case FourCC("cHst"):
-    case FourCC("cSum"):
-    case FourCC("delR"):
-    case FourCC("mPrf"):
-    case FourCC("pHed"):
-    case FourCC("pVur"):
-    case FourCC("synk"):
-    case FourCC("toDH"):
-      return false;
-    default:
-      return true;
-  }
-}
-
 CSynchRecord::CSynchRecord() : CDBObject(kTagSynchRecord) {}
 
 CSynchRecord::CSynchRecord(plat::OSType recordType, plat::SInt32 recordID)

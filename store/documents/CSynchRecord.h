@@ -11,6 +11,7 @@
 #include "framework/core/CString.h"
 #include "platform/types.h"
 #include "store/objects/CDBObject.h"
+#include "store/recordfile/RecordIndex.h"  // IsSynchRecord
 
 struct ObjRecord;
 class CObjectList;
@@ -21,10 +22,6 @@ constexpr unsigned short kTagSynchRecord = 106;
 constexpr unsigned char kSynchHasStringID = 1;
 constexpr unsigned char kSynchHasName = 2;
 constexpr unsigned char kSynchDeleted = 4;
-
-// Record types that never take part in synchronisation: the file's own
-// bookkeeping. They are neither listed nor remembered as deleted.
-bool IsSynchRecord(plat::OSType type);
 
 class CSynchRecord : public CDBObject {
  public:

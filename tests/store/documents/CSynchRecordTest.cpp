@@ -68,8 +68,8 @@ class SynchTest : public ::testing::Test {
 
 TEST(SynchRecordTypes, TheFileBookkeepingNeverTakesPart) {
   for (const char* t : {"LIDs", "cHst", "cSum", "delR", "mPrf", "pHed", "pVur", "synk", "toDH"})
-    EXPECT_FALSE(IsSynchRecord(FourCCFrom(t))) << t;
-  for (const char* t : {"Cust", "scFi", "aDOb", "cHed", "CHST", "synK"}) EXPECT_TRUE(IsSynchRecord(FourCCFrom(t))) << t;
+    EXPECT_FALSE(IsSynchRecord(plat::FourCCFrom(t))) << t;
+  for (const char* t : {"Cust", "scFi", "aDOb", "cHed", "CHST", "synK"}) EXPECT_TRUE(IsSynchRecord(plat::FourCCFrom(t))) << t;
 }
 
 TEST_F(SynchTest, TheHeaderOfARecordGivesItsStateWithAndWithoutNames) {
@@ -111,7 +111,7 @@ TEST_F(SynchTest, TheHeaderOfARecordGivesItsStateWithAndWithoutNames) {
 
 TEST_F(SynchTest, IdentityGoesByStringIDWhereBothHaveOneElseByID) {
   auto make = [](const char* type, long id, const char* sid) {
-    CSynchRecord r(FourCCFrom(type), id);
+    CSynchRecord r(plat::FourCCFrom(type), id);
     if (sid) r.SetStringID(sid);
     return r;
   };

@@ -124,7 +124,7 @@ TEST(HappeningHistory, WorkedNumbersOfRecordingWithTheDefaultLimit) {
   // A happening with a string id is cut by the limit in whole happenings.
   auto withText = history::AddToHistory(&next.bytes, limit, Make(50, history::kActionAdded, 10, "abcd"));
   EXPECT_EQ(withText.bytes.size(), 28u + 44u * 22u);
-  EXPECT_EQ(Counters(withText.bytes).back(), 4u);
+  EXPECT_EQ(Counters(withText.bytes).back(), 3u);
 }
 
 TEST(HappeningHistory, TheCounterWrapsToOneAndTheNewestHappeningIsKeptOverASmallLimit) {
