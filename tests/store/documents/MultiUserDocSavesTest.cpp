@@ -343,3 +343,28 @@ TEST_F(SavesTest, AnotherProgramWaitsWhileAQuestionIsShown) {
   EXPECT_EQ(duringQuestion, kSaveOK);
   EXPECT_EQ(Read("cards", "r2").number, 22);
 }
+
+TEST_F(SavesTest, ADamagedHistoryFailsTheSaveWithoutWritingAndTheNextSaveStartsANewOne) {
+  auto doc = NewFile("cards", {"r1"});
+  {
+    // Another program left a history whose sizes do not fit.
+    CRecordFile peer;
+    FailRecordStatus(peer.OpenFile((folder / "cards").string(), true));
+    const Bytes junk = Hex("00 00 00 09 00 00 00 50 00 00 00 00");
+    ObjRecord r;
+    Handle h = plat::NewHandle(plat::Size(junk.size()));
+    std::copy(junk.begin(), junk.end(), *h);
+    peer.MakeRecord(&r, kHistoryType, kHistoryID, h);
+    FailRecordStatus(peer.UpdateRecord(&r));
+    ForgetRecord(&r);
+  }
+  NamedRecord* r = Edit(*doc, "r1", 5);
+  const unsigned long stamp = r->GetResTimeStamp();
+  EXPECT_EQ(FailureOf([&] { doc->EditSaveObject(r, r, false); }), 19);
+  EXPECT_EQ(Read("cards", "r1").number, 1) << "the record went with its happening";
+  EXPECT_EQ(r->GetResTimeStamp(), stamp);
+  EXPECT_TRUE(RecordIDs("cards", kHistoryType).empty()) << "the damaged history is gone";
+  EXPECT_EQ(doc->EditSaveObject(r, r, false), kSaveOK);
+  EXPECT_EQ(Read("cards", "r1").number, 5);
+  EXPECT_EQ(RecordIDs("cards", kHistoryType), std::vector<long>{kHistoryID});
+}
