@@ -433,8 +433,10 @@ void CMultiUserDoc::LoadChangedObjects() {
 }
 
 void CMultiUserDoc::CheckChangedList(CObjectList* newList, CObjectList* list) {
+  // Objects not yet saved were never in the file, so the file's contents
+  // cannot make them obsolete.
   list->DoForEach([](CDBObject* o) {
-    if (CDBResObject* r = AsRecordObject(o)) r->SetResState(kResStateObsolete, true);
+    if (CDBResObject* r = AsRecordObject(o); r && r->GetResID() != 0) r->SetResState(kResStateObsolete, true);
   });
   const long count = newList->GetNumItems();
   for (long i = 1; i <= count; ++i) {
