@@ -51,6 +51,10 @@ class CMultiUserDoc;
 // Run-time class id, answered by GetBasedOn.
 constexpr short kClassCMultiUserDoc = 5002;
 
+// The run-time class id the customer document answers, which converting a
+// customer file of the resource format asks for.
+constexpr short kClassCCustomerDocument = 9001;
+
 // The most lists a document registers.
 constexpr int kMaxRegisteredLists = 12;
 
@@ -112,6 +116,18 @@ class CSharedDocServices {
 };
 CSharedDocServices* SharedDocServices();
 void SetSharedDocServices(CSharedDocServices* services);
+
+// What converting a customer file of the resource format needs of the
+// contact layers, which set the one instance: the default address's index
+// held in the customer header's stored form ('cHed'), or -1 when it cannot
+// be read.
+class CCustomerConversion {
+ public:
+  virtual ~CCustomerConversion() = default;
+  virtual long DefaultAddressIndex(const unsigned char* header, long size) = 0;
+};
+CCustomerConversion* CustomerConversion();
+void SetCustomerConversion(CCustomerConversion* conversion);
 
 // The document whose records are being loaded (AppendRecords), for stored
 // objects of other layers that need it while they load; null otherwise.
@@ -364,6 +380,15 @@ class CMultiUserDoc : public CBaseDoc {
   bool GetSaving() const { return saving; }
   bool GetOpenedForWriting() const { return openedForWriting; }
 
+  // The number of the user working at this installation (0 when none is
+  // set): the top byte of new record ids and the id of the user's window
+  // preferences. The application sets it from the properties file.
+  static unsigned char LocalUserNumber();
+  static void SetLocalUserNumber(unsigned char number);
+  // How long the file's lock is waited for before the file counts as busy
+  // (ticks; the record layer's default unless set).
+  static void SetLockWaitTicks(unsigned long ticks);
+
  protected:
   // Shows the message as an alert, or without alerts writes it to the error
   // log window. The file is never held while it shows.
@@ -407,4 +432,7 @@ class CMultiUserDoc : public CBaseDoc {
   long rangeLength = -1;
   // The lock this document took for the operation running, if any.
   CRecordFile::LockKind heldKind = CRecordFile::LockKind::none;
+  // The second lastSeenModNanos belongs to: someone who sets the last seen
+  // date in seconds alone leaves the nanoseconds unknown.
+  unsigned long nanosKnownFor = 0;
 };
