@@ -32,10 +32,8 @@ class WatchedDoc : public CMultiUserDoc {
     file = f;
     *alive = true;
   }
-  ~WatchedDoc() override {
-    *alive = false;
-    if (gCheckChore) gCheckChore->RemoveDoc(this);
-  }
+  // The chore hears of its going by itself.
+  ~WatchedDoc() override { *alive = false; }
   unsigned long GetFileModDate() override {
     if (failWith) Failure(failWith, 0);
     return CMultiUserDoc::GetFileModDate();
@@ -240,10 +238,16 @@ TEST_F(CheckChoreTest, AVanishedFileClosesAnUnchangedDocumentAndKeepsAChangedOne
   RunFrom(3300, 8000);
   EXPECT_EQ(sink.entries.size(), 1u);
   EXPECT_TRUE(*changedAlive);
+  // A document that goes by other ways leaves no entry behind.
+  WatchedDoc* other = Doc("other");
+  EXPECT_EQ(gCheckChore->Entries().size(), 2u);
+  delete other;
+  EXPECT_EQ(gCheckChore->Entries().size(), 1u);
+  RunFrom(8060, 9240);
   // Error 35 (the volume is gone) counts the same.
   changed->SetChanged(false);
   changed->failWith = 35;
-  RunFrom(9300, 9300);
+  RunFrom(9300, 9300 + 1200);
   EXPECT_FALSE(*changedAlive);
   EXPECT_TRUE(gCheckChore->Entries().empty());
 }
