@@ -20,6 +20,7 @@
 #include "platform/cursors/Cursors.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "store/documents/CCheckSharedFile.h"
 #include "store/documents/MultiUserDocFile.h"
 #include "store/objects/CDBResObject.h"
 #include "store/objects/CObjectList.h"
@@ -104,11 +105,22 @@ void LetGo(CMultiUserDoc* doc, bool took) {
   if (took && doc->FileHeld()) doc->CloseSharedFile();
 }
 
-void LetGoAfterFailure(CMultiUserDoc* doc, bool took) {
+void LetGoAfterFailure(CMultiUserDoc* doc, bool took, short code) {
   CRecordFile* file = doc->RecordFile();
   if (file && file->Held() == LockKind::exclusive) {
     file->AbandonChanges();
     (void)file->BeginChanges();
+    if (code == kErrHistoryDamaged) {
+      // The change went with the rest, but the damaged history goes on
+      // its own, so that the next change starts a new one.
+      try {
+        doc->RemoveRecord(kHistoryType, kHistoryID);
+        CommitChanges(doc);
+      } catch (const CException&) {
+        file->AbandonChanges();
+        (void)file->BeginChanges();
+      }
+    }
   }
   if (took && doc->FileHeld()) {
     try {
@@ -212,6 +224,7 @@ CMultiUserDoc::~CMultiUserDoc() {
     }
   }
   records.reset();
+  if (gCheckChore) gCheckChore->RemoveDoc(this);
   auto& docs = LiveDocs();
   docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
   for (MultiDocList& entry : registeredLists) {
@@ -360,6 +373,7 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
   ++Holders()[records.get()];
   heldKind = want;
   openedForWriting = write;
+  if (gCheckChore) gCheckChore->FileWasOpened(this);
 
   // A file outside the versions this program reads is let go at once.
   long version = 0;
@@ -463,24 +477,29 @@ unsigned long CMultiUserDoc::GetFileModDate() {
 }
 
 void CMultiUserDoc::NoteFileModDate() {
+  if (!file) return;
+  const unsigned long date = GetFileModDate();
   unsigned long seconds = 0, nanos = 0;
-  if (!GetFileModTime(&seconds, &nanos)) return;
-  lastSeenModDate = seconds;
-  lastSeenModNanos = nanos;
-  nanosKnownFor = seconds;
+  const bool fine = GetFileModTime(&seconds, &nanos) && seconds == date;
+  lastSeenModDate = date;
+  lastSeenModNanos = fine ? nanos : kUnknownNanos;
   lastLookDate = NowSeconds();
 }
 
 bool CMultiUserDoc::FileChangedSinceLastLook() {
-  unsigned long seconds = 0, nanos = 0;
-  if (!GetFileModTime(&seconds, &nanos)) return false;
-  if (seconds != lastSeenModDate) return true;
-  const bool nanosKnown = nanosKnownFor == lastSeenModDate && lastSeenModDate != 0;
-  if (nanosKnown && nanos != lastSeenModNanos) return true;
-  // The same date: on a file system whose dates are coarse, another write
-  // within the same tick leaves it unchanged, so a date this close to the
-  // last look is checked against the history as well.
-  if (!nanosKnown || seconds + 2 >= lastLookDate) return !FileSameTimeStamp();
+  if (!file) return false;
+  // The date as the document tells it (a document inside another file has
+  // its own), then the nanoseconds within it.
+  const unsigned long date = GetFileModDate();
+  if (date != lastSeenModDate) return true;
+  if (lastSeenModNanos != kUnknownNanos && lastSeenModDate != 0) {
+    unsigned long seconds = 0, nanos = 0;
+    if (GetFileModTime(&seconds, &nanos) && seconds == date && nanos != lastSeenModNanos) return true;
+  }
+  // The same date: on a file system whose dates are coarse, a write made
+  // just after the last look leaves it unchanged, so a date this close to
+  // the last look is checked against the history as well.
+  if (lastLookDate != 0 && date + 2 >= lastLookDate) return !FileSameTimeStamp();
   return false;
 }
 

@@ -365,7 +365,12 @@ class CMultiUserDoc : public CBaseDoc {
   long GetBaseOffset() const { return baseOffset; }
   void SetBaseOffset(long offset, long length = -1);
   unsigned long GetLastSeenModDate() const { return lastSeenModDate; }
-  void SetLastSeenModDate(unsigned long date) { lastSeenModDate = date; }
+  // A date in seconds alone leaves its nanoseconds unknown.
+  void SetLastSeenModDate(unsigned long date) {
+    lastSeenModDate = date;
+    lastSeenModNanos = kUnknownNanos;
+  }
+  static constexpr unsigned long kUnknownNanos = 0xFFFFFFFF;
   bool GetDamagedRecordsKept() const { return damagedRecordsKept; }
   bool GetBulkUpdate() const { return bulkUpdate; }
   void SetBulkUpdate(bool on) { bulkUpdate = on; }
@@ -432,7 +437,4 @@ class CMultiUserDoc : public CBaseDoc {
   long rangeLength = -1;
   // The lock this document took for the operation running, if any.
   CRecordFile::LockKind heldKind = CRecordFile::LockKind::none;
-  // The second lastSeenModNanos belongs to: someone who sets the last seen
-  // date in seconds alone leaves the nanoseconds unknown.
-  unsigned long nanosKnownFor = 0;
 };

@@ -18,6 +18,7 @@
 #include "platform/resources/LegacyResFork.h"
 #include "store/documents/CMultiUserDoc.h"
 #include "store/documents/MultiUserDocFile.h"
+#include "store/documents/RecordLoading.h"
 #include "store/objects/CDBResObject.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
@@ -35,13 +36,8 @@ constexpr short kDamagedSummary = 22;
 constexpr short kOKContinue = 4;
 constexpr short kOpeningMessage = 6;
 constexpr short kUpdatingMessage = 7;
-constexpr long kStringIDAt = 14;
 constexpr OSType kCustomerHeaderType = FourCC("cHed");
 constexpr OSType kAddressType = FourCC("aDOb");
-
-bool IsDamageCode(short code) {
-  return code == kErrEndOfData || code == kErrUnknownTagLoading || code == kErrWrongClassTag || code == plat::eofErr;
-}
 
 std::string PathOf(CFile* file) {
   plat::FSSpec spec;
@@ -189,11 +185,11 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
       try {
         GetIndRecordCopy(&record, type, n);
         object->SetResID(record.id);
-        if (RecordSize(record) < 4) FailStore(kErrEndOfData);
         // Versions are known before a byte of the object is read.
-        const unsigned long version = RecordU32(record, 0, 0);
-        if (version < unsigned(kOldestMultiVersion)) FailStore(kErrFileTooOld);
-        if (version > unsigned(kCurrentMultiVersion)) FailStore(kErrFileTooNew);
+        unsigned long version = 0;
+        const auto* bytes = record.data ? reinterpret_cast<const unsigned char*>(*record.data) : nullptr;
+        const recordload::Verdict verdict = recordload::CheckVersion(bytes, RecordSize(record), &version);
+        if (verdict != recordload::Verdict::load) FailStore(recordload::VerdictFailure(verdict));
         CDBStream stream(*record.data, RecordSize(record));
         object->LoadDB(&stream);
         object->SetResID(record.id);
@@ -219,7 +215,7 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
         ForgetRecord(&record);
       } catch (const CException& e) {
         const short code = e.Code();
-        if (!recover || !IsDamageCode(code)) {
+        if (!recover || !recordload::IsDamage(code)) {
           ForgetRecord(&record);
           delete object;
           throw;
@@ -241,7 +237,7 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
         }
         if (checkDuplicates) {
           delete object;
-        } else if (code == kErrUnknownTagLoading || code == kErrWrongClassTag) {
+        } else if (recordload::IsForeign(code)) {
           // Another version's data, not damage: listed so that its id stays
           // taken, but never saved over and never removed.
           object->SetResID(record.id);
@@ -250,8 +246,8 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
         } else {
           // Cut short: kept as a placeholder that the next save removes.
           if (object->HasStringID()) {
-            const long size = RecordSize(record);
-            object->SetStringID(size > kStringIDAt ? CString(*record.data + kStringIDAt, size - kStringIDAt) : CString());
+            const auto* bytes = record.data ? reinterpret_cast<const unsigned char*>(*record.data) : nullptr;
+            object->SetStringID(recordload::PlaceholderStringID(bytes, RecordSize(record)).c_str());
           }
           object->SetResID(record.id);
           // Its stamp is the record's, so that the save that removes it

@@ -157,8 +157,15 @@ bool CMultiUserDoc::DoSaveObjAddPrepare(CDBResObject* object) {
   if (!object->HasStringID()) return false;
   CObjectList* list = GetObjsList(object->GetBlockStart());
   if (!list) return true;
-  CDBObject* found = list->FindLiveObjectByID(static_cast<const char*>(object->GetStringID()));
-  return found && found != object;
+  // Another live object with the string id; the list may hold this one
+  // first (another user's record just taken in comes after it).
+  const std::string id = static_cast<const char*>(object->GetStringID());
+  return list->FirstSuccess([object, &id](CDBObject* o) {
+    if (o == object) return false;
+    auto* r = static_cast<CDBResObject*>(o->GetBasedOn(kClassCDBResObject));
+    return r && r->HasStringID() && !r->GetResState(kResStateDeleted) &&
+           id == static_cast<const char*>(r->GetStringID());
+  }) != nullptr;
 }
 
 short CMultiUserDoc::AddSaveObject(CDBResObject* object) {
@@ -179,8 +186,8 @@ short CMultiUserDoc::AddSaveObject(CDBResObject* object) {
     ActionAdd(object);
     CommitChanges(this);
     LetGo(this, took);
-  } catch (const CException&) {
-    LetGoAfterFailure(this, took);
+  } catch (const CException& e) {
+    LetGoAfterFailure(this, took, e.Code());
     object->SetResTimeStamp(stamp);
     throw;
   }
@@ -243,9 +250,9 @@ short CMultiUserDoc::EditSaveObject(CDBResObject* master, CDBResObject* object, 
     }
     ForgetRecord(&record);
     LetGo(this, took);
-  } catch (const CException&) {
+  } catch (const CException& e) {
     ForgetRecord(&record);
-    LetGoAfterFailure(this, took);
+    LetGoAfterFailure(this, took, e.Code());
     object->SetResTimeStamp(stamp);
     throw;
   }
@@ -413,9 +420,9 @@ bool CMultiUserDoc::DeleteObject(CDBResObject* object, bool force) {
     }
     ForgetRecord(&record);
     LetGo(this, took);
-  } catch (const CException&) {
+  } catch (const CException& e) {
     ForgetRecord(&record);
-    LetGoAfterFailure(this, took);
+    LetGoAfterFailure(this, took, e.Code());
     throw;
   }
   if (deleted && list && (!onlyIfListed || list->Contains(object))) {

@@ -15,8 +15,9 @@ bool TakeFile(CMultiUserDoc* doc, signed char permission);
 // Lets the file go when this operation took it.
 void LetGo(CMultiUserDoc* doc, bool took);
 // After a failure: forgets what the operation changed since the last
-// commit, and lets the file go when this operation took it. Never raises.
-void LetGoAfterFailure(CMultiUserDoc* doc, bool took);
+// commit, and lets the file go when this operation took it. A damaged
+// history (code 19) is removed in a commit of its own. Never raises.
+void LetGoAfterFailure(CMultiUserDoc* doc, bool took, short code = 0);
 // Makes what was changed since the last commit visible to other programs
 // at once, keeping the hold.
 void CommitChanges(CMultiUserDoc* doc);

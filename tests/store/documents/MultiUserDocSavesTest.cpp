@@ -257,6 +257,14 @@ TEST_F(SavesTest, ADuplicateStringIdOrAClassWithoutAListIsNotAdded) {
   EXPECT_EQ(twin->GetResTimeStamp(), stamp);
   EXPECT_EQ(RecordIDs("cards", kTypeNamed), before);
 
+  // Another program added "r2" meanwhile: the add takes that in first, under
+  // the same lock as its own add.
+  auto b = Open("cards");
+  ASSERT_EQ(b->AddSaveObject(b->AddNamed("r2", 2)), kSaveOK);
+  EXPECT_EQ(a->AddSaveObject(a->AddNamed("r2", 3)), kSaveDuplicate);
+  EXPECT_EQ(RecordIDs("cards", kTypeNamed).size(), 2u);
+  ASSERT_NE(a->Named("r2"), nullptr);
+
   // A class whose document keeps no list for it.
   MatchRecord stray("m1");
   EXPECT_EQ(a->AddSaveObject(&stray), kSaveDuplicate);

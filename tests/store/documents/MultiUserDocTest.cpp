@@ -323,3 +323,22 @@ TEST_F(DocumentTest, TheFilesDateIsKeptToTheNanosecond) {
   EXPECT_EQ(nanos, 200u);
   EXPECT_EQ(a->GetFileModDate(), seconds);
 }
+
+TEST_F(DocumentTest, ASameSecondDateNearTheLastLookIsCheckedAgainstTheHistory) {
+  auto a = NewFile("cards", {"r1"});
+  auto b = Open("cards");
+  const fs::path path = folder / "cards";
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  a->NoteFileModDate();
+  EXPECT_FALSE(a->FileChangedSinceLastLook());
+  NamedRecord* theirs = Edit(*b, "r1", 2);
+  ASSERT_EQ(b->EditSaveObject(theirs, theirs, false), kSaveOK);
+  // A file system that keeps whole seconds: the write left the date as it was.
+  struct timespec t[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, 0), 0);
+  EXPECT_TRUE(a->FileChangedSinceLastLook()) << "the history's counter moved";
+  a->CheckSharedObjects();
+  EXPECT_EQ(a->Named("r1")->number, 2);
+  EXPECT_FALSE(a->FileChangedSinceLastLook());
+}
