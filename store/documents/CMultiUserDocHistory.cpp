@@ -64,12 +64,24 @@ void ReplaceInList(CObjectList* list, CDBResObject* old, CDBObject* successor) {
 }
 
 // The file's date at full resolution, taken at one moment and made the
-// document's last seen one later.
+// document's last seen one later: the date as the document tells it (a
+// document inside another file has its own), and the nanoseconds when they
+// belong to that date.
 struct ModTime {
   unsigned long seconds = 0;
-  unsigned long nanos = 0;
+  unsigned long nanos = CMultiUserDoc::kUnknownNanos;
   unsigned long lookedAt = 0;
 };
+
+ModTime TakeModTime(CMultiUserDoc* doc) {
+  ModTime t;
+  if (!doc->GetFile()) return t;
+  t.seconds = doc->GetFileModDate();
+  unsigned long seconds = 0, nanos = 0;
+  if (doc->GetFileModTime(&seconds, &nanos) && seconds == t.seconds) t.nanos = nanos;
+  t.lookedAt = static_cast<unsigned long>(static_cast<plat::UInt32>(GetLongDateTime()));
+  return t;
+}
 
 }  // namespace
 
@@ -217,9 +229,7 @@ void CMultiUserDoc::CheckSharedObjects() {
   try {
     const bool has = GetRecordCopy(&record, kHistoryType, kHistoryID);
     if (has && lastHistoryCounter != 0) {
-      ModTime taken;
-      GetFileModTime(&taken.seconds, &taken.nanos);
-      taken.lookedAt = static_cast<unsigned long>(GetLongDateTime());
+      const ModTime taken = TakeModTime(this);
       if (openedHere) CloseSharedFile();
       const std::vector<unsigned char> bytes = RecordBytes(record);
       ForgetRecord(&record);
@@ -412,9 +422,7 @@ void CMultiUserDoc::LoadChangedObjects() {
     }
 
     const unsigned long counter = bytes.empty() ? lastHistoryCounter : history::NewestCounter(bytes.data(), long(bytes.size()));
-    ModTime taken;
-    GetFileModTime(&taken.seconds, &taken.nanos);
-    taken.lookedAt = static_cast<unsigned long>(GetLongDateTime());
+    const ModTime taken = TakeModTime(this);
     if (openedHere) CloseSharedFile();
     lastHistoryCounter = counter;
     lastSeenModDate = taken.seconds;
