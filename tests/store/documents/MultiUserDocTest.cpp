@@ -342,3 +342,73 @@ TEST_F(DocumentTest, ASameSecondDateNearTheLastLookIsCheckedAgainstTheHistory) {
   EXPECT_EQ(a->Named("r1")->number, 2);
   EXPECT_FALSE(a->FileChangedSinceLastLook());
 }
+
+namespace {
+
+// A document that cannot take in other users' changes.
+class StuckDoc : public CardDoc {
+ public:
+  void CheckSharedObjects() override { ++reloads; }
+  int reloads = 0;
+};
+
+class SyncServices : public CSharedDocServices {
+ public:
+  void Synchronize(CMultiUserDoc* doc) override { synchronized.push_back(doc); }
+  bool HasToDoDocument() override { return false; }
+  std::vector<CMultiUserDoc*> synchronized;
+};
+
+}  // namespace
+
+TEST_F(DocumentTest, AnAddThatCannotTakeInOtherUsersChangesFailsWith20) {
+  NewFile("cards", {"r1"});
+  StuckDoc a;
+  plat::FSSpec spec = Spec("cards");
+  a.OpenFSFile(&spec);
+  auto b = Open("cards");
+  ASSERT_EQ(b->AddSaveObject(b->AddNamed("r2", 2)), kSaveOK);
+  EXPECT_EQ(FailureOf([&] { a.AddSaveObject(a.AddNamed("r3", 3)); }), kErrOtherUsersChanges);
+  EXPECT_EQ(a.reloads, 2) << "two reloads that left the counter where it was";
+  EXPECT_FALSE(Read("cards", "r3").found);
+  EXPECT_TRUE(FreeForOthers("cards"));
+}
+
+TEST_F(DocumentTest, NamesCommandsAndObjectsGoneBeforeUse) {
+  CardDoc untitled;
+  EXPECT_EQ(std::string(static_cast<const char*>(untitled.GetFileName())), ListText(128, 5));
+  EXPECT_EQ(untitled.GetFileModDate(), 0u);
+
+  auto doc = NewFile("Cards", {"r1", "r2"});
+  // The same name in other case or marks is no rename.
+  doc->ChangeFileName(reinterpret_cast<ConstStringPtr>("\x05" "CARDS"));
+  EXPECT_TRUE(fs::exists(folder / "Cards"));
+  doc->ChangeFileName(reinterpret_cast<ConstStringPtr>("\x05" "Files"));
+  EXPECT_TRUE(fs::exists(folder / "Files"));
+  EXPECT_EQ(std::string(static_cast<const char*>(doc->GetFileName())), "Files");
+
+  SyncServices services;
+  SetSharedDocServices(&services);
+  doc->DoCommand(kCmdSynchronize);
+  SetSharedDocServices(nullptr);
+  EXPECT_EQ(services.synchronized, std::vector<CMultiUserDoc*>{doc.get()});
+
+  // Another program deleted r2 and changed r1: r1 is brought up to date,
+  // r2 goes with message 12.
+  auto b = Open("Files");
+  ASSERT_TRUE(b->DeleteObject(b->Named("r2"), false));
+  SetNow(static_cast<unsigned long>(b->Named("r1")->GetResTimeStamp()) + 9);
+  NamedRecord* theirs = Edit(*b, "r1", 41);
+  ASSERT_EQ(b->EditSaveObject(theirs, theirs, false), kSaveOK);
+  doc->SetAlerts(false);
+  CDBResObject* r1 = doc->Named("r1");
+  EXPECT_TRUE(doc->CheckToUpdateObj(&r1, &doc->named));
+  EXPECT_EQ(static_cast<NamedRecord*>(r1)->number, 41);
+  EXPECT_EQ(doc->Named("r1"), r1) << "the reloaded object took the old one's place";
+  CDBResObject* r2 = doc->Named("r2");
+  EXPECT_FALSE(doc->CheckToUpdateObj(&r2, &doc->named));
+  EXPECT_EQ(r2, nullptr);
+  EXPECT_EQ(doc->Named("r2"), nullptr);
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_NE(log.entries[0].find("r2"), std::string::npos);
+}
