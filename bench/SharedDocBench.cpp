@@ -57,7 +57,9 @@ class PartsDoc : public CMultiUserDoc {
     SetAlerts(false);
   }
   ~PartsDoc() override { parts.DisposeItems(); }
-  CObjectList parts{true, false, true, true};
+  // Each document stands for a program of its own: its own descriptor.
+  bool BorrowFileRef() override { return false; }
+  CObjectList parts{true, true, false, false};
 };
 
 std::uint64_t BytesWritten() {
@@ -106,14 +108,15 @@ void AddBytes(CRecordFile& f, OSType type, std::int32_t id, const std::vector<un
   ForgetRecord(&r);
 }
 
-// A shared file of parts 1..n, with a history and a deleted-records list.
+// A shared file of parts 1..n, with a history.
 void BuildImage(const std::string& path, int n) {
   CRecordFile f;
   (void)f.CreateFile(path);
   (void)f.HoldFile(CRecordFile::LockKind::exclusive);
   (void)f.BeginChanges();
   AddBytes(f, kHistoryType, kHistoryID, history::NewHistory());
-  for (int i = 1; i <= n; ++i) AddBytes(f, kPartType, i, PartBytes(i, 1));
+  // Record id 1 is never given to a record: it reads as deleted.
+  for (int i = 1; i <= n; ++i) AddBytes(f, kPartType, i + 1, PartBytes(i, 1));
   (void)f.CommitChanges();
   (void)f.ReleaseFile();
   f.CloseFile();
@@ -153,7 +156,10 @@ void SavedEdit(benchmark::State& state) {
     Part* p = NthPart(*doc, long(rng.Next(std::uint32_t(n))) + 1);
     p->SetName(("Edited " + std::to_string(version++)).c_str());
     const std::uint64_t before = BytesWritten();
-    if (doc->EditSaveObject(p, p, false) != kSaveOK) state.SkipWithError("the save was refused");
+    if (doc->EditSaveObject(p, p, false) != kSaveOK) {
+      state.SkipWithError("the save was refused");
+      break;
+    }
     bytes += BytesWritten() - before;
     ++saves;
   }
@@ -258,8 +264,12 @@ void TakeInChange(benchmark::State& state, bool whole) {
     state.PauseTiming();
     Part* p = NthPart(*writer, long(rng.Next(std::uint32_t(n))) + 1);
     p->SetName(("Changed " + std::to_string(version++)).c_str());
-    if (writer->EditSaveObject(p, p, false) != kSaveOK) state.SkipWithError("the save was refused");
+    const short answer = writer->EditSaveObject(p, p, false);
     state.ResumeTiming();
+    if (answer != kSaveOK) {
+      state.SkipWithError(("the save was refused: " + std::to_string(answer)).c_str());
+      break;
+    }
     if (whole) reader->LoadChangedObjects();
     else reader->CheckSharedObjects();
   }
@@ -284,7 +294,7 @@ void SqliteLoadAll(benchmark::State& state) {
   const int n = int(state.range(0));
   Db db(DatabaseCopy(n));
   for (auto _ : state) {
-    CObjectList parts(true, false, true, true);
+    CObjectList parts(true, false, false, false);
     sqlite3_stmt* all = db.Prepare("SELECT id, data FROM part ORDER BY id");
     while (sqlite3_step(all) == SQLITE_ROW) {
       auto* p = new Part;
@@ -307,6 +317,6 @@ void SqliteLoadAll(benchmark::State& state) {
 BENCHMARK(SavedEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TakeInThroughHistory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WholeFileReload)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeFileReload)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenLoadAll)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteLoadAll)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/app/CApplication.h"
+#include "framework/core/CCollaborator.h"
 #include "framework/core/CException.h"
 #include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
@@ -56,6 +57,20 @@ void TellFileGone(CMultiUserDoc* doc) {
 
 }  // namespace
 
+// Depends on one document; its going takes the document's entry out.
+class CCheckSharedFile::Watcher : public CCollaborator {
+ public:
+  Watcher(CCheckSharedFile* chore, CMultiUserDoc* document) : chore(chore), document(document) {
+    DependUpon(document);
+  }
+  void RemoveProvider(CCollaborator* provider) override {
+    CCollaborator::RemoveProvider(provider);
+    if (provider == document && chore) chore->RemoveDoc(document);
+  }
+  CCheckSharedFile* chore;  // not owned
+  CMultiUserDoc* document;  // not owned
+};
+
 CCustomerSummaryService* CustomerSummaryService() { return gSummaryService; }
 void SetCustomerSummaryService(CCustomerSummaryService* service) { gSummaryService = service; }
 
@@ -68,7 +83,10 @@ CCheckSharedFile::~CCheckSharedFile() {
   if (gCheckChore == this) gCheckChore = nullptr;
 }
 
-void CCheckSharedFile::AddDoc(CMultiUserDoc* document) { documents.push_back(Entry{document, 0}); }
+void CCheckSharedFile::AddDoc(CMultiUserDoc* document) {
+  documents.push_back(Entry{document, 0});
+  watchers.push_back(std::make_unique<Watcher>(this, document));
+}
 
 void CCheckSharedFile::RemoveDoc(CMultiUserDoc* document) {
   const auto it = std::find_if(documents.begin(), documents.end(), [&](const Entry& e) { return e.document == document; });
@@ -79,6 +97,14 @@ void CCheckSharedFile::RemoveDoc(CMultiUserDoc* document) {
   documents.erase(it);
   if (position <= cursor) --cursor;
   goneTold.erase(std::remove(goneTold.begin(), goneTold.end(), document), goneTold.end());
+  // Its watcher goes later: this may be the document's destruction telling it.
+  for (auto w = watchers.begin(); w != watchers.end(); ++w) {
+    if ((*w)->document != document) continue;
+    (*w)->chore = nullptr;
+    spent.push_back(std::move(*w));
+    watchers.erase(w);
+    break;
+  }
 }
 
 void CCheckSharedFile::FileWasOpened(CMultiUserDoc* document) {
@@ -196,6 +222,7 @@ void CCheckSharedFile::CheckNext() {
 }
 
 void CCheckSharedFile::Perform(long* sleep) {
+  spent.clear();
   if (*sleep > long(kPerformInterval)) *sleep = long(kPerformInterval);
   if (plat::TickCount() < nextRun || documents.empty() || busy) return;
   busy = true;

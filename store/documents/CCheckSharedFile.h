@@ -6,6 +6,7 @@
 // changes. The same chore carries out the customer-summary updates that
 // synchronisation queues, which need the to-do document and the main thread.
 
+#include <memory>
 #include <vector>
 
 #include "framework/app/CChore.h"
@@ -68,6 +69,7 @@ class CCheckSharedFile : public CChore {
   virtual void CheckAllDocuments();
 
   const std::vector<Entry>& Entries() const { return documents; }
+  class Watcher;
   const std::vector<SummaryUpdate>& SummaryQueue() const { return summaryQueue; }
   plat::UInt32 NextRun() const { return nextRun; }
   bool Busy() const { return busy; }
@@ -85,6 +87,11 @@ class CCheckSharedFile : public CChore {
   bool busy = false;
   // Documents with unsaved changes whose file was found gone, told once.
   std::vector<CMultiUserDoc*> goneTold;
+  // One for each entry: it hears its document go, so that no entry ever
+  // outlives its document. Those whose document went are kept until the
+  // next call, as they are told from inside the document's destruction.
+  std::vector<std::unique_ptr<Watcher>> watchers;
+  std::vector<std::unique_ptr<Watcher>> spent;
 };
 
 // Made by the first document that asks for it; deleted when the application quits.

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/core/CException.h"
@@ -64,14 +67,94 @@ void ReplaceInList(CObjectList* list, CDBResObject* old, CDBObject* successor) {
 }
 
 // The file's date at full resolution, taken at one moment and made the
-// document's last seen one later.
+// document's last seen one later: the date as the document tells it (a
+// document inside another file has its own), and the nanoseconds when they
+// belong to that date.
 struct ModTime {
   unsigned long seconds = 0;
-  unsigned long nanos = 0;
+  unsigned long nanos = CMultiUserDoc::kUnknownNanos;
   unsigned long lookedAt = 0;
 };
 
+ModTime TakeModTime(CMultiUserDoc* doc) {
+  ModTime t;
+  if (!doc->GetFile()) return t;
+  t.seconds = doc->GetFileModDate();
+  unsigned long seconds = 0, nanos = 0;
+  if (doc->GetFileModTime(&seconds, &nanos) && seconds == t.seconds) t.nanos = nanos;
+  t.lookedAt = static_cast<unsigned long>(static_cast<plat::UInt32>(GetLongDateTime()));
+  return t;
+}
+
+// The records of a list by string id and by element id, each key giving
+// the first object in list order as the list's own searches do, so that
+// comparing a reloaded list with it costs a pass over each, not a pass
+// over the list for every object.
+class ListIndex {
+ public:
+  explicit ListIndex(CObjectList* list) : list(list) {
+    const long count = list->GetNumItems();
+    for (long i = 1; i <= count; ++i)
+      if (CDBResObject* r = AsRecordObject(list->NthItem(i))) Add(r);
+  }
+  CDBResObject* Find(bool hasStringID, const std::string& text, long id, bool liveOnly) const {
+    if (hasStringID) return Lookup(liveOnly ? liveByString : byString, text);
+    return Lookup(liveOnly ? liveByElement : byElement, id);
+  }
+  bool ElementTaken(long id) const { return byElement.count(id) != 0; }
+  // An object appended to the list.
+  void Add(CDBResObject* r) {
+    if (r->HasStringID()) {
+      const std::string key(static_cast<const char*>(r->GetStringID()));
+      byString.emplace(key, r);
+      if (Live(r)) liveByString.emplace(key, r);
+    }
+    byElement.emplace(r->GetDBElementID(), r);
+    if (Live(r)) liveByElement.emplace(r->GetDBElementID(), r);
+  }
+  // `old` left the list, or changed its ids: its keys are looked up afresh
+  // where it was the first.
+  void Forget(CDBResObject* old, bool hadString, const std::string& oldString, long oldElement) {
+    if (hadString) {
+      Refresh(byString, oldString, old, false);
+      Refresh(liveByString, oldString, old, true);
+    }
+    Refresh(byElement, oldElement, old, false);
+    Refresh(liveByElement, oldElement, old, true);
+  }
+
+ private:
+  static bool Live(CDBResObject* r) { return !r->GetResState(kResStateDeleted); }
+  template <typename Map, typename Key>
+  static CDBResObject* Lookup(const Map& map, const Key& key) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
+  }
+  template <typename Key>
+  void Refresh(std::unordered_map<Key, CDBResObject*>& map, const Key& key, CDBResObject* old, bool liveOnly) {
+    const auto it = map.find(key);
+    if (it == map.end() || it->second != old) return;
+    map.erase(it);
+    const long count = list->GetNumItems();
+    for (long i = 1; i <= count; ++i) {
+      CDBResObject* r = AsRecordObject(list->NthItem(i));
+      if (!r || r == old || (liveOnly && !Live(r)) || !Matches(r, key)) continue;
+      map.emplace(key, r);
+      return;
+    }
+  }
+  static bool Matches(CDBResObject* r, const std::string& key) {
+    return r->HasStringID() && key == static_cast<const char*>(r->GetStringID());
+  }
+  static bool Matches(CDBResObject* r, long key) { return r->GetDBElementID() == key; }
+
+  CObjectList* list;
+  std::unordered_map<std::string, CDBResObject*> byString, liveByString;
+  std::unordered_map<long, CDBResObject*> byElement, liveByElement;
+};
+
 }  // namespace
+
 
 // ---- What subclasses override.
 
@@ -217,9 +300,7 @@ void CMultiUserDoc::CheckSharedObjects() {
   try {
     const bool has = GetRecordCopy(&record, kHistoryType, kHistoryID);
     if (has && lastHistoryCounter != 0) {
-      ModTime taken;
-      GetFileModTime(&taken.seconds, &taken.nanos);
-      taken.lookedAt = static_cast<unsigned long>(GetLongDateTime());
+      const ModTime taken = TakeModTime(this);
       if (openedHere) CloseSharedFile();
       const std::vector<unsigned char> bytes = RecordBytes(record);
       ForgetRecord(&record);
@@ -412,9 +493,7 @@ void CMultiUserDoc::LoadChangedObjects() {
     }
 
     const unsigned long counter = bytes.empty() ? lastHistoryCounter : history::NewestCounter(bytes.data(), long(bytes.size()));
-    ModTime taken;
-    GetFileModTime(&taken.seconds, &taken.nanos);
-    taken.lookedAt = static_cast<unsigned long>(GetLongDateTime());
+    const ModTime taken = TakeModTime(this);
     if (openedHere) CloseSharedFile();
     lastHistoryCounter = counter;
     lastSeenModDate = taken.seconds;
@@ -433,37 +512,53 @@ void CMultiUserDoc::LoadChangedObjects() {
 }
 
 void CMultiUserDoc::CheckChangedList(CObjectList* newList, CObjectList* list) {
+  // Objects not yet saved were never in the file, so the file's contents
+  // cannot make them obsolete.
   list->DoForEach([](CDBObject* o) {
-    if (CDBResObject* r = AsRecordObject(o)) r->SetResState(kResStateObsolete, true);
+    if (CDBResObject* r = AsRecordObject(o); r && r->GetResID() != 0) r->SetResState(kResStateObsolete, true);
   });
+  ListIndex index(list);
+  std::unordered_set<long> newElements;
   const long count = newList->GetNumItems();
+  for (long i = 1; i <= count; ++i)
+    if (CDBResObject* r = AsRecordObject(newList->NthItem(i))) newElements.insert(r->GetDBElementID());
+
   for (long i = 1; i <= count; ++i) {
     CDBResObject* fresh = AsRecordObject(newList->NthItem(i));
     if (!fresh) continue;
     fresh->SetResState(kResStateObsolete, false);
     const bool hasString = fresh->HasStringID();
-    const CString text = hasString ? CString(fresh->GetStringID()) : CString();
+    const std::string text = hasString ? std::string(static_cast<const char*>(fresh->GetStringID())) : std::string();
     const long elementID = fresh->GetDBElementID();
-    CDBResObject* found = FindByID(list, hasString, text, elementID, true);
+    CDBResObject* found = index.Find(hasString, text, elementID, true);
     if (found && found->GetResID() != 0) {
-      if (found->ResObjectNotUsed() && found->GetResTimeStamp() != fresh->GetResTimeStamp())
-        ReplaceInList(list, found, fresh->Copy());
-      else
+      if (found->ResObjectNotUsed() && found->GetResTimeStamp() != fresh->GetResTimeStamp()) {
+        const bool hadString = found->HasStringID();
+        const std::string oldString = hadString ? std::string(static_cast<const char*>(found->GetStringID())) : "";
+        const long oldElement = found->GetDBElementID();
+        CDBResObject* copy = AsRecordObject(fresh->Copy());
+        ReplaceInList(list, found, copy);
+        index.Forget(found, hadString, oldString, oldElement);
+        if (copy) index.Add(copy);
+      } else {
         found->SetResState(kResStateObsolete, false);
+      }
       continue;
     }
     if (found && !hasString) {
       // This user's unsaved object collides with another user's record: it
       // moves to the first element id free in both lists.
       long id = elementID + 1;
-      while (list->FindObjectByID(id) || newList->FindObjectByID(id)) ++id;
+      while (index.ElementTaken(id) || newElements.count(id)) ++id;
       ChangedTempItemsID(found, id);
+      index.Forget(found, false, std::string(), elementID);
+      index.Add(found);
     }
-    if (CDBResObject* any = FindByID(list, hasString, text, elementID, false)) {
+    if (CDBResObject* any = index.Find(hasString, text, elementID, false)) {
       any->SetResState(kResStateObsolete, false);
-    } else {
-      CDBResObject* copy = AsRecordObject(fresh->Copy());
-      if (copy) AppendObject(copy, list);
+    } else if (CDBResObject* copy = AsRecordObject(fresh->Copy())) {
+      AppendObject(copy, list);
+      index.Add(copy);
     }
   }
   for (long i = list->GetNumItems(); i >= 1; --i) {

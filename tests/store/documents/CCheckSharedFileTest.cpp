@@ -4,6 +4,7 @@
 
 #include "store/documents/CCheckSharedFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -31,25 +32,16 @@ class WatchedDoc : public CMultiUserDoc {
     file = f;
     *alive = true;
   }
-  ~WatchedDoc() override {
-    *alive = false;
-    if (gCheckChore) gCheckChore->RemoveDoc(this);
-  }
-  // The file's date in whole seconds since 1904, as the catalogue gives it.
+  // The chore hears of its going by itself.
+  ~WatchedDoc() override { *alive = false; }
   unsigned long GetFileModDate() override {
     if (failWith) Failure(failWith, 0);
-    plat::FSSpec spec;
-    file->GetFSSpec(&spec);
-    std::filesystem::path path;
-    plat::FSSpecToPath(spec, &path);
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) Failure(plat::fnfErr, 0);
-    return static_cast<unsigned long>(st.st_mtim.tv_sec + 2082844800LL);
+    return CMultiUserDoc::GetFileModDate();
   }
   void CheckSharedObjects() override {
     log->push_back(name);
     if (checkFailsWith) Failure(checkFailsWith, 0);
-    SetLastSeenModDate(GetFileModDate());
+    NoteFileModDate();
   }
   CString GetFileName() override { return CString(name.c_str()); }
   short failWith = 0;
@@ -116,10 +108,11 @@ class CheckChoreTest : public DocTest {
   // Another program's write: the file's date moves (far from now, so the
   // date alone tells).
   void Touch(const std::string& name, int seconds) {
-    fs::last_write_time(folder / name, fs::file_time_type(std::chrono::seconds(1'600'000'000 + seconds)));
+    const timespec times[2] = {{1'600'000'000 + seconds, 0}, {1'600'000'000 + seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
   }
   void Change(WatchedDoc* d) { Touch(d->name, ++changes); }
-  void Settle(WatchedDoc* d) { d->SetLastSeenModDate(d->GetFileModDate()); }
+  void Settle(WatchedDoc* d) { d->NoteFileModDate(); }
   // One idle call at the tick, as the event loop makes it.
   void PerformAt(plat::UInt32 tick) {
     plat::SetTicks(tick);
@@ -245,10 +238,16 @@ TEST_F(CheckChoreTest, AVanishedFileClosesAnUnchangedDocumentAndKeepsAChangedOne
   RunFrom(3300, 8000);
   EXPECT_EQ(sink.entries.size(), 1u);
   EXPECT_TRUE(*changedAlive);
+  // A document that goes by other ways leaves no entry behind.
+  WatchedDoc* other = Doc("other");
+  EXPECT_EQ(gCheckChore->Entries().size(), 2u);
+  delete other;
+  EXPECT_EQ(gCheckChore->Entries().size(), 1u);
+  RunFrom(8060, 9240);
   // Error 35 (the volume is gone) counts the same.
   changed->SetChanged(false);
   changed->failWith = 35;
-  RunFrom(9300, 9300);
+  RunFrom(9300, 9300 + 1200);
   EXPECT_FALSE(*changedAlive);
   EXPECT_TRUE(gCheckChore->Entries().empty());
 }
