@@ -338,6 +338,12 @@ TEST_F(TwoProcessTest, AProgramKilledWhileSavingLeavesASoundFileWithItsLastSaveA
       ::waitpid(b.pid, &status, 0);
       b.pid = -1;
     }
+    // What it acknowledged before it died is all in the pipe.
+    while (Peer::ReadLine(acks[0], &line)) {
+      if (line.rfind("ack ", 0) != 0) continue;
+      std::istringstream words(line.substr(4));
+      words >> lastNumber >> lastCounter;
+    }
     ::close(acks[0]);
 
     // The file opens and its history parses.
