@@ -104,6 +104,12 @@ bool CPropsPrivileges::FileHasUserPrivs(CFilePrivUsers* filePrivs, unsigned char
   return FileHasUserPrivs(filePrivs ? FilePrivsState::read : FilePrivsState::none, filePrivs, rights, alert);
 }
 
+bool CPropsPrivileges::SetFilesUserPrivs(const FileRef& file, unsigned long fileType, CFilePrivUsers* filePrivs) {
+  if (!IsMasterUser() || !files) return false;
+  files->WriteFilePrivs(file, fileType, filePrivs, filePrivs->AllowsEverything());
+  return true;
+}
+
 void CPropsPrivileges::SayCant(long id, unsigned char rights) { ShowCant(CantDoText(rights, GetPrivName(id))); }
 
 void CPropsPrivileges::ShowCant(const std::string& text) {

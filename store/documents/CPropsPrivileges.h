@@ -10,6 +10,8 @@
 
 #include "store/documents/CPrivList.h"
 
+#include "util/files/FileRef.h"
+
 class CFilePrivUsers;
 class CPropsUserList;
 
@@ -28,6 +30,18 @@ enum class FilePrivsState {
   none,     // the file has no record: everyone may do everything
   read,     // the record was read
   damaged,  // the record is there but could not be read
+};
+
+// The rights records of shared data files that are not open: the shared
+// record file document reads and writes them.
+class FilePrivsFiles {
+ public:
+  virtual ~FilePrivsFiles() = default;
+  virtual bool FileExists(const FileRef& file) = 0;
+  // Reads record "uPrv" 2 of the file into `privs`; never fails.
+  virtual FilePrivsState ReadFilePrivs(const FileRef& file, unsigned long fileType, CFilePrivUsers* privs) = 0;
+  // Writes the record, or removes it; failures pass on.
+  virtual void WriteFilePrivs(const FileRef& file, unsigned long fileType, CFilePrivUsers* privs, bool remove) = 0;
 };
 
 class CPropsPrivileges {
@@ -78,6 +92,14 @@ class CPropsPrivileges {
 
   void SayCant(long id, unsigned char rights);
 
+  // Not owned; may be null until the shared files can be opened.
+  void SetFiles(FilePrivsFiles* f) { files = f; }
+  FilePrivsFiles* GetFiles() { return files; }
+  CPropsUserList* GetUsers() { return users; }
+  // Writes a file's rights, removing the record when every entry holds 7.
+  // Refused (false) unless IsMasterUser; failures pass on.
+  bool SetFilesUserPrivs(const FileRef& file, unsigned long fileType, CFilePrivUsers* privs);
+
  protected:
   // The refusal's text; shown in the standard alert.
   virtual void ShowCant(const std::string& text);
@@ -90,6 +112,7 @@ class CPropsPrivileges {
 
   CPropsUserList* users;  // not owned
   PropsRecordStore* store = nullptr;  // not owned
+  FilePrivsFiles* files = nullptr;     // not owned
   std::unique_ptr<CPrivList> privs;
   std::vector<PrivEntry> pending;
   bool administrator = false;
