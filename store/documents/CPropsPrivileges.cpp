@@ -73,6 +73,7 @@ bool CPropsPrivileges::SavePrivs() {
   if (pending.empty()) return true;
   auto apply = [this] {
     for (const PrivEntry& e : pending) privs->Set(e.id, e.rights, e.user);
+    return true;
   };
   try {
     if (store) store->UpdateRecord(privs.get(), apply);

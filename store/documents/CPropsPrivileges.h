@@ -17,12 +17,12 @@ class CPropsUserList;
 
 // One read-modify-write of a single record of the properties file: takes
 // the file's exclusive lock, reads the record afresh into `record` (a
-// missing record leaves it as it is), runs `change`, writes it and lets go.
-// Failures pass on.
+// missing record leaves it as it is), runs `change`, writes the record when
+// `change` answers true, and lets go. Failures pass on.
 class PropsRecordStore {
  public:
   virtual ~PropsRecordStore() = default;
-  virtual void UpdateRecord(CDBResObject* record, const std::function<void()>& change) = 0;
+  virtual void UpdateRecord(CDBResObject* record, const std::function<bool()>& change) = 0;
 };
 
 // What a shared data file's rights record gave when it was read.

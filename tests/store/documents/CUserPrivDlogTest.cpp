@@ -54,8 +54,8 @@ class ClicksWhenShown : public CChore {
 // The file's privileges record: each save reads it afresh and writes it.
 class FileRecord : public PropsRecordStore {
  public:
-  void UpdateRecord(CDBResObject* record, const std::function<void()>& change) override {
-    change();
+  void UpdateRecord(CDBResObject* record, const std::function<bool()>& change) override {
+    if (!change()) return;
     CDBStream out(kStreamVersion);
     record->StoreDB(&out);
     written = Bytes(out);

@@ -31,12 +31,11 @@ class SeenPrivileges : public CPropsPrivileges {
 // fail.
 class FakeRecordStore : public PropsRecordStore {
  public:
-  void UpdateRecord(CDBResObject* record, const std::function<void()>& change) override {
+  void UpdateRecord(CDBResObject* record, const std::function<bool()>& change) override {
     ++updates;
     if (failCode) Failure(failCode, 0);
     if (onFile) Transfer(onFile, record);  // read afresh
-    change();
-    if (onFile) Transfer(record, onFile);  // written back
+    if (change() && onFile) Transfer(record, onFile);  // written back
   }
   static void Transfer(CDBResObject* from, CDBResObject* to) {
     CDBStream out(kStreamVersion);
