@@ -8,6 +8,7 @@
 #include "framework/core/ErrorAlert.h"
 #include "platform/draw/Icons.h"
 #include "platform/resources/Resources.h"
+#include "store/documents/CFilePrivUsers.h"
 #include "store/documents/CLabelColour.h"
 #include "store/documents/CUser.h"
 #include "store/documents/MultiUserDocFile.h"
@@ -275,4 +276,20 @@ void CPropsDoc::MakeSystemLabels() {
   }
   if (labels->IsEmpty())
     labels->Append(new CLabelColour(RGBColor{}, plat::IndString(kNoLabelList, kNoLabelIndex).c_str()));
+}
+
+FilePrivsState CPropsDoc::GetFilesUserPrivs(CMultiUserDoc* doc, CFilePrivUsers* privs) {
+  privs->SetFileName(doc->GetFileName());
+  try {
+    return doc->Read1Object(privs) ? FilePrivsState::read : FilePrivsState::none;
+  } catch (const CException&) {
+    privs->Entries().clear();
+    return FilePrivsState::damaged;
+  }
+}
+
+bool CPropsDoc::GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char rights, unsigned char alert) {
+  CFilePrivUsers privs;
+  const FilePrivsState state = GetFilesUserPrivs(doc, &privs);
+  return privileges->FileHasUserPrivs(state, &privs, rights, alert);
 }

@@ -68,6 +68,13 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   // label named by STR# 128/5.
   void MakeSystemLabels();
 
+  // Reads a shared data file's rights (record "uPrv" 2) into `privs`,
+  // named after the file. Never fails: a record that is there but cannot be
+  // read is `damaged`, which refuses.
+  FilePrivsState GetFilesUserPrivs(CMultiUserDoc* doc, CFilePrivUsers* privs);
+  // Reads the file's rights and tests them for the local user.
+  bool GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char rights, unsigned char alert);
+
   bool IsAdministrator() { return privileges->IsAdministrator(); }
   bool IsMasterUser() { return privileges->IsMasterUser(); }
 

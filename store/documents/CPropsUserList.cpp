@@ -145,7 +145,7 @@ CUser* CPropsUserList::GetOrCreateUserByName(const char* wanted) {
   CString lowered = LowerCaseText(wanted);
   for (long i = 1; i <= users->GetNumItems(); ++i) {
     CUser* u = AsUser(users->NthItem(i));
-    if (u && std::strcmp(LowerCaseText(u->GetName()), lowered) == 0) return u;
+    if (u && !u->GetResState(kResStateDeleted) && std::strcmp(LowerCaseText(u->GetName()), lowered) == 0) return u;
   }
   return AddCustomUser(wanted);
 }

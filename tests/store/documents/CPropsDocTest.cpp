@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/documents/CFilePrivUsers.h"
 #include "store/documents/CLabelColour.h"
 #include "store/documents/CUser.h"
 #include "store/documents/PropsIds.h"
@@ -231,4 +232,113 @@ TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
   EXPECT_EQ(a->FindSingleObject(kTagPrivList, 0), a->Privileges()->GetPrivList());
   EXPECT_EQ(a->FindSingleObject(86, 0), nullptr);
   EXPECT_EQ(Prices(*b)->CountPriceTypes(), 1) << "default price preferences made and saved";
+}
+
+namespace {
+// A rights record whose count claims entries that are not there.
+class DamagedPrivs : public CDBResObject {
+ public:
+  DamagedPrivs() : CDBResObject(kTagPrivList, FourCC("nada"), kRecPrivileges, false, false) {}
+  void StoreDB(CDBStream* s) override {
+    CDBResObject::StoreDB(s);
+    s->StoreUnsignedLong(50);
+  }
+};
+}  // namespace
+
+TEST_F(PropsDocTest, ADataFilesRightsAsReadFromIt) {
+  auto props = NewProps("props");
+  props->Users()->GetUserList()->Append(new CUser(props->Users(), 2UL));
+  props->Users()->SetLocalUser(2);
+  auto cards = NewFile("cards", {"r1"});
+  auto check = [&](unsigned char rights) { return props->GetAndCheckFileHasUserPrivs(cards.get(), rights, false); };
+  EXPECT_TRUE(check(kRightsAll)) << "no record: everyone may do everything";
+
+  CFilePrivUsers privs;
+  privs.Entries().push_back({.rights = kRightSee, .user = 2});
+  auto write = [&](CDBResObject* record) {
+    cards->OpenSharedFile(3);
+    cards->AddOrEdit1Object(record, kFilePrivsID, true);
+    cards->CloseSharedFile();
+  };
+  write(&privs);
+  EXPECT_TRUE(check(kRightSee));
+  EXPECT_FALSE(check(kRightSee | kRightChange));
+  CFilePrivUsers back;
+  EXPECT_EQ(props->GetFilesUserPrivs(cards.get(), &back), FilePrivsState::read);
+  EXPECT_EQ(S(back.GetFileName()), "cards");
+
+  DamagedPrivs damaged;
+  write(&damaged);
+  EXPECT_EQ(props->GetFilesUserPrivs(cards.get(), &back), FilePrivsState::damaged);
+  EXPECT_FALSE(check(kRightSee)) << "a record that cannot be read refuses";
+  props->Privileges()->SetAdministrator(true);
+  EXPECT_TRUE(check(kRightsAll)) << "except for the administrator";
+}
+
+TEST_F(PropsDocTest, DefaultsRecordOfEveryVersion) {
+  struct Case {
+    long version;
+    bool rectOnly;
+    bool word;
+    long oldUserBytes;  // 0: none
+    bool invoice;
+    bool labelList;
+  };
+  const Case cases[] = {
+      {43, true, false, 0, false, false},  {46, false, false, 268, true, false},
+      {55, false, false, 272, false, false}, {61, false, true, 272, false, false},
+      {78, false, true, 0, false, false},  {80, false, true, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OwnPropsDoc doc;
+    CDBStream s(c.version);
+    s.StoreBlockStart(kTagPropsDefs);
+    s.StoreUnsignedLong(5);
+    s.StoreShort(0);
+    s.StoreBlockStart(kTagPropsDefs);
+    if (c.rectOnly) {
+      Rect r{1, 2, 3, 4};
+      s.StoreRect(&r);
+    }
+    if (c.word) {
+      s.StoreLong(77);
+      s.StoreUnsignedLong(kPropAttrPasswords);
+    }
+    if (c.oldUserBytes) {
+      s.StoreUnsignedLong(1);
+      std::vector<unsigned char> entry(std::size_t(c.oldUserBytes), 0);
+      entry[3] = 9;
+      entry[4] = 3;
+      std::copy_n("Ida", 3, entry.begin() + 5);
+      s.StorePart(entry.data(), c.oldUserBytes);
+    }
+    if (c.invoice) s.StoreLong(1234);
+    if (c.labelList) {
+      CObjectList labels(true, false, false, false);
+      labels.Append(new CLabelColour(RGBColor{1, 2, 3}, "Mine"));
+      labels.StoreDB(&s);
+    }
+    s.StoreLong(-99);  // nothing more is read
+    const char* p = *s.GetDBHandle();
+    std::vector<char> bytes(p, p + s.GetStoredLength());
+    CDBStream in(bytes.data(), long(bytes.size()));
+    doc.GetDefaults()->LoadDB(&in);
+    long next = 0;
+    in.LoadLong(&next);
+    EXPECT_EQ(next, -99);
+    EXPECT_EQ(doc.Users()->GetPropsWindowRect(), c.rectOnly ? (Rect{1, 2, 3, 4}) : Rect{});
+    EXPECT_EQ(doc.GetDefaults()->word, c.word ? 77 : -1);
+    EXPECT_EQ(doc.GetPropAttr(kPropAttrPasswords), c.word);
+    EXPECT_EQ(doc.Users()->GetNumUsers(), c.oldUserBytes ? 1 : 0);
+    if (c.oldUserBytes) {
+      EXPECT_EQ(S(doc.Users()->GetUsersName(9)), "Ida");
+    }
+    EXPECT_EQ(doc.GetChanged(), c.oldUserBytes != 0) << "old users are saved as records";
+    EXPECT_EQ(Prices(doc)->lastInvoice, c.invoice ? 1234 : 0);
+    if (!c.rectOnly) {
+      EXPECT_EQ(S(doc.GetLabelNameByIndex(1)), c.labelList ? "Mine" : "Essential");
+    }
+  }
 }
