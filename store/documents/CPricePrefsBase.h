@@ -1,0 +1,45 @@
+#pragma once
+// What the properties file needs of the office's price preferences (record
+// "PPPr" 154), whose class belongs to the price-list layer: the quote and
+// invoice numbering and the few questions the file asks. That layer
+// registers the maker at start-up.
+
+#include <functional>
+
+#include "store/objects/CDBResObject.h"
+
+constexpr unsigned short kTagPricePrefs = 121;
+constexpr OSType kRecPricePrefs = FourCC("PPPr");
+constexpr long kPricePrefsID = 154;
+
+class CPricePrefsBase : public CDBResObject {
+ public:
+  CPricePrefsBase() : CDBResObject(kTagPricePrefs, FourCC("nada"), kRecPricePrefs, false, false) {
+    SetResID(kPricePrefsID);
+  }
+  // The last numbers issued; -1 turns numbering off.
+  virtual long GetLastInvoiceNum() = 0;
+  virtual void SetLastInvoiceNum(long number) = 0;
+  virtual long GetLastQuoteNum() = 0;
+  virtual void SetLastQuoteNum(long number) = 0;
+  // How many digits numbers are written with at least.
+  virtual short GetNumberWidth() = 0;
+  virtual long CountPriceTypes() = 0;
+  virtual long CountOfficeTaxes() = 0;
+  // The default price preferences: one price type and a default tax group.
+  virtual void MakeDefaults() = 0;
+};
+
+using PricePrefsMaker = std::function<CPricePrefsBase*()>;
+void SetPricePrefsMaker(PricePrefsMaker maker);
+// A new empty object of the registered class; fails with 9 when no layer
+// has registered one.
+CPricePrefsBase* MakePricePrefs();
+
+// Who already holds a quote or invoice number (the customers of a customer
+// file); a holder that cannot answer counts as not holding it.
+class InvoiceNumberHolders {
+ public:
+  virtual ~InvoiceNumberHolders() = default;
+  virtual bool HoldsNumber(const CString& number, bool invoice) = 0;
+};

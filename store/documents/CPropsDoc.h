@@ -1,0 +1,98 @@
+#pragma once
+// The office's shared properties file ("QPop"): its users, function
+// privileges, defaults record with the label colours, and the price
+// preferences with the quote and invoice numbering. Every change of a shared
+// record goes through one read-modify-write under the file's exclusive lock
+// (UpdateRecord, UpdateUsers), so that one user's save never writes back
+// another user's older values and no number is given twice.
+
+#include <memory>
+
+#include "store/documents/CMultiUserDoc.h"
+#include "store/documents/CPricePrefsBase.h"
+#include "store/documents/CPropsDocDefs.h"
+#include "store/documents/CPropsPrivileges.h"
+#include "store/documents/CPropsUserList.h"
+
+class CLabelColour;
+
+constexpr OSType kPropsFileType = FourCC("QPop");
+
+class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecordStore {
+ public:
+  CPropsDoc();
+  ~CPropsDoc() override;
+
+  CPropsUserList* Users() { return users.get(); }
+  CPropsPrivileges* Privileges() { return privileges.get(); }
+  CPropsDocDefs* GetDefaults() { return defaults.get(); }
+  // Null when the price-list layer has registered no maker.
+  CPricePrefsBase* GetPricePrefs() { return pricePrefs.get(); }
+
+  // The one read-modify-write of a shared record, and its form for users.
+  void UpdateRecord(CDBResObject* record, const std::function<bool()>& change) override;
+  bool UpdateUsers(const std::function<void()>& change) override;
+
+  // Asks once a run before an older file is converted.
+  bool WarnUpdateFile(plat::FSSpec* spec) override;
+  // Opens the shared file, then reads the defaults record, the privileges
+  // and the price preferences; makes default price preferences when there
+  // is no price type; saves what opening changed (a failure of that save is
+  // ignored).
+  void OpenFSFile(plat::FSSpec* spec) override;
+  CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+  void ChangedObject(CDBResObject* object) override;
+
+  // The next quote or invoice number as text, taken under the file's
+  // exclusive lock from the number in the file; "" when numbering is off.
+  // A number some holder already has is skipped.
+  CString GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice);
+  // Gives the last invoice number back; answers whether it was the last.
+  bool TrySetBackInvNum(const char* number);
+
+  // Whether every bit is set.
+  bool GetPropAttr(unsigned long bits);
+  // Remembered as this user's change until SavePropPrefs writes it.
+  void SetPropAttr(unsigned long bits, unsigned char on);
+  // Writes this user's changes of the defaults record over the file's. A
+  // failure is reported and the changes kept; answers whether written.
+  bool SavePropPrefs();
+
+  CObjectList* GetLabelColours();
+  void SetLabelColours(CObjectList* list);
+  long GetNumLabels();
+  void GetLabelColourByIndex(long index, RGBColor* colour);
+  CString GetLabelNameByIndex(long index);
+  CLabelColour* GetLabelByIndex(long index);
+  // When the list is empty: the platform's labels 1 to 7, else one black
+  // label named by STR# 128/5.
+  void MakeSystemLabels();
+
+  // Reads a shared data file's rights (record "uPrv" 2) into `privs`,
+  // named after the file. Never fails: a record that is there but cannot be
+  // read is `damaged`, which refuses.
+  FilePrivsState GetFilesUserPrivs(CMultiUserDoc* doc, CFilePrivUsers* privs);
+  // Reads the file's rights and tests them for the local user.
+  bool GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char rights, unsigned char alert);
+
+  bool IsAdministrator() { return privileges->IsAdministrator(); }
+  bool IsMasterUser() { return privileges->IsMasterUser(); }
+
+  // Whether the question before converting was asked in this run.
+  static void ForgetVersionQuestion();
+
+ protected:
+  // A failure of a save; shown in the error alert.
+  virtual void ReportFailure(short code, long message);
+
+ private:
+  long LabelIndex(long index);
+
+  std::unique_ptr<CPropsUserList> users;
+  std::unique_ptr<CPropsPrivileges> privileges;
+  std::unique_ptr<CPropsDocDefs> defaults;
+  std::unique_ptr<CPricePrefsBase> pricePrefs;
+  unsigned long attrSet = 0;
+  unsigned long attrCleared = 0;
+  bool labelsChanged = false;
+};

@@ -1,0 +1,344 @@
+// The properties file on a shared file that two programs hold open: quote
+// and invoice numbers never given twice, numbers given back, names-only
+// users numbered from the file, and each user's property switches kept.
+
+#include "store/documents/CPropsDoc.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/documents/CFilePrivUsers.h"
+#include "store/documents/CLabelColour.h"
+#include "store/documents/CUser.h"
+#include "store/documents/PropsIds.h"
+#include "tests/store/documents/MultiUserDocFixture.h"
+
+using namespace mutest;
+
+namespace {
+
+// The price preferences as their layer stores them: record part, last
+// invoice number, the office's taxes, the price types, last quote number,
+// width, currencies.
+constexpr unsigned short kTagPriceType = 122;
+class TestPriceType : public CDBEventObj {
+ public:
+  TestPriceType() : CDBEventObj(kTagPriceType, FourCC("nada"), false, true) {}
+  void StoreDB(CDBStream* s) override {
+    CDBEventObj::StoreDB(s);
+    s->StoreLong(id);
+  }
+  void LoadDB(CDBStream* s) override {
+    CDBEventObj::LoadDB(s);
+    s->LoadLong(&id);
+  }
+  long id = 0;
+};
+CDBObject* MakePriceType(unsigned short tag, long) { return tag == kTagPriceType ? new TestPriceType : nullptr; }
+
+class TestPricePrefs : public CPricePrefsBase {
+ public:
+  TestPricePrefs() { types.SetMasterProc(MakePriceType); }
+  long GetLastInvoiceNum() override { return lastInvoice; }
+  void SetLastInvoiceNum(long n) override { lastInvoice = n; }
+  long GetLastQuoteNum() override { return lastQuote; }
+  void SetLastQuoteNum(long n) override { lastQuote = n; }
+  short GetNumberWidth() override { return width; }
+  long CountPriceTypes() override { return types.GetNumItems(); }
+  long CountOfficeTaxes() override { return taxes.GetNumItems(); }
+  void MakeDefaults() override {
+    auto* type = new TestPriceType;
+    type->SetName("Retail");
+    type->id = 1;
+    types.Append(type);
+  }
+  void StoreDB(CDBStream* s) override {
+    CDBResObject::StoreDB(s);
+    s->StoreLong(lastInvoice);
+    taxes.StoreDB(s);
+    types.StoreDB(s);
+    s->StoreLong(lastQuote);
+    s->StoreShort(width);
+    currencies.StoreDB(s);
+  }
+  void LoadDB(CDBStream* s) override {
+    CDBResObject::LoadDB(s);
+    s->LoadLong(&lastInvoice);
+    taxes.LoadDB(s);
+    types.LoadDB(s);
+    if (s->GetVersionNum() >= 61) {
+      s->LoadLong(&lastQuote);
+      s->LoadShort(&width);
+    }
+    if (s->GetVersionNum() >= 66) currencies.LoadDB(s);
+  }
+  long lastInvoice = 0;
+  long lastQuote = 0;
+  short width = 4;
+  CObjectList taxes{true, false, false, false};
+  CObjectList types{true, false, false, false};
+  CObjectList currencies{true, false, false, false};
+};
+
+TestPricePrefs* Prices(CPropsDoc& doc) { return static_cast<TestPricePrefs*>(doc.GetPricePrefs()); }
+
+// Another program: its own descriptor and lock.
+class OwnPropsDoc : public CPropsDoc {
+ public:
+  OwnPropsDoc() {
+    SetBuildsWindow(false);
+    SetHidden(true);
+  }
+  bool BorrowFileRef() override { return false; }
+};
+
+class Holders : public InvoiceNumberHolders {
+ public:
+  bool HoldsNumber(const CString& number, bool) override {
+    return held.count(std::string(static_cast<const char*>(number))) > 0;
+  }
+  std::set<std::string> held;
+};
+
+class PropsDocTest : public MultiDocTest {
+ protected:
+  void SetUp() override {
+    MultiDocTest::SetUp();
+    for (const char* file : {"/resources/privileges.json"})
+      ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
+    SetPricePrefsMaker([] { return new TestPricePrefs; });
+    CPropsDoc::ForgetVersionQuestion();
+  }
+  void TearDown() override {
+    SetPricePrefsMaker({});
+    MultiDocTest::TearDown();
+  }
+  std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
+    auto doc = std::make_unique<OwnPropsDoc>();
+    plat::FSSpec spec = Spec(name);
+    EXPECT_TRUE(doc->DoSaveAs(&spec));
+    return doc;
+  }
+  std::unique_ptr<OwnPropsDoc> OpenProps(const std::string& name) {
+    auto doc = std::make_unique<OwnPropsDoc>();
+    plat::FSSpec spec = Spec(name);
+    doc->OpenFSFile(&spec);
+    return doc;
+  }
+  static std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
+};
+
+}  // namespace
+
+TEST_F(PropsDocTest, NumberingCases) {
+  struct Case {
+    short width;
+    long last;
+    bool invoice;
+    std::vector<std::string> held;
+    const char* want;
+    long storedLast;
+  };
+  const Case cases[] = {
+      {4, 99999, true, {}, "0001", 1},  // wraps at 10^(width+1)
+      {4, 9999, true, {}, "10000", 10000},
+      {4, 41, false, {}, "0042", 42},
+      {0, 9, true, {}, "1", 1},  // width 0 wraps at 10, without zeros
+      {0, 4, false, {}, "5", 5},
+      {4, -1, true, {}, "", -1},  // numbering off: nothing changes
+      {3, 6, true, {"007", "008"}, "009", 9},  // numbers a customer holds are skipped
+  };
+  auto a = NewProps("props");
+  for (const Case& c : cases) {
+    a->UpdateRecord(a->GetPricePrefs(), [&] {  // as the preferences window saves them
+      Prices(*a)->width = c.width;
+      if (c.invoice) Prices(*a)->lastInvoice = c.last;
+      else Prices(*a)->lastQuote = c.last;
+      return true;
+    });
+    Holders holders;
+    holders.held.insert(c.held.begin(), c.held.end());
+    EXPECT_EQ(S(a->GetNextInvoiceQuoteNum(&holders, c.invoice)), c.want) << c.width << " " << c.last;
+    auto b = OpenProps("props");  // what the file holds now
+    EXPECT_EQ(c.invoice ? Prices(*b)->lastInvoice : Prices(*b)->lastQuote, c.storedLast) << c.last;
+  }
+}
+
+TEST_F(PropsDocTest, TwoProgramsNeverTakeTheSameNumber) {
+  auto a = NewProps("props");
+  auto b = OpenProps("props");
+  std::vector<std::string> taken;
+  for (int i = 0; i < 5; ++i) {
+    taken.push_back(S(a->GetNextInvoiceQuoteNum(nullptr, true)));
+    taken.push_back(S(b->GetNextInvoiceQuoteNum(nullptr, true)));  // b never looked at the file in between
+  }
+  const std::vector<std::string> want = {"0001", "0002", "0003", "0004", "0005",
+                                         "0006", "0007", "0008", "0009", "0010"};
+  EXPECT_EQ(taken, want);
+
+  // Giving back: only the last number issued, by whoever issued it.
+  EXPECT_FALSE(a->TrySetBackInvNum("0009"));
+  EXPECT_FALSE(a->TrySetBackInvNum(""));
+  EXPECT_TRUE(a->TrySetBackInvNum("0010"));
+  EXPECT_EQ(S(b->GetNextInvoiceQuoteNum(nullptr, true)), "0010");
+  EXPECT_EQ(S(a->GetNextInvoiceQuoteNum(nullptr, false)), "0001") << "quotes count on their own";
+}
+
+TEST_F(PropsDocTest, UsersAndSwitchesOfTwoProgramsDoNotOverwriteEachOther) {
+  auto a = NewProps("props");
+  auto b = OpenProps("props");
+  CUser* fromA = a->Users()->AddCustomUser("Imported A");
+  CUser* fromB = b->Users()->AddCustomUser("Imported B");  // b has not seen a's user
+  EXPECT_EQ(fromA->GetUserNum(), 4000000000UL);
+  EXPECT_EQ(fromB->GetUserNum(), 4000000001UL);
+  auto c = OpenProps("props");
+  EXPECT_EQ(S(c->Users()->GetUsersName(4000000000UL)), "Imported A");
+  EXPECT_EQ(S(c->Users()->GetUsersName(4000000001UL)), "Imported B");
+
+  a->SetPropAttr(kPropAttrLog, true);
+  ASSERT_TRUE(a->SavePropPrefs());
+  b->SetPropAttr(kPropAttrPasswords, true);  // b still holds the old bits
+  ASSERT_TRUE(b->SavePropPrefs());
+  auto d = OpenProps("props");
+  EXPECT_TRUE(d->GetPropAttr(kPropAttrLog | kPropAttrPasswords)) << "b's save kept a's switch";
+}
+
+TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
+  auto a = NewProps("props");
+  ASSERT_EQ(a->GetNumLabels(), 7) << "the system's labels";
+  RGBColor black{1, 1, 1};
+  a->GetLabelColourByIndex(0, &black);
+  EXPECT_EQ(black, RGBColor{});
+  EXPECT_EQ(S(a->GetLabelNameByIndex(0)), "");
+  EXPECT_EQ(S(a->GetLabelNameByIndex(1)), "Essential");
+  EXPECT_EQ(S(a->GetLabelNameByIndex(99)), "Essential") << "out of range is label 1";
+  EXPECT_EQ(S(a->GetLabelNameByIndex(-3)), "Essential");
+
+  CObjectList mine(true, false, false, false);
+  mine.Append(new CLabelColour(RGBColor{0xFFFF, 0, 0}, "Urgent"));
+  a->SetLabelColours(&mine);
+  ASSERT_TRUE(a->SavePropPrefs());
+  auto b = OpenProps("props");
+  EXPECT_EQ(b->GetNumLabels(), 1);
+  RGBColor red;
+  b->GetLabelColourByIndex(1, &red);
+  EXPECT_EQ(red, (RGBColor{0xFFFF, 0, 0}));
+  EXPECT_EQ(S(b->GetLabelNameByIndex(1)), "Urgent");
+
+  EXPECT_EQ(a->FindSingleObject(kTagPropsDefs, 0), a->GetDefaults());
+  EXPECT_EQ(a->FindSingleObject(kTagPricePrefs, 0), a->GetPricePrefs());
+  EXPECT_EQ(a->FindSingleObject(kTagPrivList, 0), a->Privileges()->GetPrivList());
+  EXPECT_EQ(a->FindSingleObject(86, 0), nullptr);
+  EXPECT_EQ(Prices(*b)->CountPriceTypes(), 1) << "default price preferences made and saved";
+}
+
+namespace {
+// A rights record whose count claims entries that are not there.
+class DamagedPrivs : public CDBResObject {
+ public:
+  DamagedPrivs() : CDBResObject(kTagPrivList, FourCC("nada"), kRecPrivileges, false, false) {}
+  void StoreDB(CDBStream* s) override {
+    CDBResObject::StoreDB(s);
+    s->StoreUnsignedLong(50);
+  }
+};
+}  // namespace
+
+TEST_F(PropsDocTest, ADataFilesRightsAsReadFromIt) {
+  auto props = NewProps("props");
+  props->Users()->GetUserList()->Append(new CUser(props->Users(), 2UL));
+  props->Users()->SetLocalUser(2);
+  auto cards = NewFile("cards", {"r1"});
+  auto check = [&](unsigned char rights) { return props->GetAndCheckFileHasUserPrivs(cards.get(), rights, false); };
+  EXPECT_TRUE(check(kRightsAll)) << "no record: everyone may do everything";
+
+  CFilePrivUsers privs;
+  privs.Entries().push_back({.rights = kRightSee, .user = 2});
+  auto write = [&](CDBResObject* record) {
+    cards->OpenSharedFile(3);
+    cards->AddOrEdit1Object(record, kFilePrivsID, true);
+    cards->CloseSharedFile();
+  };
+  write(&privs);
+  EXPECT_TRUE(check(kRightSee));
+  EXPECT_FALSE(check(kRightSee | kRightChange));
+  CFilePrivUsers back;
+  EXPECT_EQ(props->GetFilesUserPrivs(cards.get(), &back), FilePrivsState::read);
+  EXPECT_EQ(S(back.GetFileName()), "cards");
+
+  DamagedPrivs damaged;
+  write(&damaged);
+  EXPECT_EQ(props->GetFilesUserPrivs(cards.get(), &back), FilePrivsState::damaged);
+  EXPECT_FALSE(check(kRightSee)) << "a record that cannot be read refuses";
+  props->Privileges()->SetAdministrator(true);
+  EXPECT_TRUE(check(kRightsAll)) << "except for the administrator";
+}
+
+TEST_F(PropsDocTest, DefaultsRecordOfEveryVersion) {
+  struct Case {
+    long version;
+    bool rectOnly;
+    bool word;
+    long oldUserBytes;  // 0: none
+    bool invoice;
+    bool labelList;
+  };
+  const Case cases[] = {
+      {43, true, false, 0, false, false},  {46, false, false, 268, true, false},
+      {55, false, false, 272, false, false}, {61, false, true, 272, false, false},
+      {78, false, true, 0, false, false},  {80, false, true, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OwnPropsDoc doc;
+    CDBStream s(c.version);
+    s.StoreBlockStart(kTagPropsDefs);
+    s.StoreUnsignedLong(5);
+    s.StoreShort(0);
+    s.StoreBlockStart(kTagPropsDefs);
+    if (c.rectOnly) {
+      Rect r{1, 2, 3, 4};
+      s.StoreRect(&r);
+    }
+    if (c.word) {
+      s.StoreLong(77);
+      s.StoreUnsignedLong(kPropAttrPasswords);
+    }
+    if (c.oldUserBytes) {
+      s.StoreUnsignedLong(1);
+      std::vector<unsigned char> entry(std::size_t(c.oldUserBytes), 0);
+      entry[3] = 9;
+      entry[4] = 3;
+      std::copy_n("Ida", 3, entry.begin() + 5);
+      s.StorePart(entry.data(), c.oldUserBytes);
+    }
+    if (c.invoice) s.StoreLong(1234);
+    if (c.labelList) {
+      CObjectList labels(true, false, false, false);
+      labels.Append(new CLabelColour(RGBColor{1, 2, 3}, "Mine"));
+      labels.StoreDB(&s);
+    }
+    s.StoreLong(-99);  // nothing more is read
+    const char* p = *s.GetDBHandle();
+    std::vector<char> bytes(p, p + s.GetStoredLength());
+    CDBStream in(bytes.data(), long(bytes.size()));
+    doc.GetDefaults()->LoadDB(&in);
+    long next = 0;
+    in.LoadLong(&next);
+    EXPECT_EQ(next, -99);
+    EXPECT_EQ(doc.Users()->GetPropsWindowRect(), c.rectOnly ? (Rect{1, 2, 3, 4}) : Rect{});
+    EXPECT_EQ(doc.GetDefaults()->word, c.word ? 77 : -1);
+    EXPECT_EQ(doc.GetPropAttr(kPropAttrPasswords), c.word);
+    EXPECT_EQ(doc.Users()->GetNumUsers(), c.oldUserBytes ? 1 : 0);
+    if (c.oldUserBytes) {
+      EXPECT_EQ(S(doc.Users()->GetUsersName(9)), "Ida");
+    }
+    EXPECT_EQ(doc.GetChanged(), c.oldUserBytes != 0) << "old users are saved as records";
+    EXPECT_EQ(Prices(doc)->lastInvoice, c.invoice ? 1234 : 0);
+    if (!c.rectOnly) {
+      EXPECT_EQ(S(doc.GetLabelNameByIndex(1)), c.labelList ? "Mine" : "Essential");
+    }
+  }
+}
