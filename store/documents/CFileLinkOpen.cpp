@@ -67,10 +67,19 @@ void AlertAboutFile(short index, const plat::FSSpec& spec) {
   Fail(1);
 }
 
-// The file's own extension maps to one of the program's file types.
+// The file's extension maps to one of the program's own document types.
+// The extension table also knows plain text, RTF, HTML, CSV and sound
+// files, which belong to other programs.
 bool IsOwnFileType(const plat::FSSpec& spec, const plat::FInfo& info) {
   if (info.fdCreator == kOwnCreator) return true;
-  return PCFileType2Mac(FName2FileType(spec.name)) != 0;
+  static constexpr OSType kOwnTypes[] = {
+      FourCC("Cust"), FourCC("CLot"), FourCC("CNdx"), FourCC("CtLg"), FourCC("LTmp"), FourCC("PLst"),
+      FourCC("QPop"), FourCC("QtLt"), FourCC("RBld"), FourCC("Rept"), FourCC("SkPf"), FourCC("Synk"),
+      FourCC("Todo"), FourCC("zLog"), FourCC("VQTm"), FourCC("QMal")};
+  const OSType mapped = PCFileType2Mac(FName2FileType(spec.name));
+  for (OSType own : kOwnTypes)
+    if (mapped == own) return true;
+  return false;
 }
 
 void SendFileEvent(OSType suite, OSType id, const plat::ProcessSerialNumber& process, const plat::FSSpec& spec,
