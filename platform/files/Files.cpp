@@ -640,6 +640,7 @@ OSErr DescribeItem(const VolumeInfo& volume, const fs::path& dir, std::string_vi
   info->vRefNum = volume.vRefNum;
   info->isFolder = S_ISDIR(sx.stx_mode);
   info->modDate = files_p::UnixToMacSeconds(sx.stx_mtime.tv_sec);
+  info->modNanoseconds = sx.stx_mtime.tv_nsec;
   info->createDate = (sx.stx_mask & STATX_BTIME) ? files_p::UnixToMacSeconds(sx.stx_btime.tv_sec) : info->modDate;
   if (path == volume.mountPoint) {
     info->parID = fsRtParID;

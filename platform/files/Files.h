@@ -97,6 +97,9 @@ struct CatInfo {
   Size rsrcLength = 0;  // no file has a second fork here
   UInt32 createDate = 0;  // seconds since 1904
   UInt32 modDate = 0;
+  // The nanoseconds within modDate's second, where the file system keeps
+  // them: two changes within one second still give two dates.
+  UInt32 modNanoseconds = 0;
   long itemCount = 0;  // a folder's items, as the listing shows them
 };
 

@@ -311,6 +311,8 @@ RecordStatus CRecordFile::CommitChanges() {
   return st;
 }
 
+void CRecordFile::AbandonChanges() { DiscardIndex(); }
+
 void CRecordFile::DiscardIndex() {
   // The image is kept while it says what the file holds: the next load
   // then only looks for what is new, in the log or in the index area.

@@ -173,6 +173,10 @@ class CRecordFile {
   // everything since, with one set of flushes. ReleaseFile commits too.
   RecordStatus BeginChanges();
   RecordStatus CommitChanges();
+  // Forgets every change since the last commit, keeping the hold: the file
+  // still has the index it last committed, and blocks written since lie in
+  // bytes that index does not point at.
+  void AbandonChanges();
 
   // The next record of the type after the cursor, with its data, in index
   // order; `found` is false at the end. One walk reads the index once and
