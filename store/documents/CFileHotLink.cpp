@@ -68,10 +68,15 @@ void CFileHotLink::LoadDB(CDBStream* stream) {
   stream->LoadUnsignedLong(&type);
   plat::AliasRecord* loaded = nullptr;
   stream->LoadAlias(&loaded);
+  long sub = 0;
+  try {
+    if (stream->GetVersionNum() >= kHotLinkSubFileVersion) stream->LoadLong(&sub);
+  } catch (...) {
+    ForgetAlias(&loaded);
+    throw;
+  }
   SetFileAlias(loaded);
   fileType = type;
-  long sub = 0;
-  if (stream->GetVersionNum() >= kHotLinkSubFileVersion) stream->LoadLong(&sub);
   subFileID = sub;
 }
 

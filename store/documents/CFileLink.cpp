@@ -142,14 +142,19 @@ void CFileLink::LoadDB(CDBStream* stream) {
   stream->LoadCString(folder);
   stream->LoadCString(text);
   stream->LoadAlias(&loaded);
-  // The alias is ours from here on, also when a later field fails.
+  // A later field that fails leaves the link as it was.
+  try {
+    stream->LoadUnsignedLong(&app);
+    stream->LoadUnsignedLong(&creator);
+    stream->LoadUnsignedLong(&type);
+    stream->LoadCString(name);
+    stream->LoadUnsignedLong(&date);
+    if (stream->GetVersionNum() >= kFileLinkRefVersion) stream->LoadFileRef(&ref);
+  } catch (...) {
+    ForgetAlias(&loaded);
+    throw;
+  }
   ReplaceAlias(loaded);
-  stream->LoadUnsignedLong(&app);
-  stream->LoadUnsignedLong(&creator);
-  stream->LoadUnsignedLong(&type);
-  stream->LoadCString(name);
-  stream->LoadUnsignedLong(&date);
-  if (stream->GetVersionNum() >= kFileLinkRefVersion) stream->LoadFileRef(&ref);
   volumeName = OptionalText(volume);
   folderName = OptionalText(folder);
   note = OptionalText(text);
