@@ -9,6 +9,7 @@
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "store/documents/LinkDragReader.h"
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/CDateSlider.h"
 #include "ui/controls/Cicl8Icon.h"
@@ -36,6 +37,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gAppDocServices = this;
   SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
+  // Drags of file links copy the linked files where they are dropped.
+  InstallLinkDragReader();
 }
 
 CQuoteApp::~CQuoteApp() {

@@ -34,6 +34,8 @@ packages=(
   poppler-utils          # pdfinfo, to check printed PDFs in tests
   fonts-dejavu-core      # screen fonts
   fonts-liberation       # metric-compatible stand-ins for classic fonts
+  xdg-utils              # xdg-open, which hands linked files to the desktop's application
+  shared-mime-info       # the desktop's file kinds, to name a linked file's application
 )
 
 missing=()
