@@ -86,10 +86,11 @@ void CAutoScrollPane::ResetScrollBars() {
                   std::int32_t(std::max<long>(visibleW, minWidth))};
   scrolled->SetBounds(&bounds);
   if (contentPane) {
-    // The content pane sits at the surface's origin.
-    long cw = 0, ch = 0;
+    // Tabs above the pages push the content pane down from the origin.
+    long cw = 0, ch = 0, ch0 = 0, cv0 = 0;
     contentPane->GetLengths(&cw, &ch);
-    Rect delta{0, 0, short(bounds.bottom - ch), short(bounds.right - cw)};
+    contentPane->GetEnclPosition(&ch0, &cv0);
+    Rect delta{0, 0, short(bounds.bottom - (cv0 + ch)), short(bounds.right - (ch0 + cw))};
     if (delta.bottom != 0 || delta.right != 0) contentPane->ChangeSize(&delta, true);
   }
 }

@@ -250,6 +250,46 @@ TEST_F(PagedWindowTest, OnlyAnAutoScrollingPageAreaHasAMinimumSize) {
   EXPECT_EQ(Page(resizable, 1)->GetEnclosure(), area->GetContentPane());
 }
 
+TEST_F(PagedWindowTest, AResizableWindowsPagesFollowItsSizeAndScrollWhenSmaller) {
+  for (const bool tabs : {false, true}) {
+    SCOPED_TRACE(tabs ? "tabs" : "icons");
+    CToggleWind* w = Make(2, tabs, kResizeDialog);
+    LabelPages(w, 2);
+    w->GoPage(1);
+    auto* area = static_cast<CAutoScrollPane*>(w->GetPageArea()->GetBasedOn(kClassCAutoScrollPane));
+    ASSERT_NE(area, nullptr);
+    LongRect interior;
+    w->GetInterior(&interior);
+    const short width = short(interior.right), height = short(interior.bottom);
+    // The page asks for more than the window has.
+    w->SetMinSize(short(width + 80), short(height + 80));
+    EXPECT_TRUE(area->GetHorizBar()->IsVisible());
+    EXPECT_TRUE(area->GetVertBar()->IsVisible());
+    struct Case {
+      short grow, growDown;
+      bool hBar, vBar;
+    };
+    const Case cases[] = {{100, 30, false, true}, {100, 100, false, false}, {0, 0, true, true}};
+    for (const Case& c : cases) {
+      w->ChangeSize(short(width + c.grow), short(height + c.growDown));
+      EXPECT_EQ(area->GetHorizBar()->IsVisible(), c.hBar) << c.grow << "," << c.growDown;
+      EXPECT_EQ(area->GetVertBar()->IsVisible(), c.vBar) << c.grow << "," << c.growDown;
+      // The page fills what shows of the content, and the content the surface.
+      LongRect bounds;
+      area->GetPanorama()->GetBounds(&bounds);
+      long cw = 0, ch = 0, ch0 = 0, cv0 = 0, pw = 0, ph = 0;
+      area->GetContentPane()->GetLengths(&cw, &ch);
+      area->GetContentPane()->GetEnclPosition(&ch0, &cv0);
+      EXPECT_EQ(cv0 + ch, bounds.bottom);
+      EXPECT_EQ(ch0 + cw, bounds.right);
+      Page(w, 1)->GetLengths(&pw, &ph);
+      EXPECT_EQ(pw, cw - 1);
+      EXPECT_EQ(ph, ch - 1);
+    }
+    w->Hide();
+  }
+}
+
 TEST_F(PagedWindowTest, ADialogWithoutAPageAreaMakesNoWindow) {
   const std::size_t before = ScreenOrder().size();
   wintest::LogDirector* d = Director("broken", app.get());
