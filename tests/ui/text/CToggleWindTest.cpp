@@ -157,6 +157,15 @@ TEST_F(PagedWindowTest, GoingToAPageValidatesFirstAndTellsTheNewPage) {
   EXPECT_EQ(listener.pages, (std::vector<short>{0, 2}));
   EXPECT_EQ(plat::AlertsShown().size(), 1u);
   listener.CancelDependency(w);
+
+  // Tab order within the page wraps at both ends.
+  tGopherInfo order;
+  order.current = Page(w, 2)->Field(2);
+  FindFirstGophers(w, &order);
+  EXPECT_EQ(order.first, Page(w, 2)->Field(1));
+  EXPECT_EQ(order.last, Page(w, 2)->Field(2));
+  EXPECT_EQ(order.next, Page(w, 2)->Field(1));
+  EXPECT_EQ(order.previous, Page(w, 2)->Field(1));
 }
 
 TEST_F(PagedWindowTest, ChangedPagesAreCollectedOnLeavingOnlyWhenAsked) {
@@ -360,6 +369,9 @@ TEST_F(PagedWindowTest, AUserCannotLeaveARequiredFieldEmptyForAnotherTab) {
   EXPECT_EQ(gGopher, Page(w, 1)->Field(1));
 
   RunWith([&] { PostText("Acme Ltd"); });
+  paneInfoStruct typedOn;
+  w->GetPaneInfo(1, &typedOn);
+  EXPECT_TRUE(typedOn.changed) << "typing marks the page changed";
   RunWith([&] { PostClick(SwitcherPoint(w, 2)); });
   EXPECT_EQ(w->GetPageNum(), 2);
   EXPECT_EQ(FieldText(Page(w, 1)->Field(1)), "Acme Ltd");
