@@ -7,6 +7,8 @@ CToggleSwitcher::CToggleSwitcher(CView* enclosure, CToggleWind* window, long wid
                                  SizingOption hSizing, SizingOption vSizing)
     : CTable(enclosure, window, width, height, h, v, hSizing, vSizing), toggleWind(window) {
   SetSelectionFlags(kSelOneCell);
+  // Keys belong to the page's fields; Tab never stops here.
+  SetCanBeGopher(false);
 }
 
 void* CToggleSwitcher::GetBasedOn(short classId) {

@@ -77,6 +77,7 @@ TEST_F(PagedWindowTest, SixPagesWithOneConcealedGiveFiveIconsOrFiveTabs) {
     w->ConcealPane(2, true);
     CToggleSwitcher* s = w->GetSwitcher();
     ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->CanBeGopher()) << "the switcher never takes the keys";
     if (!tabs) {
       EXPECT_NE(s->GetBasedOn(kClassCIconPanel), nullptr);
       EXPECT_EQ(s->GetRowCount(), 5);
