@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr short kClassCBaseDoc = 5000;
 // Tool bars whose window starts lower than this are not at the top of the screen.
 constexpr short kToolBarTopLimit = 69;
 constexpr short kGeneralAlertList = 2002;

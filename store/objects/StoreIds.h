@@ -16,6 +16,12 @@ enum : short {
   kClassCDBReportObject = 4006,
 };
 
+// The document base lives above the windows; its id is here so that a
+// window can ask whether its director is a document without seeing it.
+enum : short {
+  kClassCBaseDoc = 5000,
+};
+
 // Failures of stored objects and lists.
 constexpr short kErrUnknownTagLoading = 9;   // a list met a class tag its factory does not make
 constexpr short kErrUnknownTagPasting = 10;  // pasted data holds a class tag the list cannot make

@@ -26,6 +26,7 @@
 #include "ui/dialogs/CTextPane.h"
 #include "ui/dialogs/CTitlePane.h"
 #include "ui/text/CAbstractText.h"
+#include "ui/text/CAutoScrollPane.h"
 #include "ui/text/CEditText.h"
 #include "ui/text/SpecialFields.h"
 #include "ui/text/TextClassIds.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kSmallBoxMark = "\xC2\xB0";  // the degree sign
 constexpr std::size_t kMaxText = 255;
 constexpr std::string_view kFixedFieldMark = "\xC2\xA3";  // the pound sign
 constexpr std::string_view kTitleMark = "\xC2\xA7";       // the section sign
+constexpr std::string_view kPageAreaMark = "\xE2\x88\x9E";  // the infinity sign
 
 enum : short {
   kFieldList = 2,
@@ -475,9 +477,26 @@ CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long h
     }
     if (Letter(text, 6) == 'B') pane->SetFontStyle(kBold);
     made = pane;
+  } else if (kind == kPageAreaMark) {
+    made = AddPageArea(text, width, height, h, v, enclosure);
   }
   plat::TextFace(0);
   return made;
+}
+
+CView* CTEMPLFarm::AddPageArea(const std::string& text, long width, long height, long h, long v, CView* enclosure) {
+  CPane* area = nullptr;
+  if (GetPmBool(text, 3)) {
+    area = new CPane(enclosure, enclosure, width, height, h, v, sizELASTIC, sizELASTIC);
+  } else {
+    // The pages scroll, not the window: the area belongs to the window itself.
+    CView* window = GetWindow();
+    if (!window) window = enclosure;
+    area = new CAutoScrollPane(window, window, width + 1, height + 1, h, v);
+  }
+  area->SetWantsClicks(true);
+  if (GetPmBool(text, 2)) area->SetBorder(new CPaneBorder(kFrameBorderFlags));
+  return area;
 }
 
 CView* CTEMPLFarm::AddScrolledText(const std::string& text, long width, long height, long h, long v,

@@ -65,6 +65,8 @@ class CTEMPLFarm : public CPanorama, public CGroupButtonEnclosure {
  private:
   // Fields laid out by "X", "£" and ">" share their font, alignment, border and text settings.
   void PrepareTextField(const std::string& text);
+  // The page area of a paged window: a plain pane, or one that scrolls its pages.
+  CView* AddPageArea(const std::string& text, long width, long height, long h, long v, CView* enclosure);
   CView* AddScrolledText(const std::string& text, long width, long height, long h, long v, CView* enclosure,
                          bool isStatic);
   void SetUpTextField(CView* field, const std::string& text, bool isStatic);

@@ -46,6 +46,11 @@ class UserPreferences {
   // preferences); null while no user is loaded.
   virtual CObjectList* GetRecentList() { return nullptr; }
 
+  // Whether every bit of `mask` is set in the user's switch word 1, 2 or
+  // 3. Every switch is off until the user's preferences are loaded: paged
+  // windows then offer their pages as icons (word 3, mask 2 chooses tabs).
+  virtual bool GetPrefAttr(short /*word*/, unsigned long /*mask*/) { return false; }
+
   // The font and size the user chose for lists.
   virtual void GetListFontAttr(short* font, short* size) {
     *font = 1;

@@ -42,8 +42,8 @@ bool IsButtonOfCommand(CView* view, void* data) {
 }
 
 // A field that failed validation, found depth first.
-bool FieldFails(CView* view, void*) {
-  if (!view->GetBasedOn(kClassCDialogText)) return false;
+bool FieldFails(CView* view, void* dialog) {
+  if (!view->GetBasedOn(kClassCDialogText) || !static_cast<CDialog*>(dialog)->ValidatesField(view)) return false;
   auto* field = dynamic_cast<CValidatedField*>(view);
   return field && !field->Validate();
 }
@@ -188,7 +188,7 @@ bool CDialog::Validate() {
     }
   }
   if (!GetSubviews()) return true;
-  CView* failing = MatchView(FieldFails, nullptr);
+  CView* failing = MatchView(FieldFails, this);
   if (!failing) return true;
   if (!BecomeGopher(true)) return false;
   Select();

@@ -69,6 +69,8 @@ class CDialog : public CWindow {
   // Only in a dialog that scrolls both ways, while it is active.
   virtual void ScrollToPane(CPane* pane);
   virtual bool Validate();
+  // Whether Validate checks this field: every field here.
+  virtual bool ValidatesField(CView* /*field*/) { return true; }
   // Made once while the window is built; any flag makes a scroll pane.
   virtual void MakePanorama(bool hScroll, bool vScroll, bool sizeBox);
 
