@@ -485,7 +485,8 @@ struct HTMLView::Impl final : public litehtml::document_container {
     if (!document) return;
     cr = target;
     clipDepth = 0;
-    const litehtml::position clip(left, top, width, height);
+    // The clip is where things land, after the shift by (-left, -top).
+    const litehtml::position clip(0, 0, width, height);
     document->draw(reinterpret_cast<litehtml::uint_ptr>(target), -left, -top, &clip);
     while (clipDepth > 0) del_clip();
     cr = nullptr;

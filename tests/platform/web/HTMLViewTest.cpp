@@ -254,6 +254,22 @@ TEST_F(HTMLViewTest, AMailDrawsIntoPortsAndSelectAllHighlightsIt) {
   cairo_surface_write_to_png(world->ownSurface, file.c_str());
   EXPECT_GT(DarkPixels(world, Rect{0, 0, 320, 480}), 500);
   EXPECT_EQ(Pixel(world, 479, 319), 0xFFFFFFu) << "white where nothing is";
+
+  // A part from the middle of the document (as a scrolled pane draws it)
+  // has the same pixels as the whole rendered at once.
+  plat::GWorldPtr part = nullptr;
+  const Rect partBounds{0, 0, 100, 200};
+  ASSERT_EQ(plat::NewGWorld(&part, 32, &partBounds), plat::noErr);
+  plat::GrafPtr before = plat::GetPort();
+  plat::SetPort(part);
+  view.Draw(Rect{150, 30, 250, 230}, Point{0, 0});
+  plat::SetPort(before);
+  int differ = 0;
+  for (int v = 0; v < 100; ++v)
+    for (int h = 0; h < 200; ++h) differ += Pixel(part, h, v) != Pixel(world, h + 30, v + 150);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(DarkPixels(part, partBounds), 100);
+  plat::DisposeGWorld(part);
   plat::DisposeGWorld(world);
 
   // Drawn into a port at an offset, a part of the document lands where asked.
