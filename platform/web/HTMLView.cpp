@@ -183,6 +183,22 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
+// The number an attribute of the tag text gives (digits after "name=",
+// quotes and blanks skipped), saturating; 1 without one.
+long SpanIn(std::string_view tag, std::string_view name) {
+  std::string lower(tag);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t at = lower.find(name);
+  if (at == std::string::npos) return 1;
+  at += name.size();
+  while (at < lower.size() && (lower[at] == ' ' || lower[at] == '=' || lower[at] == '"' || lower[at] == '\''))
+    ++at;
+  long n = 0;
+  while (at < lower.size() && std::isdigit(static_cast<unsigned char>(lower[at])) && n < 1000000000L)
+    n = n * 10 + (lower[at++] - '0');
+  return std::max(1L, n);
+}
+
 // The depth of the element tree, counted without recursion.
 int TreeDepth(const litehtml::element::ptr& root) {
   int deepest = 0;
@@ -220,6 +236,9 @@ bool HTMLNeedsPlainView(std::string_view html) {
   std::vector<std::string> open;
   std::map<std::string, int> lingering;  // formatting tags a parser would open again
   int lingeringCount = 0;
+  // Tables: the engine keeps a grid of rows by columns, spans included.
+  long rows = 0, rowWidth = 0, widest = 0, tallestSpan = 0;
+  const auto gridTooLarge = [&] { return (rows + tallestSpan) * 2 * widest > kHTMLMaxTableCells; };
   std::size_t i = 0;
   while ((i = html.find('<', i)) != std::string_view::npos) {
     ++i;
@@ -238,7 +257,18 @@ bool HTMLNeedsPlainView(std::string_view html) {
     if (i >= html.size() || !std::isalpha(static_cast<unsigned char>(html[i]))) continue;
     const std::string name = LowerName(html, i);
     bool selfClosing = false;
+    const std::size_t attributes = i;
     i = TagEnd(html, i, &selfClosing);
+    if (!closing && name == "tr") {
+      ++rows;
+      rowWidth = 0;
+    } else if (!closing && (name == "td" || name == "th")) {
+      const std::string_view tag = html.substr(attributes, i - attributes);
+      rowWidth = std::min(rowWidth + SpanIn(tag, "colspan"), 1000000000L);
+      widest = std::max(widest, rowWidth);
+      tallestSpan = std::max(tallestSpan, SpanIn(tag, "rowspan"));
+      if (gridTooLarge()) return true;
+    }
     if (closing) {
       const auto at = std::find(open.rbegin(), open.rend(), name);
       if (at != open.rend()) {

@@ -7,8 +7,9 @@
 // kHTMLMasterStyleSheet.
 //
 // Documents the layout engine would choke on (nesting deeper than
-// kHTMLMaxDepth, more than kHTMLMaxBytes of source) are shown as their
-// plain text instead.
+// kHTMLMaxDepth, more than kHTMLMaxBytes of source, table cells spanning
+// more than kHTMLMaxTableCells grid places) are shown as their plain text
+// instead.
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ namespace plat {
 constexpr SInt16 kHTMLMasterStyleSheet = 400;
 constexpr int kHTMLMaxDepth = 200;
 constexpr std::size_t kHTMLMaxBytes = 4 * 1024 * 1024;
+constexpr long kHTMLMaxTableCells = 2000000;
 
 class HTMLView {
  public:
@@ -75,10 +77,11 @@ class HTMLView {
   bool allSelected = false;
 };
 
-// Whether the text must be shown plainly: more than kHTMLMaxBytes, or tags
-// that could nest deeper than kHTMLMaxDepth. Counted on the raw tags, as a
-// parser that closes nothing early would nest them, so it errs on the
-// plain side.
+// Whether the text must be shown plainly: more than kHTMLMaxBytes, tags
+// that could nest deeper than kHTMLMaxDepth, or tables whose rows times
+// their widest row (column spans counted, row spans added) pass
+// kHTMLMaxTableCells. Counted on the raw tags, as a parser that closes
+// nothing early would nest them, so it errs on the plain side.
 bool HTMLNeedsPlainView(std::string_view html);
 
 }  // namespace plat

@@ -216,6 +216,11 @@ TEST_F(HTMLViewTest, HostileNestingIsShownPlainly) {
       {shallowMany, false},
       {scriptWithTags, false},
       {std::string(plat::kHTMLMaxBytes + 1, 'a'), true},
+      // A span the engine would make a grid of billions of cells for.
+      {"<table><tr><td colspan=99999999 rowspan=99999999>x</td></tr></table>", true},
+      {"<table><tr><td COLSPAN=\"5000\">x</td></tr>" + std::string(500, ' ') + "<tr><td rowspan='900'>y</td></tr></table>",
+       true},
+      {"<table><tr><td colspan=3>Total</td></tr><tr><td rowspan=2>a</td><td>b</td><td>c</td></tr></table>", false},
       {"<p>Plain mail</p>", false},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::HTMLNeedsPlainView(c.html), c.plain) << c.html.substr(0, 60);
@@ -229,6 +234,9 @@ TEST_F(HTMLViewTest, HostileNestingIsShownPlainly) {
   ASSERT_NE(world, nullptr);
   EXPECT_GT(DarkPixels(world, Rect{0, 0, 100, 400}), 20) << "the text shows";
   plat::DisposeGWorld(world);
+  view.SetHTML("<table><tr><td colspan=99999999 rowspan=99999999>Spanning</td></tr></table>");
+  EXPECT_TRUE(view.ShownPlainly());
+  EXPECT_EQ(view.PlainText(), "Spanning");
   view.SetHTML("<p>Next <i>mail</i></p>");
   EXPECT_FALSE(view.ShownPlainly());
   EXPECT_EQ(view.PlainText(), "Next mail");
