@@ -612,10 +612,7 @@ HTMLView::~HTMLView() {
   if (impl) impl->document.reset();
 }
 
-bool HTMLView::Available() {
-  static const bool available = !MasterStyleSheet().empty();
-  return available;
-}
+bool HTMLView::Available() { return !MasterStyleSheet().empty(); }
 
 void HTMLView::SetHTML(std::string_view html) {
   allSelected = impl->selected = false;

@@ -32,8 +32,8 @@ class HTMLView {
   HTMLView(const HTMLView&) = delete;
   HTMLView& operator=(const HTMLView&) = delete;
 
-  // Whether documents can be shown: the master style sheet is there and
-  // parses. Asked once; later calls answer the same.
+  // Whether documents can be shown: the master style sheet is among the
+  // resources. Without it every page would lose its base style.
   static bool Available();
 
   // Parses UTF-8 text (invalid bytes become replacement characters) and

@@ -18,8 +18,8 @@ constexpr short kEmptyContentHeight = 400;
 // Scroll steps of the pane, pixels.
 constexpr short kHTMLScrollStep = 20;
 
-// Whether HTML views can be made; the first call finds out, later calls
-// answer the same.
+// Whether HTML views can be made: the view's base style sheet is among the
+// program's resources.
 bool IsHTMLDisplayAvailable();
 
 class CHTMLPaneCore : public CPanorama {

@@ -182,6 +182,61 @@ TEST_F(HTMLPaneTest, AUserReadsAMailFollowsItsLinkAndCopiesItsText) {
   EXPECT_NE(std::find(bartender.enabled.begin(), bartender.enabled.end(), cmdSelectAll), bartender.enabled.end());
 }
 
+TEST_F(HTMLPaneTest, OnlyWebAddressesLeaveTheMail) {
+  struct Case {
+    const char* href;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.org/a", true},
+      {"http://example.org/b?x=1&y=2", true},
+      {"JavaScript:alert(1)", false},
+      {" javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"data:text/html,<script>alert(1)</script>", false},
+      {"vbscript:msgbox(1)", false},
+      {"smb://server/share", false},
+  };
+  std::string html = "<body style=\"margin: 0\">";
+  for (const Case& c : cases) {
+    std::string href;
+    for (char ch : std::string(c.href)) href += ch == '"' ? std::string("&quot;") : ch == '<' ? "&lt;" : std::string(1, ch);
+    html += "<a href=\"" + href + "\" style=\"display: block; height: 30px\">link</a>";
+  }
+  MakeWindow(kMailWindow, kProcZoomDocument);
+  auto* pane = new CHTMLPane(window, director, kMailWindow.Width(), kMailWindow.Height(), 0, 0, sizELASTIC, sizELASTIC);
+  pane->DisplayHTML(html.c_str());
+  RunWith([] {});
+  std::vector<std::string> expected;
+  short v = short(kMailWindow.top + 10);
+  for (const Case& c : cases) {
+    const std::size_t alertsBefore = dialogs.alerts.size();
+    RunWith([&] { PostClick(Point{v, short(kMailWindow.left + 20)}); });
+    v = short(v + 30);
+    EXPECT_EQ(pane->GetLinkUnderMouse(), c.href);
+    if (c.opens) expected.push_back(c.href);
+    EXPECT_EQ(Opened(), expected) << c.href;
+    EXPECT_EQ(dialogs.alerts.size(), alertsBefore + (c.opens ? 0 : 1)) << c.href;
+  }
+}
+
+TEST_F(HTMLPaneTest, WithoutItsStyleSheetNoPaneIsMade) {
+  MakeWindow(kMailWindow, kProcZoomDocument);
+  plat::RemoveResource(FourCC("TEXT"), plat::kHTMLMasterStyleSheet);
+  EXPECT_FALSE(IsHTMLDisplayAvailable());
+  try {
+    new CHTMLPane(window, director, 200, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+    ADD_FAILURE() << "made without a view";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.Code(), kWebViewUnavailable);
+  }
+  EXPECT_EQ(window->FindSubview(Point{20, 20}), nullptr) << "nothing half-made stays in the window";
+  RunWith([] {});
+  ASSERT_EQ(plat::LoadResourceFile(std::filesystem::path(VQ_SOURCE_DIR) / "resources" / "htmlview.json"),
+            plat::noErr);
+  EXPECT_TRUE(IsHTMLDisplayAvailable());
+}
+
 TEST_F(HTMLPaneTest, ThePageKeysAndTheWheelScrollWithinTheDocument) {
   CHTMLPane* pane = MailPane();
   RunWith([] {});
