@@ -234,11 +234,14 @@ CString CDBStyledText::ConvertToHtml() {
     auto bytes = [&](long from, long to) {
       return all.substr(starts[std::size_t(from)], starts[std::size_t(to)] - starts[std::size_t(from)]);
     };
-    auto covered = [&](long c) {
-      for (const Span& s : spans)
-        if (c >= s.start && c < s.end) return true;
-      return false;
-    };
+    // Which characters some range covers, counted once over all ranges.
+    std::vector<long> depth(std::size_t(characters) + 1, 0);
+    for (const Span& s : spans) {
+      ++depth[std::size_t(s.start)];
+      --depth[std::size_t(s.end)];
+    }
+    for (std::size_t c = 1; c < depth.size(); ++c) depth[c] += depth[c - 1];
+    auto covered = [&](long c) { return depth[std::size_t(c)] > 0; };
     // Characters before `to` that no range covers, from `from` on, encoded
     // and outside every font tag.
     auto writeUncovered = [&](long from, long to) {

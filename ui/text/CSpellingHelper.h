@@ -40,7 +40,7 @@ enum : short {
   kSpellChoseLearn = 3,
 };
 
-// A true answer without a checker would let the menus offer what cannot work.
+// The platform's checker is there and its dictionary loaded.
 bool HasSpellChecker();
 
 class CSpellingHelper {
