@@ -17,6 +17,7 @@ packages=(
   liblitehtml-dev        # the HTML view
   libhunspell-dev        # spelling
   hunspell-en-us         # the English dictionary for spelling
+  hunspell               # `hunspell -l`, the yardstick of the spelling benchmark
   libicu-dev             # collation, case mapping, character sets
   uuid-dev               # UUIDs for calendar identities
   libjpeg62-turbo-dev    # JPEG images

@@ -14,3 +14,9 @@ enum : short {
   kClassCTextEditTask = 3010,
   kClassCTextStyleTask = 3011,
 };
+
+// The stored styled text and its style ranges.
+enum : short {
+  kClassCDBStyledText = 3040,
+  kClassCDBTextStyle = 3041,
+};

@@ -1,0 +1,77 @@
+#include "util/text/HTMLText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Str(const CString& s) { return std::string(static_cast<const char*>(s)); }
+
+TEST(HTMLText, EncodeEscapesEachSpecialCharacterOnceAndMarksLineBreaks) {
+  struct Case {
+    const char* text;
+    const char* html;
+  };
+  const Case cases[] = {
+      {"a<b", "a&lt;b"},
+      {"\"x\" & y > z", "&quot;x&quot; &amp; y &gt; z"},
+      {"&lt;", "&amp;lt;"},
+      {"one\rtwo\r", "one\r<br>two\r<br>"},
+      {"é€", "é€"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Str(HTMLEncode(c.text, 1)), c.html) << c.text;
+    EXPECT_EQ(Str(HTMLEncode(c.text, 0)), c.html) << "the flag changes nothing: " << c.text;
+  }
+  EXPECT_EQ(Str(HTMLEncode(nullptr, 1)), "");
+}
+
+TEST(HTMLText, ExtractURLTakesTheAddressAtTheStartOfTheFirstLine) {
+  struct Case {
+    const char* text;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"http://x.com/a?b=1 more", "http://x.com/a?b=1"},
+      {"  http://x.com, next", "http://x.com"},
+      {"http://x.com<br>", "http://x.com"},
+      {"http://x.com\"quoted", "http://x.com"},
+      {"http://x.com\rsecond line", "http://x.com"},
+      {"http://x.com\nsecond line", "http://x.com"},
+      {", http://x.com", ""},
+      {"   ", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Str(ExtractURL(c.text)), c.url) << c.text;
+}
+
+TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* html;
+  };
+  const Case cases[] = {
+      {"a web address", "see http://x.com/a now", "see <a href=\"http://x.com/a\">http://x.com/a</a> now"},
+      {"https", "https://x.com", "<a href=\"https://x.com\">https://x.com</a>"},
+      {"escaped ampersands go back in the link", "http://x.com/?a=1&amp;b=2 ok",
+       "<a href=\"http://x.com/?a=1&b=2\">http://x.com/?a=1&b=2</a> ok"},
+      {"capitals are not a beginning", "HTTP://x.com", "HTTP://x.com"},
+      {"a quoted address keeps its escaped quote", "&quot;http://x.com&quot;",
+       "&quot;<a href=\"http://x.com&quot;\">http://x.com&quot;</a>"},
+      {"a plus is part of the mailbox", "to jo+sales@example.com.",
+       "to <a href=\"mailto:jo+sales@example.com.\">jo+sales@example.com.</a>"},
+      {"two addresses", "a@b.com, c_d@e-f.org",
+       "<a href=\"mailto:a@b.com\">a@b.com</a>, <a href=\"mailto:c_d@e-f.org\">c_d@e-f.org</a>"},
+      {"a lone at sign stays text", "meet @ 5, x@ or @y", "meet @ 5, x@ or @y"},
+      {"an at sign inside a web link stays in it", "http://jo@x.com/ then k@l.m",
+       "<a href=\"http://jo@x.com/\">http://jo@x.com/</a> then <a href=\"mailto:k@l.m\">k@l.m</a>"},
+      {"two web addresses on a line", "http://a.b http://c.d",
+       "<a href=\"http://a.b\">http://a.b</a> <a href=\"http://c.d\">http://c.d</a>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Str(HTMLInsertLinks(c.text)), c.html) << c.what;
+}
+
+}  // namespace
