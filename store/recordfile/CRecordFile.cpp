@@ -177,9 +177,17 @@ RecordStatus CRecordFile::FlushFolderOf(const std::string& path) {
 }
 
 RecordStatus CRecordFile::FileEnd(SInt64* end) const {
+  // While this program holds the lock no other writer changes the file, so
+  // its length is asked of the system once per hold and then followed
+  // through this program's own writes.
+  if (held != LockKind::none && knownEnd >= 0) {
+    *end = knownEnd;
+    return {};
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0) return RecordStatus::FromErrno(errno);
   *end = st.st_size;
+  if (held != LockKind::none) knownEnd = st.st_size;
   return {};
 }
 
@@ -188,7 +196,14 @@ RecordStatus CRecordFile::ReadAt(void* buffer, std::size_t length, SInt64 offset
 }
 
 RecordStatus CRecordFile::WriteAt(const void* buffer, std::size_t length, SInt64 offset) {
-  return recfile::WriteAt(fd, buffer, length, offset);
+  const RecordStatus st = recfile::WriteAt(fd, buffer, length, offset);
+  if (st.Failed())
+    knownEnd = -1;
+  else if (knownEnd >= 0)
+    knownEnd = std::max(knownEnd, offset + SInt64(length));
+  // Bytes within the length last loaded leave it as it was.
+  if (st.Failed() || offset + SInt64(length) > SInt64(baseOffset) + loadedLength) loadedLength = -1;
+  return st;
 }
 
 RecordStatus CRecordFile::Flush() {
@@ -210,11 +225,13 @@ RecordStatus CRecordFile::GetFileLen(SInt32* length) {
 RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   if (length < 0) return RecordStatus::System(plat::paramErr);
   loadedLength = -1;
+  knownEnd = -1;
   if (rangeLength >= 0) {
     // Inside another file the bytes behind the range are someone else's:
     // the file may grow to hold the range, never be cut.
     SInt64 end = 0;
     VQ_RETURN_IF_FAILED(FileEnd(&end));
+    knownEnd = -1;
     if (SInt64(baseOffset) + length > end && ftruncate(fd, SInt64(baseOffset) + length) != 0)
       return RecordStatus::FromErrno(errno);
     rangeLength = length;
@@ -316,6 +333,7 @@ void CRecordFile::DiscardIndex() {
   // then only looks for what is new, in the log or in the index area.
   indexLoaded = false;
   journalPending = false;
+  knownEnd = -1;
   if (!imageCommitted) {
     lookupValid = false;
     imageIsCheckpoint = false;
@@ -762,8 +780,10 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
   blocksPending = false;
   imageCommitted = true;
   wroteLog = true;
-  // This program's own changes may reach past the length it last loaded.
-  loadedLength = -1;
+  // Writes past the length last loaded made it unknown (WriteAt); the next
+  // lock compares with the length as this commit left it, where that is
+  // known without asking the system.
+  if (loadedLength < 0) loadedLength = rangeLength >= 0 ? rangeLength : knownEnd >= 0 ? knownEnd - baseOffset : -1;
   *appended = true;
   return {};
 }

@@ -318,6 +318,7 @@ class CRecordFile {
   std::vector<recfile::BlockNote> newBlocks;
   plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
   plat::SInt64 loadedLength = -1;  // the range's length when the index was last loaded
+  mutable plat::SInt64 knownEnd = -1;  // the file's length while held, once asked; -1 when not known
   std::vector<unsigned char> ahead;  // blocks read ahead by a walk
   plat::SInt64 aheadAt = -1;
 };
