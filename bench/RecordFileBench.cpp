@@ -560,6 +560,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+// A save is one flush: one save per measurement would be one flush's luck
+// on the shared disk, so each measures several.
+constexpr int kSavesMeasured = 5;
+void SaveSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(kSavesMeasured)->UseRealTime()->Unit(
+      benchmark::kMillisecond);
+}
+
 BENCHMARK(RF_Add)->Apply(Sizes);
 BENCHMARK_CAPTURE(SQL_Add, rollback, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(SQL_Add, wal, true)->Apply(Sizes);
@@ -582,9 +590,9 @@ BENCHMARK_CAPTURE(SQL_Edit, shrink_wal, Edit::shrink, true)->Apply(Sizes);
 BENCHMARK(RF_Delete)->Apply(Sizes);
 BENCHMARK_CAPTURE(SQL_Delete, rollback, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(SQL_Delete, wal, true)->Apply(Sizes);
-BENCHMARK(RF_Save)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Save, rollback, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Save, wal, true)->Apply(Sizes);
+BENCHMARK(RF_Save)->Apply(SaveSizes);
+BENCHMARK_CAPTURE(SQL_Save, rollback, false)->Apply(SaveSizes);
+BENCHMARK_CAPTURE(SQL_Save, wal, true)->Apply(SaveSizes);
 
 }  // namespace
 

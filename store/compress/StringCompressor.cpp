@@ -181,7 +181,7 @@ struct Parse {
 
   // Enters the positions from `from` up to the start in the table.
   void Prime(unsigned long from) {
-    for (unsigned long q = from; q < p; ++q) slots[HashOf(Key(in + q))] = std::uint16_t(q);
+    for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q))] = std::uint16_t(q);
   }
 
   bool Fast() const { return p < fastEnd && o <= fastLimit; }
@@ -258,6 +258,27 @@ struct Parse {
     o += size;
     word = word << 1 | unsigned(size - 1);
     p += advance;
+    if (match == kMaxMatch) [[unlikely]]
+      Extend(distance);
+  }
+
+  // A reference cut at its longest often goes on at the same distance, as
+  // a whole repeated line does: the rest is taken eighteen bytes at a
+  // time, with no look-up and no entries in the table, as long as it
+  // lasts. Where the bytes turn all one, the look-up takes over again, so
+  // that a run stays one item.
+  [[gnu::always_inline]] void Extend(unsigned long distance) {
+    while (p < fastEnd && o <= fastLimit) {
+      if (in[p] == in[p + 1] && in[p] == in[p + 2]) return;
+      const unsigned long match = FullMatch(in + p - distance, in + p);
+      if (match < kMinMatch) return;
+      NextGroupIfFull();
+      PutWord(out + o, unsigned(distance << 4 | (match - kMinMatch)));
+      o += kWordSize;
+      word = word << 1 | 1;
+      p += match;
+      if (match < kMaxMatch) return;
+    }
   }
 
   // One item near an end, every bound checked; false when the output is

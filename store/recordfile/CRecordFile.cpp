@@ -39,6 +39,8 @@ constexpr SInt64 kCompactionBatchBytes = 1 << 20;
 constexpr std::size_t kCompactionBatchBlocks = 1 << 16;
 // How far ahead a large file grows when a block needs room behind the last.
 constexpr SInt64 kGrowthStep = 64 * 1024;
+// Record bytes a batch of changes keeps back before writing them, at most.
+constexpr std::size_t kDeferredBytesLimit = 4 << 20;
 // Entries first fit looks at for one block, at most.
 constexpr SInt64 kFitWindow = 2048;
 
@@ -176,22 +178,89 @@ RecordStatus CRecordFile::FlushFolderOf(const std::string& path) {
   return synced == 0 ? RecordStatus() : RecordStatus::FromErrno(err);
 }
 
-RecordStatus CRecordFile::FileEnd(SInt64* end) const {
+RecordStatus CRecordFile::FileEnd(SInt64* end) {
+  // While this program holds the lock no other writer changes the file, so
+  // its length is asked of the system once per hold and then followed
+  // through this program's own writes, those kept back included.
+  if (held != LockKind::none && knownEnd >= 0) {
+    *end = knownEnd;
+    return {};
+  }
+  VQ_RETURN_IF_FAILED(WriteDeferred());
   struct stat st {};
   if (fstat(fd, &st) != 0) return RecordStatus::FromErrno(errno);
   *end = st.st_size;
+  if (held != LockKind::none) knownEnd = st.st_size;
   return {};
 }
 
-RecordStatus CRecordFile::ReadAt(void* buffer, std::size_t length, SInt64 offset) const {
+RecordStatus CRecordFile::ReadAt(void* buffer, std::size_t length, SInt64 offset) {
+  VQ_RETURN_IF_FAILED(WriteDeferred());
   return recfile::ReadAt(fd, buffer, length, offset);
 }
 
 RecordStatus CRecordFile::WriteAt(const void* buffer, std::size_t length, SInt64 offset) {
-  return recfile::WriteAt(fd, buffer, length, offset);
+  VQ_RETURN_IF_FAILED(WriteDeferred());
+  const RecordStatus st = recfile::WriteAt(fd, buffer, length, offset);
+  NoteWritten(offset, length, st.Ok());
+  return st;
+}
+
+void CRecordFile::NoteWritten(SInt64 offset, std::size_t length, bool ok) {
+  if (!ok)
+    knownEnd = -1;
+  else if (knownEnd >= 0)
+    knownEnd = std::max(knownEnd, offset + SInt64(length));
+  // Bytes within the length last loaded leave it as it was.
+  if (!ok || offset + SInt64(length) > SInt64(baseOffset) + loadedLength) loadedLength = -1;
+}
+
+RecordStatus CRecordFile::WriteDeferred() {
+  if (deferred.empty()) return {};
+  std::vector<DeferredWrite> writes;
+  writes.swap(deferred);
+  std::vector<unsigned char> bytes;
+  bytes.swap(deferredBytes);
+  std::stable_sort(writes.begin(), writes.end(),
+                   [](const DeferredWrite& a, const DeferredWrite& b) { return a.offset < b.offset; });
+  // Writes that overlap go in the order they were made, each on its own
+  // (blocks of one batch never should).
+  bool overlap = false;
+  for (std::size_t i = 1; i < writes.size(); ++i)
+    overlap = overlap || writes[i].offset < writes[i - 1].offset + SInt64(writes[i - 1].length);
+  if (overlap)
+    std::sort(writes.begin(), writes.end(), [](const DeferredWrite& a, const DeferredWrite& b) { return a.at < b.at; });
+  std::vector<unsigned char> run;
+  for (std::size_t i = 0; i < writes.size();) {
+    // The writes that touch end to end go as one, straight from the kept
+    // bytes when they lie there in the same order.
+    std::size_t j = i + 1;
+    SInt64 end = writes[i].offset + SInt64(writes[i].length);
+    bool inPlace = true;
+    while (!overlap && j < writes.size() && writes[j].offset == end) {
+      inPlace = inPlace && writes[j].at == writes[j - 1].at + writes[j - 1].length;
+      end += SInt64(writes[j].length);
+      ++j;
+    }
+    const std::size_t length = std::size_t(end - writes[i].offset);
+    const unsigned char* from = bytes.data() + writes[i].at;
+    if (!inPlace) {
+      run.clear();
+      for (std::size_t k = i; k < j; ++k)
+        run.insert(run.end(), bytes.begin() + std::ptrdiff_t(writes[k].at),
+                   bytes.begin() + std::ptrdiff_t(writes[k].at + writes[k].length));
+      from = run.data();
+    }
+    const RecordStatus st = recfile::WriteAt(fd, from, length, writes[i].offset);
+    NoteWritten(writes[i].offset, length, st.Ok());
+    if (st.Failed()) return st;
+    i = j;
+  }
+  return {};
 }
 
 RecordStatus CRecordFile::Flush() {
+  VQ_RETURN_IF_FAILED(WriteDeferred());
   if (fdatasync(fd) != 0) return RecordStatus::FromErrno(errno);
   return {};
 }
@@ -209,12 +278,15 @@ RecordStatus CRecordFile::GetFileLen(SInt32* length) {
 
 RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   if (length < 0) return RecordStatus::System(plat::paramErr);
+  VQ_RETURN_IF_FAILED(WriteDeferred());
   loadedLength = -1;
+  knownEnd = -1;
   if (rangeLength >= 0) {
     // Inside another file the bytes behind the range are someone else's:
     // the file may grow to hold the range, never be cut.
     SInt64 end = 0;
     VQ_RETURN_IF_FAILED(FileEnd(&end));
+    knownEnd = -1;
     if (SInt64(baseOffset) + length > end && ftruncate(fd, SInt64(baseOffset) + length) != 0)
       return RecordStatus::FromErrno(errno);
     rangeLength = length;
@@ -318,6 +390,10 @@ void CRecordFile::DiscardIndex() {
   // then only looks for what is new, in the log or in the index area.
   indexLoaded = false;
   journalPending = false;
+  knownEnd = -1;
+  // Blocks of a change that is given up were never pointed at.
+  deferred.clear();
+  deferredBytes.clear();
   if (!imageCommitted) {
     lookupValid = false;
     imageIsCheckpoint = false;
@@ -764,8 +840,10 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
   blocksPending = false;
   imageCommitted = true;
   wroteLog = true;
-  // This program's own changes may reach past the length it last loaded.
-  loadedLength = -1;
+  // Writes past the length last loaded made it unknown (WriteAt); the next
+  // lock compares with the length as this commit left it, where that is
+  // known without asking the system.
+  if (loadedLength < 0) loadedLength = rangeLength >= 0 ? rangeLength : knownEnd >= 0 ? knownEnd - baseOffset : -1;
   *appended = true;
   return {};
 }
@@ -1419,7 +1497,16 @@ RecordStatus CRecordFile::WriteZeros(SInt64 from, SInt64 to) {
 
 RecordStatus CRecordFile::WriteBlock(const RecordIndex& entry, const void* data) {
   if (entry.length <= 0) return {};
-  VQ_RETURN_IF_FAILED(WriteAt(data, std::size_t(entry.length), SInt64(baseOffset) + entry.offset));
+  if (batching && held == LockKind::exclusive) {
+    // A save's many records go to the file together at its commit.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    deferred.push_back({SInt64(baseOffset) + entry.offset, deferredBytes.size(), std::size_t(entry.length)});
+    deferredBytes.insert(deferredBytes.end(), bytes, bytes + entry.length);
+    NoteWritten(deferred.back().offset, deferred.back().length, true);
+    if (deferredBytes.size() >= kDeferredBytesLimit) VQ_RETURN_IF_FAILED(WriteDeferred());
+  } else {
+    VQ_RETURN_IF_FAILED(WriteAt(data, std::size_t(entry.length), SInt64(baseOffset) + entry.offset));
+  }
   blocksPending = true;
   newBlocks.push_back({entry.offset, entry.length,
                        recfile::Crc32(0, static_cast<const unsigned char*>(data), std::size_t(entry.length))});

@@ -191,11 +191,16 @@ class CRecordFile {
   };
 
   static RecordStatus FlushFolderOf(const std::string& path);
-  RecordStatus FileEnd(plat::SInt64* end) const;
+  RecordStatus FileEnd(plat::SInt64* end);
   // The file position where the record file's range ends.
   RecordStatus RangeEnd(plat::SInt64* end);
-  RecordStatus ReadAt(void* buffer, std::size_t length, plat::SInt64 offset) const;
+  RecordStatus ReadAt(void* buffer, std::size_t length, plat::SInt64 offset);
   RecordStatus WriteAt(const void* buffer, std::size_t length, plat::SInt64 offset);
+  // Follows the file's length through a write at `offset` (that failed
+  // when not `ok`).
+  void NoteWritten(plat::SInt64 offset, std::size_t length, bool ok);
+  // Writes the record bytes a batch of changes has kept back.
+  RecordStatus WriteDeferred();
   RecordStatus Flush();
   RecordStatus ParseIndex(const recfile::IndexJournal* journal, plat::SInt64 fileLength,
                           std::vector<unsigned char>* raw);
@@ -322,6 +327,17 @@ class CRecordFile {
   std::vector<recfile::BlockNote> newBlocks;
   plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
   plat::SInt64 loadedLength = -1;  // the range's length when the index was last loaded
+  plat::SInt64 knownEnd = -1;  // the file's length while held, once asked; -1 when not known
+  // Record bytes written while a batch of changes is open: kept back, then
+  // written in offset order with touching ones in one call, before anything
+  // else reads, writes, measures or flushes the file.
+  struct DeferredWrite {
+    plat::SInt64 offset = 0;  // in the file
+    std::size_t at = 0;       // in deferredBytes
+    std::size_t length = 0;
+  };
+  std::vector<DeferredWrite> deferred;
+  std::vector<unsigned char> deferredBytes;
   std::vector<unsigned char> ahead;  // blocks read ahead by a walk
   plat::SInt64 aheadAt = -1;
 };

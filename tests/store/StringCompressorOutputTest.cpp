@@ -247,6 +247,42 @@ TEST(StringCompressorOutput, BlocksExpandWithThePlainCodecAndShrinkAsWell) {
   EXPECT_LE(blockTotal, plainTotal + plainTotal / 20);
 }
 
+// A stretch of noise repeated whole costs a few bytes per eighteen, and a
+// run of one byte inside it stays one item, wherever it lies in the block.
+TEST(StringCompressorOutput, RepeatedStretchesAndTheirRunsStayCheap) {
+  Lcg rng(5);
+  struct Case {
+    const char* name;
+    std::size_t before, run, after;
+  };
+  const Case cases[] = {
+      {"noise only", 600, 0, 0},
+      {"a run in the middle", 150, 300, 150},
+      {"a run at the end", 200, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    Bytes unit = Make(0, c.before, rng);
+    unit.insert(unit.end(), c.run, 'x');
+    const Bytes after = Make(0, c.after, rng);
+    unit.insert(unit.end(), after.begin(), after.end());
+    for (std::size_t lead : {std::size_t(200), std::size_t(3000), std::size_t(30000)}) {
+      SCOPED_TRACE(std::string(c.name) + ", after " + std::to_string(lead) + " bytes");
+      Bytes once = Make(2, lead, rng);
+      once.insert(once.end(), unit.begin(), unit.end());
+      Bytes twice = once;
+      twice.insert(twice.end(), unit.begin(), unit.end());
+      Bytes a(once.size() + kCompressSlack), b(twice.size() + kCompressSlack);
+      a.resize(compress_block(once.data(), a.data(), once.size()));
+      b.resize(compress_block(twice.data(), b.data(), twice.size()));
+      ASSERT_EQ(reference::Expand(b, twice.size()), std::optional<Bytes>(twice));
+      // Two bytes a reference of eighteen, one item for the run, a word
+      // per sixteen items, and a few items where the run starts and ends.
+      const std::size_t items = (c.before + c.after) / 18 + 8;
+      EXPECT_LE(b.size(), a.size() + items * 2 + items / 16 * 2 + 4);
+    }
+  }
+}
+
 // A block depends on its text alone, not on what was compressed before.
 TEST(StringCompressorOutput, ATextAlwaysGivesTheSameBlock) {
   Lcg rng(31);

@@ -189,4 +189,69 @@ TEST_F(LargeFile, ASaveOfAThousandRecordsIsOneCommit) {
   }
 }
 
+// A save keeps its records' bytes back until its commit: within the save
+// they read back as changed, blocks moved aside for a growing index keep
+// them, the commit leaves every record as last written, and a save given up
+// after a failed change leaves the file as it was before the save.
+TEST_F(LargeFile, RecordsKeptBackByASaveReadAndMoveAsWritten) {
+  struct Case {
+    const char* what;
+    std::int32_t records;  // in the file before the save
+    bool fail;             // a change of a record that is not there ends the save
+  };
+  const Case cases[] = {
+      {"a small file", 60, false},
+      {"a file with a log", 1100, false},
+      {"a small file, save given up", 60, true},
+      {"a file with a log, save given up", 1100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf(std::string("kept") + std::to_string(c.records) + (c.fail ? "f" : ""));
+    {
+      CRecordFile writer;
+      ASSERT_TRUE(writer.CreateFile(path).Ok());
+      for (std::int32_t id = 1; id <= c.records; ++id) {
+        Rec r(kCust, id, Payload(id, 1, 80));
+        ASSERT_TRUE(writer.AddRecord(&r).Ok()) << id;
+      }
+    }
+    CRecordFile file;
+    ASSERT_TRUE(file.OpenFile(path, true).Ok());
+    ASSERT_TRUE(file.BeginChanges().Ok());
+    for (std::int32_t id = 1; id <= c.records; id += 2) {
+      Rec r(kCust, id, Payload(id, 2, 40 + std::size_t(id) % 3 * 60));
+      ASSERT_TRUE(file.UpdateRecord(&r).Ok()) << id;
+    }
+    ExpectRecord(file, 1, 2, 40 + 1 % 3 * 60, "within the save");
+    // New records past the index's spare slots move the first blocks,
+    // some of them just kept back, behind the longer index.
+    const std::int32_t added = 200;
+    for (std::int32_t id = c.records + 1; id <= c.records + added; ++id) {
+      Rec r(kCust, id, Payload(id, 2, 120));
+      ASSERT_TRUE(file.AddRecord(&r).Ok()) << id;
+    }
+    for (std::int32_t id = 1; id <= 9; ++id)
+      ExpectRecord(file, id, id % 2 ? 2 : 1, id % 2 ? 40 + std::size_t(id) % 3 * 60 : 80, "within the save");
+    if (c.fail) {
+      Rec missing(kCust, 999999, Payload(999999, 2, 50));
+      EXPECT_FALSE(file.UpdateRecord(&missing).Ok());
+    }
+    ASSERT_TRUE(file.CommitChanges().Ok());
+    ASSERT_TRUE(file.ReleaseFile().Ok());
+    file.CloseFile();
+    CRecordFile reader;
+    ASSERT_TRUE(reader.OpenFile(path, false).Ok());
+    plat::SInt32 count = 0;
+    ASSERT_TRUE(reader.CountRecords(kCust, &count).Ok());
+    EXPECT_EQ(count, c.records + (c.fail ? 0 : added));
+    for (std::int32_t id = 1; id <= c.records; ++id) {
+      const bool changed = !c.fail && id % 2 == 1;
+      ExpectRecord(reader, id, changed ? 2 : 1, changed ? 40 + std::size_t(id) % 3 * 60 : 80, "after the save");
+    }
+    if (!c.fail)
+      for (std::int32_t id = c.records + 1; id <= c.records + added; ++id) ExpectRecord(reader, id, 2, 120, "added");
+  }
+}
+
 }  // namespace
