@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -262,4 +265,22 @@ TEST(Volumes, NamesFindTheirVolumeWithOrWithoutTheColon) {
   }
   EXPECT_EQ(GetVolumeByName(":", nullptr), nsvErr);
   EXPECT_EQ(GetVolumeByName("", nullptr), nsvErr);
+}
+
+TEST_F(Files, AFilesDateCarriesItsNanoseconds) {
+  WriteText(docs / "ledger", "x");
+  FSSpec spec;
+  ASSERT_EQ(PathToFSSpec(docs / "ledger", &spec), noErr);
+  struct Case {
+    long nanoseconds;
+  };
+  const Case cases[] = {{0}, {123'456'789}, {999'999'999}};
+  for (const Case& c : cases) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'700'000'000, c.nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (docs / "ledger").c_str(), times, 0), 0);
+    CatInfo info;
+    ASSERT_EQ(GetCatInfo(spec, &info), noErr);
+    EXPECT_EQ(info.modDate, 1'700'000'000u + 2'082'844'800u) << "seconds since 1904, as before";
+    EXPECT_EQ(info.modNanoseconds, UInt32(c.nanoseconds));
+  }
 }
