@@ -4,8 +4,14 @@
 
 #include "store/documents/CPropsDoc.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -341,4 +347,114 @@ TEST_F(PropsDocTest, DefaultsRecordOfEveryVersion) {
       EXPECT_EQ(S(doc.GetLabelNameByIndex(1)), c.labelList ? "Mine" : "Essential");
     }
   }
+}
+
+namespace {
+
+// The other program: a forked process with its own open of the properties
+// file, driven through a pipe, one command a line.
+class PropsPeer {
+ public:
+  using Handler = std::function<std::string(const std::string&)>;
+  explicit PropsPeer(const Handler& handle) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      for (;;) {
+        std::string line;
+        if (!ReadLine(down[0], &line) || line == "quit") ::_exit(0);
+        std::string reply;
+        try {
+          reply = handle(line);
+        } catch (const CException& e) {
+          reply = "fail " + std::to_string(e.Code());
+        }
+        WriteLine(up[1], reply);
+      }
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    out = down[1];
+    in = up[0];
+  }
+  ~PropsPeer() {
+    WriteLine(out, "quit");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(in);
+    ::close(out);
+  }
+  void Send(const std::string& command) { WriteLine(out, command); }
+  std::string Answer() {
+    std::string line;
+    return ReadLine(in, &line) ? line : "gone";
+  }
+  static bool ReadLine(int fd, std::string* line) {
+    line->clear();
+    char c = 0;
+    while (::read(fd, &c, 1) == 1) {
+      if (c == '\n') return true;
+      line->push_back(c);
+    }
+    return false;
+  }
+  static void WriteLine(int fd, const std::string& line) {
+    const std::string s = line + "\n";
+    (void)!::write(fd, s.data(), s.size());
+  }
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+};
+
+}  // namespace
+
+TEST_F(PropsDocTest, TwoProcessesTakingNumbersAtOnceHoldEachOnce) {
+  CMultiUserDoc::SetLockWaitTicks(20'000'000);  // wait for the other's write rather than call the file busy
+  auto a = NewProps("props");
+  a->SetAlerts(false);
+  std::unique_ptr<OwnPropsDoc> bDoc;  // in B's process
+  PropsPeer b([&](const std::string& line) -> std::string {
+    std::istringstream words(line);
+    std::string verb;
+    long n = 0;
+    words >> verb >> n;
+    if (verb == "open") {
+      bDoc = OpenProps("props");
+      bDoc->SetAlerts(false);
+      return "ok";
+    }
+    if (verb == "take") {
+      std::string taken;
+      for (long i = 0; i < n; ++i) taken += S(bDoc->GetNextInvoiceQuoteNum(nullptr, true)) + " ";
+      return taken;
+    }
+    if (verb == "user") return std::to_string(bDoc->Users()->AddCustomUser("From B")->GetUserNum());
+    return "what";
+  });
+  b.Send("open");
+  ASSERT_EQ(b.Answer(), "ok");
+
+  constexpr long kEach = 150;
+  b.Send("take " + std::to_string(kEach));  // B starts at once, while A takes its own
+  std::vector<std::string> all;
+  for (long i = 0; i < kEach; ++i) all.push_back(S(a->GetNextInvoiceQuoteNum(nullptr, true)));
+  std::istringstream fromB(b.Answer());
+  for (std::string number; fromB >> number;) all.push_back(number);
+  ASSERT_EQ(all.size(), std::size_t(2 * kEach));
+  std::sort(all.begin(), all.end());
+  for (long i = 0; i < 2 * kEach; ++i) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%04ld", i + 1);
+    ASSERT_EQ(all[std::size_t(i)], want) << "every number from 1 to " << 2 * kEach << " once";
+  }
+
+  b.Send("user");
+  const unsigned long mine = a->Users()->AddCustomUser("From A")->GetUserNum();
+  const unsigned long theirs = std::stoul(b.Answer());
+  EXPECT_NE(mine, theirs);
+  EXPECT_GE(std::min(mine, theirs), kFirstNamesOnlyUser);
 }
