@@ -20,8 +20,10 @@
 #include "store/documents/CUser.h"
 #include "store/documents/PropsIds.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFixture.h"
 
 using namespace mutest;
+using propstest::FailCode;
 
 namespace {
 
@@ -345,6 +347,13 @@ TEST_F(PropsDocTest, DefaultsRecordOfEveryVersion) {
     EXPECT_EQ(Prices(doc)->lastInvoice, c.invoice ? 1234 : 0);
     if (!c.rectOnly) {
       EXPECT_EQ(S(doc.GetLabelNameByIndex(1)), c.labelList ? "Mine" : "Essential");
+    }
+    // Cut anywhere before its end, the record fails and reads nothing past
+    // the bytes it has.
+    for (std::size_t cut = 4; cut + 4 < bytes.size(); ++cut) {
+      OwnPropsDoc damaged;
+      CDBStream part(bytes.data(), long(cut));
+      EXPECT_NE(FailCode([&] { damaged.GetDefaults()->LoadDB(&part); }), 0) << cut;
     }
   }
 }
