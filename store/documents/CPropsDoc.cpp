@@ -23,6 +23,18 @@ PricePrefsMaker& Maker() {
   return maker;
 }
 
+UserPrefsMaker& PrefsMaker() {
+  static UserPrefsMaker maker;
+  return maker;
+}
+
+CustPropMaker& PropMaker() {
+  static CustPropMaker maker;
+  return maker;
+}
+
+CDBObject* MakePropObject(unsigned short tag, long) { return tag == kTagCustProp ? MakeCustProp() : nullptr; }
+
 bool gVersionAsked = false;
 bool gVersionAnswer = false;
 
@@ -45,12 +57,21 @@ CPricePrefsBase* MakePricePrefs() {
   return Maker()();
 }
 
+void SetUserPrefsMaker(UserPrefsMaker maker) { PrefsMaker() = std::move(maker); }
+void SetCustPropMaker(CustPropMaker maker) { PropMaker() = std::move(maker); }
+CUserPrefsBase* MakeUserPrefs() { return PrefsMaker() ? PrefsMaker()() : nullptr; }
+CCustPropBase* MakeCustProp() { return PropMaker() ? PropMaker()() : nullptr; }
+
 CPropsDoc::CPropsDoc()
     : CMultiUserDoc(true, kTitlePrefix, kPropsFileType),
       users(std::make_unique<CPropsUserList>(this)),
       privileges(std::make_unique<CPropsPrivileges>(users.get(), this)),
-      defaults(std::make_unique<CPropsDocDefs>(this)) {
+      defaults(std::make_unique<CPropsDocDefs>(this)),
+      userPrefs(MakeUserPrefs()),
+      propList(std::make_unique<CObjectList>(true, true, true, true)) {
   if (Maker()) pricePrefs.reset(Maker()());
+  propList->SetMasterProc(MakePropObject);
+  RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
 }
 
@@ -122,8 +143,11 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   }
 }
 
-CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long) {
+CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long id) {
   switch (classTag) {
+    case kTagUserPrefs:
+      if (userPrefs) userPrefs->SetResID(id);
+      return userPrefs.get();
     case kTagPropsDefs:
       return defaults.get();
     case kTagPricePrefs:

@@ -13,6 +13,7 @@
 #include "store/documents/CPropsDocDefs.h"
 #include "store/documents/CPropsPrivileges.h"
 #include "store/documents/CPropsUserList.h"
+#include "store/documents/PropsLayerObjects.h"
 
 class CLabelColour;
 
@@ -28,6 +29,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CPropsDocDefs* GetDefaults() { return defaults.get(); }
   // Null when the price-list layer has registered no maker.
   CPricePrefsBase* GetPricePrefs() { return pricePrefs.get(); }
+  // Null when the preferences layer has registered no maker.
+  CUserPrefsBase* GetUserPrefs() { return userPrefs.get(); }
+  // The custom property definitions ("cPrp"); the list makes only them.
+  CObjectList* GetPropList() { return propList.get(); }
 
   // The one read-modify-write of a shared record, and its form for users.
   void UpdateRecord(CDBResObject* record, const std::function<bool()>& change) override;
@@ -92,6 +97,8 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   std::unique_ptr<CPropsPrivileges> privileges;
   std::unique_ptr<CPropsDocDefs> defaults;
   std::unique_ptr<CPricePrefsBase> pricePrefs;
+  std::unique_ptr<CUserPrefsBase> userPrefs;
+  std::unique_ptr<CObjectList> propList;
   unsigned long attrSet = 0;
   unsigned long attrCleared = 0;
   bool labelsChanged = false;

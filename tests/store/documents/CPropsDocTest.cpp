@@ -121,6 +121,8 @@ class PropsDocTest : public MultiDocTest {
   }
   void TearDown() override {
     SetPricePrefsMaker({});
+    SetUserPrefsMaker({});
+    SetCustPropMaker({});
     MultiDocTest::TearDown();
   }
   std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
@@ -466,4 +468,41 @@ TEST_F(PropsDocTest, TwoProcessesTakingNumbersAtOnceHoldEachOnce) {
   const unsigned long theirs = std::stoul(b.Answer());
   EXPECT_NE(mine, theirs);
   EXPECT_GE(std::min(mine, theirs), kFirstNamesOnlyUser);
+}
+
+namespace {
+class TestUserPrefs : public CUserPrefsBase {
+ public:
+  CString GetUserName() override { return name; }
+  bool GetPrefAttr(unsigned char, unsigned long) override { return false; }
+  CString name = "Me";
+};
+class TestCustProp : public CCustPropBase {
+ public:
+  short GetPropType() override { return 4; }
+};
+}  // namespace
+
+TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
+  SetUserPrefsMaker([] { return new TestUserPrefs; });
+  SetCustPropMaker([] { return new TestCustProp; });
+  {
+    OwnPropsDoc doc;
+    CDBResObject* prefs = doc.FindSingleObject(kTagUserPrefs, 7);
+    ASSERT_EQ(prefs, doc.GetUserPrefs());
+    EXPECT_EQ(prefs->GetResID(), 7) << "the user's number is the record id";
+    EXPECT_EQ(doc.GetObjsList(kTagCustProp), doc.GetPropList());
+    CDBObject* made = doc.GetPropList()->CopyMasterObject(kTagCustProp);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetBasedOn(kClassCDBResObject), nullptr);
+    delete made;
+    EXPECT_EQ(doc.GetPropList()->CopyMasterObject(kTagUser), nullptr) << "each list makes only its own tag";
+    EXPECT_EQ(doc.Users()->GetUserList()->CopyMasterObject(kTagCustProp), nullptr);
+    EXPECT_EQ(doc.GetDefaults()->GetLabels()->CopyMasterObject(kTagUser), nullptr);
+  }
+  SetUserPrefsMaker({});
+  SetCustPropMaker({});
+  OwnPropsDoc without;
+  EXPECT_EQ(without.FindSingleObject(kTagUserPrefs, 7), nullptr);
+  EXPECT_EQ(without.GetPropList()->CopyMasterObject(kTagCustProp), nullptr);
 }
