@@ -4,6 +4,7 @@
 
 #include "store/documents/CPropsDoc.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "store/documents/CLabelColour.h"
 #include "store/documents/CUser.h"
 #include "store/documents/PropsIds.h"
+#include "store/recordfile/FileLock.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
 #include "tests/store/documents/PropsFixture.h"
 
@@ -100,6 +102,10 @@ class OwnPropsDoc : public CPropsDoc {
     SetHidden(true);
   }
   bool BorrowFileRef() override { return false; }
+  std::vector<short> failures;
+
+ protected:
+  void ReportFailure(short code, long) override { failures.push_back(code); }
 };
 
 class Holders : public InvoiceNumberHolders {
@@ -505,4 +511,37 @@ TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
   OwnPropsDoc without;
   EXPECT_EQ(without.FindSingleObject(kTagUserPrefs, 7), nullptr);
   EXPECT_EQ(without.GetPropList()->CopyMasterObject(kTagCustProp), nullptr);
+}
+
+TEST_F(PropsDocTest, ASwitchThatCouldNotBeSavedIsReportedAndSavedLater) {
+  auto a = NewProps("props");
+  a->SetAlerts(false);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // another program keeps the file busy
+    const int fd = ::open((folder / "props").c_str(), O_RDWR);
+    const bool locked = recfile::SetFileLock(fd, recfile::LockKind::exclusive, 0).Ok();
+    char c = locked ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  CMultiUserDoc::SetLockWaitTicks(30);
+  a->SetPropAttr(kPropAttrLog, true);
+  EXPECT_FALSE(a->SavePropPrefs());
+  EXPECT_EQ(a->failures.size(), 1u) << "the failure is reported, not swallowed";
+  EXPECT_TRUE(a->GetDefaults()->GetResState(kResStateChanged)) << "kept for the next save";
+  (void)!::write(done[1], &c, 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(a->SavePropPrefs());
+  auto b = OpenProps("props");
+  EXPECT_TRUE(b->GetPropAttr(kPropAttrLog));
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
