@@ -317,3 +317,45 @@ bool CPropsDoc::GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char ri
   const FilePrivsState state = GetFilesUserPrivs(doc, &privs);
   return privileges->FileHasUserPrivs(state, &privs, rights, alert);
 }
+
+namespace {
+// The message's stored bytes, by which one message is told from another.
+std::string MessageBytes(CDBObject* message) {
+  CDBStream out(kStreamVersion);
+  message->StoreDB(&out);
+  return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+}
+}  // namespace
+
+void CPropsDoc::SendMessage(CSentMessageBase* message, unsigned long user) {
+  std::unique_ptr<CSentMessageBase> owned(message);
+  CMailbox mailbox(user);
+  UpdateRecord(&mailbox, [&] {
+    mailbox.Messages()->Append(owned.release());
+    return true;
+  });
+}
+
+bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
+  const unsigned long local = users->GetLocalUser();
+  if (local == 0) return false;
+  CMailbox mailbox(local);
+  if (!Read1Object(&mailbox) || mailbox.Messages()->IsEmpty()) return false;
+  auto* first = static_cast<CSentMessageBase*>(mailbox.Messages()->NthItem(1));
+  const std::string delivered = MessageBytes(first);
+  // Delivered before it leaves the mailbox: a failure or a crash in between
+  // may deliver it twice but never loses it.
+  delivery->Deliver(first);
+  CMailbox fresh(local);
+  UpdateRecord(&fresh, [&] {
+    CObjectList* messages = fresh.Messages();
+    for (long i = 1; i <= messages->GetNumItems(); ++i) {
+      if (MessageBytes(messages->NthItem(i)) == delivered) {
+        messages->DisposeItem(i);
+        return true;
+      }
+    }
+    return false;
+  });
+  return true;
+}

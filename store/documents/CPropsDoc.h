@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "store/documents/CMailbox.h"
 #include "store/documents/CMultiUserDoc.h"
 #include "store/documents/CPricePrefsBase.h"
 #include "store/documents/CPropsDocDefs.h"
@@ -79,6 +80,15 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   FilePrivsState GetFilesUserPrivs(CMultiUserDoc* doc, CFilePrivUsers* privs);
   // Reads the file's rights and tests them for the local user.
   bool GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char rights, unsigned char alert);
+
+  // Appends a message (taken) to the user's mailbox, read afresh under the
+  // file's exclusive lock: a missing mailbox is an empty one; any other
+  // failure passes on and nothing is written.
+  void SendMessage(CSentMessageBase* message, unsigned long user);
+  // Delivers the oldest message of the local user's mailbox, then takes it
+  // out of the mailbox as it is in the file now; a failed delivery leaves it
+  // there. Answers whether one was delivered; nothing without a local user.
+  bool DeliverMail(MailDelivery* delivery);
 
   bool IsAdministrator() { return privileges->IsAdministrator(); }
   bool IsMasterUser() { return privileges->IsMasterUser(); }

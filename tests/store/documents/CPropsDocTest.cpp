@@ -129,6 +129,7 @@ class PropsDocTest : public MultiDocTest {
     SetPricePrefsMaker({});
     SetUserPrefsMaker({});
     SetCustPropMaker({});
+    SetSentMessageMaker({});
     MultiDocTest::TearDown();
   }
   std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
@@ -544,4 +545,71 @@ TEST_F(PropsDocTest, ASwitchThatCouldNotBeSavedIsReportedAndSavedLater) {
   auto b = OpenProps("props");
   EXPECT_TRUE(b->GetPropAttr(kPropAttrLog));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+namespace {
+class TextMessage : public CSentMessageBase {
+ public:
+  TextMessage() = default;
+  TextMessage(const char* t, unsigned long from) : text(t), sender(from) {}
+  bool IsTextMessage() override { return true; }
+  CString GetText() override { return text; }
+  unsigned long GetSender() override { return sender; }
+  void StoreDB(CDBStream* s) override {
+    CDBObject::StoreDB(s);
+    s->StoreUnsignedLong(sender);
+    s->StoreCString(text);
+  }
+  void LoadDB(CDBStream* s) override {
+    CDBObject::LoadDB(s);
+    s->LoadUnsignedLong(&sender);
+    s->LoadCString(text);
+  }
+  CString text;
+  unsigned long sender = 0;
+};
+
+class Shown : public MailDelivery {
+ public:
+  void Deliver(CSentMessageBase* m) override {
+    if (during) during();
+    if (fail) Failure(-36, 0);
+    texts.push_back(static_cast<const char*>(m->GetText()));
+  }
+  std::vector<std::string> texts;
+  std::function<void()> during;
+  bool fail = false;
+};
+}  // namespace
+
+TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
+  SetSentMessageMaker([] { return new TextMessage; });
+  auto a = NewProps("props");
+  a->Users()->SetLocalUser(1);
+  auto b = OpenProps("props");
+  b->Users()->SetLocalUser(5);
+  Shown shown;
+  EXPECT_FALSE(b->DeliverMail(&shown)) << "no mailbox yet";
+  a->SendMessage(new TextMessage("one", 1), 5);
+  EXPECT_EQ(RecordIDs("props", kRecMailbox), std::vector<long>{5}) << "made with the user's number";
+  a->SendMessage(new TextMessage("two", 1), 5);
+
+  shown.fail = true;  // the to-do file could not be saved, say
+  EXPECT_EQ(FailCode([&] { b->DeliverMail(&shown); }), -36);
+  shown.fail = false;
+  // Another user sends while this one delivers: that message stays.
+  shown.during = [&] {
+    a->SendMessage(new TextMessage("three", 1), 5);
+    shown.during = nullptr;
+  };
+  EXPECT_TRUE(b->DeliverMail(&shown));
+  EXPECT_TRUE(b->DeliverMail(&shown));
+  EXPECT_TRUE(b->DeliverMail(&shown));
+  EXPECT_FALSE(b->DeliverMail(&shown));
+  EXPECT_EQ(shown.texts, (std::vector<std::string>{"one", "two", "three"})) << "one a pass, in order";
+
+  a->SendMessage(new TextMessage("to nobody", 1), 5);
+  b->Users()->SetLocalUser(0);
+  EXPECT_FALSE(b->DeliverMail(&shown)) << "without a local user nothing is read";
+  SetSentMessageMaker({});
 }
