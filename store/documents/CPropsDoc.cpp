@@ -23,6 +23,18 @@ PricePrefsMaker& Maker() {
   return maker;
 }
 
+UserPrefsMaker& PrefsMaker() {
+  static UserPrefsMaker maker;
+  return maker;
+}
+
+CustPropMaker& PropMaker() {
+  static CustPropMaker maker;
+  return maker;
+}
+
+CDBObject* MakePropObject(unsigned short tag, long) { return tag == kTagCustProp ? MakeCustProp() : nullptr; }
+
 bool gVersionAsked = false;
 bool gVersionAnswer = false;
 
@@ -45,12 +57,21 @@ CPricePrefsBase* MakePricePrefs() {
   return Maker()();
 }
 
+void SetUserPrefsMaker(UserPrefsMaker maker) { PrefsMaker() = std::move(maker); }
+void SetCustPropMaker(CustPropMaker maker) { PropMaker() = std::move(maker); }
+CUserPrefsBase* MakeUserPrefs() { return PrefsMaker() ? PrefsMaker()() : nullptr; }
+CCustPropBase* MakeCustProp() { return PropMaker() ? PropMaker()() : nullptr; }
+
 CPropsDoc::CPropsDoc()
     : CMultiUserDoc(true, kTitlePrefix, kPropsFileType),
       users(std::make_unique<CPropsUserList>(this)),
       privileges(std::make_unique<CPropsPrivileges>(users.get(), this)),
-      defaults(std::make_unique<CPropsDocDefs>(this)) {
+      defaults(std::make_unique<CPropsDocDefs>(this)),
+      userPrefs(MakeUserPrefs()),
+      propList(std::make_unique<CObjectList>(true, true, true, true)) {
   if (Maker()) pricePrefs.reset(Maker()());
+  propList->SetMasterProc(MakePropObject);
+  RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
 }
 
@@ -122,8 +143,11 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   }
 }
 
-CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long) {
+CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long id) {
   switch (classTag) {
+    case kTagUserPrefs:
+      if (userPrefs) userPrefs->SetResID(id);
+      return userPrefs.get();
     case kTagPropsDefs:
       return defaults.get();
     case kTagPricePrefs:
@@ -292,4 +316,46 @@ bool CPropsDoc::GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char ri
   CFilePrivUsers privs;
   const FilePrivsState state = GetFilesUserPrivs(doc, &privs);
   return privileges->FileHasUserPrivs(state, &privs, rights, alert);
+}
+
+namespace {
+// The message's stored bytes, by which one message is told from another.
+std::string MessageBytes(CDBObject* message) {
+  CDBStream out(kStreamVersion);
+  message->StoreDB(&out);
+  return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+}
+}  // namespace
+
+void CPropsDoc::SendMessage(CSentMessageBase* message, unsigned long user) {
+  std::unique_ptr<CSentMessageBase> owned(message);
+  CMailbox mailbox(user);
+  UpdateRecord(&mailbox, [&] {
+    mailbox.Messages()->Append(owned.release());
+    return true;
+  });
+}
+
+bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
+  const unsigned long local = users->GetLocalUser();
+  if (local == 0) return false;
+  CMailbox mailbox(local);
+  if (!Read1Object(&mailbox) || mailbox.Messages()->IsEmpty()) return false;
+  auto* first = static_cast<CSentMessageBase*>(mailbox.Messages()->NthItem(1));
+  const std::string delivered = MessageBytes(first);
+  // Delivered before it leaves the mailbox: a failure or a crash in between
+  // may deliver it twice but never loses it.
+  delivery->Deliver(first);
+  CMailbox fresh(local);
+  UpdateRecord(&fresh, [&] {
+    CObjectList* messages = fresh.Messages();
+    for (long i = 1; i <= messages->GetNumItems(); ++i) {
+      if (MessageBytes(messages->NthItem(i)) == delivered) {
+        messages->DisposeItem(i);
+        return true;
+      }
+    }
+    return false;
+  });
+  return true;
 }

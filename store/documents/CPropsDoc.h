@@ -8,11 +8,13 @@
 
 #include <memory>
 
+#include "store/documents/CMailbox.h"
 #include "store/documents/CMultiUserDoc.h"
 #include "store/documents/CPricePrefsBase.h"
 #include "store/documents/CPropsDocDefs.h"
 #include "store/documents/CPropsPrivileges.h"
 #include "store/documents/CPropsUserList.h"
+#include "store/documents/PropsLayerObjects.h"
 
 class CLabelColour;
 
@@ -28,6 +30,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CPropsDocDefs* GetDefaults() { return defaults.get(); }
   // Null when the price-list layer has registered no maker.
   CPricePrefsBase* GetPricePrefs() { return pricePrefs.get(); }
+  // Null when the preferences layer has registered no maker.
+  CUserPrefsBase* GetUserPrefs() { return userPrefs.get(); }
+  // The custom property definitions ("cPrp"); the list makes only them.
+  CObjectList* GetPropList() { return propList.get(); }
 
   // The one read-modify-write of a shared record, and its form for users.
   void UpdateRecord(CDBResObject* record, const std::function<bool()>& change) override;
@@ -75,6 +81,15 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   // Reads the file's rights and tests them for the local user.
   bool GetAndCheckFileHasUserPrivs(CMultiUserDoc* doc, unsigned char rights, unsigned char alert);
 
+  // Appends a message (taken) to the user's mailbox, read afresh under the
+  // file's exclusive lock: a missing mailbox is an empty one; any other
+  // failure passes on and nothing is written.
+  void SendMessage(CSentMessageBase* message, unsigned long user);
+  // Delivers the oldest message of the local user's mailbox, then takes it
+  // out of the mailbox as it is in the file now; a failed delivery leaves it
+  // there. Answers whether one was delivered; nothing without a local user.
+  bool DeliverMail(MailDelivery* delivery);
+
   bool IsAdministrator() { return privileges->IsAdministrator(); }
   bool IsMasterUser() { return privileges->IsMasterUser(); }
 
@@ -92,6 +107,8 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   std::unique_ptr<CPropsPrivileges> privileges;
   std::unique_ptr<CPropsDocDefs> defaults;
   std::unique_ptr<CPricePrefsBase> pricePrefs;
+  std::unique_ptr<CUserPrefsBase> userPrefs;
+  std::unique_ptr<CObjectList> propList;
   unsigned long attrSet = 0;
   unsigned long attrCleared = 0;
   bool labelsChanged = false;

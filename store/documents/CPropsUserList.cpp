@@ -170,6 +170,10 @@ bool CPropsUserList::CopyBackUsersForChange(CObjectList* replacements) {
       if (!source || source->GetUserNum() >= kFirstNamesOnlyUser) continue;
       CUser* copy = source->Copy();
       copy->SetOwner(this);
+      // Who is administrator changes only through the privileges, which
+      // let only an administrator do it: a copy keeps the bit its user has.
+      CUser* current = GetUserBySN(source->GetUserNum());
+      copy->SetAttr(kUserAttrAdministrator, current && current->GetAttr(kUserAttrAdministrator));
       copy->SetResID(0);
       copy->SetResState(kResStateDeleted, false);
       copy->SetResState(kResStateChanged, true);

@@ -64,7 +64,8 @@ class CPropsUserList {
   CUser* GetOrCreateUserByName(const char* name);
   bool UserChanged(CUser* user);
   // Puts the real users (below 4,000,000,000) of `replacements` in place of
-  // this list's real users; names-only users stay as they are.
+  // this list's real users; names-only users stay as they are. Each copy
+  // keeps the administrator bit its user had.
   bool CopyBackUsersForChange(CObjectList* replacements);
 
   // Ascending by number, which puts names-only users last.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/core/CException.h"
 #include "store/documents/CPropsUserList.h"
 #include "store/documents/PropsIds.h"
 #include "store/stream/CDBStream.h"
@@ -106,8 +107,12 @@ bool CUser::CheckPassword(const char* typed) {
       break;
   }
   password = HashPassword(typed);
-  if (owner) owner->UserChanged(this);
-  else SetResState(kResStateChanged, true);
+  SetResState(kResStateChanged, true);
+  try {
+    if (owner) owner->UserChanged(this);
+  } catch (const CException&) {
+    // The login stands; the hash stays marked changed for the next save.
+  }
   return true;
 }
 

@@ -4,8 +4,15 @@
 
 #include "store/documents/CPropsDoc.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +20,12 @@
 #include "store/documents/CLabelColour.h"
 #include "store/documents/CUser.h"
 #include "store/documents/PropsIds.h"
+#include "store/recordfile/FileLock.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFixture.h"
 
 using namespace mutest;
+using propstest::FailCode;
 
 namespace {
 
@@ -92,6 +102,10 @@ class OwnPropsDoc : public CPropsDoc {
     SetHidden(true);
   }
   bool BorrowFileRef() override { return false; }
+  std::vector<short> failures;
+
+ protected:
+  void ReportFailure(short code, long) override { failures.push_back(code); }
 };
 
 class Holders : public InvoiceNumberHolders {
@@ -113,6 +127,9 @@ class PropsDocTest : public MultiDocTest {
   }
   void TearDown() override {
     SetPricePrefsMaker({});
+    SetUserPrefsMaker({});
+    SetCustPropMaker({});
+    SetSentMessageMaker({});
     MultiDocTest::TearDown();
   }
   std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
@@ -340,5 +357,259 @@ TEST_F(PropsDocTest, DefaultsRecordOfEveryVersion) {
     if (!c.rectOnly) {
       EXPECT_EQ(S(doc.GetLabelNameByIndex(1)), c.labelList ? "Mine" : "Essential");
     }
+    // Cut anywhere before its end, the record fails and reads nothing past
+    // the bytes it has.
+    for (std::size_t cut = 4; cut + 4 < bytes.size(); ++cut) {
+      OwnPropsDoc damaged;
+      CDBStream part(bytes.data(), long(cut));
+      EXPECT_NE(FailCode([&] { damaged.GetDefaults()->LoadDB(&part); }), 0) << cut;
+    }
   }
+}
+
+namespace {
+
+// The other program: a forked process with its own open of the properties
+// file, driven through a pipe, one command a line.
+class PropsPeer {
+ public:
+  using Handler = std::function<std::string(const std::string&)>;
+  explicit PropsPeer(const Handler& handle) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      for (;;) {
+        std::string line;
+        if (!ReadLine(down[0], &line) || line == "quit") ::_exit(0);
+        std::string reply;
+        try {
+          reply = handle(line);
+        } catch (const CException& e) {
+          reply = "fail " + std::to_string(e.Code());
+        }
+        WriteLine(up[1], reply);
+      }
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    out = down[1];
+    in = up[0];
+  }
+  ~PropsPeer() {
+    WriteLine(out, "quit");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(in);
+    ::close(out);
+  }
+  void Send(const std::string& command) { WriteLine(out, command); }
+  std::string Answer() {
+    std::string line;
+    return ReadLine(in, &line) ? line : "gone";
+  }
+  static bool ReadLine(int fd, std::string* line) {
+    line->clear();
+    char c = 0;
+    while (::read(fd, &c, 1) == 1) {
+      if (c == '\n') return true;
+      line->push_back(c);
+    }
+    return false;
+  }
+  static void WriteLine(int fd, const std::string& line) {
+    const std::string s = line + "\n";
+    (void)!::write(fd, s.data(), s.size());
+  }
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+};
+
+}  // namespace
+
+TEST_F(PropsDocTest, TwoProcessesTakingNumbersAtOnceHoldEachOnce) {
+  CMultiUserDoc::SetLockWaitTicks(20'000'000);  // wait for the other's write rather than call the file busy
+  auto a = NewProps("props");
+  a->SetAlerts(false);
+  std::unique_ptr<OwnPropsDoc> bDoc;  // in B's process
+  PropsPeer b([&](const std::string& line) -> std::string {
+    std::istringstream words(line);
+    std::string verb;
+    long n = 0;
+    words >> verb >> n;
+    if (verb == "open") {
+      bDoc = OpenProps("props");
+      bDoc->SetAlerts(false);
+      return "ok";
+    }
+    if (verb == "take") {
+      std::string taken;
+      for (long i = 0; i < n; ++i) taken += S(bDoc->GetNextInvoiceQuoteNum(nullptr, true)) + " ";
+      return taken;
+    }
+    if (verb == "user") return std::to_string(bDoc->Users()->AddCustomUser("From B")->GetUserNum());
+    return "what";
+  });
+  b.Send("open");
+  ASSERT_EQ(b.Answer(), "ok");
+
+  constexpr long kEach = 150;
+  b.Send("take " + std::to_string(kEach));  // B starts at once, while A takes its own
+  std::vector<std::string> all;
+  for (long i = 0; i < kEach; ++i) all.push_back(S(a->GetNextInvoiceQuoteNum(nullptr, true)));
+  std::istringstream fromB(b.Answer());
+  for (std::string number; fromB >> number;) all.push_back(number);
+  ASSERT_EQ(all.size(), std::size_t(2 * kEach));
+  std::sort(all.begin(), all.end());
+  for (long i = 0; i < 2 * kEach; ++i) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%04ld", i + 1);
+    ASSERT_EQ(all[std::size_t(i)], want) << "every number from 1 to " << 2 * kEach << " once";
+  }
+
+  b.Send("user");
+  const unsigned long mine = a->Users()->AddCustomUser("From A")->GetUserNum();
+  const unsigned long theirs = std::stoul(b.Answer());
+  EXPECT_NE(mine, theirs);
+  EXPECT_GE(std::min(mine, theirs), kFirstNamesOnlyUser);
+}
+
+namespace {
+class TestUserPrefs : public CUserPrefsBase {
+ public:
+  CString GetUserName() override { return name; }
+  bool GetPrefAttr(unsigned char, unsigned long) override { return false; }
+  CString name = "Me";
+};
+class TestCustProp : public CCustPropBase {
+ public:
+  short GetPropType() override { return 4; }
+};
+}  // namespace
+
+TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
+  SetUserPrefsMaker([] { return new TestUserPrefs; });
+  SetCustPropMaker([] { return new TestCustProp; });
+  {
+    OwnPropsDoc doc;
+    CDBResObject* prefs = doc.FindSingleObject(kTagUserPrefs, 7);
+    ASSERT_EQ(prefs, doc.GetUserPrefs());
+    EXPECT_EQ(prefs->GetResID(), 7) << "the user's number is the record id";
+    EXPECT_EQ(doc.GetObjsList(kTagCustProp), doc.GetPropList());
+    CDBObject* made = doc.GetPropList()->CopyMasterObject(kTagCustProp);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetBasedOn(kClassCDBResObject), nullptr);
+    delete made;
+    EXPECT_EQ(doc.GetPropList()->CopyMasterObject(kTagUser), nullptr) << "each list makes only its own tag";
+    EXPECT_EQ(doc.Users()->GetUserList()->CopyMasterObject(kTagCustProp), nullptr);
+    EXPECT_EQ(doc.GetDefaults()->GetLabels()->CopyMasterObject(kTagUser), nullptr);
+  }
+  SetUserPrefsMaker({});
+  SetCustPropMaker({});
+  OwnPropsDoc without;
+  EXPECT_EQ(without.FindSingleObject(kTagUserPrefs, 7), nullptr);
+  EXPECT_EQ(without.GetPropList()->CopyMasterObject(kTagCustProp), nullptr);
+}
+
+TEST_F(PropsDocTest, ASwitchThatCouldNotBeSavedIsReportedAndSavedLater) {
+  auto a = NewProps("props");
+  a->SetAlerts(false);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // another program keeps the file busy
+    const int fd = ::open((folder / "props").c_str(), O_RDWR);
+    const bool locked = recfile::SetFileLock(fd, recfile::LockKind::exclusive, 0).Ok();
+    char c = locked ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  CMultiUserDoc::SetLockWaitTicks(30);
+  a->SetPropAttr(kPropAttrLog, true);
+  EXPECT_FALSE(a->SavePropPrefs());
+  EXPECT_EQ(a->failures.size(), 1u) << "the failure is reported, not swallowed";
+  EXPECT_TRUE(a->GetDefaults()->GetResState(kResStateChanged)) << "kept for the next save";
+  (void)!::write(done[1], &c, 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(a->SavePropPrefs());
+  auto b = OpenProps("props");
+  EXPECT_TRUE(b->GetPropAttr(kPropAttrLog));
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+namespace {
+class TextMessage : public CSentMessageBase {
+ public:
+  TextMessage() = default;
+  TextMessage(const char* t, unsigned long from) : text(t), sender(from) {}
+  bool IsTextMessage() override { return true; }
+  CString GetText() override { return text; }
+  unsigned long GetSender() override { return sender; }
+  void StoreDB(CDBStream* s) override {
+    CDBObject::StoreDB(s);
+    s->StoreUnsignedLong(sender);
+    s->StoreCString(text);
+  }
+  void LoadDB(CDBStream* s) override {
+    CDBObject::LoadDB(s);
+    s->LoadUnsignedLong(&sender);
+    s->LoadCString(text);
+  }
+  CString text;
+  unsigned long sender = 0;
+};
+
+class Shown : public MailDelivery {
+ public:
+  void Deliver(CSentMessageBase* m) override {
+    if (during) during();
+    if (fail) Failure(-36, 0);
+    texts.push_back(static_cast<const char*>(m->GetText()));
+  }
+  std::vector<std::string> texts;
+  std::function<void()> during;
+  bool fail = false;
+};
+}  // namespace
+
+TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
+  SetSentMessageMaker([] { return new TextMessage; });
+  auto a = NewProps("props");
+  a->Users()->SetLocalUser(1);
+  auto b = OpenProps("props");
+  b->Users()->SetLocalUser(5);
+  Shown shown;
+  EXPECT_FALSE(b->DeliverMail(&shown)) << "no mailbox yet";
+  a->SendMessage(new TextMessage("one", 1), 5);
+  EXPECT_EQ(RecordIDs("props", kRecMailbox), std::vector<long>{5}) << "made with the user's number";
+  a->SendMessage(new TextMessage("two", 1), 5);
+
+  shown.fail = true;  // the to-do file could not be saved, say
+  EXPECT_EQ(FailCode([&] { b->DeliverMail(&shown); }), -36);
+  shown.fail = false;
+  // Another user sends while this one delivers: that message stays.
+  shown.during = [&] {
+    a->SendMessage(new TextMessage("three", 1), 5);
+    shown.during = nullptr;
+  };
+  EXPECT_TRUE(b->DeliverMail(&shown));
+  EXPECT_TRUE(b->DeliverMail(&shown));
+  EXPECT_TRUE(b->DeliverMail(&shown));
+  EXPECT_FALSE(b->DeliverMail(&shown));
+  EXPECT_EQ(shown.texts, (std::vector<std::string>{"one", "two", "three"})) << "one a pass, in order";
+
+  a->SendMessage(new TextMessage("to nobody", 1), 5);
+  b->Users()->SetLocalUser(0);
+  EXPECT_FALSE(b->DeliverMail(&shown)) << "without a local user nothing is read";
+  SetSentMessageMaker({});
 }

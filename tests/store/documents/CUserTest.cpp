@@ -241,6 +241,7 @@ TEST_F(PropsTest, CopyBackUsersKeepsAnOfficeWithUsersAtEveryWrite) {
   auto* r1 = new CUser(nullptr, 1UL);
   r1->SetResID(501);
   r1->SetName("One again");
+  r1->SetAttr(kUserAttrAdministrator, true);  // not this way
   replacements.Append(r1);
   replacements.Append(new CUser(nullptr, 3UL));
   replacements.Append(new CUser(nullptr, 4000000009UL));  // names-only users are not copied
@@ -259,6 +260,7 @@ TEST_F(PropsTest, CopyBackUsersKeepsAnOfficeWithUsersAtEveryWrite) {
   EXPECT_EQ(atWrite, want);
   EXPECT_EQ(S(list.GetUserBySN(1)->GetName()), "One again");
   EXPECT_EQ(list.GetUserBySN(1)->GetOwner(), &list);
+  EXPECT_FALSE(list.GetUserBySN(1)->GetAttr(kUserAttrAdministrator)) << "the bit is not copied in";
 }
 
 TEST_F(PropsTest, OldUserEntries) {

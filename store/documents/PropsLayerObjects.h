@@ -1,0 +1,42 @@
+#pragma once
+// What the properties file needs of objects whose classes belong to higher
+// layers: each user's preferences (record "uPrf", the preferences layer) and
+// the custom contact property definitions (records "cPrp", the contacts
+// layer). Those layers implement these classes and register their makers at
+// start-up; until a maker is registered the file keeps no such objects.
+
+#include <functional>
+
+#include "store/objects/CDBResObject.h"
+
+constexpr unsigned short kTagUserPrefs = 16965;
+constexpr OSType kRecUserPrefs = FourCC("uPrf");
+constexpr unsigned short kTagCustProp = 86;
+constexpr OSType kRecCustProp = FourCC("cPrp");
+
+// One user's preferences; record id the user's number.
+class CUserPrefsBase : public CDBResObject {
+ public:
+  CUserPrefsBase() : CDBResObject(kTagUserPrefs, FourCC("nada"), kRecUserPrefs, false, false) {}
+  // The user's name: the sender's name of to-dos and the name a user is
+  // refreshed with.
+  virtual CString GetUserName() = 0;
+  // Whether every bit of `mask` is set in attribute word `word`.
+  virtual bool GetPrefAttr(unsigned char word, unsigned long mask) = 0;
+};
+
+// One custom contact property definition.
+class CCustPropBase : public CDBResObject {
+ public:
+  CCustPropBase() : CDBResObject(kTagCustProp, FourCC("crpP"), kRecCustProp, true, true) {}
+  // 1 yes/no, 2 number, 3 date and time, 4 text.
+  virtual short GetPropType() = 0;
+};
+
+using UserPrefsMaker = std::function<CUserPrefsBase*()>;
+using CustPropMaker = std::function<CCustPropBase*()>;
+void SetUserPrefsMaker(UserPrefsMaker maker);
+void SetCustPropMaker(CustPropMaker maker);
+// Null when no layer has registered a maker.
+CUserPrefsBase* MakeUserPrefs();
+CCustPropBase* MakeCustProp();
