@@ -213,3 +213,24 @@ TEST_F(FileLinkTest, FillsOnlyLinkedDocumentCells) {
   link.FillReportValue(&volume);
   EXPECT_EQ(volume.text.back(), ':');
 }
+
+TEST_F(FileLinkTest, AStoredNameNeverLeadsOutOfTheOfficeFolders) {
+  // A link from someone else's file names "../secret.txt"; a file of that
+  // name lies just above an office folder.
+  MakeFile(root / "secret.txt");
+  app.folders.push_back(OfficeFolder(root / "office"));
+  app.scanned = true;
+  const objtest::Bytes stored =
+      objtest::Cat({objtest::Word(kStreamVersion), objtest::Tag(71), objtest::Word(0), objtest::Hex("0000"),
+                    objtest::Tag(71), objtest::Hex("00 00 00"), objtest::Word(0), objtest::Text("ttxt"),
+                    objtest::Word(0), objtest::Word(0), objtest::Z("../secret.txt"), objtest::Word(0),
+                    objtest::Hex("00")});
+  CDBStream stream(reinterpret_cast<const char*>(stored.data()), long(stored.size()));
+  CFileLink link;
+  link.LoadDB(&stream);
+  unsigned char relinked = 2;
+  EXPECT_FALSE(link.FindFile(&relinked));
+  EXPECT_EQ(relinked, 0);
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(link.GetFileAlias(), nullptr);
+}
