@@ -225,6 +225,8 @@ void CToggleWind::ConcealPane(short page, bool conceal) {
   if (!InList(page)) return;
   paneInfoStruct& info = pages[std::size_t(page)];
   if (info.shown != conceal) return;
+  // Offering the current page again keeps the user on it; concealing it
+  // first moves the user to the nearest shown page.
   if (page == pageNum && conceal) {
     short other = -1;
     for (short p = short(page - 1); p >= 0 && other < 0; --p)
@@ -240,8 +242,7 @@ void CToggleWind::ConcealPane(short page, bool conceal) {
     Select();
     return;
   }
-  // GoPage may have moved the records' owner on; the record itself stays.
-  pages[std::size_t(page)].shown = !pages[std::size_t(page)].shown;
+  info.shown = !info.shown;
   if (switcher) CalcSwitcherPanes(page);
 }
 
