@@ -213,6 +213,40 @@ int TreeDepth(const litehtml::element::ptr& root) {
   return deepest;
 }
 
+// Boxes whose width follows their content: the engine lays each one out
+// more than once to find that width, and every box inside it as often
+// again, so the work grows by a factor with each such box nested in another.
+bool ShrinksToFit(litehtml::element* el) {
+  switch (el->get_display()) {
+    case litehtml::display_inline_block:
+    case litehtml::display_inline_table:
+    case litehtml::display_table_cell:
+    case litehtml::display_table_caption:
+      return true;
+    default:
+      break;
+  }
+  if (el->get_float() != litehtml::float_none) return true;
+  const litehtml::element_position p = el->get_element_position();
+  return p == litehtml::element_position_absolute || p == litehtml::element_position_fixed;
+}
+
+// The most boxes that shrink to fit found inside one another, counted
+// without recursion.
+int ShrinkNesting(const litehtml::element::ptr& root) {
+  int deepest = 0;
+  std::vector<std::pair<litehtml::element*, int>> stack{{root.get(), 0}};
+  while (!stack.empty()) {
+    auto [el, count] = stack.back();
+    stack.pop_back();
+    if (ShrinksToFit(el)) ++count;
+    deepest = std::max(deepest, count);
+    for (std::size_t i = 0, n = el->get_children_count(); i < n; ++i)
+      if (auto child = el->get_child(int(i))) stack.emplace_back(child.get(), count);
+  }
+  return deepest;
+}
+
 bool IsBlockish(litehtml::style_display d) {
   switch (d) {
     case litehtml::display_block:
@@ -623,7 +657,11 @@ void HTMLView::SetHTML(std::string_view html) {
     impl->document = Parse(*impl, text);
     // Implied elements (table bodies and rows, reopened formatting) can
     // nest deeper than the tags did; the layout would recurse that deep.
-    if (impl->document && impl->document->root() && TreeDepth(impl->document->root()) > 2 * kHTMLMaxDepth) {
+    // Boxes that shrink to fit, nested, make the layout's work grow
+    // exponentially: a dozen tables in one another take seconds.
+    if (impl->document && impl->document->root() &&
+        (TreeDepth(impl->document->root()) > 2 * kHTMLMaxDepth ||
+         ShrinkNesting(impl->document->root()) > kHTMLMaxShrinkNesting)) {
       impl->document.reset();
       plainly = true;
     }
