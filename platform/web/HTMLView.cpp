@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+#include <litehtml/el_td.h>
 #include <litehtml/el_text.h>
 #include <pango/pangocairo.h>
 
@@ -141,17 +143,20 @@ std::string LowerName(std::string_view html, std::size_t& i) {
 // quoted attribute values skipped. `selfClosing` when it ends with "/>".
 std::size_t TagEnd(std::string_view html, std::size_t i, bool* selfClosing) {
   char quote = 0;
+  char previous = 0;  // the last character that was not a blank
   *selfClosing = false;
   for (; i < html.size(); ++i) {
     const char c = html[i];
     if (quote) {
       if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
+    } else if ((c == '"' || c == '\'') && previous == '=') {
+      // Only a value starts with a quote; elsewhere it is part of a name.
       quote = c;
     } else if (c == '>') {
       *selfClosing = i > 0 && html[i - 1] == '/';
       return i + 1;
     }
+    if (!std::isspace(static_cast<unsigned char>(c))) previous = quote ? 0 : c;
   }
   return html.size();
 }
@@ -198,6 +203,22 @@ long SpanIn(std::string_view tag, std::string_view name) {
     n = n * 10 + (lower[at++] - '0');
   return std::max(1L, n);
 }
+
+// A table cell whose spans stay within kHTMLMaxSpan: the engine makes a
+// grid place for every column and row a cell spans, so "colspan=99999999"
+// would ask for gigabytes before anything is shown.
+class BoundedCell final : public litehtml::el_td {
+ public:
+  using el_td::el_td;
+  void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override {
+    if (name && value && (litehtml::t_strcasecmp(name, "colspan") == 0 || litehtml::t_strcasecmp(name, "rowspan") == 0)) {
+      const long span = std::clamp(std::strtol(value, nullptr, 10), 1L, long(kHTMLMaxSpan));
+      el_td::set_attr(name, std::to_string(span).c_str());
+      return;
+    }
+    el_td::set_attr(name, value);
+  }
+};
 
 // The depth of the element tree, counted without recursion.
 int TreeDepth(const litehtml::element::ptr& root) {
@@ -519,10 +540,12 @@ struct HTMLView::Impl final : public litehtml::document_container {
     client = litehtml::position(0, 0, viewWidth, viewHeight);
   }
 
-  // Every element is the library's own kind: frames, objects and embeds are
-  // plain boxes that load nothing.
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  // Every element but the table cell is the library's own kind: frames,
+  // objects and embeds are plain boxes that load nothing.
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    if (tag && (litehtml::t_strcasecmp(tag, "td") == 0 || litehtml::t_strcasecmp(tag, "th") == 0))
+      return std::make_shared<BoundedCell>(doc);
     return nullptr;
   }
 

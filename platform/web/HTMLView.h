@@ -26,6 +26,8 @@ constexpr int kHTMLMaxDepth = 200;
 constexpr std::size_t kHTMLMaxBytes = 4 * 1024 * 1024;
 constexpr long kHTMLMaxTableCells = 2000000;
 constexpr int kHTMLMaxShrinkNesting = 10;
+// Column and row spans of table cells are cut to this.
+constexpr int kHTMLMaxSpan = 100;
 
 class HTMLView {
  public:

@@ -221,6 +221,9 @@ TEST_F(HTMLViewTest, HostileNestingIsShownPlainly) {
       {"<table><tr><td COLSPAN=\"5000\">x</td></tr>" + std::string(500, ' ') + "<tr><td rowspan='900'>y</td></tr></table>",
        true},
       {"<table><tr><td colspan=3>Total</td></tr><tr><td rowspan=2>a</td><td>b</td><td>c</td></tr></table>", false},
+      // A quote inside a name starts no value, so it hides nothing after it.
+      {"<table><tr><td cols'x colspan=99999999 y'>x</td></tr></table>", true},
+      {"<p title='a>b'>x</p><table><tr><td colspan=99999999>x</td></tr></table>", true},
       {"<p>Plain mail</p>", false},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::HTMLNeedsPlainView(c.html), c.plain) << c.html.substr(0, 60);
