@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+#include <litehtml/el_td.h>
 #include <litehtml/el_text.h>
 #include <pango/pangocairo.h>
 
@@ -141,17 +143,20 @@ std::string LowerName(std::string_view html, std::size_t& i) {
 // quoted attribute values skipped. `selfClosing` when it ends with "/>".
 std::size_t TagEnd(std::string_view html, std::size_t i, bool* selfClosing) {
   char quote = 0;
+  char previous = 0;  // the last character that was not a blank
   *selfClosing = false;
   for (; i < html.size(); ++i) {
     const char c = html[i];
     if (quote) {
       if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
+    } else if ((c == '"' || c == '\'') && previous == '=') {
+      // Only a value starts with a quote; elsewhere it is part of a name.
       quote = c;
     } else if (c == '>') {
       *selfClosing = i > 0 && html[i - 1] == '/';
       return i + 1;
     }
+    if (!std::isspace(static_cast<unsigned char>(c))) previous = quote ? 0 : c;
   }
   return html.size();
 }
@@ -199,6 +204,22 @@ long SpanIn(std::string_view tag, std::string_view name) {
   return std::max(1L, n);
 }
 
+// A table cell whose spans stay within kHTMLMaxSpan: the engine makes a
+// grid place for every column and row a cell spans, so "colspan=99999999"
+// would ask for gigabytes before anything is shown.
+class BoundedCell final : public litehtml::el_td {
+ public:
+  using el_td::el_td;
+  void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override {
+    if (name && value && (litehtml::t_strcasecmp(name, "colspan") == 0 || litehtml::t_strcasecmp(name, "rowspan") == 0)) {
+      const long span = std::clamp(std::strtol(value, nullptr, 10), 1L, long(kHTMLMaxSpan));
+      el_td::set_attr(name, std::to_string(span).c_str());
+      return;
+    }
+    el_td::set_attr(name, value);
+  }
+};
+
 // The depth of the element tree, counted without recursion.
 int TreeDepth(const litehtml::element::ptr& root) {
   int deepest = 0;
@@ -209,6 +230,40 @@ int TreeDepth(const litehtml::element::ptr& root) {
     deepest = std::max(deepest, depth);
     for (std::size_t i = 0, n = el->get_children_count(); i < n; ++i)
       if (auto child = el->get_child(int(i))) stack.emplace_back(child.get(), depth + 1);
+  }
+  return deepest;
+}
+
+// Boxes whose width follows their content: the engine lays each one out
+// more than once to find that width, and every box inside it as often
+// again, so the work grows by a factor with each such box nested in another.
+bool ShrinksToFit(litehtml::element* el) {
+  switch (el->get_display()) {
+    case litehtml::display_inline_block:
+    case litehtml::display_inline_table:
+    case litehtml::display_table_cell:
+    case litehtml::display_table_caption:
+      return true;
+    default:
+      break;
+  }
+  if (el->get_float() != litehtml::float_none) return true;
+  const litehtml::element_position p = el->get_element_position();
+  return p == litehtml::element_position_absolute || p == litehtml::element_position_fixed;
+}
+
+// The most boxes that shrink to fit found inside one another, counted
+// without recursion.
+int ShrinkNesting(const litehtml::element::ptr& root) {
+  int deepest = 0;
+  std::vector<std::pair<litehtml::element*, int>> stack{{root.get(), 0}};
+  while (!stack.empty()) {
+    auto [el, count] = stack.back();
+    stack.pop_back();
+    if (ShrinksToFit(el)) ++count;
+    deepest = std::max(deepest, count);
+    for (std::size_t i = 0, n = el->get_children_count(); i < n; ++i)
+      if (auto child = el->get_child(int(i))) stack.emplace_back(child.get(), count);
   }
   return deepest;
 }
@@ -485,10 +540,12 @@ struct HTMLView::Impl final : public litehtml::document_container {
     client = litehtml::position(0, 0, viewWidth, viewHeight);
   }
 
-  // Every element is the library's own kind: frames, objects and embeds are
-  // plain boxes that load nothing.
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  // Every element but the table cell is the library's own kind: frames,
+  // objects and embeds are plain boxes that load nothing.
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    if (tag && (litehtml::t_strcasecmp(tag, "td") == 0 || litehtml::t_strcasecmp(tag, "th") == 0))
+      return std::make_shared<BoundedCell>(doc);
     return nullptr;
   }
 
@@ -623,7 +680,11 @@ void HTMLView::SetHTML(std::string_view html) {
     impl->document = Parse(*impl, text);
     // Implied elements (table bodies and rows, reopened formatting) can
     // nest deeper than the tags did; the layout would recurse that deep.
-    if (impl->document && impl->document->root() && TreeDepth(impl->document->root()) > 2 * kHTMLMaxDepth) {
+    // Boxes that shrink to fit, nested, make the layout's work grow
+    // exponentially: a dozen tables in one another take seconds.
+    if (impl->document && impl->document->root() &&
+        (TreeDepth(impl->document->root()) > 2 * kHTMLMaxDepth ||
+         ShrinkNesting(impl->document->root()) > kHTMLMaxShrinkNesting)) {
       impl->document.reset();
       plainly = true;
     }

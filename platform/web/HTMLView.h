@@ -8,8 +8,9 @@
 //
 // Documents the layout engine would choke on (nesting deeper than
 // kHTMLMaxDepth, more than kHTMLMaxBytes of source, table cells spanning
-// more than kHTMLMaxTableCells grid places) are shown as their plain text
-// instead.
+// more than kHTMLMaxTableCells grid places, more than kHTMLMaxShrinkNesting
+// table cells, inline blocks, floats or absolutely placed boxes inside one
+// another) are shown as their plain text instead.
 
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ constexpr SInt16 kHTMLMasterStyleSheet = 400;
 constexpr int kHTMLMaxDepth = 200;
 constexpr std::size_t kHTMLMaxBytes = 4 * 1024 * 1024;
 constexpr long kHTMLMaxTableCells = 2000000;
+constexpr int kHTMLMaxShrinkNesting = 10;
+// Column and row spans of table cells are cut to this.
+constexpr int kHTMLMaxSpan = 100;
 
 class HTMLView {
  public:

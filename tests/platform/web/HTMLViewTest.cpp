@@ -221,6 +221,9 @@ TEST_F(HTMLViewTest, HostileNestingIsShownPlainly) {
       {"<table><tr><td COLSPAN=\"5000\">x</td></tr>" + std::string(500, ' ') + "<tr><td rowspan='900'>y</td></tr></table>",
        true},
       {"<table><tr><td colspan=3>Total</td></tr><tr><td rowspan=2>a</td><td>b</td><td>c</td></tr></table>", false},
+      // A quote inside a name starts no value, so it hides nothing after it.
+      {"<table><tr><td cols'x colspan=99999999 y'>x</td></tr></table>", true},
+      {"<p title='a>b'>x</p><table><tr><td colspan=99999999>x</td></tr></table>", true},
       {"<p>Plain mail</p>", false},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::HTMLNeedsPlainView(c.html), c.plain) << c.html.substr(0, 60);
@@ -234,6 +237,32 @@ TEST_F(HTMLViewTest, HostileNestingIsShownPlainly) {
   ASSERT_NE(world, nullptr);
   EXPECT_GT(DarkPixels(world, Rect{0, 0, 100, 400}), 20) << "the text shows";
   plat::DisposeGWorld(world);
+  // Boxes whose width follows their content, nested: each level multiplies
+  // the layout's work, so past a limit the mail is shown plainly.
+  const auto nested = [](int n, const std::string& open, const std::string& close) {
+    std::string html;
+    for (int i = 0; i < n; ++i) html += open;
+    html += "Inner";
+    for (int i = 0; i < n; ++i) html += close;
+    return html;
+  };
+  struct Nest {
+    std::string html;
+    bool plain;
+  };
+  const Nest nests[] = {
+      {nested(8, "<table><tr><td>", "</td></tr></table>"), false},
+      {nested(14, "<table><tr><td>", "</td></tr></table>"), true},
+      {nested(20, "<div style=\"display: table-cell\">", "</div>"), true},
+      {nested(20, "<span style=\"display: inline-block\">", "</span>"), true},
+      {nested(20, "<div style=\"float: left\">", "</div>"), true},
+      {nested(20, "<div>", "</div>"), false},
+  };
+  for (const Nest& n : nests) {
+    view.SetHTML(n.html);
+    EXPECT_EQ(view.ShownPlainly(), n.plain) << n.html.substr(0, 40);
+    EXPECT_EQ(view.PlainText(), "Inner");
+  }
   view.SetHTML("<table><tr><td colspan=99999999 rowspan=99999999>Spanning</td></tr></table>");
   EXPECT_TRUE(view.ShownPlainly());
   EXPECT_EQ(view.PlainText(), "Spanning");

@@ -76,7 +76,9 @@ class HTMLPaneTest : public EditTextTest {
  protected:
   void SetUp() override {
     EditTextTest::SetUp();
-    fs::path root = fs::path(::testing::TempDir()) / "html-pane";
+    // One folder a test: ctest runs the tests of a program side by side.
+    fs::path root = fs::path(::testing::TempDir()) /
+                    (std::string("html-pane-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "bin");
     opened = root / "opened";
