@@ -50,6 +50,7 @@ TEST(CSpellingHelper, CheckingFindsEachMisspeltWordOnceInCharacterOffsets) {
       {"The quick brwn fox jumpd over résumé.", {{10, 14}, {19, 24}, {30, 36}}},
       {"résumé wrold\rnext lne", {{0, 6}, {7, 12}, {18, 21}}},
       {"Call 555-1234 now, don't wait", {}},
+      {"\xFF\xFE wrold", {{3, 8}}},  // each byte that is no character counts as one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
