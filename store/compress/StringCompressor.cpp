@@ -180,8 +180,8 @@ struct Parse {
   }
 
   // Enters every other position from `from` up to the start in the table:
-  // a repeat of what lies there is still found, at most a byte later, for
-  // half the time the first half's parse waits on.
+  // a repeat of what lies there is still found, at most a byte later, and
+  // this work, which comes before either half is parsed, is halved.
   void Prime(unsigned long from) {
     for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q))] = std::uint16_t(q);
   }
