@@ -179,7 +179,9 @@ struct Parse {
     std::fill(slots, slots + kHashSlots, std::uint16_t(0));
   }
 
-  // Enters the positions from `from` up to the start in the table.
+  // Enters every other position from `from` up to the start in the table:
+  // a repeat of what lies there is still found, at most a byte later, and
+  // this work, which comes before either half is parsed, is halved.
   void Prime(unsigned long from) {
     for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q))] = std::uint16_t(q);
   }
