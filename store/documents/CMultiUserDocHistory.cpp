@@ -59,6 +59,16 @@ CDBResObject* FindByID(CObjectList* list, bool hasStringID, const char* stringID
   return AsRecordObject(liveOnly ? list->FindLiveObjectByID(id) : list->FindObjectByID(id));
 }
 
+// Deletes a reload's scratch list and its objects from the back: taken
+// from the front, as a list disposes of its objects, each removal would
+// move every object behind it. Nothing listens to a scratch list, so the
+// order is not seen.
+void DropScratchList(CObjectList* list) {
+  if (!list) return;
+  for (long i = list->GetNumItems(); i >= 1; --i) list->DisposeItem(i);
+  delete list;
+}
+
 // The file's date at full resolution, taken at one moment and made the
 // document's last seen one later: the date as the document tells it (a
 // document inside another file has its own), and the nanoseconds when they
@@ -432,7 +442,7 @@ void CMultiUserDoc::LoadChangedObjects() {
   CWaitStatus* waiter = nullptr;
   auto dropScratch = [this] {
     for (MultiDocList& entry : registeredLists) {
-      delete entry.scratchList;
+      DropScratchList(entry.scratchList);
       entry.scratchList = nullptr;
     }
   };
@@ -481,7 +491,7 @@ void CMultiUserDoc::LoadChangedObjects() {
         AppendRecords(entry.scratchList, sample, true, true);
         CheckChangedList(entry.scratchList, entry.list);
       }
-      delete entry.scratchList;
+      DropScratchList(entry.scratchList);
       entry.scratchList = nullptr;
     }
 
