@@ -137,6 +137,16 @@ void CommitChanges(CMultiUserDoc* doc) {
   FailRecordStatus(file->BeginChanges());
 }
 
+void ReplaceObject(CObjectList* list, CDBObject* old, CDBObject* successor, long index) {
+  if (list) {
+    if (index < 1 || index > list->GetNumItems() || list->NthItem(index) != old) index = list->Offset(old) + 1;
+    // Replaced before it resigns: a list that depends on it no longer hears
+    // of it, and one that does not never keeps a pointer to it.
+    if (index >= 1) list->SetArrayItem(successor, index);
+  }
+  old->HandInResignation(successor);
+}
+
 signed char LetGoForQuestion(CMultiUserDoc* doc) {
   if (!doc->FileHeld()) return 0;
   const signed char again = doc->GetOpenedForWriting() ? plat::fsRdWrPerm : plat::fsRdPerm;
@@ -1100,6 +1110,12 @@ void CMultiUserDoc::FindNewBlockLocation(long* position, long size) {
 bool CMultiUserDoc::GetRecordCopy(ObjRecord* record, OSType type, long id) {
   FailRecordStatus(Need(records)->GetRecordCopy(record, type, plat::SInt32(id)));
   return record->data != nullptr;
+}
+
+bool CMultiUserDoc::NextRecordCopy(ObjRecord* record, OSType type, CRecordFile::Cursor* cursor) {
+  bool found = false;
+  FailRecordStatus(Need(records)->NextRecordCopy(record, type, cursor, &found));
+  return found;
 }
 
 bool CMultiUserDoc::GetIndRecordCopy(ObjRecord* record, OSType type, long n) {

@@ -183,6 +183,9 @@ class CMultiUserDoc : public CBaseDoc {
   // type and id but no data.
   virtual bool GetRecordCopy(ObjRecord* record, OSType type, long id);
   virtual bool GetIndRecordCopy(ObjRecord* record, OSType type, long n);
+  // The next record of the type after the cursor, in index order; false at
+  // the end. A walk is one pass while the file stays held.
+  virtual bool NextRecordCopy(ObjRecord* record, OSType type, CRecordFile::Cursor* cursor);
   virtual void ResizeRecord(long* position, long newLength);
   virtual void UpdateRecord(ObjRecord* record);
   virtual void AddRecord(ObjRecord* record);

@@ -17,6 +17,7 @@
 #include "store/documents/CCheckSharedFile.h"
 #include "store/documents/CMultiUserDoc.h"
 #include "store/documents/HappeningHistory.h"
+#include "store/documents/MultiUserDocFile.h"
 #include "store/objects/CDBResObject.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
@@ -58,12 +59,14 @@ CDBResObject* FindByID(CObjectList* list, bool hasStringID, const char* stringID
   return AsRecordObject(liveOnly ? list->FindLiveObjectByID(id) : list->FindObjectByID(id));
 }
 
-// Puts `successor` in `old`'s place: the object resigns, which a list that
-// depends on its objects follows by itself; any other list is told here.
-void ReplaceInList(CObjectList* list, CDBResObject* old, CDBObject* successor) {
-  const long at = list->Offset(old);
-  old->HandInResignation(successor);
-  if (at >= 0 && list->NthItem(at + 1) == old) list->SetArrayItem(successor, at + 1);
+// Deletes a reload's scratch list and its objects from the back: taken
+// from the front, as a list disposes of its objects, each removal would
+// move every object behind it. Nothing listens to a scratch list, so the
+// order is not seen.
+void DropScratchList(CObjectList* list) {
+  if (!list) return;
+  for (long i = list->GetNumItems(); i >= 1; --i) list->DisposeItem(i);
+  delete list;
 }
 
 // The file's date at full resolution, taken at one moment and made the
@@ -439,7 +442,7 @@ void CMultiUserDoc::LoadChangedObjects() {
   CWaitStatus* waiter = nullptr;
   auto dropScratch = [this] {
     for (MultiDocList& entry : registeredLists) {
-      delete entry.scratchList;
+      DropScratchList(entry.scratchList);
       entry.scratchList = nullptr;
     }
   };
@@ -488,7 +491,7 @@ void CMultiUserDoc::LoadChangedObjects() {
         AppendRecords(entry.scratchList, sample, true, true);
         CheckChangedList(entry.scratchList, entry.list);
       }
-      delete entry.scratchList;
+      DropScratchList(entry.scratchList);
       entry.scratchList = nullptr;
     }
 
@@ -537,7 +540,7 @@ void CMultiUserDoc::CheckChangedList(CObjectList* newList, CObjectList* list) {
         const std::string oldString = hadString ? std::string(static_cast<const char*>(found->GetStringID())) : "";
         const long oldElement = found->GetDBElementID();
         CDBResObject* copy = AsRecordObject(fresh->Copy());
-        ReplaceInList(list, found, copy);
+        multidoc::ReplaceObject(list, found, copy);
         index.Forget(found, hadString, oldString, oldElement);
         if (copy) index.Add(copy);
       } else {

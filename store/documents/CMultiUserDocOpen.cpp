@@ -3,9 +3,14 @@
 // older versions of the program, the oldest of which kept every record as a
 // resource of the file's resource fork.
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -163,6 +168,64 @@ void CMultiUserDoc::OpenFSFile(plat::FSSpec* spec) {
   loaded = true;
 }
 
+namespace {
+
+// The objects of a list by string id and by element id, each key giving
+// its first object and that object's place, as the list's own searches
+// would find it: built once per load, so that the duplicate test of each
+// loaded record is a look-up rather than a walk over the list.
+class LoadedKeys {
+ public:
+  explicit LoadedKeys(CObjectList* list) {
+    const long count = list->GetNumItems();
+    for (long i = 1; i <= count; ++i) Add(list->NthItem(i), i);
+  }
+  // The object the loaded one replaces, and its place.
+  CDBObject* Find(CDBResObject* object, long* index) const {
+    const Slot* slot = nullptr;
+    if (object->HasStringID()) {
+      const auto it = byString.find(static_cast<const char*>(object->GetStringID()));
+      if (it != byString.end()) slot = &it->second;
+    } else {
+      const auto it = byElement.find(object->GetDBElementID());
+      if (it != byElement.end()) slot = &it->second;
+    }
+    if (!slot) return nullptr;
+    *index = slot->index;
+    return slot->object;
+  }
+  // `object` now stands at `index`: the first there for its keys, also
+  // when it took the place of the one that was.
+  void Add(CDBObject* object, long index) {
+    auto* e = static_cast<CDBEventObj*>(object->GetBasedOn(kClassCDBEventObj));
+    if (!e) return;
+    if (e->HasStringID()) Put(byString, std::string(static_cast<const char*>(e->GetStringID())), object, index);
+    Put(byElement, e->GetDBElementID(), object, index);
+  }
+  // `old` left its place: keys that named it name nothing now.
+  void Forget(CDBObject* old) {
+    std::erase_if(byString, [old](const auto& kv) { return kv.second.object == old; });
+    std::erase_if(byElement, [old](const auto& kv) { return kv.second.object == old; });
+  }
+
+ private:
+  struct Slot {
+    CDBObject* object = nullptr;
+    long index = 0;
+  };
+  template <typename Map, typename Key>
+  static void Put(Map& map, const Key& key, CDBObject* object, long index) {
+    auto [it, added] = map.emplace(key, Slot{object, index});
+    // The object in a place before this one keeps the key.
+    if (!added && it->second.index >= index) it->second = Slot{object, index};
+  }
+
+  std::unordered_map<std::string, Slot> byString;
+  std::unordered_map<long, Slot> byElement;
+};
+
+}  // namespace
+
 void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool checkDuplicates, bool recover) {
   std::unique_ptr<CDBResObject> owned(sample);
   const OSType type = sample->GetResType();
@@ -171,23 +234,67 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
   long damaged = 0;
   enum { notAsked, keep, stop } answer = notAsked;
   bool waiterTold = false;
+  bool took = false;
+  std::unique_ptr<LoadedKeys> index;
   try {
+    // One hold for the whole walk: the records are read in index order in
+    // one pass, the blocks in large reads.
+    took = TakeFile(this, plat::fsRdPerm);
+    if (checkDuplicates) index = std::make_unique<LoadedKeys>(list);
     const long count = CountRecords(type);
-    for (long n = 1; n <= count; ++n) {
-      if (gWaiter) gWaiter->SetStage(1, n, count);
+    CRecordFile::Cursor cursor;
+    // Where the walk is, to find its place again after a question let the
+    // file go, and the records taken, so that none is loaded twice when
+    // other programs moved records meanwhile.
+    plat::SInt32 lastOffset = -1;
+    bool lostPlace = false;
+    std::unordered_set<long> taken;
+    for (long n = 1;; ++n) {
+      if (lostPlace) {
+        lostPlace = false;
+        LoadIndex();
+        const CRecordFile::IndexImage* image = records ? records->Index() : nullptr;
+        if (image) {
+          const auto& entries = image->entries;
+          const auto next = std::upper_bound(entries.begin(), entries.end(), lastOffset,
+                                             [](plat::SInt32 at, const RecordIndex& e) { return at < e.offset; });
+          cursor.position = plat::SInt32(next - entries.begin());
+        }
+      }
+      ObjRecord record;
+      // A record whose bytes cannot be read is still a record of the walk:
+      // its failure is raised below, where damage is dealt with.
+      std::exception_ptr readFailure;
+      const plat::SInt32 before = cursor.position;
+      try {
+        if (!NextRecordCopy(&record, type, &cursor)) break;
+      } catch (const CException&) {
+        if (cursor.position == before) throw;
+        readFailure = std::current_exception();
+      }
+      if (const CRecordFile::IndexImage* image = records ? records->Index() : nullptr;
+          image && cursor.position >= 1 && std::size_t(cursor.position) <= image->entries.size())
+        lastOffset = image->entries[std::size_t(cursor.position - 1)].offset;
+      if (!taken.insert(record.id).second) {
+        ForgetRecord(&record);
+        continue;
+      }
+      if (gWaiter) gWaiter->SetStage(1, n, std::max(count, n));
       CDBObject* made = list->CopyMasterObject(tag);
       auto* object = made ? static_cast<CDBResObject*>(made->GetBasedOn(kClassCDBResObject)) : nullptr;
       if (!object) {
         delete made;
+        ForgetRecord(&record);
         FailStore(kErrUnknownTagLoading);
       }
-      ObjRecord record;
       try {
-        GetIndRecordCopy(&record, type, n);
+        if (readFailure) std::rethrow_exception(readFailure);
+        // A record without bytes is data cut short.
+        if (!record.data) FailStore(kErrEndOfData);
         object->SetResID(record.id);
         // Versions are known before a byte of the object is read.
         unsigned long version = 0;
-        const auto* bytes = record.data ? reinterpret_cast<const unsigned char*>(*record.data) : nullptr;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(*record.data);
         const recordload::Verdict verdict = recordload::CheckVersion(bytes, RecordSize(record), &version);
         if (verdict != recordload::Verdict::load) FailStore(recordload::VerdictFailure(verdict));
         CDBStream stream(*record.data, RecordSize(record));
@@ -203,15 +310,16 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
           object->SetResState(kResStateChanged, true);
           SetChanged(true);
         }
-        CDBObject* existing = nullptr;
-        if (checkDuplicates) {
-          existing = object->HasStringID() ? list->FindObjectByID(static_cast<const char*>(object->GetStringID()))
-                                           : list->FindObjectByID(object->GetDBElementID());
-        }
-        if (existing)
-          existing->HandInResignation(object);
-        else
+        long at = 0;
+        CDBObject* existing = index ? index->Find(object, &at) : nullptr;
+        if (existing) {
+          index->Forget(existing);
+          ReplaceObject(list, existing, object, at);
+          index->Add(object, at);
+        } else {
           list->Append(object);
+          if (index) index->Add(object, list->GetNumItems());
+        }
         ForgetRecord(&record);
       } catch (const CException& e) {
         const short code = e.Code();
@@ -227,6 +335,8 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
               ListMessage(kSharedFileMessageList, kDamagedQuestion, typeName, static_cast<const char*>(GetFileName()));
           answer = ConfirmMessage(question, kOKContinue) ? keep : stop;
           damagedRecordsKept = answer == keep;
+          // The question let the file go: the index may have changed.
+          lostPlace = true;
         }
         ++damaged;
         SetChanged(true);
@@ -259,8 +369,10 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
         ForgetRecord(&record);
       }
     }
+    LetGo(this, took);
   } catch (const CException&) {
     gConvertMultiDoc = nullptr;
+    LetGoAfterFailure(this, took);
     throw;
   }
   gConvertMultiDoc = nullptr;

@@ -467,7 +467,9 @@ short CMultiUserDoc::UpdateObject(CDBResObject** objectRef, CObjectList* list, b
   if (code == kSaveChangedElsewhere) {
     if (fresh != object) {
       fresh->SetResID(id);
-      object->HandInResignation(fresh);
+      // The list holds the fresh object whether or not it hears of the
+      // resignation.
+      ReplaceObject(list, object, fresh);
     }
     ChangedObject(fresh);
     *objectRef = fresh;

@@ -6,6 +6,8 @@
 
 #include "store/documents/CMultiUserDoc.h"
 
+class CDBObject;
+
 namespace multidoc {
 
 // Takes the file for an operation (1 read, 3 write); true when it was not
@@ -26,6 +28,12 @@ void CommitChanges(CMultiUserDoc* doc);
 // answer is the hold to take again afterwards (0 none, 1 read, 3 write).
 signed char LetGoForQuestion(CMultiUserDoc* doc);
 void TakeBackAfterQuestion(CMultiUserDoc* doc, signed char permission);
+
+// Puts `successor` in `old`'s place in the list, whether or not the list
+// depends on its objects, then lets `old` resign in its favour (which
+// deletes it). `index` is old's 1-based place when the caller knows it, else
+// 0; when `old` is not in the list it only resigns.
+void ReplaceObject(CObjectList* list, CDBObject* old, CDBObject* successor, long index = 0);
 
 // The big-endian u32 at `offset` of the record's data, or `otherwise` when
 // the data is shorter.

@@ -351,3 +351,89 @@ TEST_F(MultiUserHistoryTest, AReloadedListReplacesChangedObjectsDropsGoneOnesAnd
                                              "shown, deleted elsewhere@14 obsolete", "not saved yet@22",
                                              "taken@21", "theirs at 20@20", "added elsewhere@15"}));
 }
+
+namespace {
+
+std::vector<std::string> ListContents(CObjectList& list) {
+  std::vector<std::string> out;
+  for (long i = 1; i <= list.GetNumItems(); ++i) {
+    auto* r = static_cast<CDBResObject*>(list.NthItem(i));
+    out.push_back((r->HasStringID() ? std::string(static_cast<const char*>(r->GetStringID())) + " " : std::string()) + static_cast<const char*>(r->GetName()) + "@" +
+                  std::to_string(r->GetResID()));
+  }
+  return out;
+}
+
+// The lists of HistDoc do not depend on their objects, so they hear nothing
+// of an object's resignation: a replaced object must be replaced in the list
+// itself, or the list keeps a pointer to a deleted object.
+TEST_F(MultiUserHistoryTest, AnotherProgramsChangeReplacesTheObjectInAListThatDoesNotDependOnIt) {
+  auto writer = Doc();
+  auto reader = Doc();
+  std::unique_ptr<Part> a(NewPart("A-1", 0x01000002, "Bolt"));
+  std::unique_ptr<Part> b(NewPart("B-1", 0x01000003, "Nut"));
+  writer->Write(a.get(), kHappenAdded);
+  writer->Write(b.get(), kHappenAdded);
+  reader->CheckSharedObjects();
+  ASSERT_EQ(ListContents(reader->parts), (std::vector<std::string>{"A-1 Bolt@16777218", "B-1 Nut@16777219"}));
+
+  // Through the history.
+  a->SetName("Bolt M6");
+  a->SetResTimeStamp(200);
+  writer->Write(a.get(), kHappenChanged);
+  reader->CheckSharedObjects();
+  EXPECT_EQ(ListContents(reader->parts), (std::vector<std::string>{"A-1 Bolt M6@16777218", "B-1 Nut@16777219"}));
+  EXPECT_EQ(static_cast<Part*>(reader->parts.NthItem(1))->GetResTimeStamp(), 200u);
+
+  // Directly: the answer is the object the list now holds.
+  b->SetName("Nut M6");
+  b->SetResTimeStamp(300);
+  writer->Write(b.get(), kHappenChanged);
+  CDBResObject* current = reader->PartNamed("B-1");
+  EXPECT_EQ(reader->UpdateObject(&current, &reader->parts, false), kSaveOK);
+  ASSERT_EQ(reader->parts.GetNumItems(), 2);
+  EXPECT_EQ(current, reader->parts.NthItem(2));
+  EXPECT_EQ(ListContents(reader->parts), (std::vector<std::string>{"A-1 Bolt M6@16777218", "B-1 Nut M6@16777219"}));
+}
+
+// A whole-file reload loads each record once, in index order; a record of
+// a string id or element id already listed takes that object's place, in
+// a list that does not depend on its objects too.
+TEST_F(MultiUserHistoryTest, LoadedRecordsTakeThePlaceOfListedObjectsWithTheirIDs) {
+  auto writer = Doc();
+  std::unique_ptr<Part> first(NewPart("A-1", 0x01000002, "first"));
+  std::unique_ptr<Part> other(NewPart("B-1", 0x01000003, "other"));
+  std::unique_ptr<Part> second(NewPart("A-1", 0x01000004, "second"));
+  for (Part* p : {first.get(), other.get(), second.get()}) writer->Write(p, kHappenAdded);
+
+  // Two records of one string id: the later in index order is the one kept.
+  auto reader = Doc();
+  reader->LoadChangedObjects();
+  EXPECT_EQ(ListContents(reader->parts), (std::vector<std::string>{"A-1 second@16777220", "B-1 other@16777219"}));
+
+  // Objects listed before the load: by string id, and by element id for a
+  // class without string ids; each replaced where it stands.
+  for (long id : {0x0100000A, 0x0100000B}) {
+    Note n;
+    n.SetResID(id);
+    n.SetResTimeStamp(100);
+    n.SetName(id == 0x0100000A ? "theirs" : "new");
+    writer->Write(&n, kHappenAdded);
+  }
+  auto doc = Doc();
+  auto* mineA = NewPart("A-1", 0x01000002, "mine");
+  doc->parts.Append(NewPart("C-1", 0x01000009, "untouched"));
+  doc->parts.Append(mineA);
+  auto* mine10 = new Note;
+  mine10->SetResID(0x0100000A);
+  mine10->SetName("mine");
+  doc->notes.Append(mine10);
+  doc->AppendRecords(&doc->parts, new Part, true, true);
+  doc->AppendRecords(&doc->notes, new Note, true, true);
+  EXPECT_FALSE(doc->FileHeld());
+  EXPECT_EQ(ListContents(doc->parts),
+            (std::vector<std::string>{"C-1 untouched@16777225", "A-1 second@16777220", "B-1 other@16777219"}));
+  EXPECT_EQ(ListContents(doc->notes), (std::vector<std::string>{"theirs@16777226", "new@16777227"}));
+}
+
+}  // namespace
