@@ -91,6 +91,20 @@ TEST_F(PresetListsTest, TwoProgramsChangingOneListKeepBothChanges) {
   EXPECT_EQ(Stored(*b, 1001), (std::vector<std::string>{"Alpha", "Bravo"}));
 }
 
+TEST_F(PresetListsTest, TheTitleListIsMadeOnceFromItsTexts) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/presets.json"), plat::noErr);
+  auto a = Props(true);
+  auto b = Props(false);
+  CPresetLists la(a.get()), lb(b.get());
+  // Up to the first empty text, sorted by bytes.
+  const std::vector<std::string> titles = {"Dr", "Mr", "Mrs", "Ms", "Prof"};
+  EXPECT_EQ(la.GetPresetFieldRec(kTitlePresetList)->Entries(), titles);
+  la.AddPresetField(kTitlePresetList, "Rev");
+  // The other program reads the list the first one made, not a new one.
+  EXPECT_EQ(lb.GetPresetFieldRec(kTitlePresetList)->Entries().size(), titles.size() + 1);
+  EXPECT_TRUE(lb.GetPresetFieldRec(1001)->Entries().empty()) << "other lists start empty";
+}
+
 TEST_F(PresetListsTest, CorrectingATypedText) {
   ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/fields.json"), plat::noErr);
   struct Case {
