@@ -1,0 +1,60 @@
+#include "store/documents/CLogList.h"
+
+#include "store/documents/CLogRecord.h"
+#include "store/documents/PropsIds.h"
+#include "store/stream/CDBStream.h"
+
+namespace {
+
+CDBObject* MakeLogRecord(unsigned short tag, long) { return tag == kTagLogRecord ? new CLogRecord : nullptr; }
+CDBObject* MakeLogList(unsigned short tag, long) { return tag == kTagLogList ? new CLogList : nullptr; }
+
+CObjectList* NewRecordList() {
+  auto* list = new CObjectList(true, false, false, false);
+  list->SetMasterProc(MakeLogRecord);
+  return list;
+}
+
+}  // namespace
+
+CObjectList* NewLogListList() {
+  auto* list = new CObjectList(true, false, false, false);
+  list->SetMasterProc(MakeLogList);
+  return list;
+}
+
+CLogList::CLogList()
+    : CDBResObject(kTagLogList, kAEClassNone, kRecLogArchive, false, false), records(NewRecordList()) {}
+
+CLogList::CLogList(const CLogList& other)
+    : CDBResObject(other), archiveNumber(other.archiveNumber), records(NewRecordList()) {
+  for (long i = 1; i <= other.records->GetNumItems(); ++i) records->Append(other.records->NthItem(i)->Copy());
+}
+
+CLogList::~CLogList() = default;
+
+void* CLogList::GetBasedOn(short classId) {
+  return classId == kClassCLogList ? this : CDBResObject::GetBasedOn(classId);
+}
+
+CLogList* CLogList::Copy() { return new CLogList(*this); }
+
+CLogRecord* CLogList::NthRecord(long n) {
+  return static_cast<CLogRecord*>(records->NthItem(n)->GetBasedOn(kClassCLogRecord));
+}
+
+void CLogList::InsertNewest(CLogRecord* record) { records->InsertAt(record, 1); }
+
+void CLogList::StoreDB(CDBStream* stream) {
+  CDBResObject::StoreDB(stream);
+  stream->StoreLong(archiveNumber);
+  records->StoreDB(stream);
+}
+
+void CLogList::LoadDB(CDBStream* stream) {
+  CDBResObject::LoadDB(stream);
+  long number = 0;
+  stream->LoadLong(&number);
+  records->LoadDB(stream);
+  archiveNumber = number;
+}
