@@ -212,7 +212,7 @@ bool GetFolder(plat::FSSpec* spec) {
   plat::FSSpec chosen;
   if (!GetReplySpec(result, &reply, &chosen, false)) return false;
   if (chosen.name[0] == 0) {
-    // Named by its own folder id: make the specification name the folder.
+    // Named by its own folder id: make the FSSpec name the folder.
     Str255 name = {};
     if (!GetFolderName(chosen.vRefNum, chosen.parID, name)) FailOSErr(plat::fnfErr);
     plat::SInt32 parent = 0;

@@ -3,6 +3,6 @@
 
 #include "platform/types.h"
 
-// The choose-folder dialog; true with the specification naming the folder
+// The choose-folder dialog; true with the FSSpec naming the folder
 // itself (its name and its parent's id), false on cancel.
 bool GetFolder(plat::FSSpec* spec);

@@ -24,6 +24,7 @@
 #include "store/objects/ObjectTypeNames.h"
 #include "store/recordfile/CRecordFile.h"
 #include "store/recordfile/RecordFailure.h"
+#include "tests/platform/resources/ForkBytes.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "util/dates/DateTime.h"
@@ -207,42 +208,14 @@ struct ForkResource {
   std::string data;
 };
 
-inline std::string U16(unsigned v) { return std::string{char(v >> 8), char(v)}; }
-inline std::string U32(unsigned long v) { return U16(unsigned(v >> 16)) + U16(unsigned(v & 0xFFFF)); }
+using forkbytes::AppleDouble;
+using forkbytes::U16;
+using forkbytes::U32;
 
 inline std::string ResourceFork(const std::vector<ForkResource>& list) {
-  std::string data, refs, typeList;
-  std::vector<std::pair<OSType, std::vector<std::string>>> types;
-  for (const ForkResource& r : list) {
-    std::string ref = U16(unsigned(r.id) & 0xFFFF) + U16(0xFFFF) + '\0' + U32(data.size()).substr(1) + U32(0);
-    data += U32(r.data.size()) + r.data;
-    if (types.empty() || types.back().first != r.type) types.push_back({r.type, {}});
-    types.back().second.push_back(ref);
-  }
-  const std::size_t typeListSize = 2 + types.size() * 8;
-  typeList = U16(unsigned(types.size() - 1));
-  std::size_t refAt = typeListSize;
-  for (auto& [type, entries] : types) {
-    typeList += U32(type) + U16(unsigned(entries.size() - 1)) + U16(unsigned(refAt));
-    for (auto& e : entries) refs += e;
-    refAt += entries.size() * 12;
-  }
-  const std::size_t typeListOffset = 28;
-  const std::size_t nameListOffset = typeListOffset + typeList.size() + refs.size();
-  std::string map = std::string(24, '\0') + U16(unsigned(typeListOffset)) + U16(unsigned(nameListOffset)) + typeList +
-                    refs;
-  const std::size_t dataOffset = 256;
-  std::string fork = U32(dataOffset) + U32(dataOffset + data.size()) + U32(data.size()) + U32(map.size());
-  fork.resize(dataOffset, '\0');
-  return fork + data + map;
-}
-
-inline std::string AppleDouble(const std::string& fork) {
-  std::string s = U32(0x00051607) + U32(0x00020000) + std::string(16, '\0') + U16(2);
-  const std::size_t first = 26 + 24;
-  s += U32(9) + U32(first) + U32(32);
-  s += U32(2) + U32(first + 32) + U32(fork.size());
-  return s + std::string(32, '\0') + fork;
+  std::vector<forkbytes::Res> resources;
+  for (const ForkResource& r : list) resources.push_back({r.type, r.id, "", r.data});
+  return forkbytes::Fork(resources);
 }
 
 inline std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
