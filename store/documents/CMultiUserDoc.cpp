@@ -67,14 +67,6 @@ CRecordFile* Need(const std::shared_ptr<CRecordFile>& records) {
   return records.get();
 }
 
-std::string PathOf(CFile* file) {
-  plat::FSSpec spec;
-  file->GetFSSpec(&spec);
-  std::filesystem::path path;
-  FailOSErr(plat::FSSpecToPath(spec, &path));
-  return path.string();
-}
-
 bool SameFile(CFile* a, CFile* b) {
   if (!a || !b) return false;
   plat::FSSpec sa, sb;
@@ -94,6 +86,14 @@ unsigned long NowSeconds() { return static_cast<unsigned long>(static_cast<plat:
 // ---- Holding the file for an operation.
 
 namespace multidoc {
+
+std::string PathOf(CFile* file) {
+  plat::FSSpec spec;
+  file->GetFSSpec(&spec);
+  std::filesystem::path path;
+  FailOSErr(plat::FSSpecToPath(spec, &path));
+  return path.string();
+}
 
 bool TakeFile(CMultiUserDoc* doc, signed char permission) {
   const bool took = !doc->FileHeld();

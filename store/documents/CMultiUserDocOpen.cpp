@@ -44,14 +44,6 @@ constexpr short kUpdatingMessage = 7;
 constexpr OSType kCustomerHeaderType = FourCC("cHed");
 constexpr OSType kAddressType = FourCC("aDOb");
 
-std::string PathOf(CFile* file) {
-  plat::FSSpec spec;
-  file->GetFSSpec(&spec);
-  std::filesystem::path path;
-  FailOSErr(plat::FSSpecToPath(spec, &path));
-  return path.string();
-}
-
 // Makes sure the document holds the file for writing.
 void HoldForWriting(CMultiUserDoc* doc) {
   if (!doc->GetOpenedForWriting()) doc->OpenSharedFile(plat::fsRdWrPerm);

@@ -4,11 +4,16 @@
 // each change so that a record and its happening become visible together,
 // and let go before any question is asked. For the document's own files.
 
+#include <string>
+
 #include "store/documents/CMultiUserDoc.h"
 
 class CDBObject;
 
 namespace multidoc {
+
+// The file's path on this machine.
+std::string PathOf(CFile* file);
 
 // Takes the file for an operation (1 read, 3 write); true when it was not
 // held before, so the operation lets it go at the end. A write on a file
