@@ -50,7 +50,9 @@ CDBObject* MakePriceType(unsigned short tag, long) { return tag == kTagPriceType
 
 class TestPricePrefs : public CPricePrefsBase {
  public:
-  TestPricePrefs() { types.SetMasterProc(MakePriceType); }
+  TestPricePrefs() {
+    for (CObjectList* list : {&types, &taxes, &currencies}) list->SetMasterProc(MakePriceType);
+  }
   long GetLastInvoiceNum() override { return lastInvoice; }
   void SetLastInvoiceNum(long n) override { lastInvoice = n; }
   long GetLastQuoteNum() override { return lastQuote; }
@@ -63,6 +65,18 @@ class TestPricePrefs : public CPricePrefsBase {
     type->SetName("Retail");
     type->id = 1;
     types.Append(type);
+  }
+  CDBObject* FindCurrency(const char* code) override {
+    for (long i = 1; i <= currencies.GetNumItems(); ++i)
+      if (std::string(static_cast<const char*>(static_cast<TestPriceType*>(currencies.NthItem(i))->GetName())) == code)
+        return currencies.NthItem(i);
+    return nullptr;
+  }
+  CDBObject* AddCurrency(const char* code) override {
+    auto* currency = new TestPriceType;
+    currency->SetName(code);
+    currencies.Append(currency);
+    return currency;
   }
   void StoreDB(CDBStream* s) override {
     CDBResObject::StoreDB(s);
@@ -612,4 +626,52 @@ TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
   b->Users()->SetLocalUser(0);
   EXPECT_FALSE(b->DeliverMail(&shown)) << "without a local user nothing is read";
   SetSentMessageMaker({});
+}
+
+namespace {
+class Listener : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
+  std::vector<long> reasons;
+};
+}  // namespace
+
+TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
+  int severalTaxes = 0;
+  SetSeveralTaxesSetter([&] { ++severalTaxes; });
+  {
+    auto a = NewProps("props");
+    EXPECT_EQ(Prices(*a)->CountPriceTypes(), 0);
+  }
+  auto a = OpenProps("props");
+  EXPECT_EQ(Prices(*a)->CountPriceTypes(), 1) << "default price preferences when there is no price type";
+  EXPECT_EQ(severalTaxes, 0) << "no taxes";
+  Listener listener;
+  listener.DependUpon(a.get());
+
+  EXPECT_TRUE(a->ContainsCurrencyCode(""));
+  EXPECT_FALSE(a->ContainsCurrencyCode("EUR"));
+  EXPECT_EQ(a->GetCurrencyByCode(""), nullptr);
+  CDBObject* euro = a->GetCurrencyByCode("EUR");
+  ASSERT_NE(euro, nullptr);
+  EXPECT_EQ(a->GetCurrencyByCode("EUR"), euro) << "made once";
+  EXPECT_TRUE(a->ContainsCurrencyCode("EUR"));
+  EXPECT_TRUE(a->GetPricePrefs()->GetResState(kResStateChanged));
+  EXPECT_NE(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 0) << "changes are told";
+
+  // Two taxes in the file: the flag is set when opened.
+  Prices(*a)->taxes.Append(new TestPriceType);
+  Prices(*a)->taxes.Append(new TestPriceType);
+  // Closing saves and keeps the document open.
+  EXPECT_TRUE(a->Close(false));
+  EXPECT_FALSE(a->GetPricePrefs()->GetResState(kResStateChanged));
+  EXPECT_TRUE(a->ContainsCurrencyCode("EUR")) << "the document is still there";
+  listener.CancelDependency(a.get());
+
+  auto b = OpenProps("props");
+  EXPECT_TRUE(b->ContainsCurrencyCode("EUR")) << "saved with the price preferences";
+  EXPECT_EQ(severalTaxes, 1);
+  auto c = OpenProps("props");
+  EXPECT_EQ(severalTaxes, 2) << "set at every opening of a file with several taxes";
+  SetSeveralTaxesSetter({});
 }
