@@ -42,6 +42,9 @@ SeveralTaxesSetter& TaxesSetter() {
   return setter;
 }
 
+HelpOpener gHelpOpener;
+PropEditor gPropEditor;
+
 bool gVersionAsked = false;
 bool gVersionAnswer = false;
 
@@ -52,6 +55,7 @@ constexpr short kSystemLabelCount = 7;
 constexpr short kNoLabelList = 128;
 constexpr short kNoLabelIndex = 5;
 constexpr short kLabelNameList = 2081;  // the system's label names
+constexpr long kCmdHelp = 1998;
 constexpr long kCmdNewProperty = 2000;
 constexpr long kCmdNotHere = 2073;
 constexpr short kPropertyKind = 24;
@@ -68,6 +72,11 @@ void SetPricePrefsMaker(PricePrefsMaker maker) { Maker() = std::move(maker); }
 CPricePrefsBase* MakePricePrefs() {
   if (!Maker()) FailStore(kErrUnknownTagLoading);
   return Maker()();
+}
+
+void SetPropsCommandHooks(HelpOpener help, PropEditor editor) {
+  gHelpOpener = std::move(help);
+  gPropEditor = std::move(editor);
 }
 
 void SetSeveralTaxesSetter(SeveralTaxesSetter setter) { TaxesSetter() = std::move(setter); }
@@ -206,8 +215,15 @@ void CPropsDoc::UpdateMenus() {
 }
 
 void CPropsDoc::DoCommand(long command) {
+  if (command == kCmdHelp) {
+    if (gHelpOpener) gHelpOpener(156, 5, 0);
+    return;
+  }
   if (command == kCmdNewProperty) {
-    // The properties window, which edits new definitions, is not built yet.
+    std::unique_ptr<CCustPropBase> prop(MakeCustProp());
+    if (!prop || !gPropEditor) return;
+    prop->SetPropType(1);
+    gPropEditor(prop.release());
     return;
   }
   CMultiUserDoc::DoCommand(command);

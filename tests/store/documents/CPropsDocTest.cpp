@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/menus/CBartender.h"
 #include "store/documents/CFilePrivUsers.h"
 #include "store/documents/CLabelColour.h"
 #include "store/documents/CUser.h"
@@ -500,7 +501,9 @@ class TestUserPrefs : public CUserPrefsBase {
 };
 class TestCustProp : public CCustPropBase {
  public:
-  short GetPropType() override { return 4; }
+  short GetPropType() override { return type; }
+  void SetPropType(short t) override { type = t; }
+  short type = 4;
 };
 }  // namespace
 
@@ -674,4 +677,39 @@ TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   auto c = OpenProps("props");
   EXPECT_EQ(severalTaxes, 2) << "set at every opening of a file with several taxes";
   SetSeveralTaxesSetter({});
+}
+
+namespace {
+class MenuRecorder : public CBartender {
+ public:
+  MenuRecorder() : CBartender(0) {}
+  void EnableCmd(long command) override { enabled.insert(command); }
+  void DisableCmd(long command) override { disabled.insert(command); }
+  std::set<long> enabled, disabled;
+};
+}  // namespace
+
+TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
+  MenuRecorder bar;
+  CBartender* saved = gBartender;
+  gBartender = &bar;
+  OwnPropsDoc doc;
+  doc.UpdateMenus();
+  gBartender = saved;
+  EXPECT_TRUE(bar.enabled.count(2000)) << "New Property";
+  EXPECT_TRUE(bar.disabled.count(2073));
+
+  std::vector<short> help;
+  short editedType = 0;
+  SetCustPropMaker([] { return new TestCustProp; });
+  SetPropsCommandHooks([&](short a, short b, short c) { help = {a, b, c}; },
+                       [&](CCustPropBase* p) {
+                         editedType = p->GetPropType();
+                         delete p;
+                       });
+  doc.DoCommand(1998);
+  EXPECT_EQ(help, (std::vector<short>{156, 5, 0}));
+  doc.DoCommand(2000);
+  EXPECT_EQ(editedType, 1) << "a yes/no property is made and edited";
+  SetPropsCommandHooks({}, {});
 }
