@@ -457,6 +457,12 @@ void CPropsDoc::SendMessage(CSentMessageBase* message, unsigned long user) {
 bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   const unsigned long local = users->GetLocalUser();
   if (local == 0) return false;
+  if (refreshedUser != local) {
+    // The first look at the mailbox tells the office this user is here,
+    // under the name of this user's preferences.
+    if (userPrefs) users->RefreshUser(local, userPrefs->GetUserName());
+    refreshedUser = local;
+  }
   CMailbox mailbox(local);
   if (!Read1Object(&mailbox) || mailbox.Messages()->IsEmpty()) return false;
   auto* first = static_cast<CSentMessageBase*>(mailbox.Messages()->NthItem(1));

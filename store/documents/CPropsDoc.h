@@ -109,6 +109,8 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   // Delivers the oldest message of the local user's mailbox, then takes it
   // out of the mailbox as it is in the file now; a failed delivery leaves it
   // there. Answers whether one was delivered; nothing without a local user.
+  // The first call refreshes the local user's record with the name of the
+  // user's preferences.
   bool DeliverMail(MailDelivery* delivery);
 
   bool IsAdministrator() { return privileges->IsAdministrator(); }
@@ -135,4 +137,5 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   unsigned long attrSet = 0;
   unsigned long attrCleared = 0;
   bool labelsChanged = false;
+  unsigned long refreshedUser = 0;  // whose record mail delivery refreshed
 };

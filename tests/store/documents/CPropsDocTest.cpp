@@ -631,6 +631,23 @@ TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
   SetSentMessageMaker({});
 }
 
+TEST_F(PropsDocTest, TheFirstLookAtTheMailboxRefreshesTheUser) {
+  SetUserPrefsMaker([] { return new TestUserPrefs; });
+  auto a = NewProps("props");
+  auto b = OpenProps("props");
+  Shown shown;
+  b->Users()->SetLocalUser(0);
+  EXPECT_FALSE(b->DeliverMail(&shown));
+  EXPECT_EQ(b->Users()->GetUserBySN(0), nullptr) << "no local user, nothing refreshed";
+  b->Users()->SetLocalUser(6);
+  EXPECT_FALSE(b->DeliverMail(&shown));
+  CUser* me = b->Users()->GetUserBySN(6);
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(S(me->GetName()), "Me");
+  auto c = OpenProps("props");
+  ASSERT_NE(c->Users()->GetUserBySN(6), nullptr) << "written to the file";
+}
+
 namespace {
 class Listener : public CCollaborator {
  public:
