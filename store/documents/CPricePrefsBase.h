@@ -28,7 +28,16 @@ class CPricePrefsBase : public CDBResObject {
   virtual long CountOfficeTaxes() = 0;
   // The default price preferences: one price type and a default tax group.
   virtual void MakeDefaults() = 0;
+  // The currency with that code, or null.
+  virtual CDBObject* FindCurrency(const char* code) = 0;
+  // Appends a new currency of the current locale with that code.
+  virtual CDBObject* AddCurrency(const char* code) = 0;
 };
+
+// Sets the locale's several-taxes flag; the preferences layer registers it.
+// The properties file only ever sets it, never clears it.
+using SeveralTaxesSetter = std::function<void()>;
+void SetSeveralTaxesSetter(SeveralTaxesSetter setter);
 
 using PricePrefsMaker = std::function<CPricePrefsBase*()>;
 void SetPricePrefsMaker(PricePrefsMaker maker);

@@ -6,6 +6,8 @@
 
 #include "framework/core/CException.h"
 #include "framework/core/ErrorAlert.h"
+#include "framework/menus/CBartenderQ.h"
+#include "framework/app/WindowLayer.h"
 #include "platform/draw/Icons.h"
 #include "platform/resources/Resources.h"
 #include "store/documents/CFilePrivUsers.h"
@@ -35,6 +37,14 @@ CustPropMaker& PropMaker() {
 
 CDBObject* MakePropObject(unsigned short tag, long) { return tag == kTagCustProp ? MakeCustProp() : nullptr; }
 
+SeveralTaxesSetter& TaxesSetter() {
+  static SeveralTaxesSetter setter;
+  return setter;
+}
+
+HelpOpener gHelpOpener;
+PropEditor gPropEditor;
+
 bool gVersionAsked = false;
 bool gVersionAnswer = false;
 
@@ -45,6 +55,13 @@ constexpr short kSystemLabelCount = 7;
 constexpr short kNoLabelList = 128;
 constexpr short kNoLabelIndex = 5;
 constexpr short kLabelNameList = 2081;  // the system's label names
+constexpr long kCmdHelp = 1998;
+constexpr long kCmdNewProperty = 2000;
+constexpr long kCmdNotHere = 2073;
+constexpr short kPropertyKind = 24;
+constexpr long kReasonPropsChanged = 2051;
+// Older files hold price preferences in a form saved again when opened.
+constexpr long kPricePrefsResavedBelow = 48;
 // However many customers hold numbers, the search for a free one ends.
 constexpr long kMaxNumberTries = 1000000;
 
@@ -56,6 +73,13 @@ CPricePrefsBase* MakePricePrefs() {
   if (!Maker()) FailStore(kErrUnknownTagLoading);
   return Maker()();
 }
+
+void SetPropsCommandHooks(HelpOpener help, PropEditor editor) {
+  gHelpOpener = std::move(help);
+  gPropEditor = std::move(editor);
+}
+
+void SetSeveralTaxesSetter(SeveralTaxesSetter setter) { TaxesSetter() = std::move(setter); }
 
 void SetUserPrefsMaker(UserPrefsMaker maker) { PrefsMaker() = std::move(maker); }
 void SetCustPropMaker(CustPropMaker maker) { PropMaker() = std::move(maker); }
@@ -125,17 +149,14 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   Read1Object(privileges->GetPrivList());
   if (pricePrefs) {
     Read1Object(pricePrefs.get());
-    if (pricePrefs->CountPriceTypes() == 0) {
-      pricePrefs->MakeDefaults();
-      pricePrefs->SetResState(kResStateChanged, true);
-      SetChanged(true);
-    }
+    if (pricePrefs->CountOfficeTaxes() >= 2 && TaxesSetter()) TaxesSetter()();
+    if (pricePrefs->CountPriceTypes() == 0) NewPricePrefs();
+    if (GetFileVersion() < kPricePrefsResavedBelow) pricePrefs->SetResState(kResStateChanged, true);
   }
   users->SortUsers();
   if (GetLabelColours()->IsEmpty()) MakeSystemLabels();
   try {
-    if (pricePrefs && pricePrefs->GetResState(kResStateChanged))
-      UpdateRecord(pricePrefs.get(), [] { return true; });
+    if (pricePrefs && pricePrefs->GetResState(kResStateChanged)) WritePricePrefs();
     if (defaults->GetResState(kResStateChanged)) UpdateRecord(defaults.get(), [] { return true; });
     UpdateUsers([] {});
   } catch (const CException&) {
@@ -159,9 +180,106 @@ CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long id) {
   }
 }
 
+namespace {
+bool IsCustProp(CDBResObject* object) { return dynamic_cast<CCustPropBase*>(object) != nullptr; }
+}  // namespace
+
 void CPropsDoc::ChangedObject(CDBResObject* object) {
   CMultiUserDoc::ChangedObject(object);
   if (object && object->GetBasedOn(kClassCUser)) users->SortUsers();
+  if (IsCustProp(object)) BroadcastChange(kReasonPropsChanged, object);
+}
+
+void CPropsDoc::AppendObject(CDBResObject* object, CObjectList* list) {
+  CMultiUserDoc::AppendObject(object, list);
+  if (IsCustProp(object)) BroadcastChange(kReasonPropsChanged, object);
+}
+
+void CPropsDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
+  const bool prop = IsCustProp(object);
+  CMultiUserDoc::RemoveObject(object, list);
+  if (prop) BroadcastChange(kReasonPropsChanged, nullptr);
+}
+
+void CPropsDoc::SetChanged(bool changed) {
+  CMultiUserDoc::SetChanged(changed);
+  if (changed) BroadcastChange(kReasonPropsChanged, nullptr);
+}
+
+void CPropsDoc::UpdateMenus() {
+  CMultiUserDoc::UpdateMenus();
+  if (!gBartender) return;
+  gBartender->DisableCmd(kCmdNotHere);
+  gBartender->EnableCmd(kCmdNewProperty);
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kPropertyKind, 1, false);
+}
+
+void CPropsDoc::DoCommand(long command) {
+  if (command == kCmdHelp) {
+    if (gHelpOpener) gHelpOpener(156, 5, 0);
+    return;
+  }
+  if (command == kCmdNewProperty) {
+    std::unique_ptr<CCustPropBase> prop(MakeCustProp());
+    if (!prop || !gPropEditor) return;
+    prop->SetPropType(1);
+    gPropEditor(prop.release());
+    return;
+  }
+  CMultiUserDoc::DoCommand(command);
+}
+
+bool CPropsDoc::Close(bool) {
+  if (!SavePricePrefs()) return false;
+  if (GetChanged() && !DoSave()) return false;
+  if (CWindow* w = GetWindow()) {
+    SetWindow(nullptr);
+    TheWindowLayer().DisposeWindow(w);
+  }
+  return true;
+}
+
+CDBObject* CPropsDoc::GetCurrencyByCode(const char* code) {
+  if (!code || !*code || !pricePrefs) return nullptr;
+  if (CDBObject* known = pricePrefs->FindCurrency(code)) return known;
+  CDBObject* made = pricePrefs->AddCurrency(code);
+  pricePrefs->SetResState(kResStateChanged, true);
+  SetChanged(true);
+  return made;
+}
+
+bool CPropsDoc::ContainsCurrencyCode(const char* code) {
+  if (!code || !*code) return true;
+  return pricePrefs && pricePrefs->FindCurrency(code) != nullptr;
+}
+
+void CPropsDoc::NewPricePrefs() {
+  if (!pricePrefs) return;
+  pricePrefs->MakeDefaults();
+  pricePrefs->SetResState(kResStateChanged, true);
+  SetChanged(true);
+}
+
+void CPropsDoc::WritePricePrefs() {
+  // This user's price preferences go over the file's.
+  CDBStream mine(kStreamVersion);
+  pricePrefs->StoreDB(&mine);
+  UpdateRecord(pricePrefs.get(), [&] {
+    pricePrefs->LoadDB(&mine);
+    return true;
+  });
+}
+
+bool CPropsDoc::SavePricePrefs() {
+  if (!pricePrefs || !pricePrefs->GetResState(kResStateChanged)) return true;
+  try {
+    WritePricePrefs();
+  } catch (const CException& e) {
+    ReportFailure(e.Code(), e.message);
+    pricePrefs->SetResState(kResStateChanged, true);
+    return false;
+  }
+  return true;
 }
 
 CString CPropsDoc::GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice) {
@@ -339,6 +457,12 @@ void CPropsDoc::SendMessage(CSentMessageBase* message, unsigned long user) {
 bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   const unsigned long local = users->GetLocalUser();
   if (local == 0) return false;
+  if (refreshedUser != local) {
+    // The first look at the mailbox tells the office this user is here,
+    // under the name of this user's preferences.
+    if (userPrefs) users->RefreshUser(local, userPrefs->GetUserName());
+    refreshedUser = local;
+  }
   CMailbox mailbox(local);
   if (!Read1Object(&mailbox) || mailbox.Messages()->IsEmpty()) return false;
   auto* first = static_cast<CSentMessageBase*>(mailbox.Messages()->NthItem(1));

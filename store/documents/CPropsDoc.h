@@ -47,6 +47,16 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   // ignored).
   void OpenFSFile(plat::FSSpec* spec) override;
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+  void UpdateMenus() override;
+  void DoCommand(long command) override;
+  // Closes only the properties window; the document stays open until the
+  // program quits. A refused save refuses the close.
+  bool Close(bool quitting) override;
+  // Also tells the dependents that the properties changed.
+  void SetChanged(bool changed) override;
+  // Called while the document is open: the property list's changes show.
+  void AppendObject(CDBResObject* object, CObjectList* list) override;
+  void RemoveObject(CDBResObject* object, CObjectList* list) override;
   void ChangedObject(CDBResObject* object) override;
 
   // The next quote or invoice number as text, taken under the file's
@@ -55,6 +65,17 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CString GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice);
   // Gives the last invoice number back; answers whether it was the last.
   bool TrySetBackInvNum(const char* number);
+
+  // Null for an empty code; a code the price preferences do not know is
+  // added as a new currency, which is saved with them.
+  CDBObject* GetCurrencyByCode(const char* code);
+  // True for an empty code.
+  bool ContainsCurrencyCode(const char* code);
+  // The default price types and tax group, to be saved.
+  void NewPricePrefs();
+  // Writes the price preferences when this user changed them; a failure
+  // is reported and the change kept. Answers whether all is saved.
+  bool SavePricePrefs();
 
   // Whether every bit is set.
   bool GetPropAttr(unsigned long bits);
@@ -88,6 +109,8 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   // Delivers the oldest message of the local user's mailbox, then takes it
   // out of the mailbox as it is in the file now; a failed delivery leaves it
   // there. Answers whether one was delivered; nothing without a local user.
+  // The first call refreshes the local user's record with the name of the
+  // user's preferences.
   bool DeliverMail(MailDelivery* delivery);
 
   bool IsAdministrator() { return privileges->IsAdministrator(); }
@@ -102,6 +125,8 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
 
  private:
   long LabelIndex(long index);
+  // Writes the price preferences in memory over the file's; fails.
+  void WritePricePrefs();
 
   std::unique_ptr<CPropsUserList> users;
   std::unique_ptr<CPropsPrivileges> privileges;
@@ -112,4 +137,5 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   unsigned long attrSet = 0;
   unsigned long attrCleared = 0;
   bool labelsChanged = false;
+  unsigned long refreshedUser = 0;  // whose record mail delivery refreshed
 };

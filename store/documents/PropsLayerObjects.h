@@ -31,7 +31,14 @@ class CCustPropBase : public CDBResObject {
   CCustPropBase() : CDBResObject(kTagCustProp, FourCC("crpP"), kRecCustProp, true, true) {}
   // 1 yes/no, 2 number, 3 date and time, 4 text.
   virtual short GetPropType() = 0;
+  virtual void SetPropType(short type) = 0;
 };
+
+// The properties file's commands that open what higher layers build: the
+// help at a page, and the editor of a new property definition (taking it).
+using HelpOpener = std::function<void(short, short, short)>;
+using PropEditor = std::function<void(CCustPropBase*)>;
+void SetPropsCommandHooks(HelpOpener help, PropEditor editor);
 
 using UserPrefsMaker = std::function<CUserPrefsBase*()>;
 using CustPropMaker = std::function<CCustPropBase*()>;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/menus/CBartender.h"
 #include "store/documents/CFilePrivUsers.h"
 #include "store/documents/CLabelColour.h"
 #include "store/documents/CUser.h"
@@ -50,7 +51,9 @@ CDBObject* MakePriceType(unsigned short tag, long) { return tag == kTagPriceType
 
 class TestPricePrefs : public CPricePrefsBase {
  public:
-  TestPricePrefs() { types.SetMasterProc(MakePriceType); }
+  TestPricePrefs() {
+    for (CObjectList* list : {&types, &taxes, &currencies}) list->SetMasterProc(MakePriceType);
+  }
   long GetLastInvoiceNum() override { return lastInvoice; }
   void SetLastInvoiceNum(long n) override { lastInvoice = n; }
   long GetLastQuoteNum() override { return lastQuote; }
@@ -63,6 +66,18 @@ class TestPricePrefs : public CPricePrefsBase {
     type->SetName("Retail");
     type->id = 1;
     types.Append(type);
+  }
+  CDBObject* FindCurrency(const char* code) override {
+    for (long i = 1; i <= currencies.GetNumItems(); ++i)
+      if (std::string(static_cast<const char*>(static_cast<TestPriceType*>(currencies.NthItem(i))->GetName())) == code)
+        return currencies.NthItem(i);
+    return nullptr;
+  }
+  CDBObject* AddCurrency(const char* code) override {
+    auto* currency = new TestPriceType;
+    currency->SetName(code);
+    currencies.Append(currency);
+    return currency;
   }
   void StoreDB(CDBStream* s) override {
     CDBResObject::StoreDB(s);
@@ -486,7 +501,9 @@ class TestUserPrefs : public CUserPrefsBase {
 };
 class TestCustProp : public CCustPropBase {
  public:
-  short GetPropType() override { return 4; }
+  short GetPropType() override { return type; }
+  void SetPropType(short t) override { type = t; }
+  short type = 4;
 };
 }  // namespace
 
@@ -612,4 +629,104 @@ TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
   b->Users()->SetLocalUser(0);
   EXPECT_FALSE(b->DeliverMail(&shown)) << "without a local user nothing is read";
   SetSentMessageMaker({});
+}
+
+TEST_F(PropsDocTest, TheFirstLookAtTheMailboxRefreshesTheUser) {
+  SetUserPrefsMaker([] { return new TestUserPrefs; });
+  auto a = NewProps("props");
+  auto b = OpenProps("props");
+  Shown shown;
+  b->Users()->SetLocalUser(0);
+  EXPECT_FALSE(b->DeliverMail(&shown));
+  EXPECT_EQ(b->Users()->GetUserBySN(0), nullptr) << "no local user, nothing refreshed";
+  b->Users()->SetLocalUser(6);
+  EXPECT_FALSE(b->DeliverMail(&shown));
+  CUser* me = b->Users()->GetUserBySN(6);
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(S(me->GetName()), "Me");
+  auto c = OpenProps("props");
+  ASSERT_NE(c->Users()->GetUserBySN(6), nullptr) << "written to the file";
+}
+
+namespace {
+class Listener : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
+  std::vector<long> reasons;
+};
+}  // namespace
+
+TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
+  int severalTaxes = 0;
+  SetSeveralTaxesSetter([&] { ++severalTaxes; });
+  {
+    auto a = NewProps("props");
+    EXPECT_EQ(Prices(*a)->CountPriceTypes(), 0);
+  }
+  auto a = OpenProps("props");
+  EXPECT_EQ(Prices(*a)->CountPriceTypes(), 1) << "default price preferences when there is no price type";
+  EXPECT_EQ(severalTaxes, 0) << "no taxes";
+  Listener listener;
+  listener.DependUpon(a.get());
+
+  EXPECT_TRUE(a->ContainsCurrencyCode(""));
+  EXPECT_FALSE(a->ContainsCurrencyCode("EUR"));
+  EXPECT_EQ(a->GetCurrencyByCode(""), nullptr);
+  CDBObject* euro = a->GetCurrencyByCode("EUR");
+  ASSERT_NE(euro, nullptr);
+  EXPECT_EQ(a->GetCurrencyByCode("EUR"), euro) << "made once";
+  EXPECT_TRUE(a->ContainsCurrencyCode("EUR"));
+  EXPECT_TRUE(a->GetPricePrefs()->GetResState(kResStateChanged));
+  EXPECT_NE(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 0) << "changes are told";
+
+  // Two taxes in the file: the flag is set when opened.
+  Prices(*a)->taxes.Append(new TestPriceType);
+  Prices(*a)->taxes.Append(new TestPriceType);
+  // Closing saves and keeps the document open.
+  EXPECT_TRUE(a->Close(false));
+  EXPECT_FALSE(a->GetPricePrefs()->GetResState(kResStateChanged));
+  EXPECT_TRUE(a->ContainsCurrencyCode("EUR")) << "the document is still there";
+  listener.CancelDependency(a.get());
+
+  auto b = OpenProps("props");
+  EXPECT_TRUE(b->ContainsCurrencyCode("EUR")) << "saved with the price preferences";
+  EXPECT_EQ(severalTaxes, 1);
+  auto c = OpenProps("props");
+  EXPECT_EQ(severalTaxes, 2) << "set at every opening of a file with several taxes";
+  SetSeveralTaxesSetter({});
+}
+
+namespace {
+class MenuRecorder : public CBartender {
+ public:
+  MenuRecorder() : CBartender(0) {}
+  void EnableCmd(long command) override { enabled.insert(command); }
+  void DisableCmd(long command) override { disabled.insert(command); }
+  std::set<long> enabled, disabled;
+};
+}  // namespace
+
+TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
+  MenuRecorder bar;
+  CBartender* saved = gBartender;
+  gBartender = &bar;
+  OwnPropsDoc doc;
+  doc.UpdateMenus();
+  gBartender = saved;
+  EXPECT_TRUE(bar.enabled.count(2000)) << "New Property";
+  EXPECT_TRUE(bar.disabled.count(2073));
+
+  std::vector<short> help;
+  short editedType = 0;
+  SetCustPropMaker([] { return new TestCustProp; });
+  SetPropsCommandHooks([&](short a, short b, short c) { help = {a, b, c}; },
+                       [&](CCustPropBase* p) {
+                         editedType = p->GetPropType();
+                         delete p;
+                       });
+  doc.DoCommand(1998);
+  EXPECT_EQ(help, (std::vector<short>{156, 5, 0}));
+  doc.DoCommand(2000);
+  EXPECT_EQ(editedType, 1) << "a yes/no property is made and edited";
+  SetPropsCommandHooks({}, {});
 }
