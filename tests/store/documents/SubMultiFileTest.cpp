@@ -6,6 +6,8 @@
 
 #include "tests/store/documents/MultiUserDocFixture.h"
 
+#include "store/documents/HappeningHistory.h"
+
 using namespace mutest;
 
 namespace {
@@ -190,6 +192,38 @@ TEST_F(SubFileTest, AMissingSubFileRecordFailsWith37BackAtTheSubFileLevel) {
   EXPECT_EQ(FailureOf([&] { doc->GetSubFilesRecordOffset(); }), kErrRecordMissing);
   EXPECT_FALSE(doc->AtMasterLevel());
   doc->CloseSharedFile();
+}
+
+TEST_F(SubFileTest, ASaveIsAnnouncedInTheMastersHistoryUnlessContactsAreBeingImported) {
+  struct Case {
+    bool importing;
+    bool announced;
+  };
+  const Case cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.importing);
+    auto doc = OpenSub(kSubA);
+    const auto before = RecordBytes(history::kHistoryType, history::kHistoryID);
+    gImportingContacts = c.importing;
+    const bool saved = doc->DoSave();
+    gImportingContacts = false;
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(doc->AtMasterLevel());
+    EXPECT_EQ(doc->GetSubFileID(), kSubA);
+    const auto after = RecordBytes(history::kHistoryType, history::kHistoryID);
+    if (!c.announced) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_FALSE(after.empty());
+    history::Happening newest;
+    history::ReadHappening(after.data(), 0, long(after.size()), true, &newest);
+    EXPECT_EQ(newest.classTag, kTagCSubFileRec);
+    EXPECT_EQ(newest.id, kSubA);
+    EXPECT_FALSE(newest.hasStringID);
+    EXPECT_EQ(newest.stringID, "");
+    EXPECT_EQ(newest.action, history::kActionChanged);
+  }
 }
 
 }  // namespace
