@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -264,6 +265,26 @@ void CSubMultiFile::WithRoom(Write write, long needed) {
   // A write that finds no room discards what the level has pending: commit
   // that first, so that only this write is tried again.
   SettleLevel();
+  // Grow ahead when the write may not fit: a write that fails for room
+  // leaves the record layer's index to be read again, which is dearer.
+  LoadIndex();
+  if (const CRecordFile::IndexImage* index = records->Index()) {
+    long lastEnd = long(index->indexLength);
+    for (const RecordIndex& e : index->entries)
+      if (e.offset >= 0) lastEnd = std::max(lastEnd, long(e.offset + e.length));
+    const long slots = (long(index->indexLength) - long(kIndexHeaderSize)) / long(kIndexEntrySize);
+    const bool indexFull = slots <= long(index->entries.size());
+    long indexRoom = 0;
+    if (indexFull) {
+      // A longer index moves the blocks it then reaches behind the last one.
+      indexRoom = long(kIndexEntrySize) * (indexGrowth + 1);
+      const long newIndexEnd = long(index->indexLength) + indexRoom;
+      for (const RecordIndex& e : index->entries)
+        if (e.offset >= 0 && e.offset < newIndexEnd) indexRoom += e.length;
+    }
+    const long wanted = lastEnd + needed + fileSlack + indexRoom;
+    if (rangeLength >= 0 && wanted > rangeLength) SetFileLen(wanted + long(kIndexEntrySize) * (indexGrowth + 1));
+  }
   RecordStatus status = write();
   if (status.Ok()) return;
   if (status.OSError() != kDiskFullErr) FailRecordStatus(status);
@@ -343,11 +364,20 @@ void CSubMultiFile::CloseSharedFile() {
   const bool wroteSub = AtSubLevel() && FileHeld() && heldKind == LockKind::exclusive && baseOffset != 0;
   if (wroteSub && !suspendSubFileIndexWrite) SetSubFileModDate(0);
   CMultiUserDoc::CloseSharedFile();
-  // Other users may move the sub-file's record: the next use finds it again.
-  if (!FileHeld()) {
-    if (!atMasterLevel && baseOffset != 0) SetBaseOffset(0, -1);
-    savedBaseOffset = 0;
-    savedRangeLength = -1;
+}
+
+void CSubMultiFile::OpenSharedFile(signed char permission) {
+  const bool wasHeld = FileHeld();
+  CMultiUserDoc::OpenSharedFile(permission);
+  // Other users may have moved the sub-file's record since the last hold:
+  // every hold finds it afresh. The range stays set between holds, so that
+  // no call of the record layer reads the master's index as the sub-file's.
+  if (wasHeld || !FileHeld() || !AtSubLevel()) return;
+  try {
+    ResetSubIndex();
+  } catch (...) {
+    CloseSharedFile();
+    throw;
   }
 }
 

@@ -66,6 +66,7 @@ class CSubMultiFile : public CMultiUserDoc {
   void SetFileLen(long length) override;
   void AddRecord(ObjRecord* record) override;
   void UpdateRecord(ObjRecord* record) override;
+  void OpenSharedFile(signed char permission) override;
   void CloseSharedFile() override;
   unsigned long GetFileModDate() override;
   bool DoSave() override;

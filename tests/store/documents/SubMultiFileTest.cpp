@@ -144,7 +144,6 @@ TEST_F(SubFileTest, TheSubFileIsARangeOfTheMasterAndTheLevelsKeepTheirOwnState) 
   EXPECT_EQ(doc->GetLastHistoryCounter(), 9u);
   doc->SwitchToSubFile();
   doc->CloseSharedFile();
-  EXPECT_EQ(doc->GetBaseOffset(), 0) << "the record is found afresh on the next use";
 }
 
 TEST_F(SubFileTest, WritingTheSubFileStampsItsRecordAndLeavesTheMastersOtherRecordsAlone) {
@@ -182,16 +181,33 @@ TEST_F(SubFileTest, GrowingPastTheBytesBehindTheRecordMovesItAndTheBaseOffset) {
   EXPECT_EQ(Read("group", "a").number, 1);
   EXPECT_EQ(Read("group", "b").number, 2);
   EXPECT_TRUE(SubNamed(kSubB).empty());
+
+  // Saves that need more room than the sub-file has grow it on their own;
+  // the master's records and the other sub-file stay whole.
+  auto other = OpenSub(kSubB);
+  std::map<std::string, long> expected;
+  for (int n = 0; n < 60; ++n) {
+    const std::string id = "record-" + std::to_string(n);
+    ASSERT_EQ(other->AddSaveObject(other->AddNamed(id.c_str(), n)), kSaveOK) << n;
+    expected[id] = n;
+  }
+  EXPECT_GT(Place(kSubFileRecordType, kSubB).length, 814);
+  EXPECT_EQ(SubNamed(kSubB), expected);
+  EXPECT_EQ(SubNamed(kSubA), (std::map<std::string, long>{{"first", 1}}));
+  EXPECT_EQ(Read("group", "a").number, 1);
+  EXPECT_EQ(Read("group", "b").number, 2);
 }
 
 TEST_F(SubFileTest, AMissingSubFileRecordFailsWith37BackAtTheSubFileLevel) {
   auto doc = OpenSub(99);
-  doc->OpenSharedFile(plat::fsRdPerm);
-  EXPECT_EQ(FailureOf([&] { doc->LoadIndex(); }), kErrRecordMissing);
+  EXPECT_EQ(FailureOf([&] { doc->OpenSharedFile(plat::fsRdPerm); }), kErrRecordMissing);
   EXPECT_FALSE(doc->AtMasterLevel());
+  EXPECT_FALSE(doc->FileHeld()) << "a failed open lets the file go";
+  EXPECT_EQ(FailureOf([&] { doc->LoadIndex(); }), kErrRecordMissing);
   EXPECT_EQ(FailureOf([&] { doc->GetSubFilesRecordOffset(); }), kErrRecordMissing);
   EXPECT_FALSE(doc->AtMasterLevel());
-  doc->CloseSharedFile();
+  EXPECT_EQ(FailureOf([&] { doc->AddSaveObject(doc->AddNamed("lost", 1)); }), kErrRecordMissing);
+  EXPECT_EQ(Read("group", "lost").found, false) << "nothing lands in the master";
 }
 
 TEST_F(SubFileTest, ASaveIsAnnouncedInTheMastersHistoryUnlessContactsAreBeingImported) {
