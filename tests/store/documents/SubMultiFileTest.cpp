@@ -242,4 +242,25 @@ TEST_F(SubFileTest, ASaveIsAnnouncedInTheMastersHistoryUnlessContactsAreBeingImp
   }
 }
 
+TEST_F(SubFileTest, CompactingASubFileKeepsItsRecordsAndTheMastersWhole) {
+  const auto emptyBefore = RecordBytes(kSubFileRecordType, kSubB);
+  auto empty = OpenSub(kSubB);
+  empty->OpenSharedFile(plat::fsRdWrPerm);
+  EXPECT_EQ(FailureOf([&] { empty->CompactFile(); }), 0);
+  empty->CloseSharedFile();
+  EXPECT_EQ(SubNamed(kSubB).size(), 0u);
+  EXPECT_EQ(RecordBytes(kSubFileRecordType, kSubB).size(), emptyBefore.size());
+
+  auto doc = OpenSub(kSubA);
+  for (const char* id : {"p", "q", "r"}) ASSERT_EQ(doc->AddSaveObject(doc->AddNamed(id, 7)), kSaveOK);
+  NamedRecord* q = static_cast<NamedRecord*>(doc->named.FindObjectByID("q"));
+  ASSERT_TRUE(doc->DeleteObject(q, true));
+  doc->OpenSharedFile(plat::fsRdWrPerm);
+  EXPECT_EQ(FailureOf([&] { doc->CompactFile(); }), 0);
+  doc->CloseSharedFile();
+  EXPECT_EQ(SubNamed(kSubA), (std::map<std::string, long>{{"p", 7}, {"r", 7}}));
+  EXPECT_EQ(Read("group", "a").number, 1);
+  EXPECT_EQ(Read("group", "b").number, 2);
+}
+
 }  // namespace
