@@ -282,6 +282,7 @@ RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   loadedLength = -1;
   knownEnd = -1;
   if (rangeLength >= 0) {
+    if (rangeFixed && length > rangeLength) return RecordStatus::System(kDiskFullErr);
     // Inside another file the bytes behind the range are someone else's:
     // the file may grow to hold the range, never be cut.
     SInt64 end = 0;

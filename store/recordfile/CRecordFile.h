@@ -85,6 +85,9 @@ class CRecordFile {
   // then stay within that range, and the bytes behind it are never cut.
   void SetBaseOffset(plat::SInt32 offset, plat::SInt32 length = -1);
   plat::SInt32 BaseOffset() const { return baseOffset; }
+  // A range whose holder keeps other data behind it: growing past its
+  // length fails with kDiskFullErr, and the holder makes room itself.
+  void SetRangeFixed(bool fixed) { rangeFixed = fixed; }
   // The local user's number, put in the top byte of new record ids.
   void SetUserNumber(plat::UInt8 number) { userNumber = number; }
   void SetCompactionThreshold(plat::SInt16 percent) { compactionThreshold = percent; }
@@ -258,6 +261,7 @@ class CRecordFile {
   bool writable = false;
   plat::SInt32 baseOffset = 0;
   plat::SInt32 rangeLength = -1;  // -1: the range runs to the end of the file
+  bool rangeFixed = false;
   LockKind held = LockKind::none;
   plat::UInt32 lockWaitTicks = recfile::kDefaultLockWaitTicks;
 
