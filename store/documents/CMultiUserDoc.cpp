@@ -158,6 +158,23 @@ void TakeBackAfterQuestion(CMultiUserDoc* doc, signed char permission) {
   if (permission != 0) doc->OpenSharedFile(permission);
 }
 
+bool ShowProgress(CMultiUserDoc* doc, long level, long position, long maximum) {
+  if (!gWaiter) return false;
+  if (!doc->FileHeld() || !gWaiter->LetsEventsThroughNow()) {
+    gWaiter->SetStage(level, position, maximum);
+    return false;
+  }
+  const signed char again = LetGoForQuestion(doc);
+  try {
+    gWaiter->SetStage(level, position, maximum);
+  } catch (const CException&) {
+    TakeBackAfterQuestion(doc, again);
+    throw;
+  }
+  TakeBackAfterQuestion(doc, again);
+  return true;
+}
+
 unsigned long RecordU32(const ObjRecord& record, long offset, unsigned long otherwise) {
   if (!record.data || offset < 0 || RecordSize(record) < offset + 4) return otherwise;
   const auto* p = reinterpret_cast<const unsigned char*>(*record.data) + offset;

@@ -423,6 +423,9 @@ class CMultiUserDoc : public CBaseDoc {
   long baseOffset = 0;
   unsigned long lastSeenModDate = 0;
   bool damagedRecordsKept = false;
+  // A load let the file go (a question, or a waiter letting events
+  // through): what it took for the file's latest state may be older.
+  bool letGoWhileLoading = false;
   bool bulkUpdate = false;
   bool updatingFromHistory = false;
   bool loaded = false;

@@ -481,11 +481,12 @@ void CMultiUserDoc::LoadChangedObjects() {
       ++count;
     }
     int done = 0;
+    letGoWhileLoading = false;
     for (MultiDocList& entry : registeredLists) {
       if (!entry.list) break;
       if (!entry.load) continue;
       if (!entry.scratchList) break;
-      if (gWaiter) gWaiter->SetStage(0, ++done, count);
+      if (multidoc::ShowProgress(this, 0, ++done, count)) letGoWhileLoading = true;
       CDBResObject* sample = AsRecordObject(entry.list->CopyMasterObject(entry.classTag));
       if (sample) {
         AppendRecords(entry.scratchList, sample, true, true);
@@ -502,6 +503,9 @@ void CMultiUserDoc::LoadChangedObjects() {
     lastSeenModDate = taken.seconds;
     lastSeenModNanos = taken.nanos;
     lastLookDate = taken.lookedAt;
+    // The counter is the one read before the load; changes made while the
+    // load let the file go are taken in from the history at the next check.
+    if (letGoWhileLoading) SetLastSeenModDate(0);
     CheckAfterMultiUpdate();
     bulkUpdate = false;
     delete waiter;

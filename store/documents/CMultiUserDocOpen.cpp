@@ -127,10 +127,11 @@ void CMultiUserDoc::OpenFSFile(plat::FSSpec* spec) {
       ++lists;
     }
     long position = 0;
+    letGoWhileLoading = false;
     for (MultiDocList& entry : registeredLists) {
       if (!entry.list) break;
       if (!entry.load) continue;
-      if (waiter) waiter->SetStage(0, ++position, lists);
+      if (waiter && ShowProgress(this, 0, ++position, lists)) letGoWhileLoading = true;
       CDBObject* made = entry.list->CopyMasterObject(entry.classTag);
       auto* sample = made ? static_cast<CDBResObject*>(made->GetBasedOn(kClassCDBResObject)) : nullptr;
       if (!sample) {
@@ -142,9 +143,16 @@ void CMultiUserDoc::OpenFSFile(plat::FSSpec* spec) {
     delete waiter;
     waiter = nullptr;
     if (FileHeld()) CommitChanges(this);
-    NoteFileModDate();
-    if (GetRecordCopy(&record, kHistoryType, kHistoryID)) lastHistoryCounter = RecordU32(record, 0, 0);
-    ForgetRecord(&record);
+    if (letGoWhileLoading) {
+      // Other programs may have changed what was already loaded: keep the
+      // counter taken before the load and leave the date unknown, so that
+      // the next check takes their changes in from the history.
+      SetLastSeenModDate(0);
+    } else {
+      NoteFileModDate();
+      if (GetRecordCopy(&record, kHistoryType, kHistoryID)) lastHistoryCounter = RecordU32(record, 0, 0);
+      ForgetRecord(&record);
+    }
     if (!wasOpen && FileHeld()) CloseSharedFile();
   } catch (const CException&) {
     delete waiter;
@@ -271,7 +279,10 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
         ForgetRecord(&record);
         continue;
       }
-      if (gWaiter) gWaiter->SetStage(1, n, std::max(count, n));
+      if (ShowProgress(this, 1, n, std::max(count, n))) {
+        lostPlace = true;
+        letGoWhileLoading = true;
+      }
       CDBObject* made = list->CopyMasterObject(tag);
       auto* object = made ? static_cast<CDBResObject*>(made->GetBasedOn(kClassCDBResObject)) : nullptr;
       if (!object) {
@@ -329,6 +340,7 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
           damagedRecordsKept = answer == keep;
           // The question let the file go: the index may have changed.
           lostPlace = true;
+          letGoWhileLoading = true;
         }
         ++damaged;
         SetChanged(true);

@@ -33,6 +33,11 @@ void CommitChanges(CMultiUserDoc* doc);
 // answer is the hold to take again afterwards (0 none, 1 read, 3 write).
 signed char LetGoForQuestion(CMultiUserDoc* doc);
 void TakeBackAfterQuestion(CMultiUserDoc* doc, signed char permission);
+// Moves the global waiter on. When it is about to let events through, the
+// file is let go for that moment, as for a question, so that no other
+// program waits on this user; true when it was let go (the index and the
+// records may have changed meanwhile).
+bool ShowProgress(CMultiUserDoc* doc, long level, long position, long maximum);
 
 // Puts `successor` in `old`'s place in the list, whether or not the list
 // depends on its objects, then lets `old` resign in its favour (which

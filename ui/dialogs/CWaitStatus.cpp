@@ -96,6 +96,13 @@ void CWaitStatus::DoWait() {
   }
 }
 
+bool CWaitStatus::LetsEventsThroughNow() const {
+  if ((flags & (kCancellable | kSecondLayout)) == 0) return false;
+  const unsigned long now = plat::TickCount();
+  if (!statusDialog && now - start < kWaitDialogDelay) return false;
+  return now - lastEvents > kWaitEventsInterval || now - lastChore > kWaitChoreInterval;
+}
+
 void CWaitStatus::SetMessage(short index) { SetMessage(ListString(index).c_str()); }
 
 void CWaitStatus::SetMessage(const unsigned char* text) {

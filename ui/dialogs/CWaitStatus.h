@@ -57,6 +57,9 @@ class CWaitStatus : public CObject {
   virtual bool GetSuspendStage() { return suspendStage; }
   virtual void SetOffset(long /*offset*/, long /*offsetMax*/) {}
   virtual void SetStage(long level, long position, long maximum);
+  // Whether the next DoWait would let events through (or run a chore), so
+  // that a caller holding a shared file can let it go for that moment.
+  virtual bool LetsEventsThroughNow() const;
 
   CWaitDir* GetStatusDialog() const { return statusDialog; }
   short GetFlags() const { return flags; }
