@@ -27,10 +27,13 @@ void CheckHtml(CDBStyledText& styled) {
   const std::string_view s(html, std::size_t(html.length()));
   Fails(s.rfind("<html>\r<head>\r</head>\r<body>\r", 0) != 0);
   Fails(s.size() < 17 || s.substr(s.size() - 17) != "\r</body>\r</html>\r");
-  // Nothing from a font name closes an attribute: every face attribute is
-  // one run of safe characters up to its closing quote and a blank.
-  for (std::size_t at = s.find("face=\""); at != std::string_view::npos; at = s.find("face=\"", at + 1)) {
-    const std::size_t end = s.find('"', at + 6);
+  // Nothing from a font name closes an attribute: every face attribute of a
+  // font tag is one run of safe characters up to its closing quote and a
+  // blank. (The text itself is encoded, so it holds no tag of its own, but a
+  // link made of it may hold "face=" in its address.)
+  constexpr std::string_view kFace = "<font size=\"2\" face=\"";
+  for (std::size_t at = s.find(kFace); at != std::string_view::npos; at = s.find(kFace, at + 1)) {
+    const std::size_t end = s.find('"', at + kFace.size());
     Fails(end == std::string_view::npos || end + 1 >= s.size() || s[end + 1] != ' ');
   }
 }

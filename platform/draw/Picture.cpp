@@ -19,7 +19,7 @@ namespace {
 
 constexpr UInt16 kPictureVersion = 1;
 constexpr std::size_t kHeaderSize = 10;    // version, frame
-constexpr std::size_t kOpHeaderSize = 6;   // opcode, payload length
+// Each operation: its opcode (2 bytes) and payload length (4), then the payload.
 
 enum Op : UInt16 {
   opPenSize = 0x0001,

@@ -21,7 +21,6 @@ WindowRecord* gActive = nullptr;  // the window given the active look and event
 bool gAppActive = true;
 bool gSourceInstalled = false;
 
-constexpr SInt16 kDefaultMinSize = 64;
 // The standard state a window has until someone sets one: the desktop, less
 // a margin so the frame stays in view.
 constexpr SInt16 kStandardMargin = 3;
