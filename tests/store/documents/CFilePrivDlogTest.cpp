@@ -22,6 +22,7 @@
 #include "store/documents/PropsIds.h"
 #include "tests/store/documents/PropsFixture.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 
 namespace {
 
@@ -98,23 +99,12 @@ class FilePrivDlogTest : public uitest::DialogTest {
     std::copy_n("Prices", 6, file.name + 1);
   }
   static Point CellPoint(CFilePrivTable* table, Point cell) {
-    LongRect frame;
-    table->GetCellRect(cell, &frame);
-    Rect r;
-    table->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(static_cast<CWindow*>(table->GetWindow())->GetMacWindow(), plat::kWindowContentRgn, &c);
-    return Point{short(c.top + r.top + 7), short(c.left + r.left + 5)};
+    const Rect r = uitest::CellOnScreen(table, cell);
+    // Inside the check box at the cell's left edge.
+    return Point{short(r.top + 7), short(r.left + 5)};
   }
   static Point ViewPoint(CFilePrivDlog* d, long id) {
-    auto* pane = dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id));
-    LongRect frame;
-    pane->GetFrame(&frame);
-    Rect r;
-    pane->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(d->GetWindow()->GetMacWindow(), plat::kWindowContentRgn, &c);
-    return Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
+    return uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id)));
   }
   long Run(ClicksWhenShown& user) {
     gApplication->AssignIdleChore(&user);

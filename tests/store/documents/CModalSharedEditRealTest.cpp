@@ -7,6 +7,7 @@
 
 #include "store/documents/CCheckSharedFile.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtra.h"
 
@@ -61,14 +62,7 @@ class ModalRealTest : public MultiDocTest {
     gCheckChore->Perform(&sleep);
   }
   void Click(long id) {
-    auto* pane = static_cast<CPane*>(dialog->Item(id));
-    LongRect frame;
-    pane->GetFrame(&frame);
-    Rect r;
-    pane->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(dialog->GetDLOGWindow()->GetMacWindow(), plat::kWindowContentRgn, &c);
-    const Point p{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
+    const Point p = uitest::PaneCentreOnScreen(static_cast<CPane*>(dialog->Item(id)));
     plat::ScriptMouse({{p, true}, {p, false}});
     plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
     plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});

@@ -18,6 +18,7 @@
 #include "store/documents/PropsIds.h"
 #include "tests/store/documents/PropsFixture.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 
 namespace {
 
@@ -74,24 +75,12 @@ class UserPrivDlogTest : public uitest::DialogTest {
     privs.SetAdministrator(true);
   }
   static Point CellPoint(CUserPrivTable* table, Point cell) {
-    LongRect frame;
-    table->GetCellRect(cell, &frame);
-    Rect r;
-    table->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(static_cast<CWindow*>(table->GetWindow())->GetMacWindow(), plat::kWindowContentRgn, &c);
+    const Rect r = uitest::CellOnScreen(table, cell);
     // Inside the check box at the cell's left edge.
-    return Point{short(c.top + r.top + 7), short(c.left + r.left + 5)};
+    return Point{short(r.top + 7), short(r.left + 5)};
   }
   static Point ViewPoint(CUserPrivDlog* d, long id) {
-    auto* pane = dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id));
-    LongRect frame;
-    pane->GetFrame(&frame);
-    Rect r;
-    pane->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(d->GetWindow()->GetMacWindow(), plat::kWindowContentRgn, &c);
-    return Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
+    return uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id)));
   }
   long Run(CUserPrivDlog* d, const std::vector<UserClick>& clicks) {
     ClicksWhenShown user(clicks);

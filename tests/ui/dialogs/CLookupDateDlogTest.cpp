@@ -15,6 +15,7 @@
 #include "platform/windows/Windows.h"
 #include "tests/ui/controls/DatePrefsFixture.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/CDateMgr.h"
@@ -77,25 +78,10 @@ class CLookupDateDlogTest : public DialogTest {
     return d;
   }
   // The middle of a cell of the grid, global.
-  static Point CellPoint(CMonthDayChoose* grid, Point cell) {
-    LongRect frame;
-    grid->GetCellRect(cell, &frame);
-    Rect r;
-    grid->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(static_cast<CWindow*>(grid->GetWindow())->GetMacWindow(), plat::kWindowContentRgn, &c);
-    return Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
-  }
+  static Point CellPoint(CMonthDayChoose* grid, Point cell) { return uitest::Centre(uitest::CellOnScreen(grid, cell)); }
   // The middle of a view of the dialog, global.
   static Point ViewPoint(CLookupDateDlog* d, long id) {
-    auto* pane = dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id));
-    LongRect frame;
-    pane->GetFrame(&frame);
-    Rect r;
-    pane->FrameToWindR(&frame, &r);
-    Rect c;
-    plat::GetWindowBounds(d->GetWindow()->GetMacWindow(), plat::kWindowContentRgn, &c);
-    return Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
+    return uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id)));
   }
   // Runs the field's look-up with the user's clicks in the dialog.
   void LookUpWith(CDateMgr* field, const std::vector<UserClick>& clicks) {

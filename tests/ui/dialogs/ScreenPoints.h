@@ -1,0 +1,37 @@
+#pragma once
+// Where a pane, or a cell of a table, lies on the screen, for the clicks a
+// test posts as a user's.
+
+#include "framework/views/CPane.h"
+#include "framework/windows/CWindow.h"
+#include "platform/types.h"
+#include "platform/windows/Windows.h"
+
+namespace uitest {
+
+// A rectangle in the pane's frame, in global coordinates.
+inline Rect OnScreen(CPane* pane, LongRect frame) {
+  Rect r;
+  pane->FrameToWindR(&frame, &r);
+  Rect c;
+  plat::GetWindowBounds(static_cast<CWindow*>(pane->GetWindow())->GetMacWindow(), plat::kWindowContentRgn, &c);
+  return Rect{short(c.top + r.top), short(c.left + r.left), short(c.top + r.bottom), short(c.left + r.right)};
+}
+
+inline Point Centre(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+inline Point PaneCentreOnScreen(CPane* pane) {
+  LongRect frame;
+  pane->GetFrame(&frame);
+  return Centre(OnScreen(pane, frame));
+}
+
+// A table's (or grid's) cell, in global coordinates.
+template <class Table>
+Rect CellOnScreen(Table* table, Point cell) {
+  LongRect frame;
+  table->GetCellRect(cell, &frame);
+  return OnScreen(table, frame);
+}
+
+}  // namespace uitest
