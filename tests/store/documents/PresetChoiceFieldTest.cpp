@@ -270,6 +270,10 @@ TEST_F(PresetChoiceFieldTest, AFieldOfAFileTheUserMayNotChangeIsNotMatched) {
   field->SetCheckList(true);
   SetFieldPrivs_DoLock(dir.choice);
   EXPECT_FALSE(field->GetCheckList());
+  plat::Pattern pattern;
+  dir.choice->GetBorder()->GetPattern(&pattern);
+  EXPECT_EQ(pattern, plat::kGrayPattern);
+  EXPECT_FALSE(dir.choice->GetPopup()->GetWantsClicks());
   EXPECT_TRUE(field->Validate());
   EXPECT_EQ(Stored(), (std::vector<std::string>{"Manager", "Mr"}));
 }
@@ -365,6 +369,40 @@ TEST_F(PresetChoiceFieldTest, TheEditorChangesAndDeletesTheSelectedEntryByItsTex
   EXPECT_EQ(offered, "Manager");
   // "Manager" became "Boss" where it stood; then the third row, "Mr", went.
   EXPECT_EQ(Stored(), (std::vector<std::string>{"Assistant", "Boss"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Rows(CEditPresetTable* table) {
+  std::vector<std::string> rows;
+  for (short row = 0; row < table->GetRowCount(); ++row) rows.push_back(table->GetCellText({row, 0}, 0));
+  return rows;
+}
+
+TEST_F(PresetChoiceFieldTest, TheEditorsTableFollowsItsListToTheObjectThatReplacesIt) {
+  CEditPresetField editor(lists.get(), kList);
+  CEditPresetTable* table = editor.GetTable();
+  auto* old = new CPresetField(kList);
+  old->Append("Old");
+  table->SetList(old);
+  table->SelectCell({0, 0}, false, false);
+  // A reload puts a new object in the old one's place, twice over.
+  auto* successor = new CPresetField(kList);
+  successor->Append("Beta");
+  successor->Append("Alpha");
+  old->HandInResignation(successor);
+  EXPECT_EQ(table->GetList(), successor);
+  EXPECT_EQ(Rows(table), (std::vector<std::string>{"Alpha", "Beta"}));
+  EXPECT_EQ(table->GetSelectedLine(), -1);
+  auto* third = new CPresetField(kList);
+  third->Append("Gamma");
+  successor->HandInResignation(third);
+  EXPECT_EQ(Rows(table), std::vector<std::string>{"Gamma"});
+  table->SetList(nullptr);
+  delete third;
+  EXPECT_TRUE(Rows(table).empty());
 }
 
 }  // namespace
