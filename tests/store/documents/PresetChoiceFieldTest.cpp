@@ -224,8 +224,9 @@ TEST_F(PresetChoiceFieldTest, LeavingTheFieldCorrectsWhatWasTypedAsTheUserAnswer
     lists->DeletePresetField(kList, "managr");  // as it was before the cases
     FormDir dir;
     CEditChoiceField* field = dir.choice->GetEditField();
-    Listener listener;
+    Listener listener, paneListener;
     listener.DependUpon(field);
+    paneListener.DependUpon(dir.choice);
     bool asked = false, focusKept = false;
     std::string shown;
     user.steps.push_back([&](CWindow*) {
@@ -249,6 +250,7 @@ TEST_F(PresetChoiceFieldTest, LeavingTheFieldCorrectsWhatWasTypedAsTheUserAnswer
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(focusKept, c.keepsFocus);
     EXPECT_EQ(listener.changes, c.broadcasts);
+    EXPECT_GE(paneListener.changes, 6) << "the pane tells of each typed character";
     const auto stored = Stored();
     EXPECT_EQ(std::count(stored.begin(), stored.end(), "managr"), c.added ? 1 : 0);
     EXPECT_EQ(dir.asked, std::vector<long>{kPresetFieldPrivilege});
@@ -335,6 +337,9 @@ TEST_F(PresetChoiceFieldTest, TheEditorChangesAndDeletesTheSelectedEntryByItsTex
   CEditPresetField editor(lists.get(), kList);
   CEditPresetTable* table = editor.GetTable();
   CWindow* w = editor.GetWindow();
+  Str255 title;
+  w->GetTitle(title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), ListText(kDialogTitlesList, kPresetEditorTitle));
   // Another program puts an entry in front: the entry is still found by its text.
   {
     auto other = std::make_unique<PresetPropsDoc>();
