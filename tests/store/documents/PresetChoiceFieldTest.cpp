@@ -202,6 +202,9 @@ TEST_F(PresetChoiceFieldTest, TheFieldAndItsPopupAreLaidOutBesideEachOther) {
   EXPECT_EQ(choice->GetBorder()->GetBorderFlags(), kBorderBox);
   EXPECT_EQ(margin.right, -GUIScaleSize(17)) << "room for the popup";
   EXPECT_EQ(choice->GetEditField()->GetMaxLength(), kMaxPresetText);
+  EXPECT_EQ(choice->GetEditField()->GetFontNumber(), kPresetFieldFont);
+  EXPECT_EQ(choice->GetEditField()->GetFontSize(), GUIScaleSize(kPresetFieldSize));
+  EXPECT_EQ(choice->GetEditField()->GetBorder(), nullptr) << "the pane draws the frame";
 }
 
 TEST_F(PresetChoiceFieldTest, LeavingTheFieldCorrectsWhatWasTypedAsTheUserAnswers) {
