@@ -11,7 +11,11 @@
 
 #include <csignal>
 
+#include "framework/windows/CWindow.h"
+#include "store/documents/CFileHotLink.h"
 #include "store/documents/FileLabels.h"
+#include "store/documents/LinkIds.h"
+#include "ui/drag/CDragIcon.h"
 #include "store/documents/HappeningHistory.h"
 
 using namespace mutest;
@@ -511,6 +515,30 @@ TEST_F(SubFileTest, CopyFromToCopiesAWholeFileOrASubFileIntoANewSubFile) {
   long id = 0;
   EXPECT_EQ(FailureOf([&] { CopyFromTo(&group, 0, &group, &id, kCardFileType); }), plat::paramErr)
       << "a file is not copied into itself";
+}
+
+TEST_F(SubFileTest, TheDragIconsFileLinkNamesTheSubFile) {
+  auto doc = OpenSub(kSubA);
+  Rect bounds{40, 40, 200, 240};
+  auto* window = new CWindow(&bounds, false, kProcZoomDocument, false, true, doc.get());
+  auto* icon = new CDragIcon(window, doc.get(), 10, 10, kGenericDocIcon, 32, 32);
+  doc->SetDragFileIcon(icon, FourCC("HFcn"));
+  CDBObject* held = icon->GetDragObject();
+  auto* link = held ? static_cast<CFileHotLink*>(held->GetBasedOn(kClassCFileHotLink)) : nullptr;
+  ASSERT_NE(link, nullptr) << "the icon drags a link to the customer";
+  plat::FSSpec spec;
+  long sub = 0;
+  link->GetFileSpec(&spec, &sub);
+  EXPECT_EQ(sub, kSubA);
+  fs::path path;
+  plat::FSSpecToPath(spec, &path);
+  EXPECT_TRUE(fs::equivalent(path, folder / "group"));
+  // Another customer of the same file: the same link follows.
+  doc->SetSubFileID(kSubB);
+  doc->SetDragFileDef();
+  EXPECT_EQ(icon->GetDragObject(), held);
+  EXPECT_EQ(link->GetSubFileID(), kSubB);
+  delete window;
 }
 
 // Stands for the contact layer: a named record as the customer's summary,
