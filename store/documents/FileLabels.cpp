@@ -15,13 +15,16 @@ constexpr int kLabelShift = 1;
 
 CCustomerSummaryLabel* gSummaryLabel = nullptr;
 
-// The group file's customer, held quietly: no window, nothing loaded.
+// The group file's customer, held quietly: no window, nothing loaded, and
+// its own descriptor, so that moving to the sub-file's range never moves
+// the range of a document that has the group file open.
 class LabelDoc final : public CSubMultiFile {
  public:
   explicit LabelDoc(long subID) : CSubMultiFile(subID) {
     SetBuildsWindow(false);
     SetHidden(true);
   }
+  bool BorrowFileRef() override { return false; }
 };
 
 void SetCustomerLabel(plat::FSSpec* spec, long recordID, short label) {
