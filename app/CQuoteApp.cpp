@@ -1,15 +1,24 @@
 #include "app/CQuoteApp.h"
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CDirector.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
+#include "framework/documents/CDocument.h"
+#include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "store/documents/LinkDragReader.h"
+#include "store/documents/LinkIds.h"
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/CDateSlider.h"
 #include "ui/controls/Cicl8Icon.h"
@@ -22,7 +31,13 @@
 #include "ui/menus/CRecentMenu.h"
 #include "ui/menus/CWindowMenu.h"
 #include "ui/menus/FormatMenus.h"
+#include "ui/dialogs/CChooseFileDir.h"
 #include "ui/text/CEditText.h"
+#include "util/files/FileRefs.h"
+#include "util/files/FileRegistries.h"
+#include "util/files/FileTypes.h"
+#include "util/files/Folders.h"
+#include "util/files/OfficeScan.h"
 
 namespace {
 constexpr short kFailOperationCancelled = 18;
@@ -30,11 +45,40 @@ constexpr short kFailUserCanceled = -128;
 // The first window: an empty, zoomable document window.
 constexpr Rect kFirstWindowBounds{0, 0, 320, 480};
 constexpr unsigned char kUntitled[] = "\x08Untitled";
+// Texts of the general alerts (2002) that ask which file a link should use.
+constexpr short kChooseNamedFile = 44;
+constexpr short kChooseUnnamedFile = 47;
+constexpr OSType kCustomerFileType = FourCC("Cust");
+constexpr OSType kGroupFileType = FourCC("CLot");
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : program.parent_path();
+}
+
+bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
+  std::filesystem::path pa, pb;
+  if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(pa, pb, ec);
+}
 }  // namespace
 
-CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
+CQuoteApp::CQuoteApp()
+    : todayStart(StartOfToday()),
+      homeFolder(ProgramFolder()),
+      customerFiles(NewCustFileRegistry()),
+      groupFiles(NewFileRefRegistry()),
+      officeFolders(NewDirRefRegistry()),
+      folderAliases(NewFileRefRegistry()),
+      mergeFiles(NewMergeFileRegistry()),
+      usefulFiles(NewUsefulFileRegistry()) {
   gUserPreferences = this;
   gAppDocServices = this;
+  SetLinkApplication(this);
+  // The office files' types follow their names' extensions.
+  InstallFileTypeResolver();
   SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
   // Drags of file links copy the linked files where they are dropped.
@@ -44,6 +88,7 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
 CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
   if (gAppDocServices == this) gAppDocServices = nullptr;
+  if (LinkApplication() == this) SetLinkApplication(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;
   delete gRecentMenu;
@@ -163,4 +208,112 @@ void CQuoteApp::UpdateMenus() {
   if (gRecentMenu) gRecentMenu->UpdateMenus();
   gBartender->DisableCmd(cmdNew);
   gBartender->DisableCmd(cmdOpen);
+}
+
+// ---- What links ask of the application.
+
+void CQuoteApp::ScanAppFolder(short /*scanKind*/) {
+  // A new pass: every folder is visited again.
+  for (long i = 1; i <= officeFolders->GetNumItems(); ++i) {
+    DirRef folder;
+    officeFolders->GetArrayItem(&folder, i);
+    folder.mark = 0;
+    officeFolders->SetArrayItem(&folder, i);
+  }
+  plat::FSSpec home;
+  plat::SInt32 dirID = 0;
+  if (!homeFolder.empty() && plat::PathToFSSpec(homeFolder, &home) == plat::noErr &&
+      GetFolderID(home, &dirID) == plat::noErr) {
+    short depth = 0;
+    GetDirFiles(customerFiles.get(), groupFiles.get(), dirID, home.vRefNum, officeFolders.get(), folderAliases.get(),
+                mergeFiles.get(), usefulFiles.get(), &depth);
+  }
+  officeScanned = true;
+}
+
+std::vector<DirRef> CQuoteApp::GetOfficeFolders() {
+  std::vector<DirRef> folders;
+  for (long i = 1; i <= officeFolders->GetNumItems(); ++i) {
+    DirRef folder;
+    officeFolders->GetArrayItem(&folder, i);
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
+bool CQuoteApp::ChooseFileFromList(CArray* files, ConstStringPtr name, const char* message, FileRef* chosen) {
+  // The dialog copies a whole entry, which begins with its FileRef.
+  std::vector<unsigned char> entry(std::size_t(std::max<long>(files->GetElementSize(), long(sizeof(FileRef)))));
+  if (!::ChooseFileFromList(files, kGenericDocIcon, entry.data(), 0, kScanAll, name, message)) return false;
+  std::memcpy(chosen, entry.data(), sizeof(FileRef));
+  return true;
+}
+
+void CQuoteApp::CollectFiles(CArray* into, ConstStringPtr name, OSType fileType) {
+  const std::string_view wanted = plat::PStringView(name);
+  auto take = [&](FileRef& ref) {
+    if (plat::PStringView(ref.name) == wanted) into->Add(&ref);
+  };
+  if (fileType == kCustomerFileType) {
+    for (long i = 1; i <= customerFiles->GetNumItems(); ++i) {
+      CustFileEntry entry;
+      customerFiles->GetArrayItem(&entry, i);
+      take(entry.ref);
+    }
+  } else if (fileType == kGroupFileType) {
+    for (long i = 1; i <= groupFiles->GetNumItems(); ++i) {
+      FileRef ref;
+      groupFiles->GetArrayItem(&ref, i);
+      take(ref);
+    }
+  } else {
+    for (long i = 1; i <= usefulFiles->GetNumItems(); ++i) {
+      UsefulFileEntry entry;
+      usefulFiles->GetArrayItem(&entry, i);
+      if (entry.type == fileType) take(entry.ref);
+    }
+  }
+}
+
+bool CQuoteApp::FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) {
+  if (!officeScanned) ScanAppFolder(kScanAll);
+  CArray candidates(sizeof(FileRef), 4);
+  CollectFiles(&candidates, name, fileType);
+  FileRef chosen;
+  bool chose = false;
+  if (candidates.GetNumItems() == 1 && name[0] != 0) {
+    candidates.GetArrayItem(&chosen, 1);
+    chose = true;
+  } else if (choiceMode & 2) {
+    std::string message;
+    plat::GetIndString(message, kAlertList, name[0] != 0 ? kChooseNamedFile : kChooseUnnamedFile);
+    message = ReplaceParam(message, plat::PStringView(name), 0);
+    chose = ChooseFileFromList(&candidates, name, message.c_str(), &chosen);
+  }
+  // A registered name becomes a path only through the checked conversion.
+  return chose && FileRef2FSSpec(chosen, found);
+}
+
+CLinkDocument* CQuoteApp::FindDoc(const plat::FSSpec& file) {
+  CPtrArray<CDirector>* all = GetDirectors();
+  if (!all) return nullptr;
+  for (long i = 1; i <= all->GetNumItems(); ++i) {
+    auto* doc = dynamic_cast<CDocument*>(all->NthItem(i));
+    if (!doc || !doc->GetFile()) continue;
+    plat::FSSpec spec;
+    doc->GetFile()->GetFSSpec(&spec);
+    if (!SameFile(spec, file)) continue;
+    if (auto* linked = dynamic_cast<CLinkDocument*>(doc)) return linked;
+  }
+  return nullptr;
+}
+
+CLinkDocument* CQuoteApp::OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool /*show*/) {
+  if (CLinkDocument* open = FindDoc(file)) return open;
+  OpenFSDocument(file, fileType);
+  return FindDoc(file);
+}
+
+void CQuoteApp::Dial(const CString& /*number*/, short /*kind*/, const FileRef& /*customerFile*/, long /*subFileID*/) {
+  FailOSErr(kNoDiallerErr);
 }

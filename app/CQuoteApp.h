@@ -3,14 +3,28 @@
 // application with the program's memory reserve and keeps cancellations
 // quiet; the menus, documents and windows come with their own parts.
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "framework/app/CApplication.h"
+#include "framework/core/CArray.h"
+#include "store/documents/LinkServices.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
 // Until the user's preferences are stored, the wait dialog's place lasts
 // for the run. The application itself is the provider of the preference
 // notices: it tells its dependents when the calendar day changes.
-class CQuoteApp : public CApplication, public UserPreferences, public AppDocServices {
+//
+// Links reach the application through CLinkApplication: the documents it
+// has open, the office folders it knows (for now the folder that holds the
+// program) and the file registries its scans fill. What has no document
+// class yet (contacts in group files, dialling) answers none.
+class CQuoteApp : public CApplication,
+                  public UserPreferences,
+                  public AppDocServices,
+                  public CLinkApplication {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
   static constexpr short kExtraMasters = 100;
@@ -18,7 +32,7 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   static constexpr long kNormalMinimum = 20480;
   static constexpr long kCriticalMinimum = 20480;
 
-  // Sets gUserPreferences and gAppDocServices to itself.
+  // Sets gUserPreferences, gAppDocServices and the link application to itself.
   CQuoteApp();
   ~CQuoteApp() override;
 
@@ -52,11 +66,49 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   // No contact-group documents exist yet, so nothing lists a contact.
   void FindOrOpenSubContactDoc(const FileRef&, long) override {}
 
+  // ---- What links ask of the application.
+  bool OfficeFoldersScanned() override { return officeScanned; }
+  // Rescans the office folders into the file registries (every kind: the
+  // registries are filled together) and sets the scanned flag.
+  void ScanAppFolder(short scanKind) override;
+  // The folders the last scans visited, in scan order.
+  std::vector<DirRef> GetOfficeFolders() override;
+  bool ChooseFileFromList(CArray* files, ConstStringPtr name, const char* message, FileRef* chosen) override;
+  // Scans first when the office folders were not scanned yet; takes the one
+  // registered file of the type with that name, or with choice mode bit 1
+  // (2) lets the user choose among them.
+  bool FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) override;
+  // The open document of the file, when it is one that links can use.
+  CLinkDocument* FindDoc(const plat::FSSpec& file) override;
+  CLinkDocument* OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool show) override;
+  // No contact-group documents exist yet: none.
+  CLinkDocument* FindOrOpenSubContactDoc(const plat::FSSpec&, long) override { return nullptr; }
+  // No dialling window exists yet: fails with kNoDiallerErr.
+  void Dial(const CString& number, short kind, const FileRef& customerFile, long subFileID) override;
+  static constexpr OSErr kNoDiallerErr = -4;
+
+  // The folder that holds the program, scanned as the office folder it
+  // knows; tests point it elsewhere.
+  const std::filesystem::path& GetHomeFolder() const { return homeFolder; }
+  void SetHomeFolder(const std::filesystem::path& folder) { homeFolder = folder; }
+  // The registries the scans fill: customer files (CustFileEntry), group
+  // files (FileRef), folders (DirRef), aliases (FileRef), merge files and
+  // useful files (UsefulFileEntry).
+  CArray* GetCustomerFiles() const { return customerFiles.get(); }
+  CArray* GetGroupFiles() const { return groupFiles.get(); }
+  CArray* GetUsefulFiles() const { return usefulFiles.get(); }
+
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;
 
  private:
+  // The registered files of the type named `name`, as FileRefs.
+  void CollectFiles(CArray* into, ConstStringPtr name, OSType fileType);
+
   Point waitDialogPosition{};
   LongDateTime todayStart = 0;
+  std::filesystem::path homeFolder;
+  bool officeScanned = false;
+  std::unique_ptr<CArray> customerFiles, groupFiles, officeFolders, folderAliases, mergeFiles, usefulFiles;
 };

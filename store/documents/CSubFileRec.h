@@ -14,6 +14,8 @@
 
 constexpr unsigned short kTagCSubFileRec = 16711;
 constexpr OSType kSubFileRecordType = FourCC("scFi");
+// A sub-file that Save As is still filling; no one opens it.
+constexpr OSType kUnfinishedSubFileType = FourCC("scFu");
 // The bytes before the image, and where the stamp lies among them.
 constexpr long kSubFileHeaderBytes = 14;
 constexpr long kSubFileStampOffset = 6;

@@ -4,14 +4,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "framework/core/Failures.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/menus/CBartender.h"
+#include "platform/cursors/Cursors.h"
+#include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "store/documents/CFileHotLink.h"
+#include "store/documents/LinkIds.h"
+#include "store/objects/CObjectList.h"
 #include "store/recordfile/RecordFailure.h"
 #include "store/recordfile/RecordStatus.h"
+#include "ui/dialogs/CWaitStatus.h"
+#include "ui/drag/CDragIcon.h"
 #include "util/dates/DateTime.h"
 
 bool suspendSubFileIndexWrite = false;
@@ -23,6 +32,29 @@ using LockKind = CRecordFile::LockKind;
 
 [[noreturn]] void FailSubFileMissing() {
   Failure(kErrRecordMissing, SpecifyMsg(kStoreMessageList, kErrRecordMissing));
+}
+
+// The record layer's index log is for files whose index is rewritten in
+// place only at checkpoints; a master's sub-files change under its index,
+// and a sub-file is packed whole by compaction, so neither level keeps one.
+constexpr long kNoIndexLog = 0x7FFFFFFF;
+
+// The sub-file record's id that Save As tries: none, any new one.
+constexpr long kNoSubFileID = -1;
+
+void PutU32(unsigned char* at, unsigned long value) {
+  at[0] = static_cast<unsigned char>(value >> 24);
+  at[1] = static_cast<unsigned char>(value >> 16);
+  at[2] = static_cast<unsigned char>(value >> 8);
+  at[3] = static_cast<unsigned char>(value);
+}
+
+void ReadExactly(int fd, void* buffer, std::size_t length, off_t at) {
+  if (pread(fd, buffer, length, at) != ssize_t(length)) FailOSErr(plat::ioErr);
+}
+
+void WriteExactly(int fd, const void* buffer, std::size_t length, off_t at) {
+  if (pwrite(fd, buffer, length, at) != ssize_t(length)) FailOSErr(plat::ioErr);
 }
 
 unsigned long NowStamp() { return static_cast<unsigned long>(static_cast<plat::UInt32>(GetLongDateTime())); }
@@ -98,7 +130,7 @@ void CSubMultiFile::SwitchToMasterFile() {
     // The sub-files' blocks change in place, under the master's index:
     // the master is rewritten in place at every commit, never through a
     // log that checks the blocks it names.
-    records->SetLogFrom(0x7FFFFFFF);
+    records->SetLogFrom(kNoIndexLog);
   }
   const unsigned long counter = lastHistoryCounter;
   lastHistoryCounter = otherHistoryCounter;
@@ -136,7 +168,7 @@ long CSubMultiFile::GetSubFilesRecordOffset() {
   long position = -1;
   try {
     CMultiUserDoc::LoadIndex();
-    position = FindRecordsIndex(kSubFileRecordType, subFileID);
+    position = FindRecordsIndex(recordType, subFileID);
   } catch (...) {
     if (wasSub) SwitchToSubFile();
     throw;
@@ -152,7 +184,7 @@ void CSubMultiFile::GetSubFilesRecord(RecordIndex* entry) {
   bool found = false;
   try {
     CMultiUserDoc::LoadIndex();
-    const long position = FindRecordsIndex(kSubFileRecordType, subFileID);
+    const long position = FindRecordsIndex(recordType, subFileID);
     const CRecordFile::IndexImage* index = records ? records->Index() : nullptr;
     if (position >= 0 && index) {
       *entry = index->entries[std::size_t(position)];
@@ -172,7 +204,10 @@ void CSubMultiFile::ResetSubIndex() {
   GetSubFilesRecord(&entry);
   if (entry.length < kSubFileHeaderBytes) Failure(kErrIndexDamaged, SpecifyMsg(kStoreMessageList, kErrIndexDamaged));
   SetBaseOffset(entry.offset + kSubFileHeaderBytes, entry.length - kSubFileHeaderBytes);
-  if (records) records->SetRangeFixed(true);
+  if (records) {
+    records->SetRangeFixed(true);
+    records->SetLogFrom(kNoIndexLog);
+  }
 }
 
 void CSubMultiFile::LoadMainIndex() {
@@ -213,7 +248,7 @@ void CSubMultiFile::SetFileLen(long length) {
     SwitchToMasterFile();
     try {
       ObjRecord record;
-      if (!GetRecordCopy(&record, kSubFileRecordType, subFileID)) {
+      if (!GetRecordCopy(&record, recordType, subFileID)) {
         ForgetRecord(&record);
         FailSubFileMissing();
       }
@@ -238,7 +273,7 @@ void CSubMultiFile::SetFileLen(long length) {
       }
       ForgetRecord(&record);
       long offset = 0, recordLength = 0;
-      if (!FindRecord(kSubFileRecordType, subFileID, &offset, &recordLength)) FailSubFileMissing();
+      if (!FindRecord(recordType, subFileID, &offset, &recordLength)) FailSubFileMissing();
       savedBaseOffset = offset + kSubFileHeaderBytes;
       savedRangeLength = recordLength - kSubFileHeaderBytes;
     } catch (...) {
@@ -361,9 +396,25 @@ unsigned long CSubMultiFile::GetFileModDate() {
 }
 
 void CSubMultiFile::CloseSharedFile() {
-  const bool wroteSub = AtSubLevel() && FileHeld() && heldKind == LockKind::exclusive && baseOffset != 0;
+  const bool sub = AtSubLevel() && FileHeld() && records;
+  const bool wroteSub = sub && heldKind == LockKind::exclusive && baseOffset != 0;
+  // A sub-file is packed by rewriting its whole record (CompactFile),
+  // never in place inside its range: the record layer's own compaction,
+  // which a move of a record in the master also makes due, stays off here.
   if (wroteSub && !suspendSubFileIndexWrite) SetSubFileModDate(0);
-  CMultiUserDoc::CloseSharedFile();
+  if (!sub) {
+    CMultiUserDoc::CloseSharedFile();
+    return;
+  }
+  CRecordFile* held = records.get();
+  held->SetCompactionThreshold(CRecordFile::kNeverCompact);
+  try {
+    CMultiUserDoc::CloseSharedFile();
+  } catch (...) {
+    held->SetCompactionThreshold(compactionThreshold);
+    throw;
+  }
+  held->SetCompactionThreshold(compactionThreshold);
 }
 
 void CSubMultiFile::OpenSharedFile(signed char permission) {
@@ -405,4 +456,378 @@ bool CSubMultiFile::DoSave() {
 void CSubMultiFile::UpdateMenus() {
   CMultiUserDoc::UpdateMenus();
   if (subFileID != 0 && gBartender) gBartender->DisableCmd(kCmdSaveAs);
+}
+
+// ---- Save As ----
+
+void CSubMultiFile::AbandonLevelChanges() {
+  if (!records || records->Held() != LockKind::exclusive) return;
+  records->AbandonChanges();
+  if (heldKind == LockKind::exclusive) (void)records->BeginChanges();
+}
+
+bool CSubMultiFile::DoSaveAs(plat::FSSpec* spec) {
+  if (subFileID == 0) return CMultiUserDoc::DoSaveAs(spec);
+  const bool wasSub = !atMasterLevel;
+  // The new sub-file is written as it is made: nothing may pack it meanwhile.
+  SetCompactionThreshold(CRecordFile::kNeverCompact);
+  CSubFileRec subRecord;
+  // Opening the new file must not load the master's records into the
+  // document's lists: the first list set aside ends the table.
+  CObjectList* firstList = registeredLists[0].list;
+  const long tryID = subFileID;
+  long addedID = 0;
+  try {
+    if (FileHeld()) CloseSharedFile();
+    if (wasSub) SwitchToMasterFile();
+    registeredLists[0].list = nullptr;
+    subFileID = 0;
+    savedBaseOffset = 0;
+    savedRangeLength = -1;
+    SetBaseOffset(0, -1);
+    MakeQuietFile(spec, true);
+    OpenSharedFile(plat::fsRdWrPerm);
+    records->SetLogFrom(kNoIndexLog);
+    LoadIndex();
+    long id = tryID != kNoSubFileID && tryID != 0 && !HasRecord(kSubFileRecordType, tryID)
+                  ? tryID
+                  : GetUniqueRecordID(kSubFileRecordType, nullptr);
+    while (HasRecord(kUnfinishedSubFileType, id)) id = GetUniqueRecordID(kSubFileRecordType, nullptr);
+    // Made under a type no one takes for a sub-file, and given its own type
+    // only once it is whole: a crash on the way leaves no half-saved
+    // sub-file in the group file.
+    subRecord.SetResType(kUnfinishedSubFileType);
+    Add1Object(&subRecord, id, false);
+    if (!HasRecord(kUnfinishedSubFileType, id)) Failure(kSaveNothingDone, 0);
+    addedID = id;
+    recordType = kUnfinishedSubFileType;
+    registeredLists[0].list = firstList;
+    subFileID = id;
+    SwitchToSubFile();
+    if (gImportingContacts) suspendSubFileIndexWrite = true;
+    ResetSubIndex();
+    LoadIndex();
+    PrepareNewFile();
+    // Every object goes into the new sub-file anew.
+    for (MultiDocList& entry : registeredLists) {
+      if (!entry.list) break;
+      entry.list->DoForEach(CMultiUserDoc_SetSaveAsResIDs);
+    }
+    SetDragFileDef();
+    const bool saved = DoSave();
+    if (suspendSubFileIndexWrite) {
+      suspendSubFileIndexWrite = false;
+      WriteIndex();
+    }
+    if (!saved) Failure(kSaveNothingDone, 0);
+    FinishSubFileRecord();
+    CloseSharedFile();
+    return saved;
+  } catch (const CException&) {
+    suspendSubFileIndexWrite = false;
+    registeredLists[0].list = firstList;
+    if (FileHeld()) {
+      try {
+        AbandonLevelChanges();
+        if (addedID != 0) {
+          SwitchToMasterFile();
+          AbandonLevelChanges();
+          if (HasRecord(recordType, addedID)) RemoveRecord(recordType, addedID);
+          SettleLevel();
+        }
+      } catch (const CException&) {
+        // The record stays behind as an empty sub-file nobody names.
+      }
+      if (wasSub) {
+        savedBaseOffset = 0;
+        savedRangeLength = -1;
+        SwitchToSubFile();
+      }
+      try {
+        CloseSharedFile();
+      } catch (const CException&) {
+      }
+    } else if (wasSub && atMasterLevel) {
+      SwitchToSubFile();
+    }
+    records.reset();
+    borrowedPath = false;
+    delete file;
+    file = nullptr;
+    delete fileAlias;
+    fileAlias = nullptr;
+    subFileID = kNoSubFileID;
+    recordType = kSubFileRecordType;
+    throw;
+  }
+}
+
+void CSubMultiFile::FinishSubFileRecord() {
+  if (recordType == kSubFileRecordType) return;
+  SwitchToMasterFile();
+  try {
+    ObjRecord record;
+    if (!GetRecordCopy(&record, recordType, subFileID)) {
+      ForgetRecord(&record);
+      FailSubFileMissing();
+    }
+    record.type = kSubFileRecordType;
+    try {
+      AddRecord(&record);
+    } catch (...) {
+      ForgetRecord(&record);
+      throw;
+    }
+    ForgetRecord(&record);
+    RemoveRecord(recordType, subFileID);
+    // The sub-file appears in one commit of the master's index.
+    SettleLevel();
+  } catch (...) {
+    AbandonLevelChanges();
+    SwitchToSubFile();
+    throw;
+  }
+  recordType = kSubFileRecordType;
+  savedBaseOffset = 0;
+  savedRangeLength = -1;
+  SwitchToSubFile();
+  ResetSubIndex();
+}
+
+// ---- compaction ----
+
+std::vector<unsigned char> CSubMultiFile::PackedRecord(long length, long indexLength) {
+  const CRecordFile::IndexImage* index = records->Index();
+  std::vector<unsigned char> data(std::size_t(length), 0);
+  // The record's own header stays: its version, tag and stamp.
+  ReadExactly(records->FileDescriptor(), data.data(), std::size_t(kSubFileHeaderBytes),
+              off_t(baseOffset - kSubFileHeaderBytes));
+  unsigned char* image = data.data() + kSubFileHeaderBytes;
+  PutU32(image, kRecordFileVersion);
+  PutU32(image + 4, static_cast<unsigned long>(indexLength));
+  PutU32(image + 8, static_cast<unsigned long>(index->entries.size()));
+  long at = indexLength;
+  std::size_t n = 0;
+  for (const RecordIndex& entry : index->entries) {
+    if (at + entry.length > length - kSubFileHeaderBytes) Failure(kErrIndexDamaged, SpecifyMsg(kStoreMessageList, kErrIndexDamaged));
+    ReadExactly(records->FileDescriptor(), image + at, std::size_t(entry.length), off_t(baseOffset + entry.offset));
+    RecordIndex moved = entry;
+    moved.offset = plat::SInt32(at);
+    StoreIndexEntry(image + kIndexHeaderSize + kIndexEntrySize * n, moved);
+    at += entry.length;
+    ++n;
+  }
+  return data;
+}
+
+void CSubMultiFile::CompactFile() {
+  if (compactionThreshold == CRecordFile::kNeverCompact || !file) return;
+  if (subFileID == 0) {
+    if (baseOffset == 0) CMultiUserDoc::CompactFile();
+    return;
+  }
+  const bool wasMaster = atMasterLevel;
+  if (wasMaster) SwitchToSubFile();
+  const bool took = !FileHeld();
+  try {
+    OpenSharedFile(plat::fsRdWrPerm);
+    LoadIndex();
+    SettleLevel();
+    LoadIndex();
+    const CRecordFile::IndexImage* index = records->Index();
+    if (baseOffset != 0 && index && !index->entries.empty()) {
+      // Free bytes between blocks, the first gap counted from the index's end.
+      const long indexEnd = long(index->indexLength);
+      long end = indexEnd, freeBytes = 0, blocks = 0;
+      for (const RecordIndex& entry : index->entries) {
+        if (entry.offset > end) freeBytes += entry.offset - end;
+        end = std::max(end, long(entry.End()));
+        blocks += entry.length;
+      }
+      const long dataArea = end - indexEnd;
+      if (dataArea > 0 && freeBytes * 100 / dataArea < compactionThreshold) {
+        if (rangeLength > end + fileSlack) SetFileLen(end + fileSlack);
+      } else if (dataArea > 0) {
+        if (!gWaiter) plat::SetCursorID(plat::kWatchCursor);
+        const long count = long(index->entries.size());
+        const long indexLength = long(kIndexEntrySize) * (count + indexGrowth) + long(kIndexHeaderSize);
+        // The record keeps the slack behind its blocks less its own header;
+        // a slack smaller than that header must not cut the last block.
+        const long length = std::max(indexLength + blocks + fileSlack, indexLength + blocks + kSubFileHeaderBytes);
+        std::vector<unsigned char> packed = PackedRecord(length, indexLength);
+        SwitchToMasterFile();
+        try {
+          Handle data = plat::NewHandle(plat::Size(length));
+          FailNIL(data);
+          std::memcpy(*data, packed.data(), packed.size());
+          ObjRecord record;
+          MakeRecord(&record, recordType, subFileID, data);
+          try {
+            // Into free bytes; the commit flushes it before the master's
+            // index names it.
+            UpdateRecord(&record);
+          } catch (...) {
+            ForgetRecord(&record);
+            throw;
+          }
+          ForgetRecord(&record);
+          SettleLevel();
+          long offset = 0, recordLength = 0;
+          if (!FindRecord(recordType, subFileID, &offset, &recordLength)) FailSubFileMissing();
+          savedBaseOffset = offset + kSubFileHeaderBytes;
+          savedRangeLength = recordLength - kSubFileHeaderBytes;
+        } catch (...) {
+          AbandonLevelChanges();
+          SwitchToSubFile();
+          throw;
+        }
+        SwitchToSubFile();
+      }
+    }
+  } catch (...) {
+    if (took && FileHeld()) {
+      try {
+        CloseSharedFile();
+      } catch (const CException&) {
+      }
+    }
+    if (wasMaster) SwitchToMasterFile();
+    throw;
+  }
+  if (took) CloseSharedFile();
+  if (wasMaster) SwitchToMasterFile();
+  try {
+    NoteFileModDate();
+  } catch (const CException&) {
+  }
+}
+
+// ---- copying a sub-file ----
+
+void CSubMultiFile::TakeImage(int fromFd, long from, long length, long sameFileSource) {
+  SwitchToMasterFile();
+  try {
+    CMultiUserDoc::LoadIndex();
+    const int fd = records->FileDescriptor();
+    if (sameFileSource != 0) {
+      long offset = 0, recordLength = 0;
+      if (!FindRecord(kSubFileRecordType, sameFileSource, &offset, &recordLength)) FailSubFileMissing();
+      fromFd = fd;
+      from = offset + kSubFileHeaderBytes;
+      length = recordLength - kSubFileHeaderBytes;
+    }
+    long position = FindRecordsIndex(recordType, subFileID);
+    if (position < 0) FailSubFileMissing();
+    unsigned char header[kSubFileHeaderBytes];
+    ReadExactly(fd, header, sizeof header, off_t(records->Index()->entries[std::size_t(position)].offset));
+    // A new place for the whole record: the sub-file made by Save As stays
+    // as it was until the master's index names the copy.
+    ResizeRecord(&position, length + kSubFileHeaderBytes);
+    const RecordIndex placed = records->Index()->entries[std::size_t(position)];
+    WriteExactly(fd, header, sizeof header, off_t(placed.offset));
+    std::vector<unsigned char> piece(std::size_t(std::min(std::max(length, 1L), kCopyPieceBytes)));
+    for (long done = 0; done < length;) {
+      const long now = std::min(length - done, kCopyPieceBytes);
+      ReadExactly(fromFd, piece.data(), std::size_t(now), off_t(from + done));
+      WriteExactly(fd, piece.data(), std::size_t(now), off_t(placed.offset + kSubFileHeaderBytes + done));
+      done += now;
+    }
+    if (fsync(fd) != 0) FailOSErr(plat::ioErr);
+    WriteIndex();
+    SettleLevel();
+    savedBaseOffset = placed.offset + kSubFileHeaderBytes;
+    savedRangeLength = length;
+  } catch (...) {
+    AbandonLevelChanges();
+    SwitchToSubFile();
+    throw;
+  }
+  SwitchToSubFile();
+}
+
+namespace {
+
+// A document of CopyFromTo: no window, and its own descriptor, so that the
+// source's shared hold and the target's exclusive one are separate.
+class CopyDoc final : public CSubMultiFile {
+ public:
+  CopyDoc(unsigned long type, long subID) : CSubMultiFile(false, 0, type, subID) {
+    SetBuildsWindow(false);
+    SetHidden(true);
+  }
+  bool BorrowFileRef() override { return false; }
+};
+
+}  // namespace
+
+void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long* targetID, unsigned long fileType) {
+  std::filesystem::path sourcePath, targetPath;
+  FailOSErr(plat::FSSpecToPath(*source, &sourcePath));
+  FailOSErr(plat::FSSpecToPath(*target, &targetPath));
+  std::error_code ec;
+  const bool sameFile = std::filesystem::equivalent(sourcePath, targetPath, ec);
+  // A whole file cannot become one of its own sub-files.
+  if (sameFile && sourceID == 0) FailOSErr(plat::paramErr);
+  auto from = std::make_unique<CopyDoc>(0, sourceID);
+  auto to = std::make_unique<CopyDoc>(fileType, *targetID != 0 ? *targetID : kNoSubFileID);
+  auto release = [](CSubMultiFile* doc) {
+    if (!doc->FileHeld()) return;
+    try {
+      doc->CloseSharedFile();
+    } catch (const CException&) {
+    }
+  };
+  try {
+    from->MakeQuietFile(source, false);
+    if (!to->DoSaveAs(target)) Failure(kSaveNothingDone, 0);
+    *targetID = to->GetSubFileID();
+    int fromFd = -1;
+    long fromBase = 0, length = 0;
+    if (!sameFile) {
+      from->OpenSharedFile(plat::fsRdPerm);
+      if (sourceID != 0) from->LoadIndex();
+      length = from->GetFileLen();
+      fromBase = from->GetBaseOffset();
+      fromFd = from->RecordFile()->FileDescriptor();
+    }
+    to->OpenSharedFile(plat::fsRdWrPerm);
+    to->LoadIndex();
+    to->TakeImage(fromFd, fromBase, length, sameFile ? sourceID : 0);
+    if (sourceID == 0) {
+      // A whole file may keep its newest index changes in a log behind its
+      // blocks; packed once, the sub-file has none.
+      to->SetCompactionThreshold(0);
+      to->CompactFile();
+    }
+    to->CloseSharedFile();
+    if (from->FileHeld()) from->CloseSharedFile();
+  } catch (const CException&) {
+    release(to.get());
+    release(from.get());
+    throw;
+  }
+}
+
+// ---- the drag icon ----
+
+void CSubMultiFile::SetDragFileDef() {
+  CMultiUserDoc::SetDragFileDef();
+  if (!dragIcon || !file) return;
+  plat::FSSpec spec;
+  file->GetFSSpec(&spec);
+  CDBObject* held = dragIcon->GetDragObject();
+  auto* link = held ? static_cast<CFileHotLink*>(held->GetBasedOn(kClassCFileHotLink)) : nullptr;
+  try {
+    if (link) {
+      link->SetFileSpec(&spec, subFileID);
+      return;
+    }
+    auto made = std::make_unique<CFileHotLink>();
+    made->SetFileSpec(&spec, subFileID);
+    const OSType clip = made->GetDragClipType();
+    dragIcon->SetDragObject(made.release(), clip, true);
+  } catch (const CException&) {
+    // The icon keeps what it held: a file that cannot be aliased is not
+    // dragged.
+  }
 }

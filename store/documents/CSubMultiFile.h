@@ -18,6 +18,8 @@
 // the sub-file's record is grown at the master level (the record layer may
 // move it) and the operation is tried again in the larger range.
 
+#include <vector>
+
 #include "store/documents/CMultiUserDoc.h"
 #include "store/documents/CSubFileRec.h"
 
@@ -28,6 +30,17 @@ constexpr short kClassCSubMultiFile = 5003;
 extern bool suspendSubFileIndexWrite;
 // While a contact import runs, saves announce nothing in the master file.
 extern bool gImportingContacts;
+
+// Copies a sub-file of `source` (or, with source id 0, the whole file) into
+// a new sub-file of `target`, a record file that exists. `*targetID` is the
+// id to keep when it is free in the target (0: any new id) and answers the
+// new sub-file's id. Offsets inside a record file are relative to its base,
+// so the copied bytes are a sound sub-file as they stand; they go into free
+// space of the target and count only once the target's index names them.
+void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long* targetID,
+                unsigned long fileType);
+// The most bytes CopyFromTo holds in memory at once.
+constexpr long kCopyPieceBytes = 20000;
 
 class CSubMultiFile : public CMultiUserDoc {
  public:
@@ -70,7 +83,18 @@ class CSubMultiFile : public CMultiUserDoc {
   void CloseSharedFile() override;
   unsigned long GetFileModDate() override;
   bool DoSave() override;
+  // Makes the sub-file a new sub-file of the file `spec` (an existing record
+  // file), keeping its id when that is free there. On failure the sub-file
+  // record added is removed again and the document is left without a file
+  // (sub-file id -1).
+  bool DoSaveAs(plat::FSSpec* spec) override;
+  // Rewrites the sub-file's whole record, its blocks packed behind an index
+  // with room for the index growth, and the file slack behind them; the new
+  // record goes into the master's free space, so a crash leaves the old one.
+  void CompactFile() override;
   void UpdateMenus() override;
+  // The drag icon's file hot link names the sub-file too.
+  void SetDragFileDef() override;
 
  private:
   bool AtSubLevel() const { return subFileID != 0 && !atMasterLevel; }
@@ -83,6 +107,23 @@ class CSubMultiFile : public CMultiUserDoc {
   template <class Write>
   void WithRoom(Write write, long needed);
 
+  // The sub-file's blocks, packed: the image a compaction writes, `length`
+  // bytes of record data (header included).
+  std::vector<unsigned char> PackedRecord(long length, long indexLength);
+  // Gives up what the current level changed since its last commit,
+  // keeping the hold.
+  void AbandonLevelChanges();
+  // Gives the sub-file record Save As made its own type, in one commit.
+  void FinishSubFileRecord();
+  // At the sub-file level, holding the file for writing: points the
+  // sub-file's record at a copy of `length` bytes of `fromFd` from `from`
+  // (or, when `sameFileSource` is not 0, of that sub-file of this file).
+  void TakeImage(int fromFd, long from, long length, long sameFileSource);
+  friend void CopyFromTo(plat::FSSpec*, long, plat::FSSpec*, long*, unsigned long);
+
+  // The type of the sub-file's record: 'scFi', but another while Save As
+  // fills a new one.
+  OSType recordType = kSubFileRecordType;
   bool atMasterLevel = false;
   long subFileID = 0;
   long savedBaseOffset = 0;

@@ -94,7 +94,8 @@ class CLinkApplication {
   virtual bool ChooseFileFromList(CArray* files, ConstStringPtr name, const char* message, FileRef* chosen) = 0;
 
   // A lost file of that type and name, searched in the office folders;
-  // mode 1 takes the first, mode 3 lets the user choose among several.
+  // a single match is taken; with mode bit 1 (mode 3) the user chooses
+  // among several.
   virtual bool FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) = 0;
   // The open document of the file, or null.
   virtual CLinkDocument* FindDoc(const plat::FSSpec& file) = 0;
