@@ -14,6 +14,8 @@
 #include "framework/windows/WindowClassIds.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/draw/GrafPort.h"
+#include "platform/draw/Region.h"
 #include "platform/memory/Memory.h"
 #include "ui/KeyChars.h"
 #include "ui/dialogs/CDialogText.h"
@@ -205,6 +207,31 @@ bool CEditTextPrint::BecomeGopher(bool become) {
     else gBartender->DisableMenu(kEditMenu);
   }
   return true;
+}
+
+void CEditTextPrint::Draw(Rect* area) {
+  if (!IsPrinting() || !textObject || !plat::GetPort()) {
+    CEditText::Draw(area);
+    return;
+  }
+  PrepareBackground();
+  // The engine works in window coordinates while the print port is set up
+  // in the pane's own: for the drawing, window coordinates are made to land
+  // where the pane's would, and the clip stays where it was on the page.
+  LongPt windowCorner;
+  WindToFrame(Point{0, 0}, &windowCorner);
+  Point shift;
+  FrameToQD(&windowCorner, &shift);
+  const Rect bounds = plat::GetPortBounds(plat::GetPort());
+  plat::Region clip;
+  plat::GetClip(&clip);
+  plat::Region moved = clip;
+  plat::OffsetRgn(&moved, short(-shift.h), short(-shift.v));
+  plat::SetOrigin(short(bounds.left - shift.h), short(bounds.top - shift.v));
+  plat::SetClip(&moved);
+  textObject->Draw();
+  plat::SetOrigin(bounds.left, bounds.top);
+  plat::SetClip(&clip);
 }
 
 void CEditTextPrint::PrintPage(short page, short pageWidth, short pageHeight, CPrinter* printer) {

@@ -46,6 +46,8 @@ class CEditTextPrint : public CEditText {
 
   void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
   bool BecomeGopher(bool become) override;
+  // Into a print port the text draws at the pane's place on the page.
+  void Draw(Rect* area) override;
   void PrintPage(short page, short pageWidth, short pageHeight, CPrinter* printer) override;
   // Moves the text against its view as far as asked, beyond the end too,
   // so a printed page can start anywhere in the text.

@@ -243,7 +243,7 @@ TEST_F(EditTextPrintTest, PrintsIntoThePrintPortWithWholeLinesOnEachPage) {
   ASSERT_FALSE(folder.empty());
   printtest::UseNoPrinters();
   MakeWindow(kContent, kProcZoomDocument);
-  auto* pane = new CEditTextPrint(window, director, 300, 200, 0, 0, sizFIXEDLEFT, sizFIXEDTOP, 0, false);
+  auto* pane = new CEditTextPrint(window, director, 300, 200, 10, 10, sizFIXEDLEFT, sizFIXEDTOP, 0, false);
   std::string text;
   for (int i = 1; i <= 60; ++i) text += "Line MMMM " + std::to_string(i) + "\r";
   pane->SetTextPtr(text.data(), long(text.size()));
@@ -267,10 +267,8 @@ TEST_F(EditTextPrintTest, PrintsIntoThePrintPortWithWholeLinesOnEachPage) {
   EXPECT_FALSE(pane->IsPrinting());
   EXPECT_FALSE(pane->GetTextObject()->GetDrawWholeLines()) << "the screen draws as before";
 
-  {
-    // The first page: its lines are whole, and the one cut by its bottom
-    // edge is left for the next page.
-    const int page = 1;
+  for (int page = 1; page <= info.pages; ++page) {
+    SCOPED_TRACE(page);
     const std::filesystem::path stem = folder / ("page" + std::to_string(page));
     const std::string command = "pdftoppm -r 72 -png -singlefile -f " + std::to_string(page) + " -l " +
                                 std::to_string(page) + " '" + pdf.string() + "' '" + stem.string() + "' 2>/dev/null";
