@@ -238,6 +238,10 @@ struct TextEngine::Impl {
   bool drawing = true;
   bool caretOn = true;
   UInt32 lastBlink = 0;
+  // Fixed line height and baseline, 0 for the fonts' own.
+  SInt32 fixedLineHeight = 0;
+  SInt32 fixedAscent = 0;
+  bool wholeLinesOnly = false;
   TextScrollProc scrollProc;
   ControlRef vBar = nullptr;
   ControlRef hBar = nullptr;
@@ -379,6 +383,15 @@ struct TextEngine::Impl {
       p.lines.push_back(line);
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
+    if (fixedLineHeight > 0) {
+      SInt32 top = 0;
+      for (LaidLine& line : p.lines) {
+        line.top = top;
+        line.height = fixedLineHeight;
+        line.baseline = top + fixedAscent;
+        top += fixedLineHeight;
+      }
+    }
     p.height = p.lines.back().top + p.lines.back().height;
   }
 
@@ -882,18 +895,29 @@ struct TextEngine::Impl {
         const SInt32 lineTop = yTop[p] + line.top;
         if (lineTop >= toY) break;
         if (lineTop + line.height <= fromY) continue;
+        if (!LineShowsWhole(lineTop, line.height)) continue;
         if (highlight) DrawHighlight(p, li, selStart, selEnd);
         DrawLineText(p, li);
       }
     }
     if (caretOn && CaretCanShow()) {
       const Place place = PlaceOf(activeEnd);
+      if (!LineShowsWhole(place.top, place.height)) return;
       const Rect caret = ToRect(SInt64(dest.top) + place.top, SInt64(dest.left) + place.x,
                                 SInt64(dest.top) + place.top + place.height, SInt64(dest.left) + place.x + 1);
       const RGBColor black{0, 0, 0};
       RGBForeColor(&black);
       PaintRect(&caret);
     }
+  }
+
+  // A line from `top` (pixels from the destination's top) lies wholly
+  // inside the text's view, or whole lines were not asked for.
+  bool LineShowsWhole(SInt32 top, SInt32 height) const {
+    if (!wholeLinesOnly) return true;
+    const Rect tv = TextView();
+    const SInt64 t = SInt64(dest.top) + top;
+    return t >= tv.top && t + height <= tv.bottom;
   }
 
   void DrawHighlight(std::size_t p, std::size_t li, TextOffset selStart, TextOffset selEnd) {
@@ -1697,6 +1721,98 @@ OSErr TextEngine::Clear() {
   if (m.SelStart() == m.SelEnd()) return noErr;
   m.ReplaceSel({});
   m.AfterEdit();
+  return noErr;
+}
+
+// --- Fixed line metrics -----------------------------------------------------------------
+
+void TextEngine::SetLineMetrics(SInt32 lineHeight, SInt32 ascent) {
+  Impl& m = *impl;
+  if (lineHeight <= 0) lineHeight = ascent = 0;
+  if (m.fixedLineHeight == lineHeight && m.fixedAscent == ascent) return;
+  m.fixedLineHeight = lineHeight;
+  m.fixedAscent = ascent;
+  m.LayOutAll();
+  m.DirtyAll();
+  m.barsDirty = true;
+  m.Flush();
+}
+
+void TextEngine::GetLineMetrics(SInt32* lineHeight, SInt32* ascent) const {
+  if (lineHeight) *lineHeight = impl->fixedLineHeight;
+  if (ascent) *ascent = impl->fixedAscent;
+}
+
+void TextEngine::SetDrawWholeLines(bool whole) {
+  Impl& m = *impl;
+  if (m.wholeLinesOnly == whole) return;
+  m.wholeLinesOnly = whole;
+  m.DirtyAll();
+  m.Flush();
+}
+
+bool TextEngine::GetDrawWholeLines() const { return impl->wholeLinesOnly; }
+
+// --- The engines' own scrap ----------------------------------------------------------------
+
+namespace {
+std::string& EngineScrap() {
+  static std::string scrap;
+  return scrap;
+}
+}  // namespace
+
+OSErr TextEngine::CopyToScrap() {
+  Impl& m = *impl;
+  if (m.SelStart() == m.SelEnd()) return noErr;
+  EngineScrap() = GetText(m.SelStart(), m.SelEnd());
+  return noErr;
+}
+
+OSErr TextEngine::CutToScrap() {
+  Impl& m = *impl;
+  if (m.SelStart() == m.SelEnd()) return noErr;
+  EngineScrap() = GetText(m.SelStart(), m.SelEnd());
+  m.ReplaceSel({});
+  m.AfterEdit();
+  return noErr;
+}
+
+OSErr TextEngine::PasteFromScrap() {
+  Impl& m = *impl;
+  if (EngineScrap().empty()) return noErr;
+  const std::string text = m.Prepared(EngineScrap());
+  if (!m.Fits(text, m.SelEnd() - m.SelStart())) return memFullErr;
+  m.ReplaceSel(text);
+  m.AfterEdit();
+  return noErr;
+}
+
+std::string TextEngine::GetScrapText() { return EngineScrap(); }
+
+void TextEngine::SetScrapText(std::string_view utf8) { EngineScrap() = MakeValidUtf8(utf8); }
+
+OSErr TextEngine::ScrapToClipboard() {
+  const std::string& text = EngineScrap();
+  if (text.empty()) return noErr;
+  ScrapRef scrap = nullptr;
+  if (OSStatus err = GetCurrentScrap(&scrap); err != noErr) return OSErr(err);
+  return OSErr(PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, Size(text.size()), text.data()));
+}
+
+OSErr TextEngine::ClipboardToScrap() {
+  ScrapRef scrap = nullptr;
+  if (OSStatus err = GetCurrentScrap(&scrap); err != noErr) return OSErr(err);
+  Size size = 0;
+  if (GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr || size <= 0) {
+    EngineScrap().clear();
+    return noErr;
+  }
+  std::string text(std::size_t(size), '\0');
+  if (OSStatus err = GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, text.data()); err != noErr)
+    return OSErr(err);
+  text.resize(std::size_t(size));
+  EngineScrap() = MakeValidUtf8(text);
   return noErr;
 }
 

@@ -323,6 +323,36 @@ class TextEngine final {
   // onto the selection itself changes nothing.
   OSErr DragReceiver(WindowRef window, DragRef drag, bool moveInsideWindow);
 
+  // --- Fixed line metrics ----------------------------------------------------
+  // Every line becomes `lineHeight` pixels high with its baseline `ascent`
+  // below its top, whatever its fonts, as line spacing set by the caller
+  // asks (a lineHeight of 0 or less gives every line its fonts' own height
+  // again). The layout follows at once.
+  void SetLineMetrics(SInt32 lineHeight, SInt32 ascent);
+  // Both 0 while the lines keep their fonts' heights.
+  void GetLineMetrics(SInt32* lineHeight, SInt32* ascent) const;
+  // Only lines the view shows whole are drawn (a printed page cut at its
+  // bottom edge leaves the cut line for the next page); off at first.
+  void SetDrawWholeLines(bool whole);
+  bool GetDrawWholeLines() const;
+
+  // --- The engines' own scrap ---------------------------------------------------
+  // One private scrap shared by every engine. These edit through it and
+  // leave the clipboard alone; ScrapToClipboard and ClipboardToScrap move
+  // its text to and from the clipboard's "TEXT" when the caller decides.
+  // Copying or cutting an empty selection leaves the scrap as it was.
+  OSErr CopyToScrap();
+  OSErr CutToScrap();
+  // Replaces the selection with the scrap's text (nothing when it is empty).
+  OSErr PasteFromScrap();
+  static std::string GetScrapText();
+  static void SetScrapText(std::string_view utf8);
+  // The scrap's text replaces the clipboard's "TEXT" (other flavors stay);
+  // an empty scrap leaves the clipboard alone.
+  static OSErr ScrapToClipboard();
+  // The clipboard's "TEXT" becomes the scrap (emptied when there is none).
+  static OSErr ClipboardToScrap();
+
   // --- Drawing ----------------------------------------------------------------
   // Draws the view (background, text, selection, caret when showing, the
   // scroll bars and size box) into the current port.

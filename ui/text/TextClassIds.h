@@ -20,3 +20,8 @@ enum : short {
   kClassCDBStyledText = 3040,
   kClassCDBTextStyle = 3041,
 };
+
+// The print-layout text pane.
+enum : short {
+  kClassCEditTextPrint = 3006,
+};
