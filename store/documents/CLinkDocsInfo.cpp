@@ -17,6 +17,7 @@
 #include "ui/drag/CExternalDragFile.h"
 #include "ui/tables/CDragTable.h"
 #include "ui/text/CAbstractText.h"
+#include "util/files/FileRefs.h"
 #include "util/services/OfficeApplication.h"
 
 namespace {
@@ -58,9 +59,11 @@ CFileLink* GetDragFileObject(unsigned short classTag, CDBStream* stream, unsigne
     case kTagExternalDragFile: {
       auto dropped = std::make_unique<CExternalDragFile>();
       dropped->SetClipData(stream);
-      // The name from outside becomes a path only through the checked
-      // conversion inside the link's constructor.
+      // A name from outside becomes a path only through the checked
+      // conversion; one it refuses ('/', NUL, "..") makes no link.
       FileRef ref = dropped->GetFileRef();
+      plat::FSSpec checked;
+      if (!FileRef2FSSpec(ref, &checked)) return nullptr;
       made = std::make_unique<CFileLink>(&ref);
       break;
     }

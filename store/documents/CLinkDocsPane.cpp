@@ -2,6 +2,7 @@
 
 #include "framework/core/CArray.h"
 #include "framework/menus/CBartender.h"
+#include "framework/menus/CBartenderQ.h"
 #include "framework/views/CScrollPane.h"
 #include "store/documents/CBaseDoc.h"
 #include "store/documents/CDocsTable.h"
@@ -90,6 +91,7 @@ void CLinkDocsPane::SetChanged(bool changed) {
 void CLinkDocsPane::UpdateMenus() {
   CLinkDocsInfo::UpdateMenus();
   if (gBartender) gBartender->EnableCmd(cmdAddLinkedDoc);
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kLinkDocsObjectKind, 0, false);
 }
 
 void CLinkDocsPane::DoCommand(long command) {

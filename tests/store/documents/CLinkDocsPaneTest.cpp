@@ -4,6 +4,7 @@
 // opens it; a link cleared while shown is never touched again.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -101,12 +102,14 @@ TEST_F(DragFileObjectTest, EachDroppedKindBecomesANewFileLinkAndNothingElseDoes)
   struct Case {
     const char* what;
     unsigned short tag;
-    const char* madeName;  // null: no link
+    const char* madeName;              // null: no link
+    const char* storedName = nullptr;  // the dropped file's name as the stream holds it
   };
   const Case cases[] = {
       {"a file link", kTagCFileLink, "plan.txt"},
       {"an external-file hot link", kTagCFileExternalHotLink, "report.pdf"},
       {"a file dropped from outside", kTagExternalDragFile, "plan.txt"},
+      {"a dropped name that would leave its folder", kTagExternalDragFile, nullptr, "../x.txt"},
       {"a link to a customer's document", kTagCDocHotLink, "offer.txt"},
       {"a memo record", 5, nullptr},
   };
@@ -125,6 +128,14 @@ TEST_F(DragFileObjectTest, EachDroppedKindBecomesANewFileLinkAndNothingElseDoes)
       CExternalDragFile file;
       file.SetFileSpec(plan, FourCC("TEXT"), 0);
       file.GetClipData(&stream);
+      if (c.storedName) {
+        // The same length, so the rest of the stored form stays in place.
+        char* bytes = *stream.GetDBHandle();
+        std::string all(bytes, std::size_t(stream.GetStoredLength()));
+        ASSERT_NE(all.find("plan.txt"), std::string::npos);
+        for (std::size_t at = all.find("plan.txt"); at != std::string::npos; at = all.find("plan.txt", at + 1))
+          std::memcpy(bytes + at, c.storedName, 8);
+      }
     } else if (c.tag == kTagCDocHotLink) {
       CDocHotLink link;
       link.SetFileSpec(&customerFile, 0);
