@@ -151,6 +151,12 @@ void CPane::EnclosureScrolled(long dh, long dv) {
   if (dh != 0 || dv != 0) Offset(-dh, -dv, false);
 }
 
+void CPane::GetTextHole(plat::RgnHandle hole) {
+  Rect r;
+  FrameToWindR(&frame, &r);
+  plat::RectRgn(hole, &r);
+}
+
 void CPane::Fold() {
   ForEachSubpane([](CPane* sub) { sub->Fold(); });
 }

@@ -93,6 +93,10 @@ class CPane : public CView {
   virtual void FitToEnclosure(bool horiz, bool vert);
   virtual void FitToEnclFrame(bool horiz, bool vert);
   virtual void CenterWithinEnclosure(bool horiz, bool vert);
+  // The part of the window (origin 0, 0) a text pane that holds this pane
+  // keeps its own drawing off: the frame. A link's icon pane answers its
+  // icon, and a note's size box its box.
+  virtual void GetTextHole(plat::RgnHandle hole);
 
   // The pane's own content; `area` in port coordinates.
   virtual void Draw(Rect* area);

@@ -236,6 +236,8 @@ struct TextEngine::Impl {
   bool focused = false;
   bool active = false;
   bool drawing = true;
+  bool hasDrawClip = false;
+  Region drawClip;
   bool caretOn = true;
   UInt32 lastBlink = 0;
   // Fixed line height and baseline, 0 for the fonts' own.
@@ -841,10 +843,19 @@ struct TextEngine::Impl {
       return;
     }
     WindowPortScope scope(window, view);
+    ApplyDrawClip();
     if (text) DrawBand(dirtyTop, dirtyBottom);
     if (barsRedraw) DrawBars();
     dirtyTop = dirtyBottom = 0;
     barsRedraw = false;
+  }
+
+  void ApplyDrawClip() {
+    if (!hasDrawClip) return;
+    Region clip;
+    GetClip(&clip);
+    SectRgn(&clip, &drawClip, &clip);
+    SetClip(&clip);
   }
 
   void DrawBars() {
@@ -1827,6 +1838,7 @@ void TextEngine::Draw() {
   Region viewRgn(m.view);
   SectRgn(&clip, &viewRgn, &clip);
   SetClip(&clip);
+  m.ApplyDrawClip();
   m.SyncBars();
   m.DrawAll();
 }
@@ -1839,6 +1851,13 @@ void TextEngine::SetDrawingEnabled(bool enabled) {
 }
 
 bool TextEngine::IsDrawingEnabled() const { return impl->drawing; }
+
+void TextEngine::SetDrawClip(const Region* windowRgn) {
+  Impl& m = *impl;
+  m.hasDrawClip = windowRgn != nullptr;
+  if (windowRgn) m.drawClip = *windowRgn;
+  else m.drawClip = Region();
+}
 
 }  // namespace plat
 

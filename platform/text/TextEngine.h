@@ -32,6 +32,7 @@
 
 #include "platform/drag/Drag.h"
 #include "platform/draw/DrawTypes.h"
+#include "platform/draw/Region.h"
 #include "platform/draw/Fonts.h"
 #include "platform/events/Events.h"
 #include "platform/types.h"
@@ -360,6 +361,10 @@ class TextEngine final {
   // Holds or resumes the engine's own drawing into its window.
   void SetDrawingEnabled(bool enabled);
   bool IsDrawingEnabled() const;
+  // A region of the window (origin 0, 0) that all of the engine's drawing
+  // also stays within, so panes laid over the text keep their pixels while
+  // it draws by itself; null lifts it. The engine keeps a copy.
+  void SetDrawClip(const Region* windowRgn);
 
   struct Impl;
 

@@ -11,6 +11,7 @@ enum : short {
   kClassCMultiLineField = 3003,
   kClassCAutoEditField = 3004,
   kClassCPasswordField = 3005,
+  kClassCNoteField = 3006,
   kClassCTextEditTask = 3010,
   kClassCTextStyleTask = 3011,
 };
