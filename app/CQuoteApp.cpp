@@ -35,6 +35,7 @@ constexpr unsigned char kUntitled[] = "\x08Untitled";
 CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gUserPreferences = this;
   gAppDocServices = this;
+  gTemplateItemMaker = this;
   SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
   // Drags of file links copy the linked files where they are dropped.
@@ -44,6 +45,7 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
 CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
   if (gAppDocServices == this) gAppDocServices = nullptr;
+  if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   delete gWindowMenu;
   delete gExternalDrag;
   delete gRecentMenu;

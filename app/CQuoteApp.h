@@ -4,13 +4,17 @@
 // quiet; the menus, documents and windows come with their own parts.
 
 #include "framework/app/CApplication.h"
+#include "ui/controls/TemplateItemMaker.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
 // Until the user's preferences are stored, the wait dialog's place lasts
 // for the run. The application itself is the provider of the preference
 // notices: it tells its dependents when the calendar day changes.
-class CQuoteApp : public CApplication, public UserPreferences, public AppDocServices {
+class CQuoteApp : public CApplication,
+                  public UserPreferences,
+                  public AppDocServices,
+                  public TemplateItemMaker {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
   static constexpr short kExtraMasters = 100;
@@ -18,7 +22,7 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   static constexpr long kNormalMinimum = 20480;
   static constexpr long kCriticalMinimum = 20480;
 
-  // Sets gUserPreferences and gAppDocServices to itself.
+  // Sets gUserPreferences, gAppDocServices and gTemplateItemMaker to itself.
   CQuoteApp();
   ~CQuoteApp() override;
 
@@ -55,6 +59,10 @@ class CQuoteApp : public CApplication, public UserPreferences, public AppDocServ
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;
+
+  // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
+  CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
+                          CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;
 
  private:
   Point waitDialogPosition{};
