@@ -77,6 +77,7 @@ CQuoteApp::CQuoteApp()
   gUserPreferences = this;
   gAppDocServices = this;
   SetLinkApplication(this);
+  gTemplateItemMaker = this;
   // The office files' types follow their names' extensions.
   InstallFileTypeResolver();
   SetLogWindowMaker(MakeLogWindow);
@@ -89,6 +90,7 @@ CQuoteApp::~CQuoteApp() {
   if (gUserPreferences == this) gUserPreferences = nullptr;
   if (gAppDocServices == this) gAppDocServices = nullptr;
   if (LinkApplication() == this) SetLinkApplication(nullptr);
+  if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   delete gWindowMenu;
   delete gExternalDrag;
   delete gRecentMenu;

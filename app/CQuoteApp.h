@@ -10,6 +10,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CArray.h"
 #include "store/documents/LinkServices.h"
+#include "ui/controls/TemplateItemMaker.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
@@ -24,7 +25,8 @@
 class CQuoteApp : public CApplication,
                   public UserPreferences,
                   public AppDocServices,
-                  public CLinkApplication {
+                  public CLinkApplication,
+                  public TemplateItemMaker {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
   static constexpr short kExtraMasters = 100;
@@ -32,7 +34,8 @@ class CQuoteApp : public CApplication,
   static constexpr long kNormalMinimum = 20480;
   static constexpr long kCriticalMinimum = 20480;
 
-  // Sets gUserPreferences, gAppDocServices and the link application to itself.
+  // Sets gUserPreferences, gAppDocServices, gTemplateItemMaker and the link
+  // application to itself.
   CQuoteApp();
   ~CQuoteApp() override;
 
@@ -101,6 +104,10 @@ class CQuoteApp : public CApplication,
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;
+
+  // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
+  CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
+                          CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;
 
  private:
   // The registered files of the type named `name`, as FileRefs.

@@ -6,20 +6,22 @@
 
 namespace {
 
-CDBObject* MakeLogRecord(unsigned short tag, long) { return tag == kTagLogRecord ? new CLogRecord : nullptr; }
-CDBObject* MakeLogList(unsigned short tag, long) { return tag == kTagLogList ? new CLogList : nullptr; }
-
 CObjectList* NewRecordList() {
   auto* list = new CObjectList(true, false, false, false);
-  list->SetMasterProc(MakeLogRecord);
+  list->SetMasterProc(CPropsDoc_CLogListtheLog);
   return list;
 }
 
 }  // namespace
 
+CDBObject* CPropsDoc_CLogListtheLog(unsigned short tag, long) {
+  return tag == kTagLogRecord ? new CLogRecord : nullptr;
+}
+CDBObject* CPropsDoc_logArchive(unsigned short tag, long) { return tag == kTagLogList ? new CLogList : nullptr; }
+
 CObjectList* NewLogListList() {
   auto* list = new CObjectList(true, false, false, false);
-  list->SetMasterProc(MakeLogList);
+  list->SetMasterProc(CPropsDoc_logArchive);
   return list;
 }
 

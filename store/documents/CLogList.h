@@ -45,3 +45,7 @@ class CLogList : public CDBResObject {
 
 // A list that makes only logs (the archive list of the administrator).
 CObjectList* NewLogListList();
+
+// The factory of the list that holds them.
+CDBObject* CPropsDoc_CLogListtheLog(unsigned short tag, long masterData);
+CDBObject* CPropsDoc_logArchive(unsigned short tag, long masterData);

@@ -24,8 +24,6 @@ constexpr long kAnswerAdd = 2320;
 constexpr long kAnswerUse = 2321;
 constexpr long kAnswerCancel = 101;
 
-CDBObject* MakePreset(unsigned short tag, long) { return tag == kTagPresetField ? new CPresetField : nullptr; }
-
 icu::UnicodeString Upper(const std::string& s) {
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
   u.toUpper();
@@ -40,6 +38,10 @@ void ToPascal(const CString& s, Str255 p) {
 }
 
 }  // namespace
+
+CDBObject* CPropsDoc_presetFieldList(unsigned short tag, long) {
+  return tag == kTagPresetField ? new CPresetField : nullptr;
+}
 
 void CPresetLists::SetDemoRunning(bool on) { gDemoRunning = on; }
 
@@ -61,7 +63,7 @@ long PresetMatchCount(const std::string& entry, const std::string& text) {
 bool PresetSameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 CPresetLists::CPresetLists(CPropsDoc* aDoc) : doc(aDoc), lists(std::make_unique<CObjectList>(true, false, false, false)) {
-  lists->SetMasterProc(MakePreset);
+  lists->SetMasterProc(CPropsDoc_presetFieldList);
 }
 
 CPresetLists::~CPresetLists() = default;

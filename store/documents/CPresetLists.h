@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class CDBObject;
 class CObjectList;
 class CPresetField;
 class CPropsDoc;
@@ -53,3 +54,6 @@ class CPresetLists {
   CPropsDoc* doc;  // not owned
   std::unique_ptr<CObjectList> lists;
 };
+
+// The factory of the list that holds them.
+CDBObject* CPropsDoc_presetFieldList(unsigned short tag, long masterData);

@@ -14,12 +14,15 @@ constexpr long kInvoiceFrom = 45;
 constexpr long kInvoiceTo = 47;
 constexpr long kLabelsFrom = 79;
 
-CDBObject* MakeLabel(unsigned short tag, long) { return tag == kTagLabelColour ? new CLabelColour : nullptr; }
 }  // namespace
+
+CDBObject* CPropsDoc_labelColours(unsigned short tag, long) {
+  return tag == kTagLabelColour ? new CLabelColour : nullptr;
+}
 
 CObjectList* NewLabelList() {
   auto* list = new CObjectList(true, false, false, false);
-  list->SetMasterProc(MakeLabel);
+  list->SetMasterProc(CPropsDoc_labelColours);
   return list;
 }
 

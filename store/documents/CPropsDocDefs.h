@@ -43,3 +43,6 @@ class CPropsDocDefs : public CDBResObject {
 
 // A label list that makes only label colours.
 CObjectList* NewLabelList();
+
+// The factory of the list that holds them.
+CDBObject* CPropsDoc_labelColours(unsigned short tag, long masterData);

@@ -18,11 +18,6 @@ constexpr long kOldEntryBytes = 272;
 constexpr long kOlderEntryBytes = 268;
 constexpr long kOldEntryFullVersion = 54;
 
-CDBObject* MakeUser(unsigned short tag, long data) {
-  if (tag != kTagUser) return nullptr;
-  return new CUser(reinterpret_cast<CPropsUserList*>(data), static_cast<unsigned char>(true));
-}
-
 CUser* AsUser(CDBObject* object) {
   return object ? static_cast<CUser*>(object->GetBasedOn(kClassCUser)) : nullptr;
 }
@@ -34,9 +29,14 @@ unsigned long BigEndian32(const unsigned char* p) {
 
 }  // namespace
 
+CDBObject* CPropsDoc_userList(unsigned short tag, long data) {
+  if (tag != kTagUser) return nullptr;
+  return new CUser(reinterpret_cast<CPropsUserList*>(data), static_cast<unsigned char>(true));
+}
+
 CPropsUserList::CPropsUserList(PropsUserStore* aStore)
     : store(aStore), users(std::make_unique<CObjectList>(true, false, false, false)) {
-  users->SetMasterProc(MakeUser);
+  users->SetMasterProc(CPropsDoc_userList);
   users->SetMasterData(reinterpret_cast<long>(this));
 }
 

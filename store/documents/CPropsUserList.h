@@ -90,3 +90,6 @@ class CPropsUserList {
   unsigned long localUser = 0;
   Rect propsWindowRect;
 };
+
+// The factory of the list that holds them.
+CDBObject* CPropsDoc_userList(unsigned short tag, long masterData);

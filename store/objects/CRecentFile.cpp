@@ -19,11 +19,11 @@ OSType TypeOfPortable(unsigned long code) {
   return type ? type : OSType(code);
 }
 
-CDBObject* MakeRecentEntry(unsigned short tag, long) {
+}  // namespace
+
+CDBObject* CUserPrefs_recentFiles(unsigned short tag, long) {
   return tag == kTagRecentFile ? new CRecentFile : nullptr;
 }
-
-}  // namespace
 
 CRecentFile::CRecentFile() : CDBObject(kTagRecentFile) {}
 
@@ -63,7 +63,7 @@ bool CRecentMenu_FindDoc(const CRecentFile& entry, const CRecentFile& other) {
 
 CObjectList* NewRecentList() {
   auto* list = new CObjectList(true, false, false, false);
-  list->SetMasterProc(MakeRecentEntry);
+  list->SetMasterProc(CUserPrefs_recentFiles);
   // Entries read before a damaged one are kept: the rest of the list is
   // worth more than the one entry lost.
   list->SetUndoFailedLoad(false);

@@ -40,3 +40,6 @@ bool CRecentMenu_FindDoc(const CRecentFile& entry, const CRecentFile& other);
 // A recent list as the user's preferences keep it: an owning object list
 // that makes recent entries when it reads one back.
 CObjectList* NewRecentList();
+
+// The list factory of tag .
+CDBObject* CUserPrefs_recentFiles(unsigned short tag, long masterData);

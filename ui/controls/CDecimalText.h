@@ -43,6 +43,8 @@ class CDecimalText : public CDialogTextFix {
   void SetDefaultValue(double value) { defaultValue = value; }
   short GetDecimals() const { return decimals; }
   bool IsRangeSpecified() const { return rangeSpecified; }
+  double GetMinimum() const { return minimum; }
+  double GetMaximum() const { return maximum; }
   NumberPattern* GetNumberFormat() const { return numberFormat.get(); }
 
   // String lists of the messages.

@@ -34,6 +34,8 @@ class CStdPopupPane : public CPopupPane {
   Point GetTextStart() const { return textStart; }
   Rect GetTitleRect() const { return titleRect; }
   short GetTitleWidth() const { return titleWidth; }
+  short GetTextFontNumber() const { return font; }
+  short GetTextFontSize() const { return size; }
 
  protected:
   // The finishing steps of construction.

@@ -1,5 +1,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPaneBorder.h"
+#include "framework/views/CPicture.h"
+#include "framework/views/ViewServices.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/views/ViewClassIds.h"
 #include "framework/windows/WindowClassIds.h"
@@ -14,6 +18,18 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "ui/controls/C7IconButton.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CColourSample.h"
+#include "ui/controls/CCurrencyText.h"
+#include "ui/controls/CDateMgr.h"
+#include "ui/controls/CDateSlider.h"
+#include "ui/controls/CDecimalText.h"
+#include "ui/controls/CDepthBorder.h"
+#include "ui/controls/CMenuButton.h"
+#include "ui/controls/CRadioGroupPane.h"
+#include "ui/controls/CSlider.h"
+#include "ui/controls/CTimeMgr.h"
+#include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/CButton.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/CCheckBoxSmall.h"
@@ -21,16 +37,23 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CDip.h"
 #include "ui/controls/CGapScrollPane.h"
+#include "ui/controls/TemplateItemMaker.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/dialogs/CIntegerText.h"
+#include "ui/dialogs/CSingleCharFld.h"
 #include "ui/dialogs/CTextPane.h"
 #include "ui/dialogs/CTitlePane.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/CAutoScrollPane.h"
 #include "ui/text/CEditText.h"
+#include "ui/text/CHTMLPane.h"
 #include "ui/text/SpecialFields.h"
 #include "ui/text/TextClassIds.h"
 #include "ui/KeyChars.h"
+#include "ui/drag/CDragIcon.h"
+#include "ui/tables/CNeedScroll.h"
+#include "util/text/Collation.h"
 
 namespace {
 
@@ -45,6 +68,22 @@ constexpr std::size_t kMaxText = 255;
 constexpr std::string_view kFixedFieldMark = "\xC2\xA3";  // the pound sign
 constexpr std::string_view kTitleMark = "\xC2\xA7";       // the section sign
 constexpr std::string_view kPageAreaMark = "\xE2\x88\x9E";  // the infinity sign
+constexpr std::string_view kDragIconMark = "\xE2\x80\xA2";  // the bullet
+constexpr std::string_view kSliderMark = "\xC3\xB7";          // the division sign
+constexpr std::string_view kDateSliderMark = "\xC2\xB1";      // the plus-minus sign
+constexpr std::string_view kDepthPaneMark = "\xC2\xAC";       // the not sign
+constexpr std::string_view kRadioGroupName = "RadioGroupPane";
+constexpr std::string_view kHarborlyneName = "Harborlyne";
+constexpr short kSuggestionSize = 9;
+constexpr long kPopupHeight = 20;
+constexpr long kSmallPopupHeight = 16;
+constexpr long kMenuButtonHeight = 18;
+// Below this many bits a picture item shows its picture for few colours.
+constexpr short kFullPictureDepth = 4;
+constexpr long kLongMin = -2147483647L - 1;
+constexpr long kLongMax = 2147483647L;
+// The framework's right-align command.
+constexpr long kAlignRightCmd = 40;
 
 enum : short {
   kFieldList = 2,
@@ -173,6 +212,8 @@ C7IconButton* IconButton(const std::string& title, long command, long width, lon
 }
 
 }  // namespace
+
+TemplateItemMaker* gTemplateItemMaker = nullptr;
 
 std::string GetPmStr(const std::string& text, short n) {
   if (n < 1) return {};
@@ -438,27 +479,55 @@ CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long h
   plat::TextFont(0);
   GUITextSize(12);
   plat::TextFace(0);
+  CView* made = MakeOverloadedItem(text, width, height, h, v, enclosure, isStatic);
+  plat::TextFace(0);
+  return made;
+}
+
+CView* CTEMPLFarm::MakeOverloadedItem(const std::string& text, long width, long height, long h, long v,
+                                      CView* enclosure, bool isStatic) {
+  if (EqualIgnoringCaseAndMarks(text, kRadioGroupName)) {
+    auto* group = new CRadioGroupPane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
+    group->SetWantsClicks(true);
+    return group;
+  }
+  if (EqualIgnoringCaseAndMarks(text, kHarborlyneName))
+    return AskItemMaker(TemplateItemKind::kHarborlyneAddress, text, width, height, h, v, enclosure, isStatic);
+
+  // Kinds compare as whole characters, so case matters: "e" is a field, "E" nothing.
   const std::string_view kind = KindOf(text);
-  CView* made = nullptr;
   if (kind == "X") {
     PrepareTextField(text);
-    made = new CPasswordField(enclosure, this, width, height, h, v, sizELASTIC, sizELASTIC);
+    CView* made = new CPasswordField(enclosure, this, width, height, h, v, sizELASTIC, sizELASTIC);
     SetUpTextField(made, text, isStatic);
-  } else if (kind == kFixedFieldMark) {
+    return made;
+  }
+  if (kind == kFixedFieldMark) {
     PrepareTextField(text);
-    made = new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, false, false,
-                              !GetPmBool(text, 5));
+    CView* made = new CDialogTextFix(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, false,
+                                     false, !GetPmBool(text, 5));
     SetUpTextField(made, text, isStatic);
-  } else if (kind == ">") {
+    return made;
+  }
+  if (kind == ">") {
     PrepareTextField(text);
     auto* pane = static_cast<CPane*>(enclosure->GetBasedOn(kClassCPane));
-    if (pane) {
-      made = new CAutoEditField(pane, width, height, h, v, nullptr);
-      SetUpTextField(made, text, isStatic);
-    }
-  } else if (kind == "&") {
-    made = AddScrolledText(text, width, height, h, v, enclosure, isStatic);
-  } else if (kind == "!") {
+    if (!pane) return nullptr;
+    CView* made = new CAutoEditField(pane, width, height, h, v, nullptr);
+    SetUpTextField(made, text, isStatic);
+    return made;
+  }
+  if (kind == "e")
+    return AskItemMaker(TemplateItemKind::kEMailAddress, text, width, height, h, v, enclosure, isStatic);
+  if (kind == "{") {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(kSuggestionSize);
+    plat::TextFace(kBold);
+    CView* made = AskItemMaker(TemplateItemKind::kSuggestions, text, width, height, h, v, enclosure, isStatic);
+    if (made) SetFrameBorder(made);
+    return made;
+  }
+  if (kind == "!") {
     auto* pane = new CTextPane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
     if (const long size = GetPmLong(text, 2)) {
       pane->SetFontNumber(kAppTextFont);
@@ -466,8 +535,9 @@ CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long h
     }
     if (const char a = Letter(text, 3); a == 'C' || a == 'R') pane->SetAlignment(a == 'C' ? kAlignCentre : kAlignRight);
     if (Letter(text, 4) == 'B') pane->SetFontStyle(kBold);
-    made = pane;
-  } else if (kind == kTitleMark) {
+    return pane;
+  }
+  if (kind == kTitleMark) {
     auto* pane = new CTitlePane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY,
                                 short(GetPmLong(text, 2)), short(GetPmLong(text, 3)));
     if (const char a = Letter(text, 4); a == 'C' || a == 'R') pane->SetAlignment(a == 'C' ? kAlignCentre : kAlignRight);
@@ -476,12 +546,179 @@ CView* CTEMPLFarm::AddOverloadedItem(const std::string& text, long width, long h
       pane->SetFontSize(short(size));
     }
     if (Letter(text, 6) == 'B') pane->SetFontStyle(kBold);
-    made = pane;
-  } else if (kind == kPageAreaMark) {
-    made = AddPageArea(text, width, height, h, v, enclosure);
+    return pane;
   }
+  if (kind == "L") return new CColourSample(enclosure, this, width, height, h, v);
+  if (kind == "&") return AddScrolledText(text, width, height, h, v, enclosure, isStatic);
+  if (kind == "#") return AddIntegerField(text, width, height, h, v, enclosure, isStatic);
+  if (kind == "*") {
+    auto* icon = new Cicl8Icon(enclosure, this, width, height, h, v, GetPmLong(text, 2), sizFIXEDSTICKY,
+                               sizFIXEDSTICKY);
+    icon->SetClickCmd(GetPmLong(text, 3));
+    icon->SetDblClickCmd(GetPmLong(text, 4));
+    if (GetPmBool(text, 5)) SetFrameBorder(icon);
+    return icon;
+  }
+  if (kind == kDragIconMark) {
+    auto* icon = new CDragIcon(enclosure, this, h, v, GetPmLong(text, 2), width, height);
+    if (const long help = GetPmLong(text, 3)) icon->SetPopupText(short(help));
+    return icon;
+  }
+  if (kind == ".") return AddDecimalField(text, width, height, h, v, enclosure, isStatic);
+  if (kind == "+") {
+    CView* made = AskItemMaker(TemplateItemKind::kTypeIcon, text, width, height, h, v, enclosure, isStatic);
+    if (made && GetPmBool(text, 3)) SetFrameBorder(made);
+    return made;
+  }
+  if (kind == "~") return AddMoneyField(text, width, height, h, v, enclosure, isStatic);
+  if (kind == "1") {
+    auto* field = new CSingleCharFld(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
+    if (CPaneBorder* border = field->GetBorder()) {
+      Rect margin{-1, -1, 1, 1};
+      border->SetMargin(&margin);
+    }
+    return field;
+  }
+  if (kind == "%") {
+    const long size = GetPmLong(text, 3);
+    auto* popup = new CBroadcastPop(short(GetPmLong(text, 2)), enclosure, this, width,
+                                    size != 0 ? kSmallPopupHeight : kPopupHeight, h, v, false, false, true);
+    if (size > 0) popup->SetTextFont(kAppTextFont, short(size));
+    return popup;
+  }
+  if (kind == "M")
+    return new CMenuButton(short(GetPmLong(text, 2)), enclosure, this, short(GetPmLong(text, 3)), h, v, width,
+                           kMenuButtonHeight);
+  if (kind == "S")
+    return AskItemMaker(TemplateItemKind::kSalesperson, text, width, height, h, v, enclosure, isStatic);
+  if (kind == "C")
+    return AskItemMaker(TemplateItemKind::kPresetChoice, text, width, height, h, v, enclosure, isStatic);
+  if (kind == "H") return new CHTMLPane(enclosure, this, width, height, h, v, sizELASTIC, sizELASTIC);
+  if (kind == "-") return AskItemMaker(TemplateItemKind::kLine, text, width, height, h, v, enclosure, isStatic);
+  if (kind == kPageAreaMark) return AddPageArea(text, width, height, h, v, enclosure);
+  if (kind == "N")
+    return new CNeedScroll(enclosure, this, width, height, h, v, sizELASTIC, GetPmBool(text, 2) ? 1 : 0,
+                           GetPmBool(text, 3));
+  if (kind == kSliderMark)
+    return new CSlider(enclosure, this, width < height ? CSlider::kVertical : CSlider::kHorizontal,
+                       std::max(width, height), h, v);
+  if (kind == kDateSliderMark) return new CDateSlider(enclosure, this, width, h, v);
+  if (kind == "D") return new CDateMgr(enclosure, this, h, v);
+  if (kind == "T") return new CTimeMgr(enclosure, this, h, v);
+  if (kind == "7") return AddIconButton(text, width, height, h, v, enclosure);
+  if (kind == kDepthPaneMark) {
+    auto* pane = new CPane(enclosure, enclosure, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
+    pane->SetWantsClicks(true);
+    const bool raised = GetPmBool(text, 2);
+    const short depth = short(GetPmLong(text, 3));
+    const short margin = raised ? 0 : short(-depth);
+    pane->SetBorder(new CDepthBorder(pane, true, raised, depth, margin, margin, kFrameBorderFlags));
+    return pane;
+  }
+  if (kind == "P") {
+    auto* picture = new CPicture(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
+    // Screens of few colours get the picture drawn for them, when there is one.
+    short depth = 1;
+    GetPaneScreenDepth(&depth, picture);
+    const long few = GetPmLong(text, 3);
+    const long id = few != 0 && depth < kFullPictureDepth ? few : GetPmLong(text, 2);
+    if (id != 0) picture->UsePICT(short(id));
+    return picture;
+  }
+  return nullptr;
+}
+
+CView* CTEMPLFarm::AskItemMaker(TemplateItemKind kind, const std::string& text, long width, long height, long h,
+                                long v, CView* enclosure, bool isStatic) {
+  if (!gTemplateItemMaker) return nullptr;
+  return gTemplateItemMaker->MakeTemplateItem(kind, text, width, height, h, v, enclosure, this, isStatic);
+}
+
+CView* CTEMPLFarm::AddIntegerField(const std::string& text, long width, long height, long h, long v,
+                                   CView* enclosure, bool isStatic) {
+  if (const long size = GetPmLong(text, 4); size > 0) {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(short(size));
+  }
+  // An empty field is no bound; a written 0 is the bound 0.
+  const long min = GetPmStr(text, 2).empty() ? kLongMin : GetPmLong(text, 2);
+  const long max = GetPmStr(text, 3).empty() ? kLongMax : GetPmLong(text, 3);
+  auto* field = new CIntegerText(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, -1, false,
+                                 true, kNoLengthLimit, min, max, 0, false);
+  field->SpecifyRange(min, max);
+  field->SetAlignCmd(kAlignRightCmd);
+  if (CPaneBorder* border = field->GetBorder()) {
+    Rect margin{-1, -1, 1, 1};
+    border->SetMargin(&margin);
+  }
+  if (isStatic) MakeStatic(field);
+  return field;
+}
+
+CView* CTEMPLFarm::AddDecimalField(const std::string& text, long width, long height, long h, long v,
+                                   CView* enclosure, bool isStatic) {
+  const long decimals = GetPmLong(text, 2);
+  if (const long size = GetPmLong(text, 3); size > 0) {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(short(size));
+  }
+  auto* field = new CDecimalText(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY,
+                                 short(decimals));
+  const double limit = std::pow(10.0, double(15 - decimals)) - 1;
+  const std::string low = GetPmStr(text, 4), high = GetPmStr(text, 5);
+  field->SpecifyRange(low.empty() ? -limit : std::strtod(low.c_str(), nullptr),
+                      high.empty() ? limit : std::strtod(high.c_str(), nullptr));
+  if (isStatic) MakeStatic(field);
+  return field;
+}
+
+CView* CTEMPLFarm::AddMoneyField(const std::string& text, long width, long height, long h, long v,
+                                 CView* enclosure, bool isStatic) {
+  const long size = GetPmLong(text, 3);
+  if (size > 0) {
+    plat::TextFont(kAppTextFont);
+    GUITextSize(short(size));
+  }
+  if (Letter(text, 5) == 'B') plat::TextFace(kBold);
+  const bool symbol = GetPmBool(text, 2);
+  CCurrencyText* field =
+      GetPmBool(text, 6)
+          ? new CCurrencyFlext(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, symbol, isStatic)
+          : new CCurrencyText(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, symbol, isStatic);
+  field->SetDecValue(0.0);
+  if (CPaneBorder* border = field->GetBorder()) {
+    // Unlike the text fields, a negative size counts as a large one here.
+    const short bottom = size == 9 ? -3 : (size >= 1 && size <= 11 ? 0 : 1);
+    Rect margin{-1, -1, bottom, 1};
+    border->SetMargin(&margin);
+  }
+  if (const char a = Letter(text, 4); a == 'C' || a == 'L') field->SetAlignment(a == 'C' ? 1 : 0);
   plat::TextFace(0);
-  return made;
+  return field;
+}
+
+CView* CTEMPLFarm::AddIconButton(const std::string& text, long width, long height, long h, long v,
+                                 CView* enclosure) {
+  auto* b = new C7IconButton(enclosure, enclosure, width, height, h, v, GetPmLong(text, 2), C7IconButton::kPush, 0,
+                             sizFIXEDSTICKY, sizFIXEDSTICKY);
+  b->SetClickCmd(GetPmLong(text, 3));
+  b->SetDblClickCmd(GetPmLong(text, 4));
+  b->SetOnIcon(short(GetPmLong(text, 5)));
+  if (const long help = GetPmLong(text, 6)) b->SetPopupText(short(help));
+  Str255 title;
+  ToPString(GetButtonTitle(text, 7), title);
+  b->SetTitle(title);
+  return b;
+}
+
+void CTEMPLFarm::MakeStatic(CDialogText* field) {
+  field->Specify(false, false, false);
+  field->SetBorder(nullptr);
+}
+
+void CTEMPLFarm::SetFrameBorder(CView* view) {
+  if (auto* pane = static_cast<CPane*>(view->GetBasedOn(kClassCPane)))
+    pane->SetBorder(new CPaneBorder(kFrameBorderFlags));
 }
 
 CView* CTEMPLFarm::AddPageArea(const std::string& text, long width, long height, long h, long v, CView* enclosure) {
@@ -511,6 +748,11 @@ CView* CTEMPLFarm::AddScrolledText(const std::string& text, long width, long hei
     frame->SetBorder(border);
     return frame;
   }
+  // The spell-checked styled pane comes with its own change; until then a
+  // styled text item makes nothing rather than a pane that cannot keep styles.
+  // TODO(styled text): make the spell-checked styled pane here (E, F, w, h, x, y,
+  // sizing 4, 4, line width -1, the same two scroll-bar switches) once it exists.
+  if (GetPmBool(text, 6)) return nullptr;
   const long size = GetPmLong(text, 3);
   if (size != 0) {
     plat::TextFont(kAppTextFont);
@@ -547,11 +789,11 @@ void CTEMPLFarm::SetUpTextField(CView* view, const std::string& text, bool isSta
   if (const char a = Letter(text, 3); a == 'R' || a == 'C') field->SetAlignment(a == 'R' ? -1 : 1);
   if (isStatic) {
     field->SetBorder(nullptr);
-  } else if (!field->GetBorder()) {
-    auto* border = new CPaneBorder(kFrameBorderFlags);
+  } else {
+    // Fields make their own border; the margin fits it to the item's text size either way.
+    if (!field->GetBorder()) field->SetBorder(new CPaneBorder(kFrameBorderFlags));
     Rect margin{-1, -1, BottomMargin(GetPmLong(text, 2)), 1};
-    border->SetMargin(&margin);
-    field->SetBorder(border);
+    field->GetBorder()->SetMargin(&margin);
   }
   if (const long list = GetPmLong(text, 6)) {
     std::string s;

@@ -23,8 +23,10 @@
 #include "framework/views/CPanorama.h"
 #include "framework/windows/CGroupButtonEnclosure.h"
 #include "platform/resources/DialogResources.h"
+#include "ui/controls/TemplateItemMaker.h"
 
 class CButton;
+class CDialogText;
 class CView;
 struct tGopherInfo;
 
@@ -67,6 +69,21 @@ class CTEMPLFarm : public CPanorama, public CGroupButtonEnclosure {
   void PrepareTextField(const std::string& text);
   // The page area of a paged window: a plain pane, or one that scrolls its pages.
   CView* AddPageArea(const std::string& text, long width, long height, long h, long v, CView* enclosure);
+  CView* MakeOverloadedItem(const std::string& text, long width, long height, long h, long v, CView* enclosure,
+                            bool isStatic);
+  // The kinds whose panes live in higher layers; nothing without a maker.
+  CView* AskItemMaker(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
+                      CView* enclosure, bool isStatic);
+  CView* AddIntegerField(const std::string& text, long width, long height, long h, long v, CView* enclosure,
+                         bool isStatic);
+  CView* AddDecimalField(const std::string& text, long width, long height, long h, long v, CView* enclosure,
+                         bool isStatic);
+  CView* AddMoneyField(const std::string& text, long width, long height, long h, long v, CView* enclosure,
+                       bool isStatic);
+  CView* AddIconButton(const std::string& text, long width, long height, long h, long v, CView* enclosure);
+  // Number fields of static items show their value only.
+  static void MakeStatic(CDialogText* field);
+  static void SetFrameBorder(CView* view);
   CView* AddScrolledText(const std::string& text, long width, long height, long h, long v, CView* enclosure,
                          bool isStatic);
   void SetUpTextField(CView* field, const std::string& text, bool isStatic);

@@ -26,6 +26,9 @@ class CIntegerText : public CDialogText {
   // written only when the text converts.
   virtual void ConvertToInteger(long* value, bool* ok);
 
+  long GetMinimum() const { return minimum; }
+  long GetMaximum() const { return maximum; }
+
  protected:
   long minimum = -2147483647L - 1;
   long maximum = 2147483647L;

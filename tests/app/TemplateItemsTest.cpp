@@ -1,0 +1,60 @@
+// Laid-out windows of the running program: the application answers for the
+// at-sign kinds of the layers above the controls, and those whose panes do
+// not exist yet make nothing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/CQuoteApp.h"
+#include "framework/app/CDirector.h"
+#include "framework/menus/BartenderLayer.h"
+#include "framework/windows/CWindow.h"
+#include "platform/resources/Resources.h"
+#include "tests/framework/app/ProgramFixture.h"
+#include "ui/controls/CTEMPLFarm.h"
+#include "ui/controls/TemplateItemMaker.h"
+#include "ui/dialogs/CDialogTextFix.h"
+
+namespace programtest {
+namespace {
+
+constexpr short kList = 930;
+
+TEST_F(ProgramTest, TheApplicationMakesTheHigherLayersItemsAndNothingForWhatDoesNotExistYet) {
+  BartenderLayer bar;
+  SetMenuBarLayer(&bar);
+  {
+    auto made = std::make_unique<CQuoteApp>();
+    CQuoteApp* quote = made.get();
+    app = std::move(made);
+    quote->IQuoteApp();
+    EXPECT_EQ(gTemplateItemMaker, static_cast<TemplateItemMaker*>(quote));
+
+    plat::AddResource({FourCC("DITL"), kList, "", nlohmann::json::parse(R"({"items":[
+        {"kind":"edit","rect":[10,10,30,200],"text":"@C"},
+        {"kind":"edit","rect":[40,10,60,200],"text":"@e$B"},
+        {"kind":"text","rect":[70,10,90,200],"text":"@Harborlyne"},
+        {"kind":"text","rect":[100,10,120,200],"text":"@S"},
+        {"kind":"text","rect":[130,10,150,200],"text":"@{"},
+        {"kind":"text","rect":[160,10,180,200],"text":"@+$500$t"},
+        {"kind":"text","rect":[190,10,210,200],"text":"@-$1"},
+        {"kind":"edit","rect":[220,10,240,200],"text":"@\u00a3"}]})")});
+    const Rect bounds{60, 60, 360, 460};
+    auto* director = new CDirector(quote);
+    auto* window = new CWindow(&bounds, false, kProcZoomDocument, false, true, director);
+    director->SetWindow(window);
+    auto* farm = new CTEMPLFarm(kList, window, window, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+    for (long id = 1; id <= 7; ++id) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
+    EXPECT_NE(dynamic_cast<CDialogTextFix*>(farm->FindMyViewByID(8)), nullptr) << "the list goes on after them";
+    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 1);
+    delete director;
+    app.reset();
+  }
+  EXPECT_EQ(gTemplateItemMaker, nullptr);
+  SetMenuBarLayer(nullptr);
+}
+
+}  // namespace
+}  // namespace programtest
