@@ -24,5 +24,5 @@ enum : short {
 
 // The print-layout text pane.
 enum : short {
-  kClassCEditTextPrint = 3006,
+  kClassCEditTextPrint = 3007,
 };
