@@ -12,6 +12,9 @@
 #include <lz4.h>
 #include <zlib.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -251,6 +254,59 @@ void ExpandAll(benchmark::State& state, Codec& codec) {
   Report(state, texts, packedSize);
 }
 
+// The thread's processor time: a pass that is put aside for another
+// program does not count it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The block codec and LZ4 in turns, one pass over the corpus each per
+// step, the first to go alternating, each timed by the processor time it
+// took: on a shared machine the rates swing with the load, but both see
+// the same moments, so their ratio holds.
+// Counters: each codec's input bytes per second and block_vs_lz4, the
+// block codec's rate over LZ4's. The reported time is the block codec's.
+void BM_BlockBesideLz4Compress(benchmark::State& state) {
+  const Corpus& texts = Texts(int(state.range(0)));
+  BlockCodec block;
+  Lz4Codec lz4;
+  Codec* const codecs[] = {&block, &lz4};
+  Bytes out(std::max(block.Bound(kMaxBlockInput), lz4.Bound(kMaxBlockInput)));
+  double seconds[2] = {};
+  std::size_t packed[2] = {};
+  long step = 0;
+  for (auto _ : state) {
+    double blockSeconds = 0;
+    for (int k = 0; k < 2; ++k) {
+      const int c = int((step + k) % 2);
+      const double start = ThreadSeconds();
+      std::size_t size = 0;
+      for (const Bytes& t : texts) {
+        const std::size_t n = codecs[c]->Compress(t, out.data());
+        if (n == 0) state.SkipWithError("compression failed");
+        size += n;
+        benchmark::DoNotOptimize(out.data());
+      }
+      const double took = ThreadSeconds() - start;
+      seconds[c] += took;
+      packed[c] = size;
+      if (c == 0) blockSeconds = took;
+    }
+    ++step;
+    state.SetIterationTime(blockSeconds);
+  }
+  const double bytes = double(TotalSize(texts)) * double(step);
+  state.SetLabel(kKindNames[state.range(0)]);
+  state.SetBytesProcessed(std::int64_t(bytes));
+  state.counters["block_B/s"] = bytes / seconds[0];
+  state.counters["lz4_B/s"] = bytes / seconds[1];
+  state.counters["block_vs_lz4"] = seconds[1] / seconds[0];
+  state.counters["block_ratio"] = double(packed[0]) / double(TotalSize(texts));
+  state.counters["lz4_ratio"] = double(packed[1]) / double(TotalSize(texts));
+}
+
 void BM_BlockCompress(benchmark::State& state) {
   BlockCodec codec;
   CompressAll(state, codec);
@@ -286,6 +342,7 @@ void BM_Zlib6Expand(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_BlockBesideLz4Compress)->DenseRange(0, 2)->UseManualTime();
 BENCHMARK(BM_BlockCompress)->DenseRange(0, 2);
 BENCHMARK(BM_Lz4Compress)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib1Compress)->DenseRange(0, 2);
