@@ -560,10 +560,10 @@ void Delete(benchmark::State& state) {
   });
 }
 
-// A save is one flush: several per step, so that one flush's luck on the
+// A save is one flush: ten per step, so that one flush's luck on the
 // shared disk does not decide it.
 void Save(benchmark::State& state) {
-  RunRace(state, {1, 5}, [](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+  RunRace(state, {1, 10}, [](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
     if (side == kRecordFile) return std::make_unique<RecordFileSave>(s, n);
     return std::make_unique<DatabaseSave>(s, n, side == kWal);
   });
