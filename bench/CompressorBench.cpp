@@ -2,7 +2,8 @@
 // kinds of text the program stores: prose notes, mail bodies and CSV. Each
 // kind is a corpus of many different texts of many sizes, up to one stream
 // chunk, generated from fixed seeds, so every run measures the same bytes
-// and no codec is timed on one buffer the branch predictor has learnt.
+// and no codec is timed on one buffer the branch predictor has learnt; a
+// fourth corpus holds only short notes.
 // zlib goes through one stream that is reset between texts, as a caller
 // that compresses many texts would use it, so its set-up is not timed.
 // Counters: bytes_per_second of input and ratio (compressed size over input
@@ -12,6 +13,9 @@
 #include <lz4.h>
 #include <zlib.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -128,8 +132,17 @@ Corpus MakeCorpus(int kind) {
   return texts;
 }
 
+// Short notes, as most texts the program keeps are: prose of 200 to 1,000
+// bytes. Over the corpora above, weighed by their bytes, long texts rule.
+Corpus MakeNotes() {
+  Corpus texts;
+  Lcg sizes(107);
+  for (int i = 0; i < 4 * kTexts; ++i) texts.push_back(Prose(200 + sizes.Next(801), 5000u + std::uint32_t(i)));
+  return texts;
+}
+
 const Corpus& Texts(int kind) {
-  static const Corpus corpora[] = {MakeCorpus(0), MakeCorpus(1), MakeCorpus(2)};
+  static const Corpus corpora[] = {MakeCorpus(0), MakeCorpus(1), MakeCorpus(2), MakeNotes()};
   return corpora[kind];
 }
 
@@ -139,7 +152,7 @@ std::size_t TotalSize(const Corpus& texts) {
   return n;
 }
 
-const char* const kKindNames[] = {"prose", "mail", "csv"};
+const char* const kKindNames[] = {"prose", "mail", "csv", "notes"};
 
 void Report(benchmark::State& state, const Corpus& texts, std::size_t packed) {
   state.SetLabel(kKindNames[state.range(0)]);
@@ -251,6 +264,59 @@ void ExpandAll(benchmark::State& state, Codec& codec) {
   Report(state, texts, packedSize);
 }
 
+// The thread's processor time: a pass that is put aside for another
+// program does not count it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The block codec and LZ4 in turns, one pass over the corpus each per
+// step, the first to go alternating, each timed by the processor time it
+// took: on a shared machine the rates swing with the load, but both see
+// the same moments, so their ratio holds.
+// Counters: each codec's input bytes per second and block_vs_lz4, the
+// block codec's rate over LZ4's. The reported time is the block codec's.
+void BM_BlockBesideLz4Compress(benchmark::State& state) {
+  const Corpus& texts = Texts(int(state.range(0)));
+  BlockCodec block;
+  Lz4Codec lz4;
+  Codec* const codecs[] = {&block, &lz4};
+  Bytes out(std::max(block.Bound(kMaxBlockInput), lz4.Bound(kMaxBlockInput)));
+  double seconds[2] = {};
+  std::size_t packed[2] = {};
+  long step = 0;
+  for (auto _ : state) {
+    double blockSeconds = 0;
+    for (int k = 0; k < 2; ++k) {
+      const int c = int((step + k) % 2);
+      const double start = ThreadSeconds();
+      std::size_t size = 0;
+      for (const Bytes& t : texts) {
+        const std::size_t n = codecs[c]->Compress(t, out.data());
+        if (n == 0) state.SkipWithError("compression failed");
+        size += n;
+        benchmark::DoNotOptimize(out.data());
+      }
+      const double took = ThreadSeconds() - start;
+      seconds[c] += took;
+      packed[c] = size;
+      if (c == 0) blockSeconds = took;
+    }
+    ++step;
+    state.SetIterationTime(blockSeconds);
+  }
+  const double bytes = double(TotalSize(texts)) * double(step);
+  state.SetLabel(kKindNames[state.range(0)]);
+  state.SetBytesProcessed(std::int64_t(bytes));
+  state.counters["block_B/s"] = bytes / seconds[0];
+  state.counters["lz4_B/s"] = bytes / seconds[1];
+  state.counters["block_vs_lz4"] = seconds[1] / seconds[0];
+  state.counters["block_ratio"] = double(packed[0]) / double(TotalSize(texts));
+  state.counters["lz4_ratio"] = double(packed[1]) / double(TotalSize(texts));
+}
+
 void BM_BlockCompress(benchmark::State& state) {
   BlockCodec codec;
   CompressAll(state, codec);
@@ -286,11 +352,12 @@ void BM_Zlib6Expand(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BlockCompress)->DenseRange(0, 2);
-BENCHMARK(BM_Lz4Compress)->DenseRange(0, 2);
+BENCHMARK(BM_BlockBesideLz4Compress)->DenseRange(0, 3)->UseManualTime();
+BENCHMARK(BM_BlockCompress)->DenseRange(0, 3);
+BENCHMARK(BM_Lz4Compress)->DenseRange(0, 3);
 BENCHMARK(BM_Zlib1Compress)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib6Compress)->DenseRange(0, 2);
-BENCHMARK(BM_BlockExpand)->DenseRange(0, 2);
+BENCHMARK(BM_BlockExpand)->DenseRange(0, 3);
 BENCHMARK(BM_Lz4Expand)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib1Expand)->DenseRange(0, 2);
 BENCHMARK(BM_Zlib6Expand)->DenseRange(0, 2);

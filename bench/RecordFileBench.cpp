@@ -10,11 +10,11 @@
 // one commit on each side. Each size's files are built once, directly as
 // images, and copied for each run; each measured step does a bounded
 // number of operations. Each file copied for a benchmark is flushed before
-// it starts, and each side does its work once untimed first (the index read,
-// the statement's pages cached), so that one-time work does not count.
+// it starts. The three sides take turns within each measured step (see the
+// races below), so each figure's ratio is taken at one moment of the disk.
 //
-// Counters: ops/s, and bytes written per operation (bytes handed to the
-// kernel by write calls, from /proc/self/io).
+// Bytes written are those handed to the kernel by write calls, from
+// /proc/self/io.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -216,390 +217,379 @@ void BuildDatabaseImage(const std::string& path, int n) {
   d.Exec("COMMIT");
 }
 
-void Count(benchmark::State& state, long ops, std::uint64_t written) {
-  state.counters["ops/s"] = benchmark::Counter(double(ops), benchmark::Counter::kIsRate);
-  state.counters["bytes/op"] = double(written) / double(std::max(ops, 1L));
-  state.SetItemsProcessed(ops);
-}
+// ---- the contenders ----
+//
+// Each side of a race does its work on its own copy of the same records:
+// `Run(k)` does k operations (k changes, each on disk when it returns; k
+// reads; k loads of everything; k saves) and answers how many records they
+// touched, for the per-record rates.
+struct Contender {
+  virtual ~Contender() = default;
+  virtual long Run(long count) = 0;
+  bool failed = false;
+};
 
-
-// ---- the record file ----
-
-void RF_Add(benchmark::State& state) {
-  const int n = int(state.range(0));
-  const long steps = std::min<long>(n / 2, kMaxSteps);
-  Scratch s;
-  const std::string path = s.Path("f");
-  BuildRecordFile(path, n);
-  CRecordFile file;
-  if (file.OpenFile(path, true).Failed()) state.SkipWithError("open failed");
-  long ops = 0;
-  std::int32_t next = n;
-  auto add = [&] {
-    const std::int32_t id = ++next;
-    Handle h(RecordData(id, 1));
-    ObjRecord r{kType, id, h.h};
-    if (file.AddRecord(&r).Failed()) state.SkipWithError("add failed");
-    r.data = nullptr;
-  };
-  add();  // warm-up
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
-      add();
-      ++ops;
-    }
+class RecordFileSide : public Contender {
+ public:
+  RecordFileSide(const Scratch& s, int n, bool forWriting) : n(n) {
+    BuildRecordFile(s.Path("f"), n);
+    failed = file.OpenFile(s.Path("f"), forWriting).Failed();
   }
-  Count(state, ops, BytesWritten() - before);
-}
 
-void RF_Read(benchmark::State& state, bool held) {
-  const int n = int(state.range(0));
-  Scratch s;
-  BuildRecordFile(s.Path("f"), n);
+ protected:
+  // Writes record `id` with `bytes` as its data, added or changed.
+  void Put(std::int32_t id, const Bytes& bytes, bool add) {
+    Handle h(bytes);
+    ObjRecord r{kType, id, h.h};
+    if ((add ? file.AddRecord(&r) : file.UpdateRecord(&r)).Failed()) failed = true;
+    r.data = nullptr;
+  }
   CRecordFile file;
-  if (file.OpenFile(s.Path("f"), false).Failed()) state.SkipWithError("open failed");
-  if (held) (void)file.HoldFile(CRecordFile::LockKind::shared);
-  Lcg rng(7);
-  auto readSome = [&](long count) {
+  const int n;
+};
+
+struct RecordFileAdd : RecordFileSide {
+  RecordFileAdd(const Scratch& s, int n) : RecordFileSide(s, n, true), next(n) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i) {
+      const std::int32_t id = ++next;
+      Put(id, RecordData(id, 1), true);
+    }
+    return count;
+  }
+  std::int32_t next;
+};
+
+struct RecordFileRead : RecordFileSide {
+  RecordFileRead(const Scratch& s, int n, bool held) : RecordFileSide(s, n, false) {
+    if (held) failed |= file.HoldFile(CRecordFile::LockKind::shared).Failed();
+  }
+  long Run(long count) override {
     for (long i = 0; i < count; ++i) {
       ObjRecord r;
       if (file.GetRecordCopy(&r, kType, std::int32_t(1 + rng.Next(std::uint32_t(n)))).Failed() || !r.data)
-        state.SkipWithError("read failed");
+        failed = true;
       ForgetRecord(&r);
     }
-  };
-  readSome(2000);  // warm-up: the index loaded, the caches filled
-  long ops = 0;
-  for (auto _ : state) {
-    readSome(20000);
-    ops += 20000;
+    return count;
   }
-  Count(state, ops, 0);
-}
+  Lcg rng{7};
+};
 
-void RF_LoadAll(benchmark::State& state) {
-  const int n = int(state.range(0));
-  Scratch s;
-  BuildRecordFile(s.Path("f"), n);
-  CRecordFile file;
-  if (file.OpenFile(s.Path("f"), false).Failed()) state.SkipWithError("open failed");
-  auto loadAll = [&] {
+struct RecordFileLoadAll : RecordFileSide {
+  RecordFileLoadAll(const Scratch& s, int n) : RecordFileSide(s, n, false) {}
+  long Run(long count) override {
     long found = 0;
-    (void)file.HoldFile(CRecordFile::LockKind::shared);
-    CRecordFile::Cursor cursor;
-    for (bool more = true; more;) {
-      ObjRecord r;
-      (void)file.NextRecordCopy(&r, kType, &cursor, &more);
-      ForgetRecord(&r);
-      found += more;
+    for (long i = 0; i < count; ++i) {
+      (void)file.HoldFile(CRecordFile::LockKind::shared);
+      CRecordFile::Cursor cursor;
+      for (bool more = true; more;) {
+        ObjRecord r;
+        (void)file.NextRecordCopy(&r, kType, &cursor, &more);
+        ForgetRecord(&r);
+        found += more;
+      }
+      (void)file.ReleaseFile();
     }
-    (void)file.ReleaseFile();
     return found;
-  };
-  loadAll();  // warm-up
-  long ops = 0;
-  for (auto _ : state) ops += loadAll();
-  Count(state, ops, 0);
-}
-
-void RF_Edit(benchmark::State& state, Edit edit) {
-  const int n = int(state.range(0));
-  const long steps = std::min<long>(n / 10, kMaxSteps);
-  Scratch s;
-  BuildRecordFile(s.Path("f"), n);
-  CRecordFile file;
-  if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
-  Lcg rng(11);
-  long ops = 0;
-  auto editOne = [&] {
-    const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
-    Handle h(RecordData(id, 2, EditedSize(id, edit)));
-    ObjRecord r{kType, id, h.h};
-    if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
-    r.data = nullptr;
-  };
-  editOne();  // warm-up
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
-      editOne();
-      ++ops;
-    }
   }
-  Count(state, ops, BytesWritten() - before);
-}
+};
 
-void RF_Delete(benchmark::State& state) {
-  const int n = int(state.range(0));
-  const long steps = std::min<long>(n / 10, kMaxSteps);
-  Scratch s;
-  BuildRecordFile(s.Path("f"), n);
-  CRecordFile file;
-  if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
-  const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
-  long ops = 0;
-  if (file.RemoveRecord(kType, ids.back()).Failed()) state.SkipWithError("delete failed");  // warm-up
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
-      if (file.RemoveRecord(kType, ids[std::size_t(i)]).Failed()) state.SkipWithError("delete failed");
-      ++ops;
+struct RecordFileEdit : RecordFileSide {
+  RecordFileEdit(const Scratch& s, int n, Edit edit) : RecordFileSide(s, n, true), edit(edit) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i) {
+      const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
+      Put(id, RecordData(id, 2, EditedSize(id, edit)), false);
     }
+    return count;
   }
-  Count(state, ops, BytesWritten() - before);
-}
+  Edit edit;
+  Lcg rng{11};
+};
+
+struct RecordFileDelete : RecordFileSide {
+  RecordFileDelete(const Scratch& s, int n) : RecordFileSide(s, n, true), ids(ShuffledIds(n, 13)) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i)
+      if (file.RemoveRecord(kType, ids[next++ % ids.size()]).Failed()) failed = true;
+    return count;
+  }
+  std::vector<std::int32_t> ids;
+  std::size_t next = 0;
+};
 
 // A document's save: 1,000 changed records written while the file is held,
 // committed as one.
-void RF_Save(benchmark::State& state) {
-  const int n = int(state.range(0));
-  Scratch s;
-  BuildRecordFile(s.Path("f"), n);
-  CRecordFile file;
-  if (file.OpenFile(s.Path("f"), true).Failed()) state.SkipWithError("open failed");
-  Lcg rng(17);
-  long ops = 0;
-  std::uint32_t version = 2;
-  {
-    // Warm-up: one change on its own.
-    Handle h(RecordData(1, version));
-    ObjRecord r{kType, 1, h.h};
-    if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
-  }
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    if (file.BeginChanges().Failed()) state.SkipWithError("hold failed");
-    for (long i = 0; i < kSaveRecords; ++i) {
-      const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
-      Handle h(RecordData(id, version, EditedSize(id, Edit(i % 3))));
-      ObjRecord r{kType, id, h.h};
-      if (file.UpdateRecord(&r).Failed()) state.SkipWithError("edit failed");
-      ++ops;
-    }
-    if (file.CommitChanges().Failed() || file.ReleaseFile().Failed()) state.SkipWithError("commit failed");
-    ++version;
-  }
-  Count(state, ops, BytesWritten() - before);
-}
-
-// ---- SQLite ----
-
-void SQL_Add(benchmark::State& state, bool wal) {
-  const int n = int(state.range(0));
-  const long steps = std::min<long>(n / 2, kMaxSteps);
-  Scratch s;
-  BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"), wal);
-  sqlite3_stmt* ins = d.Prepare("INSERT INTO rec VALUES(?,?,?,?)");
-  long ops = 0;
-  int next = n;
-  if (InsertRecord(ins, ++next) != SQLITE_DONE) state.SkipWithError("insert failed");  // warm-up
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
-      if (InsertRecord(ins, ++next) != SQLITE_DONE) state.SkipWithError("insert failed");
-      ++ops;
-    }
-  }
-  sqlite3_finalize(ins);
-  Count(state, ops, BytesWritten() - before);
-}
-
-void SQL_Read(benchmark::State& state, bool wal) {
-  const int n = int(state.range(0));
-  Scratch s;
-  BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"), wal);
-  sqlite3_stmt* sel = d.Prepare("SELECT data FROM rec WHERE type=? AND id=?");
-  Lcg rng(7);
-  auto readSome = [&](long count) {
+struct RecordFileSave : RecordFileSide {
+  RecordFileSave(const Scratch& s, int n) : RecordFileSide(s, n, true) {}
+  long Run(long count) override {
     for (long i = 0; i < count; ++i) {
-      sqlite3_bind_int64(sel, 1, kType);
-      sqlite3_bind_int(sel, 2, int(1 + rng.Next(std::uint32_t(n))));
-      if (sqlite3_step(sel) != SQLITE_ROW) state.SkipWithError("read failed");
-      const Bytes copy = ColumnBytes(sel, 0);
-      benchmark::DoNotOptimize(copy.data());
-      sqlite3_reset(sel);
+      if (file.BeginChanges().Failed()) failed = true;
+      for (long k = 0; k < kSaveRecords; ++k) {
+        const std::int32_t id = std::int32_t(1 + rng.Next(std::uint32_t(n)));
+        Put(id, RecordData(id, version, EditedSize(id, Edit(k % 3))), false);
+      }
+      if (file.CommitChanges().Failed() || file.ReleaseFile().Failed()) failed = true;
+      ++version;
     }
-  };
-  readSome(2000);  // warm-up
-  long ops = 0;
-  for (auto _ : state) {
-    readSome(20000);
-    ops += 20000;
+    return count * kSaveRecords;
   }
-  sqlite3_finalize(sel);
-  Count(state, ops, 0);
-}
+  Lcg rng{17};
+  std::uint32_t version = 2;
+};
 
-void SQL_LoadAll(benchmark::State& state, bool wal) {
-  const int n = int(state.range(0));
-  Scratch s;
-  BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"), wal);
-  sqlite3_stmt* sel = d.Prepare("SELECT id, data FROM rec WHERE type=?");
-  auto loadAll = [&] {
+class DatabaseSide : public Contender {
+ public:
+  DatabaseSide(const Scratch& s, int n, bool wal, const char* sql) : n(n) {
+    BuildDatabase(s.Path("db"), n);
+    d = std::make_unique<Db>(s.Path("db"), wal);
+    statement = d->Prepare(sql);
+    failed = statement == nullptr;
+  }
+  ~DatabaseSide() override { sqlite3_finalize(statement); }
+
+ protected:
+  // Binds an UPDATE of record `id` to `bytes` and steps it.
+  void Update(int id, std::uint32_t version, const Bytes& bytes) {
+    sqlite3_bind_int64(statement, 1, 0xB5000000 + version);
+    sqlite3_bind_blob(statement, 2, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 3, kType);
+    sqlite3_bind_int(statement, 4, id);
+    if (sqlite3_step(statement) != SQLITE_DONE) failed = true;
+    sqlite3_reset(statement);
+  }
+  const int n;
+  std::unique_ptr<Db> d;
+  sqlite3_stmt* statement = nullptr;
+};
+
+constexpr const char* kUpdateSql = "UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?";
+
+struct DatabaseAdd : DatabaseSide {
+  DatabaseAdd(const Scratch& s, int n, bool wal) : DatabaseSide(s, n, wal, "INSERT INTO rec VALUES(?,?,?,?)"), next(n) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i)
+      if (InsertRecord(statement, ++next) != SQLITE_DONE) failed = true;
+    return count;
+  }
+  int next;
+};
+
+struct DatabaseRead : DatabaseSide {
+  DatabaseRead(const Scratch& s, int n, bool wal) : DatabaseSide(s, n, wal, "SELECT data FROM rec WHERE type=? AND id=?") {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i) {
+      sqlite3_bind_int64(statement, 1, kType);
+      sqlite3_bind_int(statement, 2, int(1 + rng.Next(std::uint32_t(n))));
+      if (sqlite3_step(statement) != SQLITE_ROW) failed = true;
+      const Bytes copy = ColumnBytes(statement, 0);
+      benchmark::DoNotOptimize(copy.data());
+      sqlite3_reset(statement);
+    }
+    return count;
+  }
+  Lcg rng{7};
+};
+
+struct DatabaseLoadAll : DatabaseSide {
+  DatabaseLoadAll(const Scratch& s, int n, bool wal) : DatabaseSide(s, n, wal, "SELECT id, data FROM rec WHERE type=?") {}
+  long Run(long count) override {
     long found = 0;
-    sqlite3_bind_int64(sel, 1, kType);
-    while (sqlite3_step(sel) == SQLITE_ROW) {
-      const Bytes copy = ColumnBytes(sel, 1);
-      benchmark::DoNotOptimize(copy.data());
-      ++found;
+    for (long i = 0; i < count; ++i) {
+      sqlite3_bind_int64(statement, 1, kType);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        const Bytes copy = ColumnBytes(statement, 1);
+        benchmark::DoNotOptimize(copy.data());
+        ++found;
+      }
+      sqlite3_reset(statement);
     }
-    sqlite3_reset(sel);
     return found;
-  };
-  loadAll();  // warm-up
-  long ops = 0;
-  for (auto _ : state) ops += loadAll();
-  sqlite3_finalize(sel);
-  Count(state, ops, 0);
-}
-
-void SQL_Edit(benchmark::State& state, Edit edit, bool wal) {
-  const int n = int(state.range(0));
-  const long steps = std::min<long>(n / 10, kMaxSteps);
-  Scratch s;
-  BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"), wal);
-  sqlite3_stmt* upd = d.Prepare("UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?");
-  Lcg rng(11);
-  long ops = 0;
-  auto editOne = [&] {
-    const int id = int(1 + rng.Next(std::uint32_t(n)));
-    const Bytes b = RecordData(id, 2, EditedSize(id, edit));
-    sqlite3_bind_int64(upd, 1, 0xB5000002);
-    sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(upd, 3, kType);
-    sqlite3_bind_int(upd, 4, id);
-    if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
-    sqlite3_reset(upd);
-  };
-  editOne();  // warm-up
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
-      editOne();
-      ++ops;
-    }
   }
-  sqlite3_finalize(upd);
-  Count(state, ops, BytesWritten() - before);
-}
+};
 
-void SQL_Delete(benchmark::State& state, bool wal) {
-  const int n = int(state.range(0));
-  const long steps = std::min<long>(n / 10, kMaxSteps);
-  Scratch s;
-  BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"), wal);
-  sqlite3_stmt* del = d.Prepare("DELETE FROM rec WHERE type=? AND id=?");
-  const std::vector<std::int32_t> ids = ShuffledIds(n, 13);
-  long ops = 0;
-  auto remove = [&](std::int32_t id) {
-    sqlite3_bind_int64(del, 1, kType);
-    sqlite3_bind_int(del, 2, id);
-    if (sqlite3_step(del) != SQLITE_DONE) state.SkipWithError("delete failed");
-    sqlite3_reset(del);
-  };
-  remove(ids.back());  // warm-up
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    for (long i = 0; i < steps; ++i) {
-      remove(ids[std::size_t(i)]);
-      ++ops;
+struct DatabaseEdit : DatabaseSide {
+  DatabaseEdit(const Scratch& s, int n, bool wal, Edit edit) : DatabaseSide(s, n, wal, kUpdateSql), edit(edit) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i) {
+      const int id = int(1 + rng.Next(std::uint32_t(n)));
+      Update(id, 2, RecordData(id, 2, EditedSize(id, edit)));
     }
+    return count;
   }
-  sqlite3_finalize(del);
-  Count(state, ops, BytesWritten() - before);
-}
+  Edit edit;
+  Lcg rng{11};
+};
+
+struct DatabaseDelete : DatabaseSide {
+  DatabaseDelete(const Scratch& s, int n, bool wal)
+      : DatabaseSide(s, n, wal, "DELETE FROM rec WHERE type=? AND id=?"), ids(ShuffledIds(n, 13)) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i) {
+      sqlite3_bind_int64(statement, 1, kType);
+      sqlite3_bind_int(statement, 2, ids[next++ % ids.size()]);
+      if (sqlite3_step(statement) != SQLITE_DONE) failed = true;
+      sqlite3_reset(statement);
+    }
+    return count;
+  }
+  std::vector<std::int32_t> ids;
+  std::size_t next = 0;
+};
 
 // The same save: 1,000 updates in one transaction.
-void SQL_Save(benchmark::State& state, bool wal) {
-  const int n = int(state.range(0));
-  Scratch s;
-  BuildDatabase(s.Path("db"), n);
-  Db d(s.Path("db"), wal);
-  sqlite3_stmt* upd = d.Prepare("UPDATE rec SET stamp=?, data=? WHERE type=? AND id=?");
-  Lcg rng(17);
-  long ops = 0;
-  std::uint32_t version = 2;
-  {
-    // Warm-up: one change on its own.
-    const Bytes b = RecordData(1, version);
-    sqlite3_bind_int64(upd, 1, 0xB5000000 + version);
-    sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(upd, 3, kType);
-    sqlite3_bind_int(upd, 4, 1);
-    if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
-    sqlite3_reset(upd);
-  }
-  const std::uint64_t before = BytesWritten();
-  for (auto _ : state) {
-    d.Exec("BEGIN");
-    for (long i = 0; i < kSaveRecords; ++i) {
-      const int id = int(1 + rng.Next(std::uint32_t(n)));
-      const Bytes b = RecordData(id, version, EditedSize(id, Edit(i % 3)));
-      sqlite3_bind_int64(upd, 1, 0xB5000000 + version);
-      sqlite3_bind_blob(upd, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int64(upd, 3, kType);
-      sqlite3_bind_int(upd, 4, id);
-      if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError("edit failed");
-      sqlite3_reset(upd);
-      ++ops;
+struct DatabaseSave : DatabaseSide {
+  DatabaseSave(const Scratch& s, int n, bool wal) : DatabaseSide(s, n, wal, kUpdateSql) {}
+  long Run(long count) override {
+    for (long i = 0; i < count; ++i) {
+      d->Exec("BEGIN");
+      for (long k = 0; k < kSaveRecords; ++k) {
+        const int id = int(1 + rng.Next(std::uint32_t(n)));
+        Update(id, version, RecordData(id, version, EditedSize(id, Edit(k % 3))));
+      }
+      d->Exec("COMMIT");
+      ++version;
     }
-    d.Exec("COMMIT");
-    ++version;
+    return count * kSaveRecords;
   }
-  sqlite3_finalize(upd);
-  Count(state, ops, BytesWritten() - before);
+  Lcg rng{17};
+  std::uint32_t version = 2;
+};
+
+// ---- the races ----
+//
+// The record file and SQLite in both modes take turns inside each measured
+// step, a few operations at a time and each timed on its own, starting
+// with a different side every turn: a slow spell of the shared disk or
+// processor falls on all three alike, so their ratio holds steady from run
+// to run even when the rates do not. Each side first does its work once
+// untimed (the index read, the statement's pages cached).
+//
+// Counters, per side (rf, rollback, wal): records per second and bytes
+// written per record; and rf_vs_best, the record file's rate over the
+// better of SQLite's two. The reported time is the record file's.
+enum Side { kRecordFile, kRollback, kWal, kSides };
+
+struct Race {
+  long perTurn;  // operations per side per turn
+  long turns;    // turns per measured step
+};
+
+template <class MakeSide>
+void RunRace(benchmark::State& state, Race race, MakeSide make) {
+  const int n = int(state.range(0));
+  Scratch scratch[kSides];
+  std::unique_ptr<Contender> sides[kSides];
+  for (int k = 0; k < kSides; ++k) sides[k] = make(scratch[k], n, Side(k));
+  for (auto& side : sides) {
+    side->Run(1);  // warm-up
+    if (side->failed) state.SkipWithError("could not set up");
+  }
+  double seconds[kSides] = {};
+  double records[kSides] = {};
+  std::uint64_t written[kSides] = {};
+  long turn = 0;
+  for (auto _ : state) {
+    double rfSeconds = 0;
+    for (long t = 0; t < race.turns; ++t, ++turn) {
+      for (int k = 0; k < kSides; ++k) {
+        const int side = int((turn + k) % kSides);
+        const std::uint64_t before = BytesWritten();
+        const auto start = std::chrono::steady_clock::now();
+        records[side] += double(sides[side]->Run(race.perTurn));
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        written[side] += BytesWritten() - before;
+        seconds[side] += took;
+        if (side == kRecordFile) rfSeconds += took;
+        if (sides[side]->failed) state.SkipWithError("operation failed");
+      }
+    }
+    state.SetIterationTime(rfSeconds);
+  }
+  static const char* const names[kSides] = {"rf", "rollback", "wal"};
+  double rate[kSides];
+  for (int k = 0; k < kSides; ++k) {
+    rate[k] = seconds[k] > 0 ? records[k] / seconds[k] : 0;
+    state.counters[std::string(names[k]) + "/s"] = rate[k];
+    state.counters[std::string(names[k]) + "_bytes/record"] = records[k] > 0 ? double(written[k]) / records[k] : 0;
+  }
+  state.counters["rf_vs_best"] = rate[kRecordFile] / std::max({rate[kRollback], rate[kWal], 1e-9});
+  state.SetItemsProcessed(std::int64_t(records[kRecordFile]));
+}
+
+// Single changes: one at a time per side, at most kMaxSteps per step, and
+// no more than a tenth of the records.
+Race Changes(benchmark::State& state) { return {1, std::min<long>(state.range(0) / 10, kMaxSteps)}; }
+
+void Add(benchmark::State& state) {
+  RunRace(state, Changes(state), [](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+    if (side == kRecordFile) return std::make_unique<RecordFileAdd>(s, n);
+    return std::make_unique<DatabaseAdd>(s, n, side == kWal);
+  });
+}
+
+// Reads, a hundred per side per turn; `held`: the record file held by a
+// shared lock throughout instead of taking it for each read.
+void Read(benchmark::State& state, bool held) {
+  RunRace(state, {100, 200}, [held](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+    if (side == kRecordFile) return std::make_unique<RecordFileRead>(s, n, held);
+    return std::make_unique<DatabaseRead>(s, n, side == kWal);
+  });
+}
+
+void LoadAll(benchmark::State& state) {
+  const long turns = std::max<long>(1, 100000 / state.range(0));
+  RunRace(state, {1, turns}, [](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+    if (side == kRecordFile) return std::make_unique<RecordFileLoadAll>(s, n);
+    return std::make_unique<DatabaseLoadAll>(s, n, side == kWal);
+  });
+}
+
+void EditRecords(benchmark::State& state, Edit edit) {
+  RunRace(state, Changes(state), [edit](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+    if (side == kRecordFile) return std::make_unique<RecordFileEdit>(s, n, edit);
+    return std::make_unique<DatabaseEdit>(s, n, side == kWal, edit);
+  });
+}
+
+void Delete(benchmark::State& state) {
+  RunRace(state, Changes(state), [](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+    if (side == kRecordFile) return std::make_unique<RecordFileDelete>(s, n);
+    return std::make_unique<DatabaseDelete>(s, n, side == kWal);
+  });
+}
+
+// A save is one flush: ten per step, so that one flush's luck on the
+// shared disk does not decide it.
+void Save(benchmark::State& state) {
+  RunRace(state, {1, 10}, [](const Scratch& s, int n, Side side) -> std::unique_ptr<Contender> {
+    if (side == kRecordFile) return std::make_unique<RecordFileSave>(s, n);
+    return std::make_unique<DatabaseSave>(s, n, side == kWal);
+  });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-
-// A save is one flush: one save per measurement would be one flush's luck
-// on the shared disk, so each measures several.
-constexpr int kSavesMeasured = 5;
-void SaveSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(kSavesMeasured)->UseRealTime()->Unit(
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(
       benchmark::kMillisecond);
 }
 
-BENCHMARK(RF_Add)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Add, rollback, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Add, wal, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(RF_Read, eachLocked, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(RF_Read, held, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Read, rollback, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Read, wal, true)->Apply(Sizes);
-BENCHMARK(RF_LoadAll)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_LoadAll, rollback, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_LoadAll, wal, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(RF_Edit, same, Edit::same)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, same_rollback, Edit::same, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, same_wal, Edit::same, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(RF_Edit, grow, Edit::grow)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, grow_rollback, Edit::grow, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, grow_wal, Edit::grow, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(RF_Edit, shrink, Edit::shrink)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, shrink_rollback, Edit::shrink, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Edit, shrink_wal, Edit::shrink, true)->Apply(Sizes);
-BENCHMARK(RF_Delete)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Delete, rollback, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(SQL_Delete, wal, true)->Apply(Sizes);
-BENCHMARK(RF_Save)->Apply(SaveSizes);
-BENCHMARK_CAPTURE(SQL_Save, rollback, false)->Apply(SaveSizes);
-BENCHMARK_CAPTURE(SQL_Save, wal, true)->Apply(SaveSizes);
+BENCHMARK(Add)->Apply(Sizes);
+BENCHMARK_CAPTURE(Read, eachLocked, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(Read, held, true)->Apply(Sizes);
+BENCHMARK(LoadAll)->Apply(Sizes);
+BENCHMARK_CAPTURE(EditRecords, same, Edit::same)->Apply(Sizes);
+BENCHMARK_CAPTURE(EditRecords, grow, Edit::grow)->Apply(Sizes);
+BENCHMARK_CAPTURE(EditRecords, shrink, Edit::shrink)->Apply(Sizes);
+BENCHMARK(Delete)->Apply(Sizes);
+BENCHMARK(Save)->Apply(Sizes);
 
 }  // namespace
 
 // A flush on a shared machine takes from a tenth of a millisecond to several
-// as other programs write: each benchmark runs five times, interleaved at
-// random with the others so that a slow spell falls on both sides alike, and
-// the median is reported. Options given on the command line come later and
+// as other programs write: besides the turns within each race, each
+// benchmark runs five times, interleaved at random with the others, and the
+// median is reported. Options given on the command line come later and
 // win.
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);

@@ -97,6 +97,7 @@ unsigned long StoreBlock(const unsigned char* in, unsigned char* out, unsigned l
 // beside the load instead of before it.
 constexpr unsigned kHashBits = 12;
 constexpr unsigned kHashSlots = 1u << kHashBits;
+constexpr unsigned kMinHashBits = 9;
 
 struct PositionTable {
   std::uint16_t slots[kHashSlots];
@@ -115,7 +116,7 @@ inline std::uint32_t KeyOf(std::uint64_t loaded, const unsigned char* p) {
     return Key(p);
 }
 
-inline unsigned HashOf(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
+inline unsigned HashOf(std::uint32_t key, unsigned shift) { return (key * 0x9E3779B1u) >> shift; }
 
 // A 16-bit value as a two-byte store puts it in memory big-endian.
 inline std::uint16_t BigEndian16(unsigned v) {
@@ -159,6 +160,9 @@ struct Parse {
   unsigned long o;
   unsigned word = kEmptyGroup;
   unsigned long group = 0;
+  // The table is used in part, about one slot per byte parsed, so that a
+  // short text does not pay for clearing all of it.
+  unsigned shift;
 
   // Parses the input from `start` up to `length`; what comes before
   // `start` may be referred to once Prime has seen it.
@@ -174,16 +178,17 @@ struct Parse {
         runs(runs),
         p(start),
         wordAt(first),
-        o(first + kWordSize) {
+        o(first + kWordSize),
+        shift(32 - std::clamp(unsigned(std::bit_width(length - start)), kMinHashBits, kHashBits)) {
     if constexpr (kKeepRuns) runs[0] = 0;
-    std::fill(slots, slots + kHashSlots, std::uint16_t(0));
+    std::fill(slots, slots + (kHashSlots >> (shift - (32 - kHashBits))), std::uint16_t(0));
   }
 
   // Enters every other position from `from` up to the start in the table:
   // a repeat of what lies there is still found, at most a byte later, and
   // this work, which comes before either half is parsed, is halved.
   void Prime(unsigned long from) {
-    for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q))] = std::uint16_t(q);
+    for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q), shift)] = std::uint16_t(q);
   }
 
   bool Fast() const { return p < fastEnd && o <= fastLimit; }
@@ -231,13 +236,27 @@ struct Parse {
     return true;
   }
 
-  // One item, with room for it in the input and the output.
+  // One item, with room for it in the input and the output. With
+  // kGuessLiteral, a place whose first three bytes find no match is taken
+  // as a literal on a branch: where most places find none (a short text,
+  // or one that does not repeat) the processor guesses that and runs on
+  // into the next look-ups instead of waiting for each answer.
+  template <bool kGuessLiteral = false>
   [[gnu::always_inline]] void FastStep() {
     const std::uint64_t loaded = Load64(in + p);
-    const unsigned h = HashOf(KeyOf(loaded, in + p));
+    const std::uint32_t key = KeyOf(loaded, in + p);
+    const unsigned h = HashOf(key, shift);
     const unsigned long candidate = slots[h];
     slots[h] = std::uint16_t(p);
     const unsigned long distance = p - candidate;
+    if constexpr (kGuessLiteral) {
+      if (distance - 1 >= kMaxDistance || KeyOf(Load64(in + candidate), in + candidate) != key) {
+        NextGroupIfFull();
+        out[o++] = in[p++];
+        word <<= 1;
+        return;
+      }
+    }
     const unsigned long match = FullMatch(in + candidate, in + p, distance - 1 >= kMaxDistance);
     // A run of one byte shows as a long match (of the bytes one back, or of
     // an earlier run), found at its second byte at the latest: its first
@@ -291,7 +310,7 @@ struct Parse {
     unsigned long match = 0;
     unsigned long distance = 0;
     if (left >= kMinMatch) {
-      const unsigned h = HashOf(Key(in + p));
+      const unsigned h = HashOf(Key(in + p), shift);
       distance = p - slots[h];
       slots[h] = std::uint16_t(p);
       if (distance - 1 < kMaxDistance)
@@ -321,6 +340,11 @@ struct Parse {
     return o;
   }
 };
+
+// A text's first bytes find little to refer to, the table being empty:
+// there a step guesses a literal, and further on, where references are
+// the rule, it takes no branch on the match.
+constexpr unsigned long kGuessLiteralsUntil = 512;
 
 // Below this a block is parsed in one piece; above it, as two halves side
 // by side. A probe waits on a chain of loads (the input, its slot, the
@@ -459,6 +483,7 @@ unsigned long compress_block(const unsigned char* in, unsigned char* out, unsign
   while (half < length && in[half] == in[half - 1]) ++half;
   if (length < kSplitInput || length - half < kSplitInput / 2) {
     Parse<false> whole(in, 0, length, work.tables[0], out, kHeaderSize, length);
+    while (whole.Fast() && whole.p < kGuessLiteralsUntil) whole.FastStep<true>();
     while (whole.Fast()) whole.FastStep();
     while (!whole.Done())
       if (!whole.SlowStep()) return StoreBlock(in, out, length);
@@ -469,6 +494,7 @@ unsigned long compress_block(const unsigned char* in, unsigned char* out, unsign
   Parse<false> first(in, 0, half, work.tables[0], out, kHeaderSize, length);
   Parse<true> second(in, half, length, work.tables[1], work.secondHalf, 0, kSecondHalfRoom, work.runs);
   second.Prime(half > kMaxDistance ? half - kMaxDistance : 0);
+  while (first.Fast() && first.p < kGuessLiteralsUntil) first.FastStep<true>();
   while (first.Fast() && second.Fast()) {
     first.FastStep();
     second.FastStep();

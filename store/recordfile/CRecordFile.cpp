@@ -211,6 +211,8 @@ void CRecordFile::NoteWritten(SInt64 offset, std::size_t length, bool ok) {
     knownEnd = -1;
   else if (knownEnd >= 0)
     knownEnd = std::max(knownEnd, offset + SInt64(length));
+  // A write not followed may have made the file longer.
+  if (knownEnd < 0) endAtRelease = -1;
   // Bytes within the length last loaded leave it as it was.
   if (!ok || offset + SInt64(length) > SInt64(baseOffset) + loadedLength) loadedLength = -1;
 }
@@ -281,6 +283,7 @@ RecordStatus CRecordFile::SetFileLen(SInt32 length) {
   VQ_RETURN_IF_FAILED(WriteDeferred());
   loadedLength = -1;
   knownEnd = -1;
+  endAtRelease = -1;
   if (rangeLength >= 0) {
     if (rangeFixed && length > rangeLength) return RecordStatus::System(kDiskFullErr);
     // Inside another file the bytes behind the range are someone else's:
@@ -391,6 +394,10 @@ void CRecordFile::DiscardIndex() {
   // then only looks for what is new, in the log or in the index area.
   indexLoaded = false;
   journalPending = false;
+  if (!imageCommitted)
+    endAtRelease = -1;
+  else if (knownEnd >= 0)
+    endAtRelease = knownEnd;
   knownEnd = -1;
   // Blocks of a change that is given up were never pointed at.
   deferred.clear();
@@ -462,6 +469,10 @@ RecordStatus CRecordFile::LoadIndex() {
     if (unchanged) {
       indexLoaded = true;
       if (held == LockKind::shared) heldLength = loadedLength;
+      // Nobody committed since this program let go, so the length it knew
+      // then still holds for every block it can place: bytes another
+      // writer added past it uncommitted are nobody's.
+      if (held != LockKind::none) knownEnd = endAtRelease;
       return {};
     }
   }

@@ -332,6 +332,7 @@ class CRecordFile {
   plat::SInt64 heldLength = -1;  // the range's length while held shared and loaded
   plat::SInt64 loadedLength = -1;  // the range's length when the index was last loaded
   plat::SInt64 knownEnd = -1;  // the file's length while held, once asked; -1 when not known
+  plat::SInt64 endAtRelease = -1;  // knownEnd when the last hold ended with the index committed
   // Record bytes written while a batch of changes is open: kept back, then
   // written in offset order with touching ones in one call, before anything
   // else reads, writes, measures or flushes the file.
