@@ -257,14 +257,7 @@ std::vector<std::string> CChangeLog::ListLogArchiveFiles(const fs::path& folder)
 }
 
 std::unique_ptr<CLogList> CChangeLog::LoadLogArchive(const char* bytes, long length) {
-  auto log = std::make_unique<CLogList>();
-  try {
-    CDBStream stream(bytes, length);
-    log->LoadDB(&stream);
-  } catch (const CException&) {
-    FailStore(kErrEndOfData);
-  }
-  return log;
+  return LoadLogArchiveBytes(bytes, length);
 }
 
 std::unique_ptr<CLogList> CChangeLog::ReadLogArchiveFile(const fs::path& file) {

@@ -45,3 +45,7 @@ class CLogList : public CDBResObject {
 
 // A list that makes only logs (the archive list of the administrator).
 CObjectList* NewLogListList();
+
+// Reads a log from an archive file's bytes (a stream with the log's record
+// part); whatever is wrong with them fails with 7.
+[[nodiscard]] std::unique_ptr<CLogList> LoadLogArchiveBytes(const char* bytes, long length);

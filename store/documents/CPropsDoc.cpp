@@ -469,7 +469,7 @@ bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   const std::string delivered = MessageBytes(first);
   // Delivered before it leaves the mailbox: a failure or a crash in between
   // may deliver it twice but never loses it.
-  delivery->Deliver(first);
+  DeliverMessage(first, delivery);
   CMailbox fresh(local);
   UpdateRecord(&fresh, [&] {
     CObjectList* messages = fresh.Messages();
