@@ -95,6 +95,7 @@ CPropsDoc::CPropsDoc()
       propList(std::make_unique<CObjectList>(true, true, true, true)) {
   if (Maker()) pricePrefs.reset(Maker()());
   propList->SetMasterProc(MakePropObject);
+  privileges->SetFiles(sharedFiles.get());
   RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
 }

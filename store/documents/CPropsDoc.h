@@ -16,6 +16,7 @@
 #include "store/documents/CPropsPrivileges.h"
 #include "store/documents/CPropsUserList.h"
 #include "store/documents/PropsLayerObjects.h"
+#include "store/documents/SharedFilePrivs.h"
 
 class CLabelColour;
 
@@ -167,4 +168,6 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   void DeliverMessage(CSentMessageBase* message, MailDelivery* delivery);
 
   std::unique_ptr<CChangeLog> changeLog;
+  // The data files' rights records the privileges read and write.
+  std::unique_ptr<CSharedFilePrivs> sharedFiles = std::make_unique<CSharedFilePrivs>(this);
 };
