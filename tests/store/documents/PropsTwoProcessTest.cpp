@@ -3,15 +3,17 @@
 // serves as the other user's program, driven one command a line over two
 // pipes. Both log changes across the archive boundary and change a preset
 // list at once, send each other mail while delivering at idle, and a
-// program killed between writing an archive file and deleting its record
-// loses nothing.
+// program killed between writing an archive file and deleting its record,
+// or while delivering mail, loses nothing.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -181,6 +183,26 @@ TEST_F(PropsPeer, Serve) {
         words >> to >> count >> expect;
         reply.clear();
         for (const std::string& text : Mail(*doc, to, count, expect)) reply += text + " ";
+      } else if (verb == "drain") {
+        // Delivers until the mailbox is empty, noting each text in a file as
+        // it is shown; dies right after the n-th, before it leaves the
+        // mailbox.
+        int killAfter = 0;
+        words >> killAfter;
+        class Noting : public Delivered {
+         public:
+          void ShowMessage(const CString& text) override {
+            const std::string line = std::string(static_cast<const char*>(text)) + "\n";
+            (void)!::write(fd, line.data(), line.size());
+            if (++shown == killAfter) ::raise(SIGKILL);
+          }
+          int fd = -1, shown = 0, killAfter = 0;
+        } noting;
+        noting.fd = ::open((shared / "delivered").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        noting.killAfter = killAfter;
+        while (doc->DeliverMail(&noting)) {
+        }
+        ::close(noting.fd);
       } else if (verb == "dump") {
         doc->killAtDelete = true;
         CChangeLog log(doc.get());
@@ -309,6 +331,39 @@ TEST_F(TwoProgramsTest, EachReceivesEveryMessageTheOtherSentInOrder) {
   EXPECT_EQ(toB, fromA);
   EXPECT_TRUE(a->HasRecord(kRecMailbox, 1));
   CMailbox left(1);
+  ASSERT_TRUE(a->Read1Object(&left));
+  EXPECT_TRUE(left.Messages()->IsEmpty());
+}
+
+TEST_F(TwoProgramsTest, AReceiverKilledWhileDeliveringNeverLosesAMessage) {
+  auto a = OpenAs(folder, 1, true);
+  constexpr int kSent = 12;
+  for (int i = 0; i < kSent; ++i) {
+    auto* message = new TestSentTodo;
+    message->SetText(CString(std::to_string(i).c_str()), 1);
+    a->SendMessage(message, 2);
+  }
+  // Each run of the receiver dies after showing its third message, before
+  // taking it out of the mailbox; the last run finds fewer and finishes.
+  int kills = 0;
+  for (int run = 0; run < kSent; ++run) {
+    Peer b(folder);
+    ASSERT_EQ(b.Ask("open 2"), "ok");
+    const std::string answer = b.Ask("drain 3");
+    if (answer == "ok") break;
+    ASSERT_EQ(answer, "gone");
+    ASSERT_TRUE(WIFSIGNALED(b.Wait()));
+    ++kills;
+  }
+  EXPECT_GE(kills, 5);
+  std::ifstream delivered(folder / "delivered");
+  std::vector<std::string> firstSeen;
+  for (std::string line; std::getline(delivered, line);)
+    if (std::find(firstSeen.begin(), firstSeen.end(), line) == firstSeen.end()) firstSeen.push_back(line);
+  std::vector<std::string> sent;
+  for (int i = 0; i < kSent; ++i) sent.push_back(std::to_string(i));
+  EXPECT_EQ(firstSeen, sent) << "every message shown, in order; one shown as its program died comes again";
+  CMailbox left(2);
   ASSERT_TRUE(a->Read1Object(&left));
   EXPECT_TRUE(left.Messages()->IsEmpty());
 }
