@@ -2,7 +2,8 @@
 // test program and a second copy of it started afresh (fork and exec), which
 // serves as the other user's program, driven one command a line over two
 // pipes. Both log changes across the archive boundary and change a preset
-// list at once, send each other mail while delivering at idle, and a
+// list at once, send each other mail while delivering at idle, rights the
+// administrator sets on a data file hold in the other program, and a
 // program killed between writing an archive file and deleting its record,
 // or while delivering mail, loses nothing.
 
@@ -21,13 +22,17 @@
 #include <vector>
 
 #include "store/documents/CChangeLog.h"
+#include "store/documents/CFilePrivUsers.h"
 #include "store/documents/CLogList.h"
 #include "store/documents/CLogRecord.h"
 #include "store/documents/CPresetField.h"
 #include "store/documents/CPresetLists.h"
 #include "store/documents/CPropsDoc.h"
+#include "store/documents/CUser.h"
+#include "store/documents/PropsIds.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
 #include "tests/store/documents/TodoStandIns.h"
+#include "util/files/FileRefs.h"
 
 using namespace mutest;
 using namespace todotest;
@@ -203,6 +208,14 @@ TEST_F(PropsPeer, Serve) {
         while (doc->DeliverMail(&noting)) {
         }
         ::close(noting.fd);
+      } else if (verb == "canchange") {
+        std::string name;
+        words >> name;
+        CardDoc file;
+        plat::FSSpec spec;
+        plat::PathToFSSpec(shared / name, &spec);
+        file.OpenFSFile(&spec);
+        reply = doc->GetAndCheckFileHasUserPrivs(&file, kRightChange, false) ? "yes" : "no";
       } else if (verb == "dump") {
         doc->killAtDelete = true;
         CChangeLog log(doc.get());
@@ -333,6 +346,23 @@ TEST_F(TwoProgramsTest, EachReceivesEveryMessageTheOtherSentInOrder) {
   CMailbox left(1);
   ASSERT_TRUE(a->Read1Object(&left));
   EXPECT_TRUE(left.Messages()->IsEmpty());
+}
+
+TEST_F(TwoProgramsTest, RightsTheAdministratorTakesHoldInTheOtherUsersProgram) {
+  auto a = OpenAs(folder, 1, true);
+  for (unsigned long n : {1UL, 2UL}) a->Users()->GetUserList()->Append(new CUser(a->Users(), n));
+  a->Privileges()->SetAdministrator(true);
+  NewFile("cards", {"r1"}).reset();
+  Peer b(folder);
+  ASSERT_EQ(b.Ask("open 2"), "ok");
+  EXPECT_EQ(b.Ask("canchange cards"), "yes") << "a file without rights lets everyone change it";
+
+  FileRef cards;
+  FSSpec2FileRef(Spec("cards"), &cards);
+  CFilePrivUsers seeOnly("cards");
+  seeOnly.Entries().push_back({.rights = kRightSee, .user = 2});
+  ASSERT_TRUE(a->Privileges()->SetFilesUserPrivs(cards, kCardFileType, &seeOnly));
+  EXPECT_EQ(b.Ask("canchange cards"), "no");
 }
 
 TEST_F(TwoProgramsTest, AReceiverKilledWhileDeliveringNeverLosesAMessage) {
