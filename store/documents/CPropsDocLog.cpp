@@ -38,7 +38,8 @@ void CPropsDoc::SetSuspendLogging(unsigned char on) { GetChangeLog()->SetSuspend
 void CPropsDoc::DumpLogArchiveToFiles() { GetChangeLog()->DumpLogArchiveToFiles(); }
 
 void CPropsDoc::DoIdle() {
-  if (GetFile() && IsAdministrator()) {
+  if (!GetFile()) return;  // nothing to read before the file is open
+  if (IsAdministrator()) {
     CChangeLog* log = GetChangeLog();
     if (!log->GetArchiveList()) {
       log->LoadArchiveList();
