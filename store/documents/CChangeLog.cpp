@@ -72,6 +72,24 @@ void CChangeLog::AddLogChange(const LogChange* change, CBaseDoc* changed, unsign
   AddLogRecord(record.release(), nullptr);
 }
 
+std::unique_ptr<CLogList> CChangeLog::ReadCurrentLog() {
+  auto log = NewCurrentLog();
+  bool read = false;
+  try {
+    read = doc->Read1Object(log.get());
+  } catch (const CException& e) {
+    if (e.Code() != kErrEndOfData) throw;
+    // A damaged current log cannot be added to; its entries are lost.
+    doc->RemoveRecord(kRecLogCurrent, kLogCurrentID);
+    log = NewCurrentLog();
+  }
+  if (!read) {
+    log->archiveNumber = 1;
+    doc->Add1Object(log.get(), kLogCurrentID, false);
+  }
+  return log;
+}
+
 void CChangeLog::AddLogRecord(CLogRecord* record, CLogList** cache) {
   std::unique_ptr<CLogRecord> owned(record);
   const bool wasHeld = doc->FileHeld();
@@ -82,20 +100,7 @@ void CChangeLog::AddLogRecord(CLogRecord* record, CLogList** cache) {
   try {
     took = multidoc::TakeFile(doc, plat::fsRdWrPerm);
     if (!log) {
-      ownLog = NewCurrentLog();
-      bool read = false;
-      try {
-        read = doc->Read1Object(ownLog.get());
-      } catch (const CException& e) {
-        if (e.Code() != kErrEndOfData) throw;
-        // A damaged current log cannot be added to; its entries are lost.
-        doc->RemoveRecord(kRecLogCurrent, kLogCurrentID);
-        ownLog = NewCurrentLog();
-      }
-      if (!read) {
-        ownLog->archiveNumber = 1;
-        doc->Add1Object(ownLog.get(), kLogCurrentID, false);
-      }
+      ownLog = ReadCurrentLog();
       log = ownLog.get();
     }
     log->InsertNewest(owned.release());
@@ -131,23 +136,38 @@ void CChangeLog::SetSuspendLogging(bool on) {
     queue.reset();
     return;
   }
-  CLogList* cache = nullptr;
+  // The current log is read once and written once per archive and once at
+  // the end, each time in a commit with the entries it took leaving the
+  // queue: rewriting the whole log for every entry would cost hundreds of
+  // times more. A failure forgets what was not committed, and those
+  // entries are still queued.
+  std::unique_ptr<CLogList> log;
   bool took = false;
+  long taken = 0;  // queued entries in the log since the last commit
+  auto commit = [&] {
+    doc->Edit1Object(log.get(), false);
+    multidoc::CommitChanges(doc);
+    while (taken > 0) {
+      queue->DisposeItem(1);
+      --taken;
+    }
+  };
   try {
     took = multidoc::TakeFile(doc, plat::fsRdWrPerm);
-    while (!queue->IsEmpty()) {
-      // The entry leaves the queue only once it is in the log.
-      auto* next = static_cast<CLogRecord*>(queue->NthItem(1)->GetBasedOn(kClassCLogRecord));
-      AddLogRecord(next->Copy(), &cache);
-      // Committed at once: a later failure forgets only what is uncommitted.
-      multidoc::CommitChanges(doc);
-      queue->DisposeItem(1);
+    log = ReadCurrentLog();
+    while (taken < queue->GetNumItems()) {
+      auto* next = static_cast<CLogRecord*>(queue->NthItem(taken + 1)->GetBasedOn(kClassCLogRecord));
+      log->InsertNewest(next->Copy());
+      ++taken;
+      if (log->GetNumRecords() < kLogArchiveSize) continue;
+      std::unique_ptr<CLogList> archived;
+      Archive(log.get(), &archived);
+      commit();
+      if (archives) archives->Append(archived.release());
     }
-    delete cache;
-    cache = nullptr;
+    if (taken > 0) commit();
     multidoc::LetGo(doc, took);
   } catch (const CException& e) {
-    delete cache;
     multidoc::LetGoAfterFailure(doc, took, e.Code());
     throw;
   }
@@ -257,14 +277,7 @@ std::vector<std::string> CChangeLog::ListLogArchiveFiles(const fs::path& folder)
 }
 
 std::unique_ptr<CLogList> CChangeLog::LoadLogArchive(const char* bytes, long length) {
-  auto log = std::make_unique<CLogList>();
-  try {
-    CDBStream stream(bytes, length);
-    log->LoadDB(&stream);
-  } catch (const CException&) {
-    FailStore(kErrEndOfData);
-  }
-  return log;
+  return LoadLogArchiveBytes(bytes, length);
 }
 
 std::unique_ptr<CLogList> CChangeLog::ReadLogArchiveFile(const fs::path& file) {

@@ -42,8 +42,9 @@ class CChangeLog {
   // holds the file, which keeps it current.
   void AddLogRecord(CLogRecord* record, CLogList** cache);
 
-  // Resuming adds the queued entries in order under one hold of the file;
-  // a failure passes on and leaves the entries not yet added queued.
+  // Resuming adds the queued entries in order under one hold of the file,
+  // committing at each archive and at the end; a failure passes on and
+  // leaves the entries not yet committed queued.
   void SetSuspendLogging(bool on);
   bool GetSuspendLogging() const { return suspended; }
   // Null until an entry was queued.
@@ -71,6 +72,9 @@ class CChangeLog {
   [[nodiscard]] static std::unique_ptr<CLogList> LoadLogArchive(const char* bytes, long length);
 
  private:
+  // The current log from the file: made when missing, started again when
+  // damaged.
+  [[nodiscard]] std::unique_ptr<CLogList> ReadCurrentLog();
   void Archive(CLogList* log, std::unique_ptr<CLogList>* archived);
   void WriteArchiveFile(CLogList* archive, const std::filesystem::path& folder);
 

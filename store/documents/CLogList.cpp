@@ -1,6 +1,8 @@
 #include "store/documents/CLogList.h"
 
+#include "framework/core/CException.h"
 #include "store/documents/CLogRecord.h"
+#include "store/objects/StoreIds.h"
 #include "store/documents/PropsIds.h"
 #include "store/stream/CDBStream.h"
 
@@ -59,4 +61,15 @@ void CLogList::LoadDB(CDBStream* stream) {
   stream->LoadLong(&number);
   records->LoadDB(stream);
   archiveNumber = number;
+}
+
+std::unique_ptr<CLogList> LoadLogArchiveBytes(const char* bytes, long length) {
+  auto log = std::make_unique<CLogList>();
+  try {
+    CDBStream stream(bytes, length);
+    log->LoadDB(&stream);
+  } catch (const CException&) {
+    FailStore(kFailEndOfData);
+  }
+  return log;
 }

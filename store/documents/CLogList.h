@@ -49,3 +49,7 @@ CObjectList* NewLogListList();
 // The factory of the list that holds them.
 CDBObject* CPropsDoc_CLogListtheLog(unsigned short tag, long masterData);
 CDBObject* CPropsDoc_logArchive(unsigned short tag, long masterData);
+
+// Reads a log from an archive file's bytes (a stream with the log's record
+// part); whatever is wrong with them fails with 7.
+[[nodiscard]] std::unique_ptr<CLogList> LoadLogArchiveBytes(const char* bytes, long length);

@@ -18,6 +18,15 @@ CDBObject* MakeMessage(unsigned short tag, long) {
 
 void SetSentMessageMaker(SentMessageMaker maker) { Maker() = std::move(maker); }
 
+CSentMessageBase* MakeSentMessage() { return Maker() ? Maker()() : nullptr; }
+
+namespace {
+MailDelivery* gDelivery = nullptr;
+}  // namespace
+
+void SetMailDelivery(MailDelivery* delivery) { gDelivery = delivery; }
+MailDelivery* GetMailDelivery() { return gDelivery; }
+
 CMailbox::CMailbox(unsigned long user)
     : CDBResObject(kTagMailbox, kAEClassNone, kRecMailbox, false, false),
       messages(std::make_unique<CObjectList>(true, false, false, false)) {

@@ -12,7 +12,22 @@
 
 constexpr unsigned short kTagMailbox = 16709;
 constexpr unsigned short kTagSentMessage = 16710;
+constexpr unsigned short kTagTodo = 73;
 constexpr OSType kRecMailbox = FourCC("sdTo");
+// Sent to dependents of a to-do once a copy of it went to another user.
+constexpr long kReasonTodoSent = 2043;
+
+// What sending and delivering need of a to-do; the to-do layer implements
+// it.
+class CTodoBase : public CDBObject {
+ public:
+  explicit CTodoBase(unsigned short tag = kTagTodo) : CDBObject(tag) {}
+  [[nodiscard]] virtual CTodoBase* CopyTodo() = 0;
+  virtual CString GetNotes() = 0;
+  virtual void SetNotes(const CString& notes) = 0;
+  // Marks the to-do as changed, to be saved with its file.
+  virtual void MarkChanged() = 0;
+};
 
 // One message: a to-do or a text, with the sender's own claim of who sent
 // it. Delivery runs nothing a message holds.
@@ -22,10 +37,20 @@ class CSentMessageBase : public CDBObject {
   virtual bool IsTextMessage() = 0;
   virtual CString GetText() = 0;
   virtual unsigned long GetSender() = 0;
+  // Null for a text message.
+  virtual CTodoBase* GetTodo() = 0;
+  // Whether the sender wants a text back once the to-do arrived.
+  virtual bool GetNotifyBack() = 0;
+  // Make a new message a to-do message (taking the to-do) or a text
+  // message from `sender`.
+  virtual void SetTodo(CTodoBase* todo, bool notifyBack, unsigned long sender) = 0;
+  virtual void SetText(const CString& text, unsigned long sender) = 0;
 };
 
 using SentMessageMaker = std::function<CSentMessageBase*()>;
 void SetSentMessageMaker(SentMessageMaker maker);
+// Null when no layer has registered a maker.
+CSentMessageBase* MakeSentMessage();
 
 class CMailbox : public CDBResObject {
  public:
@@ -40,12 +65,19 @@ class CMailbox : public CDBResObject {
   std::unique_ptr<CObjectList> messages;
 };
 
-// What delivering needs of the to-do layer: a to-do message is appended to
-// the user's to-do file and saved, and opened as a sticky note (answering
-// a notify-back); a text message is shown in a message palette. Either may
+// What delivering needs of the to-do layer: the copy of an arriving to-do
+// is appended to the user's to-do file (taking it) and saved, then opened
+// as a sticky note; a text message is shown in a message palette. Each may
 // fail, and then the message stays in the mailbox.
 class MailDelivery {
  public:
   virtual ~MailDelivery() = default;
-  virtual void Deliver(CSentMessageBase* message) = 0;
+  virtual void AppendTodo(CTodoBase* todo) = 0;
+  virtual void OpenSticky(CTodoBase* todo) = 0;
+  virtual void ShowMessage(const CString& text) = 0;
 };
+
+// The to-do layer's delivery, registered at start-up; the properties file
+// delivers mail at idle only while one is registered.
+void SetMailDelivery(MailDelivery* delivery);
+MailDelivery* GetMailDelivery();

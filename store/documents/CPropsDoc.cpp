@@ -95,6 +95,7 @@ CPropsDoc::CPropsDoc()
       propList(std::make_unique<CObjectList>(true, true, true, true)) {
   if (Maker()) pricePrefs.reset(Maker()());
   propList->SetMasterProc(MakePropObject);
+  privileges->SetFiles(sharedFiles.get());
   RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
 }
@@ -469,7 +470,7 @@ bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   const std::string delivered = MessageBytes(first);
   // Delivered before it leaves the mailbox: a failure or a crash in between
   // may deliver it twice but never loses it.
-  delivery->Deliver(first);
+  DeliverMessage(first, delivery);
   CMailbox fresh(local);
   UpdateRecord(&fresh, [&] {
     CObjectList* messages = fresh.Messages();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "store/documents/CChangeLog.h"
 #include "store/documents/CMailbox.h"
 #include "store/documents/CMultiUserDoc.h"
 #include "store/documents/CPricePrefsBase.h"
@@ -15,6 +16,7 @@
 #include "store/documents/CPropsPrivileges.h"
 #include "store/documents/CPropsUserList.h"
 #include "store/documents/PropsLayerObjects.h"
+#include "store/documents/SharedFilePrivs.h"
 
 class CLabelColour;
 
@@ -138,4 +140,34 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   unsigned long attrCleared = 0;
   bool labelsChanged = false;
   unsigned long refreshedUser = 0;  // whose record mail delivery refreshed
+
+  // ---- The change log with its archives, sending to-dos, idle work.
+ public:
+  // Made on first use.
+  CChangeLog* GetChangeLog();
+  // Logs one change of `changed`'s file while the office has the log on.
+  void AddLogChange(const LogChange* change, CBaseDoc* changed, unsigned char kind, const char* text1,
+                    const char* text2);
+  void AddLogRecord(CLogRecord* record, CLogList** cache);
+  void SetSuspendLogging(unsigned char on);
+  // On the administrator's installation: the archives to their files.
+  void DumpLogArchiveToFiles();
+  // Writes the archives out, then lets the user pick a log to view.
+  void ShowLogArchives();
+  // The application's idle pass: on the administrator's installation the
+  // archive list is read once, and written out to files once the user has
+  // left the program alone for a minute; then mail is delivered.
+  void DoIdle();
+  // Sends a copy of `todo` to `user`; both copies' notes tell who sent it
+  // to whom and when, and `todo` broadcasts that it was sent.
+  void SendTodo2SNum(CTodoBase* todo, const CString& receiverName, long user, unsigned char notifyBack);
+  // STR# 2057 entry `index`, "^0" the name, "^1" the time, "^2" the date.
+  static CString SetSendMessage(const char* name, short index);
+
+ private:
+  void DeliverMessage(CSentMessageBase* message, MailDelivery* delivery);
+
+  std::unique_ptr<CChangeLog> changeLog;
+  // The data files' rights records the privileges read and write.
+  std::unique_ptr<CSharedFilePrivs> sharedFiles = std::make_unique<CSharedFilePrivs>(this);
 };

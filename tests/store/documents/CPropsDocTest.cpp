@@ -572,6 +572,13 @@ class TextMessage : public CSentMessageBase {
   bool IsTextMessage() override { return true; }
   CString GetText() override { return text; }
   unsigned long GetSender() override { return sender; }
+  CTodoBase* GetTodo() override { return nullptr; }
+  bool GetNotifyBack() override { return false; }
+  void SetTodo(CTodoBase* todo, bool, unsigned long) override { delete todo; }
+  void SetText(const CString& t, unsigned long from) override {
+    text = t;
+    sender = from;
+  }
   void StoreDB(CDBStream* s) override {
     CDBObject::StoreDB(s);
     s->StoreUnsignedLong(sender);
@@ -588,10 +595,12 @@ class TextMessage : public CSentMessageBase {
 
 class Shown : public MailDelivery {
  public:
-  void Deliver(CSentMessageBase* m) override {
+  void AppendTodo(CTodoBase* todo) override { delete todo; }
+  void OpenSticky(CTodoBase*) override {}
+  void ShowMessage(const CString& text) override {
     if (during) during();
     if (fail) Failure(-36, 0);
-    texts.push_back(static_cast<const char*>(m->GetText()));
+    texts.push_back(static_cast<const char*>(text));
   }
   std::vector<std::string> texts;
   std::function<void()> during;

@@ -229,24 +229,35 @@ TEST_F(ChangeLogTest, ADamagedCurrentLogIsStartedAgain) {
 TEST_F(ChangeLogTest, SuspendedEntriesAreAddedOnResumeAndAFailureKeepsTheRest) {
   auto a = NewProps();
   CChangeLog log(a.get());
+  Log(log, "0");
   log.SetSuspendLogging(true);
-  for (const char* t : {"1", "2", "3", "4"}) Log(log, t);
-  EXPECT_EQ(ReadLog(*a, kRecLogCurrent, 1), nullptr) << "nothing written while suspended";
+  for (int i = 1; i <= 503; ++i) Log(log, std::to_string(i));
+  EXPECT_EQ(Texts(ReadLog(*a, kRecLogCurrent, 1).get()), std::vector<std::string>{"0"})
+      << "nothing written while suspended";
   ASSERT_TRUE(log.GetLogQueue());
-  EXPECT_EQ(log.GetLogQueue()->GetNumItems(), 4);
+  EXPECT_EQ(log.GetLogQueue()->GetNumItems(), 503);
 
+  // The log is written at the archive and at the end; the second write
+  // fails.
   a->edits = 0;
-  a->failEditAt = 3;  // the third entry's write fails
+  a->failEditAt = 2;
   EXPECT_NE(FailCodeOf([&] { log.SetSuspendLogging(false); }), 0);
   ASSERT_TRUE(log.GetLogQueue());
-  EXPECT_EQ(log.GetLogQueue()->GetNumItems(), 2);
-  EXPECT_EQ(Texts(ReadLog(*a, kRecLogCurrent, 1).get()), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(log.GetLogQueue()->GetNumItems(), 4) << "the entries after the archive stay queued";
+  auto archive = ReadLog(*a, kRecLogArchive, 100);
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->GetNumRecords(), 500);
+  EXPECT_EQ(S(archive->NthRecord(1)->text1), "499");
+  EXPECT_EQ(S(archive->NthRecord(500)->text1), "0");
+  EXPECT_TRUE(Texts(ReadLog(*a, kRecLogCurrent, 1).get()).empty());
 
   a->failEditAt = 0;
   log.SetSuspendLogging(true);
   log.SetSuspendLogging(false);
   EXPECT_EQ(log.GetLogQueue(), nullptr);
-  EXPECT_EQ(Texts(ReadLog(*a, kRecLogCurrent, 1).get()), (std::vector<std::string>{"4", "3", "2", "1"}));
+  EXPECT_EQ(Texts(ReadLog(*a, kRecLogCurrent, 1).get()), (std::vector<std::string>{"503", "502", "501", "500"}));
+  EXPECT_EQ(ReadLog(*a, kRecLogCurrent, 1)->archiveNumber, 2);
+  EXPECT_FALSE(ReadLog(*a, kRecLogArchive, 101)) << "each entry archived once";
 }
 
 TEST_F(ChangeLogTest, TwoProgramsLoggingAtOnceLoseNothing) {
