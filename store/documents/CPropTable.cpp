@@ -89,15 +89,25 @@ void CPropTable::AdjustLabels() {
   SetColWidth(0, short(first));
   for (short c = 1; c < kColumns; ++c) SetColWidth(c, short(others));
   if (!header) return;
-  CView* label1 = header->FindViewByID(1);
-  auto* pane1 = dynamic_cast<CPane*>(label1);
-  if (!pane1) return;
-  LongRect l1;
-  pane1->GetFrame(&l1);
-  long left = first;
+  auto* label1 = dynamic_cast<CPane*>(header->FindViewByID(1));
+  if (!label1) return;
+  auto inWindow = [](CPane* pane, LongRect frame) {
+    Rect r;
+    pane->FrameToWindR(&frame, &r);
+    return r;
+  };
+  LongRect f1;
+  label1->GetFrame(&f1);
+  const Rect top = inWindow(label1, f1);
   for (short c = 1; c < kColumns; ++c) {
-    if (auto* label = dynamic_cast<CPane*>(header->FindViewByID(c + 1))) label->Place(left, l1.top, true);
-    left += others;
+    auto* label = dynamic_cast<CPane*>(header->FindViewByID(c + 1));
+    if (!label) continue;
+    LongRect lf, cf;
+    label->GetFrame(&lf);
+    GetCellRect(Point{0, c}, &cf);
+    const Rect at = inWindow(label, lf);
+    const Rect column = inWindow(this, cf);
+    label->Offset(column.left - at.left, top.top - at.top, true);
   }
 }
 

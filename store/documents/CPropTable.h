@@ -29,6 +29,7 @@ class CPropTable : public CDisplayTable {
   void SetCanDrag(unsigned char can);
   // Column widths, and the header labels 2 to 4 moved over columns 1 to 3.
   void AdjustLabels();
+  CView* GetHeader() const { return header; }
   // The first selected definition, or null.
   CCustPropBase* GetSelectedProp();
   // The texts of a row's cells, as drawn.

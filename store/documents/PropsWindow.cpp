@@ -67,17 +67,21 @@ void CPropsDoc::ShowWindow() {
   window->GetBounds(&bounds);
   const long width = GUIScaleDownSize(bounds.right - bounds.left);
   const long height = GUIScaleDownSize(bounds.bottom - bounds.top);
+  // The scroll pane is made first so that the table, which holds the edit
+  // buttons of the header, goes before them when the window does.
+  auto* pane = new CScrollPane(window, this, width, height - kHeaderHeight, 0, kHeaderHeight, sizELASTIC, sizELASTIC,
+                               false, true, true);
   auto* header = new CTEMPLFarm(kHeaderTemplate, window, this, width, kHeaderHeight, 0, 0, sizELASTIC, sizFIXEDTOP);
   header->SetBorder(new CPaneBorder(kHeaderBorder));
   header->SetWantsClicks(true);
-  auto* pane = new CScrollPane(window, this, width, height - kHeaderHeight, 0, kHeaderHeight, sizELASTIC, sizELASTIC,
-                               false, true, true);
   propTable = new CPropTable(pane, this, header);
   propTable->AddEditButtons(header, kEditButtonFlags);
   Str255 title;
   plat::SetPString(title, plat::IndString(kTitleList, kTitleIndex));
   window->SetTitle(title);
   if (gWindowMenu) gWindowMenu->AddWindow(window);
+  for (CView* view : {static_cast<CView*>(pane), static_cast<CView*>(header), static_cast<CView*>(propTable)})
+    view->Show();
   window->Select();
 }
 

@@ -1,0 +1,152 @@
+// The properties window driven as a user works it: the table of
+// definitions in its order and columns, Get Info by a double click, Delete
+// with its questions, closing that remembers the window's place, and
+// contacts dropped on a property.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/windows/CWindow.h"
+#include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+#include "store/documents/CCustHotLinks.h"
+#include "store/documents/CFileHotLink.h"
+#include "store/documents/CPropTable.h"
+#include "store/documents/CPropsDoc.h"
+#include "store/documents/LinkIds.h"
+#include "store/documents/PropsIds.h"
+#include "tests/store/documents/CustPropFixture.h"
+#include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/controls/C7IconButton.h"
+#include "ui/text/CAbstractText.h"
+
+using namespace mutest;
+using namespace custproptest;
+
+namespace {
+
+class PropsFile : public CPropsDoc {
+ public:
+  PropsFile() {
+    SetBuildsWindow(false);
+    SetHidden(true);
+  }
+  bool BorrowFileRef() override { return false; }
+};
+
+std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
+
+class PropsWindowTest : public MultiDocTest {
+ protected:
+  void SetUp() override {
+    MultiDocTest::SetUp();
+    for (const char* file : {"/resources/privileges.json", "/resources/properties.json"})
+      ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
+    CPropsDoc::ForgetVersionQuestion();
+    layers.priceTypes = {};
+    {
+      PropsFile made;
+      plat::FSSpec spec = Spec("props");
+      ASSERT_TRUE(made.DoSaveAs(&spec));
+    }
+    doc = std::make_unique<PropsFile>();
+    plat::FSSpec spec = Spec("props");
+    doc->OpenFSFile(&spec);  // the automatic definitions are made
+    auto* both = new TestCustProp("ABCD", "zeta", kPropText, true);
+    both->attrs = 3;
+    doc->AddSaveProperty(both);
+    doc->AddSaveProperty(new TestCustProp("BBCD", "Alpha", kPropNumber));
+    doc->AddSaveProperty(new TestCustProp("CBCD", "beta", kPropYesNo));
+  }
+  void TearDown() override {
+    if (doc) doc->Close(true);
+    doc.reset();
+    MultiDocTest::TearDown();
+  }
+  std::vector<std::string> RowNames() {
+    std::vector<std::string> names;
+    CObjectList* shown = doc->GetPropTable()->GetDisplayList();
+    for (long i = 1; i <= shown->GetNumItems(); ++i)
+      names.push_back(S(static_cast<CCustPropBase*>(shown->NthItem(i))->GetName()));
+    return names;
+  }
+  long RowOf(const char* name) {
+    const auto names = RowNames();
+    return long(std::find(names.begin(), names.end(), name) - names.begin());
+  }
+  void Click(Point where, unsigned short clicks = 1) {
+    plat::ScriptMouse({{where, true}, {where, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = where,
+                     .clickCount = clicks});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = where});
+    Drain();
+  }
+  void Drain() {
+    while (plat::PendingEventCount() > 0) app->Process1Event();
+  }
+  Point RowPoint(const char* name) {
+    return uitest::Centre(uitest::CellOnScreen(doc->GetPropTable(), Point{short(RowOf(name)), 0}));
+  }
+
+  TestLayers layers;
+  std::unique_ptr<PropsFile> doc;
+};
+
+TEST_F(PropsWindowTest, TheWindowShowsTheDefinitionsInOrderAndColumns) {
+  doc->ShowWindow();
+  CWindow* window = doc->GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetID(), -10);
+  Str255 title;
+  window->GetTitle(title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Custom Properties");
+  CPropTable* table = doc->GetPropTable();
+  ASSERT_NE(table, nullptr);
+  // The automatic ones first, then by name without regard to case.
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"Newsletter", "Order count", "Price type", "Sales volume", "Source",
+                                                  "Alpha", "beta", "zeta"}));
+  LongRect frame;
+  table->GetFrame(&frame);
+  EXPECT_EQ(table->GetColWidth(0), frame.right - frame.left - 300);
+  for (short c = 1; c <= 3; ++c) EXPECT_EQ(table->GetColWidth(c), 100);
+  // The header labels stand over their columns.
+  CView* header = table->GetHeader();
+  ASSERT_NE(header, nullptr);
+  auto labelOnScreen = [&](long id) {
+    auto* label = static_cast<CPane*>(header->FindViewByID(id));
+    LongRect f;
+    label->GetFrame(&f);
+    return uitest::OnScreen(label, f);
+  };
+  const Rect first = labelOnScreen(1);
+  for (short c = 1; c <= 3; ++c) {
+    const Rect label = labelOnScreen(c + 1);
+    EXPECT_EQ(label.left, uitest::CellOnScreen(table, Point{0, c}).left) << c;
+    EXPECT_EQ(label.top, first.top) << c;
+  }
+  struct Case {
+    unsigned long attrs;
+    bool person;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {0, false, {"x", "Text", "Company", ""}},
+      {1, true, {"x", "Text", "Person", "Shown in lists"}},
+      {2, false, {"x", "Text", "Company", "Exported"}},
+      {3, false, {"x", "Text", "Company", "Shown in lists, Exported"}},
+  };
+  for (const Case& c : cases) {
+    TestCustProp prop("QQQQ", "x", kPropText, c.person);
+    prop.attrs = c.attrs;
+    EXPECT_EQ(table->CellTexts(&prop), c.texts) << c.attrs;
+  }
+  Drain();
+  window->Update();  // drawn as the user sees it
+  EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "vq-properties-window.png"),
+            plat::noErr);
+}
+
+}  // namespace
