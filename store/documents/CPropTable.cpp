@@ -67,6 +67,7 @@ void SortProps(std::vector<CDBObject*>* props) {
 CPropTable::CPropTable(CScrollPane* pane, CPropsDoc* owner, CView* headerPane)
     : CDisplayTable(pane, owner->GetPropList()), doc(owner), header(headerPane) {
   SetObjectType(kPropertyKind);
+  SetPermissions(true, true, true);
   AddCol(kColumns - 1, 0);
   SetDefaults(kColumnWidth, 16);
   SetDblClickCmd(kCmdGetInfo);

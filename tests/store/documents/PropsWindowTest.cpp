@@ -149,4 +149,97 @@ TEST_F(PropsWindowTest, TheWindowShowsTheDefinitionsInOrderAndColumns) {
             plat::noErr);
 }
 
+TEST_F(PropsWindowTest, GetInfoByADoubleClickEditsTheRowAndSortsAgain) {
+  doc->ShowWindow();
+  Drain();
+  layers.onEdit = [](CCustPropBase* p) { p->SetName("Aardvark"); };
+  Click(RowPoint("beta"));
+  Click(RowPoint("beta"), 2);
+  ASSERT_EQ(layers.edited.size(), 1u);
+  EXPECT_EQ(S(layers.edited[0]->GetStringID()), "CBCD");
+  EXPECT_EQ(RowNames()[5], "Aardvark") << "sorted again after Get Info";
+
+  // A definition never stored is stored before it is edited.
+  auto* fresh = new TestCustProp("DBCD", "New one", kPropText);
+  doc->GetPropList()->Append(fresh);
+  layers.editAnswer = 101;
+  EXPECT_FALSE(doc->GetPropTable()->DoObjectGetInfo(fresh));
+  EXPECT_NE(fresh->GetResID(), 0);
+}
+
+TEST_F(PropsWindowTest, DeletingARowAsksAndKeepsWhatTheUserKeeps) {
+  doc->ShowWindow();
+  Drain();
+  auto clickDelete = [&](const char* row) {
+    Click(RowPoint(row));
+    Click(uitest::PaneCentreOnScreen(doc->GetPropTable()->GetDeleteButton()));
+  };
+  auto stored = [&](const char* code) {
+    PropsFile other;
+    plat::FSSpec spec = Spec("props");
+    other.OpenFSFile(&spec);
+    return other.FindProperty(code) != nullptr;
+  };
+  struct Case {
+    const char* row;
+    const char* code;
+    std::vector<const char*> keys;
+    bool contactListOpen;
+    bool kept;
+    bool valuesRemoved;
+  };
+  const Case cases[] = {
+      {"zeta", "ABCD", {"escape"}, true, true, false},          // cancel keeps it
+      {"zeta", "ABCD", {"return"}, false, true, false},         // no contact list: kept
+      {"Source", "\xA4Src", {"escape"}, true, true, false},     // the program's own: asked first
+      {"Source", "\xA4Src", {"return", "return"}, true, false, true},
+      {"zeta", "ABCD", {"return"}, true, false, true},          // values removed, then deleted
+  };
+  for (const Case& c : cases) {
+    layers.contactListOpen = c.contactListOpen;
+    layers.removedFromCustomers.clear();
+    int asked = 0;
+    for (const char* key : c.keys)
+      user.steps.push_back([&, key](CWindow*) {
+        ++asked;
+        if (std::string(key) == "return") PostReturn();
+        else PostEscape();
+      });
+    clickDelete(c.row);
+    EXPECT_EQ(asked, int(c.keys.size())) << c.row;
+    user.steps.clear();
+    EXPECT_EQ(RowOf(c.row) < long(RowNames().size()), c.kept) << c.row;
+    EXPECT_EQ(doc->FindProperty(c.code) != nullptr, c.kept) << c.row;
+    // The program's own are made again whenever a program checks them.
+    if (c.code[0] != '\xA4') {
+      EXPECT_EQ(stored(c.code), c.kept) << c.row;
+    }
+    EXPECT_EQ(!layers.removedFromCustomers.empty(), c.valuesRemoved) << c.row;
+  }
+}
+
+TEST_F(PropsWindowTest, ClosingRemembersWhereTheWindowWas) {
+  doc->ShowWindow();
+  doc->GetWindow()->Move(120, 90);
+  Rect was;
+  doc->GetWindow()->GetBounds(&was);
+  EXPECT_TRUE(doc->Close(false));
+  EXPECT_EQ(doc->GetWindow(), nullptr);
+  EXPECT_EQ(doc->GetPropTable(), nullptr);
+  EXPECT_EQ(doc->GetWindowPlace(), was);
+  EXPECT_FALSE(doc->GetChanged()) << "saved as it closed";
+  doc->ShowWindow();
+  Rect now;
+  doc->GetWindow()->GetBounds(&now);
+  EXPECT_EQ(now, was);
+
+  // Another program deletes a definition: its row goes.
+  PropsFile other;
+  plat::FSSpec spec = Spec("props");
+  other.OpenFSFile(&spec);
+  ASSERT_TRUE(other.DeleteObject(other.FindProperty("BBCD"), false));
+  doc->CheckSharedObjects();
+  EXPECT_EQ(RowOf("Alpha"), long(RowNames().size()));
+}
+
 }  // namespace
