@@ -202,4 +202,5 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   Rect windowPlace{};
   std::unique_ptr<CCustPropValueBase> pendingValue;
   bool pendingMadeInDrop = false;
+  bool installedInDrop = false;  // a definition was added by this drop
 };

@@ -101,17 +101,22 @@ void CPropsDoc::DragNotValid(CDragCats* task) {
 void CPropsDoc::InstallClones(CDBStream* cloneData, Point where, long context) {
   pendingValue.reset();
   pendingMadeInDrop = false;
+  installedInDrop = false;
   const bool wasChanged = GetChanged();
+  // The base marks the document changed for every object it read, also one
+  // dropped here; a drop that only changed customer files, or added
+  // nothing, leaves it as it was.
+  auto restore = [&] {
+    pendingValue.reset();
+    if (!wasChanged && !installedInDrop) SetChanged(false);
+  };
   try {
     CMultiUserDoc::InstallClones(cloneData, where, context);
   } catch (const CException&) {
-    pendingValue.reset();
-    if (!wasChanged && pendingMadeInDrop) SetChanged(false);
+    restore();
     throw;
   }
-  pendingValue.reset();
-  // Only customer files changed.
-  if (!wasChanged && pendingMadeInDrop) SetChanged(false);
+  restore();
 }
 
 CCustPropValueBase* CPropsDoc::PendingValue() {
@@ -194,6 +199,7 @@ CDBObject* CPropsDoc::Install1Clone(unsigned short tag, Point* where, long* cont
     prop->SetResState(kResStateDeleted, false);
     prop->SetResState(kResStateChanged, true);
     propList->Append(prop);
+    installedInDrop = true;
     SetChanged(true);
     return prop;
   }

@@ -19,6 +19,7 @@
 #include "store/documents/PropsIds.h"
 #include "tests/store/documents/CustPropFixture.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/text/CAbstractText.h"
@@ -240,6 +241,116 @@ TEST_F(PropsWindowTest, ClosingRemembersWhereTheWindowWas) {
   ASSERT_TRUE(other.DeleteObject(other.FindProperty("BBCD"), false));
   doc->CheckSharedObjects();
   EXPECT_EQ(RowOf("Alpha"), long(RowNames().size()));
+}
+
+// The value editor of the dialog: shows the value and puts a grade in it.
+class GradeEditor : public CPropValueEditorBase {
+ public:
+  void DisplayData(CCustPropValueBase* value, CCustPropBase* prop) override {
+    shownCode = S(value->GetPropCode());
+    shownProp = prop;
+  }
+  void CollectData(CCustPropValueBase* value) override { value->SetText(grade.c_str()); }
+  std::string grade = "Gold";
+  std::string shownCode;
+  CCustPropBase* shownProp = nullptr;
+};
+
+class PropsDropTest : public PropsWindowTest {
+ protected:
+  void NewCustomerFile(const std::string& name) {
+    TestCustDoc file;
+    auto* c = new TestCustomer;
+    c->SetName(name.c_str());
+    c->defaultAddr = 7;
+    file.customers.Append(c);
+    plat::FSSpec spec = Spec(name);
+    EXPECT_TRUE(file.DoSaveAs(&spec));
+  }
+  std::string GradeIn(const std::string& name) {
+    TestCustDoc file;
+    plat::FSSpec spec = Spec(name);
+    file.OpenFSFile(&spec);
+    auto* c = static_cast<TestCustomer*>(file.customers.NthItem(1));
+    auto* v = static_cast<TestPropValue*>(c->FindPropValueByCode("ABCD", 7));
+    return v ? v->text : "<none>";
+  }
+  // Clone data of links to the customers' files, as the contact list drags them.
+  std::unique_ptr<CDBStream> Links(const std::vector<std::string>& names) {
+    CDBStream out(kStreamVersion);
+    for (const std::string& name : names) {
+      CFileHotLink link;
+      plat::FSSpec spec = Spec(name);
+      link.SetFileSpec(&spec, 0);
+      link.StoreDB(&out);
+    }
+    return std::make_unique<CDBStream>(*out.GetDBHandle(), out.GetStoredLength());
+  }
+  GradeEditor editor;
+};
+
+TEST_F(PropsDropTest, ThreeContactsDroppedOnAPropertyAskOnceAndGetTheValueInTheirFiles) {
+  layers.editor = &editor;
+  const std::vector<std::string> names{"smith", "jones", "brown"};
+  for (const std::string& n : names) NewCustomerFile(n);
+  doc->ShowWindow();
+  Drain();
+  // Nothing selected: nothing is set.
+  doc->InstallClones(Links(names).get(), Point{200, 200}, 1L);
+  EXPECT_EQ(GradeIn("smith"), "<none>");
+
+  Click(RowPoint("zeta"));
+  ASSERT_TRUE(doc->DoSave());
+  ASSERT_FALSE(doc->GetChanged());
+  int asked = 0;
+  user.steps.push_back([&](CWindow*) {
+    ++asked;
+    PostReturn();
+  });
+  doc->InstallClones(Links(names).get(), Point{200, 200}, 1L);
+  EXPECT_EQ(asked, 1) << "the value is asked for once";
+  EXPECT_EQ(layers.editorArgs, (std::vector<long>{1019, 1}));
+  EXPECT_EQ(editor.shownCode, "ABCD");
+  for (const std::string& n : names) EXPECT_EQ(GradeIn(n), "Gold") << n;
+  EXPECT_FALSE(doc->GetChanged()) << "only the customers' files changed";
+
+  // Cancelled: nothing more is set.
+  editor.grade = "Silver";
+  user.steps.push_back([&](CWindow*) { PostEscape(); });
+  EXPECT_EQ(propstest::FailCode([&] { doc->InstallClones(Links(names).get(), Point{200, 200}, 1L); }),
+            kFailCancelled);
+  for (const std::string& n : names) EXPECT_EQ(GradeIn(n), "Gold") << n;
+}
+
+TEST_F(PropsDropTest, PastedDefinitionsAndValuesWithALiveCodeAreDroppedSilently) {
+  auto paste = [&](CDBObject* object) {
+    CDBStream out(kStreamVersion);
+    object->StoreDB(&out);
+    CDBStream in(*out.GetDBHandle(), out.GetStoredLength());
+    doc->InstallClones(&in, Point{0, 0}, 0L);
+  };
+  const long before = doc->GetPropList()->GetNumItems();
+  ASSERT_TRUE(doc->DoSave());
+  TestCustProp live("ABCD", "zeta again", kPropText);
+  paste(&live);
+  TestPropValue liveValue;
+  liveValue.SetDefinition(&live);
+  paste(&liveValue);
+  EXPECT_EQ(doc->GetPropList()->GetNumItems(), before);
+  EXPECT_FALSE(doc->GetChanged());
+
+  TestCustProp other("QRST", "Pasted", kPropNumber);
+  paste(&other);
+  TestCustProp donor("UVWX", "", kPropYesNo, true);
+  TestPropValue value;
+  value.SetDefinition(&donor);
+  paste(&value);
+  ASSERT_NE(doc->FindProperty("QRST"), nullptr);
+  CCustPropBase* fromValue = doc->FindProperty("UVWX");
+  ASSERT_NE(fromValue, nullptr) << "a value's definition is made from it";
+  EXPECT_EQ(fromValue->GetPropType(), kPropYesNo);
+  EXPECT_TRUE(fromValue->IsPersonLevel());
+  EXPECT_TRUE(doc->GetChanged());
 }
 
 }  // namespace
