@@ -185,7 +185,7 @@ TEST_F(CustPropsTest, AutomaticDefinitionsFollowTheInstallation) {
   doc->CheckAutoPropLimits();
   EXPECT_FALSE(doc->GetChanged()) << "the taxes' choices are set without marking";
   layers.priceTypes = {"Retail", "Wholesale"};
-  doc->CheckAutoPropLimits();
+  doc->ProviderChanged(nullptr, 2008, nullptr);  // the preferences changed
   EXPECT_TRUE(doc->GetChanged());
   EXPECT_EQ(S(doc->FindProperty(Auto("Prt").c_str())->GetTextLimits()), "Retail\rWholesale");
 }
@@ -256,6 +256,32 @@ TEST_F(CustPropsTest, AFileTheUserMayNotChangeOrThatCannotBeSavedIsTheCancel) {
   EXPECT_EQ(FailCode([&] { props->SetCustPropQuiet(brown.get(), &yes); }), kFailCancelled);
   EXPECT_TRUE(user.steps.empty()) << "the failed save is shown";
   EXPECT_EQ(ReadCustomer("brown")->values.GetNumItems(), 0);
+}
+
+namespace {
+class Listener : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
+  std::vector<long> reasons;
+};
+}  // namespace
+
+TEST_F(CustPropsTest, ANewDefinitionIsEditedAndToldOnlyOnOK) {
+  auto doc = Props(true);
+  Listener listener;
+  listener.DependUpon(doc.get());
+  layers.editAnswer = 101;
+  EXPECT_EQ(doc->UserAddProp(), nullptr);
+  ASSERT_EQ(layers.edited.size(), 1u);
+  EXPECT_EQ(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 0);
+  layers.edited.clear();
+  layers.editAnswer = 100;
+  layers.onEdit = [](CCustPropBase* p) { EXPECT_EQ(p->GetPropType(), kPropYesNo) << "a yes/no property"; };
+  CCustPropBase* made = doc->UserAddProp();
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 1);
+  listener.CancelDependency(doc.get());
+  delete made;  // the dialog of the tests does not add it
 }
 
 }  // namespace
