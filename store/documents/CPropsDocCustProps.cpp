@@ -192,8 +192,8 @@ void CPropsDoc::TestAddProp(short codeIndex, short nameIndex, short type, bool p
 }
 
 void CPropsDoc::CheckAutoPropLimits() {
-  if (!MakeCustProp()) return;  // no definitions without their layer
-  delete MakeCustProp();
+  // No definitions without their layer.
+  if (std::unique_ptr<CCustPropBase> probe(MakeCustProp()); !probe) return;
   AutoPropSources* sources = GetAutoPropSources();
   const std::vector<std::string> plugIns = sources ? sources->HandheldPlugInNames() : std::vector<std::string>();
   const bool secondTax = sources && sources->UsesSecondSalesTax();
