@@ -147,6 +147,7 @@ bool CPropsDoc::UpdateUsers(const std::function<void()>& change) {
 void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   users->SetLocalUser(LocalUserNumber());
   CMultiUserDoc::OpenFSFile(spec);
+  if (buildsWindow && !hidden) ShowWindow();
   Read1Object(defaults.get());
   Read1Object(privileges->GetPrivList());
   if (pricePrefs) {

@@ -219,6 +219,17 @@ TEST_F(PropsWindowTest, DeletingARowAsksAndKeepsWhatTheUserKeeps) {
   }
 }
 
+TEST_F(PropsWindowTest, AFileOpenedToBeShownShowsItsWindow) {
+  PropsFile shown;
+  shown.SetHidden(false);
+  shown.SetBuildsWindow(true);
+  plat::FSSpec spec = Spec("props");
+  shown.OpenFSFile(&spec);
+  ASSERT_NE(shown.GetPropTable(), nullptr);
+  EXPECT_EQ(shown.GetPropTable()->GetDisplayList()->GetNumItems(), 8) << "with the definitions read";
+  EXPECT_TRUE(shown.Close(true));
+}
+
 TEST_F(PropsWindowTest, ClosingRemembersWhereTheWindowWas) {
   doc->ShowWindow();
   doc->GetWindow()->Move(120, 90);
