@@ -4,6 +4,7 @@
 // contacts dropped on a property.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,12 +201,33 @@ TEST_F(PropsWindowTest, DeletingARowAsksAndKeepsWhatTheUserKeeps) {
     layers.contactListOpen = c.contactListOpen;
     layers.removedFromCustomers.clear();
     int asked = 0;
-    for (const char* key : c.keys)
-      user.steps.push_back([&, key](CWindow*) {
-        ++asked;
-        if (std::string(key) == "return") PostReturn();
-        else PostEscape();
-      });
+    // Each answer goes to its own question: the user waits until it shows.
+    std::function<void(CWindow*)> answer = [&](CWindow* front) {
+      const short question = asked == 0 && c.code[0] == '\xA4' ? 108 : 91;
+      // Keys go to the question once its window is the active one.
+      bool shown = false;
+      for (short item = 1; item <= 6 && front && front->IsActive(); ++item)
+        shown = shown || Text(front, item) == ListText(2073, question);
+      if (!shown) {
+        user.steps.push_front(answer);
+        return;
+      }
+      const bool yes = std::string(c.keys[std::size_t(asked++)]) == "return";
+      if (!yes) {
+        PostEscape();
+      } else if (asked == 2) {
+        // The second question in a row is answered by a click on its
+        // first button.
+        const Point at = uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(front->FindViewByID(1)));
+        plat::ScriptMouse({{at, true}, {at, false}});
+        plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+        plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+      } else {
+        PostReturn();
+      }
+      if (std::size_t(asked) < c.keys.size()) user.steps.push_back(answer);
+    };
+    user.steps.push_back(answer);
     clickDelete(c.row);
     EXPECT_EQ(asked, int(c.keys.size())) << c.row;
     user.steps.clear();
@@ -297,7 +319,25 @@ class PropsDropTest : public PropsWindowTest {
     }
     return std::make_unique<CDBStream>(*out.GetDBHandle(), out.GetStoredLength());
   }
+  // Clicks button `item` of the value dialog once it is the active window.
+  void Answer(long item, int* asked) {
+    answer = [this, item, asked](CWindow* front) {
+      Str255 title{};
+      if (front) front->GetTitle(title);
+      if (!front || !front->IsActive() || std::string(reinterpret_cast<char*>(title + 1), title[0]) != "Property Value") {
+        user.steps.push_front(answer);
+        return;
+      }
+      ++*asked;
+      const Point at = uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(front->FindViewByID(item)));
+      plat::ScriptMouse({{at, true}, {at, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    };
+    user.steps.push_back(answer);
+  }
   GradeEditor editor;
+  std::function<void(CWindow*)> answer;
 };
 
 TEST_F(PropsDropTest, ThreeContactsDroppedOnAPropertyAskOnceAndGetTheValueInTheirFiles) {
@@ -314,10 +354,7 @@ TEST_F(PropsDropTest, ThreeContactsDroppedOnAPropertyAskOnceAndGetTheValueInThei
   ASSERT_TRUE(doc->DoSave());
   ASSERT_FALSE(doc->GetChanged());
   int asked = 0;
-  user.steps.push_back([&](CWindow*) {
-    ++asked;
-    PostReturn();
-  });
+  Answer(1, &asked);
   doc->InstallClones(Links(names).get(), Point{200, 200}, 1L);
   EXPECT_EQ(asked, 1) << "the value is asked for once";
   EXPECT_EQ(layers.editorArgs, (std::vector<long>{1019, 1}));
@@ -327,7 +364,7 @@ TEST_F(PropsDropTest, ThreeContactsDroppedOnAPropertyAskOnceAndGetTheValueInThei
 
   // Cancelled: nothing more is set.
   editor.grade = "Silver";
-  user.steps.push_back([&](CWindow*) { PostEscape(); });
+  Answer(2, &asked);
   EXPECT_EQ(propstest::FailCode([&] { doc->InstallClones(Links(names).get(), Point{200, 200}, 1L); }),
             kFailCancelled);
   for (const std::string& n : names) EXPECT_EQ(GradeIn(n), "Gold") << n;
