@@ -8,10 +8,12 @@
 #include "framework/core/ErrorAlert.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/app/WindowLayer.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Icons.h"
 #include "platform/resources/Resources.h"
 #include "store/documents/CFilePrivUsers.h"
 #include "store/documents/CLabelColour.h"
+#include "store/documents/CPropTable.h"
 #include "store/documents/CUser.h"
 #include "store/documents/MultiUserDocFile.h"
 #include "store/documents/PropsIds.h"
@@ -146,6 +148,7 @@ bool CPropsDoc::UpdateUsers(const std::function<void()>& change) {
 void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   users->SetLocalUser(LocalUserNumber());
   CMultiUserDoc::OpenFSFile(spec);
+  if (buildsWindow && !hidden) ShowWindow();
   Read1Object(defaults.get());
   Read1Object(privileges->GetPrivList());
   if (pricePrefs) {
@@ -156,7 +159,9 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   }
   users->SortUsers();
   if (GetLabelColours()->IsEmpty()) MakeSystemLabels();
+  CheckAutoPropLimits();
   try {
+    SaveChangedList(propList.get());
     if (pricePrefs && pricePrefs->GetResState(kResStateChanged)) WritePricePrefs();
     if (defaults->GetResState(kResStateChanged)) UpdateRecord(defaults.get(), [] { return true; });
     UpdateUsers([] {});
@@ -198,6 +203,8 @@ void CPropsDoc::AppendObject(CDBResObject* object, CObjectList* list) {
 
 void CPropsDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
   const bool prop = IsCustProp(object);
+  // The table lets the object go before it does.
+  if (prop && propTable) propTable->CheckToRemoveDisplay(object);
   CMultiUserDoc::RemoveObject(object, list);
   if (prop) BroadcastChange(kReasonPropsChanged, nullptr);
 }
@@ -231,9 +238,15 @@ void CPropsDoc::DoCommand(long command) {
 }
 
 bool CPropsDoc::Close(bool) {
+  if (CWindow* w = GetWindow()) {
+    // The window opens where the user left it.
+    w->GetBounds(&windowPlace);
+    SetChanged(true);
+  }
   if (!SavePricePrefs()) return false;
   if (GetChanged() && !DoSave()) return false;
   if (CWindow* w = GetWindow()) {
+    propTable = nullptr;
     SetWindow(nullptr);
     TheWindowLayer().DisposeWindow(w);
   }

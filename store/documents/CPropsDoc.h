@@ -18,7 +18,11 @@
 #include "store/documents/PropsLayerObjects.h"
 #include "store/documents/SharedFilePrivs.h"
 
+#include "store/documents/CustPropLayers.h"
+
 class CLabelColour;
+class CPropTable;
+class CDragCats;
 
 constexpr OSType kPropsFileType = FourCC("QPop");
 
@@ -170,4 +174,66 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   std::unique_ptr<CChangeLog> changeLog;
   // The data files' rights records the privileges read and write.
   std::unique_ptr<CSharedFilePrivs> sharedFiles = std::make_unique<CSharedFilePrivs>(this);
+
+  // ---- Custom property definitions and the properties window
+  // (CPropsDocCustProps.cpp, PropsWindow.cpp). Only live definitions (not
+  // marked deleted) are counted and found.
+ public:
+  long GetNumProperties();
+  CCustPropBase* NthProperty(long n);
+  CCustPropBase* FindProperty(const char* code);
+  // The code's four bytes taken most significant first.
+  CCustPropBase* FindPropertyByOSType(unsigned long code);
+  // The first whose name equals `name` byte for byte.
+  CCustPropBase* FindPropertyByName(const char* name);
+  // Adds the definition (taken) as a new record, which appends it to the
+  // list; when it cannot be added it is kept in the list and saved with
+  // the document. A failure passes on after that.
+  void AddSaveProperty(CCustPropBase* prop);
+  // A new definition with a new code, added as AddSaveProperty does.
+  CCustPropBase* SaveNewProp(short type, const char* name);
+  // Gives the definition a code no live definition has, in this file as it
+  // is now: the file is held and other users' changes taken in while the
+  // code is chosen and, for a definition without a record, while it is
+  // added, so two users never give out one code.
+  void SetNewPropCode(CCustPropBase* prop);
+  // A yes/no definition edited by the user; null when not added.
+  CCustPropBase* UserAddProp();
+  // Runs the definition dialog; tells dependents on OK.
+  bool EditProp(CCustPropBase** prop);
+  // The automatic definition of entries `codeIndex`, `nameIndex` of the
+  // automatic codes' list, made when no live one has its code.
+  void TestAddProp(short codeIndex, short nameIndex, short type, bool person);
+  // Makes the automatic definitions and keeps their choices in step.
+  void CheckAutoPropLimits();
+  // Sets the value in the customer's own file: a copy of the customer is
+  // opened quietly, the value set at the customer (or, person level, its
+  // default address) and saved. The file's change right is asked first; a
+  // refusal or a failed save (shown) is the cancel failure.
+  void SetCustPropQuiet(CCustomerBase* customer, CCustPropValueBase* value);
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+
+  // The properties window: made once, then brought forward.
+  void ShowWindow();
+  // Null while the window is not shown.
+  CPropTable* GetPropTable() { return propTable; }
+  const Rect& GetWindowPlace() const { return windowPlace; }
+  // Drops: definitions and values, and links to customers or addresses on
+  // a selected property.
+  bool DragIsValid(Point where, CDragCats* task) override;
+  void DragNotValid(CDragCats* task) override;
+  void InstallClones(CDBStream* cloneData, Point where, long context) override;
+  CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  using CMultiUserDoc::InstallClones;
+
+ private:
+  // The value chosen in the value dialog; asks for it when there is none.
+  CCustPropValueBase* PendingValue();
+  void SetPropLinkValue(unsigned short tag, CDBStream* stream);
+
+  CPropTable* propTable = nullptr;  // a pane of the window
+  Rect windowPlace{};
+  std::unique_ptr<CCustPropValueBase> pendingValue;
+  bool pendingMadeInDrop = false;
+  bool installedInDrop = false;  // a definition was added by this drop
 };

@@ -25,13 +25,30 @@ class CUserPrefsBase : public CDBResObject {
   virtual bool GetPrefAttr(unsigned char word, unsigned long mask) = 0;
 };
 
-// One custom contact property definition.
+class CCustPropValueBase;
+
+// One custom contact property definition. Its code is its string id, unique
+// among the live definitions (not marked deleted).
 class CCustPropBase : public CDBResObject {
  public:
   CCustPropBase() : CDBResObject(kTagCustProp, FourCC("crpP"), kRecCustProp, true, true) {}
   // 1 yes/no, 2 number, 3 date and time, 4 text.
   virtual short GetPropType() = 0;
   virtual void SetPropType(short type) = 0;
+  // Person level, else company level.
+  virtual bool IsPersonLevel() = 0;
+  virtual void SetPersonLevel(bool person) = 0;
+  // The choices of a text definition, one a line, when it has limits.
+  virtual bool HasLimits() = 0;
+  virtual void SetHasLimits(bool on) = 0;
+  virtual CString GetTextLimits() = 0;
+  virtual void SetTextLimits(const char* text) = 0;
+  virtual void SetDefaultNumber(bool has, double number) = 0;
+  // Whether every one of the attribute bits (1, 2) is set.
+  virtual bool GetPropAttr(unsigned long bits) = 0;
+  // Takes over the definition data a value carries (code, level, type).
+  virtual void BorrowPropData(CCustPropValueBase* value) = 0;
+  virtual CString GetTypeName() = 0;
 };
 
 // The properties file's commands that open what higher layers build: the

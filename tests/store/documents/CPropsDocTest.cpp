@@ -23,6 +23,7 @@
 #include "store/documents/PropsIds.h"
 #include "store/recordfile/FileLock.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/CustPropFixture.h"
 #include "tests/store/documents/PropsFixture.h"
 
 using namespace mutest;
@@ -499,12 +500,7 @@ class TestUserPrefs : public CUserPrefsBase {
   bool GetPrefAttr(unsigned char, unsigned long) override { return false; }
   CString name = "Me";
 };
-class TestCustProp : public CCustPropBase {
- public:
-  short GetPropType() override { return type; }
-  void SetPropType(short t) override { type = t; }
-  short type = 4;
-};
+using custproptest::TestCustProp;
 }  // namespace
 
 TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
