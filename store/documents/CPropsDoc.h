@@ -234,6 +234,5 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CPropTable* propTable = nullptr;  // a pane of the window
   Rect windowPlace{};
   std::unique_ptr<CCustPropValueBase> pendingValue;
-  bool pendingMadeInDrop = false;
   bool installedInDrop = false;  // a definition was added by this drop
 };

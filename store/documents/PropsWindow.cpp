@@ -100,7 +100,6 @@ void CPropsDoc::DragNotValid(CDragCats* task) {
 
 void CPropsDoc::InstallClones(CDBStream* cloneData, Point where, long context) {
   pendingValue.reset();
-  pendingMadeInDrop = false;
   installedInDrop = false;
   const bool wasChanged = GetChanged();
   // The base marks the document changed for every object it read, also one
@@ -143,7 +142,6 @@ CCustPropValueBase* CPropsDoc::PendingValue() {
   window->Hide();
   if (answer != kCmdOK) Failure(kFailCancelled, 0);
   pendingValue = std::move(value);
-  pendingMadeInDrop = true;
   return pendingValue.get();
 }
 
