@@ -3,16 +3,15 @@
 // nothing and gets no id, as an unknown kind would.
 
 #include "app/CQuoteApp.h"
+#include "store/documents/CPresetChoiceField.h"
+#include "ui/controls/CTEMPLFarm.h"
 
-CView* CQuoteApp::MakeTemplateItem(TemplateItemKind kind, const std::string& /*text*/, long /*width*/,
-                                   long /*height*/, long /*h*/, long /*v*/, CView* /*enclosure*/,
-                                   CTEMPLFarm* /*farm*/, bool /*isStatic*/) {
+CView* CQuoteApp::MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h,
+                                   long v, CView* enclosure, CTEMPLFarm* farm, bool /*isStatic*/) {
   switch (kind) {
     case TemplateItemKind::kPresetChoice:
-      // PRESET CHOICE FIELD: the preset choice field of the properties file's
-      // preset lists is made here (enclosure, width, height, h, v) once its
-      // maker exists in store/documents.
-      return nullptr;
+      // The form that owns the field gives it its list.
+      return MakePresetChoiceField(text, width, height, h, v, enclosure, farm);
     case TemplateItemKind::kEMailAddress:       // the e-mail address field of the mail windows
     case TemplateItemKind::kSuggestions:        // the price lists' suggestion pane
     case TemplateItemKind::kTypeIcon:           // the catalogues' product-type icon

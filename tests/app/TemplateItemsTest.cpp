@@ -1,6 +1,6 @@
 // Laid-out windows of the running program: the application answers for the
-// at-sign kinds of the layers above the controls, and those whose panes do
-// not exist yet make nothing.
+// at-sign kinds of the layers above the controls (today the preset choice
+// field), and those whose panes do not exist yet make nothing.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "framework/menus/BartenderLayer.h"
 #include "framework/windows/CWindow.h"
 #include "platform/resources/Resources.h"
+#include "store/documents/CPresetChoiceField.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/TemplateItemMaker.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr short kList = 930;
 
-TEST_F(ProgramTest, TheApplicationMakesTheHigherLayersItemsAndNothingForWhatDoesNotExistYet) {
+TEST_F(ProgramTest, TheApplicationMakesThePresetFieldAndNothingForWhatDoesNotExistYet) {
   BartenderLayer bar;
   SetMenuBarLayer(&bar);
   {
@@ -46,9 +47,10 @@ TEST_F(ProgramTest, TheApplicationMakesTheHigherLayersItemsAndNothingForWhatDoes
     auto* window = new CWindow(&bounds, false, kProcZoomDocument, false, true, director);
     director->SetWindow(window);
     auto* farm = new CTEMPLFarm(kList, window, window, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
-    for (long id = 1; id <= 7; ++id) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
+    EXPECT_NE(dynamic_cast<CPresetChoiceField*>(farm->FindMyViewByID(1)), nullptr) << "the preset choice field";
+    for (long id = 2; id <= 7; ++id) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
     EXPECT_NE(dynamic_cast<CDialogTextFix*>(farm->FindMyViewByID(8)), nullptr) << "the list goes on after them";
-    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 1);
+    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 2);
     delete director;
     app.reset();
   }
