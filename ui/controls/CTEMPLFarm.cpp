@@ -48,6 +48,7 @@
 #include "ui/text/CAutoScrollPane.h"
 #include "ui/text/CEditText.h"
 #include "ui/text/CHTMLPane.h"
+#include "ui/text/CQStyleText.h"
 #include "ui/text/SpecialFields.h"
 #include "ui/text/TextClassIds.h"
 #include "ui/KeyChars.h"
@@ -748,18 +749,18 @@ CView* CTEMPLFarm::AddScrolledText(const std::string& text, long width, long hei
     frame->SetBorder(border);
     return frame;
   }
-  // The spell-checked styled pane comes with its own change; until then a
-  // styled text item makes nothing rather than a pane that cannot keep styles.
-  // TODO(styled text): make the spell-checked styled pane here (E, F, w, h, x, y,
-  // sizing 4, 4, line width -1, the same two scroll-bar switches) once it exists.
-  if (GetPmBool(text, 6)) return nullptr;
   const long size = GetPmLong(text, 3);
   if (size != 0) {
     plat::TextFont(kAppTextFont);
     GUITextSize(short(size));
   }
-  auto* field = new CMultiLineField(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, horizontal,
-                                    !noVertical);
+  CEditText* field = nullptr;
+  if (GetPmBool(text, 6))
+    field = new CQStyleText(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, -1, horizontal,
+                            !noVertical, false);
+  else
+    field = new CMultiLineField(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY, horizontal,
+                                !noVertical);
   if (auto* scroll = static_cast<CScrollPane*>(enclosure->GetBasedOn(kClassCScrollPane)))
     if (!scroll->GetPanorama()) scroll->InstallPanorama(field);
   field->SetFontNumber(kAppTextFont);

@@ -39,6 +39,7 @@
 #include "ui/tables/CNeedScroll.h"
 #include "ui/text/CAutoScrollPane.h"
 #include "ui/text/CHTMLPane.h"
+#include "ui/text/CQStyleText.h"
 #include "ui/text/SpecialFields.h"
 
 namespace uitest {
@@ -223,6 +224,16 @@ TEST_F(CTEMPLFarmKindsTest, EachKindMakesItsPaneWithItsSettings) {
          EXPECT_FALSE(HasBorder(f));
          EXPECT_EQ(f->GetFontSize(), 12);
          EXPECT_FALSE(Editable(f));
+       }},
+      {"&$t$9$$t$t", "edit",
+       [](CView* v) {
+         auto* f = As<CQStyleText>(v);
+         ASSERT_NE(f, nullptr) << "field 6 makes the spell-checked styled pane";
+         EXPECT_FALSE(f->GetTextObject()->GetOptions() & plat::kTextVerticalScrollBar);
+         EXPECT_FALSE(HasBorder(f)) << "no vertical bar and no horizontal bar: no frame";
+         EXPECT_EQ(f->GetFontNumber(), 3);
+         EXPECT_EQ(f->GetFontSize(), 9);
+         EXPECT_TRUE(Editable(f));
        }},
       {"#", "edit",
        [](CView* v) {
