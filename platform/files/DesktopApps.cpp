@@ -97,7 +97,7 @@ std::vector<std::string> ListedApps(const fs::path& file, std::string_view secti
     const std::string_view l = Trim(line);
     if (l.empty() || l.front() == '#') continue;
     if (l.front() == '[') {
-      inSection = l == "[" + std::string(section) + "]";
+      inSection = l.size() == section.size() + 2 && l.back() == ']' && l.substr(1, section.size()) == section;
       continue;
     }
     if (!inSection) continue;
