@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFiles.h"
 #include "store/documents/CChangeLog.h"
 #include "store/documents/CPropsDoc.h"
 #include "util/dates/DateTime.h"
@@ -30,23 +31,9 @@ namespace {
 
 constexpr int kQueued = 5000;
 
-std::uint64_t BytesWritten() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "wchar:") return value;
-  return 0;
-}
-
-class Scratch {
+class Scratch : public bench::ScratchFolder {
  public:
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-logbench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir = tmpl;
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  Scratch() : ScratchFolder("vq-logbench") {}
 };
 
 class BenchProps : public CPropsDoc {
@@ -73,7 +60,7 @@ void BM_ResumeLogging(benchmark::State& state) {
     state.PauseTiming();
     auto doc = std::make_unique<BenchProps>();
     plat::FSSpec spec;
-    plat::PathToFSSpec(scratch.dir / ("props" + std::to_string(round++)), &spec);
+    plat::PathToFSSpec(scratch.Path("props" + std::to_string(round++)), &spec);
     if (!doc->DoSaveAs(&spec)) {
       state.SkipWithError("the properties file could not be made");
       return;
@@ -84,11 +71,11 @@ void BM_ResumeLogging(benchmark::State& state) {
       LogChange change{1, 4};
       doc->AddLogChange(&change, nullptr, 2, Customer(i).c_str(), kValue);
     }
-    const std::uint64_t before = BytesWritten();
+    const std::uint64_t before = bench::BytesWritten();
     state.ResumeTiming();
     doc->SetSuspendLogging(false);
     state.PauseTiming();
-    bytes += BytesWritten() - before;
+    bytes += bench::BytesWritten() - before;
     entries += kQueued;
     doc.reset();
     state.ResumeTiming();
@@ -106,7 +93,7 @@ void BM_SqliteInsertRows(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     sqlite3* db = nullptr;
-    const std::string path = (scratch.dir / ("log" + std::to_string(round++) + ".db")).string();
+    const std::string path = scratch.Path("log" + std::to_string(round++) + ".db");
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db,
                  "CREATE TABLE log (user INTEGER, time INTEGER, kind INTEGER, file TEXT, text1 TEXT, text2 TEXT, "
@@ -114,7 +101,7 @@ void BM_SqliteInsertRows(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO log VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
-    const std::uint64_t before = BytesWritten();
+    const std::uint64_t before = bench::BytesWritten();
     state.ResumeTiming();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 0; i < kQueued; ++i) {
@@ -132,7 +119,7 @@ void BM_SqliteInsertRows(benchmark::State& state) {
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     state.PauseTiming();
-    bytes += BytesWritten() - before;
+    bytes += bench::BytesWritten() - before;
     entries += kQueued;
     sqlite3_finalize(insert);
     sqlite3_close(db);

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "bench/Lcg.h"
 #include "platform/memory/Memory.h"
 #include "store/recordfile/BigEndian.h"
@@ -42,15 +43,6 @@ using Bytes = std::vector<unsigned char>;
 constexpr plat::OSType kType = plat::FourCC("Cust");
 constexpr long kMaxSteps = 200;  // single changes per measured step, at most
 constexpr long kSaveRecords = 1000;
-
-std::uint64_t BytesWritten() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "wchar:") return value;
-  return 0;
-}
 
 using recfile::PutU32;
 
@@ -78,17 +70,9 @@ Bytes RecordData(std::int32_t id, std::uint32_t version, std::size_t size = 0) {
   return b;
 }
 
-class Scratch {
+class Scratch : public bench::ScratchFolder {
  public:
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-rfbench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir = tmpl;
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  std::string Path(const char* name) const { return dir + "/" + name; }
-
- private:
-  std::string dir;
+  Scratch() : ScratchFolder("vq-rfbench") {}
 };
 
 struct Handle {
@@ -495,11 +479,11 @@ void RunRace(benchmark::State& state, Race race, MakeSide make) {
     for (long t = 0; t < race.turns; ++t, ++turn) {
       for (int k = 0; k < kSides; ++k) {
         const int side = int((turn + k) % kSides);
-        const std::uint64_t before = BytesWritten();
+        const std::uint64_t before = bench::BytesWritten();
         const auto start = std::chrono::steady_clock::now();
         records[side] += double(sides[side]->Run(race.perTurn));
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        written[side] += BytesWritten() - before;
+        written[side] += bench::BytesWritten() - before;
         seconds[side] += took;
         if (side == kRecordFile) rfSeconds += took;
         if (sides[side]->failed) state.SkipWithError("operation failed");

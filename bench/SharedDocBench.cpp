@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "bench/Lcg.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -62,26 +63,9 @@ class PartsDoc : public CMultiUserDoc {
   CObjectList parts{true, true, false, false};
 };
 
-std::uint64_t BytesWritten() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "wchar:") return value;
-  return 0;
-}
-
-class Scratch {
+class Scratch : public bench::ScratchFolder {
  public:
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-sdbench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir = tmpl;
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  std::string Path(const std::string& name) const { return dir + "/" + name; }
-
- private:
-  std::string dir;
+  Scratch() : ScratchFolder("vq-sdbench") {}
 };
 
 const Scratch& Cache() {
@@ -155,12 +139,12 @@ void SavedEdit(benchmark::State& state) {
   for (auto _ : state) {
     Part* p = NthPart(*doc, long(rng.Next(std::uint32_t(n))) + 1);
     p->SetName(("Edited " + std::to_string(version++)).c_str());
-    const std::uint64_t before = BytesWritten();
+    const std::uint64_t before = bench::BytesWritten();
     if (doc->EditSaveObject(p, p, false) != kSaveOK) {
       state.SkipWithError("the save was refused");
       break;
     }
-    bytes += BytesWritten() - before;
+    bytes += bench::BytesWritten() - before;
     ++saves;
   }
   state.counters["bytes/save"] = double(bytes) / double(saves ? saves : 1);
@@ -222,7 +206,7 @@ void SqliteEdit(benchmark::State& state) {
   for (auto _ : state) {
     const int id = int(rng.Next(std::uint32_t(n))) + 1;
     const auto b = PartBytes(id, version++);
-    const std::uint64_t before = BytesWritten();
+    const std::uint64_t before = bench::BytesWritten();
     db.Exec("BEGIN IMMEDIATE");
     // The same test the document makes: the stamp read, then written.
     sqlite3_bind_int(read, 1, id);
@@ -241,7 +225,7 @@ void SqliteEdit(benchmark::State& state) {
     sqlite3_step(log);
     sqlite3_reset(log);
     db.Exec("COMMIT");
-    bytes += BytesWritten() - before;
+    bytes += bench::BytesWritten() - before;
     ++saves;
   }
   sqlite3_finalize(read);

@@ -1,0 +1,41 @@
+#pragma once
+// What the benchmarks that write files share: a scratch folder of their own,
+// gone with everything in it at the end, and the bytes this process has
+// handed to the kernel so far (both sides of a comparison are counted alike).
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+inline std::uint64_t BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
+}
+
+class ScratchFolder {
+ public:
+  // `prefix` names the folder in the temporary folder, e.g. "vq-rfbench".
+  explicit ScratchFolder(const char* prefix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(dir); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+ private:
+  std::filesystem::path dir;
+};
+
+}  // namespace bench
