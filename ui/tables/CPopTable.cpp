@@ -677,7 +677,7 @@ void CPopTable::PrintPage(short page, short pageWidth, short pageHeight, CPrinte
   plat::ClipRect(&pageRect);
   std::string footer;
   plat::GetIndString(footer, kPopTableStrings, kPageFooterIndex);
-  footer += " " + std::to_string(page) + "/" + std::to_string(long(down) * across);
+  footer.append(" ").append(std::to_string(page)).append("/").append(std::to_string(long(down) * across));
   Str255 text;
   CString(footer.c_str()).GetPStr(text);
   const RGBColor black{0, 0, 0};

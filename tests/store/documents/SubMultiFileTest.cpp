@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include "framework/windows/CWindow.h"
 #include "store/documents/CFileHotLink.h"
@@ -269,6 +271,51 @@ TEST_F(SubFileTest, AMissingSubFileRecordFailsWith37BackAtTheSubFileLevel) {
   EXPECT_FALSE(doc->AtMasterLevel());
   EXPECT_EQ(FailureOf([&] { doc->AddSaveObject(doc->AddNamed("lost", 1)); }), kErrRecordMissing);
   EXPECT_EQ(Read("group", "lost").found, false) << "nothing lands in the master";
+}
+
+TEST_F(SubFileTest, ADamagedSubFileImageFailsWith15AndLeavesTheGroupFileAlone) {
+  auto put = [](std::vector<unsigned char>& bytes, long at, unsigned long value) {
+    for (int i = 0; i < 4; ++i) bytes[std::size_t(at + i)] = (unsigned char)(value >> (24 - 8 * i));
+  };
+  struct Case {
+    const char* what;
+    unsigned long indexLength, count, entryOffset, entryLength;
+  };
+  const Case cases[] = {
+      {"an index longer than its record", 0x7FFF0000, 0, 0, 0},
+      {"more entries than the index holds", 28, 2, 28, 4},
+      {"an entry past the image's end", 28, 1, 700, 200},
+      {"an entry inside the index", 28, 1, 4, 8},
+  };
+  const RecordPlace at = Place(kSubFileRecordType, kSubA);
+  const long image = at.offset + kSubFileHeaderBytes;
+  const auto path = folder / "group";
+  std::vector<unsigned char> whole;
+  {
+    std::ifstream in(path, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes = whole;
+    put(bytes, image + 4, c.indexLength);
+    put(bytes, image + 8, c.count);
+    put(bytes, image + 12, kSubA);
+    put(bytes, image + 16, kTypeNamed);
+    put(bytes, image + 20, c.entryOffset);
+    put(bytes, image + 24, c.entryLength);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    auto doc = OpenSub(kSubA);
+    doc->OpenSharedFile(plat::fsRdPerm);
+    EXPECT_EQ(FailureOf([&] { doc->LoadIndex(); }), kErrIndexDamaged);
+    doc->CloseSharedFile();
+    doc.reset();
+    EXPECT_EQ(Read("group", "a").found, true) << "the group file's own records still read";
+    EXPECT_EQ(SubNamed(kSubB).size(), 0u) << "the other sub-file still reads";
+  }
 }
 
 TEST_F(SubFileTest, ASaveIsAnnouncedInTheMastersHistoryUnlessContactsAreBeingImported) {
