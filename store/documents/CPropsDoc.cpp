@@ -45,7 +45,6 @@ SeveralTaxesSetter& TaxesSetter() {
 }
 
 HelpOpener gHelpOpener;
-PropEditor gPropEditor;
 
 bool gVersionAsked = false;
 bool gVersionAnswer = false;
@@ -76,10 +75,7 @@ CPricePrefsBase* MakePricePrefs() {
   return Maker()();
 }
 
-void SetPropsCommandHooks(HelpOpener help, PropEditor editor) {
-  gHelpOpener = std::move(help);
-  gPropEditor = std::move(editor);
-}
+void SetPropsHelpOpener(HelpOpener help) { gHelpOpener = std::move(help); }
 
 void SetSeveralTaxesSetter(SeveralTaxesSetter setter) { TaxesSetter() = std::move(setter); }
 
@@ -228,10 +224,9 @@ void CPropsDoc::DoCommand(long command) {
     return;
   }
   if (command == kCmdNewProperty) {
-    std::unique_ptr<CCustPropBase> prop(MakeCustProp());
-    if (!prop || !gPropEditor) return;
-    prop->SetPropType(1);
-    gPropEditor(prop.release());
+    // The definition dialog adds what the user keeps to the list.
+    CCustPropBase* prop = UserAddProp();
+    if (prop && !propList->Contains(prop)) delete prop;
     return;
   }
   CMultiUserDoc::DoCommand(command);

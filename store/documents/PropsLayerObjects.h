@@ -51,11 +51,10 @@ class CCustPropBase : public CDBResObject {
   virtual CString GetTypeName() = 0;
 };
 
-// The properties file's commands that open what higher layers build: the
-// help at a page, and the editor of a new property definition (taking it).
+// The properties file's help command opens the help at a page, which a
+// higher layer builds.
 using HelpOpener = std::function<void(short, short, short)>;
-using PropEditor = std::function<void(CCustPropBase*)>;
-void SetPropsCommandHooks(HelpOpener help, PropEditor editor);
+void SetPropsHelpOpener(HelpOpener help);
 
 using UserPrefsMaker = std::function<CUserPrefsBase*()>;
 using CustPropMaker = std::function<CCustPropBase*()>;

@@ -722,16 +722,19 @@ TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
   EXPECT_TRUE(bar.disabled.count(2073));
 
   std::vector<short> help;
-  short editedType = 0;
-  SetCustPropMaker([] { return new TestCustProp; });
-  SetPropsCommandHooks([&](short a, short b, short c) { help = {a, b, c}; },
-                       [&](CCustPropBase* p) {
-                         editedType = p->GetPropType();
-                         delete p;
-                       });
+  SetPropsHelpOpener([&](short a, short b, short c) { help = {a, b, c}; });
   doc.DoCommand(1998);
   EXPECT_EQ(help, (std::vector<short>{156, 5, 0}));
+  SetPropsHelpOpener({});
+
+  // New Property makes a yes/no definition and hands it to the definition
+  // dialog; one the dialog did not add to the list is not kept.
+  custproptest::TestLayers layers;
+  short editedType = 0;
+  layers.onEdit = [&](CCustPropBase* p) { editedType = p->GetPropType(); };
+  layers.editAnswer = 101;
   doc.DoCommand(2000);
+  ASSERT_EQ(layers.edited.size(), 1u);
   EXPECT_EQ(editedType, 1) << "a yes/no property is made and edited";
-  SetPropsCommandHooks({}, {});
+  EXPECT_EQ(doc.GetNumProperties(), 0);
 }
