@@ -58,6 +58,12 @@ class CPane : public CView {
   bool Contains(Point pt) override;
   bool ReallyVisible() override;
   void Show() override;
+  // How the pane follows its enclosure's size from now on; a pane a
+  // template made takes its sizing this way.
+  void SetSizing(SizingOption h, SizingOption v) {
+    hSizing = h;
+    vSizing = v;
+  }
   void Hide() override;
   void Prepare() override;
   void FrameToGlobalR(LongRect* frameRect, Rect* globalRect) override;

@@ -90,6 +90,8 @@ CLinkDocsInfo::CLinkDocsInfo(CPane* enclosure, CBureaucrat* supervisor, long wid
   SetFieldReqd(this, kLinkDocsNote, false);
   if (auto* note = dynamic_cast<CDialogTextFix*>(FindMyViewByID(kLinkDocsNote))) {
     note->SetGreyBordLock(true);
+    // The note takes what the page gains when its window grows.
+    note->SetSizing(sizELASTIC, sizELASTIC);
     DependUpon(note);
   }
 }

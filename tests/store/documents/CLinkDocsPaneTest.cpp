@@ -351,6 +351,18 @@ TEST_F(LinkDocsPaneTest, OnlyFileLinksAreShownAndNoSelectionShowsNothing) {
   EXPECT_STREQ(Item(1)->GetNote(), "first draft");
 }
 
+TEST_F(LinkDocsPaneTest, TheNoteTakesWhatThePageGains) {
+  MakePage();
+  CDialogText* note = Note();
+  LongRect before, after;
+  note->GetFrame(&before);
+  Rect grow{0, 0, 30, 40};
+  page->ChangeSize(&grow, false);
+  note->GetFrame(&after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 40);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);
+}
+
 TEST_F(LinkDocsPaneTest, ClearingTheShownLinkLeavesThePageShowingNothingOfIt) {
   plat::FSSpec plan = MakeFile(root / "docs" / "plan.txt");
   plat::FSSpec offer = MakeFile(root / "docs" / "offer.txt");
