@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr long kVersionBytes = 4;
-
 [[noreturn]] void FailStreamEnd() { Failure(kFailEndOfData, SpecifyMsg(kDataErrorList, kFailEndOfData)); }
 
 // Sizes `h` to `size`, or to `fallback` when memory is short; answers the

@@ -60,7 +60,6 @@ std::map<const CRecordFile*, int>& Holders() {
 constexpr short kGeneralAlertList = 2002;
 constexpr short kDocStringsList = 128;
 constexpr short kUntitledIndex = 5;
-constexpr unsigned long kNoStamp = 0xFFFFFFFF;
 
 CRecordFile* Need(const std::shared_ptr<CRecordFile>& records) {
   if (!records) FailOSErr(plat::fnOpnErr);

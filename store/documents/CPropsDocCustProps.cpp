@@ -21,7 +21,6 @@ constexpr short kSaveFailedIndex = 42;  // of 2073: ^0 the customer's name
 constexpr long kReasonPropsChanged = 2051;
 constexpr long kReasonPrefsChanged = 2008;
 constexpr long kCmdOK = 100;
-constexpr unsigned char kAutoFirstByte = 0xA4;
 
 // Choices of a text definition are lines ended by a carriage return.
 constexpr char kChoiceBreak = '\r';
