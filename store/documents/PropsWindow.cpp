@@ -21,6 +21,7 @@
 #include "store/objects/CObjectList.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
+#include "ui/dialogs/DialogFields.h"
 #include "ui/drag/CDragCats.h"
 #include "ui/menus/CWindowMenu.h"
 #include "ui/tables/CSelectTable.h"
@@ -133,6 +134,7 @@ CCustPropValueBase* CPropsDoc::PendingValue() {
   if (auto* message = dynamic_cast<CAbstractText*>(window->FindViewByID(kValueMessageItem))) {
     const std::string text = plat::IndString(kPropsMessages, kValueMessage);
     message->SetTextPtr(text.data(), long(text.size()));
+    ResizeMsgWindow(window, kValueMessageItem, false, true);
   }
   CView* at = window->FindViewByID(kValueEditorItem);
   CPropValueEditorBase* editor = windows->MakePropValueEditor(at ? at : window, kValueEditorID, 1);
