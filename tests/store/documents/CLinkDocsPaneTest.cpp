@@ -170,25 +170,10 @@ class LinkDocsPaneTest : public pagedtest::PagedWindowTest {
     SetStandardDialogService(&dialogs);
     SetLinkApplication(&linkApp);
     plat::SetDesktopOpener({"xdg-open", &opener});
-    for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
-      if (const char* value = std::getenv(v)) savedEnv[v] = value;
-    const fs::path data = root / "xdg-data", config = root / "xdg-config";
-    fs::create_directories(data / "mime");
-    fs::create_directories(data / "applications");
-    fs::create_directories(config);
-    std::ofstream(data / "mime" / "globs2") << "50:text/plain:*.txt\n50:application/pdf:*.pdf\n";
-    std::ofstream(data / "applications" / "editor.desktop") << "[Desktop Entry]\nName=Text Editor\n";
-    std::ofstream(config / "mimeapps.list") << "[Default Applications]\ntext/plain=editor.desktop\n";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (root / "none").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (root / "none").c_str(), 1);
+    desktop = std::make_unique<linktest::DesktopDatabases>(root);
   }
   void TearDown() override {
-    for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-      if (savedEnv.count(v)) ::setenv(v, savedEnv[v].c_str(), 1);
-      else ::unsetenv(v);
-    }
+    desktop.reset();
     plat::SetDesktopOpener({});
     SetLinkApplication(nullptr);
     SetStandardDialogService(nullptr);
@@ -245,7 +230,7 @@ class LinkDocsPaneTest : public pagedtest::PagedWindowTest {
   linktest::RecordingDialogs dialogs;
   linktest::TestApp linkApp;
   std::vector<std::vector<std::string>> opener;
-  std::map<std::string, std::string> savedEnv;
+  std::unique_ptr<linktest::DesktopDatabases> desktop;
   CObjectList list{true, false, false, false};
   CLinkDocsPane* page = nullptr;
 };

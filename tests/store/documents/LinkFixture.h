@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,47 @@ class TestApp : public CLinkApplication {
   std::vector<Dialled> dials;
 };
 
+// The desktop's file kinds and applications, as the XDG databases under
+// `root` give them: PDF files open in "Page Viewer", text files in "Text
+// Editor", PNG files in nothing. The environment is put back at the end.
+class DesktopDatabases {
+ public:
+  explicit DesktopDatabases(const fs::path& root) {
+    for (const char* v : kVariables)
+      if (const char* value = std::getenv(v)) saved[v] = value;
+    const fs::path data = root / "xdg-data", config = root / "xdg-config";
+    fs::create_directories(data / "mime");
+    fs::create_directories(data / "applications");
+    fs::create_directories(config);
+    Write(data / "mime" / "globs2", "50:application/pdf:*.pdf\n50:text/plain:*.txt\n50:image/png:*.png\n");
+    Write(data / "applications" / "viewer.desktop", "[Desktop Entry]\nName=Page Viewer\n");
+    Write(data / "applications" / "editor.desktop", "[Desktop Entry]\nName=Text Editor\n");
+    Write(config / "mimeapps.list",
+          "[Default Applications]\napplication/pdf=viewer.desktop\ntext/plain=editor.desktop\n");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (root / "none").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (root / "none").c_str(), 1);
+  }
+  ~DesktopDatabases() {
+    for (const char* v : kVariables) {
+      if (saved.count(v))
+        ::setenv(v, saved[v].c_str(), 1);
+      else
+        ::unsetenv(v);
+    }
+  }
+  DesktopDatabases(const DesktopDatabases&) = delete;
+  DesktopDatabases& operator=(const DesktopDatabases&) = delete;
+
+ private:
+  static void Write(const fs::path& path, const char* text) { std::ofstream(path, std::ios::binary) << text; }
+
+  static constexpr const char* kVariables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
+                                               "XDG_CONFIG_DIRS"};
+  std::map<std::string, std::string> saved;
+};
+
 class LinkTest : public FileTestFolder {
  protected:
   void SetUp() override {
@@ -130,31 +173,10 @@ class LinkTest : public FileTestFolder {
     SetStandardDialogService(&dialogs);
     SetLinkApplication(&app);
     plat::SetDesktopOpener({"xdg-open", &opener});
-    for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-      const char* value = std::getenv(v);
-      if (value) savedEnv[v] = value;
-    }
-    const fs::path data = root / "xdg-data", config = root / "xdg-config";
-    fs::create_directories(data / "mime");
-    fs::create_directories(data / "applications");
-    fs::create_directories(config);
-    WriteText(data / "mime" / "globs2", "50:application/pdf:*.pdf\n50:text/plain:*.txt\n50:image/png:*.png\n");
-    WriteText(data / "applications" / "viewer.desktop", "[Desktop Entry]\nName=Page Viewer\n");
-    WriteText(data / "applications" / "editor.desktop", "[Desktop Entry]\nName=Text Editor\n");
-    WriteText(config / "mimeapps.list",
-              "[Default Applications]\napplication/pdf=viewer.desktop\ntext/plain=editor.desktop\n");
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (root / "none").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (root / "none").c_str(), 1);
+    desktop = std::make_unique<DesktopDatabases>(root);
   }
   void TearDown() override {
-    for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-      if (savedEnv.count(v))
-        ::setenv(v, savedEnv[v].c_str(), 1);
-      else
-        ::unsetenv(v);
-    }
+    desktop.reset();
     plat::SetDesktopOpener({});
     SetLinkApplication(nullptr);
     SetStandardDialogService(nullptr);
@@ -175,7 +197,7 @@ class LinkTest : public FileTestFolder {
   RecordingDialogs dialogs;
   TestApp app;
   std::vector<std::vector<std::string>> opener;
-  std::map<std::string, std::string> savedEnv;
+  std::unique_ptr<DesktopDatabases> desktop;
 };
 
 }  // namespace linktest
