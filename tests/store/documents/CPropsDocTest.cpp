@@ -22,8 +22,9 @@
 #include "store/documents/CUser.h"
 #include "store/documents/PropsIds.h"
 #include "store/recordfile/FileLock.h"
-#include "tests/store/documents/MultiUserDocFixture.h"
 #include "tests/store/documents/CustPropFixture.h"
+#include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PeerLines.h"
 #include "tests/store/documents/PropsFixture.h"
 
 using namespace mutest;
@@ -426,19 +427,8 @@ class PropsPeer {
     std::string line;
     return ReadLine(in, &line) ? line : "gone";
   }
-  static bool ReadLine(int fd, std::string* line) {
-    line->clear();
-    char c = 0;
-    while (::read(fd, &c, 1) == 1) {
-      if (c == '\n') return true;
-      line->push_back(c);
-    }
-    return false;
-  }
-  static void WriteLine(int fd, const std::string& line) {
-    const std::string s = line + "\n";
-    (void)!::write(fd, s.data(), s.size());
-  }
+  static bool ReadLine(int fd, std::string* line) { return peerlines::ReadLine(fd, line); }
+  static void WriteLine(int fd, const std::string& line) { peerlines::WriteLine(fd, line); }
   pid_t pid = -1;
   int in = -1;
   int out = -1;

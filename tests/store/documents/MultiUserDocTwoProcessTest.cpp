@@ -3,6 +3,7 @@
 // on the test clock. B is driven through a pipe, one command a line.
 
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PeerLines.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,20 +79,8 @@ class Peer {
     pid = -1;
   }
 
-  static bool ReadLine(int fd, std::string* line) {
-    line->clear();
-    char c = 0;
-    for (;;) {
-      const ssize_t got = ::read(fd, &c, 1);
-      if (got <= 0) return false;
-      if (c == '\n') return true;
-      line->push_back(c);
-    }
-  }
-  static void WriteLine(int fd, const std::string& line) {
-    const std::string s = line + "\n";
-    (void)!::write(fd, s.data(), s.size());
-  }
+  static bool ReadLine(int fd, std::string* line) { return peerlines::ReadLine(fd, line); }
+  static void WriteLine(int fd, const std::string& line) { peerlines::WriteLine(fd, line); }
 
   pid_t pid = -1;
   int in = -1;

@@ -31,6 +31,7 @@
 #include "store/documents/CUser.h"
 #include "store/documents/PropsIds.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PeerLines.h"
 #include "tests/store/documents/TodoStandIns.h"
 #include "util/files/FileRefs.h"
 
@@ -59,20 +60,8 @@ class PeerDoc : public CPropsDoc {
   bool killAtDelete = false;
 };
 
-bool ReadLine(int fd, std::string* line) {
-  line->clear();
-  char c = 0;
-  while (::read(fd, &c, 1) == 1) {
-    if (c == '\n') return true;
-    line->push_back(c);
-  }
-  return false;
-}
-
-void WriteLine(int fd, const std::string& line) {
-  const std::string s = line + "\n";
-  (void)!::write(fd, s.data(), s.size());
-}
+using peerlines::ReadLine;
+using peerlines::WriteLine;
 
 class TwoProgramsTest : public MultiDocTest {
  protected:
