@@ -235,6 +235,21 @@ long CSubMultiFile::GetFileLen() {
   return rangeLength;
 }
 
+void CSubMultiFile::WriteSubFileRecord(ObjRecord* record, bool settle) {
+  try {
+    UpdateRecord(record);
+  } catch (...) {
+    ForgetRecord(record);
+    throw;
+  }
+  ForgetRecord(record);
+  if (settle) SettleLevel();
+  long offset = 0, recordLength = 0;
+  if (!FindRecord(recordType, subFileID, &offset, &recordLength)) FailSubFileMissing();
+  savedBaseOffset = offset + kSubFileHeaderBytes;
+  savedRangeLength = recordLength - kSubFileHeaderBytes;
+}
+
 void CSubMultiFile::SetFileLen(long length) {
   if (!AtSubLevel()) {
     CMultiUserDoc::SetFileLen(length);
@@ -262,20 +277,10 @@ void CSubMultiFile::SetFileLen(long length) {
         }
         if (wanted > old) std::memset(*record.data + old, 0, std::size_t(wanted - old));
       }
-      try {
-        // The record layer places the longer record in free bytes, moving
-        // it when the bytes behind it are taken; the sub-file's old bytes
-        // stay as they were until the master's new index is committed.
-        UpdateRecord(&record);
-      } catch (...) {
-        ForgetRecord(&record);
-        throw;
-      }
-      ForgetRecord(&record);
-      long offset = 0, recordLength = 0;
-      if (!FindRecord(recordType, subFileID, &offset, &recordLength)) FailSubFileMissing();
-      savedBaseOffset = offset + kSubFileHeaderBytes;
-      savedRangeLength = recordLength - kSubFileHeaderBytes;
+      // The record layer places the longer record in free bytes, moving it
+      // when the bytes behind it are taken; the sub-file's old bytes stay
+      // as they were until the master's new index is committed.
+      WriteSubFileRecord(&record, false);
     } catch (...) {
       savedBaseOffset = 0;
       savedRangeLength = -1;
@@ -662,20 +667,9 @@ void CSubMultiFile::CompactFile() {
           std::memcpy(*data, packed.data(), packed.size());
           ObjRecord record;
           MakeRecord(&record, recordType, subFileID, data);
-          try {
-            // Into free bytes; the commit flushes it before the master's
-            // index names it.
-            UpdateRecord(&record);
-          } catch (...) {
-            ForgetRecord(&record);
-            throw;
-          }
-          ForgetRecord(&record);
-          SettleLevel();
-          long offset = 0, recordLength = 0;
-          if (!FindRecord(recordType, subFileID, &offset, &recordLength)) FailSubFileMissing();
-          savedBaseOffset = offset + kSubFileHeaderBytes;
-          savedRangeLength = recordLength - kSubFileHeaderBytes;
+          // Into free bytes; the commit flushes it before the master's
+          // index names it.
+          WriteSubFileRecord(&record, true);
         } catch (...) {
           AbandonLevelChanges();
           SwitchToSubFile();

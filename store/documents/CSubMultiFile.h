@@ -101,6 +101,10 @@ class CSubMultiFile : public CMultiUserDoc {
   // Commits what the current level has pending before the record layer's
   // range moves, keeping the exclusive hold when there is one.
   void SettleLevel();
+  // At the master level: writes the sub-file's record (taken, also on a
+  // failure). The record layer may place it elsewhere, so the sub-file's
+  // range is found again; `settle` commits before that.
+  void WriteSubFileRecord(ObjRecord* record, bool settle);
   void ApplySizes(const long sizes[3]);
   // Runs a write of the record layer at the sub-file level; when the range
   // is too small for it, grows the sub-file and tries once more.
