@@ -643,14 +643,6 @@ TEST_F(PropsDocTest, TheFirstLookAtTheMailboxRefreshesTheUser) {
   ASSERT_NE(c->Users()->GetUserBySN(6), nullptr) << "written to the file";
 }
 
-namespace {
-class Listener : public CCollaborator {
- public:
-  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
-  std::vector<long> reasons;
-};
-}  // namespace
-
 TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   int severalTaxes = 0;
   SetSeveralTaxesSetter([&] { ++severalTaxes; });
@@ -661,7 +653,7 @@ TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   auto a = OpenProps("props");
   EXPECT_EQ(Prices(*a)->CountPriceTypes(), 1) << "default price preferences when there is no price type";
   EXPECT_EQ(severalTaxes, 0) << "no taxes";
-  Listener listener;
+  objtest::Recorder listener;
   listener.DependUpon(a.get());
 
   EXPECT_TRUE(a->ContainsCurrencyCode(""));
@@ -672,7 +664,7 @@ TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   EXPECT_EQ(a->GetCurrencyByCode("EUR"), euro) << "made once";
   EXPECT_TRUE(a->ContainsCurrencyCode("EUR"));
   EXPECT_TRUE(a->GetPricePrefs()->GetResState(kResStateChanged));
-  EXPECT_NE(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 0) << "changes are told";
+  EXPECT_NE(listener.Count(2051), 0) << "changes are told";
 
   // Two taxes in the file: the flag is set when opened.
   Prices(*a)->taxes.Append(new TestPriceType);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/documents/CMultiUserDoc.h"
+#include "store/documents/CPropsDoc.h"
 #include "store/documents/CustPropLayers.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
@@ -288,6 +289,17 @@ class TestLayers : public CustPropContacts, public CustPropWindows, public AutoP
   std::vector<std::string> plugIns;
   bool secondTax = false;
   std::vector<std::string> priceTypes{"Retail"};
+};
+
+// A properties file of its own, with its own descriptor and no window
+// until one is asked for.
+class PropsFile : public CPropsDoc {
+ public:
+  PropsFile() {
+    SetBuildsWindow(false);
+    SetHidden(true);
+  }
+  bool BorrowFileRef() override { return false; }
 };
 
 }  // namespace custproptest

@@ -21,15 +21,6 @@ using propstest::FailCode;
 
 namespace {
 
-class PropsFile : public CPropsDoc {
- public:
-  PropsFile() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
-};
-
 // The automatic codes as the program keeps them: 0xA4 and three letters.
 std::string Auto(const char* letters) { return std::string("\xA4") + letters; }
 
@@ -258,28 +249,20 @@ TEST_F(CustPropsTest, AFileTheUserMayNotChangeOrThatCannotBeSavedIsTheCancel) {
   EXPECT_EQ(ReadCustomer("brown")->values.GetNumItems(), 0);
 }
 
-namespace {
-class Listener : public CCollaborator {
- public:
-  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
-  std::vector<long> reasons;
-};
-}  // namespace
-
 TEST_F(CustPropsTest, ANewDefinitionIsEditedAndToldOnlyOnOK) {
   auto doc = Props(true);
-  Listener listener;
+  objtest::Recorder listener;
   listener.DependUpon(doc.get());
   layers.editAnswer = 101;
   EXPECT_EQ(doc->UserAddProp(), nullptr);
   ASSERT_EQ(layers.edited.size(), 1u);
-  EXPECT_EQ(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 0);
+  EXPECT_EQ(listener.Count(2051), 0);
   layers.edited.clear();
   layers.editAnswer = 100;
   layers.onEdit = [](CCustPropBase* p) { EXPECT_EQ(p->GetPropType(), kPropYesNo) << "a yes/no property"; };
   CCustPropBase* made = doc->UserAddProp();
   EXPECT_NE(made, nullptr);
-  EXPECT_EQ(std::count(listener.reasons.begin(), listener.reasons.end(), 2051L), 1);
+  EXPECT_EQ(listener.Count(2051), 1);
   listener.CancelDependency(doc.get());
   delete made;  // the dialog of the tests does not add it
 }

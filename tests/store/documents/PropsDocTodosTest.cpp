@@ -37,12 +37,6 @@ class TodoDoc : public CPropsDoc {
   unsigned long local = 0;
 };
 
-class Listener : public CCollaborator {
- public:
-  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
-  std::vector<long> reasons;
-};
-
 class PropsDocTodosTest : public MultiDocTest {
  protected:
   void SetUp() override {
@@ -87,14 +81,15 @@ TEST_F(PropsDocTodosTest, ASentToDoArrivesWithBothCopiesNotedAndTheNoticeComesBa
   auto ann = Props("Ann", 1, true);
   auto bob = Props("Bob", 2);
   TestTodo call("Call the printer");
-  Listener listener;
+  objtest::Recorder listener;
   listener.DependUpon(&call);
 
   ann->SendTodo2SNum(&call, CString("Bob"), 2, true);
   EXPECT_EQ(RecordIDs("props", kRecMailbox), std::vector<long>{2}) << "a mailbox made under the receiver's number";
   EXPECT_EQ(call.Notes(), "Call the printer\r" + Stamp("Sent to ^0 on ^2 at ^1.", "Bob"));
   EXPECT_TRUE(call.changed);
-  EXPECT_EQ(listener.reasons, std::vector<long>{kReasonTodoSent});
+  ASSERT_EQ(listener.notices.size(), 1u);
+  EXPECT_EQ(listener.notices[0].reason, kReasonTodoSent);
   listener.CancelDependency(&call);
 
   bob->DoIdle();

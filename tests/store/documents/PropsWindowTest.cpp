@@ -30,15 +30,6 @@ using namespace custproptest;
 
 namespace {
 
-class PropsFile : public CPropsDoc {
- public:
-  PropsFile() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
-};
-
 std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 class PropsWindowTest : public MultiDocTest {
