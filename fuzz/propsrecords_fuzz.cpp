@@ -3,7 +3,8 @@
 // (a user, a privilege array, the defaults record, the user entries of an
 // older defaults record), the rest is its stream. A damaged record may only
 // fail as damaged data, never read outside its bytes; whatever loads must
-// store and load again. A stream that names another class fails as such.
+// store and load again. A stream that names another class, or a class its
+// lists cannot make, fails as such.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,7 @@ bool LoadsOrFailsAsDamaged(Fn&& load) {
     load();
     return true;
   } catch (const CException& e) {
-    if (e.Code() != kFailEndOfData && e.Code() != kErrWrongClassTag) {
+    if (e.Code() != kFailEndOfData && e.Code() != kErrWrongClassTag && e.Code() != kErrUnknownTagLoading) {
       std::fprintf(stderr, "failed with %d\n", int(e.Code()));
       std::abort();
     }
