@@ -132,14 +132,7 @@ void CSubMultiFile::SwitchToMasterFile() {
     // log that checks the blocks it names.
     records->SetLogFrom(kNoIndexLog);
   }
-  const unsigned long counter = lastHistoryCounter;
-  lastHistoryCounter = otherHistoryCounter;
-  otherHistoryCounter = counter;
-  const unsigned long date = lastSeenModDate;
-  SetLastSeenModDate(otherModDate);
-  otherModDate = date;
-  ApplySizes(masterSizes);
-  atMasterLevel = true;
+  EnterLevel(true);
 }
 
 void CSubMultiFile::SwitchToSubFile() {
@@ -150,14 +143,18 @@ void CSubMultiFile::SwitchToSubFile() {
   if (records) records->SetRangeFixed(savedRangeLength >= 0);
   savedBaseOffset = 0;
   savedRangeLength = -1;
-  const unsigned long counter = lastHistoryCounter;
-  lastHistoryCounter = otherHistoryCounter;
-  otherHistoryCounter = counter;
+  EnterLevel(false);
+}
+
+void CSubMultiFile::EnterLevel(bool master) {
+  // Each level keeps its own history counter and modification date; the
+  // other level's wait in the spare fields until it comes back.
+  std::swap(lastHistoryCounter, otherHistoryCounter);
   const unsigned long date = lastSeenModDate;
   SetLastSeenModDate(otherModDate);
   otherModDate = date;
-  ApplySizes(subSizes);
-  atMasterLevel = false;
+  ApplySizes(master ? masterSizes : subSizes);
+  atMasterLevel = master;
 }
 
 // ---- finding the sub-file ----

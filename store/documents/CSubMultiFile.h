@@ -106,6 +106,9 @@ class CSubMultiFile : public CMultiUserDoc {
   // range is found again; `settle` commits before that.
   void WriteSubFileRecord(ObjRecord* record, bool settle);
   void ApplySizes(const long sizes[3]);
+  // The last step of a switch: the level's own history counter, date and
+  // cache sizes take over.
+  void EnterLevel(bool master);
   // Runs a write of the record layer at the sub-file level; when the range
   // is too small for it, grows the sub-file and tries once more.
   template <class Write>
