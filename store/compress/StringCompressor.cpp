@@ -346,10 +346,10 @@ struct Parse {
 // the rule, it takes no branch on the match.
 constexpr unsigned long kGuessLiteralsUntil = 512;
 
-// Below this a block is parsed in one piece; above it, as two halves side
-// by side. A probe waits on a chain of loads (the input, its slot, the
-// candidate) that one parse cannot overlap with the next probe, while two
-// independent parses overlap well.
+// From this length on a block is parsed as two halves side by side (below
+// it, by ParseShort). A probe waits on a chain of loads (the input, its
+// slot, the candidate) that one parse cannot overlap with the next probe,
+// while two independent parses overlap well.
 constexpr unsigned long kSplitInput = 2048;
 
 // The second half's items go here first: at worst all literals and a word
@@ -468,6 +468,164 @@ unsigned long AppendRegrouped(unsigned char* out, unsigned long limit, unsigned 
   return o;
 }
 
+// A text shorter than kSplitInput is parsed another way. Most of what the
+// program keeps is short notes, which repeat little: most places find no
+// match, so the search steps on one place at a time on the guess that
+// none will be found, checking each place against the last one whose next
+// five bytes hashed alike, and a match found is followed as far as it
+// goes and written as references of up to eighteen bytes at one distance.
+// The literals before it are written as one stretch. Five bytes rather
+// than three or four: the shorter matches a shorter key finds save a byte
+// or two each but cost a wrong guess each, which is most of the time spent.
+constexpr unsigned kShortHashBits = 10;
+static_assert(kSplitInput <= kMaxDistance + 1, "every place of a short text is within reach");
+constexpr unsigned long kShortMatch = 5;
+// A look-up loads eight bytes.
+constexpr unsigned long kShortLoad = 8;
+constexpr std::uint64_t kShortKeyMask = (std::uint64_t(1) << (8 * kShortMatch)) - 1;
+
+// The five bytes at p as one number, the same on every kind of processor.
+inline std::uint64_t ShortKey(const unsigned char* p) {
+  std::uint64_t v = Load64(p);
+  if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
+  return v & kShortKeyMask;
+}
+
+inline unsigned ShortHash(std::uint64_t key) {
+  return unsigned((key * 0x9E3779B97F4A7C15ull) >> (64 - kShortHashBits));
+}
+
+// The block being written, a group's control word gathered below a marker
+// bit as in Parse; every call checks the room its items need.
+struct GroupWriter {
+  unsigned char* out;
+  unsigned long limit;
+  unsigned long wordAt;
+  unsigned long o;
+  unsigned word = kEmptyGroup;
+
+  unsigned Items() const { return 31 - unsigned(__builtin_clz(word)); }
+
+  [[gnu::always_inline]] bool Room(unsigned long bytes) const {
+    return o + bytes + (word >= kFullGroup ? kWordSize : 0) <= limit;
+  }
+
+  [[gnu::always_inline]] void NextGroupIfFull() {
+    if (word >= kFullGroup) {
+      PutWord(out + wordAt, word);
+      wordAt = o;
+      o += kWordSize;
+      word = kEmptyGroup;
+    }
+  }
+
+  // A group's worth of literals at a time, copied as one fixed stretch
+  // where both sides have room (what lies past them is written again).
+  [[gnu::always_inline]] bool Literals(const unsigned char* from, const unsigned char* inEnd, unsigned long n) {
+    while (n > 0) {
+      NextGroupIfFull();
+      const unsigned long k = std::min<unsigned long>(n, kItemsPerGroup - Items());
+      if (o + k > limit) return false;
+      if (o + kItemsPerGroup <= limit && inEnd - from >= long(kItemsPerGroup))
+        std::memcpy(out + o, from, kItemsPerGroup);
+      else
+        std::memcpy(out + o, from, k);
+      o += k;
+      from += k;
+      n -= k;
+      word <<= k;
+    }
+    return true;
+  }
+
+  [[gnu::always_inline]] bool Reference(unsigned long distance, unsigned long n) {
+    if (!Room(kWordSize)) return false;
+    NextGroupIfFull();
+    PutWord(out + o, unsigned(distance << 4 | (n - kMinMatch)));
+    o += kWordSize;
+    word = word << 1 | 1;
+    return true;
+  }
+
+  [[gnu::always_inline]] bool Run(unsigned long n, unsigned char value) {
+    if (!Room(4)) return false;
+    NextGroupIfFull();
+    const unsigned long extra = n - kMinRun;
+    out[o] = 0;
+    out[o + 1] = static_cast<unsigned char>(extra >> 8);
+    out[o + 2] = static_cast<unsigned char>(extra);
+    out[o + 3] = value;
+    o += 4;
+    word = word << 1 | 1;
+    return true;
+  }
+
+  unsigned long Finish() {
+    PutWord(out + wordAt, word << (kItemsPerGroup - Items()));
+    return o;
+  }
+};
+
+// Parses a text of 4 to kMaxDistance + 1 bytes into `out` (after its
+// method byte); 0 when the items would pass `length` bytes. Every earlier
+// place is within a reference's reach, so a slot needs no check of it.
+unsigned long ParseShort(const unsigned char* in, unsigned long length, std::uint16_t* slots, unsigned char* out) {
+  std::fill(slots, slots + (1u << kShortHashBits), std::uint16_t(0));
+  GroupWriter w{out, length, kHeaderSize, kHeaderSize + kWordSize};
+  const unsigned char* const inEnd = in + length;
+  const unsigned long searchEnd = length - kShortLoad;
+  // Place 0 is entered before the search, which starts at 1, so that no
+  // place is ever compared with itself.
+  slots[ShortHash(ShortKey(in))] = 0;
+  unsigned long anchor = 0, ip = 1;
+  while (ip <= searchEnd) {
+    const std::uint64_t key = ShortKey(in + ip);
+    const unsigned h = ShortHash(key);
+    const unsigned long candidate = slots[h];
+    slots[h] = std::uint16_t(ip);
+    if (ShortKey(in + candidate) != key) {
+      ++ip;
+      continue;
+    }
+    const unsigned long distance = ip - candidate;
+    const unsigned long n = kShortMatch + EqualBytes(in + candidate + kShortMatch, in + ip + kShortMatch,
+                                               length - ip - kShortMatch);
+    if (n >= kMinRun - 1 && in[ip] == in[ip + 1]) [[unlikely]] {
+      // A run of one byte, perhaps from the literal before it.
+      const unsigned long start = ip > anchor && in[ip - 1] == in[ip] ? ip - 1 : ip;
+      const unsigned long run = 1 + EqualBytes(in + start, in + start + 1, std::min(length - start, kMaxRun) - 1);
+      if (run >= kMinRun) {
+        if (!w.Literals(in + anchor, inEnd, start - anchor) || !w.Run(run, in[start])) return 0;
+        ip = anchor = start + run;
+        continue;
+      }
+    }
+    if (!w.Literals(in + anchor, inEnd, ip - anchor)) return 0;
+    const unsigned long end = ip + n;
+    for (;;) {
+      // The last piece keeps at least the shortest reference.
+      const unsigned long left = end - ip;
+      const unsigned long piece = left <= kMaxMatch                ? left
+                                  : left - kMaxMatch >= kMinMatch ? kMaxMatch
+                                                                  : left - kMinMatch;
+      if (!w.Reference(distance, piece)) return 0;
+      ip += piece;
+      if (ip == end) break;
+      // Where the bytes turn all one, the match stops, so that the search
+      // takes the run as one item.
+      if (end - ip >= kMinRun && in[ip] == in[ip + 1] &&
+          EqualBytes(in + ip, in + ip + 1, kMinRun - 1) == kMinRun - 1) [[unlikely]]
+        break;
+    }
+    anchor = ip;
+    // The place two before the match's end, so that a repeat of what
+    // follows it is found.
+    if (ip <= searchEnd) slots[ShortHash(ShortKey(in + ip - 2))] = std::uint16_t(ip - 2);
+  }
+  if (!w.Literals(in + anchor, inEnd, length - anchor)) return 0;
+  return w.Finish();
+}
+
 }  // namespace
 
 unsigned long compress_block(const unsigned char* in, unsigned char* out, unsigned long length) {
@@ -478,10 +636,16 @@ unsigned long compress_block(const unsigned char* in, unsigned char* out, unsign
   if (!tWorkspace) return StoreBlock(in, out, length);
   Workspace& work = *tWorkspace;
   out[0] = kBlockCompressed;
+  if (length < kSplitInput) {
+    if (length <= kShortLoad) return StoreBlock(in, out, length);  // no place to look up
+    const unsigned long n = ParseShort(in, length, work.tables[0].slots, out);
+    return n != 0 ? n : StoreBlock(in, out, length);
+  }
   // The halves meet outside a run of one byte, so that the run stays one.
   unsigned long half = length / 2;
   while (half < length && in[half] == in[half - 1]) ++half;
-  if (length < kSplitInput || length - half < kSplitInput / 2) {
+  if (length - half < kSplitInput / 2) {
+    // A long run at the end leaves no second half worth the name.
     Parse<false> whole(in, 0, length, work.tables[0], out, kHeaderSize, length);
     while (whole.Fast() && whole.p < kGuessLiteralsUntil) whole.FastStep<true>();
     while (whole.Fast()) whole.FastStep();
