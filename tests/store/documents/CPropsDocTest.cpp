@@ -25,6 +25,7 @@
 #include "tests/store/documents/CustPropFixture.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
 #include "tests/store/documents/PeerLines.h"
+#include "tests/store/documents/PropsFileFixture.h"
 #include "tests/store/documents/PropsFixture.h"
 
 using namespace mutest;
@@ -112,13 +113,8 @@ class TestPricePrefs : public CPricePrefsBase {
 TestPricePrefs* Prices(CPropsDoc& doc) { return static_cast<TestPricePrefs*>(doc.GetPricePrefs()); }
 
 // Another program: its own descriptor and lock.
-class OwnPropsDoc : public CPropsDoc {
+class OwnPropsDoc : public propstest::PropsFile {
  public:
-  OwnPropsDoc() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
   std::vector<short> failures;
 
  protected:
@@ -384,64 +380,14 @@ TEST_F(PropsDocTest, DefaultsRecordOfEveryVersion) {
   }
 }
 
-namespace {
-
-// The other program: a forked process with its own open of the properties
-// file, driven through a pipe, one command a line.
-class PropsPeer {
- public:
-  using Handler = std::function<std::string(const std::string&)>;
-  explicit PropsPeer(const Handler& handle) {
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(down[1]);
-      ::close(up[0]);
-      for (;;) {
-        std::string line;
-        if (!ReadLine(down[0], &line) || line == "quit") ::_exit(0);
-        std::string reply;
-        try {
-          reply = handle(line);
-        } catch (const CException& e) {
-          reply = "fail " + std::to_string(e.Code());
-        }
-        WriteLine(up[1], reply);
-      }
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    out = down[1];
-    in = up[0];
-  }
-  ~PropsPeer() {
-    WriteLine(out, "quit");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(in);
-    ::close(out);
-  }
-  void Send(const std::string& command) { WriteLine(out, command); }
-  std::string Answer() {
-    std::string line;
-    return ReadLine(in, &line) ? line : "gone";
-  }
-  static bool ReadLine(int fd, std::string* line) { return peerlines::ReadLine(fd, line); }
-  static void WriteLine(int fd, const std::string& line) { peerlines::WriteLine(fd, line); }
-  pid_t pid = -1;
-  int in = -1;
-  int out = -1;
-};
-
-}  // namespace
-
 TEST_F(PropsDocTest, TwoProcessesTakingNumbersAtOnceHoldEachOnce) {
   CMultiUserDoc::SetLockWaitTicks(20'000'000);  // wait for the other's write rather than call the file busy
   auto a = NewProps("props");
   a->SetAlerts(false);
   std::unique_ptr<OwnPropsDoc> bDoc;  // in B's process
-  PropsPeer b([&](const std::string& line) -> std::string {
+  // The other program: a forked process with its own open of the
+  // properties file.
+  peerlines::Peer b([&](const std::string& line) -> std::string {
     std::istringstream words(line);
     std::string verb;
     long n = 0;

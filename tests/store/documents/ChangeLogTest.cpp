@@ -16,8 +16,10 @@
 #include "store/documents/CLogRecord.h"
 #include "store/documents/CPropsDoc.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFileFixture.h"
 
 using namespace mutest;
+using propstest::ReadLog;
 
 namespace {
 
@@ -30,13 +32,8 @@ short FailCodeOf(const std::function<void()>& fn) {
   return 0;
 }
 
-class LogPropsDoc : public CPropsDoc {
+class LogPropsDoc : public propstest::PropsFile {
  public:
-  LogPropsDoc() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
   void Edit1Object(CDBResObject* object, bool recordHappening) override {
     if (failEditAt > 0 && ++edits == failEditAt) Fail(plat::ioErr);
     CPropsDoc::Edit1Object(object, recordHappening);
@@ -76,14 +73,6 @@ class ChangeLogTest : public MultiDocTest {
     LogChange change;
     MergeLogChange(&change, 0, 1);
     log.AddLogChange(&change, nullptr, 2, text.c_str(), "");
-  }
-  // The log record the file holds, or null.
-  static std::unique_ptr<CLogList> ReadLog(CPropsDoc& doc, OSType type, long id) {
-    auto log = std::make_unique<CLogList>();
-    log->SetResType(type);
-    log->SetResID(id);
-    if (!doc.Read1Object(log.get())) return nullptr;
-    return log;
   }
   static std::vector<std::string> Texts(CLogList* log) {
     std::vector<std::string> texts;

@@ -15,6 +15,7 @@
 #include "store/documents/CustPropLayers.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
+#include "tests/store/documents/PropsFileFixture.h"
 
 namespace custproptest {
 
@@ -291,15 +292,6 @@ class TestLayers : public CustPropContacts, public CustPropWindows, public AutoP
   std::vector<std::string> priceTypes{"Retail"};
 };
 
-// A properties file of its own, with its own descriptor and no window
-// until one is asked for.
-class PropsFile : public CPropsDoc {
- public:
-  PropsFile() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
-};
+using propstest::PropsFile;
 
 }  // namespace custproptest

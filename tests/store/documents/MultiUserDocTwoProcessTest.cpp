@@ -23,69 +23,7 @@ namespace {
 // calling the file busy: the test clock moves a tick each time it looks.
 constexpr unsigned long kPatientWait = 20'000'000;
 
-// The other program.
-class Peer {
- public:
-  using Handler = std::function<std::string(const std::string& command)>;
-  explicit Peer(const Handler& handle) {
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(down[1]);
-      ::close(up[0]);
-      in = down[0];
-      out = up[1];
-      for (;;) {
-        std::string line;
-        if (!ReadLine(in, &line) || line == "quit") ::_exit(0);
-        std::string reply;
-        try {
-          reply = handle(line);
-        } catch (const CException& e) {
-          reply = "fail " + std::to_string(e.Code());
-        }
-        WriteLine(out, reply);
-      }
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    out = down[1];
-    in = up[0];
-  }
-  ~Peer() {
-    if (pid > 0) {
-      WriteLine(out, "quit");
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-    }
-    ::close(in);
-    ::close(out);
-  }
-  std::string Ask(const std::string& command) {
-    WriteLine(out, command);
-    return Answer();
-  }
-  void Send(const std::string& command) { WriteLine(out, command); }
-  std::string Answer() {
-    std::string line;
-    if (!ReadLine(in, &line)) return "gone";
-    return line;
-  }
-  void Kill() {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-  }
-
-  static bool ReadLine(int fd, std::string* line) { return peerlines::ReadLine(fd, line); }
-  static void WriteLine(int fd, const std::string& line) { peerlines::WriteLine(fd, line); }
-
-  pid_t pid = -1;
-  int in = -1;
-  int out = -1;
-};
+using peerlines::Peer;
 
 class TwoProcessTest : public MultiDocTest {
  protected:
@@ -154,12 +92,12 @@ class TwoProcessTest : public MultiDocTest {
         NamedRecord* r = Edit(*doc, id.c_str(), i);
         if (doc->EditSaveObject(r, r, false) != kSaveOK) return "conflict";
         std::string ack = "ack " + std::to_string(i) + " " + std::to_string(doc->GetLastHistoryCounter());
-        Peer::WriteLine(churnOut, ack);
+        peerlines::WriteLine(churnOut, ack);
       }
     }
     return "what";
   }
-  Peer::Handler Handler() {
+  peerlines::Handler Handler() {
     return [this](const std::string& line) { return Serve(line); };
   }
 
@@ -315,20 +253,16 @@ TEST_F(TwoProcessTest, AProgramKilledWhileSavingLeavesASoundFileWithItsLastSaveA
     unsigned long lastCounter = 0;
     const int acksToSee = killAt > 0 ? 1000 : int(random() % 5) + 1;
     std::string line;
-    for (int seen = 0; seen < acksToSee && Peer::ReadLine(acks[0], &line);) {
+    for (int seen = 0; seen < acksToSee && peerlines::ReadLine(acks[0], &line);) {
       if (line.rfind("ack ", 0) != 0) continue;
       std::istringstream words(line.substr(4));
       words >> lastNumber >> lastCounter;
       ++seen;
     }
     if (killAt == 0) b.Kill();
-    else {
-      int status = 0;
-      ::waitpid(b.pid, &status, 0);
-      b.pid = -1;
-    }
+    else b.Wait();
     // What it acknowledged before it died is all in the pipe.
-    while (Peer::ReadLine(acks[0], &line)) {
+    while (peerlines::ReadLine(acks[0], &line)) {
       if (line.rfind("ack ", 0) != 0) continue;
       std::istringstream words(line.substr(4));
       words >> lastNumber >> lastCounter;

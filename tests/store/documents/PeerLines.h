@@ -2,9 +2,15 @@
 // Tests that drive a second program talk to it through a pair of pipes, one
 // line of text per request and per answer.
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
+
+#include "framework/core/CException.h"
 
 namespace peerlines {
 
@@ -23,5 +29,84 @@ inline void WriteLine(int fd, const std::string& line) {
   const std::string s = line + "\n";
   (void)!::write(fd, s.data(), s.size());
 }
+
+using Handler = std::function<std::string(const std::string& command)>;
+
+// A forked program's side: answers each line with `handle` until "quit" or
+// the test's end closes; a failure thrown is answered "fail <code>".
+[[noreturn]] inline void Serve(int in, int out, const Handler& handle) {
+  for (;;) {
+    std::string line;
+    if (!ReadLine(in, &line) || line == "quit") ::_exit(0);
+    std::string reply;
+    try {
+      reply = handle(line);
+    } catch (const CException& e) {
+      reply = "fail " + std::to_string(e.Code());
+    }
+    WriteLine(out, reply);
+  }
+}
+
+// The second program, forked: `child` runs in it with its ends of the pipes
+// and does not return. Told to quit and waited for when the test is done
+// with it, unless it has ended already.
+class Peer {
+ public:
+  using Child = std::function<void(int in, int out)>;
+  explicit Peer(const Child& child) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      child(down[0], up[1]);
+      ::_exit(127);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    out = down[1];
+    in = up[0];
+  }
+  // A forked copy of this program serving each line with `handle`.
+  explicit Peer(const Handler& handle) : Peer(Child([&handle](int in, int out) { Serve(in, out, handle); })) {}
+  ~Peer() {
+    if (pid > 0) {
+      WriteLine(out, "quit");
+      Wait();
+    }
+    ::close(in);
+    ::close(out);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  void Send(const std::string& command) { WriteLine(out, command); }
+  std::string Answer() {
+    std::string line;
+    return ReadLine(in, &line) ? line : "gone";
+  }
+  std::string Ask(const std::string& command) {
+    Send(command);
+    return Answer();
+  }
+  // The program's end, as waitpid reports it.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+  void Kill() {
+    ::kill(pid, SIGKILL);
+    Wait();
+  }
+
+ private:
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+};
 
 }  // namespace peerlines

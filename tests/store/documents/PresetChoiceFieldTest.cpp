@@ -22,6 +22,7 @@
 #include "store/documents/FieldPrivs.h"
 #include "store/documents/PresetChoiceServices.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFileFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "framework/windows/CDecorator.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -29,6 +30,7 @@
 #include "ui/dialogs/CDLOGExtraDir.h"
 
 using namespace mutest;
+using propstest::PropsFile;
 
 namespace {
 
@@ -36,15 +38,6 @@ constexpr short kFormDialog = 9431;  // OK, a choice field, a plain field, Cance
 constexpr short kChoiceItem = 2;
 constexpr short kOtherItem = 3;
 constexpr long kList = 1001;
-
-class PresetPropsDoc : public CPropsDoc {
- public:
-  PresetPropsDoc() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
-};
 
 // The form's template farm makes the choice field of kind "C" as the
 // application's item maker does.
@@ -122,7 +115,7 @@ class PresetChoiceFieldTest : public MultiDocTest {
                     {{"kind", "edit"}, {"rect", {44, 14, 60, 214}}, {"text", "@£"}},
                     {{"kind", "button"}, {"rect", {86, 156, 106, 226}}, {"text", "Cancel#101"}}}}}});
     CPropsDoc::ForgetVersionQuestion();
-    doc = std::make_unique<PresetPropsDoc>();
+    doc = std::make_unique<PropsFile>();
     plat::FSSpec spec = Spec("props");
     ASSERT_TRUE(doc->DoSaveAs(&spec));
     lists = std::make_unique<CPresetLists>(doc.get());
@@ -138,7 +131,7 @@ class PresetChoiceFieldTest : public MultiDocTest {
   }
   // The list as another program reads it from the file.
   std::vector<std::string> Stored() {
-    PresetPropsDoc other;
+    PropsFile other;
     plat::FSSpec spec = Spec("props");
     other.OpenFSFile(&spec);
     CPresetField list(kList);
@@ -175,7 +168,7 @@ class PresetChoiceFieldTest : public MultiDocTest {
     return items;
   }
 
-  std::unique_ptr<PresetPropsDoc> doc;
+  std::unique_ptr<PropsFile> doc;
   std::unique_ptr<CPresetLists> lists;
 };
 
@@ -345,7 +338,7 @@ TEST_F(PresetChoiceFieldTest, TheEditorChangesAndDeletesTheSelectedEntryByItsTex
   EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), ListText(kDialogTitlesList, kPresetEditorTitle));
   // Another program puts an entry in front: the entry is still found by its text.
   {
-    auto other = std::make_unique<PresetPropsDoc>();
+    auto other = std::make_unique<PropsFile>();
     plat::FSSpec spec = Spec("props");
     other->OpenFSFile(&spec);
     CPresetLists(other.get()).AddPresetField(kList, "Assistant");

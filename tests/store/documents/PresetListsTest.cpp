@@ -12,19 +12,12 @@
 #include "store/documents/CPresetField.h"
 #include "store/documents/CPropsDoc.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFileFixture.h"
 
 using namespace mutest;
+using propstest::PropsFile;
 
 namespace {
-
-class PresetPropsDoc : public CPropsDoc {
- public:
-  PresetPropsDoc() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
-};
 
 class PresetListsTest : public MultiDocTest {
  protected:
@@ -37,8 +30,8 @@ class PresetListsTest : public MultiDocTest {
     CPresetLists::SetDemoRunning(false);
     MultiDocTest::TearDown();
   }
-  std::unique_ptr<PresetPropsDoc> Props(bool make) {
-    auto doc = std::make_unique<PresetPropsDoc>();
+  std::unique_ptr<PropsFile> Props(bool make) {
+    auto doc = std::make_unique<PropsFile>();
     plat::FSSpec spec = Spec("props");
     if (make) EXPECT_TRUE(doc->DoSaveAs(&spec));
     else doc->OpenFSFile(&spec);

@@ -26,11 +26,14 @@
 #include "store/documents/CPropsDoc.h"
 #include "store/documents/CUser.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFileFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "util/dates/DateText.h"
 #include "util/services/OfficeApplication.h"
 
 using namespace mutest;
+using propstest::PropsFile;
+using propstest::ReadLog;
 
 namespace {
 
@@ -58,15 +61,6 @@ class HomeApp : public COfficeApplication {
   bool GetMergeTemplate(long, plat::FSSpec*) override { return false; }
   plat::SInt32 dirID = 0;
   plat::SInt16 vRefNum = 0;
-};
-
-class LogDoc : public CPropsDoc {
- public:
-  LogDoc() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
 };
 
 // Runs scripted steps, one an idle pass of whatever modal loop runs, each
@@ -136,14 +130,14 @@ class PropsDocLogTest : public MultiDocTest {
     SetOfficeApplication(nullptr);
     MultiDocTest::TearDown();
   }
-  std::unique_ptr<LogDoc> NewProps() {
-    auto doc = std::make_unique<LogDoc>();
+  std::unique_ptr<PropsFile> NewProps() {
+    auto doc = std::make_unique<PropsFile>();
     plat::FSSpec spec = Spec("props");
     EXPECT_TRUE(doc->DoSaveAs(&spec));
     return doc;
   }
-  std::unique_ptr<LogDoc> OpenProps() {
-    auto doc = std::make_unique<LogDoc>();
+  std::unique_ptr<PropsFile> OpenProps() {
+    auto doc = std::make_unique<PropsFile>();
     plat::FSSpec spec = Spec("props");
     doc->OpenFSFile(&spec);
     return doc;
@@ -152,13 +146,6 @@ class PropsDocLogTest : public MultiDocTest {
     LogChange change;
     MergeLogChange(&change, 0, 1);
     doc.AddLogChange(&change, changed, 2, text.c_str(), "v");
-  }
-  static std::unique_ptr<CLogList> ReadLog(CPropsDoc& doc, OSType type, long id) {
-    auto log = std::make_unique<CLogList>();
-    log->SetResType(type);
-    log->SetResID(id);
-    if (!doc.Read1Object(log.get())) return nullptr;
-    return log;
   }
   static std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
   fs::path Archives() { return folder / kLogArchiveFolderName; }

@@ -9,6 +9,7 @@
 
 #include "store/documents/CPropsDoc.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
+#include "tests/store/documents/PropsFileFixture.h"
 #include "tests/store/documents/PropsFixture.h"
 #include "tests/store/documents/TodoStandIns.h"
 #include "util/dates/DateText.h"
@@ -25,15 +26,12 @@ class Prefs : public CUserPrefsBase {
   CString name;
 };
 
-class TodoDoc : public CPropsDoc {
+class TodoDoc : public propstest::PropsFile {
  public:
   TodoDoc(const char* me, unsigned long number) {
-    SetBuildsWindow(false);
-    SetHidden(true);
     static_cast<Prefs*>(GetUserPrefs())->name = me;
     local = number;
   }
-  bool BorrowFileRef() override { return false; }
   unsigned long local = 0;
 };
 

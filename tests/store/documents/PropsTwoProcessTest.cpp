@@ -32,6 +32,7 @@
 #include "store/documents/PropsIds.h"
 #include "tests/store/documents/MultiUserDocFixture.h"
 #include "tests/store/documents/PeerLines.h"
+#include "tests/store/documents/PropsFileFixture.h"
 #include "tests/store/documents/TodoStandIns.h"
 #include "util/files/FileRefs.h"
 
@@ -44,13 +45,8 @@ constexpr const char* kPeerFolder = "VQ_PROPS_PEER";
 constexpr int kPeerIn = 3;   // the peer reads its commands here
 constexpr int kPeerOut = 4;  // and answers here
 
-class PeerDoc : public CPropsDoc {
+class PeerDoc : public propstest::PropsFile {
  public:
-  PeerDoc() {
-    SetBuildsWindow(false);
-    SetHidden(true);
-  }
-  bool BorrowFileRef() override { return false; }
   // A program that dies the moment it would delete an archive's record,
   // its file written.
   bool DeleteObject(CDBResObject* object, bool force) override {
@@ -223,61 +219,26 @@ TEST_F(PropsPeer, Serve) {
 }
 
 // The second program, started afresh from this test program's own file.
-class Peer {
+class Peer : public peerlines::Peer {
  public:
-  explicit Peer(const fs::path& shared) {
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
-    pid = ::fork();
-    if (pid == 0) {
-      // Out of the way of the numbers they go to, then into place.
-      const int in = ::fcntl(down[0], F_DUPFD, 10);
-      const int out = ::fcntl(up[1], F_DUPFD, 10);
-      if (::dup2(in, kPeerIn) < 0 || ::dup2(out, kPeerOut) < 0) ::_exit(126);
-      // Its test report would only mix with this program's.
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
-      ::setenv(kPeerFolder, shared.c_str(), 1);
-      const std::string self = fs::read_symlink("/proc/self/exe").string();
-      char filter[] = "--gtest_filter=PropsPeer.Serve";
-      char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
-      ::execv(self.c_str(), argv);
-      ::_exit(127);
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    out = down[1];
-    in = up[0];
-  }
-  ~Peer() {
-    if (pid > 0) {
-      WriteLine(out, "quit");
-      Wait();
-    }
-    ::close(in);
-    ::close(out);
-  }
-  void Send(const std::string& command) { WriteLine(out, command); }
-  std::string Answer() {
-    std::string line;
-    return ReadLine(in, &line) ? line : "gone";
-  }
-  std::string Ask(const std::string& command) {
-    Send(command);
-    return Answer();
-  }
-  // The program's end, as waitpid reports it.
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return status;
-  }
+  explicit Peer(const fs::path& shared)
+      : peerlines::Peer(Child([&shared](int in, int out) { Exec(shared, in, out); })) {}
 
  private:
-  pid_t pid = -1;
-  int in = -1;
-  int out = -1;
+  static void Exec(const fs::path& shared, int in, int out) {
+    // Out of the way of the numbers they go to, then into place.
+    in = ::fcntl(in, F_DUPFD, 10);
+    out = ::fcntl(out, F_DUPFD, 10);
+    if (::dup2(in, kPeerIn) < 0 || ::dup2(out, kPeerOut) < 0) ::_exit(126);
+    // Its test report would only mix with this program's.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+    ::setenv(kPeerFolder, shared.c_str(), 1);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    char filter[] = "--gtest_filter=PropsPeer.Serve";
+    char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
+    ::execv(self.c_str(), argv);
+  }
 };
 
 std::vector<std::string> Words(const std::string& text) {
