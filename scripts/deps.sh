@@ -28,6 +28,7 @@ packages=(
   libgtest-dev           # unit tests
   libgmock-dev           # test doubles
   libbenchmark-dev       # benchmarks
+  libdeflate-dev         # CRC-32 of the record file's blocks and logs
   zlib1g-dev             # compression baseline in the store benchmark
   liblz4-dev             # the fast-codec peer the store's compressor is measured against
   libsqlite3-dev         # database baseline in the record-file benchmark

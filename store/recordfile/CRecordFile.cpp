@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -37,10 +38,16 @@ constexpr std::size_t kLookupFrom = 64;
 // behind one index commit or two.
 constexpr SInt64 kCompactionBatchBytes = 1 << 20;
 constexpr std::size_t kCompactionBatchBlocks = 1 << 16;
+// Free bytes between two blocks that compaction reads along with them rather
+// than reading each block on its own.
+constexpr SInt64 kCopyGapTaken = 16 * 1024;
 // How far ahead a large file grows when a block needs room behind the last.
 constexpr SInt64 kGrowthStep = 64 * 1024;
 // Record bytes a batch of changes keeps back before writing them, at most.
 constexpr std::size_t kDeferredBytesLimit = 4 << 20;
+// Deferred writes less than this far apart go to the file as one: no page
+// lies wholly between them.
+constexpr SInt64 kJoinedGap = 4096;
 // Entries first fit looks at for one block, at most.
 constexpr SInt64 kFitWindow = 2048;
 
@@ -145,6 +152,9 @@ void CRecordFile::CloseFile() {
   imageCommitted = false;
   DiscardIndex();
   committed.clear();
+  deferred.shrink_to_fit();
+  deferredBytes.shrink_to_fit();
+  joinedRun = {};
 }
 
 RecordStatus CRecordFile::FoldLog() {
@@ -219,45 +229,70 @@ void CRecordFile::NoteWritten(SInt64 offset, std::size_t length, bool ok) {
 
 RecordStatus CRecordFile::WriteDeferred() {
   if (deferred.empty()) return {};
-  std::vector<DeferredWrite> writes;
-  writes.swap(deferred);
-  std::vector<unsigned char> bytes;
-  bytes.swap(deferredBytes);
+  // The buffers keep their room from one save to the next: fresh room of
+  // this size costs more in page faults than the writes themselves.
+  struct Spent {
+    CRecordFile& file;
+    ~Spent() {
+      file.deferred.clear();
+      file.deferredBytes.clear();
+    }
+  } spent{*this};
+  std::vector<DeferredWrite>& writes = deferred;
+  const std::vector<unsigned char>& bytes = deferredBytes;
   std::stable_sort(writes.begin(), writes.end(),
                    [](const DeferredWrite& a, const DeferredWrite& b) { return a.offset < b.offset; });
-  // Writes that overlap go in the order they were made, each on its own
-  // (blocks of one batch never should).
-  bool overlap = false;
-  for (std::size_t i = 1; i < writes.size(); ++i)
-    overlap = overlap || writes[i].offset < writes[i - 1].offset + SInt64(writes[i - 1].length);
-  if (overlap)
-    std::sort(writes.begin(), writes.end(), [](const DeferredWrite& a, const DeferredWrite& b) { return a.at < b.at; });
-  std::vector<unsigned char> run;
+  std::vector<unsigned char>& run = joinedRun;
+  std::vector<std::size_t> made;
   for (std::size_t i = 0; i < writes.size();) {
-    // The writes that touch end to end go as one, straight from the kept
-    // bytes when they lie there in the same order.
+    // Writes less than a page apart go as one, the bytes between them
+    // written back as they stand (read just before, under the same
+    // exclusive lock). Every page those bytes touch holds part of one of the
+    // writes, so the pages the file system writes out are the same as for
+    // separate writes; only the number of calls differs.
     std::size_t j = i + 1;
     SInt64 end = writes[i].offset + SInt64(writes[i].length);
-    bool inPlace = true;
-    while (!overlap && j < writes.size() && writes[j].offset == end) {
-      inPlace = inPlace && writes[j].at == writes[j - 1].at + writes[j - 1].length;
-      end += SInt64(writes[j].length);
+    bool gaps = false, inPlace = true;
+    while (j < writes.size() && writes[j].offset < end + kJoinedGap) {
+      gaps = gaps || writes[j].offset > end;
+      inPlace = inPlace && writes[j].offset == end && writes[j].at == writes[j - 1].at + writes[j - 1].length;
+      end = std::max(end, writes[j].offset + SInt64(writes[j].length));
       ++j;
     }
-    const std::size_t length = std::size_t(end - writes[i].offset);
+    const SInt64 start = writes[i].offset;
+    const std::size_t length = std::size_t(end - start);
     const unsigned char* from = bytes.data() + writes[i].at;
     if (!inPlace) {
-      run.clear();
-      for (std::size_t k = i; k < j; ++k)
-        run.insert(run.end(), bytes.begin() + std::ptrdiff_t(writes[k].at),
-                   bytes.begin() + std::ptrdiff_t(writes[k].at + writes[k].length));
+      if (run.size() < length) run.resize(length);
+      if (gaps) VQ_RETURN_IF_FAILED(ReadExisting(run.data(), length, start));
+      // Overlapping writes land in the order they were made.
+      made.clear();
+      for (std::size_t k = i; k < j; ++k) made.push_back(k);
+      std::sort(made.begin(), made.end(), [&](std::size_t a, std::size_t b) { return writes[a].at < writes[b].at; });
+      for (const std::size_t k : made)
+        std::copy_n(bytes.data() + writes[k].at, writes[k].length, run.data() + (writes[k].offset - start));
       from = run.data();
     }
-    const RecordStatus st = recfile::WriteAt(fd, from, length, writes[i].offset);
-    NoteWritten(writes[i].offset, length, st.Ok());
+    const RecordStatus st = recfile::WriteAt(fd, from, length, start);
+    NoteWritten(start, length, st.Ok());
     if (st.Failed()) return st;
     i = j;
   }
+  return {};
+}
+
+RecordStatus CRecordFile::ReadExisting(unsigned char* buffer, std::size_t length, SInt64 offset) {
+  // Bytes past the file's end read as the zeros a write there would leave.
+  while (length > 0) {
+    const ssize_t got = pread(fd, buffer, length, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return RecordStatus::FromErrno(errno);
+    if (got == 0) break;
+    buffer += got;
+    length -= std::size_t(got);
+    offset += got;
+  }
+  std::fill_n(buffer, length, 0);
   return {};
 }
 
@@ -1073,12 +1108,10 @@ SInt32 CRecordFile::FindRecordsIndex(OSType type, SInt32 id) {
   // entries are in offset order but for one still being placed at the end.
   std::size_t sorted = entries.size();
   while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
-  if (found->second >= 0) {
-    auto at = std::lower_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), found->second,
-                               [](const RecordIndex& e, SInt32 offset) { return e.offset < offset; });
-    for (; at != entries.begin() + std::ptrdiff_t(sorted) && at->offset == found->second; ++at)
-      if (matches(std::size_t(at - entries.begin()))) return SInt32(at - entries.begin());
-  }
+  if (found->second >= 0)
+    for (std::size_t at = entries.LowerBoundOffset(found->second, sorted); at < sorted && entries[at].offset == found->second;
+         ++at)
+      if (matches(at)) return SInt32(at);
   for (std::size_t i = entries.size(); i-- > 0;)
     if (matches(i)) return SInt32(i);
   return -1;
@@ -1320,10 +1353,7 @@ void CRecordFile::GapsCommitted() {
   std::size_t sorted = entries.size();
   while (sorted > 0 && entries[sorted - 1].offset < 0) --sorted;
   for (const SInt32 offset : freedOffsets) {
-    const std::size_t at = std::size_t(
-        std::lower_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), offset,
-                         [](const RecordIndex& e, SInt32 o) { return e.offset < o; }) -
-        entries.begin());
+    const std::size_t at = entries.LowerBoundOffset(offset, sorted);
     gapHint = std::min(gapHint, at);
     if (maxGap < 0 || at >= sorted) continue;  // bytes at the end are no gap
     const SInt64 previousEnd = at > 0 ? std::max<SInt64>(image.indexLength, entries[at - 1].End()) : image.indexLength;
@@ -1364,9 +1394,8 @@ bool CRecordFile::PlaceInGap(SInt32* position, SInt32 size, SInt64 lastEnd) {
       freeGaps.Take(run.start, run.end);
       continue;
     }
-    const SInt32 j = SInt32(std::upper_bound(entries.begin(), entries.begin() + std::ptrdiff_t(sorted), at,
-                                             [](SInt64 offset, const RecordIndex& e) { return offset < e.offset; }) -
-                            entries.begin());
+    // Behind every entry that starts at `at` or before it.
+    const SInt32 j = SInt32(entries.LowerBoundOffset(SInt32(at + 1), sorted));
     Place(position, pos >= 0 && pos < j ? j - 1 : j, at, size);
     return true;
   }
@@ -1700,14 +1729,43 @@ RecordStatus CRecordFile::CompactFile() {
   });
 }
 
-RecordStatus CRecordFile::CopyBlock(const RecordIndex& from, SInt64 to, std::vector<unsigned char>* buffer) {
-  // The old place stays what the index on disk points at until the commit.
-  Pin(from);
-  buffer->resize(std::size_t(from.length));
-  VQ_RETURN_IF_FAILED(ReadAt(buffer->data(), buffer->size(), SInt64(baseOffset) + from.offset));
-  VQ_RETURN_IF_FAILED(WriteAt(buffer->data(), buffer->size(), SInt64(baseOffset) + to));
+RecordStatus CRecordFile::CopyBlocks(std::size_t from, std::size_t to, SInt64 at, std::vector<unsigned char>* buffer) {
+  // The blocks are in offset order: they are read in a few large reads,
+  // taking small gaps between them along, and written as one run. Their old
+  // places stay what the index on disk points at until the commit.
+  const auto& entries = image.entries;
+  SInt64 total = 0;
+  for (std::size_t k = from; k < to; ++k) total += std::max<SInt32>(entries[k].length, 0);
+  buffer->resize(std::size_t(total));
+  std::vector<unsigned char> span;
+  std::size_t put = 0;
+  for (std::size_t k = from; k < to;) {
+    if (entries[k].length <= 0) {
+      ++k;
+      continue;
+    }
+    const SInt64 spanStart = entries[k].offset;
+    SInt64 spanEnd = entries[k].End();
+    std::size_t last = k + 1;
+    while (last < to && (entries[last].length <= 0 || (entries[last].offset >= spanEnd &&
+                                                       entries[last].offset - spanEnd <= kCopyGapTaken))) {
+      if (entries[last].length > 0) spanEnd = entries[last].End();
+      ++last;
+    }
+    span.resize(std::size_t(spanEnd - spanStart));
+    VQ_RETURN_IF_FAILED(ReadAt(span.data(), span.size(), SInt64(baseOffset) + spanStart));
+    for (; k < last; ++k) {
+      const RecordIndex& e = entries[k];
+      if (e.length <= 0) continue;
+      Pin(e);
+      unsigned char* block = buffer->data() + put;
+      std::copy_n(span.data() + (e.offset - spanStart), std::size_t(e.length), block);
+      newBlocks.push_back({SInt32(at + SInt64(put)), e.length, recfile::Crc32(0, block, std::size_t(e.length))});
+      put += std::size_t(e.length);
+    }
+  }
+  if (total > 0) VQ_RETURN_IF_FAILED(WriteAt(buffer->data(), buffer->size(), SInt64(baseOffset) + at));
   blocksPending = true;
-  newBlocks.push_back({SInt32(to), from.length, recfile::Crc32(0, buffer->data(), buffer->size())});
   return {};
 }
 
@@ -1772,9 +1830,9 @@ RecordStatus CRecordFile::CompactInPlace() {
       VQ_RETURN_IF_FAILED(GetFileLen(&fileLength));
       if (parkAt + batchBytes > kMaxOffset) return RecordStatus::System(kDiskFullErr);
       if (fileLength < parkAt + batchBytes) VQ_RETURN_IF_FAILED(SetFileLen(SInt32(parkAt + batchBytes)));
+      VQ_RETURN_IF_FAILED(CopyBlocks(pos, batchEnd, parkAt, &buffer));
       for (std::size_t k = pos; k < batchEnd; ++k) {
         RecordIndex& e = entries[k];
-        VQ_RETURN_IF_FAILED(CopyBlock(e, parkAt, &buffer));
         e.offset = SInt32(parkAt);
         NoteEntry(e);
         parkAt += e.length;
@@ -1787,8 +1845,8 @@ RecordStatus CRecordFile::CompactInPlace() {
       const std::size_t batchSize = batchEnd - pos;
       entries.MoveFromEnd(batchSize, pos);
     }
+    VQ_RETURN_IF_FAILED(CopyBlocks(pos, batchEnd, packedEnd, &buffer));
     for (std::size_t k = pos; k < batchEnd; ++k) {
-      VQ_RETURN_IF_FAILED(CopyBlock(entries[k], packedEnd, &buffer));
       entries[k].offset = SInt32(packedEnd);
       NoteEntry(entries[k]);
       packedEnd += entries[k].length;

@@ -204,6 +204,8 @@ class CRecordFile {
   void NoteWritten(plat::SInt64 offset, std::size_t length, bool ok);
   // Writes the record bytes a batch of changes has kept back.
   RecordStatus WriteDeferred();
+  // Reads what the file holds now, zeros past its end.
+  RecordStatus ReadExisting(unsigned char* buffer, std::size_t length, plat::SInt64 offset);
   RecordStatus Flush();
   RecordStatus ParseIndex(const recfile::IndexJournal* journal, plat::SInt64 fileLength,
                           std::vector<unsigned char>* raw);
@@ -255,7 +257,8 @@ class CRecordFile {
   // what the writer grew it by in advance.
   RecordStatus ShrinkFile(bool keepRoom);
   RecordStatus WriteZeros(plat::SInt64 from, plat::SInt64 to);
-  RecordStatus CopyBlock(const RecordIndex& from, plat::SInt64 to, std::vector<unsigned char>* buffer);
+  // Copies the blocks of entries [from, to) one behind the other to `at`.
+  RecordStatus CopyBlocks(std::size_t from, std::size_t to, plat::SInt64 at, std::vector<unsigned char>* buffer);
 
   int fd = -1;
   bool writable = false;
@@ -343,6 +346,7 @@ class CRecordFile {
   };
   std::vector<DeferredWrite> deferred;
   std::vector<unsigned char> deferredBytes;
+  std::vector<unsigned char> joinedRun;  // deferred writes joined into one
   std::vector<unsigned char> ahead;  // blocks read ahead by a walk
   plat::SInt64 aheadAt = -1;
 };

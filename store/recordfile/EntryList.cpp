@@ -29,6 +29,26 @@ RecordIndex& EntryList::At(std::size_t position) const {
   return chunks[c][position - starts[c]];
 }
 
+std::size_t EntryList::LowerBoundOffset(std::int32_t offset, std::size_t limit) const {
+  limit = std::min(limit, count);
+  // The first chunk whose last entry before `limit` reaches `offset`.
+  std::size_t lo = 0, hi = chunks.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::size_t end = std::min(starts[mid] + chunks[mid].size(), limit);
+    if (end > starts[mid] && chunks[mid][end - 1 - starts[mid]].offset < offset)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo == chunks.size() || starts[lo] >= limit) return limit;
+  const Chunk& chunk = chunks[lo];
+  const auto last = chunk.begin() + std::ptrdiff_t(std::min(chunk.size(), limit - starts[lo]));
+  const auto at = std::lower_bound(chunk.begin(), last, offset,
+                                   [](const RecordIndex& e, std::int32_t o) { return e.offset < o; });
+  return starts[lo] + std::size_t(at - chunk.begin());
+}
+
 void EntryList::Restart(std::size_t fromChunk) {
   starts.resize(chunks.size());
   std::size_t at = fromChunk > 0 ? starts[fromChunk - 1] + chunks[fromChunk - 1].size() : 0;

@@ -6,6 +6,7 @@
 // thousand. Entries are reached by position, as in a vector.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -40,6 +41,11 @@ class EntryList {
   // the last `n` entries back in front of `position`.
   void MoveToEnd(std::size_t first, std::size_t last);
   void MoveFromEnd(std::size_t n, std::size_t position);
+
+  // The first position before `limit` whose entry's offset is `offset` or
+  // more, or `limit`; the entries before `limit` must be in offset order.
+  // Searches the chunks, then one chunk, rather than entry by entry.
+  std::size_t LowerBoundOffset(std::int32_t offset, std::size_t limit) const;
 
   // Calls `f` with each entry in order, a chunk at a time.
   template <typename F>

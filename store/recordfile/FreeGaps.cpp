@@ -15,38 +15,69 @@ int FreeGaps::ClassOf(std::int64_t length) { return 63 - std::countl_zero(std::u
 void FreeGaps::clear() {
   byStart.clear();
   for (auto& c : byClass) c.clear();
+  classesInUse = 0;
 }
 
 void FreeGaps::Insert(std::int64_t start, std::int64_t end) {
   if (end <= start) return;
   byStart.emplace(start, end);
-  byClass[std::size_t(ClassOf(end - start))].insert(start);
+  const int c = ClassOf(end - start);
+  byClass[std::size_t(c)].emplace(start, end);
+  classesInUse |= std::uint64_t(1) << c;
 }
 
 void FreeGaps::Erase(std::map<std::int64_t, std::int64_t>::iterator at) {
-  byClass[std::size_t(ClassOf(at->second - at->first))].erase(at->first);
+  const int c = ClassOf(at->second - at->first);
+  byClass[std::size_t(c)].erase(at->first);
+  if (byClass[std::size_t(c)].empty()) classesInUse &= ~(std::uint64_t(1) << c);
   byStart.erase(at);
+}
+
+// A run's entry among the classes follows the run to its new start and
+// length; the node is moved, not freed and made again.
+void FreeGaps::Reclass(std::int64_t oldStart, std::int64_t oldLength, std::int64_t start, std::int64_t length) {
+  const int from = ClassOf(oldLength), to = ClassOf(length);
+  if (from == to && oldStart == start) {
+    byClass[std::size_t(to)].find(start)->second = start + length;
+    return;
+  }
+  auto node = byClass[std::size_t(from)].extract(oldStart);
+  if (byClass[std::size_t(from)].empty()) classesInUse &= ~(std::uint64_t(1) << from);
+  node.key() = start;
+  node.mapped() = start + length;
+  byClass[std::size_t(to)].insert(std::move(node));
+  classesInUse |= std::uint64_t(1) << to;
 }
 
 void FreeGaps::Add(std::int64_t start, std::int64_t end) {
   if (end <= start) return;
   auto at = byStart.upper_bound(start);
-  if (at != byStart.begin()) {
-    auto before = std::prev(at);
-    if (before->second >= start) {
-      start = before->first;
-      end = std::max(end, before->second);
-      Erase(before);
-    }
-  }
-  at = byStart.lower_bound(start);
+  auto run = byStart.end();  // the run that grows to take in the rest
+  if (at != byStart.begin() && std::prev(at)->second >= start) run = std::prev(at);
   while (at != byStart.end() && at->first <= end) {
     end = std::max(end, at->second);
-    auto next = std::next(at);
-    Erase(at);
-    at = next;
+    if (run == byStart.end()) {
+      run = at++;
+      continue;
+    }
+    auto joined = at++;
+    Erase(joined);
   }
-  Insert(start, end);
+  if (run == byStart.end()) {
+    Insert(start, end);
+    return;
+  }
+  const std::int64_t oldStart = run->first, oldLength = run->second - run->first;
+  const std::int64_t newStart = std::min(start, oldStart), newEnd = std::max(end, run->second);
+  if (newStart != oldStart) {
+    auto node = byStart.extract(run);
+    node.key() = newStart;
+    node.mapped() = newEnd;
+    byStart.insert(std::move(node));
+  } else {
+    run->second = newEnd;
+  }
+  Reclass(oldStart, oldLength, newStart, newEnd - newStart);
 }
 
 void FreeGaps::Take(std::int64_t start, std::int64_t end) {
@@ -57,9 +88,21 @@ void FreeGaps::Take(std::int64_t start, std::int64_t end) {
     const std::int64_t runStart = at->first, runEnd = at->second;
     auto next = std::next(at);
     if (runEnd > start) {
-      Erase(at);
-      Insert(runStart, std::min(runEnd, start));
-      Insert(std::max(runStart, end), runEnd);
+      const bool before = runStart < start, after = runEnd > end;
+      if (before) {
+        // The run keeps its start and gives up its tail.
+        at->second = start;
+        Reclass(runStart, runEnd - runStart, runStart, start - runStart);
+        if (after) Insert(end, runEnd);
+      } else if (after) {
+        // The run gives up its head: the same node, starting later.
+        auto node = byStart.extract(at);
+        node.key() = end;
+        byStart.insert(next, std::move(node));
+        Reclass(runStart, runEnd - runStart, end, runEnd - end);
+      } else {
+        Erase(at);
+      }
     }
     at = next;
   }
@@ -69,16 +112,14 @@ FreeGaps::Run FreeGaps::Find(std::int64_t size) const {
   if (size <= 0) return {};
   const int own = ClassOf(size);
   std::int64_t best = -1;
-  for (int c = own + 1; c < int(byClass.size()); ++c)
-    if (!byClass[std::size_t(c)].empty() && (best < 0 || *byClass[std::size_t(c)].begin() < best))
-      best = *byClass[std::size_t(c)].begin();
+  for (std::uint64_t above = own + 1 < 64 ? classesInUse >> (own + 1) << (own + 1) : 0; above; above &= above - 1) {
+    const std::int64_t first = byClass[std::size_t(std::countr_zero(above))].begin()->first;
+    if (best < 0 || first < best) best = first;
+  }
   int looks = 0;
-  for (const std::int64_t start : byClass[std::size_t(own)]) {
+  for (const auto& [start, end] : byClass[std::size_t(own)]) {
     if ((best >= 0 && start >= best) || ++looks > kSameClassLooks) break;
-    if (byStart.at(start) - start >= size) {
-      best = start;
-      break;
-    }
+    if (end - start >= size) return {start, end};
   }
   if (best < 0) return {};
   return {best, byStart.at(best)};

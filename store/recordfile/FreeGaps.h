@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 
 namespace recfile {
 
@@ -33,9 +32,11 @@ class FreeGaps {
   static int ClassOf(std::int64_t length);
   void Insert(std::int64_t start, std::int64_t end);
   void Erase(std::map<std::int64_t, std::int64_t>::iterator at);
+  void Reclass(std::int64_t oldStart, std::int64_t oldLength, std::int64_t start, std::int64_t length);
 
   std::map<std::int64_t, std::int64_t> byStart;  // start to end
-  std::array<std::set<std::int64_t>, 64> byClass;
+  std::array<std::map<std::int64_t, std::int64_t>, 64> byClass;  // start to end, by length class
+  std::uint64_t classesInUse = 0;  // bit c: byClass[c] is not empty
 };
 
 }  // namespace recfile

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "store/recordfile/BigEndian.h"
 #include "store/recordfile/FileIO.h"
@@ -20,14 +20,7 @@ constexpr std::size_t kMergeDistance = 16;
 }  // namespace
 
 std::uint32_t Crc32(std::uint32_t crc, const unsigned char* p, std::size_t n) {
-  // zlib takes at most 4 GB a call.
-  while (n > 0) {
-    const uInt piece = uInt(std::min<std::size_t>(n, 1u << 30));
-    crc = std::uint32_t(crc32(crc, p, piece));
-    p += piece;
-    n -= piece;
-  }
-  return crc;
+  return libdeflate_crc32(crc, p, n);
 }
 
 void IndexJournal::ApplyTo(unsigned char* area, std::uint32_t areaOffset, std::size_t length) const {

@@ -110,16 +110,40 @@ TEST(EntryList, ChangesMatchAPlainVector) {
   }
 }
 
-// Searches by offset go through the list's iterators.
+// Searches by offset, through the list's iterators and through its own
+// search by chunks, agree with a search of a plain vector: over chunks of
+// uneven sizes, with offsets repeated (empty blocks share one), and with a
+// limit short of the end (an entry still being placed lies behind it).
 TEST(EntryList, BinarySearchFindsEachOffset) {
   recfile::EntryList list;
-  for (int i = 0; i < 3000; ++i) list.push_back(Entry(i));
-  for (int i = 0; i < 3000; i += 7) {
-    const auto at = std::lower_bound(list.begin(), list.end(), i * 10,
-                                     [](const RecordIndex& e, std::int32_t offset) { return e.offset < offset; });
-    ASSERT_NE(at, list.end());
-    EXPECT_EQ(at->recordID, i);
-    EXPECT_EQ(at - list.begin(), i);
+  std::vector<RecordIndex> model;
+  for (int i = 0; i < 3000; ++i) {
+    RecordIndex e = Entry(i);
+    if (i % 5 == 0) e.offset = Entry(i - 1).offset;
+    list.push_back(e);
+    model.push_back(e);
+  }
+  // Uneven chunks: some emptied in part, one split.
+  for (std::size_t at : {2900u, 1500u, 1499u, 700u, 10u}) {
+    list.erase(at);
+    model.erase(model.begin() + std::ptrdiff_t(at));
+  }
+  const RecordIndex repeated = model[800];
+  for (int k = 0; k < 400; ++k) {
+    list.insert(800, repeated);
+    model.insert(model.begin() + 800, repeated);
+  }
+  auto byOffset = [](const RecordIndex& e, std::int32_t offset) { return e.offset < offset; };
+  for (std::size_t limit : {model.size(), model.size() - 1, std::size_t(1000), std::size_t(0)}) {
+    for (std::int32_t offset = -5; offset <= 30005; offset += 3) {
+      const auto expected = std::lower_bound(model.begin(), model.begin() + std::ptrdiff_t(limit), offset, byOffset);
+      ASSERT_EQ(list.LowerBoundOffset(offset, limit), std::size_t(expected - model.begin()))
+          << "offset " << offset << ", limit " << limit;
+    }
+  }
+  for (std::int32_t offset = 0; offset < 30000; offset += 70) {
+    const auto at = std::lower_bound(list.begin(), list.end(), offset, byOffset);
+    EXPECT_EQ(at - list.begin(), std::lower_bound(model.begin(), model.end(), offset, byOffset) - model.begin());
   }
 }
 
