@@ -442,6 +442,7 @@ void CRecordFile::DiscardIndex() {
     imageIsCheckpoint = false;
     log = {};
     ForgetGaps();
+    recentBlocks.clear();
   }
   pinned.clear();
   blocksPending = false;
@@ -456,6 +457,7 @@ void CRecordFile::DiscardIndex() {
 void CRecordFile::Changed() {
   imageCommitted = false;
   imageIsCheckpoint = false;
+  recentBlocks.clear();
 }
 
 plat::UInt64 CRecordFile::KeyAt(std::size_t position) const {
@@ -511,6 +513,9 @@ RecordStatus CRecordFile::LoadIndex() {
       return {};
     }
   }
+  // Something may have changed: blocks read before may since have been
+  // freed and written over.
+  recentBlocks.clear();
   loadedLength = -1;
   SInt64 end = 0;
   VQ_RETURN_IF_FAILED(RangeEnd(&end));
@@ -1186,12 +1191,18 @@ RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 le
     record->data = h;
     return {};
   }
+  if (const unsigned char* kept = recentBlocks.Find(offset, std::size_t(length))) {
+    std::memcpy(*h, kept, std::size_t(length));
+    record->data = h;
+    return {};
+  }
   const RecordStatus st = ReadAt(*h, std::size_t(length), SInt64(baseOffset) + offset);
   if (st.Failed()) {
     plat::DisposeHandle(h);
     // Someone cut the file behind the lock's back.
     return st.OSError() == plat::eofErr ? RecordStatus::Message(kErrBadRecordBlock) : st;
   }
+  recentBlocks.Keep(offset, reinterpret_cast<const unsigned char*>(*h), std::size_t(length));
   record->data = h;
   return {};
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "store/recordfile/BlockCache.h"
 #include "store/recordfile/EntryList.h"
 #include "store/recordfile/FileLock.h"
 #include "store/recordfile/FreeGaps.h"
@@ -347,6 +348,7 @@ class CRecordFile {
   std::vector<DeferredWrite> deferred;
   std::vector<unsigned char> deferredBytes;
   std::vector<unsigned char> joinedRun;  // deferred writes joined into one
+  recfile::BlockCache recentBlocks;
   std::vector<unsigned char> ahead;  // blocks read ahead by a walk
   plat::SInt64 aheadAt = -1;
 };

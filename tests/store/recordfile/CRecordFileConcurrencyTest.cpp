@@ -89,6 +89,38 @@ TEST_F(TwoUsers, EachChangeStartsFromWhatTheOtherLastWrote) {
   EXPECT_EQ(BytesOf(r), Payload(59, 1, 89));
 }
 
+// A reader keeps the blocks it read while nothing changes. Here the other
+// user moves record 1 and puts record 2, just as long, where record 1 was:
+// the reader must see both as they now are, in a file that logs its changes
+// as in one that rewrites its index.
+TEST_F(TwoUsers, BlocksReadBeforeAreNotServedOnceTheirPlaceHoldsAnother) {
+  for (const long logFrom : {0L, CRecordFile::kDefaultLogFrom}) {
+    SCOPED_TRACE(logFrom);
+    a.SetLogFrom(logFrom);
+    b.SetLogFrom(logFrom);
+    const std::int32_t first = int(logFrom) + 1, second = first + 1;
+    Rec one(kCust, first, Payload(first, 1, 200)), two(kCust, second, Payload(second, 1, 200));
+    ASSERT_TRUE(a.AddRecord(&one).Ok());
+    ASSERT_TRUE(a.AddRecord(&two).Ok());
+    Rec seen;
+    for (int twice = 0; twice < 2; ++twice) {
+      ASSERT_TRUE(b.GetRecordCopy(&seen, kCust, first).Ok());
+      ASSERT_TRUE(b.GetRecordCopy(&seen, kCust, second).Ok());
+    }
+    std::int32_t firstAt = 0, secondAt = 0, length = 0;
+    ASSERT_TRUE(a.FindRecord(kCust, first, &firstAt, &length).Ok());
+    Rec moved(kCust, first, Payload(first, 2, 300)), into(kCust, second, Payload(second, 2, 200));
+    ASSERT_TRUE(a.UpdateRecord(&moved).Ok());
+    ASSERT_TRUE(a.UpdateRecord(&into).Ok());
+    ASSERT_TRUE(a.FindRecord(kCust, second, &secondAt, &length).Ok());
+    ASSERT_EQ(secondAt, firstAt) << "the test needs the old place taken again";
+    ASSERT_TRUE(b.GetRecordCopy(&seen, kCust, second).Ok());
+    EXPECT_EQ(BytesOf(seen), Payload(second, 2, 200));
+    ASSERT_TRUE(b.GetRecordCopy(&seen, kCust, first).Ok());
+    EXPECT_EQ(BytesOf(seen), Payload(first, 2, 300));
+  }
+}
+
 // ---- two readers that both turn writer ----
 
 class TwoReaders : public ScratchDir {};
