@@ -1,38 +1,33 @@
 #include "store/recordfile/BlockCache.h"
 
+#include <cstring>
+
 namespace recfile {
 
+std::size_t BlockCache::SlotOf(std::int64_t offset) {
+  return std::size_t((std::uint64_t(offset) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+}
+
 const unsigned char* BlockCache::Find(std::int64_t offset, std::size_t length) const {
-  const auto found = blocks.find(offset);
-  return found != blocks.end() && found->second.size() == length ? found->second.data() : nullptr;
+  if (!slots) return nullptr;
+  const Slot& s = slots[SlotOf(offset)];
+  // Bytes kept more than a ring ago have been written over since.
+  if (s.offset != offset || s.length != length || s.generation != generation || head - s.at > kLimit)
+    return nullptr;
+  return ring.get() + s.at % kLimit;
 }
 
 void BlockCache::Keep(std::int64_t offset, const unsigned char* bytes, std::size_t length) {
   if (length == 0 || length > kLimit / 8) return;
-  auto [at, added] = blocks.try_emplace(offset);
-  if (added) order.push_back(offset);
-  bytesKept -= at->second.size();
-  at->second.assign(bytes, bytes + length);
-  bytesKept += length;
-  // Every offset in `order` is kept, and the one just kept is far smaller
-  // than the limit, so this ends.
-  while (bytesKept > kLimit) {
-    const std::int64_t oldest = order.front();
-    order.pop_front();
-    if (oldest == offset) {
-      order.push_back(oldest);
-      continue;
-    }
-    const auto gone = blocks.find(oldest);
-    bytesKept -= gone->second.size();
-    blocks.erase(gone);
+  if (!ring) {
+    ring = std::make_unique<unsigned char[]>(kLimit);
+    slots = std::make_unique<Slot[]>(std::size_t(1) << kSlotBits);
   }
-}
-
-void BlockCache::clear() {
-  blocks.clear();
-  order.clear();
-  bytesKept = 0;
+  // A block never wraps round the ring's end.
+  if (head % kLimit + length > kLimit) head += kLimit - head % kLimit;
+  std::memcpy(ring.get() + head % kLimit, bytes, length);
+  slots[SlotOf(offset)] = {offset, head, std::uint32_t(length), generation};
+  head += length;
 }
 
 }  // namespace recfile
