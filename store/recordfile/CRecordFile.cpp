@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include "platform/clock/Ticks.h"
 #include "platform/memory/Memory.h"
@@ -871,7 +872,18 @@ RecordStatus CRecordFile::AppendLog(bool* appended) {
     else
       change.removed.push_back({type, id});
   }
-  change.blocks = newBlocks;
+  // Only the blocks the entries now point at. A block that a later change
+  // of the same commit replaced is free once this commit stands, and the
+  // next change may write over it before its own record follows this one:
+  // were it listed, a power loss then would make this record's blocks fail
+  // their checksums, drop the record, and leave its changes' old places,
+  // since reused, in force.
+  std::unordered_set<plat::UInt64> live;
+  live.reserve(change.entries.size());
+  for (const RecordIndex& e : change.entries) live.insert(plat::UInt64(UInt32(e.offset)) << 32 | UInt32(e.length));
+  change.blocks.reserve(newBlocks.size());
+  for (const recfile::BlockNote& b : newBlocks)
+    if (live.count(plat::UInt64(UInt32(b.offset)) << 32 | UInt32(b.length))) change.blocks.push_back(b);
   UInt32 crc = 0;
   const std::vector<unsigned char> record = recfile::EncodeLogRecord(change, log.sequence + 1, log.chain, &crc);
   if (log.next + SInt64(record.size()) > log.start + SInt64(log.capacity)) return {};  // full: a checkpoint

@@ -211,8 +211,9 @@ class PowerLoss : public ScratchDir {
     ScratchDir::TearDown();
   }
 
-  // Adds, edits that grow, shrink or keep the size, removes and
-  // compactions, drawn at random; the hook runs at every commit step.
+  // Adds, edits that grow, shrink or keep the size, removes, saves of
+  // several records as one commit and compactions, drawn at random; the
+  // hook runs at every commit step.
   void RunRandomOperations(CRecordFile::CommitHook hook, int operations, bool logged, Watch* w) {
     const std::string path = PathOf("f");
     w->copyPath = PathOf("copy");
@@ -250,6 +251,22 @@ class PowerLoss : public ScratchDir {
           w->after.erase(id);
           st = file.RemoveRecord(kCust, id);
         }
+      } else if (pick == 17) {
+        // A save: its blocks go to the file together, some records changed
+        // twice, and the batch's writes joined where they lie close.
+        st = file.BeginChanges();
+        for (unsigned k = 0, n = 2 + rng() % 12; k < n && st.Ok(); ++k) {
+          auto it = w->after.begin();
+          std::advance(it, rng() % w->after.size());
+          const std::int32_t id = it->first;
+          const std::uint32_t version = it->second.version + 1;
+          it->second.version = version;
+          Rec r(kCust, id, Payload(id, version, 16 + rng() % 400));
+          st = file.UpdateRecord(&r);
+        }
+        if (st.Ok()) st = file.CommitChanges();
+        const RecordStatus released = file.ReleaseFile();
+        if (st.Ok()) st = released;
       } else {
         file.SetCompactionThreshold(std::int16_t(rng() % 40));
         st = file.CompactFile();
