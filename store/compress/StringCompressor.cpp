@@ -145,7 +145,7 @@ constexpr unsigned long kStepOutput = kWordSize + 4;  // also covers the 3 bytes
 // would not fit means compression does not pay. With kKeepRuns, which
 // items are runs is kept per group too, so that the items can be
 // regrouped later.
-template <bool kKeepRuns>
+template <bool kKeepRuns, unsigned kShift = 0>
 struct Parse {
   const unsigned char* in;
   unsigned long length;
@@ -188,10 +188,13 @@ struct Parse {
   // a repeat of what lies there is still found, at most a byte later, and
   // this work, which comes before either half is parsed, is halved.
   void Prime(unsigned long from) {
-    for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q), shift)] = std::uint16_t(q);
+    for (unsigned long q = from; q < p; q += 2) slots[HashOf(Key(in + q), Shift())] = std::uint16_t(q);
   }
 
   bool Fast() const { return p < fastEnd && o <= fastLimit; }
+  // A stretch long enough for the whole table has its shift fixed when
+  // compiled: one register more for the parse, and no shift by a count.
+  unsigned Shift() const { return kShift ? kShift : shift; }
   bool Done() const { return p >= length; }
 
   // A group's word is written when its seventeenth item comes, or at the
@@ -245,7 +248,7 @@ struct Parse {
   [[gnu::always_inline]] void FastStep() {
     const std::uint64_t loaded = Load64(in + p);
     const std::uint32_t key = KeyOf(loaded, in + p);
-    const unsigned h = HashOf(key, shift);
+    const unsigned h = HashOf(key, Shift());
     const unsigned long candidate = slots[h];
     slots[h] = std::uint16_t(p);
     const unsigned long distance = p - candidate;
@@ -310,7 +313,7 @@ struct Parse {
     unsigned long match = 0;
     unsigned long distance = 0;
     if (left >= kMinMatch) {
-      const unsigned h = HashOf(Key(in + p), shift);
+      const unsigned h = HashOf(Key(in + p), Shift());
       distance = p - slots[h];
       slots[h] = std::uint16_t(p);
       if (distance - 1 < kMaxDistance)
@@ -626,6 +629,37 @@ unsigned long ParseShort(const unsigned char* in, unsigned long length, std::uin
   return w.Finish();
 }
 
+// The two halves' parses side by side. Answers where the first half's
+// block stands and the second half's size, or a size of 0 when the block
+// would not be smaller than the text.
+struct Halves {
+  unsigned long tailSize = 0;
+  unsigned long wordAt = 0;
+  unsigned word = 0;
+  unsigned items = 0;
+  unsigned long end = 0;
+};
+
+template <unsigned kShift>
+Halves ParseHalves(const unsigned char* in, unsigned long half, unsigned long length, Workspace& work,
+                   unsigned char* out) {
+  Parse<false, kShift> first(in, 0, half, work.tables[0], out, kHeaderSize, length);
+  Parse<true, kShift> second(in, half, length, work.tables[1], work.secondHalf, 0, kSecondHalfRoom, work.runs);
+  second.Prime(half > kMaxDistance ? half - kMaxDistance : 0);
+  while (first.Fast() && first.p < kGuessLiteralsUntil) first.template FastStep<true>();
+  while (first.Fast() && second.Fast()) {
+    first.FastStep();
+    second.FastStep();
+  }
+  while (first.Fast()) first.FastStep();
+  while (!first.Done())
+    if (!first.SlowStep()) return {};
+  while (second.Fast()) second.FastStep();
+  while (!second.Done())
+    if (!second.SlowStep()) return {};
+  return {second.Finish(), first.wordAt, first.word, first.Items(), first.o};
+}
+
 }  // namespace
 
 unsigned long compress_block(const unsigned char* in, unsigned char* out, unsigned long length) {
@@ -655,24 +689,13 @@ unsigned long compress_block(const unsigned char* in, unsigned char* out, unsign
   }
 
   // The second half may refer back into the first.
-  Parse<false> first(in, 0, half, work.tables[0], out, kHeaderSize, length);
-  Parse<true> second(in, half, length, work.tables[1], work.secondHalf, 0, kSecondHalfRoom, work.runs);
-  second.Prime(half > kMaxDistance ? half - kMaxDistance : 0);
-  while (first.Fast() && first.p < kGuessLiteralsUntil) first.FastStep<true>();
-  while (first.Fast() && second.Fast()) {
-    first.FastStep();
-    second.FastStep();
-  }
-  while (first.Fast()) first.FastStep();
-  while (!first.Done())
-    if (!first.SlowStep()) return StoreBlock(in, out, length);
-  while (second.Fast()) second.FastStep();
-  while (!second.Done())
-    if (!second.SlowStep()) return StoreBlock(in, out, length);
-  const unsigned long tailSize = second.Finish();
-  const unsigned items = first.Items();
-  const unsigned long size = AppendRegrouped(out, length, first.wordAt, first.word & ((1u << items) - 1), items,
-                                             first.o, work.secondHalf, tailSize, work.runs);
+  const bool wholeTables = half >= kHashSlots && length - half >= kHashSlots;
+  const Halves halves = wholeTables ? ParseHalves<32 - kHashBits>(in, half, length, work, out)
+                                    : ParseHalves<0>(in, half, length, work, out);
+  if (halves.tailSize == 0) return StoreBlock(in, out, length);
+  const unsigned long size =
+      AppendRegrouped(out, length, halves.wordAt, halves.word & ((1u << halves.items) - 1), halves.items, halves.end,
+                      work.secondHalf, halves.tailSize, work.runs);
   return size != 0 ? size : StoreBlock(in, out, length);
 }
 
