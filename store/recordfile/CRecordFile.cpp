@@ -284,16 +284,9 @@ RecordStatus CRecordFile::WriteDeferred() {
 
 RecordStatus CRecordFile::ReadExisting(unsigned char* buffer, std::size_t length, SInt64 offset) {
   // Bytes past the file's end read as the zeros a write there would leave.
-  while (length > 0) {
-    const ssize_t got = pread(fd, buffer, length, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return RecordStatus::FromErrno(errno);
-    if (got == 0) break;
-    buffer += got;
-    length -= std::size_t(got);
-    offset += got;
-  }
-  std::fill_n(buffer, length, 0);
+  std::size_t got = 0;
+  VQ_RETURN_IF_FAILED(recfile::ReadUpTo(fd, buffer, length, offset, &got));
+  std::fill_n(buffer + got, length - got, 0);
   return {};
 }
 

@@ -9,6 +9,8 @@
 
 namespace recfile {
 
+// Reads until `length` bytes or the end of the file; `*got` is how many.
+RecordStatus ReadUpTo(int fd, void* buffer, std::size_t length, std::int64_t offset, std::size_t* got);
 // Reading past the end of the file is eofErr.
 RecordStatus ReadAt(int fd, void* buffer, std::size_t length, std::int64_t offset);
 RecordStatus WriteAt(int fd, const void* buffer, std::size_t length, std::int64_t offset);

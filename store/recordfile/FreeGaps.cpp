@@ -111,18 +111,17 @@ void FreeGaps::Take(std::int64_t start, std::int64_t end) {
 FreeGaps::Run FreeGaps::Find(std::int64_t size) const {
   if (size <= 0) return {};
   const int own = ClassOf(size);
-  std::int64_t best = -1;
+  Run best;
   for (std::uint64_t above = own + 1 < 64 ? classesInUse >> (own + 1) << (own + 1) : 0; above; above &= above - 1) {
-    const std::int64_t first = byClass[std::size_t(std::countr_zero(above))].begin()->first;
-    if (best < 0 || first < best) best = first;
+    const auto& first = *byClass[std::size_t(std::countr_zero(above))].begin();
+    if (best.start < 0 || first.first < best.start) best = {first.first, first.second};
   }
   int looks = 0;
   for (const auto& [start, end] : byClass[std::size_t(own)]) {
-    if ((best >= 0 && start >= best) || ++looks > kSameClassLooks) break;
+    if ((best.start >= 0 && start >= best.start) || ++looks > kSameClassLooks) break;
     if (end - start >= size) return {start, end};
   }
-  if (best < 0) return {};
-  return {best, byStart.at(best)};
+  return best;
 }
 
 }  // namespace recfile
