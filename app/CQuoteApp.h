@@ -9,7 +9,7 @@
 
 #include "framework/app/CApplication.h"
 #include "framework/core/CArray.h"
-#include "store/documents/LinkServices.h"
+#include "documents/links/LinkServices.h"
 #include "ui/controls/TemplateItemMaker.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"

@@ -3,7 +3,7 @@
 // nothing and gets no id, as an unknown kind would.
 
 #include "app/CQuoteApp.h"
-#include "store/documents/CPresetChoiceField.h"
+#include "documents/presets/CPresetChoiceField.h"
 #include "ui/controls/CTEMPLFarm.h"
 
 CView* CQuoteApp::MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h,

@@ -23,8 +23,8 @@
 #include <string>
 
 #include "bench/BenchFiles.h"
-#include "store/documents/CChangeLog.h"
-#include "store/documents/CPropsDoc.h"
+#include "documents/office/CChangeLog.h"
+#include "documents/office/CPropsDoc.h"
 #include "util/dates/DateTime.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "framework/documents/CDataFile.h"
 #include "platform/files/Files.h"
-#include "store/documents/CDBStreamFile.h"
+#include "documents/base/CDBStreamFile.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-# One static library per source folder. A folder's sources are every .cpp
-# below it, except those of a deeper folder that is a layer of its own.
-set(VQ_NESTED_LAYERS store/documents contacts/window mail/protocols)
-# The layers declared so far, lowest first: library names and their folders.
+# One static library per layer. A layer is built from one or more source
+# folders, each taking every .cpp below it except those of a deeper folder
+# that belongs to another layer (listed here, since a folder's layer may be
+# declared after the one around it).
+set(VQ_NESTED_LAYERS contacts/window mail/protocols)
+# The layers declared so far, lowest first; each one's folders are in
+# VQ_LAYER_DIRS_<name>.
 set(VQ_LAYER_NAMES "")
-set(VQ_LAYER_DIRS "")
 set(VQ_TOP_LAYER "")
 
 # The .cpp files below root/dir, less those of the nested layers inside it.
@@ -22,8 +24,17 @@ function(vq_layer_sources out root dir)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-function(vq_layer name dir)
-  vq_layer_sources(sources ${CMAKE_SOURCE_DIR} ${dir})
+# vq_layer(name folder...): the folders of one line use each other freely.
+function(vq_layer name)
+  set(dirs ${ARGN})
+  if(NOT dirs)
+    message(FATAL_ERROR "vq_layer(${name}) names no folder")
+  endif()
+  set(sources "")
+  foreach(dir ${dirs})
+    vq_layer_sources(found ${CMAKE_SOURCE_DIR} ${dir})
+    list(APPEND sources ${found})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -39,8 +50,7 @@ function(vq_layer name dir)
     endif()
   endif()
   list(APPEND VQ_LAYER_NAMES ${name})
-  list(APPEND VQ_LAYER_DIRS ${dir})
   set(VQ_LAYER_NAMES ${VQ_LAYER_NAMES} PARENT_SCOPE)
-  set(VQ_LAYER_DIRS ${VQ_LAYER_DIRS} PARENT_SCOPE)
+  set(VQ_LAYER_DIRS_${name} ${dirs} PARENT_SCOPE)
   set(VQ_TOP_LAYER ${name} PARENT_SCOPE)
 endfunction()

@@ -15,7 +15,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/CString.h"
 #include "platform/memory/Memory.h"
-#include "store/documents/RecordLoading.h"
+#include "documents/shared/RecordLoading.h"
 #include "store/stream/CDBStream.h"
 
 namespace {

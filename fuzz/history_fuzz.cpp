@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/core/CException.h"
-#include "store/documents/HappeningHistory.h"
+#include "documents/shared/HappeningHistory.h"
 
 namespace {
 

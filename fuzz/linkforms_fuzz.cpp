@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "framework/core/CException.h"
-#include "store/documents/CCustHotLinks.h"
+#include "documents/links/CCustHotLinks.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 

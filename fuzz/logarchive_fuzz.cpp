@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "framework/core/CException.h"
-#include "store/documents/CLogList.h"
-#include "store/documents/CLogRecord.h"
-#include "store/documents/LogChange.h"
+#include "documents/office/CLogList.h"
+#include "documents/office/CLogRecord.h"
+#include "documents/office/LogChange.h"
 #include "store/stream/CDBStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,10 +12,10 @@
 #include <cstdlib>
 
 #include "framework/core/CException.h"
-#include "store/documents/CPrivList.h"
-#include "store/documents/CPropsDocDefs.h"
-#include "store/documents/CPropsUserList.h"
-#include "store/documents/CUser.h"
+#include "documents/privileges/CPrivList.h"
+#include "documents/office/CPropsDocDefs.h"
+#include "documents/office/CPropsUserList.h"
+#include "documents/office/CUser.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 

@@ -1,39 +1,48 @@
 #!/usr/bin/env bash
 # A lower layer never includes a higher one. The layers, lowest first, are
-# the folders of the vq_layer lines in CMakeLists.txt; a file belongs to the
-# deepest layer folder that holds it, wherever that is in the order
-# (mail/protocols lies below mail).
+# the vq_layer lines of CMakeLists.txt; a line names a library and one or
+# more folders, which share its rank and may include each other. A file
+# belongs to the deepest layer folder that holds it, wherever that is in the
+# order (mail/protocols lies below mail).
+# Usage: scripts/check-layers.sh [tree]   (default: this checkout)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
 
-mapfile -t layers < <(sed -n 's/^vq_layer([[:alnum:]_]*[[:space:]]*\([^)[:space:]]*\)).*/\1/p' CMakeLists.txt)
-((${#layers[@]} > 0)) || { echo "layering: no layers found in CMakeLists.txt" >&2; exit 1; }
+[[ -f CMakeLists.txt ]] || { echo "layering: no CMakeLists.txt in $root" >&2; exit 1; }
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  files() { git ls-files -co --exclude-standard -- '*.h' '*.cpp' ':!:tests/*' ':!:bench/*'; }
+else
+  files() { find . \( -name '*.h' -o -name '*.cpp' \) -not -path './tests/*' -not -path './bench/*' | sed 's#^\./##'; }
+fi
 
-rank_of() {
-  local path=$1 best=-1 depth=0 i
-  for i in "${!layers[@]}"; do
-    case "$path" in
-      "${layers[$i]}"/*)
-        if ((${#layers[$i]} > depth)); then
-          best=$i
-          depth=${#layers[$i]}
-        fi
-        ;;
-    esac
-  done
-  echo "$best"
-}
-
-status=0
-while IFS= read -r file; do
-  own=$(rank_of "$file")
-  ((own >= 0)) || continue
-  while IFS= read -r inc; do
-    used=$(rank_of "$inc")
-    if ((used > own)); then
-      echo "layering: $file includes $inc (${layers[$used]} is above ${layers[$own]})" >&2
-      status=1
-    fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files -co --exclude-standard -- '*.h' '*.cpp' | grep -v -e '^tests/' -e '^bench/')
-exit $status
+# One awk pass: the layer folders with their ranks, then every quoted
+# include of every file, each ranked by its deepest folder.
+files | tr '\n' '\0' | xargs -0 -r grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null |
+awk -v layers="$(sed -n 's/^[[:space:]]*vq_layer([[:space:]]*[[:alnum:]_]\{1,\}[[:space:]]\{1,\}\([^)]*\)).*/\1/p' CMakeLists.txt | awk '{print NR-1, $0}')" '
+  BEGIN {
+    n = split(layers, lines, "\n")
+    for (i = 1; i <= n; i++) {
+      k = split(lines[i], f, /[[:space:]]+/)
+      for (j = 2; j <= k; j++) if (f[j] != "") { dir[++nd] = f[j]; rank[nd] = f[1]; name[f[1]] = name[f[1]] (name[f[1]] == "" ? "" : " ") f[j] }
+    }
+    if (nd == 0) { print "layering: no layers found in CMakeLists.txt" > "/dev/stderr"; failed = 1; exit 1 }
+  }
+  function rank_of(path,    i, best, depth) {
+    best = -1; depth = 0
+    for (i = 1; i <= nd; i++)
+      if (index(path, dir[i] "/") == 1 && length(dir[i]) > depth) { best = rank[i]; depth = length(dir[i]) }
+    return best
+  }
+  {
+    file = $0; sub(/:.*/, "", file)
+    inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
+    own = rank_of(file)
+    if (own < 0) next
+    used = rank_of(inc)
+    if (used > own) {
+      printf "layering: %s includes %s (%s is above %s)\n", file, inc, name[used], name[own] > "/dev/stderr"
+      failed = 1
+    }
+  }
+  END { exit failed }'

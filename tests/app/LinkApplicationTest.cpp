@@ -19,8 +19,8 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
-#include "store/documents/LinkIds.h"
-#include "store/documents/LinkServices.h"
+#include "documents/links/LinkIds.h"
+#include "documents/links/LinkServices.h"
 #include "util/files/FileRefs.h"
 
 namespace {

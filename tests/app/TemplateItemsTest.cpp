@@ -12,7 +12,7 @@
 #include "framework/menus/BartenderLayer.h"
 #include "framework/windows/CWindow.h"
 #include "platform/resources/Resources.h"
-#include "store/documents/CPresetChoiceField.h"
+#include "documents/presets/CPresetChoiceField.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/TemplateItemMaker.h"

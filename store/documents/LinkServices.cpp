@@ -1,8 +1,0 @@
-#include "store/documents/LinkServices.h"
-
-namespace {
-CLinkApplication* gLinkApplication = nullptr;
-}
-
-CLinkApplication* LinkApplication() { return gLinkApplication; }
-void SetLinkApplication(CLinkApplication* app) { gLinkApplication = app; }

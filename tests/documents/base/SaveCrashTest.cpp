@@ -1,0 +1,136 @@
+// A save killed at any moment leaves the document's file with its old or
+// its new contents, whole; a Save As leaves its target untouched or new.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "documents/base/CBaseDoc.h"
+#include "documents/base/CDBStreamFile.h"
+#include "tests/framework/documents/DocFixture.h"
+
+namespace {
+
+// The process dies at write number `killAt` (0 as the file is made, one
+// past the writes just before the rename, two past them just after it).
+class KillingTempFile : public CSafeTempFile {
+ public:
+  explicit KillingTempFile(int killAt) : killAt(killAt) {}
+  void BeginFor(CDataFile* document) override {
+    Step();
+    CSafeTempFile::BeginFor(document);
+  }
+  void WriteSome(const char* buffer, long count) override {
+    // Half a piece first, so a kill lands inside a write too.
+    CSafeTempFile::WriteSome(buffer, count / 2);
+    Step();
+    CSafeTempFile::WriteSome(buffer + count / 2, count - count / 2);
+  }
+  void Commit() override {
+    Step();
+    CSafeTempFile::Commit();
+    Step();
+  }
+
+ private:
+  void Step() {
+    if (step++ == killAt) raise(SIGKILL);
+  }
+  int killAt;
+  int step = 0;
+};
+
+class BigDoc : public CBaseDoc {
+ public:
+  BigDoc(char fill, int killAt) : CBaseDoc(false, 0, plat::FourCC("VQbg")), fill(fill), killAt(killAt) {
+    SetBuildsWindow(false);
+    SetHidden(true);
+  }
+  void StoreDB(CDBStream* s) override {
+    // Five buffers' worth in parts of 1,000 bytes.
+    const std::string part(1000, fill);
+    for (int i = 0; i < 100; ++i) s->StorePart(part.data(), long(part.size()));
+  }
+
+ protected:
+  CSafeTempFile* MakeSaveTempFile() override { return new KillingTempFile(killAt); }
+
+ private:
+  char fill;
+  int killAt;
+};
+
+std::string Expected(char fill) {
+  const std::string rect(8, '\0');
+  return std::string("\0\0\0P", 4) + rect + std::string(100000, fill);
+}
+
+// Runs `work` in a child process and answers whether it was killed.
+template <typename Work>
+bool KilledIn(Work work) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    try {
+      work();
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace
+
+class SaveCrashTest : public DocTest {};
+
+TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+  const fs::path path = folder / "Catalogue";
+  const std::string old = Expected('o');
+  const std::string fresh = Expected('n');
+  int killed = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(step);
+      WriteFile(path, old);
+      const bool wasKilled = KilledIn([&] {
+        BigDoc doc('n', step);
+        plat::FSSpec spec = SpecOf(path);
+        doc.OpenFSFile(&spec);
+        doc.DoSave();
+      });
+      killed += wasKilled;
+      const std::string now = Contents(path);
+      EXPECT_TRUE(now == old || now == fresh) << now.size();
+      if (!wasKilled) {
+        EXPECT_EQ(now, fresh);
+      }
+    }
+  }
+  EXPECT_GE(killed, 3 * 8);
+}
+
+TEST_F(SaveCrashTest, AKilledSaveAsLeavesItsTargetUntouchedOrNew) {
+  const fs::path target = folder / "Price list";
+  const std::string existing = "the file that was there";
+  const std::string fresh = Expected('n');
+  for (int round = 0; round < 3; ++round) {
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(step);
+      WriteFile(target, existing);
+      KilledIn([&] {
+        BigDoc doc('n', step);
+        plat::FSSpec spec = SpecOf(target);
+        doc.DoSaveAs(&spec);
+      });
+      const std::string now = Contents(target);
+      EXPECT_TRUE(now == existing || now == fresh) << now.size();
+    }
+  }
+}

@@ -1,0 +1,43 @@
+// Codes of new custom property definitions, with a fixed clock.
+
+#include "documents/office/PropCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(PropCodesTest, CodesFromAFixedClock) {
+  struct Case {
+    unsigned long seconds;
+    std::set<std::string> taken;
+    std::string want;
+  };
+  const Case cases[] = {
+      {0x44434241UL - 1, {}, "ABCD"},  // least significant byte first
+      {0x44434241UL - 1, {"ABCD"}, "BBCD"},  // the same second: the next code
+      {0x010101A3UL, {}, std::string("\xA5\x01\x01\x01", 4)},  // never 0xA4 first
+      {0x01010131UL, {}, std::string("\x33\x01\x01\x01", 4)},  // never '2' first
+      {0x000000FFUL, {}, std::string("\x01\x01\x01\x01", 4)},  // no zero byte
+      {0xFFFFFFFFUL, {}, std::string("\x01\x01\x01\x01", 4)},  // wraps round
+  };
+  for (const Case& c : cases) {
+    const std::string code = NewPropCode(c.seconds, [&](const std::string& s) { return c.taken.count(s) > 0; });
+    EXPECT_EQ(code, c.want) << std::hex << c.seconds;
+  }
+
+  // Many definitions in one second: all different, none starting badly.
+  std::set<std::string> made;
+  for (int i = 0; i < 600; ++i) {
+    const std::string code = NewPropCode(0x32A3FFF0UL, [&](const std::string& s) { return made.count(s) > 0; });
+    ASSERT_EQ(code.size(), 4u);
+    EXPECT_NE(static_cast<unsigned char>(code[0]), 0xA4);
+    EXPECT_NE(code[0], '2');
+    EXPECT_EQ(code.find('\0'), std::string::npos);
+    EXPECT_TRUE(made.insert(code).second) << "code given twice";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+#include "a/records/Quote.h"
+#include "b/records/Customer.h"

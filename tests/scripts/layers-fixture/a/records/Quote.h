@@ -1,0 +1,4 @@
+#pragma once
+#include "low/Low.h"
+struct Customer;
+struct Quote { Customer* customer = nullptr; };

@@ -1,0 +1,3 @@
+#pragma once
+#include "a/records/Quote.h"
+struct Customer { Quote quote; };
