@@ -1,4 +1,4 @@
-#include "store/documents/CBaseDoc.h"
+#include "documents/base/CBaseDoc.h"
 
 #include <cstring>
 #include <filesystem>
@@ -20,9 +20,10 @@
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/LegacyResFork.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
-#include "store/documents/CDBStreamFile.h"
+#include "documents/base/CDBStreamFile.h"
 #include "store/objects/StoreIds.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/StandardDialogs.h"

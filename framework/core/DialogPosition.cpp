@@ -5,6 +5,7 @@
 
 #include "framework/core/Failures.h"
 #include "platform/draw/Screen.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace {

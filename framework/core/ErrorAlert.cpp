@@ -8,6 +8,7 @@
 #include "framework/core/Failures.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

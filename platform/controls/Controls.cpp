@@ -8,6 +8,7 @@
 #include "platform/draw/Region.h"
 #include "platform/draw/Shapes.h"
 #include "platform/events/Events.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace plat {

@@ -6,6 +6,7 @@
 #include "platform/dialogs/ModalDialog_p.h"
 #include "platform/draw/Draw.h"
 #include "platform/resources/DialogResources.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

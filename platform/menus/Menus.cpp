@@ -7,6 +7,7 @@
 
 #include "platform/draw/Fonts.h"
 #include "platform/menus/Menus_p.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

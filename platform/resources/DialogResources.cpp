@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

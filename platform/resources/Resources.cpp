@@ -1,3 +1,4 @@
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 #include <algorithm>

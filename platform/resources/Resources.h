@@ -16,18 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/types.h"
 
 namespace plat {
 
-struct Resource {
-  OSType type = 0;
-  SInt16 id = 0;
-  std::string name;
-  nlohmann::json data;
-};
+// What one resource holds is in Resource.h: its JSON data makes that header
+// costly to compile, and most users of resources only look strings up.
+struct Resource;
 
 // Loads one source file. On failure nothing of the file is kept, and
 // `message` (when given) says which file and what is wrong with it.

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/host/Host.h"
+#include "platform/resources/Resource.h"
 
 namespace plat {
 

@@ -15,6 +15,7 @@
 
 #include "platform/draw/FontDescriptions.h"
 #include "platform/draw/Images.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace plat {

@@ -6,6 +6,7 @@
 
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "platform/windows/Screens.h"

@@ -11,6 +11,7 @@
 #include "framework/app/CDirector.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/windows/CWindow.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "tests/framework/app/ProgramFixture.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/resources/DialogResources.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace plat;

@@ -8,6 +8,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/files/FinderInfo.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace {

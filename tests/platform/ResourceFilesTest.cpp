@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/files/Files.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace plat;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace plat;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "util/dates/DateSettings.h"
 #include "util/dates/DateText.h"

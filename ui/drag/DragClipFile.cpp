@@ -9,6 +9,7 @@
 #include "platform/draw/Icons.h"
 #include "platform/files/Files.h"
 #include "platform/files/SafeNames.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "store/stream/CDBStream.h"

@@ -5,6 +5,7 @@
 
 #include "platform/clock/Ticks.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/SoundFolders.h"
 #include "platform/sound/Sounds.h"

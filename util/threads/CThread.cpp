@@ -10,6 +10,7 @@
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/core/SysLog.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "util/threads/CDisposeThread.h"

@@ -11,6 +11,7 @@
 #include "platform/draw/Region.h"
 #include "platform/draw/Screen.h"
 #include "platform/windows/Screens.h"
+#include "platform/resources/Resource.h"
 #include "documents/base/CBaseDoc.h"
 #include "store/objects/StoreIds.h"
 #include "ui/dialogs/CDialog.h"

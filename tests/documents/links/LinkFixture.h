@@ -16,6 +16,7 @@
 #include "framework/core/CArray.h"
 #include "platform/files/FileTestFolder.h"
 #include "platform/host/DesktopOpener.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "documents/links/LinkServices.h"

@@ -12,6 +12,7 @@
 #include "framework/core/GUIScale.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "documents/presets/CEditChoiceField.h"
 #include "documents/presets/CEditPresetField.h"
 #include "documents/presets/CEditPresetTable.h"

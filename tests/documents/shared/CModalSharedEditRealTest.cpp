@@ -3,6 +3,7 @@
 // waits, brings in the other program's deletion or newer version, and OK
 // stores the user's edits accordingly.
 
+#include "platform/resources/Resource.h"
 #include "documents/shared/CModalSharedEdit.h"
 
 #include "documents/shared/CCheckSharedFile.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialogs/Alerts.h"
+#include "platform/resources/Resource.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "store/objects/CDBResObject.h"
 #include "store/objects/CObjectList.h"

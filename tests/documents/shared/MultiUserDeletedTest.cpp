@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/Resource.h"
 #include "documents/shared/CMultiDeletedRecords.h"
 #include "documents/shared/CSynchRecord.h"
 #include "documents/shared/CSynchRecordSummaryList.h"

@@ -24,6 +24,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/events/Events.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
 

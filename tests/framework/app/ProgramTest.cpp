@@ -19,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "platform/text/Utf8.h"
+#include "platform/resources/Resource.h"
 #include "tests/framework/scripting/ScriptFixture.h"
 #include "tests/framework/scripting/SelfSend.h"
 

@@ -11,6 +11,7 @@
 #include "framework/core/SysLog.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

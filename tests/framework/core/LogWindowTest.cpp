@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/LogWindow.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/draw/Picture.h"
 #include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"

@@ -6,6 +6,7 @@
 #include "framework/core/Failures.h"
 #include "framework/documents/CResFile.h"
 #include "framework/documents/DocumentClassIds.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "tests/framework/core/FailureCode.h"

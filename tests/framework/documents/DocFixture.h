@@ -18,6 +18,7 @@
 #include "platform/draw/Draw.h"
 #include "platform/memory/Memory.h"
 #include "platform/print/Printing.h"
+#include "platform/resources/Resource.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tests/framework/documents/DocTestSupport.h"
 

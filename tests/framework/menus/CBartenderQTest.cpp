@@ -10,6 +10,7 @@
 #include "platform/clipboard/Scrap.h"
 #include "platform/draw/Screen.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "tests/framework/menus/MenuBarFixture.h"
 
 namespace {

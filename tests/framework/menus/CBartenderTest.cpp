@@ -2,6 +2,7 @@
 
 #include "MenuBarFixture.h"
 #include "platform/draw/Fonts.h"
+#include "platform/resources/Resource.h"
 
 namespace menutest {
 namespace {

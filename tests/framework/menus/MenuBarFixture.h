@@ -10,6 +10,7 @@
 #include "framework/menus/BartenderLayer.h"
 #include "platform/draw/Screen.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "tests/framework/app/AppFixture.h"
 
 namespace menutest {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/resources/Resource.h"
 #include "AppEventsFixture.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/windows/WindowGlobals.h"

@@ -10,6 +10,7 @@
 #include "framework/core/Failures.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "tests/framework/core/FailureCode.h"
 

@@ -2,6 +2,7 @@
 
 #include "ViewFixture.h"
 #include "framework/core/Failures.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace viewtest;

@@ -15,6 +15,7 @@
 #include "platform/files/DirRegistry.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 
 using namespace viewtest;
 

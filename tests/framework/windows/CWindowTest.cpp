@@ -5,6 +5,7 @@
 #include "framework/views/ViewClassIds.h"
 #include "framework/windows/WindowClassIds.h"
 #include "platform/windows/Screens.h"
+#include "platform/resources/Resource.h"
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {

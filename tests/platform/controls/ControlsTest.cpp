@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

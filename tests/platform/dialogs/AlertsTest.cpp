@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "platform/dialogs/AlertWindow_p.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace dialogtest;

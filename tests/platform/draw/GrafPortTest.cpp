@@ -1,4 +1,5 @@
 #include "DrawFixture.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
 

@@ -5,6 +5,7 @@
 
 #include "DrawFixture.h"
 #include "platform/draw/Draw.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace plat;

@@ -8,6 +8,7 @@
 #include "DrawFixture.h"
 #include "platform/draw/Picture.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 using namespace plat;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "tests/platform/windows/WindowFixture.h"

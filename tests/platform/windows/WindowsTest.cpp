@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/host/Host.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "tests/platform/windows/WindowFixture.h"
 

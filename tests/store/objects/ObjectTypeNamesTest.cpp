@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ObjectTestSupport.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "store/objects/ObjectTypeNames.h"

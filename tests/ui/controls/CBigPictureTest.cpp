@@ -5,6 +5,7 @@
 
 #include "platform/draw/Picture.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "tests/ui/UiFixture.h"
 

@@ -1,3 +1,4 @@
+#include "platform/resources/Resource.h"
 #include "ui/controls/CButton.h"
 
 #include <string>

@@ -2,6 +2,7 @@
 // buttons at the ends, clicks on the track, and a knob drag whose command
 // the supervisor refuses.
 
+#include "platform/resources/Resource.h"
 #include "ui/controls/CPageSwitcher.h"
 
 #include "framework/core/Failures.h"

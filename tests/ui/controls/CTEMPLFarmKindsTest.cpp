@@ -14,6 +14,7 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Picture.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "tests/ui/controls/PopupFixture.h"
 #include "ui/controls/C7IconButton.h"

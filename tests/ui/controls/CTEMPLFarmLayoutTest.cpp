@@ -2,6 +2,7 @@
 
 #include "framework/core/GUIScale.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "framework/views/CPaneBorder.h"
 #include "framework/views/ViewClassIds.h"
 #include "tests/ui/UiFixture.h"

@@ -1,3 +1,4 @@
+#include "platform/resources/Resource.h"
 #include "ui/controls/CTEMPLFarm.h"
 
 #include "framework/core/CException.h"

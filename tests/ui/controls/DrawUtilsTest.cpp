@@ -16,6 +16,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/draw/Shapes.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 

@@ -8,6 +8,7 @@
 
 #include "framework/views/ViewGlobals.h"
 #include "platform/draw/Icons.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/Cicl8Icon.h"

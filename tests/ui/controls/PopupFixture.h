@@ -9,6 +9,7 @@
 
 #include "framework/menus/CBartender.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/CPopupPane.h"

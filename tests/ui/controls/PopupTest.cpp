@@ -1,3 +1,4 @@
+#include "platform/resources/Resource.h"
 #include "tests/ui/controls/PopupFixture.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CDepthBorder.h"

@@ -1,6 +1,7 @@
 // Dialogs built from dialog resources, driven through their modal loop with
 // posted keys, as a user drives them.
 
+#include "platform/resources/Resource.h"
 #include "ui/dialogs/CDLOGExtra.h"
 
 #include <string>

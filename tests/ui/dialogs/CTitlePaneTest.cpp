@@ -1,3 +1,4 @@
+#include "platform/resources/Resource.h"
 #include "ui/dialogs/CTitlePane.h"
 
 #include <optional>

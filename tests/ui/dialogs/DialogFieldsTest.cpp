@@ -9,6 +9,7 @@
 #include "framework/views/CControl.h"
 #include "platform/draw/Draw.h"
 #include "platform/windows/Screens.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/PaneServices.h"
 #include "ui/controls/CCurrencyText.h"

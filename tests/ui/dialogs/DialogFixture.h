@@ -13,6 +13,7 @@
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPanorama.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/controls/CButton.h"

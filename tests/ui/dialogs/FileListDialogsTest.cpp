@@ -17,6 +17,7 @@
 #include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/files/DirRegistry.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/util/files/OfficeScanFixture.h"
 #include "ui/dialogs/CChooseFileDir.h"

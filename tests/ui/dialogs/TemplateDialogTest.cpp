@@ -8,6 +8,7 @@
 #include "framework/core/GUIScale.h"
 #include "platform/draw/Screen.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDialogTextFix.h"

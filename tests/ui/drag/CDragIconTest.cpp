@@ -1,5 +1,6 @@
 #include "ui/drag/CDragIcon.h"
 
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "tests/ui/tables/DragFixture.h"
 

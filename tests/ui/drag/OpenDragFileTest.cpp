@@ -9,6 +9,7 @@
 #include "framework/core/CException.h"
 #include "platform/files/DirRegistry.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragCats.h"

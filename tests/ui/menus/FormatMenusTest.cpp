@@ -14,6 +14,7 @@
 #include "framework/windows/CWindow.h"
 #include "platform/dialogs/ColourPicker.h"
 #include "platform/draw/Fonts.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/menus/LabelMenus.h"
 #include "ui/menus/OfficeLabels.h"

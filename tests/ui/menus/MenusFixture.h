@@ -17,6 +17,7 @@
 #include "platform/files/DirRegistry.h"
 #include "platform/files/Files.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/CRecentFile.h"
 #include "tests/framework/app/AppFixture.h"

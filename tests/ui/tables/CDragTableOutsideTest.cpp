@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/FinderInfo.h"
 #include "platform/files/Trash.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "tests/ui/tables/DragFixture.h"
 #include "ui/drag/DragClipFile.h"

@@ -12,6 +12,7 @@
 #include "tests/ui/tables/ListTableFixture.h"
 #include "ui/tables/CColumnHeader.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/controls/CTEMPLFarm.h"
 

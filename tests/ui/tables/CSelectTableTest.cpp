@@ -1,3 +1,4 @@
+#include "platform/resources/Resource.h"
 #include "ui/tables/CSelectTable.h"
 
 #include <memory>

@@ -14,6 +14,7 @@
 
 #include "framework/core/GUIScale.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "store/objects/StoreIds.h"
 #include "tests/ui/text/EditTextFixture.h"

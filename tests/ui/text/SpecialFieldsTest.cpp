@@ -11,6 +11,7 @@
 #include "framework/windows/WindowGlobals.h"
 #include "platform/draw/Screen.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/text/TextClassIds.h"

@@ -13,6 +13,7 @@
 #include "framework/app/CIdleAlert.h"
 #include "framework/app/ClassIdsApp.h"
 #include "framework/core/CException.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "util/dates/DateTime.h"
 #include "util/services/StandardDialogService.h"

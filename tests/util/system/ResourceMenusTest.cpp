@@ -14,6 +14,7 @@
 #include "framework/menus/CBartender.h"
 #include "platform/draw/Fonts.h"
 #include "platform/files/FileTestFolder.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace fs = std::filesystem;

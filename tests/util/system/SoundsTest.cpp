@@ -15,6 +15,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/files/FileTestFolder.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/SoundFolders.h"
 #include "platform/sound/Sounds.h"

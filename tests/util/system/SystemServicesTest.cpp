@@ -11,6 +11,7 @@
 #include "platform/clipboard/Scrap.h"
 #include "platform/files/FileTestFolder.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "platform/files/FileTestFolder.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "util/services/MailCentreService.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/core/Failures.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "util/text/FileExtension.h"
 

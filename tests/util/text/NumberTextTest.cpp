@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"

@@ -12,6 +12,7 @@
 
 #include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "util/threads/CDisposeThread.h"
 #include "util/threads/CThread.h"
