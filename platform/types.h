@@ -101,6 +101,8 @@ struct RGBColor {
   UInt16 blue = 0;
   friend bool operator==(const RGBColor&, const RGBColor&) = default;
 };
+constexpr RGBColor kRGBWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kRGBBlack{0, 0, 0};
 
 // Length-prefixed strings: byte 0 holds the length. Text is UTF-8, so a cut
 // to the capacity always falls on a character boundary (see platform/text).

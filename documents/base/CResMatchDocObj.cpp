@@ -6,6 +6,7 @@
 #include "framework/core/Failures.h"
 #include "framework/core/TextCase.h"
 #include "framework/scripting/CAppleEvent.h"
+#include "framework/scripting/ScriptingTypes.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr short kClassCResMatchDocObj = 5001;
 constexpr OSType kClassWindowElements = FourCC("cwin");
-constexpr OSType kCoreSuite = FourCC("core");
-constexpr OSType kCloseEvent = FourCC("clos");
-constexpr OSType kSaveEvent = FourCC("save");
 constexpr short kPlaceGap = 3;
 
 std::string Lower(std::string s) {
@@ -158,9 +156,9 @@ void CResMatchDocObj::GetElementByName(DescType desiredClass, ConstStringPtr nam
 }
 
 void CResMatchDocObj::DoAppleEvent(CAppleEvent* event, AEDesc* result) {
-  if (infoDoc && event && event->GetEventClass() == kCoreSuite) {
-    if (event->GetEventID() == kCloseEvent) return infoDoc->DoCloseEvent(event, result);
-    if (event->GetEventID() == kSaveEvent) return infoDoc->DoSaveEvent(event, result);
+  if (infoDoc && event && event->GetEventClass() == kAECoreSuite) {
+    if (event->GetEventID() == kAEClose) return infoDoc->DoCloseEvent(event, result);
+    if (event->GetEventID() == kAESave) return infoDoc->DoSaveEvent(event, result);
   }
   CDBReportObject::DoAppleEvent(event, result);
 }

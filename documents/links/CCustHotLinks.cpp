@@ -197,7 +197,7 @@ CAppleEventObject* CMemoHotLink::OpenLinkObject(unsigned char show) {
 
 // ---- CDocHotLink
 
-CDocHotLink::CDocHotLink() : CCustBitHotLink(kTagCDocHotLink, FourCC("hotC"), FourCC("HotC")) {}
+CDocHotLink::CDocHotLink() : CCustBitHotLink(kTagCDocHotLink, FourCC("hotC"), kClipTypeDocHotLinks) {}
 
 void* CDocHotLink::GetBasedOn(short classId) {
   return classId == kClassCDocHotLink ? this : CCustBitHotLink::GetBasedOn(classId);

@@ -17,14 +17,13 @@
 #include "documents/links/LinkServices.h"
 #include "store/objects/CObjectList.h"
 #include "ui/controls/DrawUtils.h"
+#include "ui/drag/CDragCats.h"
 #include "ui/drag/CExternalDragFile.h"
 #include "ui/tables/CTable.h"
 #include "util/dates/DateText.h"
 
 namespace {
 
-constexpr OSType kClipFileLink = FourCC("FLnk");
-constexpr OSType kClipHotLink = FourCC("HotC");
 // Moves within the window and to other windows, but not back to the
 // table's own rows.
 constexpr short kDocsDragOptions = 2;
@@ -45,11 +44,11 @@ CDocsTable::CDocsTable(CScrollPane* scrollPane, CLinkDocsPane* pane, CBaseDoc* d
   FitToEnclosure(true, true);
   SetPasteDoc(doc);
   SetDragOptions(kDocsDragOptions);
-  AddPasteType(kClipFileLink);
+  AddPasteType(kClipTypeFileLinks);
   AddPasteType(kClipExternalFile);
-  AddPasteType(kClipHotLink);
+  AddPasteType(kClipTypeDocHotLinks);
   // A customer's documents drag as links to the customer's records.
-  SetDragClipType(dynamic_cast<CLinkCustomerDoc*>(doc) ? kClipHotLink : kClipFileLink);
+  SetDragClipType(dynamic_cast<CLinkCustomerDoc*>(doc) ? kClipTypeDocHotLinks : kClipTypeFileLinks);
   SetSelectionFlags(kSelOneCell);
   const short unscaledWidth = short(GUIScaleDownSize(width));
   SetDefaultsScale(unscaledWidth, kRowHeight);

@@ -20,6 +20,7 @@
 #include "util/files/FileCopy.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileTypes.h"
+#include "util/dates/DateTime.h"
 #include "util/files/Folders.h"
 #include "util/services/StandardDialogService.h"
 #include "util/text/ErrorText.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr OSType kRecordType = FourCC("fLOb");
 constexpr OSType kAEClass = FourCC("fLnK");
 constexpr OSType kReportLinkedDocs = FourCC("1DLk");
-constexpr long kSecondsPerDay = 86400;
 
 std::string ListString(short list, short index) {
   std::string s;

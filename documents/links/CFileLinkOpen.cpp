@@ -11,6 +11,7 @@
 #include "framework/core/PStrings.h"
 #include "framework/scripting/CAppleEventObject.h"
 #include "framework/scripting/CAppleEventSender.h"
+#include "framework/scripting/ScriptingTypes.h"
 #include "platform/appleevents/AEDesc.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/appleevents/AEObjects.h"
@@ -35,12 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr OSType kOpenDoc = FourCC("odoc");
-constexpr OSType kPrintDoc = FourCC("pdoc");
-constexpr OSType kCoreSuite = FourCC("core");
-constexpr OSType kSaveEvent = FourCC("save");
-constexpr OSType kCloseEvent = FourCC("clos");
-constexpr OSType kDocumentClass = FourCC("docu");
 constexpr OSType keyFileParam = FourCC("kfil");
 constexpr long kWaitOpenClose = 1800;
 constexpr long kWaitPrint = 7200;
@@ -103,7 +98,7 @@ void MakeDocumentOne(AEDesc* specifier) {
   FailOSErr(plat::AECreateDesc(plat::typeSInt32, &one, sizeof one, key.ptr()));
   AEDesc none;
   plat::AEInitializeDesc(&none);
-  FailOSErr(plat::CreateObjSpecifier(kDocumentClass, &none, plat::formAbsolutePosition, key.ptr(), false, specifier));
+  FailOSErr(plat::CreateObjSpecifier(kClassDocument, &none, plat::formAbsolutePosition, key.ptr(), false, specifier));
 }
 
 }  // namespace
@@ -178,10 +173,10 @@ void CFileLink::DoDocActions(plat::ProcessSerialNumber* process, unsigned char* 
   if (!plat::IsCurrentProcess(*process)) FailOSErr(plat::procNotFound);
 
   const bool own = creator == kOwnCreator;
-  SendFileEvent(plat::kCoreEventClass, kOpenDoc, *process, spec, own && actions == 0 ? 0 : kWaitOpenClose,
+  SendFileEvent(plat::kCoreEventClass, kAEOpenDocuments, *process, spec, own && actions == 0 ? 0 : kWaitOpenClose,
                 plat::kAECanSwitchLayer | (own && actions == 0 ? plat::kAENoReply : plat::kAEWaitReply));
   if (actions & kActionSave) {
-    CAppleEventSender sender(kCoreSuite, kSaveEvent, *process);
+    CAppleEventSender sender(kAECoreSuite, kAESave, *process);
     AEDesc document;
     plat::AEInitializeDesc(&document);
     MakeDocumentOne(&document);
@@ -191,7 +186,7 @@ void CFileLink::DoDocActions(plat::ProcessSerialNumber* process, unsigned char* 
     sender.SendNoWait(plat::kAENoReply | plat::kAECanSwitchLayer);
   }
   if (actions & kActionClose) {
-    CAppleEventSender sender(kCoreSuite, kCloseEvent, *process);
+    CAppleEventSender sender(kAECoreSuite, kAEClose, *process);
     AEDesc document;
     plat::AEInitializeDesc(&document);
     MakeDocumentOne(&document);
@@ -201,7 +196,7 @@ void CFileLink::DoDocActions(plat::ProcessSerialNumber* process, unsigned char* 
     sender.SendWaitMsg(kWaitOpenClose, plat::kAEWaitReply | plat::kAECanSwitchLayer, kSendFailedAlert, waiting);
   }
   if (actions & kActionPrint)
-    SendFileEvent(plat::kCoreEventClass, kPrintDoc, *process, spec, kWaitPrint,
+    SendFileEvent(plat::kCoreEventClass, kAEPrintDocuments, *process, spec, kWaitPrint,
                   plat::kAEWaitReply | plat::kAENeverInteract);
 }
 

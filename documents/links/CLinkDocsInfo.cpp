@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr OSType kClipFileLink = FourCC("FLnk");
-constexpr OSType kClipHotLink = FourCC("HotC");
 
 CFileLink* AsFileLink(CDBObject* object) {
   if (!object || object->GetBlockStart() != kTagCFileLink) return nullptr;
@@ -77,8 +75,8 @@ CFileLink* GetDragFileObject(unsigned short classTag, CDBStream* stream, unsigne
 }
 
 bool CLinkDocsInfo_DragIsValid(CDragCats* task) {
-  return task && (task->HasClipType(kClipFileLink) || task->HasClipType(kClipExternalFile) ||
-                  task->HasClipType(kClipHotLink));
+  return task && (task->HasClipType(kClipTypeFileLinks) || task->HasClipType(kClipExternalFile) ||
+                  task->HasClipType(kClipTypeDocHotLinks));
 }
 
 // ---- the page

@@ -30,6 +30,10 @@ constexpr unsigned short kTagCEMailHotLink = 16725;
 constexpr unsigned short kTagCFileExternalHotLink = 16727;
 constexpr unsigned short kTagCCustPropHotLink = 16983;
 
+// The clip type of linked documents dragged between windows (the file
+// links' own is the drag machinery's "FLnk").
+constexpr OSType kClipTypeDocHotLinks = FourCC("HotC");
+
 // String lists.
 constexpr short kAlertList = 2002;
 constexpr short kLinkTextList = 2007;

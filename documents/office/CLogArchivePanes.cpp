@@ -19,6 +19,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
 #include "ui/controls/CButton.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/tables/CChooseFileRef.h"
 #include "util/dates/DateText.h"
 
@@ -32,14 +33,12 @@ constexpr short kButtonTitles = 2003;
 constexpr short kCloseTitle = 17;
 constexpr short kEditMenu = 3;
 constexpr short kEditButtonFlags = 65;  // placed by the table, with Info
-constexpr long cmdOK = 100;
 
 std::string WithoutExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string Text(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 void DrawFitted(const std::string& text, Rect* r, short inset, short aboveBottom) {
   const short left = short(r->left + inset);
@@ -147,19 +146,19 @@ std::string CViewArchive::GetCellText(Point cell, short) {
   CLogRecord* entry = log->NthRecord(cell.v + 1);
   switch (cell.h) {
     case 0:
-      return doc ? Text(doc->Users()->GetUsersName(entry->user)) : std::string();
+      return doc ? StdString(doc->Users()->GetUsersName(entry->user)) : std::string();
     case 1:
       return MyLongDateString(entry->time, kShortDate) + " " + MyLongTimeString(entry->time, true);
     case 2:
-      return Text(entry->fileName);
+      return StdString(entry->fileName);
     case 3:
       return entry->kind == 0 ? std::string() : plat::IndString(kLogKindNames, entry->kind);
     case 4:
-      return Text(entry->text1);
+      return StdString(entry->text1);
     case 5:
-      return Text(entry->text2);
+      return StdString(entry->text2);
     case 6:
-      return Text(GetChangeDesc(entry->kind, &entry->change));
+      return StdString(GetChangeDesc(entry->kind, &entry->change));
     default:
       return {};
   }

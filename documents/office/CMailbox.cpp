@@ -5,20 +5,20 @@
 
 namespace {
 
-SentMessageMaker& Maker() {
+SentMessageMaker& SentMessageMakerSlot() {
   static SentMessageMaker maker;
   return maker;
 }
 
 CDBObject* MakeMessage(unsigned short tag, long) {
-  return tag == kTagSentMessage && Maker() ? Maker()() : nullptr;
+  return tag == kTagSentMessage && SentMessageMakerSlot() ? SentMessageMakerSlot()() : nullptr;
 }
 
 }  // namespace
 
-void SetSentMessageMaker(SentMessageMaker maker) { Maker() = std::move(maker); }
+void SetSentMessageMaker(SentMessageMaker maker) { SentMessageMakerSlot() = std::move(maker); }
 
-CSentMessageBase* MakeSentMessage() { return Maker() ? Maker()() : nullptr; }
+CSentMessageBase* MakeSentMessage() { return SentMessageMakerSlot() ? SentMessageMakerSlot()() : nullptr; }
 
 namespace {
 MailDelivery* gDelivery = nullptr;

@@ -29,7 +29,6 @@ constexpr long kCmdGetInfo = 2002;
 constexpr long kCmdOpenContactList = 2035;
 constexpr unsigned long kPropFlavour = FourCC("CPrp");
 constexpr unsigned long kNoDrag = 1;
-constexpr short kPropertyKind = 24;
 constexpr unsigned char kAutoFirstByte = 0xA4;
 
 // Entries of 2073.
@@ -47,7 +46,6 @@ bool IsAuto(CCustPropBase* prop) {
   return static_cast<unsigned char>(static_cast<const char*>(code)[0]) == kAutoFirstByte;
 }
 
-std::string Text(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 }  // namespace
 
@@ -134,7 +132,7 @@ std::vector<std::string> CPropTable::CellTexts(CCustPropBase* prop) {
     if (!attrs.empty()) attrs += ", ";
     attrs += plat::IndString(kPropsMessages, kAttr2Text);
   }
-  return {Text(prop->GetName()), Text(prop->GetTypeName()),
+  return {StdString(prop->GetName()), StdString(prop->GetTypeName()),
           plat::IndString(kPropsMessages, prop->IsPersonLevel() ? kPersonLevel : kCompanyLevel), attrs};
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-PricePrefsMaker& Maker() {
+PricePrefsMaker& PricePrefsMakerSlot() {
   static PricePrefsMaker maker;
   return maker;
 }
@@ -59,8 +59,6 @@ constexpr short kLabelNameList = 2081;  // the system's label names
 constexpr long kCmdHelp = 1998;
 constexpr long kCmdNewProperty = 2000;
 constexpr long kCmdNotHere = 2073;
-constexpr short kPropertyKind = 24;
-constexpr long kReasonPropsChanged = 2051;
 // Older files hold price preferences in a form saved again when opened.
 constexpr long kPricePrefsResavedBelow = 48;
 // However many customers hold numbers, the search for a free one ends.
@@ -68,11 +66,11 @@ constexpr long kMaxNumberTries = 1000000;
 
 }  // namespace
 
-void SetPricePrefsMaker(PricePrefsMaker maker) { Maker() = std::move(maker); }
+void SetPricePrefsMaker(PricePrefsMaker maker) { PricePrefsMakerSlot() = std::move(maker); }
 
 CPricePrefsBase* MakePricePrefs() {
-  if (!Maker()) FailStore(kErrUnknownTagLoading);
-  return Maker()();
+  if (!PricePrefsMakerSlot()) FailStore(kErrUnknownTagLoading);
+  return PricePrefsMakerSlot()();
 }
 
 void SetPropsHelpOpener(HelpOpener help) { gHelpOpener = std::move(help); }
@@ -91,7 +89,7 @@ CPropsDoc::CPropsDoc()
       defaults(std::make_unique<CPropsDocDefs>(this)),
       userPrefs(MakeUserPrefs()),
       propList(std::make_unique<CObjectList>(true, true, true, true)) {
-  if (Maker()) pricePrefs.reset(Maker()());
+  if (PricePrefsMakerSlot()) pricePrefs.reset(PricePrefsMakerSlot()());
   propList->SetMasterProc(MakePropObject);
   privileges->SetFiles(sharedFiles.get());
   RegisterObjsList(propList.get(), kTagCustProp, true);

@@ -11,6 +11,7 @@
 #include "documents/shared/MultiUserDocFile.h"
 #include "documents/office/PropCodes.h"
 #include "documents/office/PropsIds.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/dates/DateTime.h"
 
@@ -18,18 +19,15 @@ namespace {
 
 constexpr short kAutoPropList = 2075;  // codes and names of the automatic definitions
 constexpr short kSaveFailedIndex = 42;  // of 2073: ^0 the customer's name
-constexpr long kReasonPropsChanged = 2051;
 constexpr long kReasonPrefsChanged = 2008;
-constexpr long kCmdOK = 100;
 
 // Choices of a text definition are lines ended by a carriage return.
 constexpr char kChoiceBreak = '\r';
 
-std::string Text(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 // A definition's code as its four bytes. Codes are zero-terminated texts,
 // so a code never holds a zero byte.
-std::string CodeOf(CCustPropBase* prop) { return Text(prop->GetStringID()); }
+std::string CodeOf(CCustPropBase* prop) { return StdString(prop->GetStringID()); }
 
 // The list's entries are written as Latin-1 letters; a code is their bytes.
 std::string AutoPropCode(short index) {
@@ -90,7 +88,7 @@ CCustPropBase* CPropsDoc::FindPropertyByName(const char* name) {
   if (!name) return nullptr;
   for (long i = 1; i <= propList->GetNumItems(); ++i) {
     CDBObject* object = propList->NthItem(i);
-    if (IsLive(object) && Text(static_cast<CCustPropBase*>(object)->GetName()) == name)
+    if (IsLive(object) && StdString(static_cast<CCustPropBase*>(object)->GetName()) == name)
       return static_cast<CCustPropBase*>(object);
   }
   return nullptr;
@@ -160,7 +158,7 @@ bool CPropsDoc::EditProp(CCustPropBase** prop) {
   CustPropContacts* contacts = GetCustPropContacts();
   if (!contacts || !prop || !*prop) return false;
   plat::SetCursorID(plat::kWatchCursor);
-  const bool ok = contacts->RunEditPropDlog(*prop, propList.get(), this) == kCmdOK;
+  const bool ok = contacts->RunEditPropDlog(*prop, propList.get(), this) == cmdOK;
   if (ok) BroadcastChange(kReasonPropsChanged, *prop);
   return ok;
 }
@@ -218,7 +216,7 @@ void CPropsDoc::CheckAutoPropLimits() {
     CCustPropBase* prop = FindProperty(AutoPropCode(codeIndex).c_str());
     if (!prop) return;
     prop->SetHasLimits(true);
-    if (Text(prop->GetTextLimits()) == choices) return;
+    if (StdString(prop->GetTextLimits()) == choices) return;
     prop->SetTextLimits(choices.c_str());
     if (markChanged) {
       prop->SetResState(kResStateChanged, true);
@@ -264,7 +262,7 @@ void CPropsDoc::SetCustPropQuiet(CCustomerBase* customer, CCustPropValueBase* va
   CCustomerBase* inFile = doc->GetCustObject();
   FailNIL(inFile);
   const long address = copy->IsPersonLevel() ? inFile->GetDefaultAddrID() : 0;
-  const std::string code = Text(copy->GetPropCode());
+  const std::string code = StdString(copy->GetPropCode());
   if (CCustPropValueBase* found = inFile->FindPropValueByCode(code.c_str(), address)) {
     const short type = copy->GetPropType();
     found->SetPropType(type);
@@ -289,7 +287,7 @@ void CPropsDoc::SetCustPropQuiet(CCustomerBase* customer, CCustPropValueBase* va
   }
   doc->SetChanged(true);
   if (!doc->DoSave()) {
-    const CString message = multidoc::ListMessage(kPropsMessages, kSaveFailedIndex, Text(inFile->GetName()));
+    const CString message = multidoc::ListMessage(kPropsMessages, kSaveFailedIndex, StdString(inFile->GetName()));
     Str255 text;
     TCLctopstrncpy(text, static_cast<const char*>(message), 255);
     AlertDialog(text);

@@ -12,12 +12,12 @@
 #include "documents/office/CLogArchivePanes.h"
 #include "documents/office/CLogList.h"
 #include "documents/office/CPropsDoc.h"
+#include "ui/dialogs/CDialog.h"
 
 namespace {
 
 constexpr plat::UInt32 kIdleBeforeArchiving = 3600;  // a minute without the user
 constexpr short kArchivesTitle = 68;                 // STR# 2006
-constexpr long cmdOK = 100;
 
 }  // namespace
 

@@ -21,6 +21,11 @@ constexpr OSType kAEClassNone = FourCC("nada");
 constexpr long kFunctionPrivsID = 1;  // "uPrv" 1, in the properties file
 constexpr long kFilePrivsID = 2;      // "uPrv" 2, in each shared data file
 
+// The notice the properties file sends when its custom property
+// definitions change, and the editing kind of those definitions.
+constexpr long kReasonPropsChanged = 2051;
+constexpr short kPropertyKind = 24;
+
 // Names-only users (people known by name alone) are numbered from here up.
 constexpr unsigned long kFirstNamesOnlyUser = 4000000000UL;
 

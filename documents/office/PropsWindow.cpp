@@ -21,6 +21,7 @@
 #include "store/objects/CObjectList.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/drag/CDragCats.h"
 #include "ui/menus/CWindowMenu.h"
@@ -42,13 +43,11 @@ constexpr long kValueMessageItem = 3;
 constexpr long kValueEditorItem = 4;
 constexpr short kValueMessage = 41;  // of 2073
 constexpr short kValueEditorID = 1019;
-constexpr long kCmdOK = 100;
 constexpr OSType kPropFlavour = FourCC("CPrp");
 constexpr OSType kValueFlavour = FourCC("CPrv");
 constexpr OSType kCustomerLinkFlavour = FourCC("HFcn");
 constexpr OSType kAddressLinkFlavour = FourCC("HFad");
 
-std::string Text(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 }  // namespace
 
@@ -139,10 +138,10 @@ CCustPropValueBase* CPropsDoc::PendingValue() {
   CView* at = window->FindViewByID(kValueEditorItem);
   CPropValueEditorBase* editor = windows->MakePropValueEditor(at ? at : window, kValueEditorID, 1);
   if (editor) editor->DisplayData(value.get(), prop);
-  const long answer = dialog.DoModalDialog(kCmdOK);
-  if (answer == kCmdOK && editor) editor->CollectData(value.get());
+  const long answer = dialog.DoModalDialog(cmdOK);
+  if (answer == cmdOK && editor) editor->CollectData(value.get());
   window->Hide();
-  if (answer != kCmdOK) Failure(kFailCancelled, 0);
+  if (answer != cmdOK) Failure(kFailCancelled, 0);
   pendingValue = std::move(value);
   return pendingValue.get();
 }
@@ -183,8 +182,8 @@ CDBObject* CPropsDoc::Install1Clone(unsigned short tag, Point* where, long* cont
     if (!object) return CMultiUserDoc::Install1Clone(tag, where, context, stream);
     object->LoadDB(stream);
     std::string code;
-    if (auto* value = dynamic_cast<CCustPropValueBase*>(object.get())) code = Text(value->GetPropCode());
-    else code = Text(object->GetStringID());
+    if (auto* value = dynamic_cast<CCustPropValueBase*>(object.get())) code = StdString(value->GetPropCode());
+    else code = StdString(object->GetStringID());
     // A definition whose code is live is already here.
     if (FindProperty(code.c_str())) return nullptr;
     CCustPropBase* prop = nullptr;

@@ -11,10 +11,9 @@
 #include "documents/office/CUser.h"
 #include "documents/privileges/CUserPrivDlog.h"
 #include "documents/office/PropsIds.h"
+#include "ui/dialogs/CDialog.h"
 
 namespace {
-constexpr long cmdOK = 100;
-constexpr long cmdCancel = 101;
 constexpr short kFileNotFound = -43;
 
 std::string FileName(const FileRef& file) {

@@ -11,10 +11,9 @@
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/privileges/CUserPrivTable.h"
 #include "documents/office/PropsIds.h"
+#include "ui/dialogs/CDialog.h"
 
 namespace {
-constexpr long cmdOK = 100;
-constexpr long cmdCancel = 101;
 }  // namespace
 
 void SetPrivilegesTitle(CDLOGExtraDir* dialog, const std::string& name) {

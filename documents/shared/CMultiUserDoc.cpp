@@ -78,8 +78,6 @@ bool SameFile(CFile* a, CFile* b) {
   return std::filesystem::weakly_canonical(pa, ec) == std::filesystem::weakly_canonical(pb, ec);
 }
 
-unsigned long NowSeconds() { return static_cast<unsigned long>(static_cast<plat::UInt32>(GetLongDateTime())); }
-
 }  // namespace
 
 // ---- Holding the file for an operation.
@@ -173,6 +171,8 @@ bool ShowProgress(CMultiUserDoc* doc, long level, long position, long maximum) {
   TakeBackAfterQuestion(doc, again);
   return true;
 }
+
+unsigned long NowSeconds() { return static_cast<unsigned long>(static_cast<plat::UInt32>(GetLongDateTime())); }
 
 unsigned long RecordU32(const ObjRecord& record, long offset, unsigned long otherwise) {
   if (!record.data || offset < 0 || RecordSize(record) < offset + 4) return otherwise;

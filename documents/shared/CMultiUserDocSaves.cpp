@@ -36,8 +36,6 @@ constexpr short kOKDelete = 32;
 constexpr short kButtonYes = 3;
 constexpr short kButtonCancel = 2;
 
-unsigned long NowSeconds() { return static_cast<unsigned long>(static_cast<plat::UInt32>(GetLongDateTime())); }
-
 // The zero-terminated text at `offset` of the record's data, running to the
 // end of the data when it has no terminator (a record cut short), and
 // empty when the data ends before it.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "documents/base/CBaseDoc.h"
 #include "platform/memory/Memory.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
@@ -16,11 +17,9 @@ constexpr short kClassCSynchRecord = 5280;
 constexpr long kNamesFromVersion = 58;
 
 // The stored-record header: version, tag, stamp, flags, tag, texts.
-constexpr long kStampAt = 6;
 constexpr long kHeaderFlagsAt = 10;
 constexpr long kTextsAt = 14;
 constexpr long kOldestDescribedVersion = 35;
-constexpr short kErrFileTooOld = 14;
 
 std::uint32_t GetU32(const unsigned char* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
@@ -56,7 +55,7 @@ CSynchRecord::CSynchRecord(const ObjRecord* record, bool withName) : CDBObject(k
     FailStore(kFailEndOfData);
   }
   if (std::int32_t(GetU32(data)) < kOldestDescribedVersion) FailStore(kErrFileTooOld);
-  stamp = GetU32(data + kStampAt);
+  stamp = GetU32(data + kRecordStampAt);
   const unsigned headerFlags = unsigned(data[kHeaderFlagsAt]) << 8 | data[kHeaderFlagsAt + 1];
   long at = kTextsAt;
   if (headerFlags & kSynchHasStringID) stringID = std::make_unique<CString>(TextAt(data, size, &at));

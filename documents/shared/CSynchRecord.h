@@ -19,6 +19,10 @@ class CObjectList;
 constexpr unsigned short kTagSynchRecord = 106;
 
 // Entry flags.
+// Where a stored record's modification stamp lies in its bytes, after the
+// stream version and the class tag.
+constexpr long kRecordStampAt = 6;
+
 constexpr unsigned char kSynchHasStringID = 1;
 constexpr unsigned char kSynchHasName = 2;
 constexpr unsigned char kSynchDeleted = 4;

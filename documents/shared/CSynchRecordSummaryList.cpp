@@ -9,7 +9,6 @@
 namespace {
 constexpr short kClassCSyncRecordSummary = 5281;
 constexpr short kClassCSynchRecordSummaryList = 5282;
-constexpr long kStampAt = 6;
 }  // namespace
 
 CSyncRecordSummary::CSyncRecordSummary() : CDBObject(kTagSyncRecordSummary) {}
@@ -19,8 +18,8 @@ CSyncRecordSummary::CSyncRecordSummary(const CSynchRecord* entry)
 
 CSyncRecordSummary::CSyncRecordSummary(const ObjRecord* record)
     : CDBObject(kTagSyncRecordSummary), id(record->id), type(record->type) {
-  if (record->data && plat::GetHandleSize(record->data) >= kStampAt + 4) {
-    const auto* p = reinterpret_cast<const unsigned char*>(*record->data) + kStampAt;
+  if (record->data && plat::GetHandleSize(record->data) >= kRecordStampAt + 4) {
+    const auto* p = reinterpret_cast<const unsigned char*>(*record->data) + kRecordStampAt;
     stamp = plat::UInt32(p[0]) << 24 | plat::UInt32(p[1]) << 16 | plat::UInt32(p[2]) << 8 | plat::UInt32(p[3]);
   }
 }

@@ -45,6 +45,9 @@ bool ShowProgress(CMultiUserDoc* doc, long level, long position, long maximum);
 // 0; when `old` is not in the list it only resigns.
 void ReplaceObject(CObjectList* list, CDBObject* old, CDBObject* successor, long index = 0);
 
+// The clock as the 32-bit seconds that records and happenings are stamped with.
+unsigned long NowSeconds();
+
 // The big-endian u32 at `offset` of the record's data, or `otherwise` when
 // the data is shorter.
 unsigned long RecordU32(const ObjRecord& record, long offset, unsigned long otherwise);

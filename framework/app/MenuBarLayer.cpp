@@ -2,9 +2,9 @@
 
 namespace {
 MenuBarLayer gNoMenus;
-MenuBarLayer* gLayer = &gNoMenus;
+MenuBarLayer* gMenuBarLayer = &gNoMenus;
 }  // namespace
 
-MenuBarLayer& TheMenuBarLayer() { return *gLayer; }
-void SetMenuBarLayer(MenuBarLayer* layer) { gLayer = layer ? layer : &gNoMenus; }
-bool MenuBarLayerInstalled() { return gLayer != &gNoMenus; }
+MenuBarLayer& TheMenuBarLayer() { return *gMenuBarLayer; }
+void SetMenuBarLayer(MenuBarLayer* layer) { gMenuBarLayer = layer ? layer : &gNoMenus; }
+bool MenuBarLayerInstalled() { return gMenuBarLayer != &gNoMenus; }

@@ -2,7 +2,7 @@
 
 namespace {
 WindowLayer gNoWindows;
-WindowLayer* gLayer = &gNoWindows;
+WindowLayer* gWindowLayer = &gNoWindows;
 }  // namespace
 
 CWindow* WindowLayer::TopWindow() {
@@ -10,6 +10,6 @@ CWindow* WindowLayer::TopWindow() {
   return windows.empty() ? nullptr : windows.front();
 }
 
-WindowLayer& TheWindowLayer() { return *gLayer; }
-void SetWindowLayer(WindowLayer* layer) { gLayer = layer ? layer : &gNoWindows; }
-bool WindowLayerInstalled() { return gLayer != &gNoWindows; }
+WindowLayer& TheWindowLayer() { return *gWindowLayer; }
+void SetWindowLayer(WindowLayer* layer) { gWindowLayer = layer ? layer : &gNoWindows; }
+bool WindowLayerInstalled() { return gWindowLayer != &gNoWindows; }

@@ -4,6 +4,7 @@
 // and positions count bytes. Used by value; copying copies the text.
 
 #include <memory>
+#include <string>
 
 #include "framework/core/CObject.h"
 #include "framework/core/Toolbox.h"
@@ -60,3 +61,6 @@ class CString : public CObject {
 
 // The zero-terminated s and the length-prefixed p hold the same bytes.
 bool pstreq(const char* s, const unsigned char* p);
+
+// The text as a standard string.
+inline std::string StdString(const CString& s) { return std::string(static_cast<const char*>(s), std::size_t(s.length())); }

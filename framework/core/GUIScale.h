@@ -18,6 +18,8 @@ short GetGUIScalePercent();
 
 // n times the percentage divided by 100, truncating; n itself at 100 %.
 long GUIScaleSize(long n);
+// The same for the 16-bit sizes of controls and drawing.
+inline short Scaled(long n) { return short(GUIScaleSize(n)); }
 // The inverse: turns a stored, already scaled size back into an unscaled one.
 long GUIScaleDownSize(long n);
 // Sets the current port's text size to `size` scaled; `size` itself at 100 %.

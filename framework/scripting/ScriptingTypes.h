@@ -67,6 +67,7 @@ constexpr OSType kAEQuitApplication = FourCC("quit");
 constexpr OSType kAEOpenDocuments = FourCC("odoc");
 constexpr OSType kAEPrintDocuments = FourCC("pdoc");
 constexpr OSType kAEClose = FourCC("clos");
+constexpr OSType kAESave = FourCC("save");
 
 constexpr AEKeyword keyAEObjectClass = FourCC("kocl");
 constexpr AEKeyword keyAERequestedType = FourCC("rtyp");

@@ -16,8 +16,6 @@ namespace {
 constexpr Rect kIconRect{10, 20, 42, 52};
 constexpr SInt16 kIconMarkSize = 20;
 constexpr std::string_view kCancelTitle = "Cancel";
-constexpr SInt16 kButtonWidth = 80;
-constexpr SInt16 kButtonHeight = 20;
 constexpr SInt16 kButtonGap = 12;
 constexpr SInt16 kMargin = 14;
 constexpr SInt16 kTextLeft = 70;
@@ -111,13 +109,13 @@ bool AlertLayoutFromResources(SInt16 alertId, const std::array<std::string, 4>& 
 
 AlertLayout MessageAlertLayout(std::string_view message, const std::vector<std::string>& buttons) {
   AlertLayout layout;
-  const SInt16 buttonTop = layout.height - kMargin - kButtonHeight;
+  const SInt16 buttonTop = layout.height - kMargin - dialogs_p::kButtonHeight;
   layout.items.push_back({AlertItem::Kind::text, {kMargin, kTextLeft, SInt16(buttonTop - 8), SInt16(layout.width - kMargin)},
                           std::string(message)});
   SInt16 right = layout.width - kMargin;
   for (const std::string& title : buttons) {
-    layout.items.push_back({AlertItem::Kind::button, {buttonTop, SInt16(right - kButtonWidth), SInt16(buttonTop + kButtonHeight), right}, title});
-    right = SInt16(right - kButtonWidth - kButtonGap);
+    layout.items.push_back({AlertItem::Kind::button, {buttonTop, SInt16(right - dialogs_p::kButtonWidth), SInt16(buttonTop + dialogs_p::kButtonHeight), right}, title});
+    right = SInt16(right - dialogs_p::kButtonWidth - kButtonGap);
   }
   layout.defaultItem = buttons.empty() ? 0 : 2;
   layout.cancelItem = FindCancel(layout);

@@ -11,8 +11,8 @@
 namespace plat {
 namespace {
 
-std::deque<std::optional<RGBColor>> gAnswers;
-std::vector<ColourPickerShown> gShown;
+std::deque<std::optional<RGBColor>> gPickerAnswers;
+std::vector<ColourPickerShown> gPickersShown;
 
 constexpr SInt16 kWidth = 300;
 constexpr SInt16 kHeight = 190;
@@ -20,8 +20,6 @@ constexpr SInt16 kMargin = 12;
 constexpr SInt16 kSwatch = 24;
 constexpr SInt16 kColumns = 8;
 constexpr SInt16 kGridTop = 40;
-constexpr SInt16 kButtonWidth = 80;
-constexpr SInt16 kButtonHeight = 20;
 
 Rect SwatchRect(int index) {
   const SInt16 left = SInt16(kMargin + (index % kColumns) * kSwatch);
@@ -35,10 +33,10 @@ bool RunDrawn(const RGBColor& start, std::string_view prompt, RGBColor* chosen) 
   WindowRef window = dialogs_p::NewDialogWindow(kMovableModalWindowClass, kWidth, kHeight, "");
   if (!window) return false;
   GrafPtr port = GetWindowPort(window);
-  const SInt16 buttonTop = SInt16(kHeight - kMargin - kButtonHeight);
-  const Rect okRect{buttonTop, SInt16(kWidth - kMargin - kButtonWidth), SInt16(buttonTop + kButtonHeight),
+  const SInt16 buttonTop = SInt16(kHeight - kMargin - dialogs_p::kButtonHeight);
+  const Rect okRect{buttonTop, SInt16(kWidth - kMargin - dialogs_p::kButtonWidth), SInt16(buttonTop + dialogs_p::kButtonHeight),
                     SInt16(kWidth - kMargin)};
-  const Rect cancelRect{buttonTop, SInt16(okRect.left - 12 - kButtonWidth), okRect.bottom, SInt16(okRect.left - 12)};
+  const Rect cancelRect{buttonTop, SInt16(okRect.left - 12 - dialogs_p::kButtonWidth), okRect.bottom, SInt16(okRect.left - 12)};
   Str255 title;
   SetPString(title, "OK");
   ControlRef ok = NewControl(port, &okRect, title, true, 0, 0, 1, pushButProc, 1);
@@ -99,25 +97,25 @@ bool RunDrawn(const RGBColor& start, std::string_view prompt, RGBColor* chosen) 
 }  // namespace
 
 bool PickColor(const RGBColor& start, std::string_view prompt, RGBColor* chosen) {
-  gShown.push_back({start, std::string(prompt)});
+  gPickersShown.push_back({start, std::string(prompt)});
   if (DialogsAreDrawn()) return RunDrawn(start, prompt, chosen);
-  if (gAnswers.empty()) return false;
-  const std::optional<RGBColor> a = gAnswers.front();
-  gAnswers.pop_front();
+  if (gPickerAnswers.empty()) return false;
+  const std::optional<RGBColor> a = gPickerAnswers.front();
+  gPickerAnswers.pop_front();
   if (!a) return false;
   *chosen = *a;
   return true;
 }
 
-void PushColourPickerAnswer(std::optional<RGBColor> answer) { gAnswers.push_back(answer); }
+void PushColourPickerAnswer(std::optional<RGBColor> answer) { gPickerAnswers.push_back(answer); }
 
-const std::vector<ColourPickerShown>& ColourPickersShown() { return gShown; }
+const std::vector<ColourPickerShown>& ColourPickersShown() { return gPickersShown; }
 
 Rect ColourPickerSwatchRect(int index) { return SwatchRect(index); }
 
 void ClearColourPickerScript() {
-  gAnswers.clear();
-  gShown.clear();
+  gPickerAnswers.clear();
+  gPickersShown.clear();
 }
 
 }  // namespace plat

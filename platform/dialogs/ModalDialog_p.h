@@ -17,6 +17,10 @@ constexpr UInt32 kBackspaceChar = 0x08;
 constexpr UInt32 kUpArrowChar = 0x1E;
 constexpr UInt32 kDownArrowChar = 0x1F;
 
+// The size of the drawn dialogs' push buttons.
+constexpr SInt16 kButtonWidth = 80;
+constexpr SInt16 kButtonHeight = 20;
+
 // A visible modal window of that class, content size and title, with its port current.
 WindowRef NewDialogWindow(WindowClass windowClass, SInt16 width, SInt16 height, std::string_view title);
 // Disposes of the window and makes `port` current again.

@@ -25,8 +25,8 @@ constexpr SInt16 kLabelLeft = 16;
 constexpr SInt16 kFieldLeft = 110;
 constexpr SInt16 kFieldHeight = 22;
 constexpr SInt16 kRowHeight = 28;
-constexpr SInt16 kButtonWidth = 80;
-constexpr SInt16 kButtonHeight = 22;
+constexpr SInt16 kFormButtonWidth = 80;
+constexpr SInt16 kFormButtonHeight = 22;
 // Page numbers and copies are typed with at most this many digits.
 constexpr std::size_t kMaxDigits = 5;
 constexpr UInt32 kMaxCopies = 999;
@@ -70,10 +70,10 @@ class FormWindow {
     window = NewDialogWindow(kMovableModalWindowClass, width, height, title);
     if (!window) return false;
     port = GetWindowPort(window);
-    cancelButton = NewButton(port, RectAt(SInt16(height - 36), SInt16(width - 2 * kButtonWidth - 28), kButtonWidth,
-                                          kButtonHeight), "Cancel", pushButProc);
-    defaultButton = NewButton(port, RectAt(SInt16(height - 36), SInt16(width - kButtonWidth - 16), kButtonWidth,
-                                           kButtonHeight), defaultTitle, pushButProc);
+    cancelButton = NewButton(port, RectAt(SInt16(height - 36), SInt16(width - 2 * kFormButtonWidth - 28), kFormButtonWidth,
+                                          kFormButtonHeight), "Cancel", pushButProc);
+    defaultButton = NewButton(port, RectAt(SInt16(height - 36), SInt16(width - kFormButtonWidth - 16), kFormButtonWidth,
+                                           kFormButtonHeight), defaultTitle, pushButProc);
     SetWindowDefaultButton(port, defaultButton);
     Build();
     RedrawDialog(window, [this] { Draw(); });
@@ -83,7 +83,7 @@ class FormWindow {
       if (e.eventClass == kEventClassKeyboard)
         Key(e);
       else if (e.kind == kEventMouseDown)
-        Click(ToLocal(window, e.where));
+        Click(dialogs_p::ToLocal(window, e.where));
     }
     KillControls(port);
     CloseDialogWindow(window, caller);

@@ -33,7 +33,7 @@ struct DragRecord {
 
 namespace {
 
-std::mutex gLock;
+std::mutex gDragLock;
 DragTrackingHandler gTracking;
 DragReceiveHandler gReceive;
 std::optional<FSSpec> gScriptedDrop;
@@ -50,7 +50,7 @@ PreReceiver gPreReceiver;
 void PreReceive(WindowRef window, DragRef drag) {
   DragPreReceiver receive;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDragLock);
     if (gPreReceiver.drag != drag || gPreReceiver.window != window) return;
     receive = std::move(gPreReceiver.receive);
     gPreReceiver = {};
@@ -128,7 +128,7 @@ class Outline {
 OSErr Tell(SInt16 message, WindowRef window, DragRef drag) {
   DragTrackingHandler handler;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDragLock);
     handler = gTracking;
   }
   return handler ? handler(message, window, drag) : OSErr(noErr);
@@ -150,12 +150,12 @@ std::vector<UInt8> EncodePromiseHFS(const PromiseHFSFlavor& promise) {
 }
 
 void InstallTrackingHandler(DragTrackingHandler handler) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDragLock);
   gTracking = std::move(handler);
 }
 
 void InstallReceiveHandler(DragReceiveHandler handler) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDragLock);
   gReceive = std::move(handler);
 }
 
@@ -167,19 +167,19 @@ OSErr NewDrag(DragRef* drag) {
 
 OSErr SetDragPreReceiver(DragRef drag, WindowRef window, const void* owner, DragPreReceiver receiver) {
   if (!drag || !window || !owner || !receiver) return paramErr;
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDragLock);
   gPreReceiver = {drag, window, owner, std::move(receiver)};
   return noErr;
 }
 
 void ClearDragPreReceiver(DragRef drag, const void* owner) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDragLock);
   if ((!drag || gPreReceiver.drag == drag) && (!owner || gPreReceiver.owner == owner)) gPreReceiver = {};
 }
 
 OSErr DisposeDrag(DragRef drag) {
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDragLock);
     if (gPreReceiver.drag == drag) gPreReceiver = {};
   }
   if (!drag) return badDragRefErr;
@@ -332,7 +332,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle region) {
   if (over) {
     DragReceiveHandler receive;
     {
-      std::lock_guard lock(gLock);
+      std::lock_guard lock(gDragLock);
       receive = gReceive;
     }
     PreReceive(over, drag);
@@ -341,7 +341,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle region) {
   }
   std::optional<FSSpec> scripted;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDragLock);
     scripted.swap(gScriptedDrop);
   }
   if (!scripted) return userCanceledErr;
@@ -393,7 +393,7 @@ bool GetDropLocation(DragRef drag, FSSpec* folder) {
 }
 
 void ScriptDropLocation(std::optional<FSSpec> folder) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDragLock);
   gScriptedDrop = std::move(folder);
 }
 
@@ -466,7 +466,7 @@ OSErr ReceiveOutsideDrop(Point where, const std::vector<std::filesystem::path>& 
   Tell(kDragTrackingInWindow, over, drag);
   DragReceiveHandler receive;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDragLock);
     receive = gReceive;
   }
   PreReceive(over, drag);

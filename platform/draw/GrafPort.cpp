@@ -5,13 +5,13 @@
 #include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
 #include "platform/draw/Screen.h"
+#include "platform/draw/Shapes_p.h"
 
 namespace plat {
 namespace {
 
 GrafPtr gPort = nullptr;
 
-SInt16 Clamp16(int n) { return SInt16(std::clamp(n, -32768, 32767)); }
 
 Rect OffsetBy(Rect r, int dh, int dv) {
   return {Clamp16(r.top + dv), Clamp16(r.left + dh), Clamp16(r.bottom + dv), Clamp16(r.right + dh)};

@@ -10,6 +10,7 @@
 #include "platform/draw/Images.h"
 #include "platform/draw/Picture_p.h"
 #include "platform/draw/Shapes.h"
+#include "platform/draw/Shapes_p.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 
@@ -163,7 +164,6 @@ std::vector<UInt8> HandleBytes(Handle h) {
   return std::vector<UInt8>(reinterpret_cast<const UInt8*>(*h), reinterpret_cast<const UInt8*>(*h) + size);
 }
 
-SInt16 Clamp16(SInt64 n) { return SInt16(std::clamp<SInt64>(n, -32768, 32767)); }
 
 SInt64 FloorDiv(SInt64 a, SInt64 b) {
   SInt64 q = a / b;

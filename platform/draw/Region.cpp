@@ -10,7 +10,6 @@
 namespace plat {
 namespace {
 
-SInt16 Clamp16(int n) { return SInt16(std::clamp(n, -32768, 32767)); }
 
 cairo_region_t* RegionOfRects(const std::vector<cairo_rectangle_int_t>& rects) {
   return cairo_region_create_rectangles(rects.data(), int(rects.size()));

@@ -14,7 +14,7 @@
 namespace plat {
 namespace {
 
-std::mutex gLock;
+std::mutex gEventsLock;
 std::condition_variable gArrived;
 std::deque<Event> gQueue;
 std::function<void(int)> gPump;
@@ -26,7 +26,7 @@ std::deque<MouseSample> gScript;
 UInt32 gIdlePolls = 0;
 UInt32 gIdlePollLimit = kDefaultIdlePollLimit;
 
-// Called with gLock held, headless only: a loop that keeps asking while no
+// Called with gEventsLock held, headless only: a loop that keeps asking while no
 // input can ever arrive would otherwise spin for good.
 void CountIdlePoll(const char* what) {
   if (++gIdlePolls <= gIdlePollLimit) return;
@@ -69,11 +69,11 @@ bool TakeMatching(Event& out, const std::vector<std::pair<OSType, UInt32>>* kind
   return true;
 }
 
-// Called without gLock: the source reads the windows, not the queue.
+// Called without gEventsLock: the source reads the windows, not the queue.
 bool TakeUpdate(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds) {
   std::function<bool(Event&)> source;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gEventsLock);
     source = gUpdateSource;
   }
   if (!source) return false;
@@ -94,13 +94,13 @@ bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UI
   const auto deadline = steady_clock::now() + wait;
   for (;;) {
     {
-      std::lock_guard lock(gLock);
+      std::lock_guard lock(gEventsLock);
       if (TakeMatching(out, kinds)) return true;
     }
     if (TakeUpdate(out, kinds)) return true;
     std::function<void(int)> pump;
     {
-      std::unique_lock lock(gLock);
+      std::unique_lock lock(gEventsLock);
       if (TakeMatching(out, kinds)) return true;
       pump = gPump;
       if (!pump) CountIdlePoll("waited on an empty event queue");
@@ -117,7 +117,7 @@ bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UI
     }
     auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) {
-      std::lock_guard lock(gLock);
+      std::lock_guard lock(gEventsLock);
       return TakeMatching(out, kinds);
     }
     // Short slices keep a real window drawing while nothing happens.
@@ -130,7 +130,7 @@ bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UI
 void PostEvent(Event e) {
   if (e.when == 0) e.when = TickCount();
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gEventsLock);
     gQueue.push_back(e);
     FollowEvent(e);
     gIdlePolls = 0;
@@ -145,19 +145,19 @@ bool ReceiveNextEventOf(Event& out, const std::vector<std::pair<OSType, UInt32>>
 }
 
 void FlushEvents() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   gQueue.clear();
 }
 
 bool TakeCancelRequest() {
   std::function<void(int)> pump;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gEventsLock);
     pump = gPump;
   }
   // A real window's keys reach the queue only through the pump.
   if (pump) pump(0);
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   auto isCancel = [](const Event& e) {
     if (e.eventClass != kEventClassKeyboard || e.kind != kEventRawKeyDown) return false;
     return e.keyCode == kEscapeKeyCode || ((e.modifiers & cmdKey) && e.character == '.');
@@ -169,7 +169,7 @@ bool TakeCancelRequest() {
 }
 
 bool IsKeyDown(UInt32 keyCode) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   struct Modifier {
     UInt32 keyCode;
     UInt32 bit;
@@ -184,17 +184,17 @@ bool IsKeyDown(UInt32 keyCode) {
 }
 
 std::size_t PendingEventCount() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   return gQueue.size();
 }
 
 void SetEventPump(std::function<void(int)> pump) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   gPump = std::move(pump);
 }
 
 void SetUpdateEventSource(std::function<bool(Event&)> source) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   gUpdateSource = std::move(source);
 }
 
@@ -237,20 +237,20 @@ bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record) {
 }
 
 void ScriptMouse(std::vector<MouseSample> samples) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   gScript.assign(samples.begin(), samples.end());
   gIdlePolls = 0;
 }
 
 std::size_t ScriptedMouseSamplesLeft() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   return gScript.size();
 }
 
 bool Button() {
   std::function<void(int)> pump;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gEventsLock);
     if (ManualClock()) AdvanceTicks(1);  // one sample a tick
     if (!gScript.empty()) {
       gLive = gScript.front();
@@ -265,26 +265,26 @@ bool Button() {
     }
   }
   pump(0);  // lets the host turn what the user did into events first
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   return gLive.down;
 }
 
 bool StillDown() { return Button(); }
 
 void GetGlobalMouse(Point* where) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   if (where) *where = gLive.where;
 }
 
 UInt32 GetCurrentKeyModifiers() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   return gLive.modifiers;
 }
 
 UInt32 GetDblTime() { return kDoubleClickTicks; }
 
 void SetIdlePollLimit(UInt32 polls) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventsLock);
   gIdlePollLimit = polls;
   gIdlePolls = 0;
 }

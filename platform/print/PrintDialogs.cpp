@@ -15,7 +15,7 @@
 namespace plat {
 namespace {
 
-std::mutex gLock;
+std::mutex gPrintDialogsLock;
 std::deque<PageSetupAnswer> gPageSetupAnswers;
 std::deque<PrintDialogAnswer> gPrintAnswers;
 std::optional<UInt32> gCancelAtPage;
@@ -23,34 +23,34 @@ std::optional<UInt32> gCancelAtPage;
 }  // namespace
 
 void ScriptPageSetupDialog(PageSetupAnswer answer) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   gPageSetupAnswers.push_back(answer);
 }
 
 void ScriptPrintDialog(PrintDialogAnswer answer) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   gPrintAnswers.push_back(std::move(answer));
 }
 
 void ScriptPrintCancel(UInt32 page) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   gCancelAtPage = page;
 }
 
 std::size_t ScriptedPrintAnswersLeft() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   return gPageSetupAnswers.size() + gPrintAnswers.size() + (gCancelAtPage ? 1 : 0);
 }
 
 void ClearPrintScript() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   gPageSetupAnswers.clear();
   gPrintAnswers.clear();
   gCancelAtPage.reset();
 }
 
 bool TakePageSetupAnswer(PageSetupAnswer* answer) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   if (gPageSetupAnswers.empty()) return false;
   *answer = gPageSetupAnswers.front();
   gPageSetupAnswers.pop_front();
@@ -58,7 +58,7 @@ bool TakePageSetupAnswer(PageSetupAnswer* answer) {
 }
 
 bool TakePrintDialogAnswer(PrintDialogAnswer* answer) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   if (gPrintAnswers.empty()) return false;
   *answer = std::move(gPrintAnswers.front());
   gPrintAnswers.pop_front();
@@ -66,7 +66,7 @@ bool TakePrintDialogAnswer(PrintDialogAnswer* answer) {
 }
 
 bool TakePrintCancel(UInt32 page) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gPrintDialogsLock);
   if (!gCancelAtPage || *gCancelAtPage != page) return false;
   gCancelAtPage.reset();
   return true;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kJobTitle = "Vendiquill";
 
-OSStatus ErrnoToOSErr(int e) {
+OSStatus OutputErrnoToOSErr(int e) {
   switch (e) {
     case ENOENT:
       return dirNFErr;
@@ -81,7 +81,7 @@ OSStatus MakeOutputFile(const PMPrintSettingsRec& job, std::filesystem::path* ou
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
-  if (fd < 0) return ErrnoToOSErr(errno);
+  if (fd < 0) return OutputErrnoToOSErr(errno);
   close(fd);
   *out = name.data();
   return noErr;
@@ -413,7 +413,7 @@ OSStatus PMSessionEndDocument(PMPrintSession s) {
   OSStatus err = noErr;
   if (s->job.destination == kPMDestinationFile) {
     GiveUsualPermissions(s->output);
-    if (std::rename(s->output.c_str(), s->job.location.c_str()) != 0) err = ErrnoToOSErr(errno);
+    if (std::rename(s->output.c_str(), s->job.location.c_str()) != 0) err = OutputErrnoToOSErr(errno);
     else s->output.clear();
   } else {
     err = SpoolerSubmit(s->printer, s->output, kJobTitle, s->job.copies);

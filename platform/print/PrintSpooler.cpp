@@ -12,7 +12,7 @@
 namespace plat {
 namespace {
 
-std::mutex gLock;
+std::mutex gSpoolerLock;
 PrintSpooler gSpooler;
 
 std::vector<std::string> CupsDestinations(std::string* defaultName) {
@@ -43,13 +43,13 @@ OSStatus CupsSubmit(const std::string& printer, const std::filesystem::path& pdf
 }  // namespace
 
 void SetPrintSpooler(PrintSpooler spooler) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gSpoolerLock);
   gSpooler = std::move(spooler);
 }
 
 std::vector<std::string> SpoolerDestinations(std::string* defaultName) {
   if (defaultName) defaultName->clear();
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gSpoolerLock);
   const auto destinations = gSpooler.destinations;
   lock.unlock();
   return destinations ? destinations(defaultName) : CupsDestinations(defaultName);
@@ -57,7 +57,7 @@ std::vector<std::string> SpoolerDestinations(std::string* defaultName) {
 
 OSStatus SpoolerSubmit(const std::string& printer, const std::filesystem::path& pdf, const std::string& title,
                        UInt32 copies) {
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gSpoolerLock);
   const auto submit = gSpooler.submit;
   lock.unlock();
   return submit ? submit(printer, pdf, title, copies) : CupsSubmit(printer, pdf, title, copies);

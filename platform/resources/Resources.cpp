@@ -18,7 +18,7 @@ namespace {
 
 using Key = std::pair<OSType, SInt16>;
 
-std::mutex gLock;
+std::mutex gResourcesLock;
 std::map<Key, Resource> gResources;
 
 // An open resource file of our writable form.
@@ -35,7 +35,7 @@ std::map<SInt16, ResFileState> gFiles;
 SInt16 gCurrentFile = kApplicationResFile;
 SInt16 gNextRefNum = kApplicationResFile + 1;
 
-// The current file's resource of that key, else the application's; under gLock.
+// The current file's resource of that key, else the application's; under gResourcesLock.
 const Resource* Lookup(const Key& key) {
   if (gCurrentFile != kApplicationResFile) {
     auto file = gFiles.find(gCurrentFile);
@@ -193,7 +193,7 @@ OSErr ParseSourceFile(const std::filesystem::path& file, std::vector<Resource>* 
 OSErr LoadResourceFile(const std::filesystem::path& file, std::string* message) {
   std::vector<Resource> entries;
   if (OSErr err = ParseSourceFile(file, &entries, message)) return err;
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   for (auto& r : entries) gResources[{r.type, r.id}] = std::move(r);
   return noErr;
 }
@@ -226,7 +226,7 @@ OSErr LoadResourceFolder(const std::filesystem::path& folder, std::string* messa
     }
     std::move(entries.begin(), entries.end(), std::back_inserter(all));
   }
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   for (auto& r : all) gResources[{r.type, r.id}] = std::move(r);
   return noErr;
 }
@@ -242,28 +242,28 @@ std::filesystem::path ApplicationResourceFolder() {
 }
 
 void AddResource(Resource r) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   Key key{r.type, r.id};
   gResources[key] = std::move(r);
 }
 
 void RemoveResource(OSType type, SInt16 id) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   gResources.erase({type, id});
 }
 
 void ClearResources() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   gResources.clear();
 }
 
 const Resource* GetResource(OSType type, SInt16 id) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   return Found(Lookup({type, id}));
 }
 
 const Resource* GetNamedResource(OSType type, std::string_view name) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   if (auto file = gFiles.find(gCurrentFile); file != gFiles.end())
     for (const auto& [key, r] : file->second.resources)
       if (key.first == type && r.name == name) return Found(&r);
@@ -305,7 +305,7 @@ std::vector<UInt8> GetResourceBytes(OSType type, SInt16 id) {
 }
 
 int CountResources(OSType type) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   int n = 0;
   for (auto it = gResources.lower_bound({type, -32768}); it != gResources.end() && it->first.first == type; ++it) ++n;
   // The current file's own, beside the application's it hides.
@@ -341,7 +341,7 @@ SInt16 OpenResFile(const std::filesystem::path& file, SInt8 permission) {
 }
 
 OSErr CloseResFile(SInt16 refNum) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   auto file = gFiles.find(refNum);
   if (file == gFiles.end()) return tResError = resFNotFound;
   OSErr err = noErr;
@@ -352,7 +352,7 @@ OSErr CloseResFile(SInt16 refNum) {
 }
 
 OSErr UpdateResFile(SInt16 refNum) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   auto file = gFiles.find(refNum);
   if (file == gFiles.end()) return tResError = resFNotFound;
   if (!file->second.changed) return tResError = noErr;
@@ -361,7 +361,7 @@ OSErr UpdateResFile(SInt16 refNum) {
 }
 
 void UseResFile(SInt16 refNum) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   if (refNum == kApplicationResFile || gFiles.count(refNum)) {
     gCurrentFile = refNum;
     tResError = noErr;
@@ -371,12 +371,12 @@ void UseResFile(SInt16 refNum) {
 }
 
 SInt16 CurResFile() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   return gCurrentFile;
 }
 
 SInt16 HomeResFile(const Resource* r) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   for (const auto& [refNum, file] : gFiles)
     for (const auto& [key, each] : file.resources)
       if (&each == r) return refNum;
@@ -391,7 +391,7 @@ void ReleaseResource(const Resource* r) {
 }
 
 OSErr AddFileResource(SInt16 refNum, Resource r) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   auto file = gFiles.find(refNum);
   if (file == gFiles.end()) return tResError = resFNotFound;
   if (!file->second.writable) return tResError = wrPermErr;
@@ -402,7 +402,7 @@ OSErr AddFileResource(SInt16 refNum, Resource r) {
 }
 
 OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   auto file = gFiles.find(refNum);
   if (file == gFiles.end()) return tResError = resFNotFound;
   if (!file->second.writable) return tResError = wrPermErr;
@@ -412,7 +412,7 @@ OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id) {
 }
 
 std::vector<std::string> ResourceNames(OSType type) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   std::vector<std::string> names;
   for (auto it = gResources.lower_bound({type, -32768}); it != gResources.end() && it->first.first == type; ++it)
     names.push_back(it->second.name);
@@ -420,7 +420,7 @@ std::vector<std::string> ResourceNames(OSType type) {
 }
 
 SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType creator) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   ResFileState made;
   made.fork = file;
   made.writable = true;
@@ -437,7 +437,7 @@ SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType cr
 }
 
 SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   for (const auto& [refNum, each] : gFiles) {
     if (each.fork == file) {
       gCurrentFile = refNum;
@@ -463,7 +463,7 @@ SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
 }
 
 OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   auto file = gFiles.find(refNum);
   if (file == gFiles.end()) return tResError = resFNotFound;
   if (!file->second.writable) return tResError = wrPermErr;
@@ -474,7 +474,7 @@ OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags) {
 }
 
 void DiscardResFile(SInt16 refNum) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gResourcesLock);
   if (gFiles.erase(refNum) == 0) return;
   if (gCurrentFile == refNum) gCurrentFile = kApplicationResFile;
 }

@@ -29,12 +29,6 @@ constexpr SInt16 kBarMax = 32767;
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Characters in valid UTF-8: every byte that is not a continuation byte.
-UInt32 CountChars(std::string_view s) {
-  UInt32 n = 0;
-  for (char c : s) n += (UInt8(c) & 0xC0) != 0x80;
-  return n;
-}
 
 bool IsBreakCode(UInt32 c) { return c == '\r' || c == '\n'; }
 
@@ -441,7 +435,7 @@ struct TextEngine::Impl {
       Para p;
       p.text.assign(text.substr(pos, end + breakChars - pos));
       p.breakChars = breakChars;
-      p.chars = CountChars(p.text);
+      p.chars = UInt32(CountUtf8Chars(p.text));
       p.ascii = p.chars == p.text.size();
       UInt32 need = p.chars;
       while (need > 0 && runIndex < runs.size()) {
@@ -465,7 +459,7 @@ struct TextEngine::Impl {
   // --- Editing ----------------------------------------------------------------
   // Offsets are 32-bit: a text may not grow past what they count.
   bool Fits(const std::string& text, TextOffset removed) const {
-    return SInt64(totalChars) - removed + SInt64(CountChars(text)) < SInt64(kTextEnd);
+    return SInt64(totalChars) - removed + SInt64(CountUtf8Chars(text)) < SInt64(kTextEnd);
   }
   std::string Prepared(std::string_view utf8) const {
     std::string text = MakeValidUtf8(utf8);
@@ -516,7 +510,7 @@ struct TextEngine::Impl {
     const std::size_t b0 = byteOf(c0), b1 = byteOf(c1);
     const std::vector<LaidLine> oldLines = p0 == p1 ? paras[p0].lines : std::vector<LaidLine>();
     combined.replace(b0, b1 - b0, text);
-    const UInt32 inserted = CountChars(text);
+    const UInt32 inserted = UInt32(CountUtf8Chars(text));
     const std::size_t cut = SplitRunsAt(runs, c0);
     const std::size_t cutEnd = SplitRunsAt(runs, c1);
     runs.erase(runs.begin() + std::ptrdiff_t(cut), runs.begin() + std::ptrdiff_t(cutEnd));
@@ -1082,7 +1076,7 @@ OSErr TextEngine::SetText(std::string_view utf8) {
   const std::string text = m.Prepared(utf8);
   if (!m.Fits(text, m.totalChars)) return memFullErr;
   const TextStyle style = m.defaultStyle;
-  m.paras = Impl::Split(text, {Run{CountChars(text), style}});
+  m.paras = Impl::Split(text, {Run{UInt32(CountUtf8Chars(text)), style}});
   m.anchor = m.activeEnd = 0;
   m.typingStyleSet = false;
   m.goalX = -1;

@@ -63,6 +63,12 @@ UInt32 DecodeUtf8(std::string_view text, std::size_t* pos) {
   return c;
 }
 
+std::size_t CountUtf8Chars(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++count) DecodeUtf8(text, &pos);
+  return count;
+}
+
 std::string MakeValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -27,6 +27,10 @@ UInt32 DecodeUtf8(std::string_view text, std::size_t* pos);
 // `text` with every byte that is not part of a valid character replaced by
 // U+FFFD; valid text comes back as it was.
 std::string MakeValidUtf8(std::string_view text);
+// The characters of `text` as the text engine counts them once it holds the
+// text: each valid character one, and each byte that is not part of one one
+// (it becomes U+FFFD).
+std::size_t CountUtf8Chars(std::string_view text);
 
 // Writes `text` into a length-prefixed buffer that holds `capacity` bytes
 // of text (255 for Str255, 31 for Str31), cut on a character boundary.

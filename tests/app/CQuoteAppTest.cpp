@@ -18,7 +18,7 @@
 #include "platform/resources/Resources.h"
 #include "util/dates/DateTime.h"
 
-namespace {
+namespace c_quote_app_test {
 
 class FailingTarget : public CBureaucrat {
  public:
@@ -41,8 +41,6 @@ class QuoteApp : public ::testing::Test {
     plat::UseManualClock(false);
   }
 };
-
-}  // namespace
 
 TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   {
@@ -116,8 +114,6 @@ TEST_F(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
   EXPECT_EQ(gUserPreferences, nullptr);
 }
 
-namespace {
-
 // Writes down the day changes it is told of.
 class DayWatcher : public CCollaborator {
  public:
@@ -126,8 +122,6 @@ class DayWatcher : public CCollaborator {
   }
   std::vector<LongDateTime> moves;
 };
-
-}  // namespace
 
 TEST_F(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
   constexpr LongDateTime kDay = 86400;
@@ -163,3 +157,5 @@ TEST_F(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
   }
   SetDateTimeSource(nullptr);
 }
+
+}  // namespace c_quote_app_test

@@ -10,7 +10,7 @@
 #include "ui/menus/CWindowMenu.h"
 
 namespace programtest {
-namespace {
+namespace first_window_test {
 
 // The program's own bar, as its start makes it.
 class QuoteBar : public BartenderLayer {
@@ -22,8 +22,6 @@ class QuoteBar : public BartenderLayer {
     return bar;
   }
 };
-
-}  // namespace
 
 TEST_F(ProgramTest, TheFirstWindowIsListedInTheWindowMenu) {
   QuoteBar bar;
@@ -43,4 +41,5 @@ TEST_F(ProgramTest, TheFirstWindowIsListedInTheWindowMenu) {
   SetMenuBarLayer(nullptr);
 }
 
+}  // namespace first_window_test
 }  // namespace programtest

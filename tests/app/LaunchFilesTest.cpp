@@ -15,7 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/Utf8.h"
 
-namespace {
+namespace launch_files_test {
 
 namespace fs = std::filesystem;
 using plat::FourCC;
@@ -161,4 +161,4 @@ TEST_F(LaunchFiles, ARunWithOnlyGoodFilesOrNoneReportsNothing) {
   }
 }
 
-}  // namespace
+}  // namespace launch_files_test

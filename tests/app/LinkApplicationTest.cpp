@@ -23,7 +23,7 @@
 #include "documents/links/LinkServices.h"
 #include "util/files/FileRefs.h"
 
-namespace {
+namespace link_application_test {
 
 namespace fs = std::filesystem;
 using plat::FourCC;
@@ -165,4 +165,4 @@ TEST_F(LinkApplicationTest, OpenDocumentsAreFoundByFileAndWhatDoesNotExistYetAns
   EXPECT_EQ(app.FindDoc(pricesSpec), nullptr);
 }
 
-}  // namespace
+}  // namespace link_application_test

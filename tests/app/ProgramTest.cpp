@@ -11,6 +11,8 @@
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 
+namespace program_test {
+
 TEST(Program, EndsCleanlyOnQuit) {
   plat::UseManualClock(true);
   plat::FlushEvents();
@@ -66,3 +68,5 @@ TEST(Program, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
       << text;
   EXPECT_NE(text.find(png.string()), std::string::npos) << text;
 }
+
+}  // namespace program_test

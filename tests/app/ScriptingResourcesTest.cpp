@@ -10,7 +10,7 @@
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace scripting_resources_test {
 
 using plat::FourCC;
 using Bytes = std::vector<plat::UInt8>;
@@ -195,4 +195,4 @@ TEST_F(ScriptingResources, TheProgramAnswersWithThem) {
   }
 }
 
-}  // namespace
+}  // namespace scripting_resources_test

@@ -20,7 +20,7 @@
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace programtest {
-namespace {
+namespace template_items_test {
 
 constexpr short kList = 930;
 
@@ -59,5 +59,5 @@ TEST_F(ProgramTest, TheApplicationMakesThePresetFieldAndNothingForWhatDoesNotExi
   SetMenuBarLayer(nullptr);
 }
 
-}  // namespace
+}  // namespace template_items_test
 }  // namespace programtest

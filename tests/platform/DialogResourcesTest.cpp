@@ -6,9 +6,9 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-using namespace plat;
+namespace dialog_resources_test {
 
-namespace {
+using namespace plat;
 
 class DialogResourcesTest : public ::testing::Test {
  protected:
@@ -22,8 +22,6 @@ class DialogResourcesTest : public ::testing::Test {
     AddResource(r);
   }
 };
-
-}  // namespace
 
 TEST_F(DialogResourcesTest, ReadsTheWindowRecord) {
   Add("DLOG", 500, R"({"bounds":[40,60,240,460],"kind":4,"visible":true,"closeBox":true,"refCon":7,
@@ -112,3 +110,5 @@ TEST_F(DialogResourcesTest, RefusesMalformedItemLists) {
     EXPECT_EQ(items.size(), 2u) << json;
   }
 }
+
+}  // namespace dialog_resources_test

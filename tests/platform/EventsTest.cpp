@@ -6,9 +6,9 @@
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
 
-using namespace plat;
+namespace events_test {
 
-namespace {
+using namespace plat;
 
 class EventsTest : public ::testing::Test {
  protected:
@@ -22,8 +22,6 @@ class EventsTest : public ::testing::Test {
     UseManualClock(false);
   }
 };
-
-}  // namespace
 
 TEST_F(EventsTest, EventsComeBackInOrderWithTheirFields) {
   PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = {40, 30}, .modifiers = shiftKey,
@@ -106,8 +104,6 @@ TEST_F(EventsTest, RealClockWaitIsAtLeastAMillisecondAndWakesForAPost) {
   EXPECT_EQ(e.kind, kEventAppQuit);
 }
 
-namespace {
-
 class MouseStateTest : public EventsTest {
  protected:
   void SetUp() override {
@@ -118,8 +114,6 @@ class MouseStateTest : public EventsTest {
   }
 };
 using MouseStateDeathTest = MouseStateTest;
-
-}  // namespace
 
 TEST_F(MouseStateTest, TimelineDrivesATrackingLoopOneSampleATick) {
   ScriptMouse({{{10, 10}, true}, {{12, 15}, true}, {{20, 30}, true}, {{20, 31}, false, shiftKey}});
@@ -218,3 +212,5 @@ TEST_F(EventsTest, EventsConvertToClassicRecords) {
     }
   }
 }
+
+}  // namespace events_test

@@ -7,9 +7,9 @@
 #include "tests/platform/resources/ForkBytes.h"
 #include "tests/platform/files/FileTestFolder.h"
 
-using plat::FourCC;
+namespace legacy_res_fork_test {
 
-namespace {
+using plat::FourCC;
 
 using forkbytes::AppleDouble;
 using forkbytes::Fork;
@@ -22,8 +22,6 @@ const std::vector<Res> kSample = {
     {FourCC("STR "), 128, "Title", "Label"},
     {FourCC("STR "), 129, "", "Other"},
 };
-
-}  // namespace
 
 class LegacyResForkTest : public FileTestFolder {};
 
@@ -86,3 +84,5 @@ TEST_F(LegacyResForkTest, MissingAndDamagedForksAreRefusedWhole) {
     EXPECT_EQ(fork.Get(FourCC("dPrf"), -287), nullptr);
   }
 }
+
+}  // namespace legacy_res_fork_test

@@ -4,6 +4,8 @@
 
 #include "platform/memory/Memory.h"
 
+namespace memory_test {
+
 using namespace plat;
 
 TEST(Memory, HandleKeepsItsBytesAcrossResizes) {
@@ -71,3 +73,5 @@ TEST(Memory, CopiesAndAppends) {
   DisposeHandle(h);
   DisposeHandle(copy);
 }
+
+}  // namespace memory_test

@@ -11,7 +11,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace resource_data_files_test {
 
 namespace fs = std::filesystem;
 using plat::FourCC;
@@ -93,4 +93,4 @@ TEST_F(ResourceDataFiles, ADamagedFileIsRefusedWhole) {
   EXPECT_EQ(plat::ResError(), plat::mapReadErr);
 }
 
-}  // namespace
+}  // namespace resource_data_files_test

@@ -10,9 +10,9 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-using namespace plat;
+namespace resource_files_test {
 
-namespace {
+using namespace plat;
 
 class ResourceFilesTest : public ::testing::Test {
  protected:
@@ -116,4 +116,4 @@ TEST_F(ResourceFilesTest, ADamagedForkIsRefusedWhole) {
   EXPECT_EQ(ResError(), fnfErr);
 }
 
-}  // namespace
+}  // namespace resource_files_test

@@ -6,9 +6,9 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-using namespace plat;
+namespace resources_test {
 
-namespace {
+using namespace plat;
 
 class ResourcesTest : public ::testing::Test {
  protected:
@@ -27,8 +27,6 @@ class ResourcesTest : public ::testing::Test {
     return p;
   }
 };
-
-}  // namespace
 
 TEST_F(ResourcesTest, FindsStringsByListAndIndex) {
   auto f = Write("a.json", R"([{"type":"STR#","id":131,"data":["one","two"]},
@@ -140,3 +138,5 @@ TEST_F(ResourcesTest, AResourceDefinedTwiceInAFolderIsRefusedNamingBothFiles) {
   EXPECT_EQ(LoadResourceFile(twice, &message), paramErr);
   EXPECT_NE(message.find("STR  3 is defined twice"), std::string::npos) << message;
 }
+
+}  // namespace resources_test

@@ -8,6 +8,8 @@
 #include "platform/host/Host.h"
 #include "platform/text/Utf8.h"
 
+namespace screen_test {
+
 using namespace plat;
 
 TEST(Screen, SavedPngHasTheScreenSizeAndTheMenuBarOnTop) {
@@ -86,3 +88,5 @@ TEST(Utf8, CutsOnCharacterBoundaries) {
   EXPECT_EQ(p[0], 254);
   EXPECT_EQ(PStringView(p), std::string(254, 'x'));
 }
+
+}  // namespace screen_test

@@ -2,6 +2,8 @@
 
 #include "platform/text/Utf8.h"
 
+namespace utf8_test {
+
 using namespace plat;
 
 TEST(Utf8, AppendEncodesEachLength) {
@@ -18,3 +20,5 @@ TEST(Utf8, AppendEncodesEachLength) {
     EXPECT_EQ(s, std::string("x") + c.want) << c.c;
   }
 }
+
+}  // namespace utf8_test

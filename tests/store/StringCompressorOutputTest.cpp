@@ -19,7 +19,7 @@
 
 #include "store/compress/StringCompressor.h"
 
-namespace {
+namespace string_compressor_output_test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -204,8 +204,6 @@ Bytes Make(int kind, std::size_t n, Lcg& rng) {
   return b;
 }
 
-}  // namespace
-
 TEST(StringCompressorOutput, BlocksExpandWithThePlainCodecAndShrinkAsWell) {
   Lcg rng(2026);
   const std::size_t sizes[] = {3,    4,    15,   16,   17,    18,    19,   31,
@@ -345,3 +343,5 @@ TEST(StringCompressorOutput, ExpandsEveryBlockAsThePlainCodec) {
     }
   }
 }
+
+}  // namespace string_compressor_output_test

@@ -7,7 +7,7 @@
 
 #include "store/compress/StringCompressor.h"
 
-namespace {
+namespace string_compressor_test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -68,8 +68,6 @@ Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-
-}  // namespace
 
 TEST(StringCompressor, WritesKnownBlocksByteForByte) {
   struct Case {
@@ -205,3 +203,5 @@ TEST(StringCompressor, RejectsDamagedBlocksWithoutOverrunningTheOutput) {
     for (std::size_t i = c.capacity; i < out.size(); ++i) ASSERT_EQ(out[i], kGuard) << "byte " << i;
   }
 }
+
+}  // namespace string_compressor_test

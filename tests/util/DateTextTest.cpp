@@ -8,7 +8,7 @@
 #include "util/dates/DateText.h"
 #include "util/dates/DateTime.h"
 
-namespace {
+namespace date_text_test {
 
 // "Now" is fixed at 14:30:05 on Friday 15 March 2024, with the application's
 // own date words loaded and US settings.
@@ -46,8 +46,6 @@ class DateTextTest : public ::testing::Test {
 };
 
 constexpr LongDateTime kDay = kSecondsPerDay;
-
-}  // namespace
 
 TEST_F(DateTextTest, ShowsRecentDatesAsWords) {
   struct Case {
@@ -275,3 +273,5 @@ TEST_F(DateTextTest, ParsesTypedTimes) {
     }
   }
 }
+
+}  // namespace date_text_test

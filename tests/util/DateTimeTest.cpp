@@ -7,7 +7,7 @@
 
 #include "util/dates/DateTime.h"
 
-namespace {
+namespace date_time_test {
 
 struct Case {
   int year, month, day, hour, minute, second;
@@ -34,8 +34,6 @@ const Case cases[] = {
     {2100, 3, 1, 0, 0, 0, 6190387200, 2, 60},  // 2100 will have none
     {9999, 12, 31, 23, 59, 59, 255485145599, 6, 365},
 };
-
-}  // namespace
 
 TEST(DateTime, ConvertsBetweenDatesAndSeconds) {
   for (const Case& c : cases) {
@@ -125,3 +123,5 @@ TEST(DateTime, ReadsTheMachinesOffsetFromGreenwich) {
   }
   tzset();
 }
+
+}  // namespace date_time_test

@@ -3,6 +3,7 @@
 #include "platform/draw/Draw.h"
 #include "ui/PaneServices.h"
 #include "ui/controls/Colours.h"
+#include "ui/controls/RectOps.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ void PaintRun(short left, short top, short right, short bottom) {
   plat::PaintRect(&r);
 }
 
-void Inset(Rect* r, short dh, short dv) {
-  r->left = short(r->left + dh);
-  r->right = short(r->right - dh);
-  r->top = short(r->top + dv);
-  r->bottom = short(r->bottom - dv);
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ void C3DShadie::DrawShade(const Rect* rect, bool fill) {
   if (fill) {
     Rect f = *rect;
     if (flags == kBorderRounded) {
-      Inset(&f, depth, depth);
+      InsetR(&f, depth, depth);
     } else {
       // A side without an edge reaches one pixel further when disjoint, so
       // the fill meets whatever stands beside the bevel.
@@ -76,7 +71,7 @@ void C3DShadie::DrawShade(const Rect* rect, bool fill) {
       f.right = short((edges & kBorderRight) ? f.right - depth : f.right + out);
       f.bottom = short((edges & kBorderBottom) ? f.bottom - depth : f.bottom + out);
     }
-    if (disjoint) Inset(&f, 1, 1);
+    if (disjoint) InsetR(&f, 1, 1);
     plat::RGBForeColor(&face);
     if (rounded > 0)
       plat::PaintRoundRect(&f, rounded, rounded);
@@ -85,10 +80,10 @@ void C3DShadie::DrawShade(const Rect* rect, bool fill) {
   }
 
   Rect work = *rect;
-  Inset(&work, 1, 1);
+  InsetR(&work, 1, 1);
   if (disjoint) {
     DrawEdges(&border, &border, &work, rounded);
-    Inset(&work, 1, 1);
+    InsetR(&work, 1, 1);
   }
   RGBColor light, dark;
   ShiftColour(&face, &light, raised);

@@ -21,7 +21,6 @@ constexpr short kArrowIcon = 3025;
 constexpr RGBColor kBlack{0, 0, 0};
 constexpr RGBColor kFace{0xF000, 0xEC00, 0xE900};
 
-short Scaled(long n) { return short(GUIScaleSize(n)); }
 
 CDepthBorder* DepthBorderOf(CPane* pane) {
   CPaneBorder* b = pane->GetBorder();

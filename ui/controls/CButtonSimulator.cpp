@@ -3,13 +3,13 @@
 #include "framework/core/GUIScale.h"
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
+#include "ui/controls/RectOps.h"
 
 namespace {
 
 constexpr short kTitleSize = 9;
 constexpr short kLowFace = 14;
 
-bool InRect(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 Point LocalMouse() {
   Point p;

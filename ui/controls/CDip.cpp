@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 // Plain borders on a panel are this much darker than the panel.
 constexpr long kBorderTint = -20480;
 
@@ -41,9 +40,9 @@ void* CDip::GetBasedOn(short classId) { return classId == kClassCDip ? this : CE
 
 CDip* CDip::Copy() { return new CDip(&colour); }
 
-void CDip::Restore() { plat::RGBBackColor(ColourDrawing() ? &colour : &kWhite); }
+void CDip::Restore() { plat::RGBBackColor(ColourDrawing() ? &colour : &plat::kRGBWhite); }
 
-void CDip::PutBack() { plat::RGBBackColor(&kWhite); }
+void CDip::PutBack() { plat::RGBBackColor(&plat::kRGBWhite); }
 
 void CDip::GetDrawRect(CPane* pane, Rect* r) {
   LongRect frame;
@@ -77,7 +76,7 @@ void CDip::GetDrawRect(CPane* pane, Rect* r) {
 void CDip::DrawBefore(CPane* pane, Rect* /*area*/) {
   if (pane->IsPrinting()) {
     // Panels print on white paper.
-    plat::RGBBackColor(&kWhite);
+    plat::RGBBackColor(&plat::kRGBWhite);
     return;
   }
   Rect r;

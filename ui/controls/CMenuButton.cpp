@@ -11,7 +11,6 @@
 
 namespace {
 
-short Scaled(long n) { return short(GUIScaleSize(n)); }
 
 }  // namespace
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr short kArrowSICN = 200;
-constexpr short kArrowIndex = 1;  // the second icon: the down arrow
 
 }  // namespace
 

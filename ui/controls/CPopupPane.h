@@ -8,6 +8,10 @@
 #include "framework/views/CPane.h"
 #include "ui/controls/CPopupMenu.h"
 
+// The small icon list of the popups' arrow and its down arrow.
+constexpr short kArrowSICN = 200;
+constexpr short kArrowIndex = 1;
+
 class CPopupPane : public CPane {
  public:
   CPopupPane();

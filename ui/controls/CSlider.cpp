@@ -15,10 +15,9 @@ namespace {
 constexpr long kThickness = 23;
 constexpr long kLabelRoom = 10;
 constexpr short kTrackInset = 11;
-constexpr short kKnobWidth = 12;
+constexpr short kSliderKnobWidth = 12;
 constexpr short kKnobHalf = 6;
 const RGBColor kGroove{0x6000, 0x6000, 0x6000};
-const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 const RGBColor kBlack{0, 0, 0};
 
 void MoveLine(short h, short v, short dh, short dv) {
@@ -60,7 +59,7 @@ void CSlider::SetKnobRect() {
   long x = trackRect.left - kKnobHalf;
   if (maxValue != minValue && wantsClicks)
     x += long(value - minValue) * (trackRect.right - trackRect.left) / (maxValue - minValue);
-  knobRect = {short(frame.top + 1), short(x), short(frame.top + 23), short(x + kKnobWidth)};
+  knobRect = {short(frame.top + 1), short(x), short(frame.top + 23), short(x + kSliderKnobWidth)};
 }
 
 short CSlider::ValueFromPosition(short pos) const {
@@ -196,7 +195,7 @@ void CSlider::DrawBar(bool linesOnly) {
   const short ovalH = horizontal ? 15 : 10;
   const short inset = horizontal ? 10 : 15;
   Rect r = barRect;
-  if (SystemHas(kSysColorDrawing)) plat::RGBBackColor(&kWhite);
+  if (SystemHas(kSysColorDrawing)) plat::RGBBackColor(&plat::kRGBWhite);
   if (!linesOnly) plat::EraseRoundRect(&r, ovalW, ovalH);
   if (linesOnly) {
     MoveLine(short(r.left + inset), r.top, short(r.right - r.left - 2 * inset), 0);
@@ -274,7 +273,7 @@ void CSlider::DrawKnob() {
   plat::GetForeColor(&fore);
   plat::GetBackColor(&back);
   const bool colour = SystemHas(kSysColorDrawing);
-  plat::RGBForeColor(colour ? &back : &kWhite);
+  plat::RGBForeColor(colour ? &back : &plat::kRGBWhite);
   MoveLine(k.left, short(k.top + 1), 0, -1);
   plat::Line(2, 0);
   MoveLine(short(k.right - 1), short(k.top + 1), 0, -1);
@@ -285,9 +284,9 @@ void CSlider::DrawKnob() {
   plat::Line(-2, 0);
   Rect inner = k;
   InsetR(&inner, 2, 0);
-  plat::RGBBackColor(&kWhite);
+  plat::RGBBackColor(&plat::kRGBWhite);
   plat::EraseRoundRect(&inner, 5, 5);
-  plat::RGBForeColor(&kWhite);
+  plat::RGBForeColor(&plat::kRGBWhite);
   MoveLine(short(inner.left - 1), short(k.top + 2), 0, short(height - 5));
   MoveLine(inner.right, short(k.top + 2), 0, short(height - 5));
   plat::RGBForeColor(colour ? &fore : &kBlack);

@@ -12,11 +12,8 @@
 namespace {
 
 constexpr short kDefaultSize = 12;
-constexpr short kArrowSICN = 200;
-constexpr short kArrowIndex = 1;
 constexpr unsigned kKeyFlashTicks = 8;
 
-short Scaled(long n) { return short(GUIScaleSize(n)); }
 
 }  // namespace
 

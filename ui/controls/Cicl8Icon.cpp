@@ -16,6 +16,7 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/DrawUtils.h"
 #include "ui/controls/PlottableIcon.h"
+#include "ui/controls/RectOps.h"
 #include "ui/dialogs/CTextPane.h"
 
 CPopupWindow* gPopupText = nullptr;
@@ -29,7 +30,6 @@ constexpr long kPopupTextPaneHeight = 12;
 constexpr long kPopupTextMargin = 3;
 
 bool EmptyRect(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
-bool InRect(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 void DeletePopup() {
   CPopupWindow* popup = gPopupText;

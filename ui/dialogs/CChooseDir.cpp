@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr long kOKItem = 1;
+constexpr long kChooseItem = 1;
 constexpr short kListItem = 2;
 constexpr short kMessageItem = 4;
 
@@ -56,7 +56,7 @@ CChooseDir::CChooseDir(short titleIndex, short dialogId, bool okAlwaysEnabled, C
     : CDLOGExtraDir(dialogId != 0 ? dialogId : kChooseDialog, owner ? owner : static_cast<CDirectorOwner*>(gApplication), titleIndex),
       okAlwaysEnabled(okAlwaysEnabled) {
   if (!okAlwaysEnabled)
-    if (CView* ok = GetWindow()->FindViewByID(kOKItem)) ok->SetActive(false);
+    if (CView* ok = GetWindow()->FindViewByID(kChooseItem)) ok->SetActive(false);
   BeginModalDialog();
 }
 
@@ -92,7 +92,7 @@ void CChooseDir::SetMessage(const unsigned char* str255) {
 
 void CChooseDir::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   if (reason == kTableSelectionChanged && !okAlwaysEnabled && GetWindow() && GetWindow()->IsVisible()) {
-    if (CView* ok = GetWindow()->FindViewByID(kOKItem)) {
+    if (CView* ok = GetWindow()->FindViewByID(kChooseItem)) {
       CChoosePane* list = GetList();
       ok->SetActive(list && list->GetSelectedLine() > 0);
     }

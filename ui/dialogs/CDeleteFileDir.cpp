@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr short kOKItem = 1;
-constexpr short kCancelItem = 3;
+constexpr short kDeleteOKItem = 1;
+constexpr short kDeleteCancelItem = 3;
 constexpr short kRescanItem = 5;
 constexpr short kButtonTitlesList = 2003;
 constexpr short kDeleteTitle = 32;
@@ -41,8 +41,8 @@ void TitleButton(CView* window, short item, short index) {
 
 CDeleteFileDir::CDeleteFileDir(CArray* copies) : CChooseDir(0, kChooseFileDialog, false, nullptr), copies(copies) {
   if (CView* rescan = GetWindow()->FindViewByID(kRescanItem)) rescan->Hide();
-  TitleButton(GetWindow(), kCancelItem, kLeaveThemTitle);
-  TitleButton(GetWindow(), kOKItem, kDeleteTitle);
+  TitleButton(GetWindow(), kDeleteCancelItem, kLeaveThemTitle);
+  TitleButton(GetWindow(), kDeleteOKItem, kDeleteTitle);
   if (auto* scroll = dynamic_cast<CScrollPane*>(GetScrollingField())) {
     list = new CChooseFileRef(scroll, kSharedFileIcon, this);
     list->SetArray(copies, false);

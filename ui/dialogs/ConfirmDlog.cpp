@@ -12,8 +12,8 @@
 #include "ui/dialogs/StandardDialogs.h"
 
 namespace {
-constexpr short kOKItem = 1;
-constexpr short kCancelItem = 2;
+constexpr short kConfirmOKItem = 1;
+constexpr short kConfirmCancelItem = 2;
 }  // namespace
 
 void SetButtonTitleIndex(CView* root, short viewId, short index) {
@@ -29,11 +29,11 @@ void SetButtonTitleIndex(CView* root, short viewId, short index) {
 
 ConfirmDlog::ConfirmDlog(short dialogId, short titleIndex, short okIndex, short cancelIndex, short countDown)
     : CDLOGExtraDir(dialogId, titleIndex), countDown(short(std::abs(countDown))) {
-  SetButtonTitleIndex(GetWindow(), kOKItem, okIndex);
-  SetButtonTitleIndex(GetWindow(), kCancelItem, cancelIndex);
+  SetButtonTitleIndex(GetWindow(), kConfirmOKItem, okIndex);
+  SetButtonTitleIndex(GetWindow(), kConfirmCancelItem, cancelIndex);
   if (countDown == 0) return;
   onButton1 = countDown > 0;
-  auto* button = dynamic_cast<CControl*>(GetWindow()->FindViewByID(onButton1 ? kOKItem : kCancelItem));
+  auto* button = dynamic_cast<CControl*>(GetWindow()->FindViewByID(onButton1 ? kConfirmOKItem : kConfirmCancelItem));
   if (!button) return;
   button->GetTitle(buttonTitle);
   counting = true;
@@ -50,7 +50,7 @@ void ConfirmDlog::SetWaitText() {
   if (!counting) return;
   const short left = SecondsLeft();
   if (left == shownSeconds) return;
-  auto* button = dynamic_cast<CControl*>(GetWindow()->FindViewByID(onButton1 ? kOKItem : kCancelItem));
+  auto* button = dynamic_cast<CControl*>(GetWindow()->FindViewByID(onButton1 ? kConfirmOKItem : kConfirmCancelItem));
   if (!button) return;
   std::string title(plat::PStringView(buttonTitle));
   title += " (" + std::to_string(left) + ")";
@@ -69,7 +69,7 @@ void ConfirmDlog::Dawdle(long* sleep) {
     return;
   }
   counting = false;
-  CView* view = GetWindow()->FindViewByID(onButton1 ? kOKItem : kCancelItem);
+  CView* view = GetWindow()->FindViewByID(onButton1 ? kConfirmOKItem : kConfirmCancelItem);
   if (auto* control = dynamic_cast<CControl*>(view)) control->SetTitle(buttonTitle);
   auto* button = dynamic_cast<CButton*>(view);
   if (!button) return;

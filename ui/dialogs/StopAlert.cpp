@@ -18,6 +18,7 @@
 #include "platform/sound/Beep.h"
 #include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
+#include "ui/KeyChars.h"
 #include "ui/controls/DrawUtils.h"
 #include "ui/dialogs/StandardDialogs.h"
 
@@ -33,9 +34,6 @@ constexpr short kFramePen = 3;
 constexpr short kFrameCorner = 16;
 constexpr short kBeepTicks = 20;
 constexpr plat::UInt32 kWaitTicks = 30;
-constexpr plat::UInt32 kReturnChar = 0x0D;
-constexpr plat::UInt32 kEnterChar = 0x03;
-constexpr plat::UInt32 kEscapeChar = 0x1B;
 
 const std::vector<std::pair<OSType, plat::UInt32>> kInput = {
     {plat::kEventClassMouse, plat::kEventMouseDown},

@@ -14,11 +14,12 @@
 #include "framework/views/ViewGlobals.h"
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
+#include "ui/controls/RectOps.h"
 #include "ui/tables/TableClassIds.h"
+#include "ui/text/TextCommands.h"
 
 namespace {
 
-constexpr long cmdSelectAll = 23;
 // The application font at 12, plain, copy mode.
 constexpr short kTableFont = 1;
 constexpr short kTableSize = 12;
@@ -31,7 +32,6 @@ Rect Sect(const Rect& a, const Rect& b) {
 
 bool IsEmpty(const Rect& r) { return r.top >= r.bottom || r.left >= r.right; }
 
-bool InRect(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 // The region's cells as one rectangle when it is a block (empty counts).
 bool IsBlock(plat::RgnHandle rgn) { return plat::EmptyRgn(rgn) || plat::IsRegionRectangular(rgn); }

@@ -10,6 +10,7 @@
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/clipboard/Scrap.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/Fonts.h"
 #include "platform/memory/Memory.h"
@@ -20,7 +21,6 @@
 #include "ui/text/TextClassIds.h"
 
 namespace {
-constexpr OSType kTextType = FourCC("TEXT");
 constexpr plat::UInt32 kCommandKey = plat::cmdKey;
 const short kStyleMenus[] = {kFontMenuID, kSizeMenuID, kStyleMenuID};
 }  // namespace
@@ -287,7 +287,7 @@ void CAbstractText::UpdateMenus() {
     }
   }
   if (!IsEditable() && !IsStylable()) return;
-  if (IsEditable() && gClipboard && gClipboard->DataSize(kTextType) > 0) gBartender->EnableCmd(cmdPaste);
+  if (IsEditable() && gClipboard && gClipboard->DataSize(plat::kScrapFlavorTypeText) > 0) gBartender->EnableCmd(cmdPaste);
   if (!IsStylable()) return;
   CheckStyleMenus();
 }

@@ -23,6 +23,7 @@
 #include "ui/controls/Colours.h"
 #include "ui/text/TXNPrepare.h"
 #include "ui/text/TextClassIds.h"
+#include "util/threads/ThreadMemory.h"
 
 CEditText* gEditText = nullptr;
 bool gInExternalScroll = false;
@@ -45,11 +46,6 @@ plat::UInt32 KeyCodeOf(unsigned char c) {
   }
 }
 
-class MemoryLock {
- public:
-  MemoryLock() { MemoryProcStart(); }
-  ~MemoryLock() { MemoryProcEnd(); }
-};
 
 // Clears the re-entry guard however the callback ends.
 class ExternalScrollGuard {
@@ -66,7 +62,7 @@ void InitMLTEUseQD(const std::filesystem::path& folder) {
 }
 
 void DisposeTENoQD(std::unique_ptr<plat::TextEngine>* object) {
-  MemoryLock lock;
+  MemoryProcLock lock;
   object->reset();
 }
 
@@ -147,7 +143,7 @@ void CEditText::MakeMacTE() {
   plat::WindowRef macWindow = port ? plat::GetWindowFromPort(port) : nullptr;
   OSErr err = plat::noErr;
   {
-    MemoryLock lock;
+    MemoryProcLock lock;
     err = plat::TextEngine::Create(macWindow, frameRect, options, &textObject);
   }
   FailOSErr(err);

@@ -17,22 +17,19 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Region.h"
 #include "platform/memory/Memory.h"
+#include "platform/text/Utf8.h"
 #include "ui/KeyChars.h"
 #include "ui/dialogs/CDialogText.h"
 #include "ui/text/CTextEditTask.h"
 #include "ui/text/TXNPrepare.h"
 #include "ui/text/TextClassIds.h"
+#include "util/threads/ThreadMemory.h"
 
 namespace {
 
 constexpr short kEditMenu = 3;
 constexpr short kDefaultTextSize = 12;
 
-long CharacterCount(std::string_view text) {
-  long n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
 
 // The characters of the clipboard's text, which a paste would put in.
 long ClipboardCharacters() {
@@ -43,14 +40,9 @@ long ClipboardCharacters() {
   std::string text(std::size_t(size), '\0');
   if (plat::GetScrapFlavorData(scrap, plat::kScrapFlavorTypeText, &size, text.data()) != plat::noErr) return 0;
   text.resize(std::size_t(size));
-  return CharacterCount(text);
+  return long(plat::CountUtf8Chars(text));
 }
 
-class MemoryLock {
- public:
-  MemoryLock() { MemoryProcStart(); }
-  ~MemoryLock() { MemoryProcEnd(); }
-};
 
 }  // namespace
 
@@ -88,7 +80,7 @@ void CEditTextPrint::CheckInsertion(long count, bool replacesSelection) {
   const long growth = newLength - GetLength();
   plat::Ptr block = nullptr;
   {
-    MemoryLock lock;
+    MemoryProcLock lock;
     block = plat::NewPtr(plat::Size(growth));
     if (block) plat::DisposePtr(block);
   }
@@ -101,13 +93,13 @@ void CEditTextPrint::CheckInsertion(long count, bool replacesSelection) {
 
 void CEditTextPrint::SetTextPtr(const char* text, long length) {
   const std::string_view bytes(text ? text : "", std::size_t(std::max(0L, length)));
-  CheckInsertion(CharacterCount(bytes) - GetLength(), false);
+  CheckInsertion(long(plat::CountUtf8Chars(bytes)) - GetLength(), false);
   CEditText::SetTextPtr(bytes.data(), long(bytes.size()));
 }
 
 void CEditTextPrint::InsertTextPtr(const char* text, long length, bool redraw) {
   const std::string_view bytes(text ? text : "", std::size_t(std::max(0L, length)));
-  CheckInsertion(CharacterCount(bytes), true);
+  CheckInsertion(long(plat::CountUtf8Chars(bytes)), true);
   Prepare();
   CEditText::InsertTextPtr(bytes.data(), long(bytes.size()), redraw);
 }

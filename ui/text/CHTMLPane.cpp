@@ -9,6 +9,7 @@
 #include "framework/documents/CClipboard.h"
 #include "framework/menus/CBartender.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/clipboard/Scrap.h"
 #include "platform/draw/Draw.h"
 #include "platform/memory/Memory.h"
 #include "platform/web/HTMLView.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr OSType kTextType = FourCC("TEXT");
 // The progress line: font 3 at 12 points, 5 pixels in, baseline 15 down.
 constexpr short kLoadingFont = 3;
 constexpr short kLoadingSize = 12;
@@ -181,7 +181,7 @@ void CHTMLPane::DoCommand(long command) {
       Handle h = nullptr;
       FailOSErr(plat::PtrToHand(text.data(), &h, plat::Size(text.size())));
       gClipboard->EmptyScrap();
-      gClipboard->PutData(kTextType, h);
+      gClipboard->PutData(plat::kScrapFlavorTypeText, h);
       plat::DisposeHandle(h);
       gClipboard->UpdateDisplay();
       return;

@@ -13,6 +13,7 @@
 #include "framework/core/CTask.h"
 #include "platform/clock/Ticks.h"
 #include "platform/memory/Memory.h"
+#include "platform/text/Utf8.h"
 #include "ui/text/CDBStyledText.h"
 #include "ui/text/CQTextStyleTask.h"
 #include "ui/text/CSpellingHelper_Mac.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr RGBColor kBlack{0, 0, 0};
 constexpr short kPrimaryButton = 0;
 
-long CharacterCount(const char* text) {
-  long n = 0;
-  for (const char* p = text; *p; ++p) n += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
-  return n;
-}
 
 bool SameRun(const TextStyle& a, const TextStyle& b) {
   return a.tsFont == b.tsFont && a.tsFace == b.tsFace && a.tsSize == b.tsSize && a.tsColor == b.tsColor;
@@ -112,7 +108,7 @@ void CQStyleText::ReplaceMisspeltText(long start, long end, const char* text) {
   GetSelection(&selStart, &selEnd);
   SetSelection(start, end, false);
   InsertTextPtr(text, long(std::strlen(text)), true);
-  const long newEnd = start + CharacterCount(text);
+  const long newEnd = start + long(plat::CountUtf8Chars(text));
   if (newEnd > start) ClearMisspeltText(start, newEnd, false);
   const long change = newEnd - end;
   if (change != 0 && start < selStart) {

@@ -31,11 +31,7 @@ long ByteOffset(std::string_view text, long n) {
   return long(pos);
 }
 
-long CharacterCount(std::string_view text) {
-  long count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) plat::DecodeUtf8(text, &pos);
-  return count;
-}
+long CharacterCount(std::string_view text) { return long(plat::CountUtf8Chars(text)); }
 
 // Puts the port's text font back however the menu ends.
 class SavedPortFont {

@@ -33,7 +33,6 @@ constexpr short kBaselineAboveIconBottom = 4;
 // The window's page-area border loses its top edge to the tabs.
 constexpr long kTopEdge = kBorderTop;
 
-short Scaled(short n) { return short(GUIScaleSize(n)); }
 
 }  // namespace
 

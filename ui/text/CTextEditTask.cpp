@@ -6,12 +6,12 @@
 #include "framework/core/Failures.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/clipboard/Scrap.h"
 #include "platform/memory/Memory.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/TextClassIds.h"
 
 namespace {
-constexpr OSType kTextType = FourCC("TEXT");
 constexpr long cmdTyping = 0;
 constexpr short kFirstEditCommand = 17;  // Cut takes the index after the first
 constexpr char kFwdDeleteChar = 0x7F;
@@ -39,7 +39,7 @@ void CTextEditTask::ITextEditTask(CAbstractText* aPane, long aCommand, short fir
   selAfterStart = oldStart = selBeforeStart = newStart;
   selAfterEnd = oldEnd = selBeforeEnd = newEnd;
   SaveRange(kOldRange);
-  if (usesClipboard && gClipboard) gClipboard->GetData(kTextType, &savedClip);
+  if (usesClipboard && gClipboard) gClipboard->GetData(plat::kScrapFlavorTypeText, &savedClip);
 }
 
 void* CTextEditTask::GetBasedOn(short classId) {
@@ -191,7 +191,7 @@ void CTextEditTask::RestoreRange(tRangeSelector which, bool dispose) {
 void CTextEditTask::StoreToClip(tClipSelector which) {
   if (!gClipboard) return;
   gClipboard->EmptyScrap();
-  if (Handle h = which == kSavedClip ? savedClip : oldText) gClipboard->PutData(kTextType, h);
+  if (Handle h = which == kSavedClip ? savedClip : oldText) gClipboard->PutData(plat::kScrapFlavorTypeText, h);
   gClipboard->UpdateDisplay();
 }
 

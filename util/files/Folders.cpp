@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr short kFolderNamesList = 2025;
 
 OSErr FolderIDOf(const plat::CatInfo& info, plat::SInt32* dirID, plat::UInt32* modDate) {
   if (!info.isFolder) return kNamesAFile;

@@ -27,6 +27,20 @@ long GetDirData(StringPtr name, plat::SInt16 vRefNum, plat::SInt32 dirID);
 // knows (string list 2025), without regard to case.
 bool MatchesFolderName(ConstStringPtr name, short index);
 
+// The folder names the program knows (a string list), and its entries.
+constexpr short kFolderNamesList = 2025;
+enum : short {
+  kMergeResultsFolder = 3,
+  kMergeTemplatesFolder = 10,
+  kCustSaveFolder = 16,
+  kCustSaveFolder2 = 20,
+  kMergeResultsFolder2 = 23,
+  kMergeTemplatesFolder2 = 24,
+  kNeverScanned = 26,
+  kNeverScanned2 = 29,
+  kTemplatesFolder = 30,
+};
+
 // A scan of a folder's items by index. The folder is listed once, at the
 // scan's first item, and walked with a cursor, so a scan of n items costs n
 // look-ups rather than n listings. An item removed before the walk reaches

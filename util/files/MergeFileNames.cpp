@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr short kFolderNamesList = 2025;
-constexpr short kMergeResultsFolder = 3;
 
 bool EndsWithTxt(std::string_view name) {
   return name.size() >= 4 && EqualFileName(name.substr(name.size() - 4), ".txt");

@@ -33,18 +33,6 @@ bool gDuplicatePropsSoSynch = false;
 
 namespace {
 
-// Entries of the folder-name list.
-enum : short {
-  kMergeResultsFolder = 3,
-  kMergeTemplatesFolder = 10,
-  kCustSaveFolder = 16,
-  kCustSaveFolder2 = 20,
-  kMergeResultsFolder2 = 23,
-  kMergeTemplatesFolder2 = 24,
-  kNeverScanned = 26,
-  kNeverScanned2 = 29,
-  kTemplatesFolder = 30,
-};
 constexpr short kAlertsList = 2002;
 constexpr short kAliasFailed = 22;
 constexpr short kSurplusCopies = 68;

@@ -1,12 +1,11 @@
 #include "util/text/HTMLText.h"
+#include "util/text/LineScan.h"
 
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 struct Pair {
   std::string_view plain;

@@ -11,8 +11,6 @@ const CString gEmptyString;
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 constexpr int kItemStrings = 10;
 
 CString gGetLineString;

@@ -10,6 +10,10 @@
 
 #include "framework/core/CString.h"
 
+// The two line-break characters.
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+
 // Always empty; answered where there is nothing.
 extern const CString gEmptyString;
 

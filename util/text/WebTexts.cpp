@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 CString gMakeDomainBuffer[2];
 int gMakeDomainIndex = 1;  // so that the first call writes string 0

@@ -21,7 +21,7 @@
 #include "tests/framework/documents/DocFixture.h"
 #include "tests/platform/files/FileSizeLimit.h"
 
-namespace {
+namespace c_base_doc_test {
 
 std::string Word(unsigned long v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string Short(int v) { return std::string{char(v >> 8), char(v)}; }
@@ -87,9 +87,6 @@ class BaseDocTest : public DocTest {
     return CodeOf([&] { doc.OpenFSFile(&spec); });
   }
 };
-
-
-}  // namespace
 
 TEST_F(BaseDocTest, OpensTheVersionsItKnowsAndRefusesOthers) {
   struct Case {
@@ -374,8 +371,6 @@ TEST_F(BaseDocTest, ADocumentWithoutAWindowHasNoWindowElement) {
   EXPECT_EQ(doc.GetClassID(), plat::FourCC("VQnt"));
 }
 
-namespace {
-
 class TestServices : public CDocumentServices {
  public:
   TestServices() : useful(NewUsefulFileRegistry()) {}
@@ -401,8 +396,6 @@ class PriceListDoc : public NoteDoc {
  public:
   PriceListDoc() { fileType = plat::FourCC("PLst"); }
 };
-
-}  // namespace
 
 TEST_F(BaseDocTest, ASavedDocumentOfAUsefulKindJoinsTheUsefulFiles) {
   TestServices services;
@@ -437,8 +430,6 @@ TEST_F(BaseDocTest, AnUntitledDocumentAsksTheApplicationForAFileWhenOneIsRequire
   SetDocumentServices(nullptr);
   EXPECT_EQ(Contents(folder / "Order labels"), NoteFile(80, "labels", {}));
 }
-
-namespace {
 
 // Records the alerts documents show.
 class AlertLog : public CStandardDialogService {
@@ -483,8 +474,6 @@ class ChoosingServices : public TestServices {
   CDocument* openDoc = nullptr;
   const plat::FSSpec* openSpec = nullptr;
 };
-
-}  // namespace
 
 TEST_F(BaseDocTest, ADefaultFileThatCannotBeFoundIsMadeOrChosenByTheUser) {
   std::vector<std::string> alerts(41, "");
@@ -589,8 +578,6 @@ TEST_F(BaseDocTest, ADefaultFileOpenInAnotherDocumentIsBroughtForwardAndNotOpene
   EXPECT_TRUE(doc.messages.empty());
 }
 
-namespace {
-
 // What a document tells the application about its window.
 class WindowServices : public TestServices {
  public:
@@ -622,8 +609,6 @@ class WindowedNoteDoc : public NoteDoc {
   }
 };
 
-}  // namespace
-
 TEST_F(BaseDocTest, TheWindowMenuHearsOfATitleOnlyWhenItReallyChanges) {
   plat::AddResource({plat::FourCC("STR#"), kDocumentStrings, "", {"quitting", "closing", "Undo ", "Redo ", "untitled"}});
   WindowServices services;
@@ -648,3 +633,5 @@ TEST_F(BaseDocTest, TheWindowMenuHearsOfATitleOnlyWhenItReallyChanges) {
   EXPECT_EQ(services.clicks[0].window, doc.GetWindow());
   EXPECT_EQ(services.clicks[0].menuID, 2300) << "the application hears which menu the document has";
 }
+
+}  // namespace c_base_doc_test

@@ -7,7 +7,7 @@
 #include "documents/base/CDragSimulation.h"
 #include "tests/framework/documents/DocFixture.h"
 
-namespace {
+namespace c_drag_simulation_test {
 
 // Notes each point the outline moves to and the tick it moved at.
 class WatchedSimulation : public CDragSimulation {
@@ -21,8 +21,6 @@ class WatchedSimulation : public CDragSimulation {
   std::vector<Point> points;
   std::vector<plat::UInt32> ticks;
 };
-
-}  // namespace
 
 class DragSimulationTest : public DocTest {};
 
@@ -55,3 +53,5 @@ TEST_F(DragSimulationTest, TheOutlineMovesAStepATickThenRests) {
   }
   plat::UseManualClock(false);
 }
+
+}  // namespace c_drag_simulation_test

@@ -9,7 +9,7 @@
 #include "documents/base/CResMatchDocObj.h"
 #include "tests/framework/documents/DocFixture.h"
 
-namespace {
+namespace c_res_match_doc_obj_test {
 
 using Log = std::vector<std::string>;
 
@@ -47,8 +47,6 @@ class MatchDocTest : public DocTest {
  protected:
   Log log;
 };
-
-}  // namespace
 
 TEST_F(MatchDocTest, OpeningTwiceMakesOneDocumentAndAMatchDocumentTakesOverWhenTheInfoOneCloses) {
   CustomerRecord record(&log);
@@ -160,3 +158,5 @@ TEST_F(MatchDocTest, ClosingAMatchDocumentKeepsOneDocumentOnTheRecord) {
     log.clear();
   }
 }
+
+}  // namespace c_res_match_doc_obj_test

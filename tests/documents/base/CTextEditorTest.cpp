@@ -16,7 +16,7 @@
 #include "ui/text/SpecialFields.h"
 
 namespace uitest {
-namespace {
+namespace c_text_editor_test {
 
 namespace fs = std::filesystem;
 
@@ -129,5 +129,5 @@ TEST_F(CTextEditorTest, SaveAsWritesTheTextByteForByteAndReplacesAnOldFile) {
   EXPECT_EQ(Contents(path), withNul);
 }
 
-}  // namespace
+}  // namespace c_text_editor_test
 }  // namespace uitest

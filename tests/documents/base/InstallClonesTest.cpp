@@ -11,7 +11,7 @@
 #include "store/objects/StoreIds.h"
 #include "tests/framework/documents/DocFixture.h"
 
-namespace {
+namespace install_clones_test {
 
 constexpr unsigned short kTagNote = 0x0042;
 constexpr unsigned short kTagHotLink = 75;
@@ -85,8 +85,6 @@ class InstallClonesTest : public DocTest {
   HotLinkMaker hotLinks;
 };
 
-}  // namespace
-
 TEST_F(InstallClonesTest, InstallsWhatTheDocumentTakesAndReadsPastWhatItMayLeave) {
   struct Case {
     const char* what;
@@ -146,8 +144,6 @@ TEST_F(InstallClonesTest, ADropReachesTheDocumentThroughWhatADragAsksOfIt) {
   EXPECT_FALSE(target->DragIsValid(Point{5, 5}, nullptr));
 }
 
-namespace {
-
 // A stream that notes that it was deleted.
 class WatchedStream : public CDBStream {
  public:
@@ -168,8 +164,6 @@ class NoteSource : public NoteBoard {
   std::vector<Item> selection;
   bool clonesDeleted = false;
 };
-
-}  // namespace
 
 TEST_F(InstallClonesTest, DraggingObjectsBetweenDocumentsInstallsTheSelection) {
   struct Case {
@@ -195,8 +189,6 @@ TEST_F(InstallClonesTest, DraggingObjectsBetweenDocumentsInstallsTheSelection) {
   }
 }
 
-namespace {
-
 // A document with a selection of notes at a place in its window.
 class DragBoard : public NoteSource {
  public:
@@ -212,8 +204,6 @@ class DragBoard : public NoteSource {
   }
   std::vector<Point> places;
 };
-
-}  // namespace
 
 TEST_F(InstallClonesTest, ScriptsDragTheSelectionWithinTheDocument) {
   struct Case {
@@ -253,8 +243,6 @@ TEST_F(InstallClonesTest, ScriptsDragTheSelectionWithinTheDocument) {
   }
   plat::UseManualClock(false);
 }
-
-namespace {
 
 constexpr OSType kClassNote = plat::FourCC("cNot");
 
@@ -321,8 +309,6 @@ class ScriptedBoard : public NoteBoard {
   std::vector<OSType> asked;
 };
 
-}  // namespace
-
 TEST_F(InstallClonesTest, ObjectsInstalledWhileRecordingAreRecordedAsMadeButNotMadeAgain) {
   struct Case {
     const char* what;
@@ -371,15 +357,11 @@ TEST_F(InstallClonesTest, ADocumentAsksTheProgramForANewElementInItselfByAnEvent
   EXPECT_EQ(recorder.seen[0].mode & plat::kAEAlwaysInteract, plat::kAEAlwaysInteract);
 }
 
-namespace {
-
 // A board whose selection is its first note, when it has one.
 class SelectingBoard : public ScriptedBoard {
  public:
   CAppleEventObject* GetSelection() override { return made.empty() ? nullptr : made.front().get(); }
 };
-
-}  // namespace
 
 TEST_F(InstallClonesTest, ScriptsReadTheSelectionAndSeeThePagePropertiesAsNumbers) {
   SelectingBoard board;
@@ -417,3 +399,5 @@ TEST_F(InstallClonesTest, ScriptsReadTheSelectionAndSeeThePagePropertiesAsNumber
   EXPECT_EQ(plat::AEGetDescDataSize(selection.ptr()), plat::AEGetDescDataSize(expected.ptr()));
   EXPECT_NE(plat::AEGetDescDataSize(selection.ptr()), 0);
 }
+
+}  // namespace install_clones_test

@@ -22,7 +22,7 @@
 #include "store/objects/ObjectTestSupport.h"
 #include "ui/text/CDBStyledText.h"
 
-namespace {
+namespace list_factories_test {
 
 using namespace objtest;
 
@@ -94,4 +94,4 @@ TEST(ListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
   }
 }
 
-}  // namespace
+}  // namespace list_factories_test

@@ -13,7 +13,7 @@
 #include "documents/base/CDBStreamFile.h"
 #include "tests/framework/documents/DocFixture.h"
 
-namespace {
+namespace save_crash_test {
 
 // The process dies at write number `killAt` (0 as the file is made, one
 // past the writes just before the rename, two past them just after it).
@@ -86,8 +86,6 @@ bool KilledIn(Work work) {
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-}  // namespace
-
 class SaveCrashTest : public DocTest {};
 
 TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
@@ -134,3 +132,5 @@ TEST_F(SaveCrashTest, AKilledSaveAsLeavesItsTargetUntouchedOrNew) {
     }
   }
 }
+
+}  // namespace save_crash_test

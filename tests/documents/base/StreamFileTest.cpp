@@ -17,9 +17,9 @@
 #include "tests/platform/files/FileTestFolder.h"
 #include "ui/dialogs/CWaitStatus.h"
 
-namespace fs = std::filesystem;
+namespace stream_file_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 // Counts the pieces a save writes into its temporary file.
 class CountingTempFile : public CSafeTempFile {
@@ -93,8 +93,6 @@ class StreamFiles : public FileTestFolder {
   }
   fs::path path;
 };
-
-}  // namespace
 
 TEST_F(StreamFiles, SavingWritesFullBuffersAndReplacesTheFileInOneStep) {
   struct Case {
@@ -300,3 +298,5 @@ TEST_F(StreamFiles, ProgressShowsOnlyAfterASecondAndNeverBesideAnotherWaiter) {
     delete other;
   }
 }
+
+}  // namespace stream_file_test

@@ -11,9 +11,9 @@
 #include "store/objects/ObjectTestSupport.h"
 #include "ui/dialogs/CWaitStatus.h"
 
-using namespace linktest;
+namespace c_file_link_test {
 
-namespace {
+using namespace linktest;
 
 class Cell : public CSearchValue {
  public:
@@ -25,8 +25,6 @@ class Cell : public CSearchValue {
   std::string text = "untouched";
   long long date = -1;
 };
-
-}  // namespace
 
 class FileLinkTest : public LinkTest {
  protected:
@@ -112,7 +110,7 @@ TEST_F(FileLinkTest, FindFileLooksInTheOfficeFoldersWhenTheFileMoved) {
     plat::FSSpec file = MakeFile(base / "home" / "plan.txt");
     CFileLink link(&file);
     fs::remove(base / "home" / "plan.txt");
-    app = TestApp();
+    app = LinkTestApp();
     dialogs.alerts.clear();
     for (int i = 1; i <= 3; ++i) {
       const fs::path folder = base / ("office" + std::to_string(i));
@@ -234,3 +232,5 @@ TEST_F(FileLinkTest, AStoredNameNeverLeadsOutOfTheOfficeFolders) {
   EXPECT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(link.GetFileAlias(), nullptr);
 }
+
+}  // namespace c_file_link_test

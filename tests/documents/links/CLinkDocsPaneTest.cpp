@@ -25,7 +25,7 @@
 #include "ui/drag/CExternalDragFile.h"
 #include "util/services/StandardDialogService.h"
 
-namespace {
+namespace c_link_docs_pane_test {
 
 namespace fs = std::filesystem;
 
@@ -81,8 +81,6 @@ std::string Name(CFileLink* link) {
   const CString& name = link->GetLastFileName();
   return std::string(name, std::size_t(name.length()));
 }
-
-}  // namespace
 
 // ---- turning drops into file links
 
@@ -228,7 +226,7 @@ class LinkDocsPaneTest : public pagedtest::PagedWindowTest {
 
   fs::path root;
   linktest::RecordingDialogs dialogs;
-  linktest::TestApp linkApp;
+  linktest::LinkTestApp linkApp;
   std::vector<std::vector<std::string>> opener;
   std::unique_ptr<linktest::DesktopDatabases> desktop;
   CObjectList list{true, false, false, false};
@@ -374,3 +372,5 @@ TEST_F(LinkDocsPaneTest, ClearingTheShownLinkLeavesThePageShowingNothingOfIt) {
   page->CollectData();
   EXPECT_STREQ(survivor->GetNote(), "");
 }
+
+}  // namespace c_link_docs_pane_test

@@ -7,6 +7,8 @@
 #include "platform/files/FileTestFolder.h"
 #include "store/objects/ObjectTestSupport.h"
 
+namespace file_labels_test {
+
 class FileLabelsTest : public FileTestFolder {};
 
 TEST_F(FileLabelsTest, SetsTheLabelBitsOnlyAndReadsThemBackAfterARestart) {
@@ -52,3 +54,5 @@ TEST_F(FileLabelsTest, FailuresAreNotReportedAsSuccess) {
   plat::FSSpec group = SpecOf(docs / "group.cgp");
   EXPECT_EQ(objtest::FailureOf([&] { SetFileLabelInfo(&group, 12, 3); }), plat::paramErr);
 }
+
+}  // namespace file_labels_test

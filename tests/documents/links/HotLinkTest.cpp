@@ -14,9 +14,9 @@
 #include "documents/links/LinkIds.h"
 #include "store/objects/ObjectTestSupport.h"
 
-using namespace linktest;
+namespace hot_link_test {
 
-namespace {
+using namespace linktest;
 
 class Record : public CDBResObject {
  public:
@@ -79,8 +79,6 @@ class Holder : public CDBEventObj, public CHotLinkHolder {
   bool allowed = false;
   CHotLink* removed = nullptr;
 };
-
-}  // namespace
 
 class HotLinkTest : public LinkTest {
  protected:
@@ -321,3 +319,5 @@ TEST_F(HotLinkTest, ADialLinkDialsWithOrWithoutItsCustomer) {
   EXPECT_EQ(app.dials[1].sub, 6);
   EXPECT_TRUE(app.opened.empty());
 }
+
+}  // namespace hot_link_test

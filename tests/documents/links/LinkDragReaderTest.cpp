@@ -9,6 +9,8 @@
 #include "tests/documents/links/LinkFixture.h"
 #include "store/stream/CDBStream.h"
 
+namespace link_drag_reader_test {
+
 using namespace linktest;
 
 class LinkDragReaderTest : public LinkTest {
@@ -45,3 +47,5 @@ TEST_F(LinkDragReaderTest, CopiesTheFilesTheLinksNameAndSkipsLostOnes) {
   EXPECT_EQ(ReadText(root / "desk" / "plan.txt"), "plan");
   EXPECT_FALSE(fs::exists(root / "desk" / "gone.txt"));
 }
+
+}  // namespace link_drag_reader_test

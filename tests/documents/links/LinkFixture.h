@@ -43,7 +43,7 @@ class TestDocument : public CLinkDocument {
   CAppleEventObject* GetScriptingPart() override { return reinterpret_cast<CAppleEventObject*>(this); }
 };
 
-class TestApp : public CLinkApplication {
+class LinkTestApp : public CLinkApplication {
  public:
   bool OfficeFoldersScanned() override { return scanned; }
   void ScanAppFolder(short kind) override {
@@ -196,7 +196,7 @@ class LinkTest : public FileTestFolder {
   }
 
   RecordingDialogs dialogs;
-  TestApp app;
+  LinkTestApp app;
   std::vector<std::vector<std::string>> opener;
   std::unique_ptr<DesktopDatabases> desktop;
 };

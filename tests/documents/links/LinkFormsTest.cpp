@@ -13,9 +13,9 @@
 #include "documents/links/LinkIds.h"
 #include "store/objects/ObjectTestSupport.h"
 
-using namespace objtest;
+namespace link_forms_test {
 
-namespace {
+using namespace objtest;
 
 const Bytes kPoint = Hex("0028 0014");  // v 40, h 20
 
@@ -167,8 +167,6 @@ std::vector<Case> Cases() {
   };
 }
 
-}  // namespace
-
 TEST(LinkForms, EveryClassReadsItsFormsAndWritesTheCurrentOneBack) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
@@ -212,3 +210,5 @@ TEST(LinkForms, NewLinksHaveTheirDefaults) {
   EXPECT_EQ(quote.GetDragClipType(), FourCC("HotQ"));
   EXPECT_EQ(MakeLinkObject(5, 0), nullptr);
 }
+
+}  // namespace link_forms_test

@@ -28,10 +28,10 @@
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/documents/PropsFixture.h"
 
+namespace c_props_doc_test {
+
 using namespace mutest;
 using propstest::FailCode;
-
-namespace {
 
 // The price preferences as their layer stores them: record part, last
 // invoice number, the office's taxes, the price types, last quote number,
@@ -160,8 +160,6 @@ class PropsDocTest : public MultiDocTest {
   static std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
 };
 
-}  // namespace
-
 TEST_F(PropsDocTest, NumberingCases) {
   struct Case {
     short width;
@@ -264,7 +262,6 @@ TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
   EXPECT_EQ(Prices(*b)->CountPriceTypes(), 1) << "default price preferences made and saved";
 }
 
-namespace {
 // A rights record whose count claims entries that are not there.
 class DamagedPrivs : public CDBResObject {
  public:
@@ -274,7 +271,6 @@ class DamagedPrivs : public CDBResObject {
     s->StoreUnsignedLong(50);
   }
 };
-}  // namespace
 
 TEST_F(PropsDocTest, ADataFilesRightsAsReadFromIt) {
   auto props = NewProps("props");
@@ -429,7 +425,6 @@ TEST_F(PropsDocTest, TwoProcessesTakingNumbersAtOnceHoldEachOnce) {
   EXPECT_GE(std::min(mine, theirs), kFirstNamesOnlyUser);
 }
 
-namespace {
 class TestUserPrefs : public CUserPrefsBase {
  public:
   CString GetUserName() override { return name; }
@@ -437,7 +432,6 @@ class TestUserPrefs : public CUserPrefsBase {
   CString name = "Me";
 };
 using custproptest::TestCustProp;
-}  // namespace
 
 TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
   SetUserPrefsMaker([] { return new TestUserPrefs; });
@@ -496,7 +490,6 @@ TEST_F(PropsDocTest, ASwitchThatCouldNotBeSavedIsReportedAndSavedLater) {
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
-namespace {
 class TextMessage : public CSentMessageBase {
  public:
   TextMessage() = default;
@@ -538,7 +531,6 @@ class Shown : public MailDelivery {
   std::function<void()> during;
   bool fail = false;
 };
-}  // namespace
 
 TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
   SetSentMessageMaker([] { return new TextMessage; });
@@ -629,7 +621,6 @@ TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   SetSeveralTaxesSetter({});
 }
 
-namespace {
 class MenuRecorder : public CBartender {
  public:
   MenuRecorder() : CBartender(0) {}
@@ -637,7 +628,6 @@ class MenuRecorder : public CBartender {
   void DisableCmd(long command) override { disabled.insert(command); }
   std::set<long> enabled, disabled;
 };
-}  // namespace
 
 TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
   MenuRecorder bar;
@@ -666,3 +656,5 @@ TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
   EXPECT_EQ(editedType, 1) << "a yes/no property is made and edited";
   EXPECT_EQ(doc.GetNumProperties(), 0);
 }
+
+}  // namespace c_props_doc_test

@@ -6,14 +6,13 @@
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
 #include "documents/office/PropsIds.h"
+#include "framework/core/CString.h"
 #include "store/objects/StoreIds.h"
 #include "tests/documents/PropsFixture.h"
 
+namespace c_user_test {
+
 using namespace propstest;
-
-namespace {
-
-std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 // A user record as a version before 75 wrote it: the record part without
 // its name, number, rectangle, reserved value, the name, and from 70 on the
@@ -40,8 +39,6 @@ std::vector<char> OldUserRecord(long version, bool withTail) {
   return std::vector<char>(p, p + s.GetStoredLength());
 }
 
-}  // namespace
-
 TEST_F(PropsTest, UserStoredFormsOfEveryVersion) {
   CPropsUserList list;
   list.SetLocalUser(12);
@@ -67,12 +64,12 @@ TEST_F(PropsTest, UserStoredFormsOfEveryVersion) {
     list.SetPropsWindowRect(Rect{});
     user.LoadDB(&in);
     EXPECT_EQ(user.GetUserNum(), 12u) << c.version;
-    EXPECT_EQ(S(user.GetName()), "Ann Smith") << c.version;
-    EXPECT_EQ(S(user.GetStoredPassword()), c.password) << c.version;
+    EXPECT_EQ(StdString(user.GetName()), "Ann Smith") << c.version;
+    EXPECT_EQ(StdString(user.GetStoredPassword()), c.password) << c.version;
     EXPECT_EQ(user.GetRefreshTime(), c.time) << c.version;
     EXPECT_TRUE(user.GetAttr(c.attr)) << c.version;
     EXPECT_EQ(user.GetResTimeStamp(), 77u);
-    EXPECT_EQ(S(user.GetUsername()), "u_12") << "no login name before 75";
+    EXPECT_EQ(StdString(user.GetUsername()), "u_12") << "no login name before 75";
     EXPECT_EQ(list.GetPropsWindowRect(), (Rect{10, 20, 110, 220})) << "the local user's record places the window";
     long next = 0;
     in.LoadLong(&next);
@@ -103,14 +100,14 @@ TEST_F(PropsTest, UserCurrentFormRoundTripsWithItsBytes) {
   CUser back(&list, static_cast<unsigned char>(false));
   back.LoadDB(&in);
   EXPECT_EQ(back.GetUserNum(), 4000000007UL);
-  EXPECT_EQ(S(back.GetName()), "Bea");
-  EXPECT_EQ(S(back.GetUsername()), "bea.jones");
+  EXPECT_EQ(StdString(back.GetName()), "Bea");
+  EXPECT_EQ(StdString(back.GetUsername()), "bea.jones");
   EXPECT_EQ(back.GetWindowRect(), (Rect{1, 2, 3, 4}));
   EXPECT_EQ(back.GetRefreshTime(), 123456789);
   EXPECT_TRUE(back.GetAttr(kUserAttrAdministrator));
   EXPECT_TRUE(back.CheckPassword("Pass Word"));
   EXPECT_FALSE(back.CheckPassword("pass word"));
-  EXPECT_EQ(S(back.GetStoredPassword()).find("Pass"), std::string::npos);
+  EXPECT_EQ(StdString(back.GetStoredPassword()).find("Pass"), std::string::npos);
 
   // Cut anywhere, the record fails with 7.
   for (std::size_t cut = 0; cut < all.size(); cut += 3) {
@@ -124,11 +121,11 @@ TEST_F(PropsTest, UserNamesAndPasswords) {
   FakeUserStore store;
   CPropsUserList list(&store);
   CUser* user = list.RefreshUser(7, "Carl");
-  EXPECT_EQ(S(user->GetUsername()), "u_7");
+  EXPECT_EQ(StdString(user->GetUsername()), "u_7");
   user->SetName("Changed");
-  EXPECT_EQ(S(user->GetUsername()), "u_7") << "kept once made";
+  EXPECT_EQ(StdString(user->GetUsername()), "u_7") << "kept once made";
   user->SetUsername("\xC3\x89MILE");  // ÉMILE
-  EXPECT_EQ(S(user->GetUsername()), "\xC3\xA9mile");
+  EXPECT_EQ(StdString(user->GetUsername()), "\xC3\xA9mile");
   EXPECT_EQ(list.GetUserByUsername("\xC3\x89mile"), user);
   EXPECT_FALSE(user->HasPassword());
   EXPECT_TRUE(user->CheckPassword(""));
@@ -175,9 +172,9 @@ TEST_F(PropsTest, UserLookupsAndNumbers) {
 
   EXPECT_EQ(list.GetUserBySN(12), twelve) << "the deleted one is skipped";
   EXPECT_EQ(list.GetUserBySN(4000000003UL), nullptr);
-  EXPECT_EQ(S(list.GetUsersName(0)), "No salesperson");
-  EXPECT_EQ(S(list.GetUsersName(5)), "Five");
-  EXPECT_EQ(S(list.GetUsersName(6)), "");
+  EXPECT_EQ(StdString(list.GetUsersName(0)), "No salesperson");
+  EXPECT_EQ(StdString(list.GetUsersName(5)), "Five");
+  EXPECT_EQ(StdString(list.GetUsersName(6)), "");
   EXPECT_EQ(list.GetNumUsers(), 8);
   EXPECT_EQ(list.GetUserIndex(twelve), 2);
 
@@ -197,7 +194,7 @@ TEST_F(PropsTest, UserLookupsAndNumbers) {
   EXPECT_EQ(order, want);
 
   list.SetUsersName(5, "Fiona");
-  EXPECT_EQ(S(list.GetUsersName(5)), "Fiona");
+  EXPECT_EQ(StdString(list.GetUsersName(5)), "Fiona");
   int writes = store.writes;
   list.SetUsersName(6, "Nobody");
   EXPECT_EQ(list.GetUserBySN(6), nullptr);
@@ -207,7 +204,7 @@ TEST_F(PropsTest, UserLookupsAndNumbers) {
   EXPECT_GE(store.writes, writes + 2);
 
   list.ClearUserSlot(twelve);
-  EXPECT_EQ(S(twelve->GetName()), "");
+  EXPECT_EQ(StdString(twelve->GetName()), "");
   EXPECT_FALSE(twelve->HasPassword());
   EXPECT_EQ(twelve->GetUserNum(), 12u);
 }
@@ -258,7 +255,7 @@ TEST_F(PropsTest, CopyBackUsersKeepsAnOfficeWithUsersAtEveryWrite) {
   EXPECT_EQ(store.writes, 1) << "one write";
   const std::vector<std::string> want = {"1d/501", "4000000000/502", "1/0", "3/0"};
   EXPECT_EQ(atWrite, want);
-  EXPECT_EQ(S(list.GetUserBySN(1)->GetName()), "One again");
+  EXPECT_EQ(StdString(list.GetUserBySN(1)->GetName()), "One again");
   EXPECT_EQ(list.GetUserBySN(1)->GetOwner(), &list);
   EXPECT_FALSE(list.GetUserBySN(1)->GetAttr(kUserAttrAdministrator)) << "the bit is not copied in";
 }
@@ -294,7 +291,7 @@ TEST_F(PropsTest, OldUserEntries) {
     ASSERT_EQ(list.GetNumUsers(), 2);
     CUser* second = list.GetUserByIndex(2);
     EXPECT_EQ(second->GetUserNum(), 0x01020304UL);
-    EXPECT_EQ(S(second->GetName()), "User 16909060");
+    EXPECT_EQ(StdString(second->GetName()), "User 16909060");
     EXPECT_TRUE(second->GetAttr(kUserAttrDefault));
     EXPECT_FALSE(second->GetAttr(kUserAttrAdministrator)) << "old entries give no one the administrator's bit";
     EXPECT_TRUE(second->GetResState(kResStateChanged)) << "so that they are saved as records";
@@ -308,3 +305,5 @@ TEST_F(PropsTest, OldUserEntries) {
     }
   }
 }
+
+}  // namespace c_user_test

@@ -18,10 +18,10 @@
 #include "tests/documents/MultiUserDocFixture.h"
 #include "tests/documents/PropsFileFixture.h"
 
+namespace change_log_test {
+
 using namespace mutest;
 using propstest::ReadLog;
-
-namespace {
 
 short FailCodeOf(const std::function<void()>& fn) {
   try {
@@ -312,4 +312,4 @@ TEST_F(ChangeLogTest, ArchivesAreWrittenToFilesBeforeTheirRecordsGo) {
   EXPECT_EQ(FailCodeOf([&] { (void)CChangeLog::ReadLogArchiveFile(archives / names[0]); }), kErrEndOfData);
 }
 
-}  // namespace
+}  // namespace change_log_test

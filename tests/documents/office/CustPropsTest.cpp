@@ -15,11 +15,11 @@
 #include "tests/documents/MultiUserDocFixture.h"
 #include "tests/documents/PropsFixture.h"
 
+namespace cust_props_test {
+
 using namespace mutest;
 using namespace custproptest;
 using propstest::FailCode;
-
-namespace {
 
 // The automatic codes as the program keeps them: 0xA4 and three letters.
 std::string Auto(const char* letters) { return std::string("\xA4") + letters; }
@@ -267,4 +267,4 @@ TEST_F(CustPropsTest, ANewDefinitionIsEditedAndToldOnlyOnOK) {
   delete made;  // the dialog of the tests does not add it
 }
 
-}  // namespace
+}  // namespace cust_props_test

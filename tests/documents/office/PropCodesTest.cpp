@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace prop_codes_test {
 
 TEST(PropCodesTest, CodesFromAFixedClock) {
   struct Case {
@@ -40,4 +40,4 @@ TEST(PropCodesTest, CodesFromAFixedClock) {
   }
 }
 
-}  // namespace
+}  // namespace prop_codes_test

@@ -31,11 +31,11 @@
 #include "util/dates/DateText.h"
 #include "util/services/OfficeApplication.h"
 
+namespace props_doc_log_test {
+
 using namespace mutest;
 using propstest::PropsFile;
 using propstest::ReadLog;
-
-namespace {
 
 // The application as far as the log goes: its home folder.
 class HomeApp : public COfficeApplication {
@@ -157,8 +157,6 @@ class PropsDocLogTest : public MultiDocTest {
 
   HomeApp home;
 };
-
-}  // namespace
 
 TEST_F(PropsDocLogTest, ChangesAreLoggedThroughTheDocumentWhileTheOfficeHasTheLogOn) {
   auto a = NewProps();
@@ -311,3 +309,5 @@ TEST_F(PropsDocLogTest, LogsAreChosenAndViewedByClicks) {
   }
   EXPECT_EQ(code, kErrEndOfData);
 }
+
+}  // namespace props_doc_log_test

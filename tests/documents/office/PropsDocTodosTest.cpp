@@ -14,10 +14,10 @@
 #include "tests/documents/office/TodoStandIns.h"
 #include "util/dates/DateText.h"
 
+namespace props_doc_todos_test {
+
 using namespace mutest;
 using namespace todotest;
-
-namespace {
 
 class Prefs : public CUserPrefsBase {
  public:
@@ -72,8 +72,6 @@ class PropsDocTodosTest : public MultiDocTest {
   LongDateTime now = LongDateToSeconds(2026, 12, 14, 9, 5, 0);
   Delivered delivered;
 };
-
-}  // namespace
 
 TEST_F(PropsDocTodosTest, ASentToDoArrivesWithBothCopiesNotedAndTheNoticeComesBack) {
   auto ann = Props("Ann", 1, true);
@@ -131,3 +129,5 @@ TEST_F(PropsDocTodosTest, ToDosArriveInOrderOneAPassAndAFailedDeliveryLosesNothi
   bob->DoIdle();
   EXPECT_EQ(delivered.todos.size(), 2u);
 }
+
+}  // namespace props_doc_todos_test

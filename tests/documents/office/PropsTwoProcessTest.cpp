@@ -36,10 +36,10 @@
 #include "tests/documents/office/TodoStandIns.h"
 #include "util/files/FileRefs.h"
 
+namespace props_two_process_test {
+
 using namespace mutest;
 using namespace todotest;
-
-namespace {
 
 constexpr const char* kPeerFolder = "VQ_PROPS_PEER";
 constexpr int kPeerIn = 3;   // the peer reads its commands here
@@ -248,8 +248,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-}  // namespace
-
 TEST_F(TwoProgramsTest, BothLogAcrossTheArchiveAndChangeOnePresetListAtOnce) {
   auto a = OpenAs(folder, 1, true);
   Peer b(folder);
@@ -376,3 +374,5 @@ TEST_F(TwoProgramsTest, AProgramKilledBetweenAnArchiveFileAndItsRecordLosesNothi
   for (const std::string& name : both)
     EXPECT_EQ(CChangeLog::ReadLogArchiveFile(archives / name)->GetNumRecords(), 500) << name;
 }
+
+}  // namespace props_two_process_test

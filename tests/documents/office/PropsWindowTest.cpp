@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/windows/CWindow.h"
+#include "framework/core/CString.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "documents/links/CCustHotLinks.h"
@@ -25,12 +26,10 @@
 #include "ui/controls/C7IconButton.h"
 #include "ui/text/CAbstractText.h"
 
+namespace props_window_test {
+
 using namespace mutest;
 using namespace custproptest;
-
-namespace {
-
-std::string S(const CString& s) { return std::string(static_cast<const char*>(s)); }
 
 class PropsWindowTest : public MultiDocTest {
  protected:
@@ -63,7 +62,7 @@ class PropsWindowTest : public MultiDocTest {
     std::vector<std::string> names;
     CObjectList* shown = doc->GetPropTable()->GetDisplayList();
     for (long i = 1; i <= shown->GetNumItems(); ++i)
-      names.push_back(S(static_cast<CCustPropBase*>(shown->NthItem(i))->GetName()));
+      names.push_back(StdString(static_cast<CCustPropBase*>(shown->NthItem(i))->GetName()));
     return names;
   }
   long RowOf(const char* name) {
@@ -149,7 +148,7 @@ TEST_F(PropsWindowTest, GetInfoByADoubleClickEditsTheRowAndSortsAgain) {
   Click(RowPoint("beta"));
   Click(RowPoint("beta"), 2);
   ASSERT_EQ(layers.edited.size(), 1u);
-  EXPECT_EQ(S(layers.edited[0]->GetStringID()), "CBCD");
+  EXPECT_EQ(StdString(layers.edited[0]->GetStringID()), "CBCD");
   EXPECT_EQ(RowNames()[5], "Aardvark") << "sorted again after Get Info";
 
   // A definition never stored is stored before it is edited.
@@ -271,7 +270,7 @@ TEST_F(PropsWindowTest, ClosingRemembersWhereTheWindowWas) {
 class GradeEditor : public CPropValueEditorBase {
  public:
   void DisplayData(CCustPropValueBase* value, CCustPropBase* prop) override {
-    shownCode = S(value->GetPropCode());
+    shownCode = StdString(value->GetPropCode());
     shownProp = prop;
   }
   void CollectData(CCustPropValueBase* value) override { value->SetText(grade.c_str()); }
@@ -392,4 +391,4 @@ TEST_F(PropsDropTest, PastedDefinitionsAndValuesWithALiveCodeAreDroppedSilently)
   EXPECT_TRUE(doc->GetChanged());
 }
 
-}  // namespace
+}  // namespace props_window_test

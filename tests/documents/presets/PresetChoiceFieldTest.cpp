@@ -30,10 +30,10 @@
 #include "ui/dialogs/CDLOGExtra.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 
+namespace preset_choice_field_test {
+
 using namespace mutest;
 using propstest::PropsFile;
-
-namespace {
 
 constexpr short kFormDialog = 9431;  // OK, a choice field, a plain field, Cancel
 constexpr short kChoiceItem = 2;
@@ -373,10 +373,6 @@ TEST_F(PresetChoiceFieldTest, TheEditorChangesAndDeletesTheSelectedEntryByItsTex
   EXPECT_EQ(Stored(), (std::vector<std::string>{"Assistant", "Boss"}));
 }
 
-}  // namespace
-
-namespace {
-
 std::vector<std::string> Rows(CEditPresetTable* table) {
   std::vector<std::string> rows;
   for (short row = 0; row < table->GetRowCount(); ++row) rows.push_back(table->GetCellText({row, 0}, 0));
@@ -407,4 +403,4 @@ TEST_F(PresetChoiceFieldTest, TheEditorsTableFollowsItsListToTheObjectThatReplac
   EXPECT_TRUE(Rows(table).empty());
 }
 
-}  // namespace
+}  // namespace preset_choice_field_test

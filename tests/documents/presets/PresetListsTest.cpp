@@ -14,10 +14,10 @@
 #include "tests/documents/MultiUserDocFixture.h"
 #include "tests/documents/PropsFileFixture.h"
 
+namespace preset_lists_test {
+
 using namespace mutest;
 using propstest::PropsFile;
-
-namespace {
 
 class PresetListsTest : public MultiDocTest {
  protected:
@@ -167,4 +167,4 @@ TEST_F(PresetListsTest, CorrectingATypedText) {
   for (const Count& c : counts) EXPECT_EQ(PresetMatchCount(c.entry, c.text), c.want) << c.entry << " " << c.text;
 }
 
-}  // namespace
+}  // namespace preset_lists_test

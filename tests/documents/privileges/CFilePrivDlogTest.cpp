@@ -24,7 +24,7 @@
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 
-namespace {
+namespace c_file_priv_dlog_test {
 
 using propstest::FailCode;
 
@@ -119,8 +119,6 @@ class FilePrivDlogTest : public uitest::DialogTest {
   FileRef file;
 };
 
-}  // namespace
-
 TEST_F(FilePrivDlogTest, ANewListGivesEveryoneEverythingAndLeavesTheAdministratorOut) {
   ClicksWhenShown user([](CFilePrivDlog* d) {
     CFilePrivTable* t = d->GetTable();
@@ -180,3 +178,5 @@ TEST_F(FilePrivDlogTest, AMissingFileOrAnotherUserOpensNothing) {
   EXPECT_FALSE(privs.SetFilesUserPrivs(file, FourCC("Cust"), &privsToWrite));
   EXPECT_EQ(files.writes, 0);
 }
+
+}  // namespace c_file_priv_dlog_test

@@ -20,7 +20,7 @@
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 
-namespace {
+namespace c_user_priv_dlog_test {
 
 using propstest::Bytes;
 
@@ -95,8 +95,6 @@ class UserPrivDlogTest : public uitest::DialogTest {
   CPropsPrivileges privs{&users, &record};
 };
 
-}  // namespace
-
 TEST_F(UserPrivDlogTest, ClicksThenOKWriteTheUsersRights) {
   privs.SetUserPrivs(2002, kRightSee, 2);  // saved before: the dialog starts from it
   ASSERT_TRUE(privs.SavePrivs());
@@ -163,3 +161,5 @@ TEST_F(UserPrivDlogTest, CancelAndAllowAllAndOnlyTheAdministrator) {
   EXPECT_EQ(d->Go(), 101);
   EXPECT_TRUE(record.written.empty());
 }
+
+}  // namespace c_user_priv_dlog_test

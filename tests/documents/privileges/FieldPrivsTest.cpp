@@ -12,7 +12,7 @@
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/tables/CPhoneList.h"
 
-namespace {
+namespace field_privs_test {
 
 class FieldPrivsTest : public uitest::DialogTest {
  protected:
@@ -103,4 +103,4 @@ TEST_F(FieldPrivsTest, LockedViewsAndAllTheyHoldTakeNoClicksNoTargetAndShowGrey)
   EXPECT_FALSE(inner->IsActive());
 }
 
-}  // namespace
+}  // namespace field_privs_test

@@ -24,9 +24,9 @@
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "util/files/FileRefs.h"
 
-using namespace mutest;
+namespace file_privs_real_file_test {
 
-namespace {
+using namespace mutest;
 
 // Clicks the first user's see box off, then OK, once the dialog shows.
 class SeeOffThenOK : public CChore {
@@ -115,8 +115,6 @@ class FilePrivsRealFileTest : public MultiDocTest {
   OpenDocs docs;
 };
 
-}  // namespace
-
 TEST_F(FilePrivsRealFileTest, AFileThatIsNotOpenIsOpenedForTheRightsAlone) {
   auto cards = NewFile("cards", {"r1"});
   cards.reset();  // written and closed
@@ -142,3 +140,5 @@ TEST_F(FilePrivsRealFileTest, AnOpenFileIsWrittenThroughItsOwnDocument) {
   EXPECT_FALSE(UserTwoMayChange(cards.get()));
   EXPECT_TRUE(cards->HasRecord(kRecPrivileges, kFilePrivsID));
 }
+
+}  // namespace file_privs_real_file_test

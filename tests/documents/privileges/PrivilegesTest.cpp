@@ -11,9 +11,9 @@
 #include "documents/office/PropsIds.h"
 #include "tests/documents/PropsFixture.h"
 
-using namespace propstest;
+namespace privileges_test {
 
-namespace {
+using namespace propstest;
 
 // Privileges whose alerts and failure reports are written down.
 class SeenPrivileges : public CPropsPrivileges {
@@ -59,8 +59,6 @@ class PrivilegesTest : public PropsTest {
   CUser* User(unsigned long n) { return users.GetUserBySN(n); }
   CPropsUserList users;
 };
-
-}  // namespace
 
 TEST_F(PrivilegesTest, StoredBytesOfBothRecords) {
   CPrivList privs;
@@ -287,3 +285,5 @@ TEST_F(PropsTest, PrivilegeNamesAndRows) {
   EXPECT_EQ(rows[13], (PrivRow{3000, 0, 0}));
   EXPECT_EQ(rows[20], (PrivRow{4006, 1, 7}));
 }
+
+}  // namespace privileges_test

@@ -19,7 +19,7 @@
 #include "tests/framework/documents/DocFixture.h"
 #include "ui/dialogs/CWaitStatus.h"
 
-namespace {
+namespace c_check_shared_file_test {
 
 // A shared document whose file's date and checks the test drives.
 class WatchedDoc : public CMultiUserDoc {
@@ -132,8 +132,6 @@ class CheckChoreTest : public DocTest {
   std::vector<std::unique_ptr<bool>> kept;
   int changes = 0;
 };
-
-}  // namespace
 
 TEST_F(CheckChoreTest, ThreeDocumentsAreLookedAtOncePer1200TicksOnePerCallInTurn) {
   WatchedDoc* a = Doc("a");
@@ -298,3 +296,5 @@ TEST_F(CheckChoreTest, QueuedUpdatesRunOnceLastFirstAndNothingRunsWhileSuspended
   EXPECT_EQ(services.done, std::vector<std::string>{"a/1"});
   EXPECT_TRUE(gCheckChore->SummaryQueue().empty());
 }
+
+}  // namespace c_check_shared_file_test

@@ -13,7 +13,7 @@
 #include "ui/dialogs/CDLOGExtra.h"
 
 namespace mutest {
-namespace {
+namespace c_modal_shared_edit_real_test {
 
 constexpr short kEditDialog = 7110;
 
@@ -81,8 +81,6 @@ std::string Kind() {
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-}  // namespace
-
 TEST_F(ModalRealTest, AnotherProgramDeletesTheRecordWhileItIsEditedAndOKStoresItAgain) {
   CDBResObject* object = mine->Named("r1");
   const long oldID = object->GetResID();
@@ -144,4 +142,5 @@ TEST_F(ModalRealTest, AnotherProgramsNewerVersionBecomesTheMasterAndOKSavesTheEd
   EXPECT_EQ(stored.stamp, 3'900'000'100u);
 }
 
+}  // namespace c_modal_shared_edit_real_test
 }  // namespace mutest

@@ -21,7 +21,7 @@
 #include "ui/dialogs/CDLOGExtra.h"
 
 namespace uitest {
-namespace {
+namespace c_modal_shared_edit_test {
 
 constexpr unsigned short kTagPart = 0x7101;
 constexpr short kEditDialog = 7100;
@@ -154,8 +154,6 @@ class ModalSharedEditTest : public DialogTest {
   bool alive = false;
 };
 
-}  // namespace
-
 TEST_F(ModalSharedEditTest, OKStaysInactiveUntilAControlChangesThenSavesTheCopyAsAnEditOfTheMaster) {
   Part* master = Stored("Bolt", 5);
   CDBResObject* object = master;
@@ -255,4 +253,5 @@ TEST_F(ModalSharedEditTest, CancellingAnObjectNeverStoredDeletesItAndAnswersNone
   EXPECT_FALSE(newAlive);
   EXPECT_TRUE(doc->calls.empty());
 }
+}  // namespace c_modal_shared_edit_test
 }  // namespace uitest

@@ -6,6 +6,8 @@
 
 #include "store/objects/ObjectTestSupport.h"
 
+namespace c_sub_file_rec_test {
+
 using namespace objtest;
 
 TEST(SubFileRecord, ANewRecordIsAnEmptyRecordFileBehindFourteenBytes) {
@@ -39,3 +41,5 @@ TEST(SubFileRecord, ANewRecordIsAnEmptyRecordFileBehindFourteenBytes) {
   }
   EXPECT_EQ(SubFileLength(long(all.size())), 800);
 }
+
+}  // namespace c_sub_file_rec_test

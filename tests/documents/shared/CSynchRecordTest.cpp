@@ -13,9 +13,10 @@
 #include "store/objects/CObjectList.h"
 #include "store/recordfile/ObjRecord.h"
 #include "store/stream/CDBStream.h"
+#include "tests/framework/core/FailureCode.h"
 #include "util/dates/DateTime.h"
 
-namespace {
+namespace c_synch_record_test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -47,24 +48,12 @@ struct Record {
 
 std::string Text(const CString* s) { return s ? std::string(static_cast<const char*>(*s)) : std::string("<none>"); }
 
-template <typename F>
-short CodeOf(F&& f) {
-  try {
-    f();
-  } catch (const CException& e) {
-    return e.Code();
-  }
-  return 0;
-}
-
 class SynchTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDateTimeSource([this] { return now; }); }
   void TearDown() override { SetDateTimeSource({}); }
   LongDateTime now = 3'800'000'000;
 };
-
-}  // namespace
 
 TEST(SynchRecordTypes, TheFileBookkeepingNeverTakesPart) {
   for (const char* t : {"LIDs", "cHst", "cSum", "delR", "mPrf", "pHed", "pVur", "synk", "toDH"})
@@ -252,3 +241,5 @@ TEST_F(SynchTest, TheDeletedRecordsListKeepsOneEntryPerRecordAndAtMost300) {
   EXPECT_EQ(synch->GetNumItems(), 300);
   EXPECT_EQ(synch->NthItem(1), live);
 }
+
+}  // namespace c_synch_record_test

@@ -9,7 +9,7 @@
 #include "tests/documents/MultiUserDocFixture.h"
 
 namespace mutest {
-namespace {
+namespace check_chore_real_file_test {
 
 class CheckRealTest : public MultiDocTest {
  protected:
@@ -32,8 +32,6 @@ class CheckRealTest : public MultiDocTest {
     }
   }
 };
-
-}  // namespace
 
 TEST_F(CheckRealTest, AnUnchangedCopyTakesInAnotherProgramsSaveAtItsNextLook) {
   NewFile("cards", {"r1", "r2"});
@@ -88,4 +86,5 @@ TEST_F(CheckRealTest, AVanishedFileClosesAnUnchangedDocumentAndKeepsAChangedOne)
   EXPECT_NE(changed->Named("r1"), nullptr);
 }
 
+}  // namespace check_chore_real_file_test
 }  // namespace mutest

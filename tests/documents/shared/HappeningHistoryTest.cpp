@@ -6,8 +6,9 @@
 
 #include "framework/core/CException.h"
 #include "documents/shared/HappeningHistory.h"
+#include "tests/framework/core/FailureCode.h"
 
-namespace {
+namespace happening_history_test {
 
 using Bytes = std::vector<unsigned char>;
 using history::Happening;
@@ -20,17 +21,6 @@ Happening Make(std::uint16_t tag, short action, std::int32_t id, const char* str
   h.hasStringID = stringID != nullptr;
   if (stringID) h.stringID = stringID;
   return h;
-}
-
-// The code a call fails with, or 0.
-template <typename F>
-short CodeOf(F&& f) {
-  try {
-    f();
-  } catch (const CException& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
@@ -51,8 +41,6 @@ std::vector<std::uint32_t> Counters(const Bytes& b) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST(HappeningHistory, GoldenBytesOfANewHistoryAndOfHappeningsWithAndWithoutStringIDs) {
   struct Case {
@@ -236,3 +224,5 @@ TEST(HappeningHistory, TheNewerHappeningsAreFoundAndWalkedOldestFirst) {
   EXPECT_EQ(ids, (std::vector<std::int32_t>{12, 13, 14}));
   EXPECT_EQ(counters, (std::vector<std::uint32_t>{4, 5, 6}));
 }
+
+}  // namespace happening_history_test

@@ -14,7 +14,7 @@
 #include "tests/documents/MultiUserDocFixture.h"
 
 namespace mutest {
-namespace {
+namespace multi_user_deleted_test {
 
 class DeletedTest : public MultiDocTest {
  protected:
@@ -46,8 +46,6 @@ class DeletedTest : public MultiDocTest {
     return out;
   }
 };
-
-}  // namespace
 
 TEST_F(DeletedTest, ANewFileStartsItsListAndDeletionsAreRecordedWithTheirTime) {
   SetNow(3'900'000'000);
@@ -146,4 +144,5 @@ TEST_F(DeletedTest, ADamagedListIsBegunAfreshAtTheNextDeletion) {
             std::vector<std::string>{"tNmR/" + std::to_string(r1) + " r1 deleted@3900000000"});
 }
 
+}  // namespace multi_user_deleted_test
 }  // namespace mutest

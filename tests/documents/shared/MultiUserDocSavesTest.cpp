@@ -7,10 +7,11 @@
 #include "documents/base/CResMatchDocObj.h"
 #include "documents/shared/MultiUserDocFile.h"
 
+namespace multi_user_doc_saves_test {
+
 using namespace mutest;
 using multidoc::ListMessage;
 
-namespace {
 // The message of string list 2140 `index` about record "r1" of "cards".
 std::string MessageAboutR1(short index) {
   NamedRecord r("r1", "r1", 0);
@@ -18,9 +19,6 @@ std::string MessageAboutR1(short index) {
   multidoc::Describe(&r, &type, &description);
   return static_cast<const char*>(ListMessage(kSharedFileMessageList, index, "cards", type, description));
 }
-}  // namespace
-
-namespace {
 
 // A record with match documents, which the choice dialog is for.
 constexpr unsigned short kTagMatch = 0x0102;
@@ -55,8 +53,6 @@ class MatchDoc : public CardDoc {
 };
 
 class SavesTest : public MultiDocTest {};
-
-}  // namespace
 
 TEST_F(SavesTest, EverySaveOfARecordGivesItANewStampAlsoWithinOneSecond) {
   SetNow(3'900'000'000);
@@ -368,3 +364,5 @@ TEST_F(SavesTest, ADamagedHistoryFailsTheSaveWithoutWritingAndTheNextSaveStartsA
   EXPECT_EQ(Read("cards", "r1").number, 5);
   EXPECT_EQ(RecordIDs("cards", kHistoryType), std::vector<long>{kHistoryID});
 }
+
+}  // namespace multi_user_doc_saves_test

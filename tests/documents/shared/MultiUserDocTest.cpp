@@ -15,9 +15,9 @@
 #include "store/recordfile/FileLock.h"
 #include "ui/dialogs/CWaitStatus.h"
 
-using namespace mutest;
+namespace multi_user_doc_test {
 
-namespace {
+using namespace mutest;
 
 // A named record whose save can be made to fail or to take time, and that
 // notes whether a waiter was up while it was written.
@@ -57,8 +57,6 @@ class DocumentTest : public MultiDocTest {
     return free;
   }
 };
-
-}  // namespace
 
 TEST_F(DocumentTest, TwoDocumentsOnOneFileShareOneDescriptorAndOneLock) {
   NewFile("cards", {"r1"});
@@ -343,8 +341,6 @@ TEST_F(DocumentTest, ASameSecondDateNearTheLastLookIsCheckedAgainstTheHistory) {
   EXPECT_FALSE(a->FileChangedSinceLastLook());
 }
 
-namespace {
-
 // A document that cannot take in other users' changes.
 class StuckDoc : public CardDoc {
  public:
@@ -358,8 +354,6 @@ class SyncServices : public CSharedDocServices {
   bool HasToDoDocument() override { return false; }
   std::vector<CMultiUserDoc*> synchronized;
 };
-
-}  // namespace
 
 TEST_F(DocumentTest, AnAddThatCannotTakeInOtherUsersChangesFailsWith20) {
   NewFile("cards", {"r1"});
@@ -412,3 +406,5 @@ TEST_F(DocumentTest, NamesCommandsAndObjectsGoneBeforeUse) {
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_NE(log.entries[0].find("r2"), std::string::npos);
 }
+
+}  // namespace multi_user_doc_test

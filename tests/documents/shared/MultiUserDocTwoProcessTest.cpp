@@ -15,9 +15,9 @@
 #include "documents/shared/CCheckSharedFile.h"
 #include "documents/shared/HappeningHistory.h"
 
-using namespace mutest;
+namespace multi_user_doc_two_process_test {
 
-namespace {
+using namespace mutest;
 
 // Long enough that a program waits for the other's save rather than
 // calling the file busy: the test clock moves a tick each time it looks.
@@ -121,8 +121,6 @@ class TwoProcessTest : public MultiDocTest {
   CardDoc* doc = nullptr;  // B's, in B's process
   int churnOut = -1;
 };
-
-}  // namespace
 
 TEST_F(TwoProcessTest, TheSecondSaveOverAnEditFindsItAndSavingAnywayReachesTheOther) {
   auto a = NewFile("cards", {"R", "S"});
@@ -294,3 +292,5 @@ TEST_F(TwoProcessTest, AProgramKilledWhileSavingLeavesASoundFileWithItsLastSaveA
     EXPECT_EQ(a->Named("R")->number, number);
   }
 }
+
+}  // namespace multi_user_doc_two_process_test

@@ -21,7 +21,7 @@
 #include "store/stream/CDBStream.h"
 #include "tests/framework/documents/DocFixture.h"
 
-namespace {
+namespace multi_user_history_test {
 
 constexpr unsigned short kTagPart = 0x7301;
 constexpr OSType kPartType = FourCC("hPrt");
@@ -182,8 +182,6 @@ class MultiUserHistoryTest : public DocTest {
 
   fs::path path;
 };
-
-}  // namespace
 
 TEST_F(MultiUserHistoryTest, ADocumentsOwnWritesRecordHappeningsAndKeepItCurrent) {
   auto doc = Doc();
@@ -352,8 +350,6 @@ TEST_F(MultiUserHistoryTest, AReloadedListReplacesChangedObjectsDropsGoneOnesAnd
                                              "taken@21", "theirs at 20@20", "added elsewhere@15"}));
 }
 
-namespace {
-
 std::vector<std::string> ListContents(CObjectList& list) {
   std::vector<std::string> out;
   for (long i = 1; i <= list.GetNumItems(); ++i) {
@@ -436,4 +432,4 @@ TEST_F(MultiUserHistoryTest, LoadedRecordsTakeThePlaceOfListedObjectsWithTheirID
   EXPECT_EQ(ListContents(doc->notes), (std::vector<std::string>{"theirs@16777226", "new@16777227"}));
 }
 
-}  // namespace
+}  // namespace multi_user_history_test

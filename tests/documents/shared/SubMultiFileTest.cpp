@@ -20,9 +20,9 @@
 #include "ui/drag/CDragIcon.h"
 #include "documents/shared/HappeningHistory.h"
 
-using namespace mutest;
+namespace sub_multi_file_test {
 
-namespace {
+using namespace mutest;
 
 constexpr long kSubA = 5;
 constexpr long kSubB = 6;
@@ -709,4 +709,4 @@ TEST_F(SubFileTest, AWriterKilledWhileItGrowsPacksOrSavesAsLeavesTheGroupFileAnd
   EXPECT_GE(killed, std::min(steps, 30) / 2);
 }
 
-}  // namespace
+}  // namespace sub_multi_file_test

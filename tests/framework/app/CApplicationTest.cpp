@@ -9,7 +9,7 @@
 #include "framework/app/CSwitchboard.h"
 #include "framework/core/CTask.h"
 
-namespace {
+namespace c_application_test {
 
 class RecordingChore : public CChore {
  public:
@@ -26,8 +26,6 @@ class RecordingChore : public CChore {
   long sleep;
   bool fails;
 };
-
-}  // namespace
 
 TEST_F(AppTest, StartUpNeedsTheErrorResourcesInOrder) {
   struct Case {
@@ -242,8 +240,6 @@ TEST_F(AppTest, TheLoopWaitsAsLongAsTheSleepAllows) {
   app->CancelIdleChore(&chore);
 }
 
-namespace {
-
 // A director with one window that answers Close as told.
 class TestDirector : public CDirector {
  public:
@@ -263,8 +259,6 @@ class TestDirector : public CDirector {
   std::vector<std::string>* log;
   std::string name;
 };
-
-}  // namespace
 
 TEST_F(AppTest, QuitAsksTheWindowsFrontToBackAndStopsAtARefusal) {
   struct Case {
@@ -428,3 +422,5 @@ TEST_F(AppTest, TheApplicationFillsTheCoreHooks) {
   app.reset();
   EXPECT_FALSE(gCoreHooks.getPhase);
 }
+
+}  // namespace c_application_test

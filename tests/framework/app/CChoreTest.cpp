@@ -5,6 +5,8 @@
 #include "framework/app/CMBarChore.h"
 #include "framework/core/LogWindow.h"
 
+namespace c_chore_test {
+
 TEST_F(AppTest, DeferredAlertsNestFiveDeepAndThenGoToTheLog) {
   Start();
   LogRecorder log;
@@ -84,3 +86,5 @@ TEST_F(AppTest, AChoreThatCancelsItselfRunsOnceAndTheWalkGoesOn) {
   EXPECT_EQ(log, (std::vector<std::string>{"once", "every", "every"}));
   app->CancelIdleChore(&every);
 }
+
+}  // namespace c_chore_test

@@ -2,7 +2,7 @@
 
 #include "AppFixture.h"
 
-namespace {
+namespace c_director_test {
 
 class Director : public CDirector {
  public:
@@ -27,8 +27,6 @@ class Pane : public CBureaucrat {
  public:
   using CBureaucrat::CBureaucrat;
 };
-
-}  // namespace
 
 TEST_F(AppTest, ADirectorRemembersTheTargetInsideItsWindow) {
   Start();
@@ -111,3 +109,5 @@ TEST_F(AppTest, ADirectorWithoutWindowClosesWhenItsLastSubordinateGoes) {
   EXPECT_EQ(app->GetDirectors(), nullptr);  // the owner closed itself
   EXPECT_EQ(app->GetLastDirector(), nullptr);
 }
+
+}  // namespace c_director_test

@@ -5,7 +5,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/menus/Menus.h"
 
-namespace {
+namespace c_switchboard_test {
 
 // Runs one turn of the loop over the one posted event.
 void Dispatch(CApplication& app, plat::Event e) {
@@ -29,8 +29,6 @@ class ActivationApp : public TestApp {
     TestApp::Idle(e);
   }
 };
-
-}  // namespace
 
 TEST_F(AppTest, EventsAreDispatchedByClassAndKind) {
   app.reset();
@@ -192,3 +190,5 @@ TEST_F(AppTest, CommandPeriodCancelsAWaitForAnAppleEvent) {
     EXPECT_FALSE(app->GetSwitchboard()->AppleEventIdle(&idle, &sleep, &mouseRgn));
   }
 }
+
+}  // namespace c_switchboard_test

@@ -24,7 +24,7 @@
 #include "tests/framework/scripting/SelfSend.h"
 
 namespace programtest {
-namespace {
+namespace program_test {
 
 constexpr short kAppleMenu = 1;
 constexpr short kFileMenu = 2;
@@ -318,5 +318,5 @@ TEST_F(ProgramTest, AnAlertRaisedInsideADocumentCommandShowsTheArrow) {
   EXPECT_EQ(cursorDuringAlert, plat::kArrowCursor);
 }
 
-}  // namespace
+}  // namespace program_test
 }  // namespace programtest

@@ -11,7 +11,7 @@
 #include "framework/core/CoreHooks.h"
 #include "framework/core/Failures.h"
 
-namespace {
+namespace c_array_test {
 
 // An array of single letters, with a recorder listening to it.
 class CArrayTest : public ::testing::Test {
@@ -35,8 +35,6 @@ class CArrayTest : public ::testing::Test {
     return s;
   }
 };
-
-}  // namespace
 
 TEST_F(CArrayTest, ANewArrayIsEmpty) {
   EXPECT_EQ(array->GetNumItems(), 0);
@@ -287,3 +285,5 @@ TEST_F(CArrayTest, OutOfRangeIndexesAreCaughtInDebugBuilds) {
   EXPECT_DEATH(array->InsertAtIndex(&c, 0), "starts at 1");
 #endif
 }
+
+}  // namespace c_array_test

@@ -12,7 +12,7 @@
 #include "framework/core/CTask.h"
 #include "framework/core/ClassIds.h"
 
-namespace {
+namespace c_bureaucrat_test {
 
 // A bureaucrat that logs what reaches it, handles the commands it is told
 // to, and may refuse to give up the target.
@@ -74,8 +74,6 @@ class CBureaucratTest : public ::testing::Test {
     EXPECT_EQ(gGopher, nullptr);
   }
 };
-
-}  // namespace
 
 TEST_F(CBureaucratTest, CommandsKeysAndMenuUpdatesClimbTheChain) {
   window->handles = 5;
@@ -193,3 +191,5 @@ TEST(CTaskTest, UndoAndRedoFlipTheFlag) {
   EXPECT_NE(mouse.GetBasedOn(kClassCMouseTask), nullptr);
   EXPECT_EQ(task.GetBasedOn(kClassCMouseTask), nullptr);
 }
+
+}  // namespace c_bureaucrat_test

@@ -5,6 +5,8 @@
 #include "Recorder.h"
 #include "framework/core/ClassIds.h"
 
+namespace c_collaborator_test {
+
 TEST(CCollaboratorTest, BroadcastReachesDependentsInOrder) {
   CCollaborator provider;
   Recorder a, b, c;
@@ -123,3 +125,5 @@ TEST(CCollaboratorTest, CopiesStartUnlinkedAndKindsAreTested) {
   EXPECT_EQ(p.GetBasedOn(kClassCCollaborator), static_cast<void*>(&p));
   EXPECT_EQ(p.GetBasedOn(kClassCArray), nullptr);
 }
+
+}  // namespace c_collaborator_test

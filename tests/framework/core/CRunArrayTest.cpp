@@ -7,7 +7,7 @@
 #include "framework/core/ClassIds.h"
 #include "Recorder.h"
 
-namespace {
+namespace c_run_array_test {
 
 using Runs = std::vector<RunRecord>;
 
@@ -22,8 +22,6 @@ Runs RunsOf(const CRunArray& a) {
   for (long r = 1; r <= a.GetNumRuns(); ++r) out.push_back(a.GetRun(r));
   return out;
 }
-
-}  // namespace
 
 TEST(CRunArray, InsertingOneHundredEqualValuesIsOneRunAndOneNotice) {
   CRunArray a(3);
@@ -172,3 +170,5 @@ TEST(CRunArray, DisposeAllCopyAndClassIds) {
   a.InsertValue(1, 4, 2);
   EXPECT_EQ(RunsOf(a), (Runs{{2, 4}}));
 }
+
+}  // namespace c_run_array_test

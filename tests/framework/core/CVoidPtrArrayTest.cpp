@@ -9,7 +9,7 @@
 #include "framework/core/CPtrArray.h"
 #include "framework/core/Failures.h"
 
-namespace {
+namespace c_void_ptr_array_test {
 
 // Pointers to a fixed set of named objects, so contents read as letters.
 struct Named {
@@ -40,8 +40,6 @@ class CVoidPtrArrayTest : public ::testing::Test {
     return s;
   }
 };
-
-}  // namespace
 
 TEST_F(CVoidPtrArrayTest, InsertAfter) {
   struct Case {
@@ -205,3 +203,5 @@ TEST_F(CVoidPtrArrayTest, KindsAndCopies) {
   EXPECT_TRUE(heard.heard.empty());
   EXPECT_EQ(Names(), "ABC");
 }
+
+}  // namespace c_void_ptr_array_test

@@ -15,7 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
-namespace {
+namespace error_alert_test {
 
 using plat::FourCC;
 
@@ -43,8 +43,6 @@ class ErrorAlertTest : public ::testing::Test {
     return plat::AlertsShown().back();
   }
 };
-
-}  // namespace
 
 TEST_F(ErrorAlertTest, TextComesFromTheMessageThenEstrThenTheGeneralText) {
   struct Case {
@@ -176,3 +174,5 @@ TEST(SysLogTest, WritesOneLineInTheLogFormat) {
     EXPECT_TRUE(std::regex_match(out, std::regex(c.pattern))) << out;
   }
 }
+
+}  // namespace error_alert_test

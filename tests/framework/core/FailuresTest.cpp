@@ -8,7 +8,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace failures_test {
 
 using plat::FourCC;
 
@@ -33,8 +33,6 @@ CException Caught(Fn raise) {
   ADD_FAILURE() << "nothing was raised";
   return {};
 }
-
-}  // namespace
 
 TEST_F(FailuresTest, MessageReferencesPackListAndIndex) {
   struct Case {
@@ -148,3 +146,5 @@ TEST_F(FailuresTest, ThreadsFailingAtOnceKeepTheirOwnFailure) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
   EXPECT_EQ(gLastError, 0) << "a worker's failure reached the main thread's record";
 }
+
+}  // namespace failures_test

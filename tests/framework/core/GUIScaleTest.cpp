@@ -6,7 +6,7 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Screen.h"
 
-namespace {
+namespace gui_scale_test {
 
 class InterfaceScaleTest : public ::testing::Test {
  protected:
@@ -118,4 +118,4 @@ TEST_F(InterfaceScaleTest, TextSizeSetsThePortsScaledSize) {
   plat::DisposeScreen();
 }
 
-}  // namespace
+}  // namespace gui_scale_test

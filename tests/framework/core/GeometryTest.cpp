@@ -9,6 +9,8 @@
 #include "framework/core/LongGeometry.h"
 #include "framework/core/Sort.h"
 
+namespace geometry_test {
+
 TEST(LongGeometryTest, PointsClampIntoTheDrawingSpace) {
   struct Case {
     LongPt in;
@@ -201,3 +203,5 @@ TEST(GUIScaleTest, ScalesAndScalesBack) {
   EXPECT_EQ(r, (LongRect{20, 40, 60, 120}));
   SetGUIScalePercent(100);
 }
+
+}  // namespace geometry_test

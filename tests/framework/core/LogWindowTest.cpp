@@ -11,7 +11,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace log_window_test {
 
 // Without a log window the entries go to the file in the user's state
 // folder, here a folder of the test's own.
@@ -67,4 +67,4 @@ TEST_F(LogFileTest, EntriesGoToTheStateFolderEachWithItsTrailer) {
   EXPECT_EQ(LogTrailer('\r').size(), 1 + 39 + 1 + 8 + 1u);
 }
 
-}  // namespace
+}  // namespace log_window_test

@@ -14,7 +14,7 @@
 #include "platform/windows/Windows.h"
 #include "tests/framework/core/FailureCode.h"
 
-namespace {
+namespace platform_helpers_test {
 
 class PlatformHelpers : public ::testing::Test {
  protected:
@@ -187,4 +187,4 @@ TEST_F(PlatformHelpers, LongDrawingClampsToTheDrawingSpace) {
   plat::DisposeWindow(w);
 }
 
-}  // namespace
+}  // namespace platform_helpers_test

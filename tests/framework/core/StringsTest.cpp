@@ -7,7 +7,7 @@
 #include "framework/core/PStrings.h"
 #include "platform/text/Utf8.h"
 
-namespace {
+namespace strings_test {
 
 std::string View(ConstStringPtr p) { return std::string(plat::PStringView(p)); }
 
@@ -15,8 +15,6 @@ void Set(StringPtr p, const std::string& s) { plat::SetPString(p, s); }
 
 // "é" is two bytes in UTF-8.
 const std::string kE = "\xC3\xA9";
-
-}  // namespace
 
 TEST(PStringsTest, AppendingCutsAt255BytesOnACharacterBoundary) {
   Str255 a, b;
@@ -252,3 +250,5 @@ TEST(PStringsTest, ReplaceParamFillsEveryPlaceholderAndCutsLongValuesWithAFullSt
   ReplaceParam(text, value, 2);
   EXPECT_EQ(View(text), "-3 of 12 pages");
 }
+
+}  // namespace strings_test

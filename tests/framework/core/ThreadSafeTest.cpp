@@ -12,6 +12,8 @@
 #include "framework/core/ThreadSafe.h"
 #include "platform/memory/Memory.h"
 
+namespace thread_safe_test {
+
 // Threads that all take a fresh lock at once must end up sharing one lock:
 // were each to make its own, the counter below would lose increments.
 TEST(ThreadSafeTest, AFreshLockIsMadeOnceHoweverManyThreadsTakeIt) {
@@ -90,3 +92,5 @@ TEST(ThreadSafeTest, CanFailAllocationRestoresTheSetting) {
   gCoreHooks = {};
   DisposeHandleSafe(h);
 }
+
+}  // namespace thread_safe_test

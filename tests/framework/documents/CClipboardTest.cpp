@@ -14,7 +14,7 @@
 #include "tests/framework/app/AppFixture.h"
 #include "tests/framework/documents/DocTestSupport.h"
 
-namespace {
+namespace c_clipboard_test {
 
 using plat::Handle;
 
@@ -115,7 +115,7 @@ TEST_F(ClipboardTest, DataRoundTripsByType) {
     EXPECT_EQ(clip->DataSize(Code(c.type)), long(c.bytes.size()));
     Handle got = nullptr;
     ASSERT_TRUE(clip->GetData(Code(c.type), &got));
-    EXPECT_EQ(Bytes(got), c.bytes);
+    EXPECT_EQ(HandleBytes(got), c.bytes);
     plat::DisposeHandle(got);
   }
 }
@@ -289,4 +289,4 @@ TEST_F(ClipboardTest, WithoutAWindowTheDirectorPartsChangeNothing) {
   EXPECT_EQ(gClipboard, nullptr) << "the application deletes it with its other directors";
 }
 
-}  // namespace
+}  // namespace c_clipboard_test

@@ -6,7 +6,7 @@
 #include "framework/documents/CClipboard.h"
 #include "tests/framework/windows/WindowsFixture.h"
 
-namespace {
+namespace c_clipboard_window_test {
 
 using namespace wintest;
 
@@ -77,10 +77,6 @@ TEST_F(ClipboardWindowTest, TheWindowIsShownAndHiddenButNeverTakesTheClipboardWi
   EXPECT_TRUE(w->IsVisible());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ClipboardWindowTest, AWindowThatCannotBeMadeLeavesNoClipboard) {
   plat::RemoveResource(FourCC("WIND"), CClipboard::kWindowId);
   try {
@@ -92,4 +88,4 @@ TEST_F(ClipboardWindowTest, AWindowThatCannotBeMadeLeavesNoClipboard) {
   EXPECT_EQ(gClipboard, nullptr);
 }
 
-}  // namespace
+}  // namespace c_clipboard_window_test

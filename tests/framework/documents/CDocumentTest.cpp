@@ -2,7 +2,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/platform/print/PrintFixture.h"
 
-namespace {
+namespace c_document_test {
 
 TEST_F(DocTest, SaveAsSaveAndRevertGoThroughTheFile) {
   auto* doc = new TextDoc(false, nullptr);
@@ -199,10 +199,6 @@ TEST_F(DocTest, NamesThatCouldLeaveTheFolderAreRefused) {
   delete doc;
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DocTest, ASaveEventToAnotherFileThatFailsLeavesTheDocumentOnItsOwnFile) {
   TextDoc* doc = SavedDoc("own.txt", "old");
   doc->Edit("new");
@@ -252,4 +248,4 @@ TEST_F(DocTest, EventErrors) {
   delete titled;
 }
 
-}  // namespace
+}  // namespace c_document_test

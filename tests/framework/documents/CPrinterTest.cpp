@@ -23,9 +23,9 @@
 #include "tests/framework/documents/DocTestSupport.h"
 #include "tests/platform/print/PrintFixture.h"
 
-namespace fs = std::filesystem;
+namespace c_printer_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 // Stands in for a document whose pane is a surface of `width` × `height`
 // points, cut into pages as a panorama cuts itself.
@@ -127,8 +127,6 @@ class PrinterTest : public ::testing::Test {
   fs::path folder;
   std::string printedTo;
 };
-
-}  // namespace
 
 TEST_F(PrinterTest, PagesFollowThePrintDirection) {
   SurfaceDouble doc(1000, 1000);
@@ -393,3 +391,5 @@ TEST_F(PrinterTest, WithADisplayThePrintDialogIsDrawnForTheUser) {
   plat::DisposeScreen();
   plat::UseManualClock(false);
 }
+
+}  // namespace c_printer_test

@@ -12,9 +12,9 @@
 #include "tests/framework/core/FailureCode.h"
 #include "tests/platform/files/FileTestFolder.h"
 
-namespace fs = std::filesystem;
+namespace c_res_file_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 class ResFiles : public FileTestFolder {
  protected:
@@ -77,4 +77,4 @@ TEST_F(ResFiles, ALanguageFilesTextsComeFirstWhileItIsCurrent) {
   EXPECT_NE(lang->GetBasedOn(kClassCResFile), nullptr);
 }
 
-}  // namespace
+}  // namespace c_res_file_test

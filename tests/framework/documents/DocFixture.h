@@ -71,7 +71,7 @@ class TextDoc : public CDocument {
   void DoRevert() override {
     auto* f = static_cast<CDataFile*>(file);
     Handle h = f->ReadAll();
-    text = Bytes(h);
+    text = HandleBytes(h);
     plat::DisposeHandle(h);
     SetChanged(false);
   }

@@ -19,6 +19,6 @@ inline plat::Handle HandleOf(std::string_view bytes) {
 }
 
 // The block's bytes; none for a null block.
-inline std::string Bytes(plat::Handle h) {
+inline std::string HandleBytes(plat::Handle h) {
   return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
 }

@@ -19,9 +19,9 @@
 #include "tests/platform/files/FileSizeLimit.h"
 #include "tests/platform/files/FileTestFolder.h"
 
-namespace fs = std::filesystem;
+namespace files_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 class FileObjects : public FileTestFolder {
  protected:
@@ -35,9 +35,6 @@ class FileObjects : public FileTestFolder {
     return file;
   }
 };
-
-
-}  // namespace
 
 TEST_F(FileObjects, TypeAndCreatorSurviveARestartedRegistry) {
   const fs::path path = docs / "Quote 1041";
@@ -61,7 +58,7 @@ TEST_F(FileObjects, TypeAndCreatorSurviveARestartedRegistry) {
   EXPECT_EQ(info.fdCreator, FourCC("VQil"));
   again.Open(plat::fsRdPerm);
   Handle h = again.ReadAll();
-  EXPECT_EQ(Bytes(h), "total 12.50");
+  EXPECT_EQ(HandleBytes(h), "total 12.50");
   plat::DisposeHandle(h);
   EXPECT_EQ(again.GetBasedOn(kClassCFile), &again);
   EXPECT_EQ(again.GetBasedOn(kClassCPictFile), nullptr);
@@ -180,7 +177,7 @@ TEST_F(FileObjects, APictureFileWritesBackItsHeaderUnchanged) {
   auto pict = Named<CPictFile>(docs / "Logo");
   pict->Open(plat::fsRdWrPerm);
   Handle picture = pict->ReadAll();
-  EXPECT_EQ(Bytes(picture), "picture bytes");
+  EXPECT_EQ(HandleBytes(picture), "picture bytes");
   plat::DisposeHandle(picture);
   Handle replaced = HandleOf("new");
   pict->WriteAll(replaced);
@@ -204,3 +201,5 @@ TEST_F(FileObjects, APictureFileWritesBackItsHeaderUnchanged) {
   shortFile->Open(plat::fsRdPerm);
   EXPECT_EQ(CodeOf([&] { plat::DisposeHandle(shortFile->ReadAll()); }), plat::eofErr);
 }
+
+}  // namespace files_test

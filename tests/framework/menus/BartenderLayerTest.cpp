@@ -3,7 +3,7 @@
 #include "MenuBarFixture.h"
 
 namespace menutest {
-namespace {
+namespace bartender_layer_test {
 
 using plat::MenuRef;
 
@@ -95,5 +95,5 @@ TEST_F(MenuBarTest, ChangesDuringOneEventRedrawTheBarOnceAfterIt) {
   EXPECT_EQ(app->GetUrgentChores()->GetNumItems(), 1);
 }
 
-}  // namespace
+}  // namespace bartender_layer_test
 }  // namespace menutest

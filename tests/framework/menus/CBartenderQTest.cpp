@@ -13,7 +13,7 @@
 #include "platform/resources/Resource.h"
 #include "tests/framework/menus/MenuBarFixture.h"
 
-namespace {
+namespace c_bartender_q_test {
 
 using plat::FourCC;
 
@@ -375,4 +375,4 @@ TEST_F(BartenderQTest, TheObjectMenuComesAndGoes) {
   }
 }
 
-}  // namespace
+}  // namespace c_bartender_q_test

@@ -5,7 +5,7 @@
 #include "platform/resources/Resource.h"
 
 namespace menutest {
-namespace {
+namespace c_bartender_test {
 
 using plat::MenuRef;
 
@@ -329,5 +329,5 @@ TEST_F(MenuBarTest, TheProgramsMenusCarryTheFrameworksCommands) {
   EXPECT_EQ(bar.FindItemText(11, "12"), 4);
 }
 
-}  // namespace
+}  // namespace c_bartender_test
 }  // namespace menutest

@@ -8,7 +8,7 @@
 #include "framework/windows/WindowGlobals.h"
 #include "ScriptFixture.h"
 
-namespace {
+namespace application_events_test {
 
 using Log = std::vector<std::string>;
 
@@ -501,10 +501,6 @@ TEST_F(AppEventsTest, ACloseRecordNamesTheDocument) {
   EXPECT_EQ(CAppleEventObject::TokenToPtr(token.ptr()), static_cast<CAppleEventObject*>(doc));
 }
 
-}  // namespace
-
-namespace {
-
 struct InteractionAsked {
   bool required;
   short code;   // raised, 0 when none
@@ -526,8 +522,6 @@ plat::OSErr AskForInteraction(const AppleEvent* event, AppleEvent* reply, plat::
   }
   return plat::noErr;
 }
-
-}  // namespace
 
 TEST_F(AppEventsTest, InteractionIsAskedOfTheEventManagerFirst) {
   constexpr OSType kTestClass = FourCC("vqTs");
@@ -559,3 +553,5 @@ TEST_F(AppEventsTest, InteractionIsAskedOfTheEventManagerFirst) {
   EXPECT_TRUE(events->RequestInteraction(true));
   plat::AERemoveEventHandler(kTestClass, kTestID, AskForInteraction, false);
 }
+
+}  // namespace application_events_test

@@ -4,7 +4,7 @@
 
 #include "ScriptFixture.h"
 
-namespace {
+namespace c_apple_event_object_test {
 
 struct Resolved {
   short code = 0;
@@ -45,8 +45,6 @@ AEDesc NameTest(DescType op, std::string_view text) {
   plat::CreateCompDescriptor(op, &property, &operand, true, &comparison);
   return comparison;
 }
-
-}  // namespace
 
 TEST_F(ScriptTest, SpecifiersResolveByIndexNameRangeAndTest) {
   AddItems({{"alpha", 10}, {"Béta", 20}, {"gamma", 30}, {"Delta", 40}});
@@ -292,3 +290,5 @@ TEST_F(ScriptTest, MapDescKeepsTheOrderAndNesting) {
   EXPECT_EQ(CAppleEventObject::GetDescLong(b.ptr()), 20);
   EXPECT_EQ(CAppleEventObject::GetDescLong(second.ptr()), 30);
 }
+
+}  // namespace c_apple_event_object_test

@@ -14,7 +14,7 @@
 #include "platform/resources/Resources.h"
 #include "tests/framework/core/FailureCode.h"
 
-namespace {
+namespace c_apple_event_sender_test {
 
 using plat::FourCC;
 
@@ -170,4 +170,4 @@ TEST_F(SenderTest, ParametersReachTheEvent) {
   EXPECT_EQ(back, 42);
 }
 
-}  // namespace
+}  // namespace c_apple_event_sender_test

@@ -5,7 +5,7 @@
 #include "ScriptFixture.h"
 #include "tests/framework/core/FailureCode.h"
 
-namespace {
+namespace c_apple_event_test {
 
 AppleEvent MakeEvent(OSType cls, OSType id) {
   AppleEvent e;
@@ -24,8 +24,6 @@ AEDesc InsertionLoc(AEDesc object, DescType position, bool withPosition = true) 
   plat::AEDisposeDesc(&object);
   return loc;
 }
-
-}  // namespace
 
 TEST_F(ScriptTest, ParametersAndTheirFailures) {
   DescHolder event(MakeEvent(FourCC("core"), FourCC("cnte")));
@@ -179,3 +177,5 @@ TEST_F(ScriptTest, EmptiedAnEventStaysCurrentWithNothingKept) {
   }
   EXPECT_EQ(CAppleEvent::currentEvent, &outer);
 }
+
+}  // namespace c_apple_event_test

@@ -5,7 +5,7 @@
 #include "framework/documents/DocumentClassIds.h"
 #include "framework/scripting/CFileElement.h"
 
-namespace {
+namespace file_element_test {
 
 constexpr DescType kClassDocument = FourCC("docu");
 constexpr DescType kClassFile = FourCC("file");
@@ -138,4 +138,4 @@ TEST_F(FileElementTest, AnUntitledDocumentHasNoFile) {
   EXPECT_NE(answer.code, 0);
 }
 
-}  // namespace
+}  // namespace file_element_test

@@ -4,7 +4,7 @@
 #include "SelfSend.h"
 #include "framework/scripting/GenericHandlers.h"
 
-namespace {
+namespace generic_handlers_test {
 
 std::string Text(const AEDesc& d) {
   char buf[256] = {};
@@ -13,8 +13,6 @@ std::string Text(const AEDesc& d) {
 }
 
 AEDesc FirstItem() { return ItemSpec(plat::formAbsolutePosition, LongDesc(1)); }
-
-}  // namespace
 
 TEST_F(ScriptTest, GetDataOfSeveralObjectsAnswersInTheirOrder) {
   AddItems({{"alpha", 1}, {"beta", 2}, {"gamma", 3}});
@@ -142,3 +140,5 @@ TEST_F(ScriptTest, TheHostsQuitIsTheApplicationsQuit) {
   EXPECT_EQ(script->quitCalls, 1);
   EXPECT_FALSE(script->IsRunning());
 }
+
+}  // namespace generic_handlers_test

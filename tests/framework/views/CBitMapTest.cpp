@@ -1,9 +1,9 @@
 #include "ViewFixture.h"
 #include "framework/views/CBitMap.h"
 
-using namespace viewtest;
+namespace c_bit_map_test {
 
-namespace {
+using namespace viewtest;
 
 class BitMaps : public ViewTest {};
 
@@ -11,8 +11,6 @@ bool Black(CBitMap& map, std::int32_t h, std::int32_t v) {
   LongPt pt{v, h};
   return map.PixelIsBlack(&pt);
 }
-
-}  // namespace
 
 TEST(BitMap, RowsAreRoundedUpToWholeWords) {
   struct Case {
@@ -88,3 +86,5 @@ TEST_F(BitMaps, CopiesGoBetweenTheImageAndThePreparedPane) {
   EXPECT_TRUE(Black(back, 3, 3));
   EXPECT_FALSE(Black(back, 8, 8));
 }
+
+}  // namespace c_bit_map_test

@@ -2,9 +2,9 @@
 #include "framework/views/CControl.h"
 #include "platform/clock/Ticks.h"
 
-using namespace viewtest;
+namespace c_control_test {
 
-namespace {
+using namespace viewtest;
 
 // Hears what its controls broadcast.
 class Listener : public CBureaucrat {
@@ -59,8 +59,6 @@ class Controls : public ViewTest {
 
   Listener boss;
 };
-
-}  // namespace
 
 TEST_F(Controls, EverySetValueIsBroadcastEvenWhenNothingChanged) {
   auto* c = new TestControl(win, &boss, plat::scrollBarProc, 100, 16, 20, 50);
@@ -178,3 +176,5 @@ TEST_F(Controls, ActivationRedrawsAtOnceAndLeavesNothingWaiting) {
   c->Show();
   EXPECT_TRUE(plat::IsControlVisible(c->GetMacControl()));
 }
+
+}  // namespace c_control_test

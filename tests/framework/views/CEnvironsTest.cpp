@@ -3,9 +3,9 @@
 #include "framework/views/CTextEnvirons.h"
 #include "framework/views/ViewClassIds.h"
 
-using namespace viewtest;
+namespace c_environs_test {
 
-namespace {
+using namespace viewtest;
 
 class Environs : public ViewTest {};
 
@@ -21,8 +21,6 @@ class Noting : public CEnvirons {
   std::string name;
   std::vector<std::string>* log;
 };
-
-}  // namespace
 
 TEST_F(Environs, StateIsSetFrontToBackAndPutBackInReverse) {
   Noting chain("1", &log);
@@ -99,3 +97,5 @@ TEST_F(Environs, APaneSetsUpItsChainWhenPreparedAndPutsItBackWhenAnotherIs) {
   EXPECT_EQ(log, (std::vector<std::string>{"1.restore", "2.restore", "2.putBack", "1.putBack"}));
   EXPECT_EQ(CView::cPreparedView, nullptr);
 }
+
+}  // namespace c_environs_test

@@ -1,9 +1,9 @@
 #include "ViewFixture.h"
 #include "framework/views/CGreyFrame.h"
 
-using namespace viewtest;
+namespace c_grey_frame_test {
 
-namespace {
+using namespace viewtest;
 
 class GreyFrames : public ViewTest {
  protected:
@@ -27,8 +27,6 @@ class GreyFrames : public ViewTest {
   }
   static plat::Region Box(Rect r) { return plat::Region(r); }
 };
-
-}  // namespace
 
 TEST_F(GreyFrames, TogglingTwiceLeavesTheScreenAsItWas) {
   const auto before = Screen();
@@ -98,3 +96,5 @@ TEST_F(GreyFrames, TheOutlineStaysInsideItsBounds) {
   frame.Toggle();
   EXPECT_EQ(Screen(), before);
 }
+
+}  // namespace c_grey_frame_test

@@ -5,9 +5,9 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-using namespace viewtest;
+namespace c_pane_border_test {
 
-namespace {
+using namespace viewtest;
 
 class Borders : public ViewTest {
  protected:
@@ -39,8 +39,6 @@ class Borders : public ViewTest {
     plat::AddResource({kPaneBorderType, kID, "", nlohmann::json{{"hex", hex}}});
   }
 };
-
-}  // namespace
 
 TEST(PaneBorder, BorderRectGrowsByMarginPenAndShadow) {
   struct Case {
@@ -261,3 +259,5 @@ TEST_F(Borders, TheShippedBordersAllRead) {
   for (const Case& c : cases) plat::RemoveResource(kPaneBorderType, c.id);
   plat::RemoveResource(plat::FourCC("PAT "), 128);
 }
+
+}  // namespace c_pane_border_test

@@ -1,9 +1,9 @@
 #include "ViewFixture.h"
 #include "framework/core/CMouseTask.h"
 
-using namespace viewtest;
+namespace c_pane_draw_test {
 
-namespace {
+using namespace viewtest;
 
 constexpr plat::UInt32 kRed = 0xFF0000;
 constexpr plat::UInt32 kBlue = 0x0000FF;
@@ -20,8 +20,6 @@ class Drawing : public ViewTest {
     return r;
   }
 };
-
-}  // namespace
 
 TEST_F(Drawing, PanesDrawBackToFrontEachClippedToItsAperture) {
   auto* a = new Probe(win, "A", 100, 80, 10, 10, &log);  // window (10, 10, 90, 110)
@@ -222,3 +220,5 @@ TEST_F(Drawing, APaneOutsideAFrameworkWindowStillDrawsAndRefreshesItsBorder) {
   EXPECT_EQ(win->Px(29, 29), kBlack);
   EXPECT_EQ(win->Px(40, 40), kWhite);
 }
+
+}  // namespace c_pane_draw_test

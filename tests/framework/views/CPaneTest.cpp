@@ -1,8 +1,8 @@
 #include "ViewFixture.h"
 
-using namespace viewtest;
+namespace c_pane_test {
 
-namespace {
+using namespace viewtest;
 
 class Panes : public ViewTest {
  protected:
@@ -25,8 +25,6 @@ class Panes : public ViewTest {
     return r;
   }
 };
-
-}  // namespace
 
 TEST_F(Panes, SubpanesFollowTheirEnclosureByTheirSizingOptions) {
   struct Case {
@@ -174,3 +172,5 @@ TEST_F(Panes, PreparingSetsOriginAndClipAndHidesWhatDoesNotShow) {
   p->Prepare();
   EXPECT_TRUE(plat::EmptyRgn(&win->port->clipRgn));
 }
+
+}  // namespace c_pane_test

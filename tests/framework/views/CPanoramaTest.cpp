@@ -6,9 +6,9 @@
 #include "tests/framework/views/PanoramaDoc.h"
 #include "tests/platform/print/PrintFixture.h"
 
-using namespace viewtest;
+namespace c_panorama_test {
 
-namespace {
+using namespace viewtest;
 
 class Panoramas : public PanoramaTest {
  protected:
@@ -23,8 +23,6 @@ class Panoramas : public PanoramaTest {
       EXPECT_EQ(win->Px(100, v), RowPixel(firstRow + (v - 10) / 16)) << what << " at window v " << v;
   }
 };
-
-}  // namespace
 
 TEST_F(Panoramas, ScrollingMovesThePixelsAndRedrawsOnlyWhatAppears) {
   struct Case {
@@ -196,8 +194,6 @@ TEST_F(Panoramas, WithoutAScrollPaneThePageKeysDoNothing) {
 
 // ---- Printing
 
-namespace {
-
 class PanoramaPrinting : public Panoramas {
  protected:
   void SetUp() override {
@@ -215,8 +211,6 @@ class PanoramaPrinting : public Panoramas {
   }
   std::filesystem::path folder;
 };
-
-}  // namespace
 
 TEST_F(PanoramaPrinting, ThePixelExtentIsCutIntoPages) {
   struct Case {
@@ -317,3 +311,5 @@ TEST_F(Panoramas, StretchingMovesWhatLiesBelowAndGrowsTheSurface) {
   pano->GetBounds(&bounds);
   EXPECT_EQ(bounds, (LongRect{0, 0, 11, 200})) << "170 pixels make 11 rows, rounded up";
 }
+
+}  // namespace c_panorama_test

@@ -17,9 +17,9 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resource.h"
 
-using namespace viewtest;
+namespace c_picture_test {
 
-namespace {
+using namespace viewtest;
 
 // A 400 × 300 picture with a black square near each of two corners.
 plat::PicHandle TwoSquares() {
@@ -72,8 +72,6 @@ class Pictures : public PanoramaTest {
   }
   std::filesystem::path folder;
 };
-
-}  // namespace
 
 TEST_F(Pictures, ShowsThePictureAtItsSizeAndScrollsOverIt) {
   CPicture* pane = MakePicturePane();
@@ -203,3 +201,5 @@ TEST_F(Pictures, ShowsThePictureOfAPictureFile) {
   EXPECT_EQ(FramePx(pane, 8, 8), kBlack);
   EXPECT_EQ(FramePx(pane, 170, 117), kBlack);
 }
+
+}  // namespace c_picture_test

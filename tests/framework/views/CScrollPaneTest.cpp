@@ -2,9 +2,9 @@
 #include "framework/core/Failures.h"
 #include "framework/views/CSizeBox.h"
 
-using namespace viewtest;
+namespace c_scroll_pane_test {
 
-namespace {
+using namespace viewtest;
 
 class ScrollPanes : public PanoramaTest {
  protected:
@@ -32,8 +32,6 @@ class ScrollPanes : public PanoramaTest {
     EXPECT_EQ(plat::ScriptedMouseSamplesLeft(), 0u);
   }
 };
-
-}  // namespace
 
 TEST_F(ScrollPanes, BarsAreShortenedOnlyWhenSomethingTakesTheCorner) {
   // The pane lies at window (10, 10)-(210, 160).
@@ -276,3 +274,5 @@ TEST_F(ScrollPanes, TheSizeBoxShowsItsInactiveLookAtOnce) {
   pending = win->Pending();
   EXPECT_TRUE(plat::RectInRgn(&box, &pending)) << "the active look comes with the next update";
 }
+
+}  // namespace c_scroll_pane_test

@@ -1,9 +1,9 @@
 #include "ViewFixture.h"
 #include "platform/cursors/Cursors.h"
 
-using namespace viewtest;
+namespace c_view_test {
 
-namespace {
+using namespace viewtest;
 
 class Views : public ViewTest {};
 
@@ -17,8 +17,6 @@ std::vector<Rect> RegionRects(plat::RgnHandle rgn) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST_F(Views, AClickGoesToTheDeepestViewThatTakesClicks) {
   auto* a = new Probe(win, "A", 200, 150, 10, 10, &log);
@@ -266,3 +264,5 @@ TEST_F(Views, ShowingAndHidingReachEmbeddedViewsBelow) {
   EXPECT_EQ(shown->calls, (std::vector<bool>{false, true}));
   EXPECT_EQ(under->calls, std::vector<bool>{false}) << "nothing below a hidden view is shown";
 }
+
+}  // namespace c_view_test

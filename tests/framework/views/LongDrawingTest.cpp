@@ -3,9 +3,9 @@
 #include "ViewFixture.h"
 #include "framework/views/LongDrawing.h"
 
-using namespace viewtest;
+namespace long_drawing_test {
 
-namespace {
+using namespace viewtest;
 
 // Drawing in a pane's own 32-bit frame coordinates lands where the pane
 // is in its window, and stays inside what the pane may draw.
@@ -42,4 +42,4 @@ TEST_F(ViewTest, LongDrawingGoesThroughThePreparedPanesCoordinates) {
   EXPECT_NE(win->Px(130, 100), kBlack);
 }
 
-}  // namespace
+}  // namespace long_drawing_test

@@ -3,7 +3,7 @@
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {
-namespace {
+namespace c_decorator_test {
 
 class DecoratorTest : public WindowsTest {};
 
@@ -80,5 +80,5 @@ TEST_F(CenterTest, DialogsSitAThirdDownAndDocumentsHalfway) {
   EXPECT_EQ(22 + (800 - 22 - 200) / 3, 214);
 }
 
-}  // namespace
+}  // namespace c_decorator_test
 }  // namespace wintest

@@ -3,7 +3,7 @@
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {
-namespace {
+namespace c_desktop_test {
 
 using plat::Region;
 
@@ -245,5 +245,5 @@ TEST_F(DesktopTest, TheCursorRegionLeavesOutTheTopWindowAndTakesInFloatingOnes) 
   EXPECT_FALSE(plat::PtInRgn({200, 200}, &rgn));
 }
 
-}  // namespace
+}  // namespace c_desktop_test
 }  // namespace wintest

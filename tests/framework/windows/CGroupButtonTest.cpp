@@ -10,7 +10,7 @@
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {
-namespace {
+namespace c_group_button_test {
 
 // A pane that is a radio-group enclosure, as a template-built pane is.
 class EnclosurePane : public CPane, public CGroupButtonEnclosure {
@@ -125,5 +125,5 @@ TEST_F(GroupButtonTest, TheWindowAnswersAndSetsTheButtonOnInAStation) {
   w->SetStationID(1234);  // no such view: nothing happens
 }
 
-}  // namespace
+}  // namespace c_group_button_test
 }  // namespace wintest

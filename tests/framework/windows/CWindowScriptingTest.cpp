@@ -9,7 +9,7 @@
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {
-namespace {
+namespace c_window_scripting_test {
 
 constexpr DescType kClassWindow = FourCC("cwin");
 
@@ -420,5 +420,5 @@ TEST_F(WindowScriptingTest, CloseAndCloneGoToTheDirectorAndAWindowHasNoElements)
   EXPECT_EQ(Send(kAECoreSuite, FourCC("clos"), WindowSpec("Doc")).code, kAEErrNoSuchElement);
 }
 
-}  // namespace
+}  // namespace c_window_scripting_test
 }  // namespace wintest

@@ -9,7 +9,7 @@
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {
-namespace {
+namespace c_window_test {
 
 using plat::Region;
 
@@ -278,5 +278,5 @@ TEST_F(WindowTest, DeletingTheTopWindowActivatesTheNextOne) {
   EXPECT_EQ(log, (std::vector<std::string>{"front off", "back on"}));
 }
 
-}  // namespace
+}  // namespace c_window_test
 }  // namespace wintest

@@ -8,7 +8,7 @@
 #include "tests/framework/windows/WindowsFixture.h"
 
 namespace wintest {
-namespace {
+namespace desktop_loop_test {
 
 using plat::Region;
 
@@ -189,5 +189,5 @@ TEST_F(DesktopLoopTest, ASelectionInTheBackgroundWaitsForTheResume) {
   EXPECT_TRUE(plat::IsWindowHilited(b->GetMacWindow()));
 }
 
-}  // namespace
+}  // namespace desktop_loop_test
 }  // namespace wintest

@@ -6,9 +6,9 @@
 
 #include "platform/appleevents/AEDesc.h"
 
-using namespace plat;
+namespace ae_desc_test {
 
-namespace {
+using namespace plat;
 
 // Owns a descriptor for the length of a test.
 struct Desc {
@@ -39,8 +39,6 @@ std::vector<char> BytesOf(T v) {
 }
 
 std::vector<char> BytesOf(const char* s) { return std::vector<char>(s, s + std::strlen(s)); }
-
-}  // namespace
 
 TEST(AEDescTest, FlatDataRoundTripsAndDuplicatesAreIndependent) {
   Desc text, copy;
@@ -235,3 +233,5 @@ TEST(AEDescTest, EqualStructuresHaveEqualBytes) {
   make("ba", 1, &d.d);
   EXPECT_NE(Bytes(a.d), Bytes(d.d));
 }
+
+}  // namespace ae_desc_test

@@ -7,9 +7,9 @@
 #include "platform/appleevents/Processes.h"
 #include "platform/clock/Ticks.h"
 
-using namespace plat;
+namespace ae_manager_test {
 
-namespace {
+using namespace plat;
 
 // What the handlers saw, for the test to look at.
 struct Seen {
@@ -83,8 +83,6 @@ class AEManagerTest : public ::testing::Test {
 
   std::vector<AppleEvent> recorded;
 };
-
-}  // namespace
 
 TEST_F(AEManagerTest, HandlersAreFoundExactFirstThenByWildcard) {
   struct Case {
@@ -296,3 +294,5 @@ TEST_F(AEManagerTest, NestedSendsRestoreTheCurrentEvent) {
   AERemoveEventHandler(FourCC("misc"), FourCC("dosc"), nullptr, false);
   AEDisposeDesc(&e);
 }
+
+}  // namespace ae_manager_test

@@ -7,11 +7,12 @@
 
 #include "platform/appleevents/AEObjects.h"
 
+namespace ae_objects_test {
+
 using namespace plat;
 
 // A small scriptable model: the application holds folders ("fold"), each
 // folder holds items ("item") with a name ("pnam") and a size ("psiz").
-namespace {
 
 struct Item {
   std::string name;
@@ -271,8 +272,6 @@ class AEObjectsTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(AEObjectsTest, IndexesReachTheAccessorAsTheSenderWroteThem) {
   struct Case {
     AEDesc key;
@@ -488,3 +487,5 @@ TEST_F(AEObjectsTest, AccessorsAreFoundExactFirstThenByWildcard) {
   AERemoveObjectAccessor(FourCC("cwin"), typeWildCard, nullptr, false);
   EXPECT_EQ(AEGetObjectAccessor(FourCC("cwin"), typeWildCard, &found, &refcon, false), errAEAccessorNotFound);
 }
+
+}  // namespace ae_objects_test

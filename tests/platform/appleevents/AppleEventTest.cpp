@@ -5,9 +5,9 @@
 #include "platform/appleevents/AppleEvent.h"
 #include "platform/appleevents/Processes.h"
 
-using namespace plat;
+namespace apple_event_test {
 
-namespace {
+using namespace plat;
 
 class AppleEventTest : public ::testing::Test {
  protected:
@@ -24,8 +24,6 @@ class AppleEventTest : public ::testing::Test {
 
   AppleEvent event;
 };
-
-}  // namespace
 
 TEST_F(AppleEventTest, AttributesHoldClassIdAddressAndIds) {
   OSType cls = 0, id = 0;
@@ -123,3 +121,5 @@ TEST_F(AppleEventTest, MissedKeywordIsTheFirstRequiredParameterNotRead) {
   EXPECT_EQ(key, keyDirectObject);
   AEDisposeDesc(&copy);
 }
+
+}  // namespace apple_event_test

@@ -5,9 +5,9 @@
 
 #include "platform/clipboard/Scrap.h"
 
-using namespace plat;
+namespace scrap_test {
 
-namespace {
+using namespace plat;
 
 // Another program's clipboard, as the host would show it.
 struct HostStandIn {
@@ -165,4 +165,4 @@ TEST_F(Scrap, TextCopiedElsewhereArrivesOnTheNextRead) {
   EXPECT_EQ(Types().size(), 2u);
 }
 
-}  // namespace
+}  // namespace scrap_test

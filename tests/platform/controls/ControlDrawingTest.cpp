@@ -1,18 +1,16 @@
 #include "ControlFixture.h"
 
+namespace control_drawing_test {
+
 using namespace plat;
 using controltest::kBlack;
 using controltest::kWhite;
-
-namespace {
 
 class ControlDrawing : public controltest::ControlTest {};
 
 // A check box or radio button at (50, 20): its mark's box is 20..32 across, 52..64 down.
 constexpr Rect kMarkRect{50, 20, 66, 120};
 constexpr Rect kBoxInside{55, 23, 61, 29};  // clear of a radio button's round frame
-
-}  // namespace
 
 TEST_F(ControlDrawing, MarksFollowTheValue) {
   struct Case {
@@ -179,3 +177,5 @@ TEST_F(ControlDrawing, DrawsIntoWhicheverPortIsCurrent) {
   DrawControls(port);
   EXPECT_GT(DarkPixels(r), 10);
 }
+
+}  // namespace control_drawing_test

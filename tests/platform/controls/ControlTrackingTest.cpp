@@ -1,16 +1,14 @@
 #include "ControlFixture.h"
 
-using namespace plat;
+namespace control_tracking_test {
 
-namespace {
+using namespace plat;
 
 class Tracking : public controltest::ControlTest {
  protected:
   // A vertical bar 200 long: arrows 16, track 36..204, thumb 16, travel 152.
   ControlRef Bar(SInt16 value = 0) { return Make({20, 200, 220, 216}, scrollBarProc, value, 0, 100); }
 };
-
-}  // namespace
 
 TEST_F(Tracking, ActionRunsWhileTheMouseIsInThePart) {
   struct Case {
@@ -103,3 +101,5 @@ TEST_F(Tracking, ButtonAnswersOnlyWhenLetGoInside) {
   EXPECT_EQ(TrackControl(check, {5, 5}), kControlNoPart);  // not on the control at all
   EXPECT_EQ(ScriptedMouseSamplesLeft(), 1u);                // and the mouse was not polled
 }
+
+}  // namespace control_tracking_test

@@ -3,9 +3,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
-using namespace plat;
+namespace controls_test {
 
-namespace {
+using namespace plat;
 
 class Controls : public controltest::ControlTest {};
 
@@ -13,8 +13,6 @@ class Controls : public controltest::ControlTest {};
 constexpr Rect kVBar{20, 200, 220, 216};
 // A horizontal bar 160 long: arrows 16, track 26..154, thumb 16, travel 112.
 constexpr Rect kHBar{100, 10, 116, 170};
-
-}  // namespace
 
 TEST_F(Controls, PartsAnsweredForEachKind) {
   ControlRef button = Make({10, 10, 30, 80}, pushButProc);
@@ -175,3 +173,5 @@ TEST_F(Controls, ThemeMetricsOrderThePopupHeights) {
   EXPECT_LT(small, normal);
   EXPECT_EQ(GetThemeMetric(12345, &normal), paramErr);
 }
+
+}  // namespace controls_test

@@ -4,9 +4,9 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-using namespace dialogtest;
+namespace alerts_test {
 
-namespace {
+using namespace dialogtest;
 
 constexpr SInt16 kAskSave = 9001;
 constexpr SInt16 kInform = 9002;
@@ -127,4 +127,4 @@ TEST(AlertParams, CaretsZeroToThreeTakeTheParameters) {
   for (const Case& c : cases) EXPECT_EQ(plat::dialogs_p::ReplaceParams(c.text, params), c.expected) << c.text;
 }
 
-}  // namespace
+}  // namespace alerts_test

@@ -6,9 +6,9 @@
 #include "DialogFixture.h"
 #include "platform/draw/ColourTables.h"
 
-using namespace dialogtest;
+namespace colour_picker_test {
 
-namespace {
+using namespace dialogtest;
 
 class ColourPicker : public DialogTest {
  protected:
@@ -72,4 +72,4 @@ TEST_F(ColourPicker, HeadlessItTakesTheScriptedAnswers) {
   EXPECT_EQ(ColourPickersShown().size(), 3u);
 }
 
-}  // namespace
+}  // namespace colour_picker_test

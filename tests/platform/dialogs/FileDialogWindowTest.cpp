@@ -2,9 +2,9 @@
 
 #include "platform/files/FinderInfo.h"
 
-using namespace dialogtest;
+namespace file_dialog_window_test {
 
-namespace {
+using namespace dialogtest;
 
 // The drawn dialogs, driven by the user's clicks and keys posted when the
 // window shows.
@@ -188,4 +188,4 @@ TEST_F(DrawnFileDialogs, ChooseFolderAnswersTheSelectedOrTheShownFolder) {
   }
 }
 
-}  // namespace
+}  // namespace file_dialog_window_test

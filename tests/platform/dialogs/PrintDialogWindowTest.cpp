@@ -3,9 +3,9 @@
 #include "platform/dialogs/PrintDialogWindow.h"
 #include "platform/print/Printing.h"
 
-using namespace dialogtest;
+namespace print_dialog_window_test {
 
-namespace {
+using namespace dialogtest;
 
 // The drawn page-setup and print dialogs on a print session, answered by
 // the user's clicks and keys posted when the window shows.
@@ -184,4 +184,4 @@ TEST_F(DrawnPrintDialogs, CancelledPageSetupChangesNothing) {
   EXPECT_EQ(o, kPMPortrait);
 }
 
-}  // namespace
+}  // namespace print_dialog_window_test

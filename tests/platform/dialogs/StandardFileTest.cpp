@@ -1,8 +1,8 @@
 #include "DialogFixture.h"
 
-using namespace dialogtest;
+namespace standard_file_test {
 
-namespace {
+using namespace dialogtest;
 
 class ScriptedFileDialogs : public DialogTest {
  protected:
@@ -147,4 +147,4 @@ TEST_F(ScriptedFileDialogs, AnswersMayNameASpecification) {
   EXPECT_EQ(PathOf(reply.selection.at(0)), docs / "a.quo");
 }
 
-}  // namespace
+}  // namespace standard_file_test

@@ -10,7 +10,7 @@
 #include "tests/platform/windows/WindowFixture.h"
 
 namespace wmtest {
-namespace {
+namespace drag_manager_test {
 
 using namespace plat;
 
@@ -177,5 +177,5 @@ TEST_F(DragManagerTest, APromisedFileIsAskedForWhenDroppedOnAFolderButNotOnTheTr
   EXPECT_EQ(asked, 1);
 }
 
-}  // namespace
+}  // namespace drag_manager_test
 }  // namespace wmtest

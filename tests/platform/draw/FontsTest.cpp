@@ -1,14 +1,12 @@
 #include "DrawFixture.h"
 #include "platform/text/Utf8.h"
 
+namespace fonts_test {
+
 using namespace plat;
 using drawtest::kWhite;
 
-namespace {
-
 class Text : public drawtest::DrawTest {};
-
-}  // namespace
 
 TEST_F(Text, ClassicNamesFindTheirFamilies) {
   struct Case {
@@ -155,3 +153,5 @@ TEST_F(Text, ModesClipAndFaces) {
   EXPECT_GT(pen.h, 0);
   EXPECT_EQ(Screenful(), before);
 }
+
+}  // namespace fonts_test

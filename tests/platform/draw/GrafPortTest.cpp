@@ -3,14 +3,12 @@
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
 
+namespace graf_port_test {
+
 using namespace plat;
 using drawtest::kBlack;
 
-namespace {
-
 class Ports : public drawtest::DrawTest {};
-
-}  // namespace
 
 TEST_F(Ports, PenStateSavesAndRestoresExactly) {
   PenSize(3, 4);
@@ -142,3 +140,5 @@ TEST(Patterns, ReadFromResources) {
   RemoveResource(FourCC("PAT "), 300);
   RemoveResource(FourCC("PAT "), 301);
 }
+
+}  // namespace graf_port_test

@@ -8,11 +8,11 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
+namespace icons_test {
+
 using namespace plat;
 using drawtest::kBlack;
 using drawtest::kWhite;
-
-namespace {
 
 std::string Hex(const std::vector<UInt8>& bytes) {
   static const char* digits = "0123456789ABCDEF";
@@ -49,8 +49,6 @@ class IconsTest : public drawtest::DrawTest {
     DrawTest::TearDown();
   }
 };
-
-}  // namespace
 
 TEST_F(IconsTest, SystemColourTablesFollowTheirFixedLayout) {
   struct Case {
@@ -191,3 +189,5 @@ TEST_F(IconsTest, MissingAndDamagedFamiliesDrawNothing) {
   EXPECT_EQ(PlotIconFamily(&r, kAlignNone, kTransformNone, f), noErr);
   EXPECT_EQ(Px(11, 11), kBlack);
 }
+
+}  // namespace icons_test

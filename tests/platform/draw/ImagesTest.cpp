@@ -2,11 +2,11 @@
 
 #include "DrawFixture.h"
 
+namespace images_test {
+
 using namespace plat;
 using drawtest::kBlack;
 using drawtest::kWhite;
-
-namespace {
 
 class Images : public drawtest::DrawTest {};
 
@@ -21,8 +21,6 @@ struct OneBit {
   std::vector<UInt8> bits;
   BitMap map;
 };
-
-}  // namespace
 
 TEST(BitMaps, RowBytes) {
   struct Case {
@@ -184,3 +182,5 @@ TEST_F(Images, OverlappingCopiesAndScrolling) {
   EXPECT_EQ(Px(19, 13), kWhite);
   EXPECT_EQ(Px(15, 13), kWhite);
 }
+
+}  // namespace images_test

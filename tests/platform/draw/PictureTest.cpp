@@ -11,11 +11,11 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
+namespace picture_test {
+
 using namespace plat;
 using drawtest::kBlack;
 using drawtest::kWhite;
-
-namespace {
 
 constexpr Rect kFrame{0, 0, 100, 120};
 constexpr UInt32 kRed = 0xFF0000;
@@ -144,8 +144,6 @@ class Pictures : public drawtest::DrawTest {
   }
   std::vector<PicHandle> made;
 };
-
-}  // namespace
 
 TEST_F(Pictures, RecordingShowsNothingAndReplayMatchesDrawingDirectly) {
   const std::vector<UInt32> direct = DirectScene();
@@ -471,3 +469,5 @@ TEST_F(Pictures, APictureDrawnWhileRecordingIsRecordedToo) {
   EXPECT_EQ(Px(30, 30), kWhite);
   EXPECT_EQ(Px(19, 19), kWhite);
 }
+
+}  // namespace picture_test

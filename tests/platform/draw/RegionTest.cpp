@@ -7,9 +7,9 @@
 
 #include "platform/draw/Region.h"
 
-using namespace plat;
+namespace region_test {
 
-namespace {
+using namespace plat;
 
 struct RgnDeleter {
   void operator()(Region* r) const { DisposeRgn(r); }
@@ -51,8 +51,6 @@ std::vector<std::pair<int, int>> Rows(RgnHandle rgn) {
   }
   return rows;
 }
-
-}  // namespace
 
 TEST(Region, AlgebraOfTwoSquares) {
   using Op = void (*)(RgnHandle, RgnHandle, RgnHandle);
@@ -174,3 +172,5 @@ TEST(Region, OvalsAndRoundRectanglesAreExactScanlines) {
   OvalRgn(none.get(), &flat);
   EXPECT_TRUE(EmptyRgn(none.get()));
 }
+
+}  // namespace region_test

@@ -2,11 +2,11 @@
 
 #include "DrawFixture.h"
 
+namespace shapes_test {
+
 using namespace plat;
 using drawtest::kBlack;
 using drawtest::kWhite;
-
-namespace {
 
 class Shapes : public drawtest::DrawTest {};
 
@@ -14,8 +14,6 @@ struct PixelCase {
   SInt16 h, v;
   UInt32 rgb;
 };
-
-}  // namespace
 
 TEST_F(Shapes, FramePaintInvertAndFillLandOnTheRightPixels) {
   struct Case {
@@ -271,3 +269,5 @@ TEST_F(Shapes, NoPortNoDrawing) {
   EXPECT_EQ(Px(5, 5), kWhite);
   EXPECT_FALSE(TakeScreenChanged());
 }
+
+}  // namespace shapes_test

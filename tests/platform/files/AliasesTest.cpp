@@ -5,6 +5,8 @@
 #include "platform/text/Utf8.h"
 #include "tests/platform/files/FileTestFolder.h"
 
+namespace aliases_test {
+
 using namespace plat;
 namespace fs = std::filesystem;
 
@@ -123,3 +125,5 @@ TEST_F(Aliases, SymbolicLinksStandForAliasFiles) {
   ASSERT_EQ(FSpGetFInfo(SpecOf(docs / "Link"), &info), noErr);
   EXPECT_TRUE(info.fdFlags & kIsAlias);
 }
+
+}  // namespace aliases_test

@@ -15,14 +15,12 @@
 #include "platform/files/FileTestFolder.h"
 #include "platform/host/DesktopOpener.h"
 
-namespace fs = std::filesystem;
+namespace desktop_apps_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 // The variables the XDG look-ups read, put back after each test.
 const char* const kXdgVariables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
-
-}  // namespace
 
 class DesktopAppsTest : public FileTestFolder {
  protected:
@@ -169,3 +167,5 @@ TEST_F(DesktopAppsTest, AMissingOpenerIsNoApplication) {
   plat::SetDesktopOpener({(root / "no-such-opener").string(), nullptr});
   EXPECT_EQ(plat::OpenWithDesktop(docs / "report.pdf"), plat::kNoDesktopApplicationErr);
 }
+
+}  // namespace desktop_apps_test

@@ -13,6 +13,8 @@
 #include "platform/text/Utf8.h"
 #include "tests/platform/files/FileTestFolder.h"
 
+namespace dir_registry_test {
+
 using namespace plat;
 namespace fs = std::filesystem;
 
@@ -134,3 +136,5 @@ TEST_F(DirRegistryTest, ADamagedRegistryLosesOnlyTheDamagedRecord) {
   RestartRegistry();
   EXPECT_EQ(PathOf(oneSpec.vRefNum, one), docs / "One");
 }
+
+}  // namespace dir_registry_test

@@ -11,6 +11,8 @@
 #include "platform/text/Utf8.h"
 #include "tests/platform/files/FileTestFolder.h"
 
+namespace files_test {
+
 using namespace plat;
 namespace fs = std::filesystem;
 
@@ -284,3 +286,5 @@ TEST_F(Files, AFilesDateCarriesItsNanoseconds) {
     EXPECT_EQ(info.modNanoseconds, UInt32(c.nanoseconds));
   }
 }
+
+}  // namespace files_test

@@ -6,6 +6,8 @@
 #include "platform/files/Files.h"
 #include "tests/platform/files/FileTestFolder.h"
 
+namespace finder_info_test {
+
 using namespace plat;
 namespace fs = std::filesystem;
 
@@ -88,3 +90,5 @@ TEST_F(FinderInfoTest, FilesWithoutStoredInformationFollowTheirName) {
     EXPECT_EQ(info.fdCreator, c.creator) << c.name;
   }
 }
+
+}  // namespace finder_info_test

@@ -7,6 +7,8 @@
 #include "platform/memory/Memory.h"
 #include "tests/platform/files/FileTestFolder.h"
 
+namespace picture_file_test {
+
 using namespace plat;
 
 class PictureFile : public FileTestFolder {};
@@ -42,3 +44,5 @@ TEST_F(PictureFile, AFileShorterThanTheHeaderIsEndOfFile) {
   EXPECT_EQ(picture, nullptr);
   EXPECT_EQ(FSClose(ref), noErr);
 }
+
+}  // namespace picture_file_test

@@ -4,7 +4,7 @@
 
 #include "platform/files/Files.h"
 
-namespace {
+namespace safe_names_test {
 
 TEST(SafeFileName, NamesFromOutsideCannotLeaveTheirFolder) {
   struct Case {
@@ -38,4 +38,4 @@ TEST(SafeFileName, LongNamesAreCutOnACharacterBoundary) {
   EXPECT_EQ(plat::CheckFileName(safe), plat::noErr);
 }
 
-}  // namespace
+}  // namespace safe_names_test

@@ -8,6 +8,8 @@
 #include "platform/files/SafeSave.h"
 #include "tests/platform/files/FileTestFolder.h"
 
+namespace safe_save_test {
+
 using namespace plat;
 namespace fs = std::filesystem;
 
@@ -109,3 +111,5 @@ TEST_F(SafeSaveTest, AnOpenForkMovesToTheNewFile) {
   EXPECT_EQ(SafeSaveOpenFile(reader, Writes("x")), wrPermErr);
   EXPECT_EQ(FSClose(reader), noErr);
 }
+
+}  // namespace safe_save_test

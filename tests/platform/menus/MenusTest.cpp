@@ -9,7 +9,7 @@
 #include "tests/platform/windows/WindowFixture.h"
 
 namespace wmtest {
-namespace {
+namespace menus_test {
 
 using namespace plat;
 
@@ -436,11 +436,11 @@ TEST_F(MenuTest, MenusAndTheBarComeFromResources) {
   RemoveResource(FourCC("MBAR"), 5);
 }
 
-}  // namespace
+}  // namespace menus_test
 }  // namespace wmtest
 
 namespace wmtest {
-namespace {
+namespace menus_test {
 
 // The popup is kept on the screen and below the bar; where there is room,
 // the start item lies exactly at the point asked for.
@@ -572,5 +572,5 @@ TEST_F(MenuTest, AnItemsIconIsDrawnBeforeItsText) {
   EXPECT_NE(seen[1], 0x000000u) << "no icon, no square";
 }
 
-}  // namespace
+}  // namespace menus_test
 }  // namespace wmtest

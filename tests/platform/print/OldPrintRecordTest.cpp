@@ -4,9 +4,9 @@
 #include "PrintFixture.h"
 #include "platform/memory/Memory.h"
 
-using namespace plat;
+namespace old_print_record_test {
 
-namespace {
+using namespace plat;
 
 using Bytes = std::array<UInt8, kOldPrintRecordSize>;
 
@@ -64,8 +64,6 @@ class OldPrintRecord : public printtest::PrintTest {
     return b;
   }
 };
-
-}  // namespace
 
 TEST_F(OldPrintRecord, UnchangedPageSetupGivesTheSameBytes) {
   for (int res : {72, 300}) {
@@ -158,3 +156,5 @@ TEST_F(OldPrintRecord, DamagedRecordsAreRefused) {
     DisposeHandle(h);
   }
 }
+
+}  // namespace old_print_record_test

@@ -1,12 +1,10 @@
 #include "PrintFixture.h"
 
+namespace print_dialogs_test {
+
 using namespace plat;
 
-namespace {
-
 class PrintDialogs : public printtest::PrintTest {};
-
-}  // namespace
 
 TEST_F(PrintDialogs, CancelGivesTheCancelErrorAndChangesNothing) {
   ScriptPrintDialog({.accept = false, .firstPage = 3, .lastPage = 4, .copies = 2});
@@ -91,3 +89,5 @@ TEST_F(PrintDialogs, PageSetupChangesTheLayout) {
   PMGetScale(format, &scale);
   EXPECT_EQ(scale, 200);
 }
+
+}  // namespace print_dialogs_test

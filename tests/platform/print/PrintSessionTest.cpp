@@ -4,14 +4,12 @@
 #include "platform/controls/Controls.h"
 #include "platform/draw/Draw.h"
 
+namespace print_session_test {
+
 using namespace plat;
 using printtest::ReadPdfInfo;
 
-namespace {
-
 class Printing : public printtest::PrintTest {};
-
-}  // namespace
 
 TEST_F(Printing, DefaultsAreLetterAtSeventyTwo) {
   PMRect paper, page;
@@ -233,3 +231,5 @@ TEST_F(Printing, PrinterRefusingTheJobIsReported) {
   EXPECT_FALSE(handed.empty());
   EXPECT_FALSE(std::filesystem::exists(handed));
 }
+
+}  // namespace print_session_test

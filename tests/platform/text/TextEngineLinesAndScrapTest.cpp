@@ -5,7 +5,7 @@
 #include "tests/platform/text/TextEngineFixture.h"
 
 namespace texttest {
-namespace {
+namespace text_engine_lines_and_scrap_test {
 
 std::string Clipboard() {
   ScrapRef scrap = nullptr;
@@ -115,5 +115,5 @@ TEST_F(TextEngineTest, ItsOwnScrapMeetsTheClipboardOnlyWhenAsked) {
   EXPECT_EQ(Clipboard(), "<none>") << "an empty scrap leaves the clipboard alone";
 }
 
-}  // namespace
+}  // namespace text_engine_lines_and_scrap_test
 }  // namespace texttest

@@ -11,9 +11,9 @@
 #include "platform/draw/Screen.h"
 #include "platform/host/Host.h"
 
-using namespace texttest;
+namespace text_engine_test {
 
-namespace {
+using namespace texttest;
 
 const char* const kMixed = "naïve café 日本 🙂";  // 15 characters, 24 bytes
 
@@ -25,8 +25,6 @@ struct Step {
 };
 Step Typed(const char* text) { return {text, {}, 0}; }
 Step Pressed(Key key, UInt32 modifiers = 0) { return {nullptr, key, modifiers}; }
-
-}  // namespace
 
 TEST_F(TextEngineTest, EditingScripts) {
   struct Case {
@@ -343,8 +341,6 @@ TEST_F(TextEngineTest, PointsAndOffsetsRoundTrip) {
   EXPECT_EQ(te.PointToOffset({dest.top + 3, dest.left + 3}), -1) << "no text";
 }
 
-namespace {
-
 struct ScrollCall {
   SInt32 value, max;
   UInt32 orientation;
@@ -355,8 +351,6 @@ std::string Lines(int n) {
   for (int i = 0; i < n; ++i) s += "line " + std::to_string(i) + (i + 1 < n ? "\r" : "");
   return s;
 }
-
-}  // namespace
 
 TEST_F(TextEngineTest, ScrollingAnswersWhatItReallyScrolled) {
   TextEngine& te = Make(kTextWrapAtViewEdge | kTextVerticalScrollBar, {10, 10, 110, 210});
@@ -887,3 +881,5 @@ TEST_F(TextEngineTest, AnEngineGoneBeforeTheDropReceivesNothing) {
   InstallTrackingHandler({});
   EXPECT_EQ(engine, nullptr);
 }
+
+}  // namespace text_engine_test

@@ -19,7 +19,7 @@
 #include "platform/draw/Draw.h"
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace html_view_test {
 
 using plat::HTMLView;
 using plat::FourCC;
@@ -333,4 +333,4 @@ TEST_F(HTMLViewTest, AMailDrawsIntoPortsAndSelectAllHighlightsIt) {
   EXPECT_EQ(view.RenderToWorld(10, 40000), nullptr);
 }
 
-}  // namespace
+}  // namespace html_view_test

@@ -8,7 +8,7 @@
 #include "tests/platform/windows/WindowFixture.h"
 
 namespace wmtest {
-namespace {
+namespace windows_test {
 
 using namespace plat;
 
@@ -526,5 +526,5 @@ TEST_F(WindowTest, FeaturesTellWhichFramesHaveATitleBar) {
   }
 }
 
-}  // namespace
+}  // namespace windows_test
 }  // namespace wmtest

@@ -10,9 +10,9 @@
 #include "platform/text/Utf8.h"
 #include "store/objects/StoredAE.h"
 
-using namespace objtest;
+namespace cdb_event_obj_scripting_test {
 
-namespace {
+using namespace objtest;
 
 // A record class that answers the program's own events and one stored property.
 class ScriptedRecord : public NamedRecord {
@@ -149,8 +149,6 @@ class StoredScripting : public AppTest {
 
   RecordApp* recordApp = nullptr;
 };
-
-}  // namespace
 
 TEST_F(StoredScripting, NameThroughTheObjectModel) {
   AddNamed("a", "Ann");
@@ -352,3 +350,5 @@ TEST_F(StoredScripting, FieldsRoundTripThroughEventParameters) {
   EXPECT_EQ(FailureOf([&] { LoadAECString(text, FourCC("none"), &wrapped, true); }), plat::errAEDescNotFound);
   plat::AEDisposeDesc(&e);
 }
+
+}  // namespace cdb_event_obj_scripting_test

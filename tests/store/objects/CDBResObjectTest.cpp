@@ -5,9 +5,9 @@
 #include "ObjectTestSupport.h"
 #include "store/objects/CDBReportObject.h"
 
-using namespace objtest;
+namespace cdb_res_object_test {
 
-namespace {
+using namespace objtest;
 
 constexpr unsigned short kTagExample = 0x0042;
 
@@ -17,8 +17,6 @@ CDBResObject ExampleRecord() {
   r.SetStringID("A");
   return r;
 }
-
-}  // namespace
 
 TEST(StoredObjects, RecordStoresInTheCurrentLayout) {
   CDBResObject example = ExampleRecord();
@@ -234,3 +232,5 @@ TEST(StoredObjects, ReportRecordKeepsItsMatchResultInMemoryOnly) {
   CDBResObject plain = ExampleRecord();
   EXPECT_EQ(ToHex(Stored(r)), ToHex(Stored(plain)));
 }
+
+}  // namespace cdb_res_object_test

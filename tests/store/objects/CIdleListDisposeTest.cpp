@@ -7,9 +7,9 @@
 #include "platform/cursors/Cursors.h"
 #include "store/objects/CIdleListDispose.h"
 
-using namespace objtest;
+namespace c_idle_list_dispose_test {
 
-namespace {
+using namespace objtest;
 
 // An object that takes one tick to delete and says when it goes.
 class SlowObject : public CDBObject {
@@ -45,8 +45,6 @@ class IdleDispose : public AppTest {
 
   std::vector<int> gone;
 };
-
-}  // namespace
 
 TEST_F(IdleDispose, EachPassSpendsAtMostItsTicks) {
   auto* chore = new CIdleListDispose(ListOf(30), false);
@@ -131,3 +129,5 @@ TEST_F(IdleDispose, CancellingDependenciesCutsEveryLink) {
   provider.BroadcastChange(601, nullptr);
   EXPECT_EQ(gone.size(), 3u);
 }
+
+}  // namespace c_idle_list_dispose_test

@@ -5,9 +5,9 @@
 #include "ObjectTestSupport.h"
 #include "framework/core/CArray.h"
 
-using namespace objtest;
+namespace c_object_list_test {
 
-namespace {
+using namespace objtest;
 
 constexpr unsigned short kTagUnknown = 0x7777;
 
@@ -25,8 +25,6 @@ CDBObject* MakePooled(unsigned short tag, long masterData) {
   if (object) reinterpret_cast<Pool*>(masterData)->emplace_back(object);
   return object;
 }
-
-}  // namespace
 
 TEST(ObjectLists, StoredForms) {
   CObjectList empty(true, true, false, false);
@@ -225,3 +223,5 @@ TEST(ObjectLists, CopyKeepsItsListenerMutedUntilSet) {
   copy->NthItem(2)->BroadcastChange(502, nullptr);
   EXPECT_EQ(listener.Count(502), 1);
 }
+
+}  // namespace c_object_list_test

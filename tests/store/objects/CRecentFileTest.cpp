@@ -7,7 +7,7 @@
 #include "ObjectTestSupport.h"
 #include "store/objects/CObjectList.h"
 
-namespace {
+namespace c_recent_file_test {
 
 using namespace objtest;
 
@@ -66,4 +66,4 @@ TEST(RecentFiles, ADamagedEntryFailsWithSevenAndKeepsTheEntriesBefore) {
   EXPECT_EQ(static_cast<CRecentFile*>(whole2->NthItem(2))->subContactID, 4);
 }
 
-}  // namespace
+}  // namespace c_recent_file_test

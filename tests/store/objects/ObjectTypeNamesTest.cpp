@@ -8,9 +8,9 @@
 #include "platform/text/Utf8.h"
 #include "store/objects/ObjectTypeNames.h"
 
-using namespace objtest;
+namespace object_type_names_test {
 
-namespace {
+using namespace objtest;
 
 class TypeNames : public ::testing::Test {
  protected:
@@ -44,8 +44,6 @@ class TaggedRecord : public CDBResObject {
  public:
   TaggedRecord(unsigned short tag, const char* aName) : CDBResObject(tag, 0, 0, false, true) { SetName(aName); }
 };
-
-}  // namespace
 
 TEST_F(TypeNames, TypeNamesByTag) {
   struct Case {
@@ -89,3 +87,5 @@ TEST_F(TypeNames, Descriptions) {
   }
   EXPECT_EQ(AddressDescription("", "Lee"), " Lee");
 }
+
+}  // namespace object_type_names_test

@@ -9,9 +9,9 @@
 #include "store/recordfile/RecordFailure.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
-using namespace objtest;
+namespace record_file_list_test {
 
-namespace {
+using namespace objtest;
 
 class RecordFileList : public rftest::ScratchDir {
  protected:
@@ -66,8 +66,6 @@ class RecordFileList : public rftest::ScratchDir {
   CObjectList list{true, true, false, false};
 };
 
-}  // namespace
-
 TEST_F(RecordFileList, ListLoadsFromRecordsWithOneWalk) {
   file.SetUserNumber(3);
   NamedRecord a("a", "Ann", 1), b("b", "Bo", 2), c("c", "Cy", 3);
@@ -101,3 +99,5 @@ TEST_F(RecordFileList, RecordLayerFailuresArrive) {
   EXPECT_EQ(FailureOf([&] { FailRecordStatus(file.AddRecord(&duplicate)); }), kErrRecordExists);
   EXPECT_EQ(FailureOf([&] { FailRecordStatus(file.RemoveRecord(kTypePlain, 12345)); }), kErrRecordMissing);
 }
+
+}  // namespace record_file_list_test

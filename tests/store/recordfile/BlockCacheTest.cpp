@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace block_cache_test {
 
 std::vector<unsigned char> BlockBytes(std::int64_t offset, std::size_t length) {
   std::vector<unsigned char> b(length);
@@ -57,4 +57,4 @@ TEST(BlockCache, FindsOnlyBytesStillKept) {
   EXPECT_FALSE(cache.Find(last, 300));
 }
 
-}  // namespace
+}  // namespace block_cache_test

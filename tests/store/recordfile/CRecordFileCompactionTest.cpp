@@ -6,9 +6,9 @@
 #include "store/recordfile/CRecordFile.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
-using namespace rftest;
+namespace c_record_file_compaction_test {
 
-namespace {
+using namespace rftest;
 
 constexpr std::int32_t L = 812;
 
@@ -183,10 +183,6 @@ TEST_F(Compaction, GrowsASmallIndexFirst) {
   EXPECT_EQ(BytesOf(r), b);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(Compaction, LeavesTheFileSlackBehindTheLastBlock) {
   struct Case {
     const char* what;
@@ -219,4 +215,4 @@ TEST_F(Compaction, LeavesTheFileSlackBehindTheLastBlock) {
   }
 }
 
-}  // namespace
+}  // namespace c_record_file_compaction_test

@@ -14,10 +14,10 @@
 #include "store/recordfile/CRecordFile.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
+namespace c_record_file_concurrency_test {
+
 using namespace rftest;
 using LockKind = CRecordFile::LockKind;
-
-namespace {
 
 class TwoUsers : public ScratchDir {
  protected:
@@ -388,4 +388,4 @@ void FourWriters::Run(bool logged) {
   }
 }
 
-}  // namespace
+}  // namespace c_record_file_concurrency_test

@@ -16,11 +16,11 @@
 #include "store/recordfile/IndexJournal.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
+namespace c_record_file_crash_test {
+
 using namespace rftest;
 using Step = CRecordFile::CommitStep;
 using LockKind = CRecordFile::LockKind;
-
-namespace {
 
 using State = std::map<std::int32_t, Parsed>;
 
@@ -307,4 +307,4 @@ void KilledWriter::KillAtRandom(bool logged) {
   EXPECT_GT(caughtMidChange, kKills / 4);
 }
 
-}  // namespace
+}  // namespace c_record_file_crash_test

@@ -9,9 +9,9 @@
 #include "store/recordfile/CRecordFile.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
-using namespace rftest;
+namespace c_record_file_large_test {
 
-namespace {
+using namespace rftest;
 
 class LargeFile : public ScratchDir {
  protected:
@@ -254,4 +254,4 @@ TEST_F(LargeFile, RecordsKeptBackByASaveReadAndMoveAsWritten) {
   }
 }
 
-}  // namespace
+}  // namespace c_record_file_large_test

@@ -13,11 +13,11 @@
 #include "store/recordfile/IndexJournal.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
+namespace c_record_file_power_loss_test {
+
 using namespace rftest;
 using Step = CRecordFile::CommitStep;
 using LockKind = CRecordFile::LockKind;
-
-namespace {
 
 using State = std::map<std::int32_t, Parsed>;
 
@@ -301,4 +301,4 @@ TEST_F(PowerLoss, WithTheJournalCutOrZeroedLeavesEveryCommittedRecordWhole) {
   }
 }
 
-}  // namespace
+}  // namespace c_record_file_power_loss_test

@@ -12,10 +12,10 @@
 #include "store/recordfile/CRecordFile.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
+namespace c_record_file_reader_writer_test {
+
 using namespace rftest;
 using LockKind = CRecordFile::LockKind;
-
-namespace {
 
 constexpr std::int32_t kRecords = 100000;
 constexpr std::size_t kLength = 40;
@@ -208,4 +208,4 @@ TEST_F(ReaderAndWriter, TheReaderSeesEachCommittedChangeOfALargeFile) {
   }
 }
 
-}  // namespace
+}  // namespace c_record_file_reader_writer_test

@@ -10,9 +10,9 @@
 #include "store/recordfile/IndexJournal.h"
 #include "tests/store/recordfile/RecordFileTestSupport.h"
 
-using namespace rftest;
+namespace c_record_file_test {
 
-namespace {
+using namespace rftest;
 
 class RecordFileTest : public ScratchDir {
  public:
@@ -345,10 +345,6 @@ TEST(RecordIndexTest, ByteOrderConversionIsItsOwnInverse) {
   EXPECT_EQ(LoadIndexEntry(bytes), e);
 }
 
-}  // namespace
-
-namespace {
-
 class InsideAnotherFile : public ScratchDir {};
 
 // The range's last bytes hold a whole journal while a commit is under way.
@@ -409,4 +405,4 @@ TEST_F(InsideAnotherFile, ARecordFileKeepsItsJournalAndLengthWithinItsRange) {
   }
 }
 
-}  // namespace
+}  // namespace c_record_file_test

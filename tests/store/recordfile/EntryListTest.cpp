@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace entry_list_test {
 
 RecordIndex Entry(std::int32_t id) { return {.recordID = id, .recordType = 1, .offset = id * 10, .length = 10}; }
 
@@ -147,4 +147,4 @@ TEST(EntryList, BinarySearchFindsEachOffset) {
   }
 }
 
-}  // namespace
+}  // namespace entry_list_test

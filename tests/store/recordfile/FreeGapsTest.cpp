@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace free_gaps_test {
 
 // Random marks and clears, checked against a map of every byte: each run
 // found is free throughout and long enough, and none is missed when the
@@ -70,4 +70,4 @@ TEST(FreeGaps, TheFirstRunThatFitsIsFound) {
   EXPECT_EQ(gaps.Find(100).end, 150 + 50);
 }
 
-}  // namespace
+}  // namespace free_gaps_test

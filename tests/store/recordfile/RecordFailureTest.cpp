@@ -5,6 +5,8 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 
+namespace record_failure_test {
+
 TEST(RecordFailure, StatusesBecomeFailures) {
   struct Case {
     const char* why;
@@ -35,3 +37,5 @@ TEST(RecordFailure, StatusesBecomeFailures) {
     EXPECT_EQ(raised, c.raises);
   }
 }
+
+}  // namespace record_failure_test

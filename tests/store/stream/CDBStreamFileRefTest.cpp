@@ -17,9 +17,9 @@
 #include "tests/store/stream/StreamTestSupport.h"
 #include "util/files/FileRefs.h"
 
-using namespace streamtest;
+namespace cdb_stream_file_ref_test {
 
-namespace {
+using namespace streamtest;
 
 class StreamFileRefs : public FileTestFolder {
  protected:
@@ -68,8 +68,6 @@ class StreamFileRefs : public FileTestFolder {
 
   std::filesystem::path prices;
 };
-
-}  // namespace
 
 TEST_F(StreamFileRefs, StoresTheWholePathAndReadsTheReferenceBack) {
   const FileRef list = RefOf(prices / "List");
@@ -224,3 +222,5 @@ TEST_F(StreamFileRefs, PathsThatCannotBeMadeFallBack) {
     EXPECT_EQ(std::string(path.c_str()), c.path) << c.what;
   }
 }
+
+}  // namespace cdb_stream_file_ref_test

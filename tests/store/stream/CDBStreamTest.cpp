@@ -909,6 +909,8 @@ TEST(CDBStream, FailedLoadsLeaveTheirResults) {
 #ifndef VQ_ADDRESS_SANITIZER
 #include <sys/resource.h>
 
+namespace cdb_stream_test {
+
 TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Chunks of one character each, far fewer than a gigabyte's worth.
@@ -962,3 +964,5 @@ TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
       ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+}  // namespace cdb_stream_test

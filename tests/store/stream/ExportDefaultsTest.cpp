@@ -5,6 +5,8 @@
 
 #include "store/stream/StreamRecords.h"
 
+namespace export_defaults_test {
+
 TEST(ExportDefaults, NewExportIsTabSeparatedWithATitleRowAndNoFields) {
   ExportSequence seq;
   std::memset(static_cast<void*>(&seq), 0x55, sizeof seq);  // whatever was there before goes
@@ -17,3 +19,5 @@ TEST(ExportDefaults, NewExportIsTabSeparatedWithATitleRowAndNoFields) {
   std::memcpy(got.data(), static_cast<const void*>(&seq), sizeof seq);
   EXPECT_EQ(got, expected);
 }
+
+}  // namespace export_defaults_test

@@ -6,7 +6,7 @@
 #include "ui/controls/PanelColours.h"
 
 namespace uitest {
-namespace {
+namespace c3_d_shadie_test {
 
 // The bevel's rectangle in the window; its outermost pixels are columns 30
 // and 89 and rows 20 and 59.
@@ -83,5 +83,5 @@ TEST_F(C3DShadieTest, BevelsAndFillsByPixel) {
   plat::SetScreenDepth(32);
 }
 
-}  // namespace
+}  // namespace c3_d_shadie_test
 }  // namespace uitest

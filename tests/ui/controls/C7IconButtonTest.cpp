@@ -8,7 +8,7 @@
 #include "ui/dialogs/CDialog.h"
 
 namespace uitest {
-namespace {
+namespace c7_icon_button_test {
 
 const unsigned char kPrint[] = "\x05" "Print";
 
@@ -193,5 +193,5 @@ TEST_F(C7IconButtonTest, TheDateLookUpButtonSendsItsCommandToItsField) {
   gOpenLink = 0;
 }
 
-}  // namespace
+}  // namespace c7_icon_button_test
 }  // namespace uitest

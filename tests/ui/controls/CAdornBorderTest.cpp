@@ -5,7 +5,7 @@
 #include "ui/dialogs/CDialog.h"
 
 namespace uitest {
-namespace {
+namespace c_adorn_border_test {
 
 // A pane that may hold the target, as a table or a field does.
 class Focusable : public CPane {
@@ -122,5 +122,5 @@ TEST_F(CAdornBorderTest, APaneWatchedByItsOwnBorderFramesItselfAsTarget) {
   EXPECT_EQ(Px(dialog, 200, 220), kBlack);
 }
 
-}  // namespace
+}  // namespace c_adorn_border_test
 }  // namespace uitest

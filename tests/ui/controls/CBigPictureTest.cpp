@@ -9,7 +9,7 @@
 #include "platform/resources/Resources.h"
 #include "tests/ui/UiFixture.h"
 
-namespace {
+namespace c_big_picture_test {
 
 plat::PicHandle Square(short size) {
   const Rect frame{0, 0, size, size};
@@ -82,4 +82,4 @@ TEST_F(BigPictures, ANewPictureIsTakenAsItIsAndTheOldOneIsGivenUp) {
   EXPECT_EQ(plat::GetPictureFrame(pane->GetMacPicture()).right, 50);
 }
 
-}  // namespace
+}  // namespace c_big_picture_test

@@ -13,7 +13,7 @@
 #include "ui/controls/ControlClassIds.h"
 
 namespace uitest {
-namespace {
+namespace c_button_test {
 
 constexpr long kCmdChosen = 500;
 
@@ -221,11 +221,11 @@ TEST_F(RadioGroupTest, DestroyingTheButtonThatIsOnLeavesNoneOn) {
   EXPECT_NE(std::find(listener->log.begin(), listener->log.end(), "notice RAD0 from 2"), listener->log.end());
 }
 
-}  // namespace
+}  // namespace c_button_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_button_test {
 
 TEST_F(CButtonTest, TheProgramsOKAndCancelButtonsComeFromItsResources) {
   ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/dialogs.json"), plat::noErr);
@@ -244,5 +244,5 @@ TEST_F(CButtonTest, TheProgramsOKAndCancelButtonsComeFromItsResources) {
   }
 }
 
-}  // namespace
+}  // namespace c_button_test
 }  // namespace uitest

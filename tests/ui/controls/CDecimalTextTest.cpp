@@ -14,7 +14,7 @@
 #include "util/text/NumberText.h"
 
 namespace uitest {
-namespace {
+namespace c_decimal_text_test {
 
 class CDecimalTextTest : public DialogTest {
  protected:
@@ -194,5 +194,5 @@ TEST_F(CDecimalTextTest, AFlexibleMoneyFieldKeepsUpToTwoMoreDecimals) {
   EXPECT_EQ(Text(money), "12.50");
 }
 
-}  // namespace
+}  // namespace c_decimal_text_test
 }  // namespace uitest

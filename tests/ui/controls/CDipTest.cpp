@@ -10,7 +10,7 @@
 #include "ui/dialogs/CDialogText.h"
 
 namespace uitest {
-namespace {
+namespace c_dip_test {
 
 constexpr plat::UInt32 kRed = 0xFF0000;
 
@@ -205,5 +205,5 @@ TEST_F(CDipTest, EraseBackgroundFillsInsideTheBevelInTheFace) {
   }
 }
 
-}  // namespace
+}  // namespace c_dip_test
 }  // namespace uitest

@@ -10,7 +10,7 @@
 #include "ui/controls/C7IconButton.h"
 
 namespace uitest {
-namespace {
+namespace c_page_switcher_test {
 
 // Writes down each 2302 and the page it reached; fails on the page it is told to refuse.
 class PageSupervisor : public NoticeLog {
@@ -139,5 +139,5 @@ TEST_F(CPageSwitcherTest, ARefusedPageDuringADragPutsThePreviousOneBack) {
   plat::ScriptMouse({});
 }
 
-}  // namespace
+}  // namespace c_page_switcher_test
 }  // namespace uitest

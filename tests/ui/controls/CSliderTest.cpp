@@ -10,7 +10,7 @@
 #include "ui/dialogs/CTextPane.h"
 
 namespace uitest {
-namespace {
+namespace c_slider_test {
 
 class CSliderTest : public DateControlTest {
  protected:
@@ -187,5 +187,5 @@ TEST_F(CSliderTest, TheDateSliderNamesTheDayAndFollowsTheClock) {
   EXPECT_TRUE(s->GetLabel()->IsVisible());
 }
 
-}  // namespace
+}  // namespace c_slider_test
 }  // namespace uitest

@@ -8,7 +8,7 @@
 #include "tests/ui/UiFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_split_window_pane_test {
 
 class SplitPanes : public UiTest {
  protected:
@@ -75,5 +75,5 @@ TEST_F(SplitPanes, TheSplitterStopsAtTheMinimums) {
   EXPECT_EQ(Width(split->GetRightPane()), 40);
 }
 
-}  // namespace
+}  // namespace c_split_window_pane_test
 }  // namespace uitest

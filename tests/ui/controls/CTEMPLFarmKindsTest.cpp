@@ -44,7 +44,7 @@
 #include "ui/text/SpecialFields.h"
 
 namespace uitest {
-namespace {
+namespace ctempl_farm_kinds_test {
 
 constexpr short kList = 920;
 constexpr short kTitles = 2090;
@@ -503,5 +503,5 @@ TEST_F(CTEMPLFarmKindsTest, TheFaceIsPlainAgainAfterABoldKind) {
   }
 }
 
-}  // namespace
+}  // namespace ctempl_farm_kinds_test
 }  // namespace uitest

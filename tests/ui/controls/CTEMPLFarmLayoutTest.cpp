@@ -18,7 +18,7 @@
 #include "ui/text/TextClassIds.h"
 
 namespace uitest {
-namespace {
+namespace ctempl_farm_layout_test {
 
 constexpr short kList = 910;
 
@@ -316,5 +316,5 @@ TEST(TemplateItemTexts, TitlesFromListsAndTextSizes) {
   EXPECT_EQ(ParamTextSize(9), 9);
 }
 
-}  // namespace
+}  // namespace ctempl_farm_layout_test
 }  // namespace uitest

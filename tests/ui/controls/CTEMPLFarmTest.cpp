@@ -14,7 +14,7 @@
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace uitest {
-namespace {
+namespace ctempl_farm_test {
 
 constexpr short kList = 900;
 
@@ -180,5 +180,5 @@ TEST(ItemParameters, FieldsNumbersAndFlags) {
   EXPECT_EQ(title, "Plain");
 }
 
-}  // namespace
+}  // namespace ctempl_farm_test
 }  // namespace uitest

@@ -17,7 +17,7 @@
 #include "ui/dialogs/CDialog.h"
 
 namespace uitest {
-namespace {
+namespace c_time_base_mgr_test {
 
 class TimeFieldTest : public DateControlTest {
  protected:
@@ -332,5 +332,5 @@ TEST_F(TimeFieldDialogTest, ANewDateOrderRebuildsTheFieldWithTheSameDate) {
   EXPECT_EQ(field->Parts()[0], field->CenturyPart());
 }
 
-}  // namespace
+}  // namespace c_time_base_mgr_test
 }  // namespace uitest

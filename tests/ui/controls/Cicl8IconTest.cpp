@@ -6,7 +6,7 @@
 #include "ui/controls/PlottableIcon.h"
 
 namespace uitest {
-namespace {
+namespace cicl8_icon_test {
 
 constexpr plat::UInt32 kRed = 0xFF0000;
 
@@ -257,5 +257,5 @@ TEST_F(HelpPopupTest, DeletingAnyIconClosesTheOpenPopup) {
   EXPECT_EQ(gPopupText, nullptr);
 }
 
-}  // namespace
+}  // namespace cicl8_icon_test
 }  // namespace uitest

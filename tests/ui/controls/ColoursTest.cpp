@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace colours_test {
 
 TEST(ColoursTest, DarkAndWhiteTests) {
   struct Case {
@@ -94,4 +94,4 @@ TEST(ColoursTest, PixelIndexReadsPackedRows) {
         << "h " << c.h << " v " << c.v << " depth " << c.depth;
 }
 
-}  // namespace
+}  // namespace colours_test

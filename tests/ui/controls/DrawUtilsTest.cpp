@@ -20,7 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
-namespace {
+namespace draw_utils_test {
 
 constexpr plat::UInt32 kWhite = 0xFFFFFF;
 constexpr plat::UInt32 kBlack = 0x000000;
@@ -346,4 +346,4 @@ TEST_F(DrawUtilsTest, AJpegFileIsDrawnScaledIntoTheRectangle) {
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace draw_utils_test

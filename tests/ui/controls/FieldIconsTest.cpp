@@ -16,7 +16,7 @@
 #include "ui/controls/CTimeBasePane.h"
 
 namespace uitest {
-namespace {
+namespace field_icons_test {
 
 constexpr plat::UInt32 kBlackPx = 0x000000;
 
@@ -126,5 +126,5 @@ TEST_F(FieldIconsTest, ThePageSwitchersButtonsPointBackAndForward) {
   EXPECT_EQ(plat::SaveScreenPNG(file, shot), plat::noErr);
 }
 
-}  // namespace
+}  // namespace field_icons_test
 }  // namespace uitest

@@ -8,7 +8,7 @@
 #include "ui/controls/PopupClassIds.h"
 
 namespace uitest {
-namespace {
+namespace popup_test {
 
 enum class Pick { kCurrent, kAnother, kNothing };
 
@@ -296,5 +296,5 @@ TEST_F(PopupTest, AMenuButtonSendsTheEnabledCommandToTheTarget) {
   gGopher = nullptr;
 }
 
-}  // namespace
+}  // namespace popup_test
 }  // namespace uitest

@@ -9,7 +9,7 @@
 
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace user_preferences_test {
 
 class PlainPreferences : public UserPreferences {
  public:
@@ -64,4 +64,4 @@ TEST_F(DueDatesTest, DatesAreNamedFromToday) {
   EXPECT_EQ(prefs.GetWeekStart(), 0);
 }
 
-}  // namespace
+}  // namespace user_preferences_test

@@ -12,7 +12,7 @@
 #include "ui/text/CAbstractText.h"
 
 namespace uitest {
-namespace {
+namespace c_choose_dir_test {
 
 // A choose dialog that runs scripted phases once everything posted before
 // each has been handled.
@@ -106,5 +106,5 @@ TEST_F(CChooseDirTest, OKAlwaysEnabledStaysActiveAndTheMessageGoesToItem4) {
   EXPECT_EQ(std::string(*h, std::size_t(plat::GetHandleSize(h))), "Pick one.");
 }
 
-}  // namespace
+}  // namespace c_choose_dir_test
 }  // namespace uitest

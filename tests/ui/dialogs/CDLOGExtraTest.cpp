@@ -17,7 +17,7 @@
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace uitest {
-namespace {
+namespace cdlog_extra_test {
 
 constexpr long kCmdSave = 200;
 constexpr long kCmdSearch = 201;
@@ -239,5 +239,5 @@ TEST_F(CDLOGExtraTest, AMissingDialogResourceFailsWithTheResourceError) {
   EXPECT_EQ(dir, nullptr);
 }
 
-}  // namespace
+}  // namespace cdlog_extra_test
 }  // namespace uitest

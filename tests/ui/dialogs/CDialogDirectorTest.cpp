@@ -8,7 +8,7 @@
 #include "tests/ui/dialogs/DialogFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_dialog_director_test {
 
 // A pane that may hold the target, as a field does.
 class Focusable : public CPane {
@@ -174,11 +174,11 @@ TEST_F(DialogTest, AFieldTakingTheTargetIsScrolledIntoViewInAScrollingDialog) {
   delete director;
 }
 
-}  // namespace
+}  // namespace c_dialog_director_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_dialog_director_test {
 
 TEST_F(DialogTest, ACommandPeriodWaitingBehindAKeyPressesCancel) {
   MakeDialog();
@@ -221,11 +221,11 @@ TEST_F(DialogTest, AButtonWhoseControlCannotBeMadeFailsWithTheMemoryCode) {
   EXPECT_EQ(code, kFailMemFull);
 }
 
-}  // namespace
+}  // namespace c_dialog_director_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_dialog_director_test {
 
 TEST_F(DialogTest, ThePanoramaSitsInAScrollPaneOnlyWhenAnyBarIsAskedFor) {
   struct Case {
@@ -270,5 +270,5 @@ TEST_F(DialogTest, ThePanoramaSitsInAScrollPaneOnlyWhenAnyBarIsAskedFor) {
   }
 }
 
-}  // namespace
+}  // namespace c_dialog_director_test
 }  // namespace uitest

@@ -10,7 +10,7 @@
 #include "ui/dialogs/CSingleCharFld.h"
 
 namespace uitest {
-namespace {
+namespace c_dialog_text_test {
 
 constexpr long kNoLimit = CDialogText::kNoLimit;
 constexpr long kMin = -2147483647L - 1;
@@ -291,11 +291,11 @@ TEST_F(FieldTest, ASingleCharacterFieldTakesAnyKeyButThoseOfTheDialog) {
   EXPECT_EQ(end, 4);
 }
 
-}  // namespace
+}  // namespace c_dialog_text_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_dialog_text_test {
 
 TEST_F(FieldTest, AFieldHoldingTheTargetDrawsItsFrameInBlack) {
   CDialogTextFix* field = FixField(10);
@@ -319,5 +319,5 @@ TEST_F(FieldTest, AFieldHoldingTheTargetDrawsItsFrameInBlack) {
   EXPECT_EQ(frameColour(), 0xFF0000u);
 }
 
-}  // namespace
+}  // namespace c_dialog_text_test
 }  // namespace uitest

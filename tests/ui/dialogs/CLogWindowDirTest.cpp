@@ -20,7 +20,7 @@
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace uitest {
-namespace {
+namespace c_log_window_dir_test {
 
 class CLogWindowDirTest : public DialogTest {
  protected:
@@ -167,5 +167,5 @@ TEST_F(CLogWindowDirTest, TheTextFollowsTheWindowAndTakesNoTyping) {
   EXPECT_EQ(Entries(WindowText(), '\r'), Strings{"Entry."});
 }
 
-}  // namespace
+}  // namespace c_log_window_dir_test
 }  // namespace uitest

@@ -25,7 +25,7 @@
 #include "ui/dialogs/CMonthDayChoose.h"
 
 namespace uitest {
-namespace {
+namespace c_lookup_date_dlog_test {
 
 // Clicks posted once the look-up dialog's own loop runs with its window in
 // front, as the user clicks when the dialog shows. Only buttons follow the
@@ -243,7 +243,6 @@ TEST_F(CLookupDateDlogTest, ADateFieldTakesTheDayChosenWithOK) {
   EXPECT_EQ(log->Count("2000"), 1);
 }
 
-
 // With the program's own titles and icons: the window says what it is for,
 // and today's cell, only it, carries the today mark at its top right.
 TEST_F(CLookupDateDlogTest, TheDialogIsTitledAndMarksToday) {
@@ -275,5 +274,5 @@ TEST_F(CLookupDateDlogTest, TheDialogIsTitledAndMarksToday) {
     EXPECT_NE(markPixel(LongDateToSeconds(2024, 4, day)), 0x000000u) << "day " << day;
 }
 
-}  // namespace
+}  // namespace c_lookup_date_dlog_test
 }  // namespace uitest

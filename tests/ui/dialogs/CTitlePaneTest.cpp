@@ -7,7 +7,7 @@
 #include "ui/dialogs/CTextPane.h"
 
 namespace uitest {
-namespace {
+namespace c_title_pane_test {
 
 constexpr short kList = 900;
 
@@ -145,5 +145,5 @@ TEST_F(CTitlePaneTest, ATextPaneDrawsNewTextAtOnceAndItsOwnTextWins) {
   EXPECT_TRUE(plat::EmptyRgn(&pending));
 }
 
-}  // namespace
+}  // namespace c_title_pane_test
 }  // namespace uitest

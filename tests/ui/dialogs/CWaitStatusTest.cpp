@@ -16,7 +16,7 @@
 #include "ui/dialogs/CWaitDir.h"
 
 namespace uitest {
-namespace {
+namespace c_wait_status_test {
 
 class TestPreferences : public UserPreferences {
  public:
@@ -280,5 +280,5 @@ TEST_F(CWaitStatusTest, ACancellableWaiterLetsWaitingEventsThroughEverySixtyTick
   delete quiet;
 }
 
-}  // namespace
+}  // namespace c_wait_status_test
 }  // namespace uitest

@@ -18,7 +18,7 @@
 #include "util/text/NumberSettings.h"
 
 namespace uitest {
-namespace {
+namespace dialog_fields_test {
 
 constexpr short kMessageItem = 3;
 constexpr short kButtonItem = 1;
@@ -199,11 +199,11 @@ TEST_F(DialogFieldsTest, HidingAPaneTwiceErasesItOnce) {
   EXPECT_NE(Px(w, h, v), 0xFF0000u) << "showing draws it at once";
 }
 
-}  // namespace
+}  // namespace dialog_fields_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace dialog_fields_test {
 
 TEST_F(DialogFieldsTest, AWindowContainsTheTargetWhenOneOfItsFieldsIsIt) {
   CWindow* w = Open(kAskDLOG);
@@ -295,11 +295,11 @@ TEST_F(DialogFieldsTest, HighlightedTextKeepsADarkForegroundReadableAndNestedCal
   plat::SetScreenDepth(32);
 }
 
-}  // namespace
+}  // namespace dialog_fields_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace dialog_fields_test {
 
 TEST_F(DialogFieldsTest, APaneRedrawnAtOnceIsErasedInTheDialogGreyOnlyInAModalWindow) {
   struct Case {
@@ -329,5 +329,5 @@ TEST_F(DialogFieldsTest, APaneRedrawnAtOnceIsErasedInTheDialogGreyOnlyInAModalWi
   }
 }
 
-}  // namespace
+}  // namespace dialog_fields_test
 }  // namespace uitest

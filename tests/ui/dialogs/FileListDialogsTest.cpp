@@ -27,7 +27,7 @@
 #include "ui/text/CAbstractText.h"
 
 namespace uitest {
-namespace {
+namespace file_list_dialogs_test {
 
 namespace fs = std::filesystem;
 
@@ -321,5 +321,5 @@ TEST_F(FileListDialogsTest, CancellingTheDeletionOfCopiesQuits) {
   EXPECT_TRUE(fs::exists(root / "B" / "Office.prp"));
 }
 
-}  // namespace
+}  // namespace file_list_dialogs_test
 }  // namespace uitest

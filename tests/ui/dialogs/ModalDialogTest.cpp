@@ -12,7 +12,7 @@
 #include "ui/dialogs/CIntegerText.h"
 
 namespace uitest {
-namespace {
+namespace modal_dialog_test {
 
 constexpr long kCmdRadio = 500;
 constexpr long kMenuEditBit = 1 << 1;  // the bar is File, Edit, Window
@@ -155,5 +155,5 @@ TEST_F(ModalDialogTest, RadioClicksMoveTheStationAndAClickOnTheButtonOnDoesNothi
   EXPECT_EQ(director->DoModalDialog(cmdOK), cmdCancel);
 }
 
-}  // namespace
+}  // namespace modal_dialog_test
 }  // namespace uitest

@@ -17,7 +17,7 @@
 #include "util/services/StandardDialogService.h"
 
 namespace uitest {
-namespace {
+namespace standard_dialogs_test {
 
 TEST_F(StandardDialogsTest, ACountDownShowsTheSecondsLeftOnOKAndClicksItWhenTimeRunsOut) {
   std::vector<std::string> titles;
@@ -241,11 +241,11 @@ TEST_F(StandardDialogsTest, AnEmptyAnswerIsTakenUnlessTheFieldKeepsItsRules) {
   EXPECT_TRUE(told) << "and the field says why";
 }
 
-}  // namespace
+}  // namespace standard_dialogs_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace standard_dialogs_test {
 
 // The password change, answered by a user who types into its fields. The
 // check stands for the caller's comparison with the stored hash.
@@ -343,11 +343,11 @@ TEST_F(ChangePasswordTest, CancellingADemandedChangeCancelsTheCallersOperation) 
   EXPECT_TRUE(checked.empty());
 }
 
-}  // namespace
+}  // namespace standard_dialogs_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace standard_dialogs_test {
 
 TEST_F(StandardDialogsTest, TheBoxForNotAskingAgainComesBackAsTheUserLeftIt) {
   struct Case {
@@ -438,5 +438,5 @@ TEST_F(StandardDialogsTest, RangeAndFormatChecksRaiseOnlyOutsideTheirLimits) {
   }
 }
 
-}  // namespace
+}  // namespace standard_dialogs_test
 }  // namespace uitest

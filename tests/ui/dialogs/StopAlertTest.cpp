@@ -11,7 +11,7 @@
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 
 namespace uitest {
-namespace {
+namespace stop_alert_test {
 
 class StopAlertTest : public StandardDialogsTest {
  protected:
@@ -89,5 +89,5 @@ TEST_F(StopAlertTest, ALongMessageGrowsTheWindowByItsExtraLines) {
   EXPECT_EQ(large.content.right - large.content.left, small.content.right - small.content.left);
 }
 
-}  // namespace
+}  // namespace stop_alert_test
 }  // namespace uitest

@@ -14,7 +14,7 @@
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace uitest {
-namespace {
+namespace template_dialog_test {
 
 class TemplateDialogTest : public DialogTest {
  protected:
@@ -113,5 +113,5 @@ TEST_F(TemplateDialogTest, TabAndShiftTabFollowTheIdsSkipHiddenAndNestedFieldsAn
   }
 }
 
-}  // namespace
+}  // namespace template_dialog_test
 }  // namespace uitest

@@ -10,7 +10,7 @@
 #include "util/find/Sorting.h"
 
 namespace uitest {
-namespace {
+namespace waiter_bridge_test {
 
 class Preferences : public UserPreferences {
  public:
@@ -66,5 +66,5 @@ TEST_F(WaiterBridgeTest, CommandPeriodInTheWaitDialogStopsASort) {
   EXPECT_EQ(waiter->GetStatusDialog(), nullptr);
 }
 
-}  // namespace
+}  // namespace waiter_bridge_test
 }  // namespace uitest

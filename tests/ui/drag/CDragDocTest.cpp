@@ -8,7 +8,7 @@
 #include "framework/core/Failures.h"
 #include "store/stream/CDBStream.h"
 
-namespace {
+namespace c_drag_doc_test {
 
 // Installs numbers: each object is a tag of 5 and a long.
 class NumberDoc : public CDragDoc {
@@ -65,4 +65,4 @@ TEST(CDragDoc, InstallsEachObjectOfAStreamItCanRead) {
   }
 }
 
-}  // namespace
+}  // namespace c_drag_doc_test

@@ -5,7 +5,7 @@
 #include "tests/ui/tables/DragFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_drag_icon_test {
 
 constexpr short kBlackSquareIcon = 500;
 constexpr long kIconClick = 777;
@@ -121,5 +121,5 @@ TEST_F(CDragIconTest, ALinkNamesItsClipFileUnlessTheIconHasItsOwn) {
   EXPECT_EQ(id, 128);
 }
 
-}  // namespace
+}  // namespace c_drag_icon_test
 }  // namespace uitest

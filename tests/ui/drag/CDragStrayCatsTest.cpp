@@ -19,7 +19,7 @@
 #include "ui/drag/CIdleInstall.h"
 #include "util/files/FileRefs.h"
 
-namespace {
+namespace c_drag_stray_cats_test {
 
 // A document that takes the clip types it is told to and notes what it
 // installed: dropped files, and the bytes of anything else.
@@ -228,4 +228,4 @@ TEST_F(StrayCatsTest, SelectedTextDraggedWithinItsFieldMovesThere) {
   }
 }
 
-}  // namespace
+}  // namespace c_drag_stray_cats_test

@@ -6,7 +6,7 @@
 #include "tests/ui/UiFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_drag_trackers_test {
 
 class TrackersTest : public UiTest {
  protected:
@@ -105,5 +105,5 @@ TEST_F(TrackersTest, ResizingOnTheAnchorGivesTwoByTwoAroundIt) {
   }
 }
 
-}  // namespace
+}  // namespace c_drag_trackers_test
 }  // namespace uitest

@@ -15,7 +15,7 @@
 #include "ui/drag/CExternalDragFile.h"
 #include "util/files/FileRefs.h"
 
-namespace {
+namespace c_idle_install_test {
 
 // A document that takes dropped files and notes what it installed.
 class DropDoc : public CDocument, public CDragDoc {
@@ -112,4 +112,4 @@ TEST_F(IdleInstallTest, TwoDropsQueueTwoInstallations) {
   EXPECT_EQ(installed[1].GetLocation(), (Point{160, 230}));
 }
 
-}  // namespace
+}  // namespace c_idle_install_test

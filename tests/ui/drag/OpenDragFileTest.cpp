@@ -15,7 +15,7 @@
 #include "ui/drag/CDragCats.h"
 #include "util/services/StandardDialogService.h"
 
-namespace {
+namespace open_drag_file_test {
 
 // A stored object with a name, standing for a to-do clip or a link.
 class Named : public CDBObject {
@@ -174,4 +174,4 @@ TEST_F(OpenDragFileTest, AClipFileOnDiskIsReadAndAnUnreadableOneIgnored) {
   std::filesystem::remove_all(root, ec);
 }
 
-}  // namespace
+}  // namespace open_drag_file_test

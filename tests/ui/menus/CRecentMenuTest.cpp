@@ -4,7 +4,7 @@
 
 #include "tests/ui/menus/MenusFixture.h"
 
-namespace {
+namespace c_recent_menu_test {
 
 using menustest::MenusTest;
 
@@ -91,4 +91,4 @@ TEST_F(MenusTest, NothingIsAddedWithoutAUserAFileOrARunningLoop) {
   EXPECT_TRUE(Enabled(cmdRecentMenu));
 }
 
-}  // namespace
+}  // namespace c_recent_menu_test

@@ -9,7 +9,7 @@
 #include "platform/resources/Resources.h"
 #include "tests/ui/menus/MenusFixture.h"
 
-namespace {
+namespace c_window_menu_test {
 
 using menustest::MenusTest;
 
@@ -187,4 +187,4 @@ TEST_F(MenusTest, CloseAllStopsAtARefusalAndLeavesTheRestOpen) {
   EXPECT_EQ(windowMenu->GetWindowCount(), 0);
 }
 
-}  // namespace
+}  // namespace c_window_menu_test

@@ -20,7 +20,7 @@
 #include "ui/menus/OfficeLabels.h"
 
 namespace uitest {
-namespace {
+namespace format_menus_test {
 
 // Keys typed once a dialog of the layer's program stands in front and active.
 class TypeWhenShown : public CChore {
@@ -312,5 +312,5 @@ TEST_F(FormatMenusTest, LabelMenusFollowTheOfficesLabels) {
   EXPECT_EQ(gBartender->FindCmdNumber(kLabelMenu, 1), cmdNoLabel);
 }
 
-}  // namespace
+}  // namespace format_menus_test
 }  // namespace uitest

@@ -8,7 +8,7 @@
 #include "tests/ui/tables/TableFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_array_pane_test {
 
 class CArrayPaneTest : public UiTest {
  protected:
@@ -124,5 +124,5 @@ TEST_F(CArrayPaneTest, AnArrayDestroyedWhileBoundIsForgottenWithItsRows) {
   pane->SetArray(nullptr, false);  // nothing left to let go
 }
 
-}  // namespace
+}  // namespace c_array_pane_test
 }  // namespace uitest

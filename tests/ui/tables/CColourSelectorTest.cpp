@@ -12,7 +12,7 @@
 #include "ui/controls/CColourSample.h"
 
 namespace uitest {
-namespace {
+namespace c_colour_selector_test {
 
 class ColourTest : public DateControlTest {
  protected:
@@ -168,5 +168,5 @@ TEST_F(ColourTest, AColourPictureGivesBackWhatWasDrawn) {
   EXPECT_EQ(map.GetPixelIndex({5, 15}), 0);
 }
 
-}  // namespace
+}  // namespace c_colour_selector_test
 }  // namespace uitest

@@ -8,7 +8,7 @@
 #include "ui/tables/CColumnHeader.h"
 
 namespace uitest {
-namespace {
+namespace c_column_header_test {
 
 constexpr short kStrip = 10;
 constexpr short kLeftAt = 10;
@@ -152,5 +152,5 @@ TEST_F(CColumnHeaderTest, ChoosingAFieldRedrawsTheColumnAndReSortsTheSortColumn)
   }
 }
 
-}  // namespace
+}  // namespace c_column_header_test
 }  // namespace uitest

@@ -5,7 +5,7 @@
 #include "tests/ui/tables/DragFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_display_table_test {
 
 constexpr unsigned char kDeletedBit = 2;
 
@@ -103,5 +103,5 @@ TEST_F(CDisplayTableTest, AnInsertionSelectsTheNewRowUnlessOtherUsersChangesAreR
   }
 }
 
-}  // namespace
+}  // namespace c_display_table_test
 }  // namespace uitest

@@ -4,7 +4,7 @@
 #include "ui/tables/CTable.h"
 
 namespace uitest {
-namespace {
+namespace c_drag_row_test {
 
 class DragRowTest : public UiTest {
  protected:
@@ -62,5 +62,5 @@ TEST_F(DragRowTest, ARowDraggedElsewhereReportsTheMoveAndOnItsOwnPlaceNone) {
   }
 }
 
-}  // namespace
+}  // namespace c_drag_row_test
 }  // namespace uitest

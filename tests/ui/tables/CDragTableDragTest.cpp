@@ -7,7 +7,7 @@
 #include "tests/ui/tables/DragFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_drag_table_drag_test {
 
 constexpr Rect kLeft{60, 20, 300, 260};
 constexpr Rect kRight{60, 320, 300, 560};
@@ -113,5 +113,5 @@ TEST_F(TableDragTest, NoDragWithoutAWindowThatMayTakeIt) {
   }
 }
 
-}  // namespace
+}  // namespace c_drag_table_drag_test
 }  // namespace uitest

@@ -15,7 +15,7 @@
 #include "ui/drag/DragClipFile.h"
 
 namespace uitest {
-namespace {
+namespace c_drag_table_outside_test {
 
 namespace fs = std::filesystem;
 
@@ -240,5 +240,5 @@ TEST_F(OutsideDragTest, TheTrashClearsTheDraggedRowsOnlyFromTheirOwnTable) {
   gGopher = nullptr;
 }
 
-}  // namespace
+}  // namespace c_drag_table_outside_test
 }  // namespace uitest

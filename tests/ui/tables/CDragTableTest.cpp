@@ -15,7 +15,7 @@
 #include "util/services/StandardDialogService.h"
 
 namespace uitest {
-namespace {
+namespace c_drag_table_test {
 
 constexpr Rect kLeft{60, 20, 300, 260};
 constexpr Rect kRight{60, 320, 300, 560};
@@ -304,11 +304,11 @@ TEST_F(CDragTableTest, AnEditPanelWhoseObjectIsDeletedDropsItWithoutCollecting) 
   EXPECT_EQ(spy->shown, d->list.NthItem(1));
 }
 
-}  // namespace
+}  // namespace c_drag_table_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_drag_table_test {
 
 // Preferences whose list font the test chooses, with their notices.
 class ListFontPrefs : public UserPreferences {
@@ -423,11 +423,11 @@ TEST_F(CDragTableTest, ADragCarriesAtMostNineteenTypesOnce) {
   EXPECT_FALSE(cats.HasClipType(20));
 }
 
-}  // namespace
+}  // namespace c_drag_table_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_drag_table_test {
 
 // Keeps the outline a drag of rows was given.
 class OutlineTable : public CDragTable {
@@ -501,11 +501,11 @@ TEST_F(CDragTableTest, TheDropMarkIsAFrameOrABarAndGreyOnAnActiveSelection) {
   t->UnAdornLine(2, true);
 }
 
-}  // namespace
+}  // namespace c_drag_table_test
 }  // namespace uitest
 
 namespace uitest {
-namespace {
+namespace c_drag_table_test {
 
 TEST_F(CDragTableTest, ACellOutOfViewIsScrolledToHalfAFrameFromTheEdge) {
   TestDoc* d = Doc("A", kLeft, 1, 1);
@@ -543,5 +543,5 @@ TEST_F(CDragTableTest, ACellOutOfViewIsScrolledToHalfAFrameFromTheEdge) {
   }
 }
 
-}  // namespace
+}  // namespace c_drag_table_test
 }  // namespace uitest

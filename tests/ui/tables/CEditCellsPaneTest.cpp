@@ -9,7 +9,7 @@
 #include "ui/tables/CEditCellsPane.h"
 
 namespace uitest {
-namespace {
+namespace c_edit_cells_pane_test {
 
 constexpr short kRowH = 20;
 constexpr short kColW = 100;
@@ -156,5 +156,5 @@ TEST_F(CEditCellsPaneTest, TheCursorIsTheIBeamOverEditableCells) {
   EXPECT_NE(plat::GetCursorID(), plat::kIBeamCursor);
 }
 
-}  // namespace
+}  // namespace c_edit_cells_pane_test
 }  // namespace uitest

@@ -16,7 +16,7 @@
 #include "ui/tables/CSelectTable.h"
 
 namespace uitest {
-namespace {
+namespace c_edit_panel_test {
 
 constexpr unsigned short kCustomerTag = 101;
 constexpr unsigned short kProductTag = 102;
@@ -210,5 +210,5 @@ TEST_F(CEditPanelTest, AReplacedObjectIsFollowedKeepingAnyEdits) {
   }
 }
 
-}  // namespace
+}  // namespace c_edit_panel_test
 }  // namespace uitest

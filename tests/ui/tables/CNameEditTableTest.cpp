@@ -10,7 +10,7 @@
 #include "ui/tables/CNameEditTable.h"
 
 namespace uitest {
-namespace {
+namespace c_name_edit_table_test {
 
 constexpr short kPaneTop = 40;
 constexpr short kPaneLeft = 20;
@@ -159,5 +159,5 @@ TEST_F(NameTableTest, InvalidDetailsKeepTheObjectListTableAsItIs) {
   EXPECT_EQ(t->shown, t->GetObjectList()->NthItem(3));
 }
 
-}  // namespace
+}  // namespace c_name_edit_table_test
 }  // namespace uitest

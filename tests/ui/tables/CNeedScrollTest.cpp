@@ -13,7 +13,7 @@
 #include "ui/tables/CArrayPane.h"
 
 namespace uitest {
-namespace {
+namespace c_need_scroll_test {
 
 constexpr short kRow = 15;
 // The table fitted inside the pane's 200 pixels, less a pixel each side.
@@ -125,5 +125,5 @@ TEST_F(NeedScrollTest, ABulkInsertWhileSuspendedIsCheckedWhenTheSuspensionEnds) 
   EXPECT_EQ(Shown(), Bar::Tiny);
 }
 
-}  // namespace
+}  // namespace c_need_scroll_test
 }  // namespace uitest

@@ -8,7 +8,7 @@
 #include "framework/views/CScrollPane.h"
 #include "tests/ui/text/EditTextFixture.h"
 
-namespace {
+namespace c_phone_list_test {
 
 class PhoneLists : public edittest::EditTextTest {
  protected:
@@ -137,4 +137,4 @@ TEST_F(PhoneLists, TheOnlyLineStaysWhenEmptiedAndALockedListAddsNone) {
   EXPECT_EQ(list->NumFields(), 2);
 }
 
-}  // namespace
+}  // namespace c_phone_list_test

@@ -13,7 +13,7 @@
 #include "tests/ui/tables/ListTableFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_pop_table_print_test {
 
 class CPopTablePrintTest : public UiTest {
  protected:
@@ -90,5 +90,5 @@ TEST_F(CPopTablePrintTest, EveryPageHasTheHeadersAboveAndItsNumberBelow) {
   }
 }
 
-}  // namespace
+}  // namespace c_pop_table_print_test
 }  // namespace uitest

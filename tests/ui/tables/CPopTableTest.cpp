@@ -17,7 +17,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 
 namespace uitest {
-namespace {
+namespace c_pop_table_test {
 
 constexpr Rect kList{60, 40, 460, 640};
 constexpr short kStripTop = 10;
@@ -398,5 +398,5 @@ TEST_F(CPopTableTest, TheTopBarCountsTheObjects) {
   EXPECT_EQ(text(), "2 Pictures listed");
 }
 
-}  // namespace
+}  // namespace c_pop_table_test
 }  // namespace uitest

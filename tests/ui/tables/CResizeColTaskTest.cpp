@@ -6,7 +6,7 @@
 #include "ui/tables/CResizeColTask.h"
 
 namespace uitest {
-namespace {
+namespace c_resize_col_task_test {
 
 class CResizeColTaskTest : public UiTest {};
 
@@ -44,5 +44,5 @@ TEST_F(CResizeColTaskTest, TheLineMovesOnlyAcrossAndWithinItsLimits) {
   }
 }
 
-}  // namespace
+}  // namespace c_resize_col_task_test
 }  // namespace uitest

@@ -9,7 +9,7 @@
 #include "ui/controls/C7IconButton.h"
 
 namespace uitest {
-namespace {
+namespace c_select_table_test {
 
 class CSelectTableTest : public UiTest {
  protected:
@@ -162,5 +162,5 @@ TEST_F(CSelectTableTest, UpAndDownMoveASingleSelectedRowAndWholeRowsAreSelected)
   table->DoKeyDown(0, 119, nullptr);  // End without a scroll pane does nothing
 }
 
-}  // namespace
+}  // namespace c_select_table_test
 }  // namespace uitest

@@ -10,7 +10,7 @@
 #include "tests/ui/UiFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_table_test {
 
 using Cells = std::set<std::pair<short, short>>;
 
@@ -357,5 +357,5 @@ TEST_F(CTableTest, TheFocusBorderStandsRoundTheScrollPaneOnlyWhileTheTableIsTheT
   gGopher = nullptr;
 }
 
-}  // namespace
+}  // namespace c_table_test
 }  // namespace uitest

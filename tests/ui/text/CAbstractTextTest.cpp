@@ -19,7 +19,7 @@
 #include "ui/text/TXNPrepare.h"
 
 namespace texttest {
-namespace {
+namespace c_abstract_text_test {
 
 // A printer that notes the pagination it is given.
 class PageLog : public CPrinter {
@@ -586,5 +586,5 @@ TEST_F(AbstractTextTest, TXNPrepareSetsUpTheWindowPortAndAlwaysGivesItBack) {
   EXPECT_EQ(CView::cPreparedView, nullptr);  // also when a failure passed
 }
 
-}  // namespace
+}  // namespace c_abstract_text_test
 }  // namespace texttest

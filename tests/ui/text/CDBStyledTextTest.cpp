@@ -9,7 +9,7 @@
 #include "platform/draw/Fonts.h"
 #include "store/stream/CDBStream.h"
 
-namespace {
+namespace cdb_styled_text_test {
 
 struct Range {
   long start, end;
@@ -212,4 +212,4 @@ TEST(CDBStyledText, ADamagedStreamFailsAndLeavesTheTextAsItWas) {
   EXPECT_EQ(Stored(target), targetBytes);
 }
 
-}  // namespace
+}  // namespace cdb_styled_text_test

@@ -25,9 +25,7 @@
 #include "ui/text/TextClassIds.h"
 
 namespace edittest {
-namespace {
-
-constexpr Rect kContent{100, 100, 400, 500};
+namespace c_edit_text_print_test {
 
 // The keys and notices that reach the pane's supervisor.
 class Supervisor : public CBureaucrat {
@@ -302,5 +300,5 @@ TEST_F(EditTextPrintTest, PrintsIntoThePrintPortWithWholeLinesOnEachPage) {
   std::filesystem::remove_all(folder, ec);
 }
 
-}  // namespace
+}  // namespace c_edit_text_print_test
 }  // namespace edittest

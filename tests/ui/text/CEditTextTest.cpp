@@ -10,12 +10,11 @@
 #include "ui/text/TextClassIds.h"
 
 namespace edittest {
-namespace {
+namespace c_edit_text_test {
 
 using plat::TextFrameOptions;
 
 constexpr TextFrameOptions kAlways = plat::kTextNoCaretWhileInactive | plat::kTextNoSelectionWhileInactive;
-constexpr Rect kContent{100, 100, 400, 500};  // 400 × 300
 
 TEST_F(EditTextTest, FrameOptionsFollowThePanesFlags) {
   struct Case {
@@ -212,5 +211,5 @@ TEST_F(EditTextTest, ReadOnlyPanesBeepAtEditCommandsAndIgnoreStyleCommands) {
   EXPECT_EQ(pane->GetLastTask(), nullptr);
 }
 
-}  // namespace
+}  // namespace c_edit_text_test
 }  // namespace edittest

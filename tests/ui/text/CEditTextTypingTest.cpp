@@ -13,9 +13,8 @@
 #include "ui/text/TextClassIds.h"
 
 namespace edittest {
-namespace {
+namespace c_edit_text_typing_test {
 
-constexpr Rect kContent{100, 100, 400, 500};
 constexpr plat::UInt32 kBackspaceKey = 0x33;
 
 std::filesystem::path PictureFile(const char* name) { return std::filesystem::path(::testing::TempDir()) / name; }
@@ -471,5 +470,5 @@ TEST_F(EditTextTest, TheWheelGoesToTheEngineOnlyWithItsOwnBar) {
   }
 }
 
-}  // namespace
+}  // namespace c_edit_text_typing_test
 }  // namespace edittest

@@ -23,7 +23,7 @@
 #include "util/services/StandardDialogService.h"
 
 namespace edittest {
-namespace {
+namespace chtml_pane_test {
 
 namespace fs = std::filesystem;
 
@@ -432,5 +432,5 @@ TEST_F(HTMLPaneTest, AfterPreparingToPrintThePaneDrawsItsRenderedImage) {
   EXPECT_GT(DarkPixelsIn(Rect{0, 0, 30, 200}), 20) << "the first link's text";
 }
 
-}  // namespace
+}  // namespace chtml_pane_test
 }  // namespace edittest

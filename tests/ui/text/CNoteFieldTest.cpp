@@ -13,7 +13,7 @@
 #include "ui/KeyChars.h"
 #include "ui/text/CNoteField.h"
 
-namespace {
+namespace c_note_field_test {
 
 using edittest::EditTextTest;
 
@@ -224,4 +224,4 @@ TEST_F(NoteFieldTest, AReadOnlyNoteShowsTheArrow) {
   }
 }
 
-}  // namespace
+}  // namespace c_note_field_test

@@ -25,7 +25,7 @@
 #include "ui/text/CSpellingHelper.h"
 
 namespace edittest {
-namespace {
+namespace cq_style_text_test {
 
 constexpr Rect kContent{100, 100, 400, 560};
 constexpr RGBColor kBlack{0, 0, 0};
@@ -461,5 +461,5 @@ TEST_F(QStyleTextTest, TextAnsweredAsACStringStaysValidAfterManyLaterCalls) {
   EXPECT_EQ(std::string(pane->GetTextCString()), "");
 }
 
-}  // namespace
+}  // namespace cq_style_text_test
 }  // namespace edittest

@@ -15,7 +15,7 @@
 #include "tests/ui/controls/PopupFixture.h"
 
 namespace uitest {
-namespace {
+namespace c_spelling_helper_test {
 
 // A text handle as the panes hand it over: the bytes alone.
 struct TextHandle {
@@ -205,5 +205,5 @@ TEST_F(SpellingMenuTest, TheReplacementMenuOffersIgnoreAndTheGuessesAndIsAlwaysD
   EXPECT_TRUE(CheckAll(helper).empty());
 }
 
-}  // namespace
+}  // namespace c_spelling_helper_test
 }  // namespace uitest

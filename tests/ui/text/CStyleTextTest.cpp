@@ -11,9 +11,8 @@
 #include "ui/text/TextCommands.h"
 
 namespace edittest {
-namespace {
+namespace c_style_text_test {
 
-constexpr Rect kContent{100, 100, 400, 500};
 constexpr plat::Style kBold = 1, kItalic = 2;
 
 class StyleTextTest : public EditTextTest {
@@ -82,5 +81,5 @@ TEST_F(StyleTextTest, SpacingStaysSingleAndScrollStepsFollowTheFont) {
   EXPECT_EQ(v, plat::kSystemFontSize) << "the default size";
 }
 
-}  // namespace
+}  // namespace c_style_text_test
 }  // namespace edittest

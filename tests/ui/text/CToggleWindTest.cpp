@@ -15,7 +15,7 @@
 #include "ui/text/PagedClassIds.h"
 
 namespace pagedtest {
-namespace {
+namespace c_toggle_wind_test {
 
 std::string Display(CToggleWind* w, long page, short* icon = nullptr) {
   Str255 name{};
@@ -401,5 +401,5 @@ TEST_F(PagedWindowTest, AUserChoosesAPageByItsIcon) {
             plat::noErr);
 }
 
-}  // namespace
+}  // namespace c_toggle_wind_test
 }  // namespace pagedtest

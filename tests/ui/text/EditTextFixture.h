@@ -26,6 +26,9 @@
 
 namespace edittest {
 
+// Where the tests' text panes sit: 400 × 300.
+constexpr Rect kContent{100, 100, 400, 500};
+
 // Notes the text-change notices a pane broadcasts, with the texts the
 // record's handles held at that moment.
 class ChangeLog : public CCollaborator {

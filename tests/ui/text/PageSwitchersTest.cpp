@@ -12,7 +12,7 @@
 #include "ui/text/PagedClassIds.h"
 
 namespace pagedtest {
-namespace {
+namespace page_switchers_test {
 
 Rect WindowRectOf(CPane* pane) {
   LongRect frame;
@@ -292,5 +292,5 @@ TEST_F(PagedWindowTest, TheAutoScrollingAreaShowsBarsOnlyWhileSmallerThanItsPage
   EXPECT_EQ(at, LongPt{});
 }
 
-}  // namespace
+}  // namespace page_switchers_test
 }  // namespace pagedtest

@@ -18,7 +18,7 @@
 #include "ui/text/TextCommands.h"
 
 namespace uitest {
-namespace {
+namespace special_fields_test {
 
 constexpr short kList = 970;
 enum : long { kPassword = 1, kMultiLine = 2, kStandard = 3, kAutoEdit = 4, kBelow = 5 };
@@ -217,5 +217,5 @@ TEST_F(SpecialFieldsTest, AnAutoEditFieldOfOneLineDoesNotGrow) {
   EXPECT_EQ(InWindow(autoEdit), before);
 }
 
-}  // namespace
+}  // namespace special_fields_test
 }  // namespace uitest

@@ -5,7 +5,7 @@
 
 #include "util/files/ByteOrder.h"
 
-namespace {
+namespace byte_order_test {
 
 // The bytes as they lie in memory.
 template <typename T>
@@ -21,8 +21,6 @@ void ExpectRoundTrip(T v, const std::string& stored) {
   PCNum(&w);
   EXPECT_EQ(Bytes(w), Bytes(v)) << "a second call restores";
 }
-
-}  // namespace
 
 // These expectations hold on the little-endian machines the program runs on.
 TEST(ByteOrderTest, ValuesRoundTripThroughTheStoredOrder) {
@@ -57,3 +55,5 @@ TEST(ByteOrderTest, BuffersAndRectangles) {
   MacRect2Rect(stored, &back);
   EXPECT_EQ(back, r);
 }
+
+}  // namespace byte_order_test

@@ -10,11 +10,9 @@
 #include "platform/memory/Memory.h"
 #include "util/files/FileCopy.h"
 
-namespace {
+namespace file_copy_test {
 
 class FileCopyTest : public FileTestFolder {};
-
-}  // namespace
 
 TEST_F(FileCopyTest, CopiesDataTypeCreatorAndFlags) {
   std::string data;
@@ -99,3 +97,5 @@ TEST_F(FileCopyTest, OpenForksCopyFromTheMark) {
   // The destination gets the source's length; what lay before the mark was not copied.
   EXPECT_EQ(ReadText(docs / "dst"), std::string("456789") + std::string(4, '\0'));
 }
+
+}  // namespace file_copy_test

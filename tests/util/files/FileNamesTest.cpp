@@ -12,7 +12,7 @@
 #include "util/files/FileNames.h"
 #include "util/files/FileTypes.h"
 
-namespace {
+namespace file_names_test {
 
 class FileNamesTest : public FileTestFolder {
  protected:
@@ -23,8 +23,6 @@ class FileNamesTest : public FileTestFolder {
     return spec;
   }
 };
-
-}  // namespace
 
 TEST_F(FileNamesTest, UniqueFileNames) {
   WriteText(docs / "Report.txt", "1");
@@ -139,3 +137,5 @@ TEST_F(FileNamesTest, FilesFromOtherComputersTakeTheirTypeFromTheName) {
   }
   plat::SetFileTypeResolver({});
 }
+
+}  // namespace file_names_test

@@ -13,7 +13,7 @@
 #include "util/files/FileRefs.h"
 #include "util/files/Folders.h"
 
-namespace {
+namespace file_refs_test {
 
 class FileRefsTest : public FileTestFolder {
  protected:
@@ -27,8 +27,6 @@ class FileRefsTest : public FileTestFolder {
 };
 
 std::string View(ConstStringPtr p) { return std::string(plat::PStringView(p)); }
-
-}  // namespace
 
 TEST_F(FileRefsTest, SpecificationsRoundTripThroughReferences) {
   WriteText(docs / "Quote.txt", "q");
@@ -283,3 +281,5 @@ TEST(VolumeNamesTest, LongVolumeNamesKeepTheirColon) {
   EXPECT_TRUE(StoredVolumeNameMatches("sales", "Sales"));
   EXPECT_FALSE(StoredVolumeNameMatches("Sal", "Sales")) << "only a name that had to be cut matches by its cut";
 }
+
+}  // namespace file_refs_test

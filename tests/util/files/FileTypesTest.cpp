@@ -7,7 +7,7 @@
 #include "platform/text/Utf8.h"
 #include "util/files/FileTypes.h"
 
-namespace {
+namespace file_types_test {
 
 std::string Appended(const std::string& name, OSType type) {
   Str255 p;
@@ -15,8 +15,6 @@ std::string Appended(const std::string& name, OSType type) {
   AppendFileTypeToName(p, type);
   return std::string(plat::PStringView(p));
 }
-
-}  // namespace
 
 TEST(FileTypesTest, TypeOfAName) {
   struct Case {
@@ -122,3 +120,5 @@ TEST(FileTypesTest, NamesAndPaths) {
   FixIllegalFileChars(p);
   EXPECT_EQ(plat::PStringView(p), "Invoice 15-03-2024 a;b_c");
 }
+
+}  // namespace file_types_test

@@ -9,7 +9,7 @@
 #include "tests/util/files/OfficeScanFixture.h"
 
 namespace scantest {
-namespace {
+namespace merge_file_names_test {
 
 namespace fs = std::filesystem;
 
@@ -155,5 +155,5 @@ TEST_F(MergeFileNamesTest, UsefulFilesByType) {
   EXPECT_EQ(app.defaultCatalogue, "First.cat");
 }
 
-}  // namespace
+}  // namespace merge_file_names_test
 }  // namespace scantest

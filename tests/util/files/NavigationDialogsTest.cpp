@@ -16,10 +16,10 @@
 #include "platform/text/Utf8.h"
 #include "util/files/Folders.h"
 
+namespace navigation_dialogs_test {
+
 namespace fs = std::filesystem;
 using namespace plat;
-
-namespace {
 
 class NavigationDialogs : public FileTestFolder {
  protected:
@@ -219,4 +219,4 @@ TEST_F(NavigationDialogs, OptionsAndTheDefaultLocation) {
   EXPECT_EQ(FileDialogsShown().back().listed, (std::vector<std::string>{"Jones.cus"}));
 }
 
-}  // namespace
+}  // namespace navigation_dialogs_test

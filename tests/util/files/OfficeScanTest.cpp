@@ -10,7 +10,7 @@
 #include "tests/util/files/OfficeScanFixture.h"
 
 namespace scantest {
-namespace {
+namespace office_scan_test {
 
 namespace fs = std::filesystem;
 
@@ -309,5 +309,5 @@ TEST_F(OfficeScanTest, DuplicateCopiesOfTheSharedFile) {
   }
 }
 
-}  // namespace
+}  // namespace office_scan_test
 }  // namespace scantest

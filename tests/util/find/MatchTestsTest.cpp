@@ -19,7 +19,7 @@
 #include "util/services/StandardDialogService.h"
 #include "util/text/NumberSettings.h"
 
-namespace {
+namespace match_tests_test {
 
 class RecordingDialogs : public CStandardDialogService {
  public:
@@ -217,4 +217,4 @@ TEST_F(MatchTests, ThreeWayComparisons) {
   }
 }
 
-}  // namespace
+}  // namespace match_tests_test

@@ -14,7 +14,7 @@
 #include "util/find/MatchTests.h"
 #include "util/services/WaiterService.h"
 
-namespace {
+namespace sorting_test {
 
 int CompareInts(void* a, void* b, void*) {
   const long x = *static_cast<long*>(a);
@@ -156,4 +156,4 @@ TEST(Sorting, FileReferencesSortByNameWithEmptyNamesFirst) {
   EXPECT_EQ(gFileRefSortList, nullptr);
 }
 
-}  // namespace
+}  // namespace sorting_test

@@ -17,9 +17,9 @@
 #include "platform/files/FileTestFolder.h"
 #include "platform/files/Files.h"
 
-namespace fs = std::filesystem;
+namespace applications_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 short FailureOf(const std::function<void()>& f) {
   try {
@@ -98,4 +98,4 @@ TEST_F(Launching, OnlyExecutableRegularFilesStart) {
   EXPECT_NE(FailureOf([&] { LaunchApplication(missing); }), 0);
 }
 
-}  // namespace
+}  // namespace applications_test

@@ -17,10 +17,10 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
+namespace resource_menus_test {
+
 namespace fs = std::filesystem;
 using namespace plat;
-
-namespace {
 
 constexpr SInt16 kMenu = 300;
 
@@ -151,4 +151,4 @@ TEST_F(ResourceMenus, ItemsOfAMenuTheMenuBarKnowsCarryNoCommandAndLeaveOthersThe
   RemoveResource(FourCC("MENU"), kBarMenu);
 }
 
-}  // namespace
+}  // namespace resource_menus_test

@@ -21,10 +21,10 @@
 #include "platform/sound/Sounds.h"
 #include "util/system/ResourceMenus.h"
 
+namespace sounds_test {
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-namespace {
 
 void Put32(Bytes& b, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(v >> s));
@@ -193,10 +193,6 @@ TEST_F(Sounds, DamagedFilesAndNamesThatAreNotNamesPlayNothing) {
   EXPECT_TRUE(Played().empty());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(Sounds, TheProgramsOwnSoundsPlayAndTheClickStaysOutOfMenus) {
   ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/sounds.json"), plat::noErr);
   EXPECT_TRUE(PlaySoundByName("Chime"));
@@ -214,4 +210,4 @@ TEST_F(Sounds, TheProgramsOwnSoundsPlayAndTheClickStaysOutOfMenus) {
   plat::RemoveResource(kSoundType, 129);
 }
 
-}  // namespace
+}  // namespace sounds_test

@@ -10,7 +10,7 @@
 #include "framework/app/CApplication.h"
 #include "platform/speech/Speech.h"
 
-namespace {
+namespace speech_test {
 
 class Speech : public ::testing::Test {
  protected:
@@ -50,4 +50,4 @@ TEST_F(Speech, AStoppedSpeechThreadClosesItsChannelAndFreesTheNextText) {
   EXPECT_TRUE(SpeakInProgress());
 }
 
-}  // namespace
+}  // namespace speech_test

@@ -14,7 +14,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
-namespace {
+namespace system_services_test {
 
 std::vector<char> ClipText() {
   plat::ScrapRef scrap = nullptr;
@@ -76,4 +76,4 @@ TEST(SystemServices, BytesAreAppendedToABlock) {
   plat::DisposeHandle(block);
 }
 
-}  // namespace
+}  // namespace system_services_test

@@ -20,9 +20,9 @@
 #include "util/services/MailCentreService.h"
 #include "util/services/StandardDialogService.h"
 
-namespace fs = std::filesystem;
+namespace web_addresses_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 class RecordingDialogs : public CStandardDialogService {
  public:
@@ -159,4 +159,4 @@ TEST_F(WebAddresses, FileAddressesHoldTheWholePathPercentEncoded) {
   EXPECT_GT(expected.size(), 260u) << "long paths are not cut short";
 }
 
-}  // namespace
+}  // namespace web_addresses_test

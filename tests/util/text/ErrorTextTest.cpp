@@ -12,7 +12,7 @@
 #include "platform/resources/Resources.h"
 #include "util/text/FileExtension.h"
 
-namespace {
+namespace error_text_test {
 
 class ErrorText : public ::testing::Test {
  protected:
@@ -81,4 +81,4 @@ TEST(FileExtension, TheExtensionRunsFromTheLastFullStop) {
   }
 }
 
-}  // namespace
+}  // namespace error_text_test

@@ -1,12 +1,11 @@
+#include "framework/core/CString.h"
 #include "util/text/HTMLText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-std::string Str(const CString& s) { return std::string(static_cast<const char*>(s)); }
+namespace html_text_test {
 
 TEST(HTMLText, EncodeEscapesEachSpecialCharacterOnceAndMarksLineBreaks) {
   struct Case {
@@ -22,10 +21,10 @@ TEST(HTMLText, EncodeEscapesEachSpecialCharacterOnceAndMarksLineBreaks) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Str(HTMLEncode(c.text, 1)), c.html) << c.text;
-    EXPECT_EQ(Str(HTMLEncode(c.text, 0)), c.html) << "the flag changes nothing: " << c.text;
+    EXPECT_EQ(StdString(HTMLEncode(c.text, 1)), c.html) << c.text;
+    EXPECT_EQ(StdString(HTMLEncode(c.text, 0)), c.html) << "the flag changes nothing: " << c.text;
   }
-  EXPECT_EQ(Str(HTMLEncode(nullptr, 1)), "");
+  EXPECT_EQ(StdString(HTMLEncode(nullptr, 1)), "");
 }
 
 TEST(HTMLText, ExtractURLTakesTheAddressAtTheStartOfTheFirstLine) {
@@ -44,7 +43,7 @@ TEST(HTMLText, ExtractURLTakesTheAddressAtTheStartOfTheFirstLine) {
       {"   ", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Str(ExtractURL(c.text)), c.url) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(StdString(ExtractURL(c.text)), c.url) << c.text;
 }
 
 TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
@@ -71,7 +70,7 @@ TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
       {"two web addresses on a line", "http://a.b http://c.d",
        "<a href=\"http://a.b\">http://a.b</a> <a href=\"http://c.d\">http://c.d</a>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Str(HTMLInsertLinks(c.text)), c.html) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(StdString(HTMLInsertLinks(c.text)), c.html) << c.what;
 }
 
-}  // namespace
+}  // namespace html_text_test

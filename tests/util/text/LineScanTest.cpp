@@ -4,6 +4,8 @@
 
 #include "util/text/LineScan.h"
 
+namespace line_scan_test {
+
 TEST(LineScanTest, Items) {
   struct Case {
     long n;
@@ -113,3 +115,5 @@ TEST(LineScanTest, ContainsLineAndFirstWord) {
   EXPECT_STREQ(ExtractNextWord(" ,x"), "");
   EXPECT_STREQ(ExtractNextWord("last\rnext"), "last");
 }
+
+}  // namespace line_scan_test

@@ -4,7 +4,7 @@
 
 #include "util/text/NumberSettings.h"
 
-namespace {
+namespace number_formatting_test {
 
 class NumberFormattingTest : public ::testing::Test {
  protected:
@@ -81,4 +81,4 @@ TEST_F(NumberFormattingTest, AutomaticDecimalsFollowTheValueOrTheText) {
   EXPECT_FALSE(f.DifferentCurrencies(*f.CurrencyFormat(), *f.PlainMoneyFormat()));
 }
 
-}  // namespace
+}  // namespace number_formatting_test

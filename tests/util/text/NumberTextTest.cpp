@@ -11,7 +11,7 @@
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
 
-namespace {
+namespace number_text_test {
 
 class NumberTextTest : public ::testing::Test {
  protected:
@@ -19,8 +19,6 @@ class NumberTextTest : public ::testing::Test {
 
   static std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 };
-
-}  // namespace
 
 TEST_F(NumberTextTest, RoundMoneyRoundsTheValueTheUserSees) {
   struct Case {
@@ -130,3 +128,5 @@ TEST_F(NumberTextTest, StringListItems) {
   EXPECT_STREQ(GetIndCString(3000, 3), "");
   plat::ClearResources();
 }
+
+}  // namespace number_text_test

@@ -4,7 +4,7 @@
 
 #include "util/text/Passwords.h"
 
-namespace {
+namespace passwords_test {
 
 // Hashing at the real count would make every case take a fraction of a
 // second; the count is a setting, and each hash keeps its own.
@@ -15,8 +15,6 @@ class PasswordsTest : public ::testing::Test {
 };
 
 std::string S(const CString& s) { return std::string(static_cast<const char*>(s), std::size_t(s.length())); }
-
-}  // namespace
 
 TEST_F(PasswordsTest, HashFormAndSalt) {
   std::string a = S(HashPassword("Secret"));
@@ -86,3 +84,5 @@ TEST(PasswordsScrambled, DecodeSwapsHalves) {
   CString s = DecodePassword(CString("\xA4\x16", 2));
   EXPECT_EQ(S(s), std::string("\x4A\x61", 2));
 }
+
+}  // namespace passwords_test

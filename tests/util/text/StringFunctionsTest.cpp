@@ -6,13 +6,11 @@
 #include "platform/text/Utf8.h"
 #include "util/text/StringFunctions.h"
 
-namespace {
+namespace string_functions_test {
 
 std::string View(ConstStringPtr p) { return std::string(plat::PStringView(p)); }
 
 void Set(StringPtr p, const std::string& s) { plat::SetPString(p, s); }
-
-}  // namespace
 
 TEST(StringFunctionsTest, CopiesAndJoinsStopAt255) {
   Str255 p;
@@ -72,3 +70,5 @@ TEST(StringFunctionsTest, ConvertsBetweenTheTwoForms) {
   EXPECT_EQ(ToLowerChar('Q'), 'q');
   EXPECT_EQ(ToUpperChar('1'), '1');
 }
+
+}  // namespace string_functions_test

@@ -8,7 +8,7 @@
 #include "util/text/Passwords.h"
 #include "util/text/TextBlocks.h"
 
-namespace {
+namespace text_blocks_test {
 
 Handle Block(const std::string& text) {
   Handle h = nullptr;
@@ -17,8 +17,6 @@ Handle Block(const std::string& text) {
 }
 
 std::string Text(Handle h) { return std::string(*h, std::size_t(plat::GetHandleSize(h))); }
-
-}  // namespace
 
 TEST(TextBlocksTest, InsertTextIntoHandle) {
   struct Case {
@@ -93,3 +91,5 @@ TEST(TextBlocksTest, StoredScrambledPasswordsDecode) {
   const CString plain("s3cret!");
   EXPECT_STREQ(DecodePassword(DecodePassword(plain)), plain);
 }
+
+}  // namespace text_blocks_test

@@ -5,6 +5,8 @@
 #include "platform/text/Utf8.h"
 #include "util/text/TextSearch.h"
 
+namespace text_search_test {
+
 TEST(TextSearchTest, Finding) {
   EXPECT_EQ(StringOffset("B", "abc", true), 1);
   EXPECT_EQ(StringOffset("B", "abc", false), -1);
@@ -72,3 +74,5 @@ TEST(TextSearchTest, CharactersAndQuotes) {
   ReplaceChar(s, '.', '_');
   EXPECT_STREQ(s, "a_b_c");
 }
+
+}  // namespace text_search_test

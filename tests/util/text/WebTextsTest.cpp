@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/CString.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/resources/Resources.h"
 
-namespace {
-
-std::string Str(const CString& s) { return std::string(static_cast<const char*>(s)); }
+namespace web_texts_test {
 
 TEST(WebTexts, MakeDomainFindsTheDomainAndKeepsTwoResultsAtOnce) {
   struct Case {
@@ -28,15 +27,15 @@ TEST(WebTexts, MakeDomainFindsTheDomainAndKeepsTwoResultsAtOnce) {
       {"www.x", "x"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Str(MakeDomain(c.address)), c.domain) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(StdString(MakeDomain(c.address)), c.domain) << c.address;
 
   const CString& first = MakeDomain("a@one.com");
   const CString& second = MakeDomain("b@two.com");
-  EXPECT_EQ(Str(first), "one.com");
-  EXPECT_EQ(Str(second), "two.com");
+  EXPECT_EQ(StdString(first), "one.com");
+  EXPECT_EQ(StdString(second), "two.com");
   MakeDomain("c@three.com");
-  EXPECT_EQ(Str(first), "three.com") << "the third call writes the first string again";
-  EXPECT_EQ(Str(second), "two.com");
+  EXPECT_EQ(StdString(first), "three.com") << "the third call writes the first string again";
+  EXPECT_EQ(StdString(second), "two.com");
 }
 
 TEST(WebTexts, EncodeParamDropSpacesAndSafePropertyNames) {
@@ -50,25 +49,25 @@ TEST(WebTexts, EncodeParamDropSpacesAndSafePropertyNames) {
       {"q=1/2?", "q%3D1%2F2%3F"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Str(EncodeParam(c.text)), c.encoded) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(StdString(EncodeParam(c.text)), c.encoded) << c.text;
 
   char phone[] = "(01) 234-56 78 ext.9";
   DropSpaces(phone);
   EXPECT_STREQ(phone, "012345678ext.9");
 
-  EXPECT_EQ(Str(GetSafeVQPropName("<Size> 100% \"big\".v2")), "Size 100 bigv2");
+  EXPECT_EQ(StdString(GetSafeVQPropName("<Size> 100% \"big\".v2")), "Size 100 bigv2");
 }
 
 TEST(WebTexts, SplittingNamesAndReadingTagAndParameterValues) {
   CString first, rest;
   SplitWholeContact("Smith", first, rest);
-  EXPECT_EQ(Str(first), "Smith");
-  EXPECT_EQ(Str(rest), "");
+  EXPECT_EQ(StdString(first), "Smith");
+  EXPECT_EQ(StdString(rest), "");
   SplitWholeContact("Jo Ann Smith", first, rest);
-  EXPECT_EQ(Str(first), "Jo");
-  EXPECT_EQ(Str(rest), "Ann Smith");
+  EXPECT_EQ(StdString(first), "Jo");
+  EXPECT_EQ(StdString(rest), "Ann Smith");
   SplitWholeContact("Jo\rSmith", first, rest);
-  EXPECT_EQ(Str(rest), "Smith");
+  EXPECT_EQ(StdString(rest), "Smith");
 
   struct TagCase {
     const char* name;
@@ -83,9 +82,9 @@ TEST(WebTexts, SplittingNamesAndReadingTagAndParameterValues) {
       {"alt", "<img alt>", ""},
       {"id", "<vq id=\"customer.name'>", "customer.name"},
   };
-  for (const TagCase& c : tags) EXPECT_EQ(Str(ExtractTagField(c.name, c.tag)), c.value) << c.tag;
-  EXPECT_EQ(Str(CollectQuotedText("'quoted text' after")), "quoted text");
-  EXPECT_EQ(Str(CollectQuotedText("word\tnext")), "word");
+  for (const TagCase& c : tags) EXPECT_EQ(StdString(ExtractTagField(c.name, c.tag)), c.value) << c.tag;
+  EXPECT_EQ(StdString(CollectQuotedText("'quoted text' after")), "quoted text");
+  EXPECT_EQ(StdString(CollectQuotedText("word\tnext")), "word");
 
   struct ParamCase {
     const char* text;
@@ -104,7 +103,7 @@ TEST(WebTexts, SplittingNamesAndReadingTagAndParameterValues) {
   for (const ParamCase& c : params) {
     CString out = "left over";
     ExtractParamValue(out, c.text, c.doubleOnly);
-    EXPECT_EQ(Str(out), c.value) << c.text;
+    EXPECT_EQ(StdString(out), c.value) << c.text;
   }
 }
 
@@ -139,7 +138,7 @@ TEST(WebTexts, PhoneNumbersOfTheChosenAddressComeFirstLabelledWithTheirContact) 
   for (const Case& c : cases) {
     CString text = c.start;
     AppendCustsPhoneNumbers(&customer, text, c.index);
-    EXPECT_EQ(Str(text), c.text) << c.index;
+    EXPECT_EQ(StdString(text), c.text) << c.index;
   }
 }
 
@@ -176,7 +175,7 @@ TEST(WebTexts, MergeFieldNamesListEveryGroupsTagsAndTheSafeCustomPropertyNames) 
   ASSERT_EQ(plat::LoadResourceFolder(std::filesystem::path(VQ_SOURCE_DIR) / "resources"), plat::noErr);
   CString tag = "x";
   AddFieldToText(tag, "name", "customer");
-  EXPECT_EQ(Str(tag), "x<vq id=\"customer.name\">");
+  EXPECT_EQ(StdString(tag), "x<vq id=\"customer.name\">");
 
   plat::SetScrapHostClipboard({[](std::string*) { return false; }, [](std::string_view) {}});
   TestProperties properties;
@@ -204,4 +203,4 @@ TEST(WebTexts, MergeFieldNamesListEveryGroupsTagsAndTheSafeCustomPropertyNames) 
   plat::SetScrapHostClipboard({});
 }
 
-}  // namespace
+}  // namespace web_texts_test

@@ -18,7 +18,7 @@
 #include "util/threads/CThread.h"
 #include "util/threads/ThreadStop.h"
 
-namespace {
+namespace c_thread_test {
 
 constexpr short kTestFailure = 12;
 constexpr char kTestFailureText[] = "The record is from a different kind of list.";
@@ -116,8 +116,6 @@ class ThreadTest : public ::testing::Test {
   std::vector<std::unique_ptr<CChore>> chores;
   std::unique_ptr<CollectingApp> app;
 };
-
-}  // namespace
 
 // The request is kept with the object, so a stop asked for before the new
 // thread has recorded its id is not lost.
@@ -251,3 +249,5 @@ TEST_F(ThreadTest, WithoutAnApplicationTheThreadDeletesItself) {
   ASSERT_EQ(deleted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_NE(deleted.get(), GetCurrentThreadId());
 }
+
+}  // namespace c_thread_test

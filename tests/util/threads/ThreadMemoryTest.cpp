@@ -9,6 +9,8 @@
 #include "platform/memory/Memory.h"
 #include "util/threads/ThreadMemory.h"
 
+namespace thread_memory_test {
+
 TEST(ThreadMemoryTest, NullBlocksAreAMemoryConflict) {
   Handle h = NewHandleSafe(4);
   struct Case {
@@ -85,3 +87,5 @@ TEST(ThreadMemoryTest, OneLockForEveryThread) {
   EXPECT_TRUE(done);
   DisposeHandleSafe(h);
 }
+
+}  // namespace thread_memory_test

@@ -9,7 +9,7 @@
 #include "util/threads/CThread.h"
 
 namespace programtest {
-namespace {
+namespace worker_failure_test {
 
 // The log window, as a list of what it was given.
 class LogRecorder : public LogWindowSink {
@@ -93,5 +93,5 @@ TEST_F(WorkerFailureTest, AFailingWorkersEntriesReachTheLogInOrderAndItsAlertSho
   EXPECT_EQ(deletedOn, GetCurrentThreadId()) << "the thread object goes on the main thread";
 }
 
-}  // namespace
+}  // namespace worker_failure_test
 }  // namespace programtest
