@@ -7,12 +7,15 @@ ASAN_BUILD ?= build-asan
 # Benchmarks measure optimised code, so they have a Release build of their own.
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
+# Many tests wait on second programs and on their own clocks, so twice as
+# many run at once as there are cores.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_FLAGS ?=
 # What a build first makes sure of; `test` checks once and clears it for the
 # builds it runs.
 VQ_DEPS    ?= deps
 
-.PHONY: run test deps program build build-asan build-bench test-normal test-asan bench clean check-layers
+.PHONY: run test deps program build build-asan build-bench test-normal test-asan stress bench clean check-layers
 
 deps:
 	@bash scripts/deps.sh
@@ -47,10 +50,15 @@ check-layers:
 	@bash scripts/check-layers.sh
 
 test-normal: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+
+# The whole suite five times over while a second copy runs beside it;
+# names every test that failed even once.
+stress: build
+	bash scripts/stress-tests.sh $(BUILD) 5
 
 test: deps check-layers
 	$(MAKE) test-normal VQ_DEPS=

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/files/Files.h"
+#include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
 namespace {

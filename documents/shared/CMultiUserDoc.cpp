@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "framework/app/AppGlobals.h"
@@ -64,6 +65,16 @@ constexpr short kUntitledIndex = 5;
 CRecordFile* Need(const std::shared_ptr<CRecordFile>& records) {
   if (!records) FailOSErr(plat::fnOpnErr);
   return records.get();
+}
+
+// Whether the file open as `records` is no longer the one at `path`: another
+// program put a file of its own in its place (a copy saved over it, a backup
+// put back). A path that names nothing is not a replacement: the file is
+// away, which the look at its date tells.
+bool HeldFileReplaced(const CRecordFile& records, const std::string& path) {
+  struct stat held {}, named {};
+  if (::fstat(records.FileDescriptor(), &held) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
 }
 
 bool SameFile(CFile* a, CFile* b) {
@@ -363,6 +374,14 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
       file->SpecifyFSSpec(&found);
   }
   openedForWriting = false;
+  // A file replaced under this document while nothing held it is let go, and
+  // its history means nothing for the new one: the document reads the new
+  // file, and takes in all of it at its next look.
+  if (records && records->HasFile() && !borrowedPath && records->BaseOffset() == 0 &&
+      !Holders().contains(records.get()) && HeldFileReplaced(*records, PathOf(file))) {
+    records.reset();
+    lastHistoryCounter = 0;
+  }
   if (!records || !records->HasFile()) {
     records.reset();
     borrowedPath = false;

@@ -3,7 +3,11 @@
 // alone, and files that vanish close their unchanged documents while one
 // with unsaved changes stays open and is told.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <random>
 
 #include "documents/shared/CCheckSharedFile.h"
 #include "tests/documents/MultiUserDocFixture.h"
@@ -84,6 +88,100 @@ TEST_F(CheckRealTest, AVanishedFileClosesAnUnchangedDocumentAndKeepsAChangedOne)
   EXPECT_EQ(gCheckChore->Entries()[0].document, changed.get());
   EXPECT_TRUE(LogHas("is no longer there")) << (log.entries.empty() ? "" : log.entries[0]);
   EXPECT_NE(changed->Named("r1"), nullptr);
+}
+
+// Another program changes the file, saves over it, replaces it with a copy
+// and removes it, at whatever moment it happens to be, while this program
+// keeps looking at it: each look answers with a reload, a note that the file
+// is gone, or nothing, and never a crash. Once the other program is done and
+// the file is back, the next looks take in what it wrote last.
+TEST_F(CheckRealTest, TheFileChangedReplacedOrRemovedUnderALookNeverCrashesIt) {
+  NewFile("busy", {"r1", "r2", "r3", "r4"});
+  const fs::path path = folder / "busy";
+  const fs::path spare = folder / "busy copy";
+  fs::copy_file(path, spare);
+  auto mine = Open("busy");
+  ASSERT_NE(mine->Named("r1"), nullptr);
+  mine->SetAlerts(false);
+  // With a change of its own it stays open while its file is away.
+  mine->SetChanged(true);
+  mine->MakeMonitorChore();
+
+  // Each program waits for the other's hold rather than calling the file
+  // busy: the test clock moves a tick each time it looks.
+  CMultiUserDoc::SetLockWaitTicks(20'000'000);
+  constexpr int kRounds = 150;
+  const pid_t other = ::fork();
+  if (other == 0) {
+    // The other program: its own copy of the document for each change.
+    std::mt19937 random(7);
+    int code = 0;
+    for (int round = 0; round < kRounds && code == 0; ++round) {
+      try {
+        switch (random() % 4) {
+          case 0:
+          case 1: {  // an edit saved into the file
+            auto theirs = Open("busy");
+            theirs->SetAlerts(false);
+            if (NamedRecord* r = Edit(*theirs, "r1", round)) theirs->EditSaveObject(r, r, false);
+            break;
+          }
+          case 2: {  // a copy put in the file's place
+            const fs::path fresh = folder / "busy new";
+            std::error_code ec;
+            fs::copy_file(spare, fresh, fs::copy_options::overwrite_existing, ec);
+            std::rename(fresh.c_str(), path.c_str());
+            break;
+          }
+          default: {  // taken away, then back
+            std::error_code ec;
+            fs::rename(path, folder / "busy away", ec);
+            fs::rename(folder / "busy away", path, ec);
+            break;
+          }
+        }
+      } catch (const CException&) {
+        // A save that meets the file away or replaced fails; the next round goes on.
+      } catch (...) {
+        code = 2;
+      }
+    }
+    auto last = Open("busy");
+    last->SetAlerts(false);
+    NamedRecord* r = Edit(*last, "r2", 999);
+    if (!r || last->EditSaveObject(r, r, false) != kSaveOK) code = code ? code : 3;
+    ::_exit(code);
+  }
+  ASSERT_GT(other, 0);
+
+  plat::UInt32 ticks = 1000;
+  int status = 0;
+  bool done = false;
+  while (!done) {
+    done = ::waitpid(other, &status, WNOHANG) == other;
+    ticks += CCheckSharedFile::kCheckInterval + CCheckSharedFile::kPerformInterval;
+    plat::SetTicks(ticks);
+    long sleep = kChoreNoSleepLimit;
+    ASSERT_NO_THROW(gCheckChore->Perform(&sleep));
+    // Whatever happened, what the document holds is whole.
+    for (const char* id : {"r1", "r2", "r3", "r4"}) {
+      if (NamedRecord* r = mine->Named(id)) {
+        EXPECT_STREQ(static_cast<const char*>(r->GetStringID()), id);
+      }
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "the other program ended with signal " << WTERMSIG(status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // Two more looks: the document holds the other program's last save.
+  for (int n = 0; n < 2; ++n) {
+    ticks += CCheckSharedFile::kWaitLonger + CCheckSharedFile::kPerformInterval;
+    plat::SetTicks(ticks);
+    long sleep = kChoreNoSleepLimit;
+    gCheckChore->Perform(&sleep);
+  }
+  ASSERT_NE(mine->Named("r2"), nullptr);
+  EXPECT_EQ(mine->Named("r2")->number, 999);
 }
 
 }  // namespace check_chore_real_file_test

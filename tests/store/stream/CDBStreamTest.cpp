@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -14,9 +15,9 @@
 #include "util/files/FileCopy.h"
 #include "util/text/NumberText.h"
 
-using namespace streamtest;
+namespace cdb_stream_test {
 
-namespace {
+using namespace streamtest;
 
 Handle HandleOf(const std::string& bytes) {
   Handle h = plat::NewHandle(plat::Size(bytes.size()));
@@ -72,8 +73,6 @@ Bytes BytesOf(const void* p, std::size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
   return Bytes(b, b + n);
 }
-
-}  // namespace
 
 // ---- making streams
 
@@ -907,9 +906,6 @@ TEST(CDBStream, FailedLoadsLeaveTheirResults) {
 #endif
 
 #ifndef VQ_ADDRESS_SANITIZER
-#include <sys/resource.h>
-
-namespace cdb_stream_test {
 
 TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
