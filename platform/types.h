@@ -94,6 +94,9 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A coordinate kept within the 16 bits that rectangles and points hold.
+inline SInt16 Clamp16(SInt64 n) { return SInt16(n < -32768 ? -32768 : n > 32767 ? 32767 : n); }
+
 // 16 bits a channel, 0 to 0xFFFF.
 struct RGBColor {
   UInt16 red = 0;

@@ -13,6 +13,7 @@ void* CMBarChore::GetBasedOn(short classId) {
 void CMBarChore::Perform(long*) {
   // The flag goes first: a redraw that fails must not block every later one.
   mbarChorePending = false;
+  performed = true;
   TheMenuBarLayer().HiliteMenu(0);
   TheMenuBarLayer().UpdateMenuBar();
 }

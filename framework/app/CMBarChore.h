@@ -6,6 +6,11 @@
 
 class CMBarChore : public CChore {
  public:
+  // A pending redraw thrown away unperformed (its application ended first)
+  // must not hold back the redraws asked for later.
+  ~CMBarChore() override {
+    if (!performed) mbarChorePending = false;
+  }
   void* GetBasedOn(short classId) override;
   void Perform(long* sleep) override;
 
@@ -15,4 +20,5 @@ class CMBarChore : public CChore {
 
  private:
   static bool mbarChorePending;
+  bool performed = false;
 };

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr short kPhaseRunning = 1;
-constexpr OSType kAlertType = FourCC("ALRT");
+constexpr short kLoopPhase = 1;
+constexpr OSType kErrorAlertType = FourCC("ALRT");
 constexpr OSType kItemListType = FourCC("DITL");
 constexpr OSType kStringType = FourCC("STR ");
 
@@ -43,12 +43,12 @@ void ErrorAlert(long code, long message) {
   if (text.empty()) text = TextResource(kStringType, kGeneralErrorText);
   plat::ParamText(plat::Utf8Cut(text, 255), std::to_string(code));
 
-  const short alertId = CurrentPhase() == kPhaseRunning ? kErrorAlertInLoop : kErrorAlertOutsideLoop;
-  if (!plat::GetResource(kAlertType, alertId) || !plat::GetResource(kItemListType, alertId)) {
+  const short alertId = CurrentPhase() == kLoopPhase ? kErrorAlertInLoop : kErrorAlertOutsideLoop;
+  if (!plat::GetResource(kErrorAlertType, alertId) || !plat::GetResource(kItemListType, alertId)) {
     if (gError) gError->MissingResources();
     EndForMissingResources();
   }
-  PositionDialog(kAlertType, alertId);
+  PositionDialog(kErrorAlertType, alertId);
   // A command that failed may have left the watch up.
   plat::SetCursorID(plat::kArrowCursor);
   plat::StopAlert(alertId);

@@ -4,13 +4,11 @@
 
 namespace {
 
-constexpr long kQDMin = -32768;
-constexpr long kQDMax = 32767;
-
-short ClampToQD(long n) { return short(std::clamp(n, kQDMin, kQDMax)); }
 bool InQD(long n) { return n >= kQDMin && n <= kQDMax; }
 
 }  // namespace
+
+short ClampToQD(long n) { return short(std::clamp(n, kQDMin, kQDMax)); }
 
 void SetLongPt(LongPt* pt, long h, long v) {
   pt->h = std::int32_t(h);

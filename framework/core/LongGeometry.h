@@ -27,6 +27,10 @@ void SubLongPt(const LongPt* a, LongPt* b);
 bool EqualLongPt(const LongPt* a, const LongPt* b);
 void QDToLongPt(Point p, LongPt* out);
 void LongToQDPt(const LongPt* p, Point* out);
+// The 16-bit drawing space's bounds, and a coordinate clamped into it.
+constexpr long kQDMin = -32768;
+constexpr long kQDMax = 32767;
+short ClampToQD(long n);
 bool PtInQDSpace(const LongPt* p);
 
 // Note the argument order: left, top, right, bottom.

@@ -21,7 +21,7 @@ void Join(StringPtr dst, std::string_view head, std::string_view tail, std::size
   plat::SetPString(dst, joined, limit);
 }
 
-short Compare(std::string_view a, std::string_view b) {
+short CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
@@ -65,9 +65,9 @@ void TCLptocstrncpy(char* dst, ConstStringPtr src, long max) {
   dst[n] = '\0';
 }
 
-short TCLpstrcmp(ConstStringPtr a, ConstStringPtr b) { return Compare(View(a), View(b)); }
+short TCLpstrcmp(ConstStringPtr a, ConstStringPtr b) { return CompareText(View(a), View(b)); }
 
-short TCLpstrcmp(ConstStringPtr a, const char* cstr) { return Compare(View(a), cstr ? cstr : ""); }
+short TCLpstrcmp(ConstStringPtr a, const char* cstr) { return CompareText(View(a), cstr ? cstr : ""); }
 
 long cstrlen(const char* cstr) { return cstr ? long(std::strlen(cstr)) : 0; }
 

@@ -5,10 +5,10 @@ namespace {
 // Below this many items repeated neighbour exchanges beat partitioning.
 constexpr long kSmallRange = 11;
 
-using Compare = std::function<int(long, long)>;
-using Swap = std::function<void(long, long)>;
+using CompareFn = std::function<int(long, long)>;
+using SwapFn = std::function<void(long, long)>;
 
-void SortSmall(long lo, long hi, const Compare& compare, const Swap& swap) {
+void SortSmall(long lo, long hi, const CompareFn& compare, const SwapFn& swap) {
   for (long end = hi; end > lo; --end)
     for (long i = lo; i < end; ++i)
       if (compare(i, i + 1) > 0) swap(i, i + 1);
@@ -16,7 +16,7 @@ void SortSmall(long lo, long hi, const Compare& compare, const Swap& swap) {
 
 // Puts the middle item at its final place and answers that place; smaller
 // items lie before it and larger ones after.
-long Partition(long lo, long hi, const Compare& compare, const Swap& swap) {
+long Partition(long lo, long hi, const CompareFn& compare, const SwapFn& swap) {
   swap(lo, lo + (hi - lo) / 2);  // the pivot waits at lo while the rest is split
   long i = lo, j = hi + 1;
   for (;;) {
@@ -31,7 +31,7 @@ long Partition(long lo, long hi, const Compare& compare, const Swap& swap) {
   return j;
 }
 
-void SortRange(long lo, long hi, const Compare& compare, const Swap& swap) {
+void SortRange(long lo, long hi, const CompareFn& compare, const SwapFn& swap) {
   while (hi - lo + 1 >= kSmallRange) {
     long p = Partition(lo, hi, compare, swap);
     // Recursing into the smaller side keeps the stack shallow whatever the data.

@@ -17,12 +17,12 @@
 namespace {
 
 constexpr short kStripBlockSize = 3;
-constexpr OSType kAlertType = FourCC("ALRT");
+constexpr OSType kPrintAlertType = FourCC("ALRT");
 // What the page-range call takes for "no upper limit".
 constexpr plat::UInt32 kNoUpperLimit = plat::UInt32(-1);
 
 void PositionIfThere(short alertId) {
-  if (plat::GetResource(kAlertType, alertId)) PositionDialog(kAlertType, alertId);
+  if (plat::GetResource(kPrintAlertType, alertId)) PositionDialog(kPrintAlertType, alertId);
 }
 
 // Closes the session at the end of a scope when the scope opened it.

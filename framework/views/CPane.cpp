@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/GUIScale.h"
+#include "framework/core/LongGeometry.h"
 #include "framework/views/ViewClassIds.h"
 #include "framework/views/ViewHooks.h"
 #include "framework/views/ViewServices.h"
@@ -16,17 +17,14 @@ namespace {
 // Long coordinates keep the port origin below this, so that drawing
 // coordinates stay well inside the 16-bit space.
 constexpr long kLongOriginModulus = 8192;
-constexpr long kQDMin = -32768;
-constexpr long kQDMax = 32767;
 constexpr unsigned short kVeilGrey = 0xC000;
 constexpr long kEdgeFlags = kBorderBox;
 
-short Clamp16(long n) { return short(std::clamp(n, kQDMin, kQDMax)); }
 // Keeps the low 16 bits.
 short Cut16(long n) { return std::int16_t(std::uint16_t(n & 0xFFFF)); }
 
 Rect ClampRect(long top, long left, long bottom, long right) {
-  return Rect{Clamp16(top), Clamp16(left), Clamp16(bottom), Clamp16(right)};
+  return Rect{ClampToQD(top), ClampToQD(left), ClampToQD(bottom), ClampToQD(right)};
 }
 
 bool SectRect(const Rect& a, const Rect& b, Rect* out) {

@@ -32,7 +32,7 @@ constexpr DescType pIsZoomed = FourCC("pzum");
 constexpr DescType pSelection = FourCC("sele");
 constexpr DescType pIsModified = FourCC("imod");
 
-constexpr long kMaxNameBytes = 255;
+constexpr long kMaxTitleBytes = 255;
 
 // The data type of each property a window makes its own token for. The
 // index and the name are the scriptable part's, which makes their tokens.
@@ -208,7 +208,7 @@ void CWindow::DoPropertySetDataEvent(DescType property, const AEDesc* data) {
       CDirector* director = GetDirector();
       if (!director) FailEvent();
       Str255 name;
-      GetDescString(data, name, kMaxNameBytes);
+      GetDescString(data, name, kMaxTitleBytes);
       director->ChangeName(name);
       return;
     }

@@ -24,13 +24,13 @@ struct ScrapRecord {
 namespace {
 
 ScrapRecord gScrap;
-ScrapHostClipboard gHost;
+ScrapHostClipboard gHostClipboard;
 
-bool HostGet(std::string* text) { return gHost.get ? gHost.get(text) : HostGetClipboardText(text); }
+bool HostGet(std::string* text) { return gHostClipboard.get ? gHostClipboard.get(text) : HostGetClipboardText(text); }
 
 void HostSet(std::string_view text) {
-  if (gHost.set)
-    gHost.set(text);
+  if (gHostClipboard.set)
+    gHostClipboard.set(text);
   else
     HostSetClipboardText(text);
 }
@@ -146,6 +146,6 @@ UInt32 GetScrapChangeCount() {
   return gScrap.changeCount;
 }
 
-void SetScrapHostClipboard(ScrapHostClipboard host) { gHost = std::move(host); }
+void SetScrapHostClipboard(ScrapHostClipboard host) { gHostClipboard = std::move(host); }
 
 }  // namespace plat

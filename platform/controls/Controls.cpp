@@ -35,7 +35,6 @@ bool KnownProcID(SInt16 procID) {
   }
 }
 
-SInt16 Clamp16(long n) { return SInt16(std::clamp<long>(n, -32768, 32767)); }
 
 Rect Outset(Rect r, int by) {
   return {Clamp16(r.top - by), Clamp16(r.left - by), Clamp16(r.bottom + by), Clamp16(r.right + by)};

@@ -11,15 +11,15 @@ namespace {
 // Alerts are shown by the main thread only, so this state takes no lock.
 std::array<std::string, 4> gParams;
 AlertPresenter gPresenter;
-std::deque<SInt16> gAnswers;
-std::vector<AlertShown> gShown;
+std::deque<SInt16> gAlertAnswers;
+std::vector<AlertShown> gAlertsShown;
 
 constexpr SInt16 kDefaultItem = 1;
 
 SInt16 Show(SInt16 alertId, AlertKind kind) {
   AlertShown a{alertId, kind, gParams};
   if (gPresenter) return gPresenter(a);
-  gShown.push_back(a);
+  gAlertsShown.push_back(a);
   if (DialogsAreDrawn()) {
     dialogs_p::AlertLayout layout;
     if (!dialogs_p::AlertLayoutFromResources(alertId, a.params, &layout)) {
@@ -32,9 +32,9 @@ SInt16 Show(SInt16 alertId, AlertKind kind) {
     }
     return dialogs_p::RunAlertWindow(layout, kind);
   }
-  if (gAnswers.empty()) return kDefaultItem;
-  SInt16 item = gAnswers.front();
-  gAnswers.pop_front();
+  if (gAlertAnswers.empty()) return kDefaultItem;
+  SInt16 item = gAlertAnswers.front();
+  gAlertAnswers.pop_front();
   return item;
 }
 
@@ -50,12 +50,12 @@ SInt16 NoteAlert(SInt16 alertId) { return Show(alertId, AlertKind::note); }
 SInt16 CautionAlert(SInt16 alertId) { return Show(alertId, AlertKind::caution); }
 
 void SetAlertPresenter(AlertPresenter presenter) { gPresenter = std::move(presenter); }
-void PushAlertAnswer(SInt16 item) { gAnswers.push_back(item); }
-const std::vector<AlertShown>& AlertsShown() { return gShown; }
+void PushAlertAnswer(SInt16 item) { gAlertAnswers.push_back(item); }
+const std::vector<AlertShown>& AlertsShown() { return gAlertsShown; }
 
 void ClearAlertsShown() {
-  gShown.clear();
-  gAnswers.clear();
+  gAlertsShown.clear();
+  gAlertAnswers.clear();
 }
 
 }  // namespace plat

@@ -13,8 +13,8 @@ using dialogs_p::FolderPlace;
 using dialogs_p::SaveCheck;
 
 // Dialogs are shown by the main thread only, so this state takes no lock.
-std::deque<FileDialogAnswer> gAnswers;
-std::vector<FileDialogShown> gShown;
+std::deque<FileDialogAnswer> gFileAnswers;
+std::vector<FileDialogShown> gFileDialogsShown;
 fs::path gLastFolder;
 
 FileDialogShown& Record(FileDialogKind kind, const NavDialogOptions& options, std::vector<OSType> types) {
@@ -25,14 +25,14 @@ FileDialogShown& Record(FileDialogKind kind, const NavDialogOptions& options, st
   shown.defaultName = kind == FileDialogKind::save ? options.savedFileName : std::string();
   shown.types = std::move(types);
   shown.allowMultiple = kind == FileDialogKind::open && options.allowMultipleFiles;
-  gShown.push_back(std::move(shown));
-  return gShown.back();
+  gFileDialogsShown.push_back(std::move(shown));
+  return gFileDialogsShown.back();
 }
 
 bool TakeAnswer(FileDialogAnswer* answer) {
-  if (gAnswers.empty()) return false;
-  *answer = std::move(gAnswers.front());
-  gAnswers.pop_front();
+  if (gFileAnswers.empty()) return false;
+  *answer = std::move(gFileAnswers.front());
+  gFileAnswers.pop_front();
   return true;
 }
 
@@ -156,12 +156,12 @@ OSErr NavChooseFolder(const NavDialogOptions& options, NavReplyRecord* reply) {
   return ScriptedOpen(FileDialogKind::chooseFolder, false, reply);
 }
 
-void PushFileDialogAnswer(FileDialogAnswer answer) { gAnswers.push_back(std::move(answer)); }
-const std::vector<FileDialogShown>& FileDialogsShown() { return gShown; }
+void PushFileDialogAnswer(FileDialogAnswer answer) { gFileAnswers.push_back(std::move(answer)); }
+const std::vector<FileDialogShown>& FileDialogsShown() { return gFileDialogsShown; }
 
 void ClearFileDialogScript() {
-  gAnswers.clear();
-  gShown.clear();
+  gFileAnswers.clear();
+  gFileDialogsShown.clear();
   gLastFolder.clear();
 }
 

@@ -10,9 +10,6 @@
 
 namespace plat {
 
-// A coordinate kept within the 16 bits that rectangles and points hold.
-inline SInt16 Clamp16(SInt64 n) { return SInt16(n < -32768 ? -32768 : n > 32767 ? 32767 : n); }
-
 // How far row y of a w × h oval starts in from the left (and ends in from the right).
 int OvalRowInset(int w, int h, int y);
 cairo_region_t* MakeOvalRegion(const Rect& r);

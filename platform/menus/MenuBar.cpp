@@ -45,13 +45,13 @@ constexpr UInt32 kTextColor = 0x000000;
 constexpr UInt32 kDimColor = 0x9A9A9A;
 constexpr UInt32 kSeparatorColor = 0xC8C8C8;
 
-void Fore(UInt32 rgb) {
+void BarFore(UInt32 rgb) {
   const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
 }
 
-void Fill(const Rect& r, UInt32 rgb) {
-  Fore(rgb);
+void BarFill(const Rect& r, UInt32 rgb) {
+  BarFore(rgb);
   PaintRect(&r);
 }
 
@@ -85,7 +85,7 @@ class MenuDrawing {
   MenuDrawing(const MenuDrawing&) = delete;
   MenuDrawing& operator=(const MenuDrawing&) = delete;
   ~MenuDrawing() {
-    Fore(0);
+    BarFore(0);
     SetPort(saved);
   }
 
@@ -150,8 +150,8 @@ void DrawTitle(MenuRef menu, bool hilited) {
   const Rect r = MenuTitleRect(menu->menuID);
   if (r.Empty()) return;
   MenuDrawing drawing;
-  Fill(r, hilited ? kHiliteColor : kMenuBarColor);
-  Fore(menu->enabled ? kTextColor : kDimColor);
+  BarFill(r, hilited ? kHiliteColor : kMenuBarColor);
+  BarFore(menu->enabled ? kTextColor : kDimColor);
   MoveTo(SInt16(r.left + kTitlePad), Baseline(r));
   DrawText(menu->title);
 }
@@ -162,14 +162,14 @@ void DrawItem(MenuRef menu, SInt16 item, const Rect& frame, bool hilited) {
   const Rect r = MenuItemRect(menu, item, frame);
   Region clip(Rect{SInt16(frame.top + 1), SInt16(frame.left + 1), SInt16(frame.bottom - 1), SInt16(frame.right - 1)});
   SetClip(&clip);
-  Fill(r, hilited ? kHiliteColor : kMenuBack);
+  BarFill(r, hilited ? kHiliteColor : kMenuBack);
   if (IsSeparator(*it)) {
     const SInt16 v = SInt16(r.top + r.Height() / 2);
-    Fill({v, SInt16(r.left + 1), SInt16(v + 1), SInt16(r.right - 1)}, kSeparatorColor);
+    BarFill({v, SInt16(r.left + 1), SInt16(v + 1), SInt16(r.right - 1)}, kSeparatorColor);
     return;
   }
   const bool dim = !IsSelectable(*menu, item);
-  Fore(dim ? kDimColor : kTextColor);
+  BarFore(dim ? kDimColor : kTextColor);
   const SInt16 base = Baseline(r);
   if (it->mark && it->cmd != kHierarchicalMenuCmd) {
     MoveTo(SInt16(r.left + 4), base);
@@ -180,7 +180,7 @@ void DrawItem(MenuRef menu, SInt16 item, const Rect& frame, bool hilited) {
     const Rect square{SInt16(base - kSwatchSize), textLeft, base, SInt16(textLeft + kSwatchSize)};
     RGBForeColor(&it->swatch);
     PaintRect(&square);
-    Fore(dim ? kDimColor : kTextColor);
+    BarFore(dim ? kDimColor : kTextColor);
     FrameRect(&square);
     textLeft = SInt16(textLeft + kSwatchColumn);
   }
@@ -256,8 +256,8 @@ Rect OnScreen(Rect r) {
 
 void DrawMenu(OpenMenu& open) {
   MenuDrawing drawing;
-  Fill(open.frame, kMenuBack);
-  Fore(kMenuBorder);
+  BarFill(open.frame, kMenuBack);
+  BarFore(kMenuBorder);
   FrameRect(&open.frame);
   for (SInt16 i = 1; i <= SInt16(open.menu->items.size()); ++i) DrawItem(open.menu, i, open.frame, i == open.lit);
 }

@@ -182,7 +182,6 @@ class PortStateScope {
   Region clip;
 };
 
-SInt16 Clamp16(SInt64 n) { return SInt16(std::clamp<SInt64>(n, -32768, 32767)); }
 
 Rect ToRect(SInt64 top, SInt64 left, SInt64 bottom, SInt64 right) {
   return {Clamp16(top), Clamp16(left), Clamp16(bottom), Clamp16(right)};

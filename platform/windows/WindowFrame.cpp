@@ -33,27 +33,27 @@ bool SideBar(const WindowRecord& w) {
   return w.windowClass == kFloatingWindowClass && (w.attributes & kWindowSideTitlebarAttribute);
 }
 
-Rect Inset(Rect r, int dh, int dv) {
+Rect FrameInset(Rect r, int dh, int dv) {
   return {SInt16(r.top + dv), SInt16(r.left + dh), SInt16(r.bottom - dv), SInt16(r.right - dh)};
 }
 
-void Fore(UInt32 rgb) {
+void FrameFore(UInt32 rgb) {
   const RGBColor c = RGBColorOf(rgb);
   RGBForeColor(&c);
 }
 
-void Fill(const Rect& r, UInt32 rgb) {
-  Fore(rgb);
+void FrameFill(const Rect& r, UInt32 rgb) {
+  FrameFore(rgb);
   PaintRect(&r);
 }
 
 void Frame(const Rect& r, UInt32 rgb) {
-  Fore(rgb);
+  FrameFore(rgb);
   FrameRect(&r);
 }
 
 void DrawBox(const Rect& box, bool pressed, UInt32 line) {
-  Fill(box, pressed ? kBoxPressed : kBoxFill);
+  FrameFill(box, pressed ? kBoxPressed : kBoxFill);
   Frame(box, line);
 }
 
@@ -137,19 +137,19 @@ void DrawWindowFrame(WindowRecord& w) {
 
   SetClip(&w.strucVis);
   if (w.windowClass == kModalWindowClass || w.windowClass == kAlertWindowClass) {
-    Fill(s, kDialogBand);
+    FrameFill(s, kDialogBand);
     Frame(s, line);
-    Frame(Inset(s, kDialogFrame - 1, kDialogFrame - 1), line);
+    Frame(FrameInset(s, kDialogFrame - 1, kDialogFrame - 1), line);
   } else {
     Frame(s, line);
   }
 
   const Rect bar = TitleBarRect(w);
   if (!bar.Empty()) {
-    Fill(bar, active ? kBarActive : kBarInactive);
+    FrameFill(bar, active ? kBarActive : kBarInactive);
     // The line between the bar and the content.
-    if (SideBar(w)) Fill({bar.top, bar.right, bar.bottom, SInt16(bar.right + 1)}, line);
-    else Fill({bar.bottom, bar.left, SInt16(bar.bottom + 1), bar.right}, line);
+    if (SideBar(w)) FrameFill({bar.top, bar.right, bar.bottom, SInt16(bar.right + 1)}, line);
+    else FrameFill({bar.bottom, bar.left, SInt16(bar.bottom + 1), bar.right}, line);
     // Boxes show only on the active window, as the user can act on them there.
     const Rect close = CloseBoxRect(w), zoom = ZoomBoxRect(w);
     if (active && !close.Empty()) DrawBox(close, w.pressedPart == inGoAway, line);
@@ -174,14 +174,14 @@ void DrawWindowFrame(WindowRecord& w) {
       RectRgn(&clip, &textArea);
       SectRgn(&clip, &w.strucVis, &clip);
       SetClip(&clip);
-      Fore(active ? 0x000000 : kFrameInactive);
+      FrameFore(active ? 0x000000 : kFrameInactive);
       MoveTo(SInt16(h), SInt16(v));
       DrawText(w.title);
     }
   }
   ClipRect(&kWideOpenRect);
   PenNormal();
-  Fore(0);
+  FrameFore(0);
 }
 
 void DrawGrowIcon(WindowRef window) {
@@ -192,10 +192,10 @@ void DrawGrowIcon(WindowRef window) {
   SetPort(ManagerPort());
   PenNormal();
   SetClip(&window->contVis);
-  Fill(box, window->contentColor);
+  FrameFill(box, window->contentColor);
   if (window->hilited) {
     // Three short diagonals: the grip.
-    Fore(kGrowLines);
+    FrameFore(kGrowLines);
     for (int i = 0; i < 3; ++i) {
       const int d = 4 + i * 4;
       MoveTo(SInt16(box.right - 2 - d), SInt16(box.bottom - 2));
@@ -203,7 +203,7 @@ void DrawGrowIcon(WindowRef window) {
     }
   }
   ClipRect(&kWideOpenRect);
-  Fore(0);
+  FrameFore(0);
 }
 
 }  // namespace plat

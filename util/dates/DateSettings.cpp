@@ -6,19 +6,19 @@
 
 namespace {
 
-DateSettings& Current() {
+DateSettings& CurrentDateSettings() {
   static DateSettings settings;
   return settings;
 }
 
 }  // namespace
 
-void SetDateSettings(DateSettings settings) { Current() = std::move(settings); }
+void SetDateSettings(DateSettings settings) { CurrentDateSettings() = std::move(settings); }
 
-const DateSettings& GetDateSettings() { return Current(); }
+const DateSettings& GetDateSettings() { return CurrentDateSettings(); }
 
 void GetDateFormat(char* separator, short* order) {
-  const DateSettings& s = Current();
+  const DateSettings& s = CurrentDateSettings();
   *separator = s.dateSeparator.empty() ? '\0' : s.dateSeparator[0];
   if (s.fieldOrder >= 0) {
     *order = s.fieldOrder;
@@ -32,7 +32,7 @@ void GetDateFormat(char* separator, short* order) {
 }
 
 void GetTimeFormat(char* separator, short* cycle, std::string* morning, std::string* evening) {
-  const DateSettings& s = Current();
+  const DateSettings& s = CurrentDateSettings();
   *separator = s.timeSeparator.empty() ? '\0' : s.timeSeparator[0];
   *cycle = s.clockCycle >= 0 ? s.clockCycle : s.clock24 ? 0 : 2;
   // Suffixes are short by nature; a longer one would overflow its part.

@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string Lowered(std::string_view text) {
-  std::string s(text);
-  ToLower(s.data(), long(s.size()));
-  return s;
-}
 
 bool EqualPStrings(ConstStringPtr a, ConstStringPtr b) {
   return EqualFileName(plat::PStringView(a), plat::PStringView(b));

@@ -19,11 +19,6 @@ long gLastGetItemStr = kItemStrings - 1;  // so that the first call writes strin
 
 bool IsBreak(char c) { return c == CR || c == LF; }
 
-std::string Lowered(std::string_view text) {
-  std::string s(text);
-  ToLower(s.data(), long(s.size()));
-  return s;
-}
 
 // The bytes of the first character of a non-empty text.
 std::size_t FirstCharLength(std::string_view s) {

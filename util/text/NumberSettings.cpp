@@ -4,13 +4,13 @@
 
 namespace {
 
-NumberSettings& Current() {
+NumberSettings& CurrentNumberSettings() {
   static NumberSettings settings;
   return settings;
 }
 
 }  // namespace
 
-void SetNumberSettings(NumberSettings settings) { Current() = std::move(settings); }
+void SetNumberSettings(NumberSettings settings) { CurrentNumberSettings() = std::move(settings); }
 
-const NumberSettings& GetNumberSettings() { return Current(); }
+const NumberSettings& GetNumberSettings() { return CurrentNumberSettings(); }

@@ -59,6 +59,21 @@ TEST_F(AppTest, ManyMenuBarRedrawRequestsInOneEventCostOneRedraw) {
   gGopher = app.get();
 }
 
+TEST_F(AppTest, ARedrawThrownAwayWithItsApplicationHoldsBackNoLaterOne) {
+  Start();
+  CMBarChore::Request();  // pending, and never performed
+  app.reset();
+  app = std::make_unique<TestApp>();
+  Start();
+  KeyTarget target(app.get());
+  gGopher = &target;
+  target.onKey = [](char) { CMBarChore::Request(); };
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = 1, .character = 'm'});
+  app->Process1Event();
+  EXPECT_EQ(menus.calls, std::vector<std::string>{"redraw"});
+  gGopher = app.get();
+}
+
 TEST_F(AppTest, AChoreThatCancelsItselfRunsOnceAndTheWalkGoesOn) {
   Start();
   std::vector<std::string> log;
