@@ -80,7 +80,6 @@ CQuoteApp::CQuoteApp()
   gTemplateItemMaker = this;
   // The office files' types follow their names' extensions.
   InstallFileTypeResolver();
-  SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
   // Drags of file links copy the linked files where they are dropped.
   InstallLinkDragReader();
@@ -95,8 +94,9 @@ CQuoteApp::~CQuoteApp() {
   delete gExternalDrag;
   delete gRecentMenu;
   gRecentMenu = nullptr;
-  SetLogWindowMaker(nullptr);
 }
+
+void CQuoteApp::MakeLogWindow() { ::MakeLogWindow(); }
 
 void CQuoteApp::MakeHelpers() {
   CApplication::MakeHelpers();

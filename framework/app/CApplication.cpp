@@ -15,7 +15,6 @@
 #include "framework/core/Allocation.h"
 #include "framework/core/CError.h"
 #include "framework/core/CTask.h"
-#include "framework/core/CoreHooks.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
@@ -35,17 +34,7 @@
 
 using namespace plat;
 
-CApplication* gApplication = nullptr;
 AEDesc CApplication::selfPsnDesc;
-
-SystemEnvironment gSystem;
-bool gInBackground = false;
-OSType gSignature = FourCC("????");
-bool gInEnvironment = false;
-Cursor gIBeamCursor;
-Cursor gWatchCursor;
-
-bool SystemHas(short bit) { return (gSystem.flags >> bit) & 1; }
 
 namespace {
 
@@ -96,18 +85,9 @@ CApplication::CApplication() : CDirectorOwner(nullptr), CAppleEventObject(false)
   // from another thread, has somewhere to go.
   idleChores = new CChoreList(kChoreBlockSize);
   urgentChores = new CChoreList(kChoreBlockSize);
-
-  gCoreHooks.getPhase = [this] { return GetPhase(); };
-  gCoreHooks.requestMemory = [this](bool mayFail) {
-    const bool previous = canFail;
-    RequestMemory(mayFail);
-    return previous;
-  };
-  gCoreHooks.exit = [this] { Exit(); };
 }
 
 CApplication::~CApplication() {
-  gCoreHooks = {};
   DeleteDirectors();
   lastDirector = nullptr;
   delete lastTask;

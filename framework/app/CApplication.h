@@ -62,6 +62,10 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   virtual void SetUpMenus();
   virtual void ForceClassReferences();
   virtual void DispatchMouseButton(EventRef event, CView* view);
+  // Makes the error log's window, which then sets itself as the log's sink
+  // (LogWindow.h). The framework has no window for it, so by default the
+  // log goes to the console and its file.
+  virtual void MakeLogWindow() {}
   virtual void UpdateUndo();
 
   // Scripting.
@@ -90,8 +94,10 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   // The process's name, as the process list shows it.
   void GetElementName(Str255 name) override;
 
-  // Memory reserve.
+  // Memory reserve. RequestMemory sets whether the allocation in progress
+  // may fail rather than draw on the reserve; CanFail answers the setting.
   virtual void RequestMemory(bool mayFail);
+  bool CanFail() const { return canFail; }
   virtual void SetCriticalOperation(bool critical);
   virtual long GrowMemory(long bytesNeeded);
   virtual void MemoryShortage(long bytesNeeded);
