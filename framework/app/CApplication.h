@@ -61,6 +61,8 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   virtual void SetUpFileParameters();
   virtual void SetUpMenus();
   virtual void ForceClassReferences();
+  // A contextual click (the secondary button, or the primary with Control)
+  // on `view`, which the view has handled as a press; nothing by default.
   virtual void DispatchMouseButton(EventRef event, CView* view);
   // Makes the error log's window, which then sets itself as the log's sink
   // (LogWindow.h). The framework has no window for it, so by default the
