@@ -11,6 +11,7 @@
 #include "framework/documents/CDocument.h"
 #include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
+#include "framework/menus/CBartenderQ.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
@@ -94,6 +95,15 @@ CQuoteApp::~CQuoteApp() {
   delete gExternalDrag;
   delete gRecentMenu;
   gRecentMenu = nullptr;
+}
+
+std::unique_ptr<CBartender> CQuoteApp::NewBartender(short barId) {
+  // No user or machine preferences are kept yet: the menus take the
+  // built-in language as they are read, and the bar is complete at once.
+  CBartenderQ::cUserPrefsReady = true;
+  auto bar = std::make_unique<CBartenderQ>(barId);
+  bar->ParseStartupMenus();
+  return bar;
 }
 
 void CQuoteApp::MakeLogWindow() { ::MakeLogWindow(); }

@@ -59,6 +59,22 @@ constexpr RequiredResource kErrorResources[] = {
     {FourCC("ALRT"), kPostAlertId},      {FourCC("ALRT"), kErrorAlertOutsideLoop}, {FourCC("ALRT"), kErrorAlertInLoop},
 };
 
+// The menu bar the application puts in place when the program installed
+// none: the application chooses its kind of bartender.
+class ApplicationMenuBar : public BartenderLayer {
+ public:
+  explicit ApplicationMenuBar(CApplication* app) : app(app) {}
+
+ protected:
+  std::unique_ptr<CBartender> NewBartender(short barId) override {
+    if (std::unique_ptr<CBartender> made = app->NewBartender(barId)) return made;
+    return BartenderLayer::NewBartender(barId);
+  }
+
+ private:
+  CApplication* app;
+};
+
 }  // namespace
 
 // ---- life ----
@@ -72,7 +88,7 @@ CApplication::CApplication() : CDirectorOwner(nullptr), CAppleEventObject(false)
     installedWindowLayer = true;
   }
   if (!MenuBarLayerInstalled()) {
-    ownMenuBar = std::make_unique<BartenderLayer>();
+    ownMenuBar = std::make_unique<ApplicationMenuBar>(this);
     SetMenuBarLayer(ownMenuBar.get());
   }
   gSleepTime = 0;
@@ -197,6 +213,7 @@ void CApplication::MakeDesktop() { TheWindowLayer().MakeDesktop(); }
 void CApplication::MakeClipboard() { TheWindowLayer().MakeClipboard(); }
 void CApplication::MakeDecorator() { TheWindowLayer().MakeDecorator(); }
 void CApplication::MakeBartender() { TheMenuBarLayer().MakeBartender(kMenuBarId); }
+std::unique_ptr<CBartender> CApplication::NewBartender(short) { return nullptr; }
 
 void CApplication::SetUpFileParameters() {
   fileTypeCount = -1;

@@ -15,6 +15,7 @@
 #include "framework/scripting/CAppleEventObject.h"
 
 class CAppleEvent;
+class CBartender;
 class MenuBarLayer;
 class CSwitchboard;
 class CTask;
@@ -57,6 +58,11 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   virtual void MakeDecorator();
   virtual void MakeSwitchboard();
   virtual void MakeBartender();
+  // The bartender of the menu bar the application puts in place when the
+  // program installed none, from menu-bar resource `barId`; a program with
+  // its own kind of menu bar makes it here. Null (the default) for the
+  // framework's own.
+  virtual std::unique_ptr<CBartender> NewBartender(short barId);
   virtual void MakeError();
   virtual void SetUpFileParameters();
   virtual void SetUpMenus();
