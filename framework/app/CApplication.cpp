@@ -36,6 +36,15 @@ using namespace plat;
 
 AEDesc CApplication::selfPsnDesc;
 
+SystemEnvironment gSystem;
+bool gInBackground = false;
+OSType gSignature = FourCC("????");
+bool gInEnvironment = false;
+Cursor gIBeamCursor;
+Cursor gWatchCursor;
+
+bool SystemHas(short bit) { return (gSystem.flags >> bit) & 1; }
+
 namespace {
 
 constexpr short kChoreBlockSize = 3;
