@@ -11,6 +11,7 @@
 #include "framework/documents/CDocument.h"
 #include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
+#include "framework/menus/CBartenderQ.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
@@ -80,7 +81,6 @@ CQuoteApp::CQuoteApp()
   gTemplateItemMaker = this;
   // The office files' types follow their names' extensions.
   InstallFileTypeResolver();
-  SetLogWindowMaker(MakeLogWindow);
   InstallScanDialogs();
   // Drags of file links copy the linked files where they are dropped.
   InstallLinkDragReader();
@@ -95,8 +95,18 @@ CQuoteApp::~CQuoteApp() {
   delete gExternalDrag;
   delete gRecentMenu;
   gRecentMenu = nullptr;
-  SetLogWindowMaker(nullptr);
 }
+
+std::unique_ptr<CBartender> CQuoteApp::NewBartender(short barId) {
+  // No user or machine preferences are kept yet: the menus take the
+  // built-in language as they are read, and the bar is complete at once.
+  CBartenderQ::cUserPrefsReady = true;
+  auto bar = std::make_unique<CBartenderQ>(barId);
+  bar->ParseStartupMenus();
+  return bar;
+}
+
+void CQuoteApp::MakeLogWindow() { ::MakeLogWindow(); }
 
 void CQuoteApp::MakeHelpers() {
   CApplication::MakeHelpers();

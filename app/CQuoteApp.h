@@ -42,6 +42,10 @@ class CQuoteApp : public CApplication,
   void IQuoteApp();
   // Loads the open-link cursor.
   void MakeHelpers() override;
+  // The menu bar takes its texts from the string lists of the language.
+  std::unique_ptr<CBartender> NewBartender(short barId) override;
+  // The error log's window, built from its dialog resource.
+  void MakeLogWindow() override;
   // Hides an icon's help once the pointer left the icon, and broadcasts
   // kDayChanged (with the seconds the day moved) once the day has changed.
   void Idle(EventRef event) override;

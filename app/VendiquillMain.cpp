@@ -10,9 +10,6 @@
 #include "app/CQuoteApp.h"
 #include "framework/core/CError.h"
 #include "framework/core/CException.h"
-#include "framework/menus/BartenderLayer.h"
-#include "framework/menus/CBartenderQ.h"
-#include "framework/windows/DesktopWindowLayer.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/draw/Screen.h"
@@ -49,20 +46,6 @@ class SettleChore : public CChore {
   bool* failed;
   int turns = 0;
   bool done = false;
-};
-
-// The program's menu bar takes its texts from the string lists of the
-// language.
-class QuoteMenuBarLayer : public BartenderLayer {
- protected:
-  std::unique_ptr<CBartender> NewBartender(short barId) override {
-    // No user or machine preferences are kept yet: the menus take the
-    // built-in language as they are read, and the bar is complete at once.
-    CBartenderQ::cUserPrefsReady = true;
-    auto bar = std::make_unique<CBartenderQ>(barId);
-    bar->ParseStartupMenus();
-    return bar;
-  }
 };
 
 }  // namespace
@@ -144,9 +127,6 @@ int VendiquillMain(const RunOptions& options) {
   int status = 0;
   bool settleFailed = false;
   bool fileRefused = false;
-  QuoteMenuBarLayer menuBar;
-  SetMenuBarLayer(&menuBar);
-  InstallDesktopWindowLayer();
   {
     auto app = std::make_unique<CQuoteApp>();
     std::unique_ptr<SettleChore> settle;
@@ -177,8 +157,6 @@ int VendiquillMain(const RunOptions& options) {
     }
     if (settle) app->CancelIdleChore(settle.get());
   }
-  RemoveDesktopWindowLayer();
-  SetMenuBarLayer(nullptr);
   // Closing the windows on the way out posts their (de)activations; with
   // the loop ended nothing will ever take them.
   plat::FlushEvents();

@@ -15,7 +15,6 @@
 #include "framework/core/Allocation.h"
 #include "framework/core/CError.h"
 #include "framework/core/CTask.h"
-#include "framework/core/CoreHooks.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
@@ -35,7 +34,6 @@
 
 using namespace plat;
 
-CApplication* gApplication = nullptr;
 AEDesc CApplication::selfPsnDesc;
 
 SystemEnvironment gSystem;
@@ -70,6 +68,22 @@ constexpr RequiredResource kErrorResources[] = {
     {FourCC("ALRT"), kPostAlertId},      {FourCC("ALRT"), kErrorAlertOutsideLoop}, {FourCC("ALRT"), kErrorAlertInLoop},
 };
 
+// The menu bar the application puts in place when the program installed
+// none: the application chooses its kind of bartender.
+class ApplicationMenuBar : public BartenderLayer {
+ public:
+  explicit ApplicationMenuBar(CApplication* app) : app(app) {}
+
+ protected:
+  std::unique_ptr<CBartender> NewBartender(short barId) override {
+    if (std::unique_ptr<CBartender> made = app->NewBartender(barId)) return made;
+    return BartenderLayer::NewBartender(barId);
+  }
+
+ private:
+  CApplication* app;
+};
+
 }  // namespace
 
 // ---- life ----
@@ -83,7 +97,7 @@ CApplication::CApplication() : CDirectorOwner(nullptr), CAppleEventObject(false)
     installedWindowLayer = true;
   }
   if (!MenuBarLayerInstalled()) {
-    ownMenuBar = std::make_unique<BartenderLayer>();
+    ownMenuBar = std::make_unique<ApplicationMenuBar>(this);
     SetMenuBarLayer(ownMenuBar.get());
   }
   gSleepTime = 0;
@@ -96,18 +110,9 @@ CApplication::CApplication() : CDirectorOwner(nullptr), CAppleEventObject(false)
   // from another thread, has somewhere to go.
   idleChores = new CChoreList(kChoreBlockSize);
   urgentChores = new CChoreList(kChoreBlockSize);
-
-  gCoreHooks.getPhase = [this] { return GetPhase(); };
-  gCoreHooks.requestMemory = [this](bool mayFail) {
-    const bool previous = canFail;
-    RequestMemory(mayFail);
-    return previous;
-  };
-  gCoreHooks.exit = [this] { Exit(); };
 }
 
 CApplication::~CApplication() {
-  gCoreHooks = {};
   DeleteDirectors();
   lastDirector = nullptr;
   delete lastTask;
@@ -217,6 +222,7 @@ void CApplication::MakeDesktop() { TheWindowLayer().MakeDesktop(); }
 void CApplication::MakeClipboard() { TheWindowLayer().MakeClipboard(); }
 void CApplication::MakeDecorator() { TheWindowLayer().MakeDecorator(); }
 void CApplication::MakeBartender() { TheMenuBarLayer().MakeBartender(kMenuBarId); }
+std::unique_ptr<CBartender> CApplication::NewBartender(short) { return nullptr; }
 
 void CApplication::SetUpFileParameters() {
   fileTypeCount = -1;

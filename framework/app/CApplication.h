@@ -15,6 +15,7 @@
 #include "framework/scripting/CAppleEventObject.h"
 
 class CAppleEvent;
+class CBartender;
 class MenuBarLayer;
 class CSwitchboard;
 class CTask;
@@ -57,11 +58,22 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   virtual void MakeDecorator();
   virtual void MakeSwitchboard();
   virtual void MakeBartender();
+  // The bartender of the menu bar the application puts in place when the
+  // program installed none, from menu-bar resource `barId`; a program with
+  // its own kind of menu bar makes it here. Null (the default) for the
+  // framework's own.
+  virtual std::unique_ptr<CBartender> NewBartender(short barId);
   virtual void MakeError();
   virtual void SetUpFileParameters();
   virtual void SetUpMenus();
   virtual void ForceClassReferences();
+  // A contextual click (the secondary button, or the primary with Control)
+  // on `view`, which the view has handled as a press; nothing by default.
   virtual void DispatchMouseButton(EventRef event, CView* view);
+  // Makes the error log's window, which then sets itself as the log's sink
+  // (LogWindow.h). The framework has no window for it, so by default the
+  // log goes to the console and its file.
+  virtual void MakeLogWindow() {}
   virtual void UpdateUndo();
 
   // Scripting.
@@ -90,8 +102,10 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   // The process's name, as the process list shows it.
   void GetElementName(Str255 name) override;
 
-  // Memory reserve.
+  // Memory reserve. RequestMemory sets whether the allocation in progress
+  // may fail rather than draw on the reserve; CanFail answers the setting.
   virtual void RequestMemory(bool mayFail);
+  bool CanFail() const { return canFail; }
   virtual void SetCriticalOperation(bool critical);
   virtual long GrowMemory(long bytesNeeded);
   virtual void MemoryShortage(long bytesNeeded);

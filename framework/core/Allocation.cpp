@@ -2,7 +2,7 @@
 
 #include "platform/memory/Memory.h"
 
-#include "framework/core/CoreHooks.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/ThreadSafe.h"
 
 namespace {
@@ -22,8 +22,10 @@ class CanFailScope {
 }  // namespace
 
 bool SetAllocation(bool canFail) {
-  if (!gCoreHooks.requestMemory) return true;
-  return gCoreHooks.requestMemory(canFail);
+  if (!gApplication) return true;
+  const bool previous = gApplication->CanFail();
+  gApplication->RequestMemory(canFail);
+  return previous;
 }
 
 Handle NewHandleCanFail(long size) {

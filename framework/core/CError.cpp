@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/core/CoreHooks.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/DialogPosition.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/dialogs/Alerts.h"
@@ -38,6 +38,6 @@ void EndForMissingResources() {
   // one place the message is sure to reach.
   std::fprintf(stderr, "%s\n", kMissingResourcesText);
   std::fflush(stderr);
-  if (gCoreHooks.exit) gCoreHooks.exit();
+  if (gApplication) gApplication->Exit();
   std::exit(EXIT_FAILURE);
 }

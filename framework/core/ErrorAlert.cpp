@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/CError.h"
-#include "framework/core/CoreHooks.h"
 #include "framework/core/DialogPosition.h"
 #include "framework/core/Failures.h"
 #include "platform/cursors/Cursors.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr short kLoopPhase = 1;
 constexpr OSType kErrorAlertType = FourCC("ALRT");
 constexpr OSType kItemListType = FourCC("DITL");
 constexpr OSType kStringType = FourCC("STR ");
@@ -43,7 +42,9 @@ void ErrorAlert(long code, long message) {
   if (text.empty()) text = TextResource(kStringType, kGeneralErrorText);
   plat::ParamText(plat::Utf8Cut(text, 255), std::to_string(code));
 
-  const short alertId = CurrentPhase() == kLoopPhase ? kErrorAlertInLoop : kErrorAlertOutsideLoop;
+  // Without an application the loop has not started.
+  const bool inLoop = gApplication && gApplication->GetPhase() == kPhaseRunning;
+  const short alertId = inLoop ? kErrorAlertInLoop : kErrorAlertOutsideLoop;
   if (!plat::GetResource(kErrorAlertType, alertId) || !plat::GetResource(kItemListType, alertId)) {
     if (gError) gError->MissingResources();
     EndForMissingResources();

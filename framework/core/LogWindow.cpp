@@ -19,7 +19,6 @@ constexpr int kUnderscores = 39;
 constexpr char kWindowNewline = '\r';
 
 LogWindowSink* gSink = nullptr;
-LogWindowMaker gMaker = nullptr;
 // Console and file writes from threads that cannot defer to the main one.
 std::mutex gFileLock;
 
@@ -58,10 +57,8 @@ void Append(std::string_view entry) {
 
 void SetLogWindowSink(LogWindowSink* sink) { gSink = sink; }
 
-void SetLogWindowMaker(LogWindowMaker maker) { gMaker = maker; }
-
 void LogWindow_Init() {
-  if (!gSink && gMaker) gMaker();
+  if (!gSink && gApplication) gApplication->MakeLogWindow();
   if (gSink) gSink->Open();
 }
 

@@ -5,10 +5,10 @@
 // the time of day.
 //
 // The window that shows the log is built from a dialog resource by the
-// resource-built dialogs, which put it in place through LogWindowSink and
-// a maker the application installs. Where no window can be had every entry
-// goes to the console log and to the file ErrorLogFile(), so nothing the
-// user should know is lost.
+// resource-built dialogs, which put it in place through LogWindowSink; the
+// application makes it (CApplication::MakeLogWindow). Where no window can
+// be had every entry goes to the console log and to the file
+// ErrorLogFile(), so nothing the user should know is lost.
 
 #include <filesystem>
 #include <string>
@@ -29,14 +29,11 @@ class LogWindowSink {
 
 // Not owned; null puts back the console and the file.
 void SetLogWindowSink(LogWindowSink* sink);
-// Makes the log window, which then sets itself as the sink; installed by the
-// application, which knows the window's class. Without one, or while the
-// maker fails, entries go to the console and the file.
-using LogWindowMaker = void (*)();
-void SetLogWindowMaker(LogWindowMaker maker);
 
-// Makes the log window when there is none (through the maker), or brings
-// it to the front.
+// Makes the log window when there is none (through the application, which
+// knows the window's class), or brings it to the front. Without an
+// application, or while the window cannot be made, entries go to the
+// console and the file.
 void LogWindow_Init();
 // Callable from any thread: off the main thread the entry waits for the
 // next idle turn (CLogWindowChore), so entries keep their order. Cut to 255

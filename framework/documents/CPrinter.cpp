@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/Allocation.h"
 #include "framework/core/DialogPosition.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CPrintable.h"
-#include "framework/documents/Interaction.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/memory/Memory.h"
@@ -20,6 +20,18 @@ constexpr short kStripBlockSize = 3;
 constexpr OSType kPrintAlertType = FourCC("ALRT");
 // What the page-range call takes for "no upper limit".
 constexpr plat::UInt32 kNoUpperLimit = plat::UInt32(-1);
+
+// Whether the user may be asked something now: not while an Apple event
+// is handled whose sender allows no interaction. The dialogs may bring the
+// program to the front; a refusal only means going on without them.
+bool UserMayBeAsked() {
+  if (!gApplication) return true;
+  try {
+    return gApplication->RequestInteraction(true);
+  } catch (const CException&) {
+    return false;
+  }
+}
 
 void PositionIfThere(short alertId) {
   if (plat::GetResource(kPrintAlertType, alertId)) PositionDialog(kPrintAlertType, alertId);
@@ -114,7 +126,7 @@ bool CPrinter::OpenPrintMgr(bool alert) {
   if (!sessionOpen) {
     plat::PMRelease(session);
     session = nullptr;
-    if (alert && RequestInteraction()) {
+    if (alert && UserMayBeAsked()) {
       PositionIfThere(kPrintSessionAlert);
       plat::StopAlert(kPrintSessionAlert);
       ErrorAlert(err, 0);
@@ -320,7 +332,7 @@ void CPrinter::DoPrint() {
   // The session is closed afterwards, whatever happens.
   SessionScope scope(*this, true);
   printAccepted = false;
-  if (sessionOpen && printSettings && ShowDialogs() && RequestInteraction()) {
+  if (sessionOpen && printSettings && ShowDialogs() && UserMayBeAsked()) {
     if (!HavePagination() && document) document->Paginate();
     const plat::UInt32 pages = plat::UInt32(PageCount());
     plat::PMSetFirstPage(printSettings, 1);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/app/AppGlobals.h"
-#include "framework/views/ViewHooks.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
 
 namespace {
@@ -28,8 +28,8 @@ Rect SectOrEmpty(const Rect& a, const Rect& b) {
 class CControl::ModalBackground {
  public:
   explicit ModalBackground(CControl* control) {
-    CView* w = control->GetWindow();
-    modal = w && gViewHooks.isModal && gViewHooks.isModal(w);
+    auto* w = static_cast<CWindow*>(control->GetWindow());
+    modal = w && w->IsModal();
     if (!modal) return;
     const RGBColor grey{kDialogGrey, kDialogGrey, kDialogGrey};
     plat::RGBBackColor(&grey);

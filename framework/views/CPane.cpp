@@ -5,9 +5,10 @@
 
 #include "framework/core/GUIScale.h"
 #include "framework/core/LongGeometry.h"
+#include "framework/documents/CPrinter.h"
 #include "framework/views/ViewClassIds.h"
-#include "framework/views/ViewHooks.h"
 #include "framework/views/ViewServices.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
 
 Rect CPane::cPageArea;
@@ -132,10 +133,7 @@ void CPane::GetPixelExtent(long* h, long* v) {
   *v = height;
 }
 
-CView* CPane::GetWindow() {
-  if (!window || !gViewHooks.windowOf) return nullptr;
-  return gViewHooks.windowOf(window);
-}
+CView* CPane::GetWindow() { return WindowOfPort(window); }
 
 void CPane::SetResBorder(short resID) {
   // The new border is read in full before the old one goes, so a missing
@@ -648,8 +646,8 @@ void CPane::DrawSubpane(CView* subview, Rect* area) {
         pane->PrepareWindowPort();
       plat::ClipRect(&meet);
       ForceNextPrepare();
-      CView* w = pane->GetWindow();
-      if (w && gViewHooks.isModal && gViewHooks.isModal(w) &&
+      auto* w = static_cast<CWindow*>(pane->GetWindow());
+      if (w && w->IsModal() &&
           (pane->border->GetBorderFlags() & kEdgeFlags) == kEdgeFlags) {
         RGBColor back;
         plat::GetBackColor(&back);
@@ -730,7 +728,7 @@ void CPane::SetBorder(CPaneBorder* aBorder) {
 // ---- Printing
 
 void CPane::Paginate(CPrinter* printer, short /*pageWidth*/, short /*pageHeight*/) {
-  if (gViewHooks.setStrips) gViewHooks.setStrips(printer, 1, 1);
+  if (printer) printer->SetStrips(1, 1);
 }
 
 void CPane::AboutToPrint(short* first, short* last) {
@@ -747,7 +745,7 @@ void CPane::PrintPage(short page, short pageWidth, short pageHeight, CPrinter* p
     ~PageScope() { cPageArea = Rect{}; }
   } scope;
   LongRect pageArea;
-  if (gViewHooks.getPageArea) gViewHooks.getPageArea(printer, page, &pageArea);
+  if (printer) printer->GetPageArea(page, &pageArea);
   FrameToWindR(&pageArea, &cPageArea);
   ForceNextPrepare();
   LongRect r{frame.top, frame.left, std::int32_t(frame.top + pageHeight), std::int32_t(frame.left + pageWidth)};

@@ -6,7 +6,7 @@
 #include "framework/documents/CPrinter.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/views/ViewClassIds.h"
-#include "framework/views/ViewHooks.h"
+#include "framework/windows/CWindow.h"
 #include "platform/controls/Controls.h"
 #include "platform/draw/Draw.h"
 
@@ -148,8 +148,8 @@ void CPanorama::Scroll(long dh, long dv, bool redraw) {
   vOrigin += dvPix;
   ForceNextPrepare();
   ForEachSubpane([dhPix, dvPix](CPane* sub) { sub->EnclosureScrolled(dhPix, dvPix); });
-  if (redraw && ReallyVisible() && gViewHooks.updateWindow) {
-    if (CView* w = GetWindow()) gViewHooks.updateWindow(w);
+  if (redraw && ReallyVisible()) {
+    if (auto* w = static_cast<CWindow*>(GetWindow())) w->Update();
   }
 }
 

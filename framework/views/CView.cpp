@@ -1,10 +1,10 @@
 #include "framework/views/CView.h"
 
+#include "framework/app/CApplication.h"
 #include "framework/core/EventHelpers.h"
 #include "framework/core/Failures.h"
 #include "framework/views/CPane.h"
 #include "framework/views/ViewClassIds.h"
-#include "framework/views/ViewHooks.h"
 #include "framework/views/ViewServices.h"
 #include "platform/draw/Screen.h"
 
@@ -205,7 +205,7 @@ void CView::DoMouseWheel(EventRef event, long delta, bool vertical) {
 void CView::DoMouseUp(EventRef /*event*/) {}
 
 void CView::DoMouseDown(EventRef event, Point /*where*/) {
-  if (GetEventMouseButton(event) == 1 && gViewHooks.dispatchMouseButton) gViewHooks.dispatchMouseButton(event, this);
+  if (GetEventMouseButton(event) == 1 && gApplication) gApplication->DispatchMouseButton(event, this);
 }
 
 void CView::DispatchCursor(Point where, plat::RgnHandle mouseRgn) {

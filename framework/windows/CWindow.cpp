@@ -55,6 +55,8 @@ CWindow* WindowOfMacWindow(WindowRef macWindow) {
   return reinterpret_cast<CWindow*>(GetWRefCon(macWindow));
 }
 
+CWindow* WindowOfPort(GrafPtr port) { return port ? WindowOfMacWindow(GetWindowFromPort(port)) : nullptr; }
+
 CWindow::CWindow() { wantsClicks = true; }
 
 CWindow::CWindow(short WINDid, bool isFloating, CDirector* director) : CView(gDesktop, director) {

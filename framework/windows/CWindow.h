@@ -196,3 +196,5 @@ class CWindow : public CView, public CAppleEventObject, public CGroupButtonEnclo
 
 // The framework's window of a platform window, or null for any other.
 CWindow* WindowOfMacWindow(plat::WindowRef macWindow);
+// The framework's window that draws in `port`, or null for any other port.
+CWindow* WindowOfPort(plat::GrafPtr port);

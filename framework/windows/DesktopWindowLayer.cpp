@@ -3,7 +3,6 @@
 #include "framework/documents/CClipboard.h"
 #include "framework/views/CPane.h"
 #include "framework/views/ViewClassIds.h"
-#include "framework/views/ViewHooks.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CDesktop.h"
 #include "framework/windows/CWindow.h"
@@ -16,14 +15,10 @@ namespace {
 DesktopWindowLayer gLayer;
 Region gCursorRgn;
 
-CWindow* WindowOfPort(GrafPtr port) { return port ? WindowOfMacWindow(GetWindowFromPort(port)) : nullptr; }
-
 }  // namespace
 
 void InstallDesktopWindowLayer() {
   SetWindowLayer(&gLayer);
-  gViewHooks.windowOf = [](GrafPtr port) -> CView* { return WindowOfPort(port); };
-  gViewHooks.isModal = [](CView* w) { return w && static_cast<CWindow*>(w)->IsModal(); };
 }
 
 void RemoveDesktopWindowLayer() {
@@ -31,8 +26,6 @@ void RemoveDesktopWindowLayer() {
   gDesktop = nullptr;
   delete gDecorator;
   gDecorator = nullptr;
-  gViewHooks.windowOf = nullptr;
-  gViewHooks.isModal = nullptr;
   SetWindowLayer(nullptr);
 }
 

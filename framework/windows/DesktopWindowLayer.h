@@ -1,7 +1,7 @@
 #pragma once
 // The window layer the application runs with: the desktop, the windows and
 // the window placer answer what the application, its dispatcher and its
-// directors ask. Installing it also gives the views their window hooks.
+// directors ask.
 
 #include "framework/app/WindowLayer.h"
 
@@ -46,9 +46,8 @@ class DesktopWindowLayer : public WindowLayer {
   bool PaneWindow(CBureaucrat* b, CWindow** window) override;
 };
 
-// Installs the layer and the views' window hooks, before the application
-// is made.
+// Installs the layer, before the application is made.
 void InstallDesktopWindowLayer();
-// Takes both away again and deletes the desktop (with the windows still in
+// Takes it away again and deletes the desktop (with the windows still in
 // it) and the window placer; after the application is gone.
 void RemoveDesktopWindowLayer();

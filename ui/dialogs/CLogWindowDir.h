@@ -36,5 +36,5 @@ class CLogWindowDir : public CDLOGExtraDir, public LogWindowSink {
 // The one log window, null while there is none.
 extern CLogWindowDir* gLogWindowDir;
 
-// The maker the application hands to SetLogWindowMaker.
+// Makes the log window; what the application's MakeLogWindow calls.
 void MakeLogWindow();

@@ -4,8 +4,8 @@
 
 #include "framework/core/CString.h"
 #include "framework/core/GUIScale.h"
-#include "framework/views/ViewHooks.h"
 #include "framework/views/ViewServices.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
 #include "platform/resources/Resources.h"
 #include "ui/controls/ControlClassIds.h"
@@ -63,8 +63,8 @@ void CTitlePane::Draw(Rect* area) {
   if (str[0] == 0) return;
 
   plat::RGBForeColor(&fontColour);
-  CView* w = GetWindow();
-  const bool modal = w && gViewHooks.isModal && gViewHooks.isModal(w);
+  auto* w = static_cast<CWindow*>(GetWindow());
+  const bool modal = w && w->IsModal();
   RGBColor savedBack;
   plat::GetBackColor(&savedBack);
   if (modal) {

@@ -13,7 +13,7 @@
 #include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/views/ViewGlobals.h"
-#include "framework/views/ViewHooks.h"
+#include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/clock/Ticks.h"
@@ -588,8 +588,8 @@ void CEditText::GetTEFontInfo(plat::FontInfo* info) { Engine().GetDefaultFontInf
 void CEditText::PrepareBackground() {
   if (!textObject) return;
   RGBColor shown = backColour;
-  CView* w = GetWindow();
-  if (!GetWantsClicks() && w && gViewHooks.isModal && gViewHooks.isModal(w) && IsWhiteRGB(&backColour))
+  auto* w = static_cast<CWindow*>(GetWindow());
+  if (!GetWantsClicks() && w && w->IsModal() && IsWhiteRGB(&backColour))
     shown = RGBColor{kModalStaticGrey, kModalStaticGrey, kModalStaticGrey};
   textObject->SetBackgroundColor(shown);
 }

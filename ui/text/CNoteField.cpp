@@ -8,7 +8,7 @@
 #include "framework/views/CScrollPane.h"
 #include "framework/views/CSizeBox.h"
 #include "framework/views/ViewGlobals.h"
-#include "framework/views/ViewHooks.h"
+#include "framework/windows/CWindow.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/Draw.h"
 #include "platform/draw/GrafPort.h"
@@ -213,8 +213,8 @@ void CNoteField::Scroll(long h, long v, bool redraw) {
   vOrigin += dv;
   ResetHoles();
   ForEachSubpane([dh, dv](CPane* sub) { sub->EnclosureScrolled(dh, dv); });
-  if (shows && gViewHooks.updateWindow) {
-    if (CView* w = GetWindow()) gViewHooks.updateWindow(w);
+  if (shows) {
+    if (auto* w = static_cast<CWindow*>(GetWindow())) w->Update();
   }
 }
 

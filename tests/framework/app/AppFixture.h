@@ -13,7 +13,6 @@
 
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
-#include "framework/core/CoreHooks.h"
 #include "platform/memory/Memory.h"
 #include "framework/app/CDirector.h"
 #include "framework/app/MenuBarLayer.h"
@@ -110,6 +109,11 @@ class TestApp : public CApplication {
 
   void StartUpAction(short) override {
     if (afterStartUp) afterStartUp();
+  }
+  // What making the error log's window does; nothing unless a test says.
+  std::function<void()> makeLogWindow;
+  void MakeLogWindow() override {
+    if (makeLogWindow) makeLogWindow();
   }
   long MaxMem() override { return maxMem; }
   bool Quit() override {

@@ -7,6 +7,7 @@
 #include "AppFixture.h"
 #include "framework/app/CChore.h"
 #include "framework/app/CSwitchboard.h"
+#include "framework/core/Allocation.h"
 #include "framework/core/CTask.h"
 
 namespace c_application_test {
@@ -413,14 +414,15 @@ TEST_F(AppTest, TheShortageWarningComesOncePerShortage) {
   EXPECT_EQ(plat::AlertsShown().size(), 2u);
 }
 
-TEST_F(AppTest, TheApplicationFillsTheCoreHooks) {
+TEST_F(AppTest, TheCoreAsksTheApplicationOnlyWhileItExists) {
   Start();
-  EXPECT_EQ(CurrentPhase(), kPhaseBeforeLoop);
-  ASSERT_TRUE(gCoreHooks.requestMemory);
-  EXPECT_FALSE(gCoreHooks.requestMemory(true));
-  EXPECT_TRUE(gCoreHooks.requestMemory(false));
+  ASSERT_EQ(gApplication, app.get());
+  EXPECT_EQ(gApplication->GetPhase(), kPhaseBeforeLoop);
+  EXPECT_FALSE(SetAllocation(true));
+  EXPECT_TRUE(SetAllocation(false));
   app.reset();
-  EXPECT_FALSE(gCoreHooks.getPhase);
+  EXPECT_EQ(gApplication, nullptr);
+  EXPECT_TRUE(SetAllocation(true)) << "without an application allocations may fail";
 }
 
 }  // namespace c_application_test

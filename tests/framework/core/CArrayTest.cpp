@@ -8,8 +8,8 @@
 #include "framework/core/CArray.h"
 #include "framework/core/CArrayIterator.h"
 #include "framework/core/ClassIds.h"
-#include "framework/core/CoreHooks.h"
 #include "framework/core/Failures.h"
+#include "tests/framework/core/MemoryRequests.h"
 
 namespace c_array_test {
 
@@ -257,16 +257,14 @@ TEST_F(CArrayTest, CopiesHaveTheSameItemsAndNoDependents) {
 }
 
 TEST_F(CArrayTest, GrowthAsksThatAllocationMayFail) {
-  std::vector<bool> requests;
-  bool canFail = false;
   Fill("ABC");
-  gCoreHooks.requestMemory = [&](bool b) {
-    requests.push_back(b);
-    return std::exchange(canFail, b);
-  };
-  char d = 'D';
-  array->Add(&d);  // the 4th item grows the storage
-  gCoreHooks = {};
+  std::vector<bool> requests;
+  {
+    MemoryRequests app;
+    char d = 'D';
+    array->Add(&d);  // the 4th item grows the storage
+    requests = app.requests;
+  }
   EXPECT_EQ(requests, (std::vector<bool>{true, false}));
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <regex>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/CError.h"
-#include "framework/core/CoreHooks.h"
 #include "framework/core/DialogPosition.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
@@ -18,6 +20,14 @@
 namespace error_alert_test {
 
 using plat::FourCC;
+
+// An application at one phase of its loop that says on standard error when
+// it is told to exit.
+class PhaseApp : public CApplication {
+ public:
+  explicit PhaseApp(short at) { phase = at; }
+  void Exit() override { std::fprintf(stderr, "application exit\n"); }
+};
 
 class ErrorAlertTest : public ::testing::Test {
  protected:
@@ -34,7 +44,6 @@ class ErrorAlertTest : public ::testing::Test {
     plat::AddResource({FourCC("STR "), 301, "", "something went wrong"});
   }
   void TearDown() override {
-    gCoreHooks = {};
     plat::ClearResources();
     plat::ClearAlertsShown();
   }
@@ -97,8 +106,8 @@ TEST_F(ErrorAlertTest, AlertIdFollowsTheLoopPhase) {
   const Case cases[] = {{false, 0, 252}, {true, 0, 252}, {true, 1, 251}, {true, 2, 252}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "phase " << c.phase);
-    gCoreHooks = {};
-    if (c.hasApplication) gCoreHooks.getPhase = [p = c.phase] { return p; };
+    std::unique_ptr<PhaseApp> app;
+    if (c.hasApplication) app = std::make_unique<PhaseApp>(c.phase);
     plat::ClearAlertsShown();
     ErrorAlert(-43, 0);
     EXPECT_EQ(OnlyAlert().alertId, c.alertId);
@@ -123,12 +132,11 @@ TEST_F(ErrorAlertTest, MissingAlertResourcesEndTheProgram) {
   EXPECT_EXIT(ErrorAlert(-43, 0), testing::ExitedWithCode(EXIT_FAILURE), "cannot find its resources");
 
   plat::RemoveResource(FourCC("ALRT"), 251);
-  gCoreHooks.getPhase = [] { return short(1); };
   EXPECT_EXIT(
       {
+        PhaseApp app(kPhaseRunning);
         CError poster;
         gError = &poster;
-        gCoreHooks.exit = [] { std::fprintf(stderr, "application exit\n"); };
         ErrorAlert(-43, 0);
       },
       testing::ExitedWithCode(EXIT_FAILURE), "cannot find its resources.*application exit");

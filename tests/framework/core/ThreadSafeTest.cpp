@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "framework/core/Allocation.h"
-#include "framework/core/CoreHooks.h"
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/memory/Memory.h"
+#include "tests/framework/core/MemoryRequests.h"
 
 namespace thread_safe_test {
 
@@ -73,23 +73,21 @@ TEST(ThreadSafeTest, GuardedBlocks) {
 
 TEST(ThreadSafeTest, CanFailAllocationRestoresTheSetting) {
   EXPECT_TRUE(SetAllocation(false)) << "without an application allocations may fail";
-  bool canFail = false;
-  std::vector<bool> seen;
-  gCoreHooks.requestMemory = [&](bool b) {
-    seen.push_back(b);
-    return std::exchange(canFail, b);
-  };
-  Handle h = NewHandleCanFail(16);
-  EXPECT_NE(h, nullptr);
-  EXPECT_FALSE(canFail);
-  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
-  ResizeHandleCanFail(h, 32);
-  EXPECT_EQ(plat::GetHandleSize(h), 32);
-  EXPECT_EQ(NewHandleCanFail(-1), nullptr);
-  EXPECT_FALSE(canFail);
-  EXPECT_FALSE(SetAllocation(true));
-  EXPECT_TRUE(SetAllocation(false));
-  gCoreHooks = {};
+  Handle h = nullptr;
+  {
+    MemoryRequests app;
+    const std::vector<bool>& seen = app.requests;
+    h = NewHandleCanFail(16);
+    EXPECT_NE(h, nullptr);
+    EXPECT_FALSE(app.CanFail());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    ResizeHandleCanFail(h, 32);
+    EXPECT_EQ(plat::GetHandleSize(h), 32);
+    EXPECT_EQ(NewHandleCanFail(-1), nullptr);
+    EXPECT_FALSE(app.CanFail());
+    EXPECT_FALSE(SetAllocation(true));
+    EXPECT_TRUE(SetAllocation(false));
+  }
   DisposeHandleSafe(h);
 }
 

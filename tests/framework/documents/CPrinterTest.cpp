@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CPrintable.h"
 #include "framework/documents/CPrinter.h"
-#include "framework/documents/Interaction.h"
 #include "platform/clock/Ticks.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/ModalDialog.h"
@@ -70,6 +70,13 @@ class SurfaceDouble : public CPrintable {
   short failOnPage = 0;
 };
 
+// An application that lets the user be asked, or not, whatever it handles.
+class InteractionApp : public CApplication {
+ public:
+  bool RequestInteraction(bool) override { return allowed; }
+  bool allowed = true;
+};
+
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,11 +96,16 @@ class PrinterTest : public ::testing::Test {
                            }});
   }
   void TearDown() override {
-    gRequestInteraction = nullptr;
+    app.reset();
     plat::ClearPrintScript();
     plat::SetPrintSpooler({});
     std::error_code ec;
     fs::remove_all(folder, ec);
+  }
+
+  void AllowInteraction(bool allowed) {
+    if (!app) app = std::make_unique<InteractionApp>();
+    app->allowed = allowed;
   }
 
   std::unique_ptr<CPrinter> MakePrinter(SurfaceDouble& doc, Handle record = nullptr) {
@@ -125,6 +137,7 @@ class PrinterTest : public ::testing::Test {
   }
 
   fs::path folder;
+  std::unique_ptr<InteractionApp> app;  // none until a test says whether the user may be asked
   std::string printedTo;
 };
 
@@ -207,7 +220,7 @@ TEST_F(PrinterTest, StripsAndPageBreaks) {
 }
 
 TEST_F(PrinterTest, PrintingWithoutInteractionAsksForPagesOneTo9999) {
-  gRequestInteraction = [] { return false; };
+  AllowInteraction(false);
   SurfaceDouble doc(1000, 1500);  // 2 pages across, 3 down on 540 × 720
   auto printer = MakePrinter(doc);
   printer->DoPrint();
@@ -253,7 +266,7 @@ TEST_F(PrinterTest, CancelsAreQuietAndFailuresStillEndPrinting) {
       {"a page fails to draw", false, [] {}, 2, plat::ioErr, {1, 2}, 1},
   };
   for (const Case& c : cases) {
-    gRequestInteraction = [&c] { return c.interactive; };
+    AllowInteraction(c.interactive);
     SurfaceDouble doc(1000, 1500);
     doc.failOnPage = c.failOnPage;
     auto printer = MakePrinter(doc);
@@ -317,7 +330,7 @@ TEST_F(PrinterTest, PageSetupIsKeptWhenPrintingWithoutInteraction) {
   EXPECT_TRUE(printer->DoPageSetup());
   EXPECT_FALSE(printer->HavePagination());
 
-  gRequestInteraction = [] { return false; };
+  AllowInteraction(false);
   printer->DoPrint();
   EXPECT_EQ(doc.printed, (std::vector<short>{1, 2}));  // 1000 wide on 720-wide pages
   EXPECT_EQ(doc.portBounds, (Rect{0, 0, 540, 720}));
@@ -331,7 +344,7 @@ TEST_F(PrinterTest, WithADisplayThePrintDialogIsDrawnForTheUser) {
   plat::InitScreen(800, 600);
   plat::InitWindows();
   plat::SetDialogPresentation(plat::DialogPresentation::drawn);
-  gRequestInteraction = [] { return true; };
+  AllowInteraction(true);
   auto global = [](plat::WindowRef w, Point local) {
     Rect content;
     plat::GetWindowBounds(w, plat::kWindowContentRgn, &content);

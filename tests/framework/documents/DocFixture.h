@@ -12,7 +12,6 @@
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/CPrinter.h"
-#include "framework/documents/Interaction.h"
 #include "framework/scripting/CAppleEvent.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/draw/Draw.h"
@@ -134,7 +133,6 @@ class DocTest : public AppTest {
   void TearDown() override {
     plat::ClearFileDialogScript();
     plat::ClearPrintScript();
-    gRequestInteraction = nullptr;
     CDocument::SetSaveOption(kSaveAsk);
     AppTest::TearDown();
     std::error_code ec;

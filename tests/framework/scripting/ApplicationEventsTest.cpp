@@ -48,6 +48,29 @@ TEST_F(AppEventsTest, PrintDocumentsPrintsAndClosesEachBeforeTheNext) {
   EXPECT_TRUE(fs::exists(folder / "b.pdf"));
 }
 
+TEST_F(AppEventsTest, PrintDocumentsFromASenderThatAllowsNoInteractionPrintWithoutTheDialog) {
+  const plat::FSSpec a = MakeFile("a.txt");
+  plat::ScriptPrintDialog({.accept = true, .pdfPath = (folder / "a.pdf").string()});
+  std::vector<std::string> spooled;
+  plat::SetPrintSpooler({[](std::string* defaultName) {
+                           *defaultName = "Office";
+                           return std::vector<std::string>{"Office"};
+                         },
+                         [&spooled](const std::string& printer, const fs::path&, const std::string&, plat::UInt32) {
+                           spooled.push_back(printer);
+                           return plat::OSStatus(plat::noErr);
+                         }});
+  SelfEvent print(kAERequiredSuite, FourCC("pdoc"));
+  print.PutDesc(plat::keyDirectObject, FileList({a}));
+  SelfAnswer answer;
+  print.Send(&answer, plat::kAENeverInteract);
+  plat::SetPrintSpooler({});
+  EXPECT_EQ(answer.code, 0);
+  EXPECT_EQ(events->log, (Log{"open a.txt TEXT", "print a.txt", "close a.txt"}));
+  EXPECT_EQ(spooled, std::vector<std::string>{"Office"}) << "straight to the default printer";
+  EXPECT_FALSE(fs::exists(folder / "a.pdf")) << "no print dialog chose a file";
+}
+
 TEST_F(AppEventsTest, OpenDocumentsWithAMissingFileFailsWithTheFileSystemsCode) {
   // A script learns of the missing file from the answer, as soon as it
   // comes to it.

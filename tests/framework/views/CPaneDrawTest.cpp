@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 #include "framework/core/CMouseTask.h"
+#include "framework/documents/CPrinter.h"
 
 namespace c_pane_draw_test {
 
@@ -162,16 +163,21 @@ TEST_F(Drawing, SettingABorderRedrawsTheBorderNotTheContent) {
 }
 
 TEST_F(Drawing, APlainPanePrintsAsOnePageFromItsFrame) {
+  // Notes the strips it is cut into; every page is the same.
+  class OnePage : public CPrinter {
+   public:
+    void SetStrips(short across, short down) override { strips.push_back({across, down}); }
+    void GetPageArea(short, LongRect* area) override { *area = LongRect{0, 0, 200, 300}; }
+    std::vector<std::pair<short, short>> strips;
+  } printer;
   auto* p = new Probe(win, "P", 100, 80, 10, 10, &log);
-  std::vector<std::pair<short, short>> strips;
-  gViewHooks.setStrips = [&strips](CPrinter*, short across, short down) { strips.push_back({across, down}); };
-  gViewHooks.getPageArea = [](CPrinter*, short, LongRect* area) { *area = LongRect{0, 0, 200, 300}; };
-  p->Paginate(nullptr, 300, 200);
+  const std::vector<std::pair<short, short>>& strips = printer.strips;
+  p->Paginate(&printer, 300, 200);
   EXPECT_EQ(strips, (std::vector<std::pair<short, short>>{{1, 1}}));
 
   short first = 1, last = 1;
   p->AboutToPrint(&first, &last);
-  p->PrintPage(1, 300, 200, nullptr);
+  p->PrintPage(1, 300, 200, &printer);
   p->DonePrinting();
   ASSERT_EQ(p->drawn.size(), 1u);
   EXPECT_EQ(p->drawn[0], (Rect{0, 0, 200, 300})) << "the page, not the pane's aperture";
@@ -206,7 +212,7 @@ TEST_F(Drawing, TrackingPinsEveryPointTheFinalOneToo) {
 }
 
 TEST_F(Drawing, APaneOutsideAFrameworkWindowStillDrawsAndRefreshesItsBorder) {
-  gViewHooks.windowOf = {};  // the port belongs to no framework window
+  plat::SetWindowKind(win->GetMacWindow(), 0);  // the port belongs to no framework window
   auto* a = new Probe(win, "A", 100, 80, 10, 10, nullptr);
   auto* b = new Probe(a, "B", 30, 20, 20, 20, nullptr);  // window (30, 30, 50, 60)
   EXPECT_EQ(b->GetWindow(), nullptr);

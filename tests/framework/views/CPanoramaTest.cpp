@@ -287,8 +287,7 @@ TEST_F(PanoramaPrinting, PrintsPageByPageToAPdfAndGoesBackWhereItWas) {
 
 TEST_F(Panoramas, AScrollThatDrawsHasTheWindowUpdatedAtOnce) {
   MakeRows();
-  std::vector<CView*> updated;
-  gViewHooks.updateWindow = [&](CView* w) { updated.push_back(w); };
+  const std::vector<CView*>& updated = win->updates;
   pano->Scroll(0, 2, true);
   EXPECT_EQ(updated, std::vector<CView*>{win});
   pano->Scroll(0, 2, false);

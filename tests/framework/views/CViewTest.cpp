@@ -1,4 +1,5 @@
 #include "ViewFixture.h"
+#include "framework/app/CApplication.h"
 #include "platform/cursors/Cursors.h"
 
 namespace c_view_test {
@@ -97,9 +98,14 @@ TEST_F(Views, ClicksCountByTheDoubleClickTimeAndTheSamePart) {
 }
 
 TEST_F(Views, ASecondaryOrControlClickReachesOnlyTheApplication) {
+  // Notes the views its contextual clicks were on.
+  class ContextClicks : public CApplication {
+   public:
+    void DispatchMouseButton(EventRef, CView* v) override { handed.push_back(v); }
+    std::vector<CView*> handed;
+  } app;
   auto* a = new Probe(win, "A", 100, 100, 0, 0, &log);
-  std::vector<CView*> handed;
-  gViewHooks.dispatchMouseButton = [&handed](EventRef, CView* v) { handed.push_back(v); };
+  std::vector<CView*>& handed = app.handed;
 
   Click(Point{10, 10}, 100, plat::kSecondaryButton);
   Click(Point{10, 10}, 110, plat::kPrimaryButton, plat::controlKey);

@@ -1,8 +1,9 @@
 #pragma once
-// A small screen with one window-like root view on it, and panes that write
-// down what reaches them. The root stands in for the framework window: it
-// owns a port whose local (0, 0) is its content's top-left, prepares with
-// origin (0, 0) and answers the window hooks for that port.
+// A small screen with one framework window on it, and panes that write
+// down what reaches them. The window is as bare as a root view can be: a
+// plain box without desktop or director whose port's local (0, 0) is its
+// content's top-left; it prepares with origin (0, 0), takes clicks and the
+// cursor in its own coordinates and only notes when it is asked to update.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,10 @@
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPane.h"
 #include "framework/views/ViewGlobals.h"
-#include "framework/views/ViewHooks.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
+#include "platform/windows/Windows.h"
 
 namespace viewtest {
 
@@ -24,29 +26,37 @@ constexpr plat::UInt32 kWhite = 0xFFFFFF;
 constexpr plat::UInt32 kBlack = 0x000000;
 constexpr plat::UInt32 kVeiled = 0xC0C0C0;
 
-class TestWindow : public CView {
+class TestWindow : public CWindow {
  public:
   // `content`: global rectangle of the drawing area.
   explicit TestWindow(Rect content) : content(content) {
-    port = plat::CreateNewPort();
-    const Rect screen = plat::ScreenBounds();
-    port->portBits.bounds = Rect{short(screen.top - content.top), short(screen.left - content.left),
-                                 short(screen.bottom - content.top), short(screen.right - content.left)};
-    port->portRect = Rect{0, 0, short(content.Height()), short(content.Width())};
-    port->visRgn = plat::Region(port->portRect);
-    window = port;
+    macWindow = plat::NewCWindow(&content, "", true, kProcPlainBox, nullptr, false, 0);
+    SetUpWindow(nullptr);
+    port = window;
     visible = active = wantsClicks = true;
   }
   ~TestWindow() override {
     // The panes go while the port still exists: they put back their state in it.
     while (subviews && subviews->GetNumItems() > 0) delete subviews->NthItem(1);
     if (cPreparedView == this) cPreparedView = nullptr;
-    plat::DisposePort(port);
   }
 
+  // A root view's answers, not a window's.
+  void* GetBasedOn(short classId) override {
+    if (void* p = CView::GetBasedOn(classId)) return p;
+    return CWindow::GetBasedOn(classId);
+  }
   void GetFrame(LongRect* r) override { QDToLongRect(&port->portRect, r); }
+  void GetInterior(LongRect* r) override { CView::GetInterior(r); }
   void GetAperture(LongRect* r) override { GetFrame(r); }
   bool Contains(Point pt) override { return port->portRect.Contains(pt); }
+  void Show() override { CView::Show(); }
+  void Hide() override { CView::Hide(); }
+  void Activate() override { CView::Activate(); }
+  void Deactivate() override { CView::Deactivate(); }
+  void DispatchClick(EventRef event) override { CView::DispatchClick(event); }
+  void DispatchCursor(Point where, plat::RgnHandle mouseRgn) override { CView::DispatchCursor(where, mouseRgn); }
+  void Update() override { updates.push_back(this); }
   void Prepare() override {
     plat::SetPort(port);
     plat::SetOrigin(0, 0);
@@ -75,10 +85,12 @@ class TestWindow : public CView {
   // The screen pixel at a window point.
   plat::UInt32 Px(int h, int v) const { return plat::ScreenPixel(content.left + h, content.top + v).value_or(0xBADBAD); }
 
+  using CWindow::modal;
   plat::GrafPtr port = nullptr;
   Rect content;
-  bool modal = false;
   std::vector<Point> clicks;
+  // Each time it was asked to draw what waits in it at once.
+  std::vector<CView*> updates;
 };
 
 // A pane that records clicks, mouse-downs, drawing and the wheel in a log
@@ -151,14 +163,13 @@ class ViewTest : public ::testing::Test {
     CView::cPreparedView = nullptr;
     plat::FlushEvents();
     win = new TestWindow(kContent);
-    gViewHooks.windowOf = [this](plat::GrafPtr p) -> CView* { return win && p == win->port ? win : nullptr; };
-    gViewHooks.isModal = [this](CView* w) { return w == win && win->modal; };
+    // Showing the window posted its update.
+    plat::FlushEvents();
     win->Clean();
   }
   void TearDown() override {
     delete win;
     win = nullptr;
-    gViewHooks = {};
     gGopher = nullptr;
     CView::cPreparedView = nullptr;
     SetGUIScalePercent(100);

@@ -29,10 +29,10 @@ class CLogWindowDirTest : public DialogTest {
     state = std::filesystem::path(::testing::TempDir()) / ("vq-logwin-" + std::to_string(::getpid()));
     std::filesystem::remove_all(state);
     setenv("XDG_STATE_HOME", state.c_str(), 1);
-    SetLogWindowMaker(MakeLogWindow);
+    app->makeLogWindow = MakeLogWindow;
   }
   void TearDown() override {
-    SetLogWindowMaker(nullptr);
+    app->makeLogWindow = nullptr;
     delete gLogWindowDir;
     std::filesystem::remove_all(state);
     unsetenv("XDG_STATE_HOME");
@@ -131,11 +131,11 @@ TEST_F(CLogWindowDirTest, AClosedWindowLeavesTheLogAndTheNextEntryMakesANewEmpty
   EXPECT_EQ(gLogWindowDir, nullptr);
 
   // Without a window to make, the closed one is not written to: the file is.
-  SetLogWindowMaker(nullptr);
+  app->makeLogWindow = nullptr;
   LogWindowError(std::string_view("While none can be made."));
   EXPECT_EQ(Entries(FileText(), '\n'), Strings{"While none can be made."});
 
-  SetLogWindowMaker(MakeLogWindow);
+  app->makeLogWindow = MakeLogWindow;
   LogWindowError(std::string_view("After closing."));
   ASSERT_NE(gLogWindowDir, nullptr);
   EXPECT_EQ(Entries(WindowText(), '\r'), Strings{"After closing."});

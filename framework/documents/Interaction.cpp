@@ -1,5 +1,0 @@
-#include "framework/documents/Interaction.h"
-
-std::function<bool()> gRequestInteraction;
-
-bool RequestInteraction() { return !gRequestInteraction || gRequestInteraction(); }

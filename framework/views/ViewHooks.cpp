@@ -1,3 +1,0 @@
-#include "framework/views/ViewHooks.h"
-
-ViewHooks gViewHooks;
