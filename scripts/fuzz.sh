@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target under fuzz/ with clang and runs each for N
 # seconds (default 30). Usage: scripts/fuzz.sh [seconds]
-# A crash stops the script with libFuzzer's status; the crashing input is
-# left in build-fuzz/artifacts/.
+# A crash fails the script with libFuzzer's status once the targets running
+# beside it end; the crashing input is left in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,11 +17,36 @@ for src in fuzz/*_fuzz.cpp; do
 done
 cmake --build "$build" --target "${targets[@]}"
 
-mkdir -p "$build/artifacts"
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
+mkdir -p "$build/artifacts" "$build/logs"
+# Each target runs on one core, so as many run at once as there are cores;
+# a target's output is shown whole once it ends.
+jobs=${FUZZ_JOBS:-$(nproc)}
+run() {
+  local t=$1 corpus="$build/corpus/$1" log="$build/logs/$1.log"
   mkdir -p "$corpus"
-  echo "== $t for ${seconds}s"
-  "$build/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$t-" "$corpus"
+  if "$build/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$t-" "$corpus" >"$log" 2>&1; then
+    echo "== $t for ${seconds}s: passed"
+    grep '^stat::number_of_executed_units' "$log" || true
+  else
+    local status=$?
+    echo "== $t for ${seconds}s: FAILED (status $status)"
+    cat "$log"
+    return "$status"
+  fi
+}
+declare -A running=()
+status=0
+for t in "${targets[@]}"; do
+  while ((${#running[@]} >= jobs)); do
+    wait -n -p done || status=$?
+    unset "running[$done]"
+  done
+  run "$t" &
+  running[$!]=$t
 done
+while ((${#running[@]} > 0)); do
+  wait -n -p done || status=$?
+  unset "running[$done]"
+done
+exit "$status"
