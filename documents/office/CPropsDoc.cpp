@@ -92,6 +92,7 @@ CPropsDoc::CPropsDoc()
   if (PricePrefsMakerSlot()) pricePrefs.reset(PricePrefsMakerSlot()());
   propList->SetMasterProc(MakePropObject);
   privileges->SetFiles(sharedFiles.get());
+  users->SetRights(privileges.get());
   RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
 }
@@ -158,7 +159,10 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
     SaveChangedList(propList.get());
     if (pricePrefs && pricePrefs->GetResState(kResStateChanged)) WritePricePrefs();
     if (defaults->GetResState(kResStateChanged)) UpdateRecord(defaults.get(), [] { return true; });
-    UpdateUsers([] {});
+    // Clear passwords of older versions leave the file the first time a
+    // program that may write it opens it; users other programs changed
+    // meanwhile are taken in first.
+    UpdateUsers([this] { users->HashLegacyPasswords(); });
   } catch (const CException&) {
     // What opening changed is written again at the next save.
   }

@@ -143,6 +143,7 @@ class PropsDocTest : public MultiDocTest {
     SetUserPrefsMaker({});
     SetCustPropMaker({});
     SetSentMessageMaker({});
+    SetPasswordIterations(kDefaultPasswordIterations);
     MultiDocTest::TearDown();
   }
   std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
@@ -231,6 +232,57 @@ TEST_F(PropsDocTest, UsersAndSwitchesOfTwoProgramsDoNotOverwriteEachOther) {
   ASSERT_TRUE(b->SavePropPrefs());
   auto d = OpenProps("props");
   EXPECT_TRUE(d->GetPropAttr(kPropAttrLog | kPropAttrPasswords)) << "b's save kept a's switch";
+}
+
+// A password an older version kept in the clear stayed in the file until
+// its user next logged in, and saving that user again wrote it back so.
+TEST_F(PropsDocTest, OpeningHashesEveryClearPasswordAndNoSaveWritesOneAgain) {
+  SetPasswordIterations(20);
+  NewProps("props");
+  const std::vector<char> old = propstest::OldUserRecord(72, true);
+  {
+    CRecordFile file;
+    FailRecordStatus(file.OpenFile((folder / "props").string(), true));
+    ObjRecord r;
+    Handle h = plat::NewHandle(plat::Size(old.size()));
+    std::copy(old.begin(), old.end(), *h);
+    file.MakeRecord(&r, kRecUser, 900, h);
+    FailRecordStatus(file.AddRecord(&r));
+    ForgetRecord(&r);
+  }
+  auto onFile = [&] {
+    CRecordFile file;
+    FailRecordStatus(file.OpenFile((folder / "props").string(), false));
+    ObjRecord r;
+    FailRecordStatus(file.GetRecordCopy(&r, kRecUser, 900));
+    std::string bytes(*r.data, std::size_t(plat::GetHandleSize(r.data)));
+    ForgetRecord(&r);
+    return bytes;
+  };
+  ASSERT_NE(onFile().find("oldsecret"), std::string::npos);
+
+  auto a = OpenProps("props");
+  std::string stored = onFile();
+  EXPECT_EQ(stored.find("oldsecret"), std::string::npos) << "opening leaves no clear password in the file";
+  EXPECT_NE(stored.find("$pbkdf2-sha256-lc$"), std::string::npos);
+  CUser* ann = a->Users()->GetUserBySN(12);
+  ASSERT_NE(ann, nullptr);
+  EXPECT_TRUE(ann->CheckPassword("OldSecret")) << "checked as the clear text was, without case";
+  EXPECT_TRUE(IsPasswordHash(ann->GetStoredPassword()));
+  EXPECT_EQ(S(ann->GetStoredPassword()).rfind("$pbkdf2-sha256$", 0), 0u) << "the login put the typed text's hash";
+  EXPECT_FALSE(ann->CheckPassword("oldsecret")) << "from now on case counts";
+
+  // A user read in the clear is written hashed by any save, opened or not.
+  std::vector<char> bytes = propstest::OldUserRecord(74, true);
+  CDBStream in(bytes.data(), long(bytes.size()));
+  CUser reread(a->Users(), static_cast<unsigned char>(true));
+  reread.LoadDB(&in);
+  ASSERT_EQ(S(reread.GetStoredPassword()), "oldsecret");
+  CDBStream out(kStreamVersion);
+  reread.StoreDB(&out);
+  const std::string written(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+  EXPECT_EQ(written.find("oldsecret"), std::string::npos);
+  EXPECT_TRUE(reread.CheckPassword("OLDSECRET"));
 }
 
 TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
