@@ -40,7 +40,7 @@ namespace {
 using LockKind = CRecordFile::LockKind;
 
 CSharedDocServices* gSharedServices = nullptr;
-unsigned char gLocalUserNumber = 0;
+unsigned long gLocalUserNumber = 0;
 unsigned long gLockWaitTicks = recfile::kDefaultLockWaitTicks;
 
 // Every shared document of this program, so that documents on one file
@@ -205,8 +205,8 @@ using namespace multidoc;
 CSharedDocServices* SharedDocServices() { return gSharedServices; }
 void SetSharedDocServices(CSharedDocServices* services) { gSharedServices = services; }
 
-unsigned char CMultiUserDoc::LocalUserNumber() { return gLocalUserNumber; }
-void CMultiUserDoc::SetLocalUserNumber(unsigned char number) { gLocalUserNumber = number; }
+unsigned long CMultiUserDoc::LocalUserNumber() { return gLocalUserNumber; }
+void CMultiUserDoc::SetLocalUserNumber(unsigned long number) { gLocalUserNumber = number; }
 void CMultiUserDoc::SetLockWaitTicks(unsigned long ticks) { gLockWaitTicks = ticks; }
 
 bool CMultiUserDoc_FindAdded(CDBObject* object) {
@@ -379,7 +379,9 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
       records = std::move(opened);
     }
   }
-  records->SetUserNumber(gLocalUserNumber);
+  // New record ids keep one byte of the number, as the stored ids of every
+  // file written so far do.
+  records->SetUserNumber(plat::UInt8(gLocalUserNumber & 0xFF));
   records->SetLockWait(plat::UInt32(gLockWaitTicks));
 
   // The lock. Documents of this program on the same file share it.
@@ -975,13 +977,18 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
 
 // ---- Window preferences, one record per user.
 
+namespace {
+// The whole number: users 3 and 259 have window preferences of their own.
+long UserPrefsID() { return long(plat::SInt32(plat::UInt32(gLocalUserNumber))); }
+}  // namespace
+
 bool CMultiUserDoc::LoadResPrefs() {
   if (!file) return false;
   ObjRecord record;
   bool took = false;
   try {
     took = TakeFile(this, plat::fsRdPerm);
-    GetRecordCopy(&record, kUserPrefsType, gLocalUserNumber);
+    GetRecordCopy(&record, kUserPrefsType, UserPrefsID());
     LetGo(this, took);
     took = false;
     if (!record.data) return false;
@@ -1008,10 +1015,10 @@ bool CMultiUserDoc::SaveResPrefs() {
     Handle data = plat::NewHandle(size);
     FailNIL(data);
     std::memcpy(*data, *stream.GetDBHandle(), std::size_t(size));
-    MakeRecord(&record, kUserPrefsType, gLocalUserNumber, data);
+    MakeRecord(&record, kUserPrefsType, UserPrefsID(), data);
     // Rewritten in place: the user's preferences are never missing from
     // the file, not even between two commits.
-    if (HasRecord(kUserPrefsType, gLocalUserNumber))
+    if (HasRecord(kUserPrefsType, UserPrefsID()))
       UpdateRecord(&record);
     else
       AddRecord(&record);

@@ -389,10 +389,11 @@ class CMultiUserDoc : public CBaseDoc {
   bool GetOpenedForWriting() const { return openedForWriting; }
 
   // The number of the user working at this installation (0 when none is
-  // set): the top byte of new record ids and the id of the user's window
-  // preferences. The application sets it from the properties file.
-  static unsigned char LocalUserNumber();
-  static void SetLocalUserNumber(unsigned char number);
+  // set), whole: the id of the user's window preferences record. Its low
+  // byte is the top byte of new record ids, as in every file written so
+  // far. The application sets it from the properties file.
+  static unsigned long LocalUserNumber();
+  static void SetLocalUserNumber(unsigned long number);
   // How long the file's lock is waited for before the file counts as busy
   // (ticks; the record layer's default unless set).
   static void SetLockWaitTicks(unsigned long ticks);

@@ -280,13 +280,14 @@ TEST_F(DocumentTest, AQuietSaveLogsItsConflictsAndKeepsTheAlertsAsTheyWere) {
   EXPECT_EQ(Read("cards", "r1").number, 2);
 }
 
+// Users 3 and 259 used to share one record: the number was kept in a byte.
 TEST_F(DocumentTest, EachUserKeepsWindowPreferencesOfTheirOwn) {
   auto doc = NewFile("cards", {"r1"});
   struct Case {
-    unsigned char user;
+    unsigned long user;
     long value;
   };
-  const Case cases[] = {{3, 33}, {5, 55}, {3, 34}};
+  const Case cases[] = {{3, 33}, {5, 55}, {259, 2590}, {3, 34}};
   for (const Case& c : cases) {
     CMultiUserDoc::SetLocalUserNumber(c.user);
     doc->prefsValue = c.value;
@@ -294,8 +295,8 @@ TEST_F(DocumentTest, EachUserKeepsWindowPreferencesOfTheirOwn) {
   }
   auto ids = RecordIDs("cards", kUserPrefsType);
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<long>{3, 5})) << "one record each, rewritten in place";
-  for (const Case& c : {Case{3, 34}, Case{5, 55}}) {
+  EXPECT_EQ(ids, (std::vector<long>{3, 5, 259})) << "one record each, rewritten in place";
+  for (const Case& c : {Case{3, 34}, Case{5, 55}, Case{259, 2590}}) {
     CMultiUserDoc::SetLocalUserNumber(c.user);
     doc->prefsValue = 0;
     EXPECT_TRUE(doc->LoadResPrefs());
