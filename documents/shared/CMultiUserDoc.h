@@ -397,6 +397,7 @@ class CMultiUserDoc : public CBaseDoc {
   // How long the file's lock is waited for before the file counts as busy
   // (ticks; the record layer's default unless set).
   static void SetLockWaitTicks(unsigned long ticks);
+  static unsigned long LockWaitTicks();
 
  protected:
   // Shows the message as an alert, or without alerts writes it to the error
