@@ -325,9 +325,9 @@ void CMultiUserDoc::MakeQuietFile(plat::FSSpec* spec, bool keepAlias) {
 }
 
 bool CMultiUserDoc::BorrowFileRef() {
-  if (!file) return false;
+  if (!file || KeepsOwnFileRef()) return false;
   for (CMultiUserDoc* other : LiveDocs()) {
-    if (other == this || !other->records || !other->records->HasFile()) continue;
+    if (other == this || other->KeepsOwnFileRef() || !other->records || !other->records->HasFile()) continue;
     if (!SameFile(other->file, file)) continue;
     records = other->records;
     borrowedPath = true;

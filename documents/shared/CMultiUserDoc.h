@@ -231,6 +231,9 @@ class CMultiUserDoc : public CBaseDoc {
   virtual void MakeQuietFile(plat::FSSpec* spec, bool keepAlias);
   // Shares the open record file of another document on the same file.
   virtual bool BorrowFileRef();
+  // A document that moves its record file's range (a sub-file's) keeps a
+  // path of its own: it neither borrows another document's nor lends its.
+  virtual bool KeepsOwnFileRef() const { return false; }
   // 1 read (the shared lock), 2 or 3 write (the exclusive lock).
   virtual void OpenSharedFile(signed char permission);
   virtual void CloseSharedFile();
