@@ -13,7 +13,7 @@ class CEditTextPrint : public CEditText {
   static constexpr long kMaxTextLength = 32000;
   // A refused insertion: parameter error, general message 5.
   static constexpr short kTooLongErr = -50;
-  static constexpr short kTooLongMessage = 5;
+  static constexpr short kTooLongMessage = 10;  // of the general error messages
 
   // Width, height and position are unscaled; no vertical bar of its own.
   CEditTextPrint(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
