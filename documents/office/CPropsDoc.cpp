@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "framework/core/CException.h"
@@ -18,6 +19,7 @@
 #include "documents/shared/MultiUserDocFile.h"
 #include "documents/office/PropsIds.h"
 #include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
 #include "ui/dialogs/StandardDialogs.h"
 
 namespace {
@@ -293,13 +295,38 @@ bool CPropsDoc::SavePricePrefs() {
   return true;
 }
 
+void CPropsDoc::UpdateNumbers(const std::function<bool(CPricePrefsBase&)>& change) {
+  // A copy of their own, so that nothing this program has not saved yet (a
+  // currency just added, which its caller holds) is read over or written.
+  std::unique_ptr<CPricePrefsBase> onFile(MakePricePrefs());
+  {
+    CDBStream mine(kStreamVersion);
+    pricePrefs->StoreDB(&mine);
+    CDBStream in(*mine.GetDBHandle(), mine.GetStoredLength());
+    onFile->LoadDB(&in);  // what stays when the file has no record yet
+  }
+  UpdateRecord(onFile.get(), [&] { return change(*onFile); });
+  pricePrefs->SetLastInvoiceNum(onFile->GetLastInvoiceNum());
+  pricePrefs->SetLastQuoteNum(onFile->GetLastQuoteNum());
+}
+
 CString CPropsDoc::GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice) {
   CString answer;
   if (!pricePrefs) return answer;
-  UpdateRecord(pricePrefs.get(), [&] {
-    long last = invoice ? pricePrefs->GetLastInvoiceNum() : pricePrefs->GetLastQuoteNum();
+  // Asked before the file is locked: with many customers the answers take
+  // longer than other users wait for the lock.
+  std::set<std::string> held;
+  if (holders) {
+    try {
+      held = holders->HeldNumbers(invoice);
+    } catch (const CException&) {
+      held.clear();  // holders that cannot answer hold nothing
+    }
+  }
+  UpdateNumbers([&](CPricePrefsBase& prefs) {
+    long last = invoice ? prefs.GetLastInvoiceNum() : prefs.GetLastQuoteNum();
     if (last == -1) return false;
-    const short width = pricePrefs->GetNumberWidth();
+    const short width = prefs.GetNumberWidth();
     const double wrap = std::pow(10.0, double(width) + 1);
     for (long tries = 0;; ++tries) {
       long next = last + 1;
@@ -308,17 +335,10 @@ CString CPropsDoc::GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool in
       if (width > 0 && long(digits.size()) < width) digits.insert(0, std::size_t(width) - digits.size(), '0');
       answer = CString(digits.c_str());
       last = next;
-      if (!holders || tries >= kMaxNumberTries) break;
-      bool held = false;
-      try {
-        held = holders->HoldsNumber(answer, invoice);
-      } catch (const CException&) {
-        held = false;
-      }
-      if (!held) break;
+      if (tries >= kMaxNumberTries || !held.count(digits)) break;
     }
-    if (invoice) pricePrefs->SetLastInvoiceNum(last);
-    else pricePrefs->SetLastQuoteNum(last);
+    if (invoice) prefs.SetLastInvoiceNum(last);
+    else prefs.SetLastQuoteNum(last);
     return true;
   });
   return answer;
@@ -330,9 +350,9 @@ bool CPropsDoc::TrySetBackInvNum(const char* number) {
   const long value = std::strtol(number, &end, 10);
   if (!end || *end) return false;
   bool done = false;
-  UpdateRecord(pricePrefs.get(), [&] {
-    if (pricePrefs->GetLastInvoiceNum() != value) return false;
-    pricePrefs->SetLastInvoiceNum(value - 1);
+  UpdateNumbers([&](CPricePrefsBase& prefs) {
+    if (prefs.GetLastInvoiceNum() != value) return false;
+    prefs.SetLastInvoiceNum(value - 1);
     done = true;
     return true;
   });

@@ -67,7 +67,9 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
 
   // The next quote or invoice number as text, taken under the file's
   // exclusive lock from the number in the file; "" when numbering is off.
-  // A number some holder already has is skipped.
+  // A number some holder already has is skipped; the holders are asked
+  // before the lock is taken. Only the numbers are read and written: the
+  // rest of the price preferences stays as this program has it.
   CString GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice);
   // Gives the last invoice number back; answers whether it was the last.
   bool TrySetBackInvNum(const char* number);
@@ -133,6 +135,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   long LabelIndex(long index);
   // Writes the price preferences in memory over the file's; fails.
   void WritePricePrefs();
+  // One read-modify-write of the file's numbers: `change` gets the price
+  // preferences as the file holds them, in a copy of their own; the live
+  // ones take only the numbers.
+  void UpdateNumbers(const std::function<bool(CPricePrefsBase&)>& change);
 
   std::unique_ptr<CPropsUserList> users;
   std::unique_ptr<CPropsPrivileges> privileges;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -123,10 +124,12 @@ class OwnPropsDoc : public propstest::PropsFile {
 
 class Holders : public InvoiceNumberHolders {
  public:
-  bool HoldsNumber(const CString& number, bool) override {
-    return held.count(std::string(static_cast<const char*>(number))) > 0;
+  std::set<std::string> HeldNumbers(bool) override {
+    if (asked) asked();
+    return held;
   }
   std::set<std::string> held;
+  std::function<void()> asked;
 };
 
 class PropsDocTest : public MultiDocTest {
@@ -193,6 +196,37 @@ TEST_F(PropsDocTest, NumberingCases) {
     auto b = OpenProps("props");  // what the file holds now
     EXPECT_EQ(c.invoice ? Prices(*b)->lastInvoice : Prices(*b)->lastQuote, c.storedLast) << c.last;
   }
+}
+
+// Taking a number used to read the file's price preferences over this
+// program's: a currency just added (and still held by its caller) was
+// thrown away and freed. And the customers were asked under the file's
+// exclusive lock, so that other users waited past their limit.
+TEST_F(PropsDocTest, TakingANumberTouchesOnlyTheNumbersAndAsksTheHoldersFirst) {
+  auto a = NewProps("props");
+  a->UpdateRecord(a->GetPricePrefs(), [] { return true; });  // the file holds them, as once opened
+  CDBObject* nok = a->GetCurrencyByCode("NOK");
+  Holders holders;
+  holders.held = {"0001"};
+  bool lockFree = false;
+  holders.asked = [&] {
+    CRecordFile other;  // another program's descriptor and lock
+    FailRecordStatus(other.OpenFile((folder / "props").string(), true));
+    other.SetLockWait(0);
+    lockFree = other.HoldFile(recfile::LockKind::exclusive).Ok();
+    (void)other.ReleaseFile();
+  };
+  EXPECT_EQ(S(a->GetNextInvoiceQuoteNum(&holders, true)), "0002");
+  EXPECT_TRUE(lockFree) << "no holder is asked while the file is locked";
+  EXPECT_EQ(a->GetPricePrefs()->FindCurrency("NOK"), nok) << "the caller's currency is still the live one";
+  EXPECT_TRUE(a->GetPricePrefs()->GetResState(kResStateChanged)) << "and still to be saved";
+  EXPECT_TRUE(a->TrySetBackInvNum("0002"));
+  EXPECT_EQ(a->GetPricePrefs()->FindCurrency("NOK"), nok);
+  EXPECT_EQ(Prices(*OpenProps("props"))->currencies.GetNumItems(), 0) << "taking a number wrote only the number";
+  ASSERT_TRUE(a->SavePricePrefs());
+  auto b = OpenProps("props");
+  EXPECT_NE(b->GetPricePrefs()->FindCurrency("NOK"), nullptr);
+  EXPECT_EQ(Prices(*b)->lastInvoice, 1);
 }
 
 TEST_F(PropsDocTest, TwoProgramsNeverTakeTheSameNumber) {
