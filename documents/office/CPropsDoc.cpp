@@ -236,6 +236,12 @@ void CPropsDoc::DoCommand(long command) {
   CMultiUserDoc::DoCommand(command);
 }
 
+bool CPropsDoc::DoSave() {
+  if (!CMultiUserDoc::DoSave()) return false;
+  (void)SavePropPrefs();
+  return true;
+}
+
 bool CPropsDoc::Close(bool) {
   if (CWindow* w = GetWindow()) {
     // The window opens where the user left it.

@@ -55,6 +55,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
   void UpdateMenus() override;
   void DoCommand(long command) override;
+  // Saves as the shared file does, then, when that succeeded, this user's
+  // changes of the defaults record (SavePropPrefs, whose failure is
+  // reported and kept for the next save). Answers the first save's result.
+  bool DoSave() override;
   // Closes only the properties window; the document stays open until the
   // program quits. A refused save refuses the close.
   bool Close(bool quitting) override;

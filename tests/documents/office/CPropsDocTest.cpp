@@ -319,6 +319,42 @@ TEST_F(PropsDocTest, OpeningHashesEveryClearPasswordAndNoSaveWritesOneAgain) {
   EXPECT_TRUE(reread.CheckPassword("OLDSECRET"));
 }
 
+// A switch or the labels changed, then a save or the close of the window,
+// used to answer true while the file kept the old defaults record.
+TEST_F(PropsDocTest, SavingOrClosingWritesTheDefaultsRecord) {
+  struct Case {
+    const char* what;
+    bool labels;
+    bool close;
+  };
+  const Case cases[] = {
+      {"a switch, saved", false, false},
+      {"a switch, closed", false, true},
+      {"the labels, saved", true, false},
+      {"the labels, closed", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto a = NewProps("props");
+    if (c.labels) {
+      CObjectList labels(true, false, false, false);
+      labels.Append(a->GetLabelByIndex(2)->Copy());
+      a->SetLabelColours(&labels);
+    } else {
+      a->SetPropAttr(kPropAttrLog, true);
+    }
+    EXPECT_TRUE(c.close ? a->Close(false) : a->DoSave());
+    auto other = OpenProps("props");
+    if (c.labels)
+      EXPECT_EQ(other->GetNumLabels(), 1);
+    else
+      EXPECT_TRUE(other->GetPropAttr(kPropAttrLog));
+    other.reset();
+    a.reset();
+    fs::remove(folder / "props");
+  }
+}
+
 TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
   auto a = NewProps("props");
   ASSERT_EQ(a->GetNumLabels(), 7) << "the system's labels";
