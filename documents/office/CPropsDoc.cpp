@@ -10,6 +10,7 @@
 #include "framework/menus/CBartenderQ.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/windows/CWindow.h"
+#include "platform/clock/Ticks.h"
 #include "platform/draw/Icons.h"
 #include "platform/resources/Resources.h"
 #include "documents/privileges/CFilePrivUsers.h"
@@ -40,6 +41,7 @@ CustPropMaker& PropMaker() {
 }
 
 CDBObject* MakePropObject(unsigned short tag, long) { return tag == kTagCustProp ? MakeCustProp() : nullptr; }
+CDBObject* MakeMailbox(unsigned short tag, long) { return tag == kTagMailbox ? new CMailbox(0) : nullptr; }
 
 SeveralTaxesSetter& TaxesSetter() {
   static SeveralTaxesSetter setter;
@@ -65,6 +67,8 @@ constexpr long kCmdNotHere = 2073;
 constexpr long kPricePrefsResavedBelow = 48;
 // However many customers hold numbers, the search for a free one ends.
 constexpr long kMaxNumberTries = 1000000;
+// How often mail delivery looks for other users' changes of the mailbox.
+constexpr plat::UInt32 kMailLookTicks = 1200;
 
 }  // namespace
 
@@ -95,8 +99,10 @@ CPropsDoc::CPropsDoc()
   propList->SetMasterProc(MakePropObject);
   privileges->SetFiles(sharedFiles.get());
   users->SetRights(privileges.get());
+  mailboxes->SetMasterProc(MakeMailbox);
   RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
+  RegisterObjsList(mailboxes.get(), kTagMailbox, false);
 }
 
 CPropsDoc::~CPropsDoc() = default;
@@ -491,6 +497,25 @@ void CPropsDoc::SendMessage(CSentMessageBase* message, unsigned long user) {
   });
 }
 
+CMailbox* CPropsDoc::LocalMailbox() {
+  // Other users' mailboxes come into the list when the history tells of
+  // them; only the local user's stays.
+  CMailbox* local = nullptr;
+  for (long i = mailboxes->GetNumItems(); i >= 1; --i) {
+    auto* box = static_cast<CMailbox*>(mailboxes->NthItem(i));
+    if (box->GetResID() == long(users->GetLocalUser()) && !local) local = box;
+    else mailboxes->DisposeItem(i);
+  }
+  return local;
+}
+
+void CPropsDoc::LoadChangedObjects() {
+  CMultiUserDoc::LoadChangedObjects();
+  // The mailbox list is not one a whole reload fills: the local mailbox is
+  // read again here.
+  if (CMailbox* box = LocalMailbox()) Read1Object(box);
+}
+
 bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   const unsigned long local = users->GetLocalUser();
   if (local == 0) return false;
@@ -500,23 +525,48 @@ bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
     if (userPrefs) users->RefreshUser(local, userPrefs->GetUserName());
     refreshedUser = local;
   }
-  CMailbox mailbox(local);
-  if (!Read1Object(&mailbox) || mailbox.Messages()->IsEmpty()) return false;
-  auto* first = static_cast<CSentMessageBase*>(mailbox.Messages()->NthItem(1));
-  const std::string delivered = MessageBytes(first);
-  // Delivered before it leaves the mailbox: a failure or a crash in between
-  // may deliver it twice but never loses it.
-  DeliverMessage(first, delivery);
-  CMailbox fresh(local);
-  UpdateRecord(&fresh, [&] {
-    CObjectList* messages = fresh.Messages();
+  // Read once; then other users' messages arrive through the file's
+  // history, looked at no more often than every kMailLookTicks, so that an
+  // idle program does not read the shared file several times a second.
+  CMailbox* box = LocalMailbox();
+  const plat::UInt32 now = plat::TickCount();
+  if (!box) {
+    auto fresh = std::make_unique<CMailbox>(local);
+    Read1Object(fresh.get());  // no record yet: an empty mailbox
+    box = fresh.get();
+    mailboxes->Append(fresh.release());
+    lastMailLook = now;
+  } else if (now - lastMailLook >= kMailLookTicks) {
+    lastMailLook = now;
+    if (FileChangedSinceLastLook()) CheckSharedObjects();
+    box = LocalMailbox();
+    if (!box) return false;
+  }
+  if (box->Messages()->IsEmpty()) return false;
+  auto* first = static_cast<CSentMessageBase*>(box->Messages()->NthItem(1));
+  const std::string bytes = MessageBytes(first);
+  const bool notifyBack = first->GetNotifyBack();
+  const unsigned long sender = first->GetSender();
+  // The delivery itself first: when it fails the message stays for the next
+  // pass. Once done it is noted, so that this program never delivers it
+  // again, also when taking it out of the mailbox fails.
+  CTodoBase* arrived = nullptr;
+  if (!deliveredMail.count(bytes)) {
+    arrived = DeliverMessage(first, delivery);
+    deliveredMail.insert(bytes);
+  }
+  UpdateRecord(box, [&] {
+    CObjectList* messages = box->Messages();
     for (long i = 1; i <= messages->GetNumItems(); ++i) {
-      if (MessageBytes(messages->NthItem(i)) == delivered) {
+      if (MessageBytes(messages->NthItem(i)) == bytes) {
         messages->DisposeItem(i);
         return true;
       }
     }
     return false;
   });
+  deliveredMail.erase(bytes);
+  // What may fail after the delivery never repeats it.
+  if (arrived) FinishDelivery(notifyBack, sender, arrived, delivery);
   return true;
 }

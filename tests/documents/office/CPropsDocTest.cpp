@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/menus/CBartender.h"
+#include "platform/clock/Ticks.h"
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/office/CLabelColour.h"
 #include "documents/office/CUser.h"
@@ -147,6 +148,7 @@ class PropsDocTest : public MultiDocTest {
     SetCustPropMaker({});
     SetSentMessageMaker({});
     SetPasswordIterations(kDefaultPasswordIterations);
+    plat::UseManualClock(false);
     MultiDocTest::TearDown();
   }
   std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
@@ -655,6 +657,7 @@ class Shown : public MailDelivery {
 };
 
 TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
+  plat::UseManualClock(true);
   SetSentMessageMaker([] { return new TextMessage; });
   auto a = NewProps("props");
   a->Users()->SetLocalUser(1);
@@ -665,6 +668,7 @@ TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
   a->SendMessage(new TextMessage("one", 1), 5);
   EXPECT_EQ(RecordIDs("props", kRecMailbox), std::vector<long>{5}) << "made with the user's number";
   a->SendMessage(new TextMessage("two", 1), 5);
+  plat::AdvanceTicks(1200);  // when the mailbox is looked at again
 
   shown.fail = true;  // the to-do file could not be saved, say
   EXPECT_EQ(FailCode([&] { b->DeliverMail(&shown); }), -36);
