@@ -963,6 +963,7 @@ TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-#endif
 
 }  // namespace cdb_stream_test
+
+#endif
