@@ -33,6 +33,7 @@ packages=(
   liblz4-dev             # the fast-codec peer the store's compressor is measured against
   libsqlite3-dev         # database baseline in the record-file benchmark
   clang                  # libFuzzer builds of the stream fuzz targets
+  libgumbo-dev           # an HTML5 parser, to read back the mail HTML a fuzz target makes
   poppler-utils          # pdfinfo, to check printed PDFs in tests
   fonts-dejavu-core      # screen fonts
   fonts-liberation       # metric-compatible stand-ins for classic fonts

@@ -22,9 +22,10 @@ class CDocsTable : public CDragTable {
   // Text size and font of the cells.
   static constexpr short kCellTextSize = 9;
   static constexpr short kCellFont = 3;
-  // The marked-missing text: string list 2007, item 6.
+  // The marked-missing text: string list 2007, item 23 (item 6 is the
+  // page switcher's "Entry").
   static constexpr short kMissingList = 2007;
-  static constexpr short kMissingIndex = 6;
+  static constexpr short kMissingIndex = 23;
 
   CDocsTable(CScrollPane* scrollPane, CLinkDocsPane* pane, CBaseDoc* doc, CObjectList* list);
   ~CDocsTable() override;

@@ -74,14 +74,29 @@ void CChangeLog::AddLogChange(const LogChange* change, CBaseDoc* changed, unsign
 
 std::unique_ptr<CLogList> CChangeLog::ReadCurrentLog() {
   auto log = NewCurrentLog();
-  bool read = false;
+  // Reading the record may fail as any read of the file does, and that
+  // passes on; what its bytes hold cannot be loaded only when it is
+  // damaged (an unknown tag, a wrong tag, too few bytes), whatever the
+  // failure, and a damaged current log can never be added to again.
+  ObjRecord record;
   try {
-    read = doc->Read1Object(log.get());
-  } catch (const CException& e) {
-    if (e.Code() != kErrEndOfData) throw;
-    // A damaged current log cannot be added to; its entries are lost.
-    doc->RemoveRecord(kRecLogCurrent, kLogCurrentID);
-    log = NewCurrentLog();
+    doc->GetRecordCopy(&record, kRecLogCurrent, kLogCurrentID);
+  } catch (const CException&) {
+    ForgetRecord(&record);
+    throw;
+  }
+  bool read = false;
+  if (record.data) {
+    try {
+      CDBStream stream(record.data, true);
+      record.data = nullptr;
+      log->LoadDB(&stream);
+      read = true;
+    } catch (const CException&) {
+      // Its entries are lost.
+      doc->RemoveRecord(kRecLogCurrent, kLogCurrentID);
+      log = NewCurrentLog();
+    }
   }
   if (!read) {
     log->archiveNumber = 1;

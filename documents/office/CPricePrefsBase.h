@@ -5,6 +5,8 @@
 // registers the maker at start-up.
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "store/objects/CDBResObject.h"
 
@@ -46,9 +48,12 @@ void SetPricePrefsMaker(PricePrefsMaker maker);
 CPricePrefsBase* MakePricePrefs();
 
 // Who already holds a quote or invoice number (the customers of a customer
-// file); a holder that cannot answer counts as not holding it.
+// file).
 class InvoiceNumberHolders {
  public:
   virtual ~InvoiceNumberHolders() = default;
-  virtual bool HoldsNumber(const CString& number, bool invoice) = 0;
+  // Every quote (or invoice) number the holders have, as written. Asked
+  // once, before the properties file is locked; a holder that cannot
+  // answer counts as holding none.
+  virtual std::set<std::string> HeldNumbers(bool invoice) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "framework/core/CException.h"
@@ -9,6 +10,7 @@
 #include "framework/menus/CBartenderQ.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/windows/CWindow.h"
+#include "platform/clock/Ticks.h"
 #include "platform/draw/Icons.h"
 #include "platform/resources/Resources.h"
 #include "documents/privileges/CFilePrivUsers.h"
@@ -18,6 +20,7 @@
 #include "documents/shared/MultiUserDocFile.h"
 #include "documents/office/PropsIds.h"
 #include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
 #include "ui/dialogs/StandardDialogs.h"
 
 namespace {
@@ -38,6 +41,7 @@ CustPropMaker& PropMaker() {
 }
 
 CDBObject* MakePropObject(unsigned short tag, long) { return tag == kTagCustProp ? MakeCustProp() : nullptr; }
+CDBObject* MakeMailbox(unsigned short tag, long) { return tag == kTagMailbox ? new CMailbox(0) : nullptr; }
 
 SeveralTaxesSetter& TaxesSetter() {
   static SeveralTaxesSetter setter;
@@ -63,6 +67,8 @@ constexpr long kCmdNotHere = 2073;
 constexpr long kPricePrefsResavedBelow = 48;
 // However many customers hold numbers, the search for a free one ends.
 constexpr long kMaxNumberTries = 1000000;
+// How often mail delivery looks for other users' changes of the mailbox.
+constexpr plat::UInt32 kMailLookTicks = 1200;
 
 }  // namespace
 
@@ -92,8 +98,11 @@ CPropsDoc::CPropsDoc()
   if (PricePrefsMakerSlot()) pricePrefs.reset(PricePrefsMakerSlot()());
   propList->SetMasterProc(MakePropObject);
   privileges->SetFiles(sharedFiles.get());
+  users->SetRights(privileges.get());
+  mailboxes->SetMasterProc(MakeMailbox);
   RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
+  RegisterObjsList(mailboxes.get(), kTagMailbox, false);
 }
 
 CPropsDoc::~CPropsDoc() = default;
@@ -158,7 +167,10 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
     SaveChangedList(propList.get());
     if (pricePrefs && pricePrefs->GetResState(kResStateChanged)) WritePricePrefs();
     if (defaults->GetResState(kResStateChanged)) UpdateRecord(defaults.get(), [] { return true; });
-    UpdateUsers([] {});
+    // Clear passwords of older versions leave the file the first time a
+    // program that may write it opens it; users other programs changed
+    // meanwhile are taken in first.
+    UpdateUsers([this] { users->HashLegacyPasswords(); });
   } catch (const CException&) {
     // What opening changed is written again at the next save.
   }
@@ -230,6 +242,12 @@ void CPropsDoc::DoCommand(long command) {
   CMultiUserDoc::DoCommand(command);
 }
 
+bool CPropsDoc::DoSave() {
+  if (!CMultiUserDoc::DoSave()) return false;
+  (void)SavePropPrefs();
+  return true;
+}
+
 bool CPropsDoc::Close(bool) {
   if (CWindow* w = GetWindow()) {
     // The window opens where the user left it.
@@ -289,13 +307,38 @@ bool CPropsDoc::SavePricePrefs() {
   return true;
 }
 
+void CPropsDoc::UpdateNumbers(const std::function<bool(CPricePrefsBase&)>& change) {
+  // A copy of their own, so that nothing this program has not saved yet (a
+  // currency just added, which its caller holds) is read over or written.
+  std::unique_ptr<CPricePrefsBase> onFile(MakePricePrefs());
+  {
+    CDBStream mine(kStreamVersion);
+    pricePrefs->StoreDB(&mine);
+    CDBStream in(*mine.GetDBHandle(), mine.GetStoredLength());
+    onFile->LoadDB(&in);  // what stays when the file has no record yet
+  }
+  UpdateRecord(onFile.get(), [&] { return change(*onFile); });
+  pricePrefs->SetLastInvoiceNum(onFile->GetLastInvoiceNum());
+  pricePrefs->SetLastQuoteNum(onFile->GetLastQuoteNum());
+}
+
 CString CPropsDoc::GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice) {
   CString answer;
   if (!pricePrefs) return answer;
-  UpdateRecord(pricePrefs.get(), [&] {
-    long last = invoice ? pricePrefs->GetLastInvoiceNum() : pricePrefs->GetLastQuoteNum();
+  // Asked before the file is locked: with many customers the answers take
+  // longer than other users wait for the lock.
+  std::set<std::string> held;
+  if (holders) {
+    try {
+      held = holders->HeldNumbers(invoice);
+    } catch (const CException&) {
+      held.clear();  // holders that cannot answer hold nothing
+    }
+  }
+  UpdateNumbers([&](CPricePrefsBase& prefs) {
+    long last = invoice ? prefs.GetLastInvoiceNum() : prefs.GetLastQuoteNum();
     if (last == -1) return false;
-    const short width = pricePrefs->GetNumberWidth();
+    const short width = prefs.GetNumberWidth();
     const double wrap = std::pow(10.0, double(width) + 1);
     for (long tries = 0;; ++tries) {
       long next = last + 1;
@@ -304,17 +347,10 @@ CString CPropsDoc::GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool in
       if (width > 0 && long(digits.size()) < width) digits.insert(0, std::size_t(width) - digits.size(), '0');
       answer = CString(digits.c_str());
       last = next;
-      if (!holders || tries >= kMaxNumberTries) break;
-      bool held = false;
-      try {
-        held = holders->HoldsNumber(answer, invoice);
-      } catch (const CException&) {
-        held = false;
-      }
-      if (!held) break;
+      if (tries >= kMaxNumberTries || !held.count(digits)) break;
     }
-    if (invoice) pricePrefs->SetLastInvoiceNum(last);
-    else pricePrefs->SetLastQuoteNum(last);
+    if (invoice) prefs.SetLastInvoiceNum(last);
+    else prefs.SetLastQuoteNum(last);
     return true;
   });
   return answer;
@@ -326,9 +362,9 @@ bool CPropsDoc::TrySetBackInvNum(const char* number) {
   const long value = std::strtol(number, &end, 10);
   if (!end || *end) return false;
   bool done = false;
-  UpdateRecord(pricePrefs.get(), [&] {
-    if (pricePrefs->GetLastInvoiceNum() != value) return false;
-    pricePrefs->SetLastInvoiceNum(value - 1);
+  UpdateNumbers([&](CPricePrefsBase& prefs) {
+    if (prefs.GetLastInvoiceNum() != value) return false;
+    prefs.SetLastInvoiceNum(value - 1);
     done = true;
     return true;
   });
@@ -461,6 +497,25 @@ void CPropsDoc::SendMessage(CSentMessageBase* message, unsigned long user) {
   });
 }
 
+CMailbox* CPropsDoc::LocalMailbox() {
+  // Other users' mailboxes come into the list when the history tells of
+  // them; only the local user's stays.
+  CMailbox* local = nullptr;
+  for (long i = mailboxes->GetNumItems(); i >= 1; --i) {
+    auto* box = static_cast<CMailbox*>(mailboxes->NthItem(i));
+    if (box->GetResID() == long(users->GetLocalUser()) && !local) local = box;
+    else mailboxes->DisposeItem(i);
+  }
+  return local;
+}
+
+void CPropsDoc::LoadChangedObjects() {
+  CMultiUserDoc::LoadChangedObjects();
+  // The mailbox list is not one a whole reload fills: the local mailbox is
+  // read again here.
+  if (CMailbox* box = LocalMailbox()) Read1Object(box);
+}
+
 bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   const unsigned long local = users->GetLocalUser();
   if (local == 0) return false;
@@ -470,23 +525,48 @@ bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
     if (userPrefs) users->RefreshUser(local, userPrefs->GetUserName());
     refreshedUser = local;
   }
-  CMailbox mailbox(local);
-  if (!Read1Object(&mailbox) || mailbox.Messages()->IsEmpty()) return false;
-  auto* first = static_cast<CSentMessageBase*>(mailbox.Messages()->NthItem(1));
-  const std::string delivered = MessageBytes(first);
-  // Delivered before it leaves the mailbox: a failure or a crash in between
-  // may deliver it twice but never loses it.
-  DeliverMessage(first, delivery);
-  CMailbox fresh(local);
-  UpdateRecord(&fresh, [&] {
-    CObjectList* messages = fresh.Messages();
+  // Read once; then other users' messages arrive through the file's
+  // history, looked at no more often than every kMailLookTicks, so that an
+  // idle program does not read the shared file several times a second.
+  CMailbox* box = LocalMailbox();
+  const plat::UInt32 now = plat::TickCount();
+  if (!box) {
+    auto fresh = std::make_unique<CMailbox>(local);
+    Read1Object(fresh.get());  // no record yet: an empty mailbox
+    box = fresh.get();
+    mailboxes->Append(fresh.release());
+    lastMailLook = now;
+  } else if (now - lastMailLook >= kMailLookTicks) {
+    lastMailLook = now;
+    if (FileChangedSinceLastLook()) CheckSharedObjects();
+    box = LocalMailbox();
+    if (!box) return false;
+  }
+  if (box->Messages()->IsEmpty()) return false;
+  auto* first = static_cast<CSentMessageBase*>(box->Messages()->NthItem(1));
+  const std::string bytes = MessageBytes(first);
+  const bool notifyBack = first->GetNotifyBack();
+  const unsigned long sender = first->GetSender();
+  // The delivery itself first: when it fails the message stays for the next
+  // pass. Once done it is noted, so that this program never delivers it
+  // again, also when taking it out of the mailbox fails.
+  CTodoBase* arrived = nullptr;
+  if (!deliveredMail.count(bytes)) {
+    arrived = DeliverMessage(first, delivery);
+    deliveredMail.insert(bytes);
+  }
+  UpdateRecord(box, [&] {
+    CObjectList* messages = box->Messages();
     for (long i = 1; i <= messages->GetNumItems(); ++i) {
-      if (MessageBytes(messages->NthItem(i)) == delivered) {
+      if (MessageBytes(messages->NthItem(i)) == bytes) {
         messages->DisposeItem(i);
         return true;
       }
     }
     return false;
   });
+  deliveredMail.erase(bytes);
+  // What may fail after the delivery never repeats it.
+  if (arrived) FinishDelivery(notifyBack, sender, arrived, delivery);
   return true;
 }

@@ -7,6 +7,8 @@
 // another user's older values and no number is given twice.
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "documents/office/CChangeLog.h"
 #include "documents/office/CMailbox.h"
@@ -55,6 +57,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
   void UpdateMenus() override;
   void DoCommand(long command) override;
+  // Saves as the shared file does, then, when that succeeded, this user's
+  // changes of the defaults record (SavePropPrefs, whose failure is
+  // reported and kept for the next save). Answers the first save's result.
+  bool DoSave() override;
   // Closes only the properties window; the document stays open until the
   // program quits. A refused save refuses the close.
   bool Close(bool quitting) override;
@@ -67,7 +73,9 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
 
   // The next quote or invoice number as text, taken under the file's
   // exclusive lock from the number in the file; "" when numbering is off.
-  // A number some holder already has is skipped.
+  // A number some holder already has is skipped; the holders are asked
+  // before the lock is taken. Only the numbers are read and written: the
+  // rest of the price preferences stays as this program has it.
   CString GetNextInvoiceQuoteNum(InvoiceNumberHolders* holders, bool invoice);
   // Gives the last invoice number back; answers whether it was the last.
   bool TrySetBackInvNum(const char* number);
@@ -114,10 +122,15 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   void SendMessage(CSentMessageBase* message, unsigned long user);
   // Delivers the oldest message of the local user's mailbox, then takes it
   // out of the mailbox as it is in the file now; a failed delivery leaves it
-  // there. Answers whether one was delivered; nothing without a local user.
-  // The first call refreshes the local user's record with the name of the
-  // user's preferences.
+  // there. A message is delivered once: the notice back and the sticky note
+  // come after it is taken out, and a notice back that cannot be sent goes
+  // to the error log. Answers whether one was handled; nothing without a
+  // local user. The first call refreshes the local user's record with the
+  // name of the user's preferences and reads the mailbox; later calls learn
+  // of new messages through the file's history, looked at every 1,200 ticks.
   bool DeliverMail(MailDelivery* delivery);
+  // Also reads the local mailbox again.
+  void LoadChangedObjects() override;
 
   bool IsAdministrator() { return privileges->IsAdministrator(); }
   bool IsMasterUser() { return privileges->IsMasterUser(); }
@@ -133,6 +146,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   long LabelIndex(long index);
   // Writes the price preferences in memory over the file's; fails.
   void WritePricePrefs();
+  // One read-modify-write of the file's numbers: `change` gets the price
+  // preferences as the file holds them, in a copy of their own; the live
+  // ones take only the numbers.
+  void UpdateNumbers(const std::function<bool(CPricePrefsBase&)>& change);
 
   std::unique_ptr<CPropsUserList> users;
   std::unique_ptr<CPropsPrivileges> privileges;
@@ -144,6 +161,13 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   unsigned long attrCleared = 0;
   bool labelsChanged = false;
   unsigned long refreshedUser = 0;  // whose record mail delivery refreshed
+  // The local user's mailbox once read (registered under its class tag, not
+  // loaded with the file), when it was last looked at, and the messages
+  // delivered but not yet taken out of it.
+  std::unique_ptr<CObjectList> mailboxes = std::make_unique<CObjectList>(true, false, false, false);
+  plat::UInt32 lastMailLook = 0;
+  std::set<std::string> deliveredMail;
+  CMailbox* LocalMailbox();
 
   // ---- The change log with its archives, sending to-dos, idle work.
  public:
@@ -169,7 +193,11 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   static CString SetSendMessage(const char* name, short index);
 
  private:
-  void DeliverMessage(CSentMessageBase* message, MailDelivery* delivery);
+  // Appends the to-do or shows the text; answers the to-do's copy, which the
+  // to-do file owns, or null.
+  CTodoBase* DeliverMessage(CSentMessageBase* message, MailDelivery* delivery);
+  // The notice back (its failure logged) and the sticky note.
+  void FinishDelivery(bool notifyBack, unsigned long sender, CTodoBase* arrived, MailDelivery* delivery);
 
   std::unique_ptr<CChangeLog> changeLog;
   // The data files' rights records the privileges read and write.

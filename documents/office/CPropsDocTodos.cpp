@@ -6,6 +6,7 @@
 
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
 #include "platform/resources/Resources.h"
 #include "documents/office/CPropsDoc.h"
@@ -20,6 +21,7 @@ constexpr short kSendTexts = 2057;
 constexpr short kSentToText = 17;    // in the sender's copy: "^0" the receiver
 constexpr short kSentByText = 18;    // in the receiver's copy: "^0" the sender
 constexpr short kArrivedText = 28;   // the notice back: "^0" the receiver
+constexpr short kNoticeFailedText = 29;  // "^0" the sender, "^1" the error
 
 // Notes with the text added on a line of its own; empty notes get no
 // leading line break.
@@ -61,21 +63,36 @@ void CPropsDoc::SendTodo2SNum(CTodoBase* todo, const CString& receiverName, long
   todo->BroadcastChange(kReasonTodoSent, todo);
 }
 
-void CPropsDoc::DeliverMessage(CSentMessageBase* message, MailDelivery* delivery) {
+CTodoBase* CPropsDoc::DeliverMessage(CSentMessageBase* message, MailDelivery* delivery) {
   if (message->IsTextMessage()) {
     delivery->ShowMessage(message->GetText());
-    return;
+    return nullptr;
   }
   CTodoBase* sent = message->GetTodo();
-  if (!sent) return;
+  if (!sent) return nullptr;
   CTodoBase* copy = sent->CopyTodo();
   delivery->AppendTodo(copy);  // the to-do file owns it from here
-  if (message->GetNotifyBack() && message->GetSender() != 0) {
-    const CString me = GetUserPrefs() ? GetUserPrefs()->GetUserName() : CString();
-    const CString text = WithLine(SetSendMessage(me, kArrivedText), copy->GetNotes());
-    std::unique_ptr<CSentMessageBase> notice(NewMessage());
-    notice->SetText(text, Users()->GetLocalUser());
-    SendMessage(notice.release(), message->GetSender());
+  return copy;
+}
+
+void CPropsDoc::FinishDelivery(bool notifyBack, unsigned long sender, CTodoBase* arrived, MailDelivery* delivery) {
+  if (notifyBack && sender != 0) {
+    try {
+      const CString me = GetUserPrefs() ? GetUserPrefs()->GetUserName() : CString();
+      const CString text = WithLine(SetSendMessage(me, kArrivedText), arrived->GetNotes());
+      std::unique_ptr<CSentMessageBase> notice(NewMessage());
+      notice->SetText(text, Users()->GetLocalUser());
+      SendMessage(notice.release(), sender);
+    } catch (const CException& e) {
+      // The sender's mailbox may be damaged or locked: the to-do has
+      // arrived all the same, and is not delivered again for this.
+      std::string line = plat::IndString(kSendTexts, kNoticeFailedText);
+      CString name = Users()->GetUsersName(sender);
+      if (name.IsEmpty()) name = CString(std::to_string(sender).c_str());
+      line = ReplaceParam(line, static_cast<const char*>(name), 0);
+      line = ReplaceParam(line, std::to_string(e.Code()), 1);
+      LogWindowError(line);
+    }
   }
-  delivery->OpenSticky(copy);
+  delivery->OpenSticky(arrived);
 }

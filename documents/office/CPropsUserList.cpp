@@ -95,15 +95,26 @@ void CPropsUserList::SetUsersName(unsigned long number, const char* newName) {
   });
 }
 
+long CPropsUserList::CountAdministrators() {
+  long count = 0;
+  for (long i = 1; i <= users->GetNumItems(); ++i) {
+    CUser* u = AsUser(users->NthItem(i));
+    if (IsLiveRealUser(u) && u->GetAttr(kUserAttrAdministrator)) ++count;
+  }
+  return count;
+}
+
 bool CPropsUserList::DeleteUser(unsigned long number) {
-  bool found = false;
+  bool deleted = false;
+  // Asked of the list as the file holds it now, inside the update.
   bool saved = Update([&] {
     CUser* u = GetUserBySN(number);
-    if (!u) return;
-    found = true;
+    if (!u || !MayChangeUsers()) return;
+    if (IsLiveRealUser(u) && u->GetAttr(kUserAttrAdministrator) && CountAdministrators() == 1) return;
+    deleted = true;
     u->SetResState(kResStateDeleted | kResStateChanged, true);
   });
-  return found && saved;
+  return deleted && saved;
 }
 
 CUser* CPropsUserList::RefreshUser(unsigned long number, const CString& newName) {
@@ -156,7 +167,27 @@ bool CPropsUserList::UserChanged(CUser* user) {
 }
 
 bool CPropsUserList::CopyBackUsersForChange(CObjectList* replacements) {
-  return Update([&] {
+  bool refused = false;
+  const bool saved = Update([&] {
+    if (!MayChangeUsers()) {
+      refused = true;
+      return;
+    }
+    // The copies keep their users' bits, so an administrator is kept only
+    // when the replacements hold that administrator's number.
+    if (CountAdministrators() > 0) {
+      bool keepsOne = false;
+      for (long i = 1; i <= replacements->GetNumItems() && !keepsOne; ++i) {
+        CUser* source = AsUser(replacements->NthItem(i));
+        CUser* current = source ? GetUserBySN(source->GetUserNum()) : nullptr;
+        keepsOne = source && source->GetUserNum() < kFirstNamesOnlyUser && IsLiveRealUser(current) &&
+                   current->GetAttr(kUserAttrAdministrator);
+      }
+      if (!keepsOne) {
+        refused = true;
+        return;
+      }
+    }
     // Appending the copies before the old users are marked means that no
     // moment of the file, and no failed write, leaves the office without
     // users.
@@ -189,6 +220,18 @@ bool CPropsUserList::CopyBackUsersForChange(CObjectList* replacements) {
       }
     }
   });
+  return saved && !refused;
+}
+
+long CPropsUserList::HashLegacyPasswords() {
+  long count = 0;
+  for (long i = 1; i <= users->GetNumItems(); ++i) {
+    CUser* u = AsUser(users->NthItem(i));
+    if (!u || !u->HashLegacyPassword()) continue;
+    u->SetResState(kResStateChanged, true);
+    ++count;
+  }
+  return count;
 }
 
 void CPropsUserList::SortUsers() {

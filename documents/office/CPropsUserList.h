@@ -25,6 +25,14 @@ class PropsUserStore {
   virtual bool UpdateUsers(const std::function<void()>& change) = 0;
 };
 
+// Who may delete users and replace the user list: the privileges answer
+// whether the local user is the office's administrator.
+class UserChangeRights {
+ public:
+  virtual ~UserChangeRights() = default;
+  virtual bool IsMasterUser() = 0;
+};
+
 class CPropsUserList {
  public:
   // `store` (not owned) may be null: the users then live in memory only.
@@ -34,6 +42,8 @@ class CPropsUserList {
   CPropsUserList& operator=(const CPropsUserList&) = delete;
 
   void SetStore(PropsUserStore* s) { store = s; }
+  // Not owned; without one (a list in memory only) nothing is refused.
+  void SetRights(UserChangeRights* r) { rights = r; }
 
   // The number of the user working at this installation (0 for none).
   unsigned long GetLocalUser() const { return localUser; }
@@ -57,6 +67,9 @@ class CPropsUserList {
 
   // Each of these changes the file at once through the store.
   void SetUsersName(unsigned long number, const char* name);
+  // Only the administrator deletes users, and never the last live
+  // administrator: with none left, the installations' own setting would
+  // decide who is one. Answers false when refused or not found.
   bool DeleteUser(unsigned long number);
   CUser* RefreshUser(unsigned long number, const CString& name);
   // A names-only user with the first free number from 4,000,000,000 up.
@@ -65,8 +78,15 @@ class CPropsUserList {
   bool UserChanged(CUser* user);
   // Puts the real users (below 4,000,000,000) of `replacements` in place of
   // this list's real users; names-only users stay as they are. Each copy
-  // keeps the administrator bit its user had.
+  // keeps the administrator bit its user had. Only the administrator may,
+  // and a replacement that would leave no live administrator where there
+  // was one is refused (false) with nothing changed.
   bool CopyBackUsersForChange(CObjectList* replacements);
+
+  // Hashes every password an older version kept in the clear and marks
+  // those users changed; answers how many. Opening the file does it, so
+  // that no clear password stays in it.
+  long HashLegacyPasswords();
 
   // Ascending by number, which puts names-only users last.
   void SortUsers();
@@ -84,8 +104,12 @@ class CPropsUserList {
  private:
   bool Update(const std::function<void()>& change);
   unsigned long FreeNamesOnlyNumber();
+  bool MayChangeUsers() { return !rights || rights->IsMasterUser(); }
+  // Live real users holding the administrator bit.
+  long CountAdministrators();
 
   PropsUserStore* store = nullptr;  // not owned
+  UserChangeRights* rights = nullptr;  // not owned
   std::unique_ptr<CObjectList> users;
   unsigned long localUser = 0;
   Rect propsWindowRect;

@@ -40,6 +40,9 @@ void CUser::CUserX(unsigned char defaultAttr) {
 }
 
 void CUser::StoreDB(CDBStream* stream) {
+  // A password an older version kept in the clear is never written so
+  // again, whichever path writes the user.
+  HashLegacyPassword();
   CDBResObject::StoreDB(stream);
   stream->StoreUnsignedLong(userNum);
   stream->StoreRect(&windowRect);
@@ -96,6 +99,12 @@ const CString& CUser::GetUsername() {
 }
 
 void CUser::SetPassword(const char* text) { password = HashPassword(text); }
+
+bool CUser::HashLegacyPassword() {
+  if (password.IsEmpty() || IsPasswordHash(password)) return false;
+  password = ::HashLegacyPassword(password);
+  return true;
+}
 
 bool CUser::CheckPassword(const char* typed) {
   switch (::CheckPassword(password, typed)) {

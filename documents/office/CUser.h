@@ -46,6 +46,10 @@ class CUser : public CDBResObject {
   // version kept in the clear is replaced by the typed text's hash once it
   // has been accepted, and the user is saved through its owner.
   [[nodiscard]] bool CheckPassword(const char* typed);
+  // Replaces a password an older version kept in the clear by a hash that
+  // checks the same (of the lower-cased text); answers whether it did.
+  // Writing the user does it first.
+  bool HashLegacyPassword();
   // The stored form, for the record's bytes and their tests only.
   const CString& GetStoredPassword() const { return password; }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "documents/office/CPropsUserList.h"
 #include "documents/privileges/CPrivList.h"
 
 #include "util/files/FileRef.h"
 
 class CFilePrivUsers;
-class CPropsUserList;
 
 // One read-modify-write of a single record of the properties file: takes
 // the file's exclusive lock, reads the record afresh into `record` (a
@@ -44,7 +44,7 @@ class FilePrivsFiles {
   virtual void WriteFilePrivs(const FileRef& file, unsigned long fileType, CFilePrivUsers* privs, bool remove) = 0;
 };
 
-class CPropsPrivileges {
+class CPropsPrivileges : public UserChangeRights {
  public:
   // Neither is owned; `store` may be null (memory only).
   CPropsPrivileges(CPropsUserList* users, PropsRecordStore* store);
@@ -62,7 +62,7 @@ class CPropsPrivileges {
   // Whether the local user is the administrator: a user attribute, set only
   // by an administrator. While no live user holds it (a new office, older
   // files) the installation's setting decides.
-  [[nodiscard]] bool IsMasterUser();
+  [[nodiscard]] bool IsMasterUser() override;
   // Gives or takes the attribute; refused (false) unless IsMasterUser.
   bool SetUserAdministrator(unsigned long user, bool on);
 

@@ -22,6 +22,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "documents/shared/CCheckSharedFile.h"
+#include "documents/shared/HappeningHistory.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "store/objects/CDBResObject.h"
 #include "store/objects/CObjectList.h"
@@ -41,7 +42,7 @@ namespace {
 using LockKind = CRecordFile::LockKind;
 
 CSharedDocServices* gSharedServices = nullptr;
-unsigned char gLocalUserNumber = 0;
+unsigned long gLocalUserNumber = 0;
 unsigned long gLockWaitTicks = recfile::kDefaultLockWaitTicks;
 
 // Every shared document of this program, so that documents on one file
@@ -216,9 +217,10 @@ using namespace multidoc;
 CSharedDocServices* SharedDocServices() { return gSharedServices; }
 void SetSharedDocServices(CSharedDocServices* services) { gSharedServices = services; }
 
-unsigned char CMultiUserDoc::LocalUserNumber() { return gLocalUserNumber; }
-void CMultiUserDoc::SetLocalUserNumber(unsigned char number) { gLocalUserNumber = number; }
+unsigned long CMultiUserDoc::LocalUserNumber() { return gLocalUserNumber; }
+void CMultiUserDoc::SetLocalUserNumber(unsigned long number) { gLocalUserNumber = number; }
 void CMultiUserDoc::SetLockWaitTicks(unsigned long ticks) { gLockWaitTicks = ticks; }
+unsigned long CMultiUserDoc::LockWaitTicks() { return gLockWaitTicks; }
 
 bool CMultiUserDoc_FindAdded(CDBObject* object) {
   auto* r = static_cast<CDBResObject*>(object->GetBasedOn(kClassCDBResObject));
@@ -334,9 +336,9 @@ void CMultiUserDoc::MakeQuietFile(plat::FSSpec* spec, bool keepAlias) {
 }
 
 bool CMultiUserDoc::BorrowFileRef() {
-  if (!file) return false;
+  if (!file || KeepsOwnFileRef()) return false;
   for (CMultiUserDoc* other : LiveDocs()) {
-    if (other == this || !other->records || !other->records->HasFile()) continue;
+    if (other == this || other->KeepsOwnFileRef() || !other->records || !other->records->HasFile()) continue;
     if (!SameFile(other->file, file)) continue;
     records = other->records;
     borrowedPath = true;
@@ -398,7 +400,9 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
       records = std::move(opened);
     }
   }
-  records->SetUserNumber(gLocalUserNumber);
+  // New record ids keep one byte of the number, as the stored ids of every
+  // file written so far do.
+  records->SetUserNumber(plat::UInt8(gLocalUserNumber & 0xFF));
   records->SetLockWait(plat::UInt32(gLockWaitTicks));
 
   // The lock. Documents of this program on the same file share it.
@@ -793,6 +797,84 @@ bool CMultiUserDoc::SaveChangedList(CObjectList* list) {
 
 namespace {
 
+// Whether the file at `path` is a record file whose index reads: one that
+// other programs may hold open as a shared file.
+bool IsRecordFile(const std::filesystem::path& path) {
+  CRecordFile probe;
+  if (probe.OpenFile(path.string(), false).Failed()) return false;
+  probe.SetLockWait(plat::UInt32(gLockWaitTicks));
+  if (probe.HoldFile(LockKind::shared).Failed()) return true;  // held by another: so it is shared
+  const bool reads = probe.LoadIndex().Ok();
+  (void)probe.ReleaseFile();
+  return reads;
+}
+
+// Puts the records of the finished file at `from` in place of all those of
+// the record file at `to`, as one change under `to`'s exclusive lock: `to`
+// keeps its name, place and identity, so that the programs that have it
+// open go on with its new contents instead of writing to a file nobody
+// sees. Its history goes on from its newest counter, past every counter
+// another program can have seen, so that each of them takes in the whole
+// file at its next look. Answers the new history's counter.
+std::uint32_t RewriteInPlace(const std::string& from, const std::string& to) {
+  CRecordFile source;
+  FailRecordStatus(source.OpenFile(from, false));
+  FailRecordStatus(source.HoldFile(LockKind::shared));
+  FailRecordStatus(source.LoadIndex());
+  std::vector<RecordIndex> wanted;
+  source.Index()->entries.ForEach([&](const RecordIndex& e) { wanted.push_back(e); });
+
+  CRecordFile target;
+  FailRecordStatus(target.OpenFile(to, true));
+  target.SetLockWait(plat::UInt32(gLockWaitTicks));
+  std::uint32_t counter = 1;
+  try {
+    FailRecordStatus(target.BeginChanges());
+    FailRecordStatus(target.LoadIndex());
+    {
+      ObjRecord old;
+      FailRecordStatus(target.GetRecordCopy(&old, kHistoryType, kHistoryID));
+      if (old.data) {
+        try {
+          counter = history::NextCounter(
+              history::NewestCounter(reinterpret_cast<const unsigned char*>(*old.data), plat::GetHandleSize(old.data)));
+        } catch (const CException&) {
+          // A damaged history: the counter a new one starts with.
+        }
+      }
+      ForgetRecord(&old);
+    }
+    std::vector<RecordIndex> present;
+    target.Index()->entries.ForEach([&](const RecordIndex& e) { present.push_back(e); });
+    for (const RecordIndex& e : present) FailRecordStatus(target.RemoveRecord(e.recordType, e.recordID));
+    for (const RecordIndex& e : wanted) {
+      ObjRecord record;
+      if (e.recordType == kHistoryType && e.recordID == kHistoryID) {
+        history::Happening start;
+        start.counter = counter;
+        start.action = history::kActionNewHistory;
+        const std::vector<unsigned char> bytes = history::BuildHappening(start);
+        Handle data = plat::NewHandle(plat::Size(bytes.size()));
+        FailNIL(data);
+        std::memcpy(*data, bytes.data(), bytes.size());
+        target.MakeRecord(&record, e.recordType, e.recordID, data);
+      } else {
+        FailRecordStatus(source.GetRecordCopy(&record, e.recordType, e.recordID));
+      }
+      const RecordStatus added = target.AddRecord(&record);
+      ForgetRecord(&record);
+      FailRecordStatus(added);
+    }
+    FailRecordStatus(target.CommitChanges());
+    FailRecordStatus(target.ReleaseFile());
+  } catch (const CException&) {
+    target.AbandonChanges();
+    (void)target.ReleaseFile();
+    throw;
+  }
+  return counter;
+}
+
 // A name for the file being built beside the chosen one.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
   static unsigned counter = 0;
@@ -897,8 +979,11 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
 
   // The new file is built under a temporary name beside the chosen one and
   // takes its place only once it is complete: a failed Save As leaves
-  // whatever was there, the document's own file too.
+  // whatever was there, the document's own file too. A shared file that
+  // other programs may have open (the document's own, or another record
+  // file) is rewritten where it lies; anything else is replaced.
   const std::filesystem::path temporary = TemporaryBeside(target);
+  const bool inPlace = sameFile || IsRecordFile(target);
   plat::FSSpec temporarySpec;
   bool made = false;
   auto* building = new CDataFile;
@@ -944,9 +1029,17 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
     }
     if (!DoSave()) Failure(kFailCancelled, 0);
     if (FileHeld()) CloseSharedFile();
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) FailRecordStatus(RecordStatus::FromErrno(ec.value()));
+    if (inPlace) {
+      // The document reads the chosen file from here on, not the one built.
+      records.reset();
+      lastHistoryCounter = RewriteInPlace(temporary.string(), target.string());
+      std::error_code ec;
+      std::filesystem::remove(temporary, ec);
+    } else {
+      std::error_code ec;
+      std::filesystem::rename(temporary, target, ec);
+      if (ec) FailRecordStatus(RecordStatus::FromErrno(ec.value()));
+    }
     made = false;
   } catch (const CException&) {
     if (FileHeld()) LetGoAfterFailure(this, true);
@@ -969,6 +1062,15 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
   }
   // The new file under its chosen name.
   building->SpecifyFSSpec(spec);
+  if (inPlace) {
+    // A path on the chosen file, as opening gives one; the next operation
+    // makes it when this cannot.
+    try {
+      OpenSharedFile(plat::fsRdPerm);
+      CloseSharedFile();
+    } catch (const CException&) {
+    }
+  }
   plat::FInfo info;
   if (plat::FSpGetFInfo(*spec, &info) == plat::noErr) {
     info.fdType = fileType;
@@ -994,13 +1096,18 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
 
 // ---- Window preferences, one record per user.
 
+namespace {
+// The whole number: users 3 and 259 have window preferences of their own.
+long UserPrefsID() { return long(plat::SInt32(plat::UInt32(gLocalUserNumber))); }
+}  // namespace
+
 bool CMultiUserDoc::LoadResPrefs() {
   if (!file) return false;
   ObjRecord record;
   bool took = false;
   try {
     took = TakeFile(this, plat::fsRdPerm);
-    GetRecordCopy(&record, kUserPrefsType, gLocalUserNumber);
+    GetRecordCopy(&record, kUserPrefsType, UserPrefsID());
     LetGo(this, took);
     took = false;
     if (!record.data) return false;
@@ -1027,10 +1134,10 @@ bool CMultiUserDoc::SaveResPrefs() {
     Handle data = plat::NewHandle(size);
     FailNIL(data);
     std::memcpy(*data, *stream.GetDBHandle(), std::size_t(size));
-    MakeRecord(&record, kUserPrefsType, gLocalUserNumber, data);
+    MakeRecord(&record, kUserPrefsType, UserPrefsID(), data);
     // Rewritten in place: the user's preferences are never missing from
     // the file, not even between two commits.
-    if (HasRecord(kUserPrefsType, gLocalUserNumber))
+    if (HasRecord(kUserPrefsType, UserPrefsID()))
       UpdateRecord(&record);
     else
       AddRecord(&record);

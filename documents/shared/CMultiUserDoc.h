@@ -231,6 +231,9 @@ class CMultiUserDoc : public CBaseDoc {
   virtual void MakeQuietFile(plat::FSSpec* spec, bool keepAlias);
   // Shares the open record file of another document on the same file.
   virtual bool BorrowFileRef();
+  // A document that moves its record file's range (a sub-file's) keeps a
+  // path of its own: it neither borrows another document's nor lends its.
+  virtual bool KeepsOwnFileRef() const { return false; }
   // 1 read (the shared lock), 2 or 3 write (the exclusive lock).
   virtual void OpenSharedFile(signed char permission);
   virtual void CloseSharedFile();
@@ -389,13 +392,15 @@ class CMultiUserDoc : public CBaseDoc {
   bool GetOpenedForWriting() const { return openedForWriting; }
 
   // The number of the user working at this installation (0 when none is
-  // set): the top byte of new record ids and the id of the user's window
-  // preferences. The application sets it from the properties file.
-  static unsigned char LocalUserNumber();
-  static void SetLocalUserNumber(unsigned char number);
+  // set), whole: the id of the user's window preferences record. Its low
+  // byte is the top byte of new record ids, as in every file written so
+  // far. The application sets it from the properties file.
+  static unsigned long LocalUserNumber();
+  static void SetLocalUserNumber(unsigned long number);
   // How long the file's lock is waited for before the file counts as busy
   // (ticks; the record layer's default unless set).
   static void SetLockWaitTicks(unsigned long ticks);
+  static unsigned long LockWaitTicks();
 
  protected:
   // Shows the message as an alert, or without alerts writes it to the error

@@ -44,6 +44,8 @@ constexpr short kUpdatingMessage = 7;
 constexpr OSType kCustomerHeaderType = FourCC("cHed");
 constexpr OSType kAddressType = FourCC("aDOb");
 
+bool UnfinishedConversion(CMultiUserDoc* doc);
+
 // Makes sure the document holds the file for writing.
 void HoldForWriting(CMultiUserDoc* doc) {
   if (!doc->GetOpenedForWriting()) doc->OpenSharedFile(plat::fsRdWrPerm);
@@ -80,7 +82,15 @@ void CMultiUserDoc::OpenFSFile(plat::FSSpec* spec) {
     }
     if (!converted) {
       LoadIndex();
-      fileVersion = GetHeaderVersion();
+      if (UnfinishedConversion(this)) {
+        // A conversion that stopped before its records went in.
+        if (!WarnUpdateFile(spec)) Failure(kFailCancelled, 0);
+        asked = true;
+        fileVersion = DoConvertToDataFork(this, GetBasedOn(kClassCCustomerDocument) != nullptr);
+        converted = true;
+      } else {
+        fileVersion = GetHeaderVersion();
+      }
     }
     if (fileVersion != kCurrentMultiVersion) {
       if (!asked) {
@@ -460,88 +470,108 @@ void CMultiUserDoc::PrepareNewFile() {
   }
 }
 
+namespace {
+
+// A record file without records, with a resource fork of the old format
+// beside it: a conversion that stopped before its records went in.
+bool UnfinishedConversion(CMultiUserDoc* doc) {
+  CFile* file = doc->GetFile();
+  CRecordFile* records = doc->RecordFile();
+  if (!file || !records || !records->Index() || !records->Index()->entries.empty()) return false;
+  const std::filesystem::path original = PathOf(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(plat::AppleDoublePath(original), ec)) return false;
+  plat::LegacyResFork fork;
+  return fork.Read(original) == plat::noErr && fork.Get(kOldVersionResType, kOldVersionResID) != nullptr;
+}
+
+}  // namespace
+
 long DoConvertToDataFork(CMultiUserDoc* doc, bool forCustomer) {
   CFile* file = doc->GetFile();
   if (!gWaiter) plat::SetCursorID(plat::kWatchCursor);
   if (doc->FileHeld()) doc->CloseSharedFile();
   const std::filesystem::path original = PathOf(file);
-  // The old records, read before anything is written.
-  plat::LegacyResFork fork;
-  FailOSErr(fork.Read(original));
-  const plat::LegacyResource* versionRes = fork.Get(kOldVersionResType, kOldVersionResID);
-  if (!versionRes || versionRes->data.size() < 4) FailOSErr(plat::resNotFound);
-  const auto& v = versionRes->data;
-  const long oldVersion = long(plat::UInt32(v[0]) << 24 | plat::UInt32(v[1]) << 16 | plat::UInt32(v[2]) << 8 | v[3]);
 
-  long addressIndex = -1;
-  if (forCustomer) {
-    custInfoConvertAddrID = 0;
-    if (const plat::LegacyResource* header = fork.GetIndResource(kCustomerHeaderType, 1)) {
-      if (gCustomerConversion && !header->data.empty())
-        addressIndex = gCustomerConversion->DefaultAddressIndex(header->data.data(), long(header->data.size()));
-    }
-  }
-
-  // A record file beside the file, which then takes its place in one step:
-  // until then the file is as it was.
-  static unsigned counter = 0;
-  std::filesystem::path temporary;
-  for (;;) {
-    temporary = original.parent_path() /
-                ("~vq-convert-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::error_code ec;
-    if (!std::filesystem::exists(temporary, ec)) break;
-  }
-  bool made = false;
+  // Converted where it lies, under its exclusive lock from the read of the
+  // fork to the last write: another program that has the file open, or
+  // converts it at the same time, goes on with the same file and finds the
+  // work done. The records go in as one change, so a crash leaves either
+  // the records or an empty record file beside the fork, which the next
+  // open converts again.
+  CRecordFile target;
+  FailRecordStatus(target.OpenFile(original.string(), true));
+  target.SetLockWait(plat::UInt32(CMultiUserDoc::LockWaitTicks()));
+  long oldVersion = kCurrentMultiVersion;
   try {
-    CRecordFile building;
-    FailRecordStatus(building.CreateFile(temporary.string()));
-    made = true;
-    FailRecordStatus(building.BeginChanges());
-    for (int t = 1; t <= fork.CountTypes(); ++t) {
-      const OSType type = fork.GetIndType(t);
-      if (type == kOldVersionResType || type == kOldIDsType || type == kHistoryType) continue;
-      const int count = fork.CountResources(type);
-      for (int i = 1; i <= count; ++i) {
-        const plat::LegacyResource* res = fork.GetIndResource(type, i);
-        if (!res || res->data.empty()) continue;
-        if (forCustomer && custInfoConvertAddrID == 0 && type == kAddressType && i == addressIndex &&
-            res->data.size() >= 10) {
-          const auto& d = res->data;
-          custInfoConvertAddrID =
-              plat::UInt32(d[6]) << 24 | plat::UInt32(d[7]) << 16 | plat::UInt32(d[8]) << 8 | plat::UInt32(d[9]);
+    FailRecordStatus(target.HoldFile(CRecordFile::LockKind::exclusive));
+    plat::SInt32 length = 0;
+    FailRecordStatus(target.GetFileLen(&length));
+    bool done = false;
+    if (length > 0) {
+      FailRecordStatus(target.LoadIndex());
+      done = !target.Index()->entries.empty();
+    }
+    if (!done) {
+      plat::LegacyResFork fork;
+      FailOSErr(fork.Read(original));
+      const plat::LegacyResource* versionRes = fork.Get(kOldVersionResType, kOldVersionResID);
+      if (!versionRes || versionRes->data.size() < 4) FailOSErr(plat::resNotFound);
+      const auto& v = versionRes->data;
+      oldVersion = long(plat::UInt32(v[0]) << 24 | plat::UInt32(v[1]) << 16 | plat::UInt32(v[2]) << 8 | v[3]);
+
+      long addressIndex = -1;
+      if (forCustomer) {
+        custInfoConvertAddrID = 0;
+        if (const plat::LegacyResource* header = fork.GetIndResource(kCustomerHeaderType, 1)) {
+          if (gCustomerConversion && !header->data.empty())
+            addressIndex = gCustomerConversion->DefaultAddressIndex(header->data.data(), long(header->data.size()));
         }
-        Handle data = plat::NewHandle(plat::Size(res->data.size()));
-        FailNIL(data);
-        std::memcpy(*data, res->data.data(), res->data.size());
-        ObjRecord record;
-        // The resource id, a signed 16-bit number, widened with its sign.
-        building.MakeRecord(&record, type, plat::SInt32(res->id), data);
-        const RecordStatus added = building.AddRecord(&record);
-        ForgetRecord(&record);
-        FailRecordStatus(added);
       }
-    }
-    FailRecordStatus(building.CommitChanges());
-    FailRecordStatus(building.ReleaseFile());
-    building.CloseFile();
-    std::error_code ec;
-    std::filesystem::rename(temporary, original, ec);
-    if (ec) FailRecordStatus(RecordStatus::FromErrno(ec.value()));
-    made = false;
-  } catch (const CException&) {
-    if (made) {
+      if (length == 0) FailRecordStatus(target.StartEmptyFile());
+      FailRecordStatus(target.BeginChanges());
+      for (int t = 1; t <= fork.CountTypes(); ++t) {
+        const OSType type = fork.GetIndType(t);
+        if (type == kOldVersionResType || type == kOldIDsType || type == kHistoryType) continue;
+        const int count = fork.CountResources(type);
+        for (int i = 1; i <= count; ++i) {
+          const plat::LegacyResource* res = fork.GetIndResource(type, i);
+          if (!res || res->data.empty()) continue;
+          if (forCustomer && custInfoConvertAddrID == 0 && type == kAddressType && i == addressIndex &&
+              res->data.size() >= 10) {
+            const auto& d = res->data;
+            custInfoConvertAddrID =
+                plat::UInt32(d[6]) << 24 | plat::UInt32(d[7]) << 16 | plat::UInt32(d[8]) << 8 | plat::UInt32(d[9]);
+          }
+          Handle data = plat::NewHandle(plat::Size(res->data.size()));
+          FailNIL(data);
+          std::memcpy(*data, res->data.data(), res->data.size());
+          ObjRecord record;
+          // The resource id, a signed 16-bit number, widened with its sign.
+          target.MakeRecord(&record, type, plat::SInt32(res->id), data);
+          const RecordStatus added = target.AddRecord(&record);
+          ForgetRecord(&record);
+          FailRecordStatus(added);
+        }
+      }
+      FailRecordStatus(target.CommitChanges());
+      // The old fork goes with the old contents: the file is a record file
+      // now. Still under the lock, so no other program reads it after this.
       std::error_code ec;
-      std::filesystem::remove(temporary, ec);
+      std::filesystem::remove(plat::AppleDoublePath(original), ec);
+    } else {
+      plat::SInt32 version = 0;
+      FailRecordStatus(target.GetFileVersion(&version));
+      oldVersion = version;
     }
+    FailRecordStatus(target.ReleaseFile());
+  } catch (const CException&) {
+    // Nothing of a change that did not commit stays.
+    target.AbandonChanges();
+    (void)target.ReleaseFile();
     throw;
   }
-  // The old fork goes with the old contents: the file is a record file now.
-  std::error_code ec;
-  std::filesystem::remove(plat::AppleDoublePath(original), ec);
-  plat::FSSpec spec;
-  file->GetFSSpec(&spec);
-  doc->MakeQuietFile(&spec, false);  // a descriptor on the new contents
+  target.CloseFile();
   doc->OpenSharedFile(plat::fsRdWrPerm);
   return oldVersion;
 }

@@ -49,6 +49,9 @@ class CSubMultiFile : public CMultiUserDoc {
   ~CSubMultiFile() override = default;
 
   void* GetBasedOn(short classId) override;
+  // Switching levels moves the record file's range: a group file's window
+  // and a customer's inside it each read through a range of their own.
+  bool KeepsOwnFileRef() const override { return true; }
 
   void SetMasterCacheSizes(long slack, long growth, long limit);
   void SetSubCacheSizes(long slack, long growth, long limit);

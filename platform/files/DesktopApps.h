@@ -33,9 +33,15 @@ std::string DesktopApplicationNameFor(std::string_view fileName);
 
 // Content that would run a program if opened: a regular file with any
 // execute bit, one that starts with an ELF header or "#!", a .desktop
-// entry, or a name whose MIME type is an executable kind. Links and files
-// that cannot be read are judged by what they point to and by their name.
+// entry, a name that any pattern of the MIME databases gives a runnable
+// type, or one whose type's default application is one the desktop runs
+// programs with (the default application of a runnable type, or one that
+// starts the same program). Links and files that cannot be read are judged
+// by what they point to and by their name.
 bool IsExecutableContent(const std::filesystem::path& path);
+// A type that the MIME databases derive, through its aliases and its
+// sub-class chain, from an executable, a script, an archive of code or a
+// desktop entry.
 bool IsExecutableMimeType(std::string_view mimeType);
 
 }  // namespace plat

@@ -119,15 +119,30 @@ RecordStatus CRecordFile::CreateFile(const std::string& path) {
   if (created < 0) return RecordStatus::FromErrno(errno);
   fd = created;
   writable = true;
+  RecordStatus st = WriteEmptyHeader();
+  // The new name is an entry of the folder: without flushing the folder a
+  // crash can lose the file although its bytes reached the disk.
+  if (st.Ok()) st = FlushFolderOf(path);
+  return st;
+}
+
+RecordStatus CRecordFile::StartEmptyFile() {
+  if (fd < 0) return RecordStatus::System(plat::paramErr);
+  if (held != LockKind::exclusive) return RecordStatus::System(kWritePermErr);
+  plat::SInt64 end = 0;
+  VQ_RETURN_IF_FAILED(FileEnd(&end));
+  if (end > baseOffset) return RecordStatus::System(plat::paramErr);
+  DiscardIndex();
+  return WriteEmptyHeader();
+}
+
+RecordStatus CRecordFile::WriteEmptyHeader() {
   unsigned char header[kIndexHeaderSize];
   recfile::PutU32(header, kRecordFileVersion);
   recfile::PutU32(header + 4, kIndexHeaderSize);
   recfile::PutU32(header + 8, 0);
   RecordStatus st = WriteAt(header, sizeof header, baseOffset);
   if (st.Ok()) st = Flush();
-  // The new name is an entry of the folder: without flushing the folder a
-  // crash can lose the file although its bytes reached the disk.
-  if (st.Ok()) st = FlushFolderOf(path);
   return st;
 }
 

@@ -77,6 +77,11 @@ class CRecordFile {
   // that name exists.
   RecordStatus CreateFile(const std::string& path);
   RecordStatus OpenFile(const std::string& path, bool forWriting);
+  // The bare header of version 80, flushed, into an open file that holds
+  // nothing yet and that this program holds exclusively (paramErr when it
+  // holds bytes already): a file is made a record file where it lies, so
+  // that whoever has it open goes on with it.
+  RecordStatus StartEmptyFile();
   void CloseFile();
   bool HasFile() const { return fd >= 0; }
   int FileDescriptor() const { return fd; }
@@ -195,6 +200,7 @@ class CRecordFile {
   };
 
   static RecordStatus FlushFolderOf(const std::string& path);
+  RecordStatus WriteEmptyHeader();
   RecordStatus FileEnd(plat::SInt64* end);
   // The file position where the record file's range ends.
   RecordStatus RangeEnd(plat::SInt64* end);

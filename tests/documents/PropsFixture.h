@@ -14,6 +14,8 @@
 #include "platform/resources/Resources.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/office/CPropsUserList.h"
+#include "documents/office/PropsIds.h"
+#include "store/objects/CDBResObject.h"
 #include "store/stream/CDBStream.h"
 #include "util/text/Passwords.h"
 
@@ -39,6 +41,31 @@ inline short FailCode(const std::function<void()>& fn) {
     return e.Code();
   }
   return 0;
+}
+
+// A user record as a version before 75 wrote it: the record part without
+// its name, number, rectangle, reserved value, the name, and from 70 on the
+// password, time and attributes (and from 72 the reserved byte).
+inline std::vector<char> OldUserRecord(long version, bool withTail) {
+  CDBStream s(version);
+  s.StoreBlockStart(kTagUser);
+  s.StoreUnsignedLong(77);  // stamp
+  s.StoreShort(kResFlagHasName);
+  s.StoreBlockStart(kTagUser);
+  s.StoreUnsignedLong(12);
+  Rect r{10, 20, 110, 220};
+  s.StoreRect(&r);
+  s.StoreLong(-5);
+  s.StoreCString("Ann Smith");
+  if (withTail && version >= 70) {
+    s.StoreCString("oldsecret");
+    s.StoreTime(3000000000LL);
+    s.StoreChar(3);
+    if (version >= 72) s.StoreChar(9);
+  }
+  s.StoreLong(0x55AA55AA);  // whatever follows the record is not read
+  const char* p = *s.GetDBHandle();
+  return std::vector<char>(p, p + s.GetStoredLength());
 }
 
 // The shared file as far as the users go: each update first takes in what

@@ -14,6 +14,7 @@
 #include "ui/drag/CIdleInstall.h"
 #include "ui/drag/OpenDragFile.h"
 #include "ui/text/CEditText.h"
+#include "ui/text/TextClassIds.h"
 
 CDragStrayCats* gExternalDrag = nullptr;
 bool gDragCanAcceptItems = false;
@@ -67,6 +68,9 @@ CEditText* EditTextAt(plat::WindowRef window, Point local) {
   CView* target = w;
   while (CView* sub = target->FindSubview(local)) target = sub;
   auto* text = dynamic_cast<CEditText*>(target);
+  // A password field takes no drop: the text would stand in the clear
+  // among its asterisks.
+  if (text && text->GetBasedOn(kClassCPasswordField)) return nullptr;
   return text && text->IsEditable() ? text : nullptr;
 }
 

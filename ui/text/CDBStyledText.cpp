@@ -82,10 +82,11 @@ std::vector<std::size_t> CharacterStarts(std::string_view text) {
   return starts;
 }
 
+// By length: a range's text may hold a NUL, and what follows it is still
+// the range's.
 void AppendEncoded(std::string& body, std::string_view text) {
-  if (text.empty()) return;
-  const std::string part(text);
-  body += static_cast<const char*>(HTMLEncode(part.c_str(), 1));
+  const CString encoded = HTMLEncodeText(text);
+  body.append(static_cast<const char*>(encoded), std::size_t(encoded.length()));
 }
 
 }  // namespace

@@ -11,9 +11,10 @@ class CEditTextPrint : public CEditText {
  public:
   // The longest text the pane holds, in characters.
   static constexpr long kMaxTextLength = 32000;
-  // A refused insertion: parameter error, general message 5.
+  // A refused insertion: parameter error, and the general error message
+  // that says the text would be too long.
   static constexpr short kTooLongErr = -50;
-  static constexpr short kTooLongMessage = 5;
+  static constexpr short kTooLongMessage = 10;
 
   // Width, height and position are unscaled; no vertical bar of its own.
   CEditTextPrint(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,

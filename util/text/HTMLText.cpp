@@ -1,6 +1,8 @@
 #include "util/text/HTMLText.h"
 #include "util/text/LineScan.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -12,26 +14,12 @@ struct Pair {
   std::string_view html;
 };
 
-// The ampersand stays first: the entities made after it must not be
-// escaped again.
+// Each character is replaced once, so the entities made are never escaped
+// again.
 constexpr Pair kSpecialChars[] = {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}};
 constexpr std::string_view kLinkPrefixes[] = {"http:", "https:"};
 constexpr std::string_view kLinkOpen = "<a href=\"";
 constexpr std::string_view kLinkClose = "</a>";
-
-void ReplaceAll(std::string& text, std::string_view find, std::string_view replacement) {
-  if (find.empty()) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find, from)) {
-    out.append(text, from, at - from);
-    out.append(replacement);
-    from = at + find.size();
-  }
-  out.append(text, from, std::string::npos);
-  text.swap(out);
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool EndsURL(char c) { return IsBlank(c) || c == ',' || c == '<' || c == '"'; }
@@ -50,40 +38,54 @@ std::string MakeLink(std::string_view prefix, std::string_view address) {
   return link;
 }
 
-void LinkWebAddresses(std::string& text) {
-  for (std::string_view prefix : kLinkPrefixes) {
-    std::size_t from = 0;
-    for (std::size_t at = text.find(prefix, from); at != std::string::npos; at = text.find(prefix, from)) {
-      const std::string_view found = URLAt(std::string_view(text).substr(at));
-      std::string address(found);
-      // The text was escaped before: the address itself has a plain ampersand.
-      ReplaceAll(address, "&amp;", "&");
-      const std::string link = MakeLink("", address);
-      text.replace(at, found.size(), link);
-      from = at + link.size();
-    }
+// Where a text next holds `find` at or after a search position that only
+// moves forward: the answer is kept while it is still ahead, so each
+// stretch of the text is searched once.
+class NextPlace {
+ public:
+  NextPlace(std::string_view text, std::string_view find) : text(text), find(find) {}
+  std::size_t From(std::size_t from) {
+    if (!searched || (at != std::string_view::npos && at < from)) at = text.find(find, from);
+    searched = true;
+    return at;
   }
-}
 
-// The end of the link made before that holds `at`, or npos when `at` is
-// outside every link. Escaped text holds no "<" of its own, so every
-// anchor in it is one made here.
-std::size_t EndOfLinkAround(const std::string& text, std::size_t at) {
-  const std::size_t open = text.rfind(kLinkOpen, at);
-  if (open == std::string::npos) return std::string::npos;
-  const std::size_t close = text.find(kLinkClose, open);
-  if (close == std::string::npos || close + kLinkClose.size() <= at) return std::string::npos;
-  return close + kLinkClose.size();
-}
+ private:
+  std::string_view text, find;
+  std::size_t at = std::string_view::npos;
+  bool searched = false;
+};
 
-void LinkMailAddresses(std::string& text) {
-  std::size_t from = 0;
-  for (std::size_t at = text.find('@', from); at != std::string::npos; at = text.find('@', from)) {
-    // An at sign inside a web link made above belongs to that link: a
-    // second link inside its address would break the first one's tag.
-    const std::size_t linkEnd = EndOfLinkAround(text, at);
-    if (linkEnd != std::string::npos) {
-      from = linkEnd;
+// One pass from left to right: whichever comes first of a web beginning and
+// an at sign is linked, and the search goes on after the link made, so no
+// link is ever made inside another one's address (an anchor there would
+// turn the rest of that address into attributes). Each character is looked
+// at a bounded number of times and copied once.
+std::string InsertLinks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::size_t copied = 0, from = 0;
+  NextPlace atSigns(text, "@");
+  NextPlace webBeginnings[] = {{text, kLinkPrefixes[0]}, {text, kLinkPrefixes[1]}};
+  static_assert(std::size(webBeginnings) == std::size(kLinkPrefixes));
+  for (;;) {
+    std::size_t at = atSigns.From(from);
+    std::string_view prefix;
+    for (std::size_t i = 0; i < std::size(kLinkPrefixes); ++i)
+      if (const std::size_t web = webBeginnings[i].From(from); web < at) {
+        at = web;
+        prefix = kLinkPrefixes[i];
+      }
+    if (at == std::string_view::npos) break;
+    if (!prefix.empty()) {
+      // The address stays as escaped, "&amp;" and all, in the link's text
+      // and its href alike: a reader takes both back to "&". A bare "&"
+      // would read as part of a character reference where letters follow
+      // ("&lt=5" shows as "<=5"), and read one way in the href, another in
+      // the text.
+      const std::string_view found = URLAt(text.substr(at));
+      out.append(text.substr(copied, at - copied)).append(MakeLink("", found));
+      copied = from = at + found.size();
       continue;
     }
     std::size_t begin = at;
@@ -94,20 +96,31 @@ void LinkMailAddresses(std::string& text) {
       from = at + 1;
       continue;
     }
-    const std::string link = MakeLink("mailto:", std::string_view(text).substr(begin, end - begin));
-    text.replace(begin, end - begin, link);
-    from = begin + link.size();
+    out.append(text.substr(copied, begin - copied)).append(MakeLink("mailto:", text.substr(begin, end - begin)));
+    copied = from = end;
   }
+  out.append(text.substr(copied));
+  return out;
 }
 
 }  // namespace
 
-CString HTMLEncode(const char* text, unsigned char) {
-  if (!text || !*text) return CString();
-  std::string s(text);
-  for (const Pair& p : kSpecialChars) ReplaceAll(s, p.plain, p.html);
-  ReplaceAll(s, "\r", "\r<br>");
-  return CString(s.c_str(), long(s.size()));
+CString HTMLEncode(const char* text, unsigned char) { return text ? HTMLEncodeText(text) : CString(); }
+
+CString HTMLEncodeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    const Pair* special = std::find_if(std::begin(kSpecialChars), std::end(kSpecialChars),
+                                       [c](const Pair& p) { return p.plain.front() == c; });
+    if (special != std::end(kSpecialChars))
+      out.append(special->html);
+    else if (c == CR)
+      out.append("\r<br>");
+    else if (c == '\t' || c == LF || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F))
+      out.push_back(c);
+  }
+  return CString(out.c_str(), long(out.size()));
 }
 
 CString ExtractURL(const char* text) {
@@ -123,8 +136,6 @@ bool IsLinkAddressChar(char c) {
 
 CString HTMLInsertLinks(const char* text) {
   if (!text) return CString();
-  std::string s(text);
-  LinkWebAddresses(s);
-  LinkMailAddresses(s);
+  const std::string s = InsertLinks(text);
   return CString(s.c_str(), long(s.size()));
 }

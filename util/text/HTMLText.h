@@ -3,13 +3,20 @@
 // addresses in escaped text. Texts are UTF-8; offsets count bytes. Every
 // function answers a new text and leaves its argument alone.
 
+#include <string_view>
+
 #include "framework/core/CString.h"
 
-// "&", "<", ">" and the double quote as entities (the ampersand first, so
-// the entities made after it are not escaped again); then every CR gets
-// "<br>" after it. A null or empty text gives an empty one. The flag is
+// "&", "<", ">" and the double quote as entities, each character once (an
+// entity already in the text has its ampersand escaped); every CR gets
+// "<br>" after it. Control characters other than tab, CR and LF, NUL and
+// DEL among them, are left out: no reader shows them, and some readers end
+// the text at a NUL. A null or empty text gives an empty one. The flag is
 // what callers have always passed; it changes nothing.
 CString HTMLEncode(const char* text, unsigned char flag = 1);
+// The same for a text of a known length, which may hold NULs: what follows
+// one is encoded like the rest.
+CString HTMLEncodeText(std::string_view text);
 
 // The web address at the start of the first line (ended by CR or LF):
 // leading blanks skipped, then up to a blank, a comma, "<" or a double
@@ -21,8 +28,9 @@ CString ExtractURL(const char* text);
 bool IsLinkAddressChar(char c);
 
 // Links in text that HTMLEncode made: every web address beginning "http:"
-// or "https:" (exact case) becomes <a href="address">address</a>, its
-// "&amp;" turned back into "&" in both; every e-mail address (address
+// or "https:" (exact case) becomes <a href="address">address</a>, with the
+// address as escaped in both, so that a reader reads the same address in
+// each; every e-mail address (address
 // characters on both sides of an at sign) becomes a "mailto:" link. An at
 // sign with no address character before or after it stays plain text.
 CString HTMLInsertLinks(const char* text);

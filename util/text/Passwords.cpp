@@ -20,6 +20,9 @@
 namespace {
 
 constexpr std::string_view kHashPrefix = "$pbkdf2-sha256$i=";
+// A hash made of an older clear password, which was the lower-cased text:
+// it is checked against the typed text lower-cased.
+constexpr std::string_view kLoweredHashPrefix = "$pbkdf2-sha256-lc$i=";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 
@@ -55,14 +58,17 @@ bool FromHex(std::string_view text, unsigned char* out, std::size_t n) {
 }
 
 struct ParsedHash {
+  bool ofLoweredText = false;
   unsigned long iterations = 0;
   std::array<unsigned char, kSaltBytes> salt{};
   std::array<unsigned char, kHashBytes> hash{};
 };
 
 bool ParseHash(std::string_view text, ParsedHash* parsed) {
-  if (!text.starts_with(kHashPrefix)) return false;
-  text.remove_prefix(kHashPrefix.size());
+  parsed->ofLoweredText = text.starts_with(kLoweredHashPrefix);
+  const std::string_view prefix = parsed->ofLoweredText ? kLoweredHashPrefix : kHashPrefix;
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
   std::size_t dollar = text.find('$');
   if (dollar == std::string_view::npos || dollar == 0) return false;
   unsigned long count = 0;
@@ -113,7 +119,9 @@ void SetPasswordIterations(unsigned long iterations) { gIterations = iterations 
 
 unsigned long GetPasswordIterations() { return gIterations; }
 
-CString HashPassword(const char* password) {
+namespace {
+
+CString MakeHash(std::string_view prefix, const char* password) {
   if (!password || !*password) return CString();
   std::array<unsigned char, kSaltBytes> salt{};
   std::size_t got = 0;
@@ -128,13 +136,22 @@ CString HashPassword(const char* password) {
   unsigned long iterations = GetPasswordIterations();
   std::array<unsigned char, kHashBytes> hash{};
   Derive(password, salt.data(), iterations, hash.data());
-  std::string text(kHashPrefix);
+  std::string text(prefix);
   text += std::to_string(iterations);
   text += '$';
   text += ToHex(salt.data(), salt.size());
   text += '$';
   text += ToHex(hash.data(), hash.size());
   return CString(text.c_str());
+}
+
+}  // namespace
+
+CString HashPassword(const char* password) { return MakeHash(kHashPrefix, password); }
+
+CString HashLegacyPassword(const char* stored) {
+  if (!stored || IsPasswordHash(stored)) return CString(stored ? stored : "");
+  return MakeHash(kLoweredHashPrefix, stored);
 }
 
 bool IsPasswordHash(const char* stored) {
@@ -149,9 +166,11 @@ PasswordResult CheckPassword(const char* stored, const char* typed) {
   if (ParseHash(stored, &parsed)) {
     if (parsed.iterations > kMaxPasswordIterations) return PasswordResult::refused;
     std::array<unsigned char, kHashBytes> hash{};
-    Derive(typed, parsed.salt.data(), parsed.iterations, hash.data());
-    return SameBytes(hash.data(), hash.size(), parsed.hash.data(), parsed.hash.size()) ? PasswordResult::accepted
-                                                                                       : PasswordResult::refused;
+    const CString lowered = parsed.ofLoweredText ? LowerCaseText(typed) : CString();
+    Derive(parsed.ofLoweredText ? static_cast<const char*>(lowered) : typed, parsed.salt.data(), parsed.iterations,
+           hash.data());
+    if (!SameBytes(hash.data(), hash.size(), parsed.hash.data(), parsed.hash.size())) return PasswordResult::refused;
+    return parsed.ofLoweredText ? PasswordResult::acceptedLegacy : PasswordResult::accepted;
   }
   if (!*stored) return *typed ? PasswordResult::refused : PasswordResult::accepted;
   CString lowered = LowerCaseText(typed);

@@ -30,15 +30,22 @@ constexpr unsigned long kMaxPasswordIterations = 50000000;
 // gives the empty text: no password.
 [[nodiscard]] CString HashPassword(const char* password);
 
-// Whether `stored` has the form of a hash (otherwise it is an older plain
-// text, or empty for no password).
+// A hash in place of a password an older version kept in the clear (the
+// lower-cased text, as stored): it is checked as the clear text was, against
+// the typed text lower-cased, and answers acceptedLegacy so that the typed
+// text's own hash replaces it at the next login. A hash or the empty text
+// is answered as it is.
+[[nodiscard]] CString HashLegacyPassword(const char* stored);
+
+// Whether `stored` has the form of a hash, of either kind (otherwise it is
+// an older plain text, or empty for no password).
 [[nodiscard]] bool IsPasswordHash(const char* stored);
 
 enum class PasswordResult {
   refused,
   accepted,
-  // Accepted against an older plain form: the caller stores
-  // HashPassword(typed) in its place.
+  // Accepted against an older plain form or a hash of one: the caller
+  // stores HashPassword(typed) in its place.
   acceptedLegacy,
 };
 

@@ -279,10 +279,8 @@ TEST_F(LinkDocsPaneTest, DropSelectTypeANoteAndGetInfoOnAMovedFile) {
   const fs::path office = root / "office";
   fs::create_directories(office);
   fs::rename(root / "docs" / "plan.txt", office / "plan.txt");
-  std::string missing;
-  plat::GetIndString(missing, CDocsTable::kMissingList, CDocsTable::kMissingIndex);
   EXPECT_EQ(Cell(0, 0).iconID, kGenericDocIcon);
-  EXPECT_EQ(Cell(0, 1).text, "plan.txt " + missing);
+  EXPECT_EQ(Cell(0, 1).text, "plan.txt (missing)") << "not \"plan.txt Entry\"";
   EXPECT_EQ(Cell(1, 0).iconID, 0);
   EXPECT_EQ(Cell(1, 1).text, "offer.txt");
 

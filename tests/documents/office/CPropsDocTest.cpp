@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "framework/menus/CBartender.h"
+#include "platform/clock/Ticks.h"
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/office/CLabelColour.h"
 #include "documents/office/CUser.h"
@@ -123,10 +125,12 @@ class OwnPropsDoc : public propstest::PropsFile {
 
 class Holders : public InvoiceNumberHolders {
  public:
-  bool HoldsNumber(const CString& number, bool) override {
-    return held.count(std::string(static_cast<const char*>(number))) > 0;
+  std::set<std::string> HeldNumbers(bool) override {
+    if (asked) asked();
+    return held;
   }
   std::set<std::string> held;
+  std::function<void()> asked;
 };
 
 class PropsDocTest : public MultiDocTest {
@@ -143,6 +147,8 @@ class PropsDocTest : public MultiDocTest {
     SetUserPrefsMaker({});
     SetCustPropMaker({});
     SetSentMessageMaker({});
+    SetPasswordIterations(kDefaultPasswordIterations);
+    plat::UseManualClock(false);
     MultiDocTest::TearDown();
   }
   std::unique_ptr<OwnPropsDoc> NewProps(const std::string& name) {
@@ -194,6 +200,37 @@ TEST_F(PropsDocTest, NumberingCases) {
   }
 }
 
+// Taking a number used to read the file's price preferences over this
+// program's: a currency just added (and still held by its caller) was
+// thrown away and freed. And the customers were asked under the file's
+// exclusive lock, so that other users waited past their limit.
+TEST_F(PropsDocTest, TakingANumberTouchesOnlyTheNumbersAndAsksTheHoldersFirst) {
+  auto a = NewProps("props");
+  a->UpdateRecord(a->GetPricePrefs(), [] { return true; });  // the file holds them, as once opened
+  CDBObject* nok = a->GetCurrencyByCode("NOK");
+  Holders holders;
+  holders.held = {"0001"};
+  bool lockFree = false;
+  holders.asked = [&] {
+    CRecordFile other;  // another program's descriptor and lock
+    FailRecordStatus(other.OpenFile((folder / "props").string(), true));
+    other.SetLockWait(0);
+    lockFree = other.HoldFile(recfile::LockKind::exclusive).Ok();
+    (void)other.ReleaseFile();
+  };
+  EXPECT_EQ(S(a->GetNextInvoiceQuoteNum(&holders, true)), "0002");
+  EXPECT_TRUE(lockFree) << "no holder is asked while the file is locked";
+  EXPECT_EQ(a->GetPricePrefs()->FindCurrency("NOK"), nok) << "the caller's currency is still the live one";
+  EXPECT_TRUE(a->GetPricePrefs()->GetResState(kResStateChanged)) << "and still to be saved";
+  EXPECT_TRUE(a->TrySetBackInvNum("0002"));
+  EXPECT_EQ(a->GetPricePrefs()->FindCurrency("NOK"), nok);
+  EXPECT_EQ(Prices(*OpenProps("props"))->currencies.GetNumItems(), 0) << "taking a number wrote only the number";
+  ASSERT_TRUE(a->SavePricePrefs());
+  auto b = OpenProps("props");
+  EXPECT_NE(b->GetPricePrefs()->FindCurrency("NOK"), nullptr);
+  EXPECT_EQ(Prices(*b)->lastInvoice, 1);
+}
+
 TEST_F(PropsDocTest, TwoProgramsNeverTakeTheSameNumber) {
   auto a = NewProps("props");
   auto b = OpenProps("props");
@@ -231,6 +268,93 @@ TEST_F(PropsDocTest, UsersAndSwitchesOfTwoProgramsDoNotOverwriteEachOther) {
   ASSERT_TRUE(b->SavePropPrefs());
   auto d = OpenProps("props");
   EXPECT_TRUE(d->GetPropAttr(kPropAttrLog | kPropAttrPasswords)) << "b's save kept a's switch";
+}
+
+// A password an older version kept in the clear stayed in the file until
+// its user next logged in, and saving that user again wrote it back so.
+TEST_F(PropsDocTest, OpeningHashesEveryClearPasswordAndNoSaveWritesOneAgain) {
+  SetPasswordIterations(20);
+  NewProps("props");
+  const std::vector<char> old = propstest::OldUserRecord(72, true);
+  {
+    CRecordFile file;
+    FailRecordStatus(file.OpenFile((folder / "props").string(), true));
+    ObjRecord r;
+    Handle h = plat::NewHandle(plat::Size(old.size()));
+    std::copy(old.begin(), old.end(), *h);
+    file.MakeRecord(&r, kRecUser, 900, h);
+    FailRecordStatus(file.AddRecord(&r));
+    ForgetRecord(&r);
+  }
+  auto onFile = [&] {
+    CRecordFile file;
+    FailRecordStatus(file.OpenFile((folder / "props").string(), false));
+    ObjRecord r;
+    FailRecordStatus(file.GetRecordCopy(&r, kRecUser, 900));
+    std::string bytes(*r.data, std::size_t(plat::GetHandleSize(r.data)));
+    ForgetRecord(&r);
+    return bytes;
+  };
+  ASSERT_NE(onFile().find("oldsecret"), std::string::npos);
+
+  auto a = OpenProps("props");
+  std::string stored = onFile();
+  EXPECT_EQ(stored.find("oldsecret"), std::string::npos) << "opening leaves no clear password in the file";
+  EXPECT_NE(stored.find("$pbkdf2-sha256-lc$"), std::string::npos);
+  CUser* ann = a->Users()->GetUserBySN(12);
+  ASSERT_NE(ann, nullptr);
+  EXPECT_TRUE(ann->CheckPassword("OldSecret")) << "checked as the clear text was, without case";
+  EXPECT_TRUE(IsPasswordHash(ann->GetStoredPassword()));
+  EXPECT_EQ(S(ann->GetStoredPassword()).rfind("$pbkdf2-sha256$", 0), 0u) << "the login put the typed text's hash";
+  EXPECT_FALSE(ann->CheckPassword("oldsecret")) << "from now on case counts";
+
+  // A user read in the clear is written hashed by any save, opened or not.
+  std::vector<char> bytes = propstest::OldUserRecord(74, true);
+  CDBStream in(bytes.data(), long(bytes.size()));
+  CUser reread(a->Users(), static_cast<unsigned char>(true));
+  reread.LoadDB(&in);
+  ASSERT_EQ(S(reread.GetStoredPassword()), "oldsecret");
+  CDBStream out(kStreamVersion);
+  reread.StoreDB(&out);
+  const std::string written(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+  EXPECT_EQ(written.find("oldsecret"), std::string::npos);
+  EXPECT_TRUE(reread.CheckPassword("OLDSECRET"));
+}
+
+// A switch or the labels changed, then a save or the close of the window,
+// used to answer true while the file kept the old defaults record.
+TEST_F(PropsDocTest, SavingOrClosingWritesTheDefaultsRecord) {
+  struct Case {
+    const char* what;
+    bool labels;
+    bool close;
+  };
+  const Case cases[] = {
+      {"a switch, saved", false, false},
+      {"a switch, closed", false, true},
+      {"the labels, saved", true, false},
+      {"the labels, closed", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto a = NewProps("props");
+    if (c.labels) {
+      CObjectList labels(true, false, false, false);
+      labels.Append(a->GetLabelByIndex(2)->Copy());
+      a->SetLabelColours(&labels);
+    } else {
+      a->SetPropAttr(kPropAttrLog, true);
+    }
+    EXPECT_TRUE(c.close ? a->Close(false) : a->DoSave());
+    auto other = OpenProps("props");
+    if (c.labels)
+      EXPECT_EQ(other->GetNumLabels(), 1);
+    else
+      EXPECT_TRUE(other->GetPropAttr(kPropAttrLog));
+    other.reset();
+    a.reset();
+    fs::remove(folder / "props");
+  }
 }
 
 TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
@@ -533,6 +657,7 @@ class Shown : public MailDelivery {
 };
 
 TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
+  plat::UseManualClock(true);
   SetSentMessageMaker([] { return new TextMessage; });
   auto a = NewProps("props");
   a->Users()->SetLocalUser(1);
@@ -543,6 +668,7 @@ TEST_F(PropsDocTest, MailboxesDeliverInOrderAndNeverLoseAMessage) {
   a->SendMessage(new TextMessage("one", 1), 5);
   EXPECT_EQ(RecordIDs("props", kRecMailbox), std::vector<long>{5}) << "made with the user's number";
   a->SendMessage(new TextMessage("two", 1), 5);
+  plat::AdvanceTicks(1200);  // when the mailbox is looked at again
 
   shown.fail = true;  // the to-do file could not be saved, say
   EXPECT_EQ(FailCode([&] { b->DeliverMail(&shown); }), -36);

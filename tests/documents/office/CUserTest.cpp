@@ -14,31 +14,6 @@ namespace c_user_test {
 
 using namespace propstest;
 
-// A user record as a version before 75 wrote it: the record part without
-// its name, number, rectangle, reserved value, the name, and from 70 on the
-// password, time and attributes (and from 72 the reserved byte).
-std::vector<char> OldUserRecord(long version, bool withTail) {
-  CDBStream s(version);
-  s.StoreBlockStart(kTagUser);
-  s.StoreUnsignedLong(77);  // stamp
-  s.StoreShort(kResFlagHasName);
-  s.StoreBlockStart(kTagUser);
-  s.StoreUnsignedLong(12);
-  Rect r{10, 20, 110, 220};
-  s.StoreRect(&r);
-  s.StoreLong(-5);
-  s.StoreCString("Ann Smith");
-  if (withTail && version >= 70) {
-    s.StoreCString("oldsecret");
-    s.StoreTime(3000000000LL);
-    s.StoreChar(3);
-    if (version >= 72) s.StoreChar(9);
-  }
-  s.StoreLong(0x55AA55AA);  // whatever follows the record is not read
-  const char* p = *s.GetDBHandle();
-  return std::vector<char>(p, p + s.GetStoredLength());
-}
-
 TEST_F(PropsTest, UserStoredFormsOfEveryVersion) {
   CPropsUserList list;
   list.SetLocalUser(12);
@@ -258,6 +233,61 @@ TEST_F(PropsTest, CopyBackUsersKeepsAnOfficeWithUsersAtEveryWrite) {
   EXPECT_EQ(StdString(list.GetUserBySN(1)->GetName()), "One again");
   EXPECT_EQ(list.GetUserBySN(1)->GetOwner(), &list);
   EXPECT_FALSE(list.GetUserBySN(1)->GetAttr(kUserAttrAdministrator)) << "the bit is not copied in";
+}
+
+// A user of an installation marked administrator used to delete the
+// office's administrator user, after which that installation's setting made
+// them administrator, free to change everyone's rights.
+TEST_F(PropsTest, OnlyTheAdministratorDeletesOrReplacesUsersAndTheLastOneStays) {
+  FakeUserStore store;
+  CPropsUserList list(&store);
+  for (unsigned long n : {1UL, 2UL, 3UL, 4UL}) list.GetUserList()->Append(new CUser(&list, n));
+  CPropsPrivileges privileges(&list, nullptr);
+  list.SetRights(&privileges);
+  privileges.SetAdministrator(true);
+  list.GetUserBySN(1)->SetAttr(kUserAttrAdministrator, true);
+
+  struct Case {
+    const char* what;
+    unsigned long local;
+    unsigned long deleted;
+    bool done;
+  };
+  const Case cases[] = {
+      {"a user of an administrator's installation deletes the administrator", 2, 1, false},
+      {"nor any other user", 2, 3, false},
+      {"the administrator deletes a user", 1, 3, true},
+      {"the last administrator is not deleted, not even by itself", 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    list.SetLocalUser(c.local);
+    EXPECT_EQ(list.DeleteUser(c.deleted), c.done) << c.what;
+    EXPECT_EQ(list.GetUserBySN(c.deleted) == nullptr, c.done) << c.what;
+  }
+  list.SetLocalUser(2);
+  EXPECT_FALSE(privileges.IsMasterUser());
+
+  // Replacing the users is deleting them too.
+  CObjectList withoutOne(true, false, false, false);
+  withoutOne.Append(new CUser(nullptr, 2UL));
+  withoutOne.Append(new CUser(nullptr, 4UL));
+  CObjectList withOne(true, false, false, false);
+  withOne.Append(new CUser(nullptr, 1UL));
+  withOne.Append(new CUser(nullptr, 2UL));
+  EXPECT_FALSE(list.CopyBackUsersForChange(&withOne)) << "not the administrator";
+  list.SetLocalUser(1);
+  EXPECT_FALSE(list.CopyBackUsersForChange(&withoutOne)) << "the last administrator would go";
+  ASSERT_NE(list.GetUserBySN(1), nullptr);
+  EXPECT_NE(list.GetUserBySN(4), nullptr) << "a refused replacement changes nothing";
+  EXPECT_TRUE(list.CopyBackUsersForChange(&withOne));
+  EXPECT_EQ(list.GetUserBySN(4), nullptr);
+  EXPECT_TRUE(list.GetUserBySN(1)->GetAttr(kUserAttrAdministrator));
+
+  // With a second administrator the first may go.
+  EXPECT_TRUE(privileges.SetUserAdministrator(2, true));
+  EXPECT_TRUE(list.DeleteUser(1));
+  list.SetLocalUser(2);
+  EXPECT_TRUE(privileges.IsMasterUser());
 }
 
 TEST_F(PropsTest, OldUserEntries) {

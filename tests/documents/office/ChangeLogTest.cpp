@@ -192,27 +192,52 @@ TEST_F(ChangeLogTest, TheFiveHundredthEntryMakesAnArchive) {
   EXPECT_EQ(ReadLog(*a, kRecLogCurrent, 1)->GetNumRecords(), 0);
 }
 
+// Only a log that ended too soon used to be started again: one whose list
+// held an unknown tag (9) or whose own tag was wrong (12) made every later
+// change fail to log, for good.
 TEST_F(ChangeLogTest, ADamagedCurrentLogIsStartedAgain) {
-  auto a = NewProps();
-  CChangeLog log(a.get());
-  Log(log, "lost");
-  {
-    bool took = a->FileHeld();
-    a->OpenSharedFile(3);
-    ObjRecord record;
-    ASSERT_TRUE(a->GetRecordCopy(&record, kRecLogCurrent, 1));
-    plat::SetHandleSize(record.data, 20);  // ends inside the list
-    a->CMultiUserDoc::UpdateRecord(&record);
-    plat::DisposeHandle(record.data);
-    record.data = nullptr;
-    if (!took) a->CloseSharedFile();
+  struct Case {
+    const char* what;
+    short failure;
+    std::function<void(Handle)> damage;
+  };
+  const Case cases[] = {
+      {"it ends inside the list", kErrEndOfData, [](Handle h) { plat::SetHandleSize(h, 20); }},
+      {"its list holds an unknown tag", 9,
+       [](Handle h) {
+         // After the version, the record part, the archive number and the
+         // list's own tag: the first entry's tag.
+         (*h)[20] = 0x77;
+         (*h)[21] = 0x77;
+       }},
+      {"its own tag is another class's", 12, [](Handle h) { (*h)[5] = static_cast<char>((*h)[5] - 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto a = NewProps();
+    CChangeLog log(a.get());
+    Log(log, "lost");
+    {
+      bool took = a->FileHeld();
+      a->OpenSharedFile(3);
+      ObjRecord record;
+      ASSERT_TRUE(a->GetRecordCopy(&record, kRecLogCurrent, 1));
+      c.damage(record.data);
+      a->CMultiUserDoc::UpdateRecord(&record);
+      plat::DisposeHandle(record.data);
+      record.data = nullptr;
+      if (!took) a->CloseSharedFile();
+    }
+    EXPECT_EQ(FailCodeOf([&] { ReadLog(*a, kRecLogCurrent, 1); }), c.failure);
+    Log(log, "kept");
+    Log(log, "and kept");
+    auto current = ReadLog(*a, kRecLogCurrent, 1);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(Texts(current.get()), (std::vector<std::string>{"and kept", "kept"}));
+    EXPECT_EQ(current->archiveNumber, 1);
+    a.reset();
+    fs::remove(folder / "props");
   }
-  EXPECT_EQ(FailCodeOf([&] { ReadLog(*a, kRecLogCurrent, 1); }), kErrEndOfData);
-  Log(log, "kept");
-  auto current = ReadLog(*a, kRecLogCurrent, 1);
-  ASSERT_TRUE(current);
-  EXPECT_EQ(Texts(current.get()), std::vector<std::string>{"kept"});
-  EXPECT_EQ(current->archiveNumber, 1);
 }
 
 TEST_F(ChangeLogTest, SuspendedEntriesAreAddedOnResumeAndAFailureKeepsTheRest) {

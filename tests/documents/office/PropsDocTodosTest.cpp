@@ -2,12 +2,14 @@
 // delivering them at idle: the notes of both copies, the notice back, the
 // order of arrival, and nothing lost when a delivery fails.
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "documents/office/CPropsDoc.h"
+#include "platform/clock/Ticks.h"
 #include "tests/documents/MultiUserDocFixture.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/documents/PropsFixture.h"
@@ -48,6 +50,7 @@ class PropsDocTodosTest : public MultiDocTest {
     SetMailDelivery(&delivered);
   }
   void TearDown() override {
+    plat::UseManualClock(false);
     SetMailDelivery(nullptr);
     SetUserPrefsMaker({});
     SetSentMessageMaker({});
@@ -128,6 +131,58 @@ TEST_F(PropsDocTodosTest, ToDosArriveInOrderOneAPassAndAFailedDeliveryLosesNothi
   bob->Users()->SetLocalUser(0);
   bob->DoIdle();
   EXPECT_EQ(delivered.todos.size(), 2u);
+}
+
+// A step after the to-do was appended that kept failing (the sticky note,
+// or the notice back to a sender whose mailbox another program damaged)
+// used to deliver the same to-do again at every idle pass.
+TEST_F(PropsDocTodosTest, AToDoIsDeliveredOnceWhateverFailsAfterIt) {
+  auto ann = Props("Ann", 1, true);
+  auto bob = Props("Bob", 2);
+  ann->DoIdle();  // the office learns Ann's name
+  TestTodo call("Call the printer");
+  ann->SendTodo2SNum(&call, CString("Bob"), 2, true);
+  {
+    CRecordFile file;  // Ann's mailbox as a broken program left it
+    FailRecordStatus(file.OpenFile((folder / "props").string(), true));
+    ObjRecord r{kRecMailbox, 1, plat::NewHandle(8)};
+    std::memcpy(*r.data, "\0\0\0\x50\x41\x45\0\0", 8);
+    FailRecordStatus(file.AddRecord(&r));
+    ForgetRecord(&r);
+  }
+  delivered.failSticky = true;
+  for (int pass = 0; pass < 5; ++pass) (void)propstest::FailCode([&] { bob->DoIdle(); });
+  EXPECT_EQ(delivered.todos.size(), 1u) << "five passes, one delivery";
+  EXPECT_TRUE(LogHas("the notice back to Ann could not be sent")) << "the failed notice is told";
+  CMailbox left(2);
+  ASSERT_TRUE(bob->Read1Object(&left));
+  EXPECT_TRUE(left.Messages()->IsEmpty());
+}
+
+// Every idle pass used to take the properties file's lock and read its
+// index to look at the mailbox: several times a second from every program
+// of the office.
+TEST_F(PropsDocTodosTest, IdlePassesReadTheMailboxOnceThenLearnOfNewMailFromTheHistory) {
+  plat::UseManualClock(true);
+  auto ann = Props("Ann", 1, true);
+  auto bob = Props("Bob", 2);
+  bob->DoIdle();  // the first look reads the mailbox
+  {
+    CRecordFile other;  // another program holds the file meanwhile
+    FailRecordStatus(other.OpenFile((folder / "props").string(), true));
+    FailRecordStatus(other.HoldFile(recfile::LockKind::exclusive));
+    for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(propstest::FailCode([&] { bob->DoIdle(); }), 0) << pass;
+    (void)other.ReleaseFile();
+  }
+  TestTodo call("Call the printer");
+  ann->SendTodo2SNum(&call, CString("Bob"), 2, false);
+  bob->DoIdle();
+  EXPECT_TRUE(delivered.todos.empty()) << "not looked for before 1,200 ticks have passed";
+  plat::AdvanceTicks(1200);
+  bob->DoIdle();
+  ASSERT_EQ(delivered.todos.size(), 1u) << "the history told of it";
+  bob->DoIdle();
+  EXPECT_EQ(delivered.todos.size(), 1u);
 }
 
 }  // namespace props_doc_todos_test

@@ -118,7 +118,13 @@ class TwoProgramsTest : public MultiDocTest {
       doc.SendMessage(message, to);
       doc.DoIdle();
     }
-    for (long pass = 0; got.palettes.size() < std::size_t(expect) && pass < 1'000'000; ++pass) doc.DoIdle();
+    // An idle pass learns of new mail from the file's history only every
+    // 1,200 ticks; each pass here stands for one after that time.
+    for (long pass = 0; got.palettes.size() < std::size_t(expect) && pass < 1'000'000; ++pass) {
+      const std::size_t before = got.palettes.size();
+      doc.DoIdle();
+      if (got.palettes.size() == before) doc.CheckSharedObjects();
+    }
     SetMailDelivery(nullptr);
     return got.palettes;
   }

@@ -96,12 +96,16 @@ class Delivered : public MailDelivery {
     }
     todos.emplace_back(static_cast<TestTodo*>(t));
   }
-  void OpenSticky(CTodoBase* t) override { stickies.push_back(static_cast<TestTodo*>(t)->Notes()); }
+  void OpenSticky(CTodoBase* t) override {
+    if (failSticky) Failure(-108, 0);
+    stickies.push_back(static_cast<TestTodo*>(t)->Notes());
+  }
   void ShowMessage(const CString& text) override { palettes.emplace_back(static_cast<const char*>(text)); }
   std::vector<std::unique_ptr<TestTodo>> todos;
   std::vector<std::string> stickies;
   std::vector<std::string> palettes;
   bool failAppend = false;
+  bool failSticky = false;
 };
 
 }  // namespace todotest

@@ -206,18 +206,29 @@ TEST_F(DocumentTest, SavingAllListsAddsRemovesAndRewritesWithAWaiterOnlyForALong
 }
 
 TEST_F(DocumentTest, SaveAsOntoItsOwnFileWritesAFreshFileWithEveryObject) {
+  // New ids come from the tick count: a clock that has moved on makes them
+  // differ from the old ones.
+  plat::UseManualClock(true);
+  struct ClockBack {
+    ~ClockBack() { plat::UseManualClock(false); }
+  } clockBack;
   auto doc = NewFile("cards", {"r1", "r2"});
   doc->SetCopiesAllowed(true);
   const long oldID = doc->Named("r1")->GetResID();
+  plat::AdvanceTicks(600);
   plat::FSSpec spec = Spec("cards");
   ASSERT_TRUE(doc->DoSaveAs(&spec));
   EXPECT_TRUE(doc->GetLoaded());
   const OnDisk r1 = Read("cards", "r1");
   ASSERT_TRUE(r1.found);
   EXPECT_TRUE(Read("cards", "r2").found);
-  EXPECT_EQ(RecordIDs("cards", kTypeNamed).size(), 2u) << "nothing of the old file's records twice";
+  EXPECT_NE(r1.id, oldID) << "every object went in anew";
+  std::vector<long> ids = RecordIDs("cards", kTypeNamed);
+  std::sort(ids.begin(), ids.end());
+  std::vector<long> held = {doc->Named("r1")->GetResID(), doc->Named("r2")->GetResID()};
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(ids, held) << "the file holds the objects' new ids and nothing of the old records";
   EXPECT_EQ(doc->Named("r1")->GetResID(), r1.id);
-  (void)oldID;
   // And the document goes on with it.
   Edit(*doc, "r2", 7);
   ASSERT_TRUE(doc->DoSave());
@@ -280,13 +291,14 @@ TEST_F(DocumentTest, AQuietSaveLogsItsConflictsAndKeepsTheAlertsAsTheyWere) {
   EXPECT_EQ(Read("cards", "r1").number, 2);
 }
 
+// Users 3 and 259 used to share one record: the number was kept in a byte.
 TEST_F(DocumentTest, EachUserKeepsWindowPreferencesOfTheirOwn) {
   auto doc = NewFile("cards", {"r1"});
   struct Case {
-    unsigned char user;
+    unsigned long user;
     long value;
   };
-  const Case cases[] = {{3, 33}, {5, 55}, {3, 34}};
+  const Case cases[] = {{3, 33}, {5, 55}, {259, 2590}, {3, 34}};
   for (const Case& c : cases) {
     CMultiUserDoc::SetLocalUserNumber(c.user);
     doc->prefsValue = c.value;
@@ -294,8 +306,8 @@ TEST_F(DocumentTest, EachUserKeepsWindowPreferencesOfTheirOwn) {
   }
   auto ids = RecordIDs("cards", kUserPrefsType);
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<long>{3, 5})) << "one record each, rewritten in place";
-  for (const Case& c : {Case{3, 34}, Case{5, 55}}) {
+  EXPECT_EQ(ids, (std::vector<long>{3, 5, 259})) << "one record each, rewritten in place";
+  for (const Case& c : {Case{3, 34}, Case{5, 55}, Case{259, 2590}}) {
     CMultiUserDoc::SetLocalUserNumber(c.user);
     doc->prefsValue = 0;
     EXPECT_TRUE(doc->LoadResPrefs());

@@ -145,6 +145,29 @@ TEST_F(TwoProcessTest, TheSecondSaveOverAnEditFindsItAndSavingAnywayReachesTheOt
   EXPECT_EQ(b.Ask("get R").substr(0, 4), "100 ") << "B shows A's version";
 }
 
+// Save As onto its own file used to put the new file in its place by
+// rename: B went on writing to the old one, which no one sees, and its saves
+// answered as if they had been kept.
+TEST_F(TwoProcessTest, SaveAsOntoItsOwnSharedFileLosesNothingTheOtherSavesAfterIt) {
+  auto a = NewFile("cards", {"R", "S"});
+  a->SetCopiesAllowed(true);
+  Peer b(Handler());
+  ASSERT_EQ(b.Ask("open cards"), "ok");
+  plat::FSSpec spec = Spec("cards");
+  ASSERT_TRUE(a->DoSaveAs(&spec));
+  ASSERT_EQ(b.Ask("check"), "ok");  // B takes in the file A wrote
+  ASSERT_EQ(b.Ask("edit R 777"), "ok");
+  EXPECT_EQ(b.Ask("save R").substr(0, 2), "0 ");
+  EXPECT_EQ(b.Ask("add T 5"), "0");
+  auto c = Open("cards");  // a third program
+  ASSERT_NE(c->Named("R"), nullptr);
+  EXPECT_EQ(c->Named("R")->number, 777);
+  EXPECT_NE(c->Named("T"), nullptr);
+  a->CheckSharedObjects();
+  ASSERT_NE(a->Named("T"), nullptr) << "A goes on with the same file";
+  EXPECT_EQ(a->Named("R")->number, 777);
+}
+
 TEST_F(TwoProcessTest, ASaveOfARecordTheOtherDeletedAnswers3OrAddsItAnew) {
   auto a = NewFile("cards", {"R", "S"});
   Peer b(Handler());

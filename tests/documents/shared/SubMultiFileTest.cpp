@@ -42,12 +42,13 @@ class SubCardDoc : public CSubMultiFile {
     named.SetMasterProc(MakeObject);
     RegisterObjsList(&named, kTagNamed, true);
   }
-  bool BorrowFileRef() override { return false; }
+  bool BorrowFileRef() override { return mayBorrow ? CSubMultiFile::BorrowFileRef() : false; }
   NamedRecord* AddNamed(const char* id, long number) {
     auto* r = new NamedRecord(id, id, number);
     named.Append(r);
     return r;
   }
+  bool mayBorrow = false;  // as one program's documents on one file do
   // A save that fails after the sub-file's record was made.
   bool SaveExtras() override {
     if (failSave) FailOSErr(plat::ioErr);
@@ -207,6 +208,46 @@ TEST_F(SubFileTest, TheSubFileIsARangeOfTheMasterAndTheLevelsKeepTheirOwnState) 
   EXPECT_EQ(doc->GetLastHistoryCounter(), 9u);
   doc->SwitchToSubFile();
   doc->CloseSharedFile();
+}
+
+// A customer's window inside a group file used to borrow the group file
+// window's record file and move its range: their reads and writes landed
+// in each other's records.
+TEST_F(SubFileTest, AGroupFilesWindowAndACustomersInsideItSaveInTurn) {
+  auto group = Open("group", false);  // may lend its path
+  auto customer = std::make_unique<SubCardDoc>(kSubA);
+  customer->mayBorrow = true;
+  plat::FSSpec spec = Spec("group");
+  customer->OpenFSFile(&spec);
+  struct Step {
+    bool inCustomer;
+    const char* id;
+    long number;
+  };
+  const Step steps[] = {{false, "a", 11}, {true, "c1", 1}, {false, "b", 22}, {true, "c1", 2}, {false, "a", 12}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.id);
+    if (s.inCustomer) {
+      NamedRecord* r = customer->Named(s.id);
+      if (!r) r = customer->AddNamed(s.id, s.number);
+      r->number = s.number;
+      r->SetResState(kResStateChanged, true);
+      customer->SetChanged(true);
+      ASSERT_TRUE(customer->DoSave());
+    } else {
+      Edit(*group, s.id, s.number);
+      ASSERT_TRUE(group->DoSave());
+    }
+  }
+  EXPECT_EQ(Read("group", "a").number, 12);
+  EXPECT_EQ(Read("group", "b").number, 22);
+  EXPECT_FALSE(Read("group", "c1").found) << "the customer's record stays in its sub-file";
+  customer.reset();
+  auto again = OpenSub(kSubA);
+  again->OpenFSFile(&spec);
+  ASSERT_NE(again->Named("c1"), nullptr);
+  EXPECT_EQ(again->Named("c1")->number, 2);
+  EXPECT_EQ(again->Named("a"), nullptr);
 }
 
 TEST_F(SubFileTest, WritingTheSubFileStampsItsRecordAndLeavesTheMastersOtherRecordsAlone) {

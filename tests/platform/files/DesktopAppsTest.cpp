@@ -75,6 +75,7 @@ class DesktopAppsTest : public FileTestFolder {
 
   std::vector<std::string> saved;
   std::vector<bool> hadValue;
+  std::vector<std::vector<std::string>> opened;
 };
 
 TEST_F(DesktopAppsTest, NamesTheApplicationOfAFileFromTheDatabases) {
@@ -126,6 +127,71 @@ TEST_F(DesktopAppsTest, TellsExecutableContent) {
   }
   EXPECT_TRUE(plat::IsExecutableMimeType("application/vnd.microsoft.portable-executable"));
   EXPECT_FALSE(plat::IsExecutableMimeType("text/plain"));
+}
+
+// The system's own database names these kinds; none of the files has an
+// execute bit or a telling first line, so only the database can tell. The
+// batch and command files are typed by a further database the way the
+// desktop's Windows runner registers them, and only that runner opens them.
+TEST_F(DesktopAppsTest, RefusesWhatTheSystemDatabaseDerivesFromAProgram) {
+  const fs::path user = root / "user2", extra = root / "extra", config = root / "config2";
+  fs::create_directories(extra / "mime");
+  fs::create_directories(user / "applications");
+  fs::create_directories(config);
+  WriteText(extra / "mime" / "globs2", "50:application/x-bat:*.bat\n50:application/x-bat:*.cmd\n");
+  WriteText(extra / "mime" / "subclasses", "application/x-bat text/plain\n");
+  WriteText(user / "applications" / "runner.desktop", "[Desktop Entry]\nName=Runner\nExec=/opt/runner/bin/runner start %f\n");
+  WriteText(user / "applications" / "runner-batch.desktop", "[Desktop Entry]\nName=Batch\nExec=\"runner\" %f\n");
+  WriteText(user / "applications" / "editor.desktop", "[Desktop Entry]\nName=Editor\nExec=editor %f\n");
+  WriteText(config / "mimeapps.list",
+            "[Default Applications]\n"
+            "application/x-ms-dos-executable=runner.desktop\n"
+            "application/x-bat=runner-batch.desktop\n"
+            "text/plain=editor.desktop\n"
+            "application/pdf=editor.desktop\n");
+  ::setenv("XDG_DATA_HOME", user.c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", ("/usr/share:" + extra.string()).c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  plat::SetDesktopOpener({"xdg-open", &opened});
+
+  struct Case {
+    const char* name;
+    const char* systemType;  // what the system's database calls it; empty: not asked
+    bool refused;
+  };
+  const Case cases[] = {
+      {"setup.exe", "application/x-ms-dos-executable", true},
+      {"installer.msi", "application/x-msi", true},
+      {"tool.jar", "application/x-java-archive", true},
+      {"Viewer.AppImage", "application/vnd.appimage", true},
+      {"install.sh", "application/x-shellscript", true},
+      {"convert.py", "text/x-python", true},
+      {"start.desktop", "application/x-desktop", true},
+      {"cleanup.bat", "", true},
+      {"cleanup.cmd", "", true},
+      {"letter.txt", "text/plain", false},
+      {"offer.pdf", "application/pdf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = docs / c.name;
+    WriteText(path, "no program here\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    if (*c.systemType) {
+      EXPECT_EQ(plat::MimeTypeForName(c.name), c.systemType);
+      EXPECT_EQ(plat::IsExecutableMimeType(c.systemType), c.refused);
+    }
+    EXPECT_EQ(plat::IsExecutableContent(path), c.refused);
+    EXPECT_EQ(plat::OpenWithDesktop(path), c.refused ? plat::permErr : plat::noErr);
+  }
+  EXPECT_EQ(opened.size(), 2u);
+  // Aliases and the chain reach the kinds: an Android package is a Java
+  // archive, a C shell script a shell script.
+  EXPECT_TRUE(plat::IsExecutableMimeType("application/java-archive"));
+  EXPECT_TRUE(plat::IsExecutableMimeType("application/vnd.android.package-archive"));
+  EXPECT_TRUE(plat::IsExecutableMimeType("application/x-csh"));
+  EXPECT_FALSE(plat::IsExecutableMimeType("application/zip"));
+  EXPECT_FALSE(plat::IsExecutableMimeType("application/msword"));
 }
 
 TEST_F(DesktopAppsTest, TheOpenerGetsOneAbsolutePathAndNeverAProgram) {

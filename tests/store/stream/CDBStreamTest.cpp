@@ -959,6 +959,7 @@ TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-#endif
 
 }  // namespace cdb_stream_test
+
+#endif

@@ -17,6 +17,7 @@
 #include "ui/drag/CDragDoc.h"
 #include "ui/drag/CExternalDragFile.h"
 #include "ui/drag/CIdleInstall.h"
+#include "ui/text/SpecialFields.h"
 #include "util/files/FileRefs.h"
 
 namespace c_drag_stray_cats_test {
@@ -188,6 +189,38 @@ TEST_F(StrayCatsTest, TextDroppedOnAnEditableFieldGoesInAtThePointWhenTheDocumen
     EXPECT_TRUE(doc->raw.empty());  // the document never gets the text
     delete field;
   }
+}
+
+// Dropped text used to go into a password field in the clear, among the
+// asterisks, and to become part of the password.
+TEST_F(StrayCatsTest, APasswordFieldTakesNoDrop) {
+  doc->accepts = {};
+  auto* field = new CPasswordField(docWindow, doc, 200, 40, 20, 20, sizFIXEDLEFT, sizFIXEDTOP);
+  field->SetTextPtr("secret", 6);
+  ASSERT_TRUE(field->BecomeGopher(true));
+  const Point at = GlobalAt(field, 3);
+  EXPECT_EQ(plat::ReceiveOutsideDrop(at, {}, {"typed elsewhere"}), plat::dragNotAcceptedErr);
+
+  // Nor text dragged about inside it.
+  field->SetSelection(1, 4, false);
+  plat::DragRef drag = nullptr;
+  ASSERT_EQ(plat::NewDrag(&drag), plat::noErr);
+  plat::AddDragItemFlavor(drag, 1, FourCC("TEXT"), "***", 3);
+  const Point to = GlobalAt(field, 6);
+  plat::ScriptMouse({{at, true}, {to, true}, {to, false}});
+  plat::EventRecord press{};
+  press.what = plat::mouseDown;
+  press.where = at;
+  plat::Region region(Rect{short(at.v - 5), short(at.h - 5), short(at.v + 5), short(at.h + 20)});
+  plat::TrackDrag(drag, &press, &region);
+  plat::DisposeDrag(drag);
+
+  EXPECT_EQ(field->GetTextObject()->GetText(), "******") << "nothing in the clear among the asterisks";
+  Handle hidden = field->GetTextHandle();
+  EXPECT_EQ(std::string(*hidden, std::size_t(plat::GetHandleSize(hidden))), "secret");
+  RunWith([] {});
+  EXPECT_TRUE(doc->raw.empty());
+  delete field;
 }
 
 TEST_F(StrayCatsTest, SelectedTextDraggedWithinItsFieldMovesThere) {

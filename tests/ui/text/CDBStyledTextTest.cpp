@@ -109,6 +109,15 @@ TEST(CDBStyledText, ConvertToHtmlKeepsUncoveredCharactersAndSkipsRangesOutsideTh
   }
 }
 
+// Control characters other than tab and line breaks went out as they were,
+// which no reader shows and some refuse. (The text cannot hold a NUL: it is
+// cut there when it is set or loaded.)
+TEST(CDBStyledText, ConvertToHtmlLeavesControlCharactersOut) {
+  CDBStyledText styled;
+  Fill(styled, "Dear\x1b[1m Ann,\x01\rbye\x7f\tnow", {{0, 23, "", 0, 12, kBlack}});
+  EXPECT_EQ(std::string(styled.ConvertToHtml()), Html(FONT12 "Dear[1m Ann,\r<br>bye\tnow" CLOSE));
+}
+
 TEST(CDBStyledText, FontNamesCannotCloseTheirAttributeOrTag) {
   struct Case {
     const char* name;

@@ -18,6 +18,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CPrinter.h"
+#include "platform/resources/Resources.h"
 #include "tests/framework/views/PanoramaDoc.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/ui/text/EditTextFixture.h"
@@ -107,7 +108,10 @@ TEST_F(EditTextPrintTest, TheTextNeverPassesThirtyTwoThousandCharacters) {
     }
     if (c.refused) {
       EXPECT_EQ(code, -50);
-      EXPECT_EQ(message, SpecifyMsg(0, 5));
+      // It says what happened, not that a file is in use.
+      ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/strings.json"), plat::noErr);
+      EXPECT_EQ(plat::IndString(MessageListId(message), MessageIndex(message)),
+                "The text cannot be longer than 32,000 characters.");
       EXPECT_EQ(Text(pane), before) << "nothing changes";
       EXPECT_EQ(Selection(pane), (std::pair<long, long>{c.selStart, c.selEnd}));
     } else {

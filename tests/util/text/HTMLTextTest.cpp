@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace html_text_test {
 
@@ -25,6 +26,24 @@ TEST(HTMLText, EncodeEscapesEachSpecialCharacterOnceAndMarksLineBreaks) {
     EXPECT_EQ(StdString(HTMLEncode(c.text, 0)), c.html) << "the flag changes nothing: " << c.text;
   }
   EXPECT_EQ(StdString(HTMLEncode(nullptr, 1)), "");
+}
+
+// A NUL ended the text, so what followed it was lost from the mail; other
+// control characters went out as they were, which no reader shows and some
+// refuse.
+TEST(HTMLText, EncodeTakesTheWholeLengthAndLeavesControlCharactersOut) {
+  struct Case {
+    std::string_view text;
+    const char* html;
+  };
+  const Case cases[] = {
+      {std::string_view("before\0after", 12), "beforeafter"},
+      {"tab\tand\nline feed stay", "tab\tand\nline feed stay"},
+      {"\x1b[31mred\x7f\x01", "[31mred"},
+      {std::string_view("\0", 1), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StdString(HTMLEncodeText(c.text)), c.html) << c.html;
+  EXPECT_EQ(StdString(HTMLEncode("a\x02<b", 1)), "a&lt;b") << "one rule for both";
 }
 
 TEST(HTMLText, ExtractURLTakesTheAddressAtTheStartOfTheFirstLine) {
@@ -55,8 +74,10 @@ TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
   const Case cases[] = {
       {"a web address", "see http://x.com/a now", "see <a href=\"http://x.com/a\">http://x.com/a</a> now"},
       {"https", "https://x.com", "<a href=\"https://x.com\">https://x.com</a>"},
-      {"escaped ampersands go back in the link", "http://x.com/?a=1&amp;b=2 ok",
-       "<a href=\"http://x.com/?a=1&b=2\">http://x.com/?a=1&b=2</a> ok"},
+      // A bare ampersand used to go back in: "&lt=5" then read as "<=5" in
+      // the link's text but not in its href.
+      {"escaped ampersands stay escaped in the link", "http://x.com/?a=1&amp;lt=5 ok",
+       "<a href=\"http://x.com/?a=1&amp;lt=5\">http://x.com/?a=1&amp;lt=5</a> ok"},
       {"capitals are not a beginning", "HTTP://x.com", "HTTP://x.com"},
       {"a quoted address keeps its escaped quote", "&quot;http://x.com&quot;",
        "&quot;<a href=\"http://x.com&quot;\">http://x.com&quot;</a>"},
@@ -69,6 +90,14 @@ TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
        "<a href=\"http://jo@x.com/\">http://jo@x.com/</a> then <a href=\"mailto:k@l.m\">k@l.m</a>"},
       {"two web addresses on a line", "http://a.b http://c.d",
        "<a href=\"http://a.b\">http://a.b</a> <a href=\"http://c.d\">http://c.d</a>"},
+      // An anchor made inside this address used to close its href early and
+      // turn the rest into an onmouseover attribute.
+      {"no link inside a link's address", "see http://x.example/https:/onmouseover=alert(1)// now",
+       "see <a href=\"http://x.example/https:/onmouseover=alert(1)//\">http://x.example/https:/onmouseover=alert(1)//</a> now"},
+      {"nor a web address inside a secure one", "https://a.example/?u=http://b.example",
+       "<a href=\"https://a.example/?u=http://b.example\">https://a.example/?u=http://b.example</a>"},
+      {"nor a mailbox after a link's at sign", "https://a.example/@x.example@y.example",
+       "<a href=\"https://a.example/@x.example@y.example\">https://a.example/@x.example@y.example</a>"},
   };
   for (const Case& c : cases) EXPECT_EQ(StdString(HTMLInsertLinks(c.text)), c.html) << c.what;
 }
