@@ -147,7 +147,7 @@ void Cicl8Icon::Draw(Rect* /*area*/) { DrawIcon(false); }
 
 void Cicl8Icon::PlotFamily(const Rect* r, short align, short transform) {
   if (iconID == 0) return;
-  plat::PlotIconID(r, align, short(transform + (label << plat::kTransformLabelShift)), short(iconID));
+  plat::PlotIconID(r, align, short(transform + label), short(iconID));
 }
 
 void Cicl8Icon::DrawIcon(bool hilite) {

@@ -127,6 +127,18 @@ TEST_F(Cicl8IconTest, TheOverlayMarkIsDrawnAtTheIconsCorner) {
   EXPECT_EQ(Px(w, h + 10, v + 12), kBlack) << "the icon around it";
 }
 
+TEST_F(Cicl8IconTest, ALabelTintsTheIconAsThePlottingTransformsLabelBits) {
+  constexpr short kWhiteIcon = 129;  // white, all of it masked in
+  plat::AddResource({FourCC("ICN#"), kWhiteIcon, "", {{"hex", std::string(256, '0') + std::string(256, 'F')}}});
+  auto* icon = new Cicl8Icon(w, w, 40, 32, 10, 10, kWhiteIcon, sizFIXEDLEFT, sizFIXEDTOP);
+  icon->Show();
+  icon->Draw(nullptr);
+  EXPECT_EQ(Px(w, 20, 20), kWhite);
+  icon->SetLabel(short(3 << plat::kTransformLabelShift));
+  icon->Draw(nullptr);
+  EXPECT_EQ(Px(w, 20, 20), 0xFF0099u) << "label 3's colour";
+}
+
 // ---- Help popups
 
 class HelpPopupTest : public IconTest {
