@@ -116,6 +116,14 @@ TEST_F(EditTextTest, EditScriptsThroughTheLoop) {
       {"and its undo", "ab", 1, 1, nullptr, {{Step::kType, "\xC4\x88"}, undo}, "ab", 1, 1, "<none>"},
       {"a multi-byte selection typed over", "\xE6\x97\xA5\xE6\x9C\xAC!", 0, 2, nullptr,
        {{Step::kType, "\xC3\xA9"}, undo}, "\xE6\x97\xA5\xE6\x9C\xAC!", 0, 2, "<none>"},
+      // The engine takes a CR LF line break as one: Undo puts both back.
+      {"backspace after a CR LF, undone", "ab\r\ncd", 4, 4, nullptr, {bs, undo}, "ab\r\ncd", 4, 4, "<none>"},
+      {"and redone", "ab\r\ncd", 4, 4, nullptr, {bs, undo, undo}, "abcd", 2, 2, "<none>"},
+      {"forward delete before a CR LF, undone", "ab\r\ncd", 2, 2, nullptr, {del, undo}, "ab\r\ncd", 2, 2,
+       "<none>"},
+      {"and redone", "ab\r\ncd", 2, 2, nullptr, {del, undo, undo}, "abcd", 2, 2, "<none>"},
+      {"typing, then backspace past its start over a CR LF", "ab\r\ncd", 4, 4, nullptr,
+       {{Step::kType, "x"}, bs, bs, undo}, "ab\r\ncd", 4, 4, "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
