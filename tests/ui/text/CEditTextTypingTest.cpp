@@ -11,6 +11,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/ui/text/EditTextFixture.h"
 #include "ui/text/TextClassIds.h"
+#include "util/system/SystemServices.h"
 
 namespace edittest {
 namespace c_edit_text_typing_test {
@@ -148,6 +149,17 @@ TEST_F(EditTextTest, EditScriptsThroughTheLoop) {
     EXPECT_EQ(Selection(pane), (std::pair<long, long>{c.expectedStart, c.expectedEnd}));
     EXPECT_EQ(Clip(), c.expectedClip);
   }
+}
+
+TEST_F(EditTextTest, TextTheProgramPutOnTheClipboardPastesAsItIs) {
+  CEditText* pane = PaneInScrollPane(kContent, 300, 150);
+  pane->SetTextPtr("ab", 2);
+  pane->SetSelection(1, 1, true);
+  pane->BecomeGopher(true);
+  CopyTextToClip("Smith");  // as the merge fields' names are copied
+  RunWith([] { PostKey('v', 9, plat::cmdKey); });
+  EXPECT_EQ(Text(pane), "aSmithb");
+  EXPECT_EQ(pane->GetLength(), 7);
 }
 
 TEST_F(EditTextTest, TypingWithoutARawKeyEvent) {
