@@ -39,15 +39,18 @@ void* CArrayPane::GetBasedOn(short classId) {
 void CArrayPane::SetArray(CArray* a, bool owns) {
   // Checked before anything changes: row numbers are 16-bit.
   if (a && a->GetNumItems() > kMaxTableCells) Failure(kFailTooManyCells, 0);
-  if (array) {
-    if (array->GetNumItems() > 0) {
+  if (CArray* old = array) {
+    if (old->GetNumItems() > 0) {
       LongPt home{0, 0};
       ScrollTo(&home, false);
     }
+    // Forgotten first: letting it go must not empty the table, whose rows
+    // (their heights and the selection) the new array takes over.
+    array = nullptr;
     if (ownsArray)
-      delete array;
+      delete old;
     else
-      CancelDependency(array);
+      CancelDependency(old);
   }
   array = a;
   ownsArray = owns;
