@@ -254,6 +254,57 @@ TEST_F(PopupTest, ACommandKeyChoosesItsItemAndOtherKeysAreTakenQuietly) {
   }
 }
 
+// The command of a popup's item may close the window that holds the popup.
+class PaneDeleter : public PopupHost {
+ public:
+  void DoCommand(long command) override {
+    PopupHost::DoCommand(command);
+    delete victim;
+    victim = nullptr;
+  }
+  CPane* victim = nullptr;
+};
+
+TEST_F(PopupTest, APopupDeletedByItsOwnCommandTouchesNothingOfItselfAfterwards) {
+  nlohmann::json red = MenuItemJson("Red#501");
+  red["key"] = "R";
+  plat::AddResource({plat::FourCC("MENU"), 304, "", {{"title", "Keys"}, {"items", {red, MenuItemJson("Green#502")}}}});
+  PaneDeleter deleter;
+  struct Case {
+    const char* what;
+    bool broadcast;
+    bool byKey;
+  };
+  const Case cases[] = {
+      {"a standard popup, chosen with the mouse", false, false},
+      {"a standard popup, by its command key", false, true},
+      {"a broadcast popup, by its command key", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    deleter.Reset();
+    CStdPopupPane* pane = c.broadcast ? new CBroadcastPop(304, w, &deleter, 160, 20, 20, 20, true, false, false)
+                                      : new CStdPopupPane(304, w, &deleter, 160, 0, 20, 20, true, false);
+    deleter.victim = pane;
+    if (c.byKey) {
+      plat::Event e;
+      e.modifiers = plat::cmdKey;
+      pane->DoKeyDown('r', 0, &e);
+    } else {
+      LongRect boxFrame;
+      pane->GetBox()->GetFrame(&boxFrame);
+      Rect box;
+      pane->GetBox()->FrameToWindR(&boxFrame, &box);
+      const Point press{short((box.top + box.bottom) / 2 + Bounds(w).top),
+                        short((box.left + box.right) / 2 + Bounds(w).left)};
+      const Rect frame = PopupFrame(pane, pane->GetTextStart(), 1);
+      Click(press, Through({press, ItemCenter(pane->GetMenu()->GetMacMenu(), 1, frame)}));
+    }
+    EXPECT_EQ(deleter.victim, nullptr) << "the command deleted the popup";
+    EXPECT_EQ(deleter.commands, std::vector<long>{501});
+  }
+}
+
 // A field in another pane has the target; the menu button sends it what
 // it enables, and what nothing enables cannot be chosen.
 class Field : public CPane {
