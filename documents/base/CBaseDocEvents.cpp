@@ -206,5 +206,5 @@ bool SimulateDrag(CBaseDoc* source, CBaseDoc* target, Point where, unsigned char
     source->DoAEGetDragObjectsRgn(drag.GetObjectRgn(), &clipType);
     drag.DoDrag();
   }
-  return source->DoAEDragObjects(target, start, where);
+  return source->DoAEDragObjects(target, start, drop);
 }
