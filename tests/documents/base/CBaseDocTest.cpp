@@ -370,7 +370,10 @@ TEST_F(BaseDocTest, ADocumentWithoutAWindowHasNoWindowElement) {
   NoteDoc doc;
   EXPECT_EQ(doc.CountObjects(plat::FourCC("cwin")), 0);
   AEDesc token{};
-  EXPECT_EQ(CodeOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }), plat::errAEIllegalIndex);
+  // The scripting range failure: cancelled quietly, with its message.
+  EXPECT_EQ(CodeOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }), kFailCancelled);
+  EXPECT_EQ(MessageOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }),
+            SpecifyMsg(kScriptingErrorsList, 1));
   EXPECT_EQ(doc.GetClassID(), plat::FourCC("VQnt"));
 }
 
