@@ -5,12 +5,6 @@
 #include "framework/core/Failures.h"
 #include "ui/tables/TableClassIds.h"
 
-namespace {
-
-constexpr short kFailTooManyCells = -50;
-
-}  // namespace
-
 CArrayPane::CArrayPane() = default;
 
 CArrayPane::CArrayPane(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,

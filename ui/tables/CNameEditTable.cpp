@@ -7,20 +7,12 @@
 #include "platform/draw/Draw.h"
 #include "store/objects/CObjectList.h"
 #include "ui/controls/CAdornBorder.h"
-#include "ui/controls/CDip.h"
-#include "ui/controls/ControlClassIds.h"
+#include "ui/PaneServices.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace {
 
 constexpr long kNoLengthLimit = 2147483647;
-
-// The enclosure's panel fill works out its holes again.
-void ResetHoles(CView* enclosure) {
-  auto* pane = dynamic_cast<CPane*>(enclosure);
-  if (!pane || !pane->GetEnvironment()) return;
-  if (auto* dip = static_cast<CDip*>(pane->GetEnvironment()->GetBasedOn(kClassCDip))) dip->SetHolesValid(false);
-}
 
 }  // namespace
 
@@ -143,7 +135,8 @@ void CNameEditTable::DisplayData(CDBObject* obj) {
   if (nameField->IsVisible() && hideFieldWhenEmpty) {
     nameField->Hide();
     nameField->SetConstraints(false, kNoLengthLimit);
-    ResetHoles(nameField->GetEnclosure());
+    // The enclosure's panel fill works out its holes again.
+    if (auto* enclosure = dynamic_cast<CPane*>(nameField->GetEnclosure())) ResetHoles(enclosure->GetEnvironment());
   }
 }
 

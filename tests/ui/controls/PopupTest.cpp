@@ -78,19 +78,21 @@ TEST_F(PopupTest, AnEmptyMenuAnswersZeroAndAMissingMenuFails) {
   EXPECT_ANY_THROW(CPopupMenu(999, &host, true, false));
 }
 
-// The command of a choice may close what owns the menu.
-class MenuDeleter : public PopupHost {
+// The command of a choice may close what owns the menu, or the popup pane
+// itself with the window that holds it.
+template <class Victim>
+class Deleter : public PopupHost {
  public:
   void DoCommand(long command) override {
     PopupHost::DoCommand(command);
     delete victim;
     victim = nullptr;
   }
-  CPopupMenu* victim = nullptr;
+  Victim* victim = nullptr;
 };
 
 TEST_F(PopupTest, AMenuDeletedByItsCommandAnswersZeroAndIsNotTouchedAgain) {
-  MenuDeleter deleter;
+  Deleter<CPopupMenu> deleter;
   auto* menu = new CPopupMenu(kColours, &deleter, true, false);
   deleter.victim = menu;
   const Point at{300, 300};
@@ -254,22 +256,11 @@ TEST_F(PopupTest, ACommandKeyChoosesItsItemAndOtherKeysAreTakenQuietly) {
   }
 }
 
-// The command of a popup's item may close the window that holds the popup.
-class PaneDeleter : public PopupHost {
- public:
-  void DoCommand(long command) override {
-    PopupHost::DoCommand(command);
-    delete victim;
-    victim = nullptr;
-  }
-  CPane* victim = nullptr;
-};
-
 TEST_F(PopupTest, APopupDeletedByItsOwnCommandTouchesNothingOfItselfAfterwards) {
   nlohmann::json red = MenuItemJson("Red#501");
   red["key"] = "R";
   plat::AddResource({plat::FourCC("MENU"), 304, "", {{"title", "Keys"}, {"items", {red, MenuItemJson("Green#502")}}}});
-  PaneDeleter deleter;
+  Deleter<CPane> deleter;
   struct Case {
     const char* what;
     bool broadcast;
