@@ -274,10 +274,11 @@ OSErr CDragStrayCats::Receive(plat::WindowRef window, plat::DragRef d) {
       }
       std::vector<plat::UInt8> data, types;
       if (IsClipFile(file)) {
+        // A damaged one installs nothing; the user is told once the drop is over.
         if (GetDragFileData(file.spec, &data, &types))
           Queue(document, doc, where, new CDBStream(reinterpret_cast<const char*>(data.data()), long(data.size())));
-        else
-          if (gApplication) new CIdleAlert(kDataErrorList, kFailEndOfData);  // damaged: told after the drop
+        else if (gApplication)
+          new CIdleAlert(kDataErrorList, kFailEndOfData);
         continue;
       }
       CExternalDragFile record;
