@@ -23,6 +23,7 @@
 #include "ui/controls/CDip.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/DrawUtils.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/tables/CColumnHeader.h"
 #include "ui/tables/CResizeColTask.h"

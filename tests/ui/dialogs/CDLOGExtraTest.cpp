@@ -15,6 +15,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
+#include "ui/dialogs/CDLOGResizeWind.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace uitest {
