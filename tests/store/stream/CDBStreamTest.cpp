@@ -963,6 +963,6 @@ TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-#endif
 
 }  // namespace cdb_stream_test
+#endif
