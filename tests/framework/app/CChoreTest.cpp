@@ -59,6 +59,20 @@ TEST_F(AppTest, ManyMenuBarRedrawRequestsInOneEventCostOneRedraw) {
   gGopher = app.get();
 }
 
+TEST_F(AppTest, ARedrawLeftPendingByAnApplicationThatWentDoesNotBlockTheNext) {
+  Start();
+  CMBarChore::Request();
+  app.reset();  // goes before the redraw runs
+  EXPECT_FALSE(CMBarChore::Pending());
+  app = std::make_unique<TestApp>();
+  Start();
+  CMBarChore::Request();
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = 1, .character = 'm'});
+  app->Process1Event();
+  EXPECT_EQ(menus.calls, std::vector<std::string>{"redraw"});
+  EXPECT_FALSE(CMBarChore::Pending());
+}
+
 TEST_F(AppTest, AChoreThatCancelsItselfRunsOnceAndTheWalkGoesOn) {
   Start();
   std::vector<std::string> log;
