@@ -18,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
+#include "documents/links/LinkDiscardMaker.h"
 #include "documents/links/LinkDragReader.h"
 #include "documents/links/LinkIds.h"
 #include "ui/controls/CDateLookBtn.h"
@@ -84,6 +85,8 @@ CQuoteApp::CQuoteApp()
   InstallScanDialogs();
   // Drags of file links copy the linked files where they are dropped.
   InstallLinkDragReader();
+  // Hot links in dropped or pasted objects are read past where they do not go.
+  InstallLinkDiscardMaker();
 }
 
 CQuoteApp::~CQuoteApp() {

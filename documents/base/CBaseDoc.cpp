@@ -7,11 +7,13 @@
 #include <string>
 
 #include "framework/app/AppGlobals.h"
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/core/PStrings.h"
 #include "framework/core/ThreadSafe.h"
 #include "framework/menus/CBartender.h"
+#include "framework/views/CPane.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
@@ -24,9 +26,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
 #include "documents/base/CDBStreamFile.h"
+#include "documents/links/CFileHotLink.h"
+#include "documents/links/LinkIds.h"
 #include "store/objects/StoreIds.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/drag/CDragIcon.h"
+#include "ui/text/PagedClassIds.h"
 #include "util/files/FileTypes.h"
 #include "util/files/OfficeScan.h"
 #include "util/services/StandardDialogService.h"
@@ -158,6 +164,11 @@ void CBaseDoc::OpenFSFile(plat::FSSpec* spec) {
   }
   SetWindName();
   if (!hidden && window) window->Select();
+  // Keys and commands go to the main pane from the start.
+  if (mainPane && mainPane->ReallyVisible()) {
+    SetGopher(mainPane);
+    mainPane->BecomeGopher(true);
+  }
 }
 
 void CBaseDoc::StartLoad(CDBStream* stream) {
@@ -176,6 +187,11 @@ void CBaseDoc::NewFile() {
   if (!hidden && window) {
     if (gDecorator) gDecorator->StaggerWindow(window);
     window->Select();
+  }
+  // A paged window gives the target to its first page itself.
+  if (mainPane && !(window && window->GetBasedOn(kClassCToggleWind))) {
+    SetGopher(mainPane);
+    if (!hidden) mainPane->BecomeGopher(true);
   }
 }
 
@@ -345,8 +361,33 @@ void CBaseDoc::SetDragFileDef() {
     file->GetFSSpec(&spec);
     CheckAddUsefulFile(gServices ? gServices->GetUsefulFiles() : nullptr, spec, fileType, false);
   }
-  // The icon's link to the file comes with file links; until then the
-  // icon keeps what it shows.
+  if (!dragIcon || !file) return;
+  plat::FSSpec spec;
+  file->GetFSSpec(&spec);
+  CDBObject* held = dragIcon->GetDragObject();
+  try {
+    if (!held) {
+      // The icon stands for the file from now on: a link to it to drag.
+      auto made = std::make_unique<CFileHotLink>();
+      made->SetFileSpec(&spec, 0);
+      const OSType clip = dragClipType ? OSType(dragClipType) : made->GetDragClipType();
+      const long iconID = made->GetIconID();
+      dragIcon->SetDragObject(made.release(), clip, true);
+      dragIcon->SetIconID(iconID);
+      return;
+    }
+    auto* link = static_cast<CFileHotLink*>(held->GetBasedOn(kClassCFileHotLink));
+    if (!link) return;
+    link->SetFileSpec(&spec, 0);
+    dragIcon->SetIconID(link->GetIconID());
+    if (!dragIcon->GetWantsClicks()) {
+      dragIcon->SetWantsClicks(true);
+      dragIcon->Refresh();
+    }
+  } catch (const CException&) {
+    // The icon keeps what it held: a file that cannot be linked to is not
+    // dragged.
+  }
 }
 
 void CBaseDoc::SetDragFileIcon(CDragIcon* icon, unsigned long clipType) {

@@ -130,7 +130,8 @@ class CBaseDoc : public CDocument, public CDragDoc {
   // (global). The document is marked changed whenever anything was
   // installed, also when a later object fails.
   virtual void InstallClones(CDBStream* cloneData, Point where, long context);
-  // Offered one object, the stream at its class tag: a document that takes
+  // Offered one object, the stream at its class tag, `where` in the main
+  // pane's coordinates (the window's without one): a document that takes
   // it reads its whole stored form and answers it (or null); one that does
   // not must read nothing. The base takes nothing.
   virtual CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream);

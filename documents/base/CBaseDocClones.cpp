@@ -4,6 +4,10 @@
 
 #include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
+#include "framework/views/CPane.h"
+#include "framework/windows/CWindow.h"
+#include "platform/cursors/Cursors.h"
+#include "platform/draw/GrafPort.h"
 #include "documents/base/CBaseDoc.h"
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/CDBObject.h"
@@ -67,6 +71,16 @@ void CBaseDoc::InstallClones(CDBStream* stream, Point where, long context) {
   const long cloneVersion = stream->GetVersionNum();
   if (cloneVersion < kOldestStreamVersion) FailStore(kErrCloneDataTooOld);
   if (cloneVersion > kStreamVersion) FailStore(kErrCloneDataTooNew);
+  // Drops, pastes and scripted drags all hand over a global point; the
+  // objects are offered the place in the main pane (or the window).
+  plat::SetCursorID(plat::kWatchCursor);
+  if (mainPane) {
+    mainPane->Prepare();
+    plat::GlobalToLocal(&where);
+  } else if (window) {
+    window->Prepare();
+    plat::GlobalToLocal(&where);
+  }
   bool installed = false;
   try {
     while (stream->CanReadMore(2)) {

@@ -16,6 +16,7 @@
 #include "documents/base/CBaseDoc.h"
 #include "documents/base/CDragSimulation.h"
 #include "store/objects/CDBEventObj.h"
+#include "ui/dialogs/StandardDialogs.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ long CBaseDoc::CountObjects(DescType desiredClass) {
 
 void CBaseDoc::GetElementByIndex(DescType desiredClass, long index, AEDesc* token) {
   if (desiredClass != kWindowElements) return CDocument::GetElementByIndex(desiredClass, index, token);
-  if (index < 1 || index > CountObjects(desiredClass)) Fail(plat::errAEIllegalIndex);
+  AERangeFail(index, 1, CountObjects(desiredClass));
   window->MakeToken(token);
 }
 
@@ -206,5 +207,5 @@ bool SimulateDrag(CBaseDoc* source, CBaseDoc* target, Point where, unsigned char
     source->DoAEGetDragObjectsRgn(drag.GetObjectRgn(), &clipType);
     drag.DoDrag();
   }
-  return source->DoAEDragObjects(target, start, where);
+  return source->DoAEDragObjects(target, start, drop);
 }

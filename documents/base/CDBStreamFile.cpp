@@ -8,6 +8,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 
 namespace {

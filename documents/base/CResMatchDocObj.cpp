@@ -14,6 +14,7 @@
 #include "platform/cursors/Cursors.h"
 #include "platform/resources/Resources.h"
 #include "documents/base/CBaseDoc.h"
+#include "ui/dialogs/StandardDialogs.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ long CResMatchDocObj::CountObjects(DescType desiredClass) {
 
 void CResMatchDocObj::GetElementByIndex(DescType desiredClass, long index, AEDesc* token) {
   if (desiredClass != kClassWindowElements) return CDBReportObject::GetElementByIndex(desiredClass, index, token);
-  if (index < 1 || index > CountObjects(desiredClass)) Fail(plat::errAEIllegalIndex);
+  AERangeFail(index, 1, CountObjects(desiredClass));
   infoDoc->GetWindow()->MakeToken(token);
 }
 

@@ -16,6 +16,7 @@
 #include "documents/links/LinkIds.h"
 #include "documents/links/LinkServices.h"
 #include "store/stream/CDBStream.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "util/files/FileCopy.h"
 #include "util/files/FileRefs.h"

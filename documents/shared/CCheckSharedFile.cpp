@@ -12,6 +12,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/resources/Resources.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/dialogs/StandardDialogs.h"
 

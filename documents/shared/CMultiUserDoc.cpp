@@ -29,6 +29,7 @@
 #include "store/objects/StoreIds.h"
 #include "store/objects/ObjectTypeNames.h"
 #include "store/recordfile/RecordFailure.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/dates/DateTime.h"

@@ -13,6 +13,7 @@
 #include "documents/shared/CSynchRecordSummaryList.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 
 namespace {

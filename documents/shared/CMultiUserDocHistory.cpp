@@ -22,6 +22,7 @@
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "util/dates/DateTime.h"
 

@@ -28,6 +28,7 @@
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
 #include "store/recordfile/RecordFailure.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 
 using namespace multidoc;

@@ -803,22 +803,15 @@ void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long*
 
 void CSubMultiFile::SetDragFileDef() {
   CMultiUserDoc::SetDragFileDef();
-  if (!dragIcon || !file) return;
+  // The base links the icon to the file; the link also names the customer.
+  CDBObject* held = dragIcon ? dragIcon->GetDragObject() : nullptr;
+  auto* link = held ? static_cast<CFileHotLink*>(held->GetBasedOn(kClassCFileHotLink)) : nullptr;
+  if (!link || !file) return;
   plat::FSSpec spec;
   file->GetFSSpec(&spec);
-  CDBObject* held = dragIcon->GetDragObject();
-  auto* link = held ? static_cast<CFileHotLink*>(held->GetBasedOn(kClassCFileHotLink)) : nullptr;
   try {
-    if (link) {
-      link->SetFileSpec(&spec, subFileID);
-      return;
-    }
-    auto made = std::make_unique<CFileHotLink>();
-    made->SetFileSpec(&spec, subFileID);
-    const OSType clip = made->GetDragClipType();
-    dragIcon->SetDragObject(made.release(), clip, true);
+    link->SetFileSpec(&spec, subFileID);
   } catch (const CException&) {
-    // The icon keeps what it held: a file that cannot be aliased is not
-    // dragged.
+    // The link keeps the file alone.
   }
 }

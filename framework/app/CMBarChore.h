@@ -6,19 +6,16 @@
 
 class CMBarChore : public CChore {
  public:
-  // A pending redraw thrown away unperformed (its application ended first)
-  // must not hold back the redraws asked for later.
-  ~CMBarChore() override {
-    if (!performed) mbarChorePending = false;
-  }
+  // A pending redraw let go unperformed (its application went first) is no
+  // longer pending: the next request posts a new one.
+  ~CMBarChore() override;
   void* GetBasedOn(short classId) override;
   void Perform(long* sleep) override;
 
   // Posts one redraw as an urgent chore unless one is pending already.
   static void Request();
-  static bool Pending() { return mbarChorePending; }
+  static bool Pending() { return pendingChore != nullptr; }
 
  private:
-  static bool mbarChorePending;
-  bool performed = false;
+  static CMBarChore* pendingChore;
 };

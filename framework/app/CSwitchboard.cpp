@@ -10,6 +10,7 @@
 #include "framework/scripting/GenericHandlers.h"
 #include "platform/clock/Ticks.h"
 #include "platform/menus/Menus.h"
+#include "platform/windows/Windows.h"
 
 using namespace plat;
 
@@ -195,11 +196,15 @@ void CSwitchboard::DispatchEvent(EventRef event) {
       case kEventWindowUpdate:
         DoUpdate(window);
         break;
+      // The window manager posts these as the front window changes; one the
+      // loop reaches after a later change (a window hidden, then covered by
+      // a new one before the next turn) no longer holds, and acting on it
+      // would hand the target to a window behind the front one.
       case kEventWindowActivated:
-        DoActivate(window);
+        if (FrontNonFloatingWindow() == GetEventWindow(event)) DoActivate(window);
         break;
       case kEventWindowDeactivated:
-        DoDeactivate(window);
+        if (FrontNonFloatingWindow() != GetEventWindow(event)) DoDeactivate(window);
         break;
       default:
         break;

@@ -149,6 +149,12 @@ void FlushEvents() {
   gQueue.clear();
 }
 
+void FlushWindowEvents(const void* window) {
+  if (!window) return;
+  std::lock_guard lock(gEventsLock);
+  std::erase_if(gQueue, [window](const Event& e) { return e.eventClass == kEventClassWindow && e.window == window; });
+}
+
 bool TakeCancelRequest() {
   std::function<void(int)> pump;
   {

@@ -78,6 +78,9 @@ bool ReceiveNextEvent(Event& out, UInt32 timeoutTicks);
 // As above, but takes only events of the given (class, kind) pairs; others stay queued.
 bool ReceiveNextEventOf(Event& out, const std::vector<std::pair<OSType, UInt32>>& kinds, UInt32 timeoutTicks);
 void FlushEvents();
+// Takes back the window events (updates, activation) still queued for a
+// window that goes: none may reach another window made where it was.
+void FlushWindowEvents(const void* window);
 std::size_t PendingEventCount();
 
 // The key code of Escape, which cancels as Command-period does.

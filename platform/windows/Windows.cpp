@@ -369,6 +369,7 @@ void DisposeWindow(WindowRef window) {
   }
   gWindows.erase(std::find(gWindows.begin(), gWindows.end(), window));
   if (GetPort() == &window->port) SetPort(nullptr);
+  FlushWindowEvents(window);
   delete window;
   TrackActivation();
 }

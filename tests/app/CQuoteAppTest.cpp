@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "app/CQuoteApp.h"
+#include "documents/base/CBaseDoc.h"
+#include "documents/links/CCustHotLinks.h"
+#include "documents/links/CFileHotLink.h"
+#include "store/stream/CDBStream.h"
 #include "ui/drag/CDragCats.h"
 #include "framework/app/MenuBarLayer.h"
 #include "ui/controls/CDateLookBtn.h"
@@ -10,6 +14,7 @@
 #include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/FormatMenus.h"
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
 #include "platform/menus/Menus.h"
@@ -156,6 +161,39 @@ TEST_F(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
     gGopher = &app;
   }
   SetDateTimeSource(nullptr);
+}
+
+// A document that takes none of the objects dropped or pasted on it.
+class TakesNothing : public CBaseDoc {
+ public:
+  TakesNothing() : CBaseDoc(false, 0, FourCC("VQtn")) {}
+};
+
+TEST_F(QuoteApp, HotLinksInDroppedObjectsAreReadPastWhereTheyDoNotGo) {
+  CQuoteApp app;
+  CFileHotLink file;
+  CQuoteHotLink quote;
+  CMemoHotLink memo;
+  CDialHotLink dial;
+  CAddressHotLink address;
+  CDBObject* const links[] = {&file, &quote, &memo, &dial, &address};
+  for (CDBObject* link : links) {
+    SCOPED_TRACE(link->GetBlockStart());
+    CDBStream data(kStreamVersion);
+    link->StoreDB(&data);
+    CDBStream dropped(*data.GetDBHandle(), data.GetStoredLength());
+    TakesNothing doc;
+    short code = 0;
+    try {
+      doc.InstallClones(&dropped, Point{10, 10}, 1L);
+    } catch (const CException& e) {
+      code = e.Code();
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(dropped.CanReadMore(1)) << "read to its end";
+    EXPECT_FALSE(doc.GetChanged());
+  }
+  gGopher = &app;
 }
 
 }  // namespace c_quote_app_test

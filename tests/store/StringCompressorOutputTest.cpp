@@ -1,8 +1,9 @@
 // The block codec is written for speed, but its blocks are part of every
 // file that holds compressed texts: every block it writes must expand, with
 // the plain one-item-at-a-time expander below, to exactly its text, and it
-// must expand every block, good or damaged, exactly as that one does. The
-// compressor may choose other items than the plain one below, but not
+// must expand every block, good or damaged, exactly as that one does, the
+// blocks the plain parse below writes among them. The compressor may choose
+// other items than the plain one (store/FORMATS.md says where), but not
 // shrink texts much less well. The reference is kept here only to be
 // compared with.
 
@@ -222,6 +223,10 @@ TEST(StringCompressorOutput, BlocksExpandWithThePlainCodecAndShrinkAsWell) {
     Bytes back(n);
     ASSERT_EQ(expand_block(block.data(), back.data(), block.size(), n), std::optional<unsigned long>(n)) << what;
     ASSERT_EQ(back, in) << what;
+    // Files written by the plain parse read back alike.
+    Bytes fromPlain(n);
+    ASSERT_EQ(expand_block(plain.data(), fromPlain.data(), plain.size(), n), std::optional<unsigned long>(n)) << what;
+    ASSERT_EQ(fromPlain, in) << what;
     // Each text shrinks about as well as with the plain codec.
     EXPECT_LE(block.size(), plain.size() + plain.size() / 8 + 16) << what;
     plainTotal += plain.size();

@@ -16,6 +16,7 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/RectOps.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/text/TextCommands.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr short kLabelTop = 25;
 constexpr short kKnobWidth = 10;
 constexpr short kLabelTextSize = 9;
 constexpr short kLabelModeZeroFirst = 3;
-constexpr long kAlignCentre = 42;
 constexpr long kFullBorder = 15;
 
 }  // namespace
@@ -52,7 +52,7 @@ CPageSwitcher::CPageSwitcher(CView* enclosure, CBureaucrat* supervisor, CDialogT
     namePane->SetFontNumber(plat::kFontGeneva);
     namePane->SetFontStyle(plat::normal);
     namePane->SetFontSize(short(GUIScaleSize(kLabelTextSize)));
-    namePane->SetAlignCmd(kAlignCentre);
+    namePane->SetAlignCmd(cmdAlignCenter);
   }
   if (namePane) namePane->Specify(false, false, false);
   backButton = new C7IconButton(this, this, kButtonSize, kButtonSize, kBackH, kButtonV, kPageBackIcon,

@@ -22,7 +22,7 @@ CPopupPane::CPopupPane(short menuID, bool autoSelect, bool multiSelect, bool rad
   MakePopupMenu(menuID, autoSelect, multiSelect, radioStyle);
 }
 
-CPopupPane::~CPopupPane() = default;
+CPopupPane::~CPopupPane() { *alive = false; }
 
 void CPopupPane::IPopupPane(short menuID, bool autoSelect, bool multiSelect, CView* enclosure,
                             CBureaucrat* supervisor, long width, long height, long h, long v, SizingOption hSizing,

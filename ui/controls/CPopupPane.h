@@ -43,6 +43,9 @@ class CPopupPane : public CPane {
 
  protected:
   std::unique_ptr<CPopupMenu> menu;
+  // Goes false when the pane is deleted: a command the pane sends may close
+  // its window, and the pane then touches nothing of itself after it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 // A small arrow button that pops its menu at its own top-left corner.

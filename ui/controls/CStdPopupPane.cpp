@@ -1,5 +1,7 @@
 #include "ui/controls/CStdPopupPane.h"
 
+#include <memory>
+
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
@@ -136,8 +138,9 @@ void CStdPopupPane::DoClick(EventRef event, Point where, short modifiers, long w
   box->FrameToWindR(&boxFrame, &boxInWindow);
   if (!boxInWindow.Contains(inWindow)) return;
   InvertTitle();
+  const std::shared_ptr<bool> stillHere = alive;
   CPopupPane::DoClick(event, textStart, modifiers, when);
-  InvertTitle();
+  if (*stillHere) InvertTitle();
 }
 
 void CStdPopupPane::NewMenuSelection(short /*item*/) {
@@ -155,7 +158,9 @@ void CStdPopupPane::DoKeyDown(char charCode, unsigned char keyCode, EventRef eve
   menu->CheckCmdKey(charCode, keyCode, event, &command, &item);
   if (command == 0) return;
   InvertTitle();
+  const std::shared_ptr<bool> stillHere = alive;
   DoCommand(command);
+  if (!*stillHere) return;
   menu->SelectItem(item, kPMToggle);
   plat::Delay(kKeyFlashTicks);
   InvertTitle();

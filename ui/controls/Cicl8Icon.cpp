@@ -31,6 +31,13 @@ constexpr long kPopupTextMargin = 3;
 
 bool EmptyRect(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
 
+// Whether more than the quick interval has passed since gPopupTextNow. While
+// the delay before a first popup runs, gPopupTextNow lies ahead of now: no
+// time has passed since then, and the delay must not be forgotten.
+bool QuickIntervalOver(unsigned long now) {
+  return now > gPopupTextNow && now - gPopupTextNow > kPopupQuickTicks;
+}
+
 void DeletePopup() {
   CPopupWindow* popup = gPopupText;
   gPopupText = nullptr;
@@ -140,7 +147,7 @@ void Cicl8Icon::Draw(Rect* /*area*/) { DrawIcon(false); }
 
 void Cicl8Icon::PlotFamily(const Rect* r, short align, short transform) {
   if (iconID == 0) return;
-  plat::PlotIconID(r, align, short(transform + (label << plat::kTransformLabelShift)), short(iconID));
+  plat::PlotIconID(r, align, short(transform + label), short(iconID));
 }
 
 void Cicl8Icon::DrawIcon(bool hilite) {
@@ -235,7 +242,7 @@ void Cicl8Icon::ShowAboutText() {
   if (!(hot == gPopupHotRect)) {
     if (gPopupText) {
       DeletePopup();
-    } else if (EmptyRect(gPopupHotRect) && now - gPopupTextNow > kPopupQuickTicks) {
+    } else if (EmptyRect(gPopupHotRect) && QuickIntervalOver(now)) {
       gPopupTextNow = 0;
     }
   }
@@ -290,7 +297,7 @@ void Cicl8Icon::ShowAboutText() {
 
 void Cicl8Icon::HideAboutText() {
   const unsigned long now = plat::TickCount();
-  if (now - gPopupTextNow > kPopupQuickTicks) gPopupTextNow = 0;
+  if (QuickIntervalOver(now)) gPopupTextNow = 0;
   if (!gPopupText) return;
   Point pointer;
   plat::GetGlobalMouse(&pointer);

@@ -76,6 +76,8 @@ class Cicl8Icon : public CPane {
   virtual long GetClickCmd() { return clickCmd; }
   virtual void SetDblClickCmd(long command);
   virtual long GetDblClickCmd() { return dblClickCmd; }
+  // A colour label as the plotting transform holds it, added to it when
+  // the family is plotted: label n is n << plat::kTransformLabelShift.
   virtual void SetLabel(short label);
   virtual void GetIconRect(Rect* r, bool hilite);
 

@@ -111,10 +111,11 @@ CString BuildDrawLines(const CString& text, short width, short indent, short lim
     }
     while (Width(all.substr(pos, end - pos)) > allowed && CountChars(all.substr(pos, end - pos)) > 1)
       end = PrevCharStart(all, end);
-    // A line that stopped inside a word goes back to just after its last
-    // space, when it has one after its first character.
-    const bool midWord = end < all.size() && all[end] != kCR && all[end] != kLF && all[end] != ' ' &&
-                         end > pos && all[end - 1] != ' ';
+    // A line the width stopped that does not end with a space goes back to
+    // just after its last space, when it has one after its first
+    // character: also when its last word ends right at the width, so that
+    // the next line never starts with the space after it.
+    const bool midWord = end < all.size() && all[end] != kCR && all[end] != kLF && end > pos && all[end - 1] != ' ';
     if (midWord) {
       const std::size_t space = all.substr(pos, end - pos).rfind(' ');
       if (space != std::string_view::npos && space > 0) end = pos + space + 1;

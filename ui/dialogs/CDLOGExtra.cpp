@@ -183,13 +183,3 @@ void CDLOGExtra::DoKeyDown(char charCode, unsigned char keyCode, EventRef event)
   }
   CDialog::DoKeyDown(charCode, keyCode, event);
 }
-
-// ---- The variant that follows its window
-
-CDLOGResizeWind::CDLOGResizeWind(short dialogId, CDirector* director, long id) : CDLOGExtra(id) {
-  IDLOGExtra(dialogId, director, id);
-}
-
-void CDLOGResizeWind::MakePanorama(bool /*hScroll*/, bool /*vScroll*/, bool /*sizeBox*/) {
-  CDLOGExtra::MakePanorama(false, false, false);
-}

@@ -43,12 +43,3 @@ class CDLOGExtra : public CDialog {
   CCollaborator* rememberedTarget = nullptr;  // depended upon while held
   short windowKind = 0;
 };
-
-// The variant whose contents follow the window's size instead of scrolling.
-class CDLOGResizeWind : public CDLOGExtra {
- public:
-  CDLOGResizeWind(short dialogId, CDirector* director, long id);
-  ~CDLOGResizeWind() override = default;
-  // Never scroll bars, whatever is asked.
-  void MakePanorama(bool hScroll, bool vScroll, bool sizeBox) override;
-};

@@ -76,7 +76,9 @@ void CDLOGExtraDir::EnableTheMenus() {
 }
 
 void CDLOGExtraDir::DoCommand(long command) {
-  if (command == cmdCancel) {
+  // The menus come back before the loop sees Cancel, and only when the
+  // loop took them: a modeless dialog saved no menu state to restore.
+  if (command == cmdCancel && menusDisabled) {
     CDialogDirector::EnableTheMenus();
     menusDisabled = false;
   }

@@ -8,6 +8,7 @@
 #include "platform/resources/DialogResources.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtra.h"
+#include "ui/dialogs/CDLOGResizeWind.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 CLogWindowDir* gLogWindowDir = nullptr;

@@ -6,6 +6,7 @@
 #include "framework/menus/CBartender.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CTitlePane.h"
 #include "ui/KeyChars.h"
@@ -33,19 +34,20 @@ void* CSingleCharFld::GetBasedOn(short classId) {
   return classId == kClassCSingleCharFld ? this : CDialogTextFix::GetBasedOn(classId);
 }
 
-void CSingleCharFld::TypeSingleChar(unsigned char c) {
+void CSingleCharFld::TypeSingleChar(plat::UInt32 c) {
   std::string text;
   if (c == kTabChar)
     text = KeyName(kTabName);
   else if (c == kReturnChar)
     text = KeyName(kReturnName);
   else
-    text.assign(1, char(c));
+    plat::AppendUtf8(text, c);
   SetTextPtr(text.data(), long(text.size()));
 }
 
 void CSingleCharFld::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
-  const auto c = static_cast<unsigned char>(charCode);
+  // The key's whole character: the char code holds only its low byte.
+  const plat::UInt32 c = event && event->character ? event->character : static_cast<unsigned char>(charCode);
   if (c == kReturnChar || c == kEnterChar || c == kEscapeChar || (c >= kFirstArrowChar && c <= kLastArrowChar)) {
     if (supervisor) supervisor->DoKeyDown(charCode, keyCode, event);
     return;
@@ -67,11 +69,13 @@ void CSingleCharFld::UpdateMenus() {
   gBartender->DisableCmd(cmdClear);
 }
 
-unsigned char CSingleCharFld::GetChar() {
+plat::UInt32 CSingleCharFld::GetChar() {
   const CString text = GetTextCString();
-  if (text.length() == 1) return static_cast<unsigned char>(static_cast<const char*>(text)[0]);
-  if (text.length() == 0) return 0;
-  const std::string s(static_cast<const char*>(text));
+  const std::string s(static_cast<const char*>(text), std::size_t(text.length()));
+  if (s.empty()) return 0;
+  std::size_t pos = 0;
+  const plat::UInt32 c = plat::DecodeUtf8(s, &pos);
+  if (pos == s.size()) return c;  // one character
   if (s == KeyName(kTabName)) return kTabChar;
   if (s == KeyName(kReturnName)) return kReturnChar;
   return 0;

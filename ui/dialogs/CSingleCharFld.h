@@ -2,6 +2,7 @@
 // A one-character field for choices such as a delimiter. Whatever key is
 // typed becomes its character; Tab and Return are shown by name.
 
+#include "platform/types.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 constexpr short kKeyNamesID = 2040;
@@ -20,8 +21,9 @@ class CSingleCharFld : public CDialogTextFix {
   // Copy only: the character cannot be cut, pasted or cleared.
   void UpdateMenus() override;
 
-  void TypeSingleChar(unsigned char c);
-  void SetSingleChar(unsigned char c) { TypeSingleChar(c); }
+  // `c` is a character (a Unicode code point), held as its UTF-8 bytes.
+  void TypeSingleChar(plat::UInt32 c);
+  void SetSingleChar(plat::UInt32 c) { TypeSingleChar(c); }
   // The character; 9 and 13 for the names of Tab and Return; 0 otherwise.
-  unsigned char GetChar();
+  plat::UInt32 GetChar();
 };

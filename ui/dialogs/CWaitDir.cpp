@@ -2,12 +2,9 @@
 
 #include "framework/app/MenuBarLayer.h"
 #include "framework/core/EventHelpers.h"
-#include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/WindowGlobals.h"
-#include "platform/clock/Ticks.h"
-#include "platform/draw/Draw.h"
 #include "platform/resources/DialogResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
@@ -21,9 +18,9 @@
 
 namespace {
 
-constexpr long kMessageItem = 1;
-constexpr long kCancelItem = 2;
-constexpr long kCountsItem = 3;
+constexpr long kWaitMessageItem = 1;
+constexpr long kWaitCancelItem = 2;
+constexpr long kWaitCountsItem = 3;
 constexpr short kMinimumHeight = 10;
 constexpr char kPeriod = '.';
 
@@ -32,12 +29,12 @@ CTextPane* MakeCountsPane(CDLOGExtra* window, short dialogId) {
   plat::DialogTemplate t;
   std::vector<plat::DialogItem> items;
   if (plat::GetDialogTemplate(dialogId, &t) != plat::noErr || plat::GetDialogItems(t.itemsID, &items) != plat::noErr ||
-      items.size() < std::size_t(kCountsItem))
+      items.size() < std::size_t(kWaitCountsItem))
     return nullptr;
-  const Rect r = items[kCountsItem - 1].rect;
+  const Rect r = items[kWaitCountsItem - 1].rect;
   CTEMPLFarm* farm = window->GetTemplPanorama();
   auto* pane = new CTextPane(farm, farm, r.right - r.left, r.bottom - r.top, r.left, r.top, sizFIXEDLEFT, sizFIXEDTOP);
-  pane->SetID(kCountsItem);
+  pane->SetID(kWaitCountsItem);
   return pane;
 }
 
@@ -51,9 +48,9 @@ CWaitDir::CWaitDir(short dialogId, const char* message, CWaitStatus* waiter, sho
   w->SetSizeRect(&limits);
   CTEMPLFarm* farm = w->GetTemplPanorama();
   if (!(flags & CWaitStatus::kCancellable))
-    if (CView* cancel = farm->FindViewByID(kCancelItem)) cancel->Hide();
-  messageField = dynamic_cast<CDialogTextFix*>(farm->FindViewByID(kMessageItem));
-  countsField = dynamic_cast<CTextPane*>(farm->FindViewByID(kCountsItem));
+    if (CView* cancel = farm->FindViewByID(kWaitCancelItem)) cancel->Hide();
+  messageField = dynamic_cast<CDialogTextFix*>(farm->FindViewByID(kWaitMessageItem));
+  countsField = dynamic_cast<CTextPane*>(farm->FindViewByID(kWaitCountsItem));
   if (!countsField) countsField = MakeCountsPane(w, dialogId);
   if (messageField) {
     messageField->SetTextCString(message ? message : "");
@@ -100,65 +97,4 @@ void CWaitDir::DoCommand(long command) {
 void CWaitDir::Activate() {
   CDirector::Activate();
   if (CDLOGExtra* w = GetDLOGWindow()) w->Update();
-}
-
-// ---- Progress
-
-void CProgressBar::Draw(short h, short v) {
-  const Rect frame{v, h, short(v + kHeight), short(h + width)};
-  plat::FrameRect(&frame);
-  const Rect inner{short(frame.top + 1), short(frame.left + 1), short(frame.bottom - 1), short(frame.right - 1)};
-  RGBColor fore;
-  plat::GetForeColor(&fore);
-  const short filled = position < 0 ? 0 : std::min<short>(position, short(inner.right - inner.left));
-  const Rect done{inner.top, inner.left, inner.bottom, short(inner.left + filled)};
-  const Rect rest{inner.top, done.right, inner.bottom, inner.right};
-  const RGBColor dark{0x4400, 0x4400, 0x4400}, light{0xCCCC, 0xCCCC, 0xFFFF};
-  if (filled > 0) {
-    plat::RGBForeColor(&dark);
-    plat::PaintRect(&done);
-    plat::RGBForeColor(&fore);
-  }
-  if (rest.right > rest.left) {
-    plat::RGBForeColor(&light);
-    plat::PaintRect(&rest);
-    plat::RGBForeColor(&fore);
-  }
-}
-
-CProgressBarPane::CProgressBarPane(CView* enclosure, CBureaucrat* supervisor, long h, long v, long width)
-    : CPane(enclosure, supervisor, width, CProgressBar::kHeight, h, v, sizFIXEDSTICKY, sizFIXEDBOTTOM),
-      bar(GUIScaleSize(width)) {}
-
-void CProgressBarPane::Draw(Rect* /*area*/) { DrawBar(); }
-
-void CProgressBarPane::DrawBar() {
-  LongRect frame;
-  GetFrame(&frame);
-  Rect r;
-  FrameToPort(frame, &r);
-  bar.Draw(r.left, r.top);
-}
-
-void CProgressBarPane::SetBarPos(short position) {
-  if (position <= bar.position) return;
-  bar.position = std::min(position, bar.width);
-  Prepare();
-  DrawBar();
-}
-
-CProgressDir::CProgressDir(short dialogId, const char* message, CWaitStatus* waiter, short flags)
-    : CWaitDir(dialogId, message, waiter, flags) {
-  CDLOGExtra* w = GetDLOGWindow();
-  LongRect frame;
-  w->GetFrame(&frame);
-  bar = new CProgressBarPane(w, w, kBarLeft, GUIScaleDownSize(frame.bottom) - kBarAboveBottom, kBarWidth);
-  bar->Show();
-}
-
-CProgressDir::~CProgressDir() {
-  if (bar && GetDLOGWindow() && GetDLOGWindow()->IsVisible()) {
-    SetBarPos(GetMaxPos());
-    plat::Delay(kFullBarTicks);
-  }
 }

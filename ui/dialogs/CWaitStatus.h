@@ -2,8 +2,8 @@
 // The waiter of a long operation on the main thread. After 120 ticks it
 // shows a status dialog with its message; with flags & 3 it also lets the
 // event loop run every 60 ticks and takes a queued Command-period or Escape
-// as a cancel (failure 18, never reported). A progress waiter adds a bar
-// that follows stages and sub-stages and may write their counts.
+// as a cancel (failure 18, never reported). A progress waiter
+// (CProgressStatus) adds a bar that follows stages and sub-stages.
 //
 // Flags: 1 the dialog's Cancel button shows and Command-period in the dialog
 // cancels; 2 the second layout (dialogs 2011 and 2013).
@@ -76,27 +76,6 @@ class CWaitStatus : public CObject {
   short flags = 0;
   bool suspendStage = false;
   bool showCounts = false;
-};
-
-class CProgressStatus : public CWaitStatus {
- public:
-  using CWaitStatus::CWaitStatus;
-  ~CProgressStatus() override = default;
-
-  void MakeStatusDialogue() override;
-  void SetOffset(long offset, long offsetMax) override;
-  void SetStage(long level, long position, long maximum) override;
-  void ShowStageBar();
-
- private:
-  void WriteCounts();
-
-  short stageMax = 1;
-  short stage = 0;
-  short subStageMax = 1;
-  short subStage = 0;
-  short offset = 0;
-  short offsetMax = 1;
 };
 
 // Lets the application handle events until `ticks` have passed; with 0,

@@ -14,6 +14,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/Draw.h"
+#include "platform/files/Files.h"
 #include "platform/files/Trash.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragDoc.h"
@@ -243,7 +244,12 @@ OSErr CDragAllOver::MySendDataProc(plat::FlavorType type, plat::DragItemRef item
     if (!done) MakeDragClipFile(task, stream, &made);
     delete stream;
     stream = nullptr;
-    plat::SetDragItemFlavorData(drag, item, kClipTypeClipFile, &made, plat::Size(sizeof made));
+    if (plat::SetDragItemFlavorData(drag, item, kClipTypeClipFile, &made, plat::Size(sizeof made)) != plat::noErr) {
+      // The folder cannot be told of the file: the drop did not happen, and
+      // the file it would have found goes again.
+      plat::FSpDelete(made);
+      return plat::badDragFlavorErr;
+    }
     return plat::noErr;
   } catch (const CException&) {
     delete stream;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/app/CApplication.h"
+#include "framework/app/CIdleAlert.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CDocument.h"
@@ -110,10 +111,13 @@ void CDragStrayCats::CollectTypes(plat::DragRef d) {
     plat::HFSFlavor file;
     if (FileOf(d, item, &file)) {
       std::vector<plat::UInt8> data, types;
-      if (IsClipFile(file) && GetDragFileData(file.spec, &data, &types)) {
-        for (std::size_t k = 0; k + 4 <= types.size(); k += 4)
-          AddClipType(OSType(types[k]) << 24 | OSType(types[k + 1]) << 16 | OSType(types[k + 2]) << 8 |
-                      OSType(types[k + 3]));
+      // A clip file that cannot be read offers none of its types, and not
+      // its own file type either: it is no outside file to install.
+      if (IsClipFile(file)) {
+        if (GetDragFileData(file.spec, &data, &types))
+          for (std::size_t k = 0; k + 4 <= types.size(); k += 4)
+            AddClipType(OSType(types[k]) << 24 | OSType(types[k + 1]) << 16 | OSType(types[k + 2]) << 8 |
+                        OSType(types[k + 3]));
       } else if (file.fileType != 0) {
         AddClipType(file.fileType);
       }
@@ -273,8 +277,12 @@ OSErr CDragStrayCats::Receive(plat::WindowRef window, plat::DragRef d) {
         continue;
       }
       std::vector<plat::UInt8> data, types;
-      if (IsClipFile(file) && GetDragFileData(file.spec, &data, &types)) {
-        Queue(document, doc, where, new CDBStream(reinterpret_cast<const char*>(data.data()), long(data.size())));
+      if (IsClipFile(file)) {
+        // A damaged one installs nothing; the user is told once the drop is over.
+        if (GetDragFileData(file.spec, &data, &types))
+          Queue(document, doc, where, new CDBStream(reinterpret_cast<const char*>(data.data()), long(data.size())));
+        else if (gApplication)
+          new CIdleAlert(kDataErrorList, kFailEndOfData);
         continue;
       }
       CExternalDragFile record;

@@ -7,6 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
+#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragCats.h"
 #include "util/services/StandardDialogService.h"
@@ -64,7 +65,7 @@ void OpenDragStream(CDBStream* stream, DragFileActions* actions) {
 
 void OpenDragFile(const plat::FSSpec& file) {
   std::vector<plat::UInt8> data, types;
-  if (!GetDragFileData(file, &data, &types)) return;
+  if (!GetDragFileData(file, &data, &types)) FailStore(kFailEndOfData);
   CDBStream stream(reinterpret_cast<const char*>(data.data()), long(data.size()));
   OpenDragStream(&stream, gDragFileActions);
 }

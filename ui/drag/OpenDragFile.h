@@ -21,8 +21,9 @@ extern DragFileActions* gDragFileActions;
 // be read as a clip file or lacks either.
 bool GetDragFileData(const plat::FSSpec& file, std::vector<plat::UInt8>* data, std::vector<plat::UInt8>* types);
 
-// Nothing happens for a file that cannot be read. A stream of another
-// version or a damaged one raises its failure and opens nothing.
+// A file that cannot be read as a clip file (damaged, or lacking its data or
+// types) fails with the damaged-data failure (7); a stream of another
+// version or a damaged one raises its failure. Either way nothing opens.
 void OpenDragFile(const plat::FSSpec& file);
 // The same for the clip file's stream.
 void OpenDragStream(CDBStream* stream, DragFileActions* actions);

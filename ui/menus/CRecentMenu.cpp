@@ -23,7 +23,7 @@ AppDocServices* gAppDocServices = nullptr;
 
 namespace {
 
-constexpr short kMenuMissing = -108;
+constexpr short kRecentMenuMissing = -108;
 constexpr std::size_t kMaxItemBytes = 255;
 
 }  // namespace
@@ -93,7 +93,7 @@ void CRecentMenu::RebuildMenu() {
   if (!list) return;
   auto* bar = dynamic_cast<CBartenderQ*>(gBartender);
   plat::MenuRef menu = bar ? bar->FindMacMenu(kRecentMenuID) : nullptr;
-  if (!menu) Failure(kMenuMissing, 0);
+  if (!menu) Failure(kRecentMenuMissing, 0);
   bar->EmptyMenuItems(kRecentMenuID, 0, -1);
   for (long i = 1; i <= list->GetNumItems(); ++i) {
     auto* entry = static_cast<CRecentFile*>(list->NthItem(i));

@@ -20,7 +20,7 @@ CWindowMenu* gWindowMenu = nullptr;
 
 namespace {
 
-constexpr short kMenuMissing = -108;
+constexpr short kWindowMenuMissing = -108;
 
 std::string TitleOf(CWindow* window) {
   Str255 title{};
@@ -45,7 +45,7 @@ long WindowKindOf(CWindow* window) { return -window->GetID(); }
 
 CWindowMenu::CWindowMenu() {
   plat::MenuRef menu = gBartender ? gBartender->FindMacMenu(kWindowMenuID) : nullptr;
-  if (!menu) Failure(kMenuMissing, 0);
+  if (!menu) Failure(kWindowMenuMissing, 0);
   firstWindowItem = short(plat::CountMenuItems(menu) + 2);
   gBartender->SetUnchecking(kWindowMenuID, true);
 }

@@ -194,7 +194,13 @@ bool DoFontMenuCommand(long command, MenuFontFormat* format) {
     return true;
   }
   if (command == cmdOtherSize) {
-    short size = (format->valid & MenuFontFormat::kSize) ? short(format->size) : plat::kSystemFontSize;
+    // The size in the record is only where the dialog starts: it is no
+    // longer a request once taken, even when the dialog is cancelled.
+    short size = plat::kSystemFontSize;
+    if (format->valid & MenuFontFormat::kSize) {
+      size = short(format->size);
+      format->valid &= ~MenuFontFormat::kSize;
+    }
     if (!GetSizeDialogResult(kSizeDialog, &size) || size < 1) return false;
     format->size = static_cast<unsigned short>(size);
     format->valid |= MenuFontFormat::kSize;

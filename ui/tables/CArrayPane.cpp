@@ -5,12 +5,6 @@
 #include "framework/core/Failures.h"
 #include "ui/tables/TableClassIds.h"
 
-namespace {
-
-constexpr short kFailTooManyCells = -50;
-
-}  // namespace
-
 CArrayPane::CArrayPane() = default;
 
 CArrayPane::CArrayPane(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
@@ -39,15 +33,18 @@ void* CArrayPane::GetBasedOn(short classId) {
 void CArrayPane::SetArray(CArray* a, bool owns) {
   // Checked before anything changes: row numbers are 16-bit.
   if (a && a->GetNumItems() > kMaxTableCells) Failure(kFailTooManyCells, 0);
-  if (array) {
-    if (array->GetNumItems() > 0) {
+  if (CArray* old = array) {
+    if (old->GetNumItems() > 0) {
       LongPt home{0, 0};
       ScrollTo(&home, false);
     }
+    // Forgotten first: letting it go must not empty the table, whose rows
+    // (their heights and the selection) the new array takes over.
+    array = nullptr;
     if (ownsArray)
-      delete array;
+      delete old;
     else
-      CancelDependency(array);
+      CancelDependency(old);
   }
   array = a;
   ownsArray = owns;

@@ -4,9 +4,8 @@
 // (bold, pressed in, an arrow icon) and a thin zone at its right edge that
 // the user drags to resize the column.
 
-#include "ui/controls/CPopupButtonControl.h"
-#include "ui/controls/CPopupPane.h"
 #include "ui/dialogs/CTitlePane.h"
+#include "ui/tables/CHeaderPop.h"
 
 class CPopTable;
 
@@ -14,45 +13,12 @@ constexpr short kHeaderTitleList = 2040;
 constexpr short kHeaderTitleIndex = 4;
 constexpr short kSortAscIcon = 2210;
 constexpr short kSortDescIcon = 2211;
-constexpr short kHeaderPopIcon = 3025;
 constexpr short kHeaderPopMark = 154;
 // The cursors over a header.
 constexpr short kResizeCursorID = 2206;
 constexpr short kStretchCursorID = 2207;
 constexpr short kSortAscCursorID = 2208;
 constexpr short kSortDescCursorID = 2209;
-
-// The platform popup button that fills a header's popup: a press opens the
-// popup's menu.
-class CArrowPopupButtonControl : public CPopupButtonControl {
- public:
-  using CPopupButtonControl::CPopupButtonControl;
-  void DoClick(EventRef event, Point where, short modifiers, long when) override;
-};
-
-// The popup at the right end of a header.
-class CHeaderPop : public CArrowPopupPane {
- public:
-  CHeaderPop(short menuID, CView* enclosure, CBureaucrat* supervisor, long h, long v, bool scaled);
-  ~CHeaderPop() override = default;
-
-  void Prepare() override;
-  void RemoveSubview(CView* view) override;
-  void Draw(Rect* area) override;
-  void SetTextFont(short font, short size) {
-    fontNumber = font;
-    fontSize = size;
-  }
-
- protected:
-  short fontNumber = 0;
-  short fontSize = 12;
-  bool scaled = true;
-  CArrowPopupButtonControl* arrowButton = nullptr;  // a subview
-
- public:
-  CArrowPopupButtonControl* GetArrowButton() const { return arrowButton; }
-};
 
 class CColumnHeader : public CTitlePane {
  public:

@@ -1,7 +1,9 @@
 #include "ui/tables/CDragTable.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
@@ -475,33 +477,49 @@ bool CDragTable::DoObjectClear(CDBObject* obj) {
 void CDragTable::ClearSelected() {
   plat::SetCursorID(plat::kWatchCursor);
   long lowest = -1;
-  for (short row = short(GetRowCount() - 1); row >= 0; --row) {
-    bool stop = false;
-    for (short col = short(GetColCount() - 1); col >= 0; --col) {
-      const Point cell{row, col};
-      if (IsSelected(cell)) {
-        const long index = CellToArrayIndex(cell);
-        CDBObject* obj = index >= 1 && objectList && index <= objectList->GetNumItems() ? objectList->NthItem(index)
-                                                                                        : nullptr;
-        if (obj) {
-          if (!DoObjectClear(obj)) {
-            stop = true;
-            break;
+  try {
+    for (short row = short(GetRowCount() - 1); row >= 0; --row) {
+      bool stop = false;
+      for (short col = short(GetColCount() - 1); col >= 0; --col) {
+        const Point cell{row, col};
+        if (IsSelected(cell)) {
+          const long index = CellToArrayIndex(cell);
+          CDBObject* obj = index >= 1 && objectList && index <= objectList->GetNumItems() ? objectList->NthItem(index)
+                                                                                          : nullptr;
+          if (obj) {
+            if (!DoObjectClear(obj)) {
+              stop = true;
+              break;
+            }
+            ScrollToSelection();
+            lowest = row;
           }
-          ScrollToSelection();
-          lowest = row;
         }
+        if (oneObjectPerRow) break;
       }
-      if (oneObjectPerRow) break;
+      if (stop) break;
     }
-    if (stop) break;
+  } catch (...) {
+    // The task gathered so far took nothing yet: it is given up, so that
+    // the next Clear starts a task of its own.
+    if (CDeleteTask* stale = std::exchange(deleteTask, nullptr)) {
+      stale->Abandon();
+      delete stale;
+    }
+    useDeleteTask = true;
+    throw;
   }
-  CDeleteTask* task = deleteTask;
-  deleteTask = nullptr;
+  std::unique_ptr<CDeleteTask> task(std::exchange(deleteTask, nullptr));
   useDeleteTask = true;
   if (task) {
-    task->Do();
-    Notify(task);
+    try {
+      task->Do();
+    } catch (...) {
+      // What it took goes back; a clear that failed leaves nothing to undo.
+      task->Undo();
+      throw;
+    }
+    Notify(task.release());
   } else {
     Notify(nullptr);
   }

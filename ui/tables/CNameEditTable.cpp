@@ -7,20 +7,12 @@
 #include "platform/draw/Draw.h"
 #include "store/objects/CObjectList.h"
 #include "ui/controls/CAdornBorder.h"
-#include "ui/controls/CDip.h"
-#include "ui/controls/ControlClassIds.h"
+#include "ui/PaneServices.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace {
 
 constexpr long kNoLengthLimit = 2147483647;
-
-// The enclosure's panel fill works out its holes again.
-void ResetHoles(CView* enclosure) {
-  auto* pane = dynamic_cast<CPane*>(enclosure);
-  if (!pane || !pane->GetEnvironment()) return;
-  if (auto* dip = static_cast<CDip*>(pane->GetEnvironment()->GetBasedOn(kClassCDip))) dip->SetHolesValid(false);
-}
 
 }  // namespace
 
@@ -143,7 +135,8 @@ void CNameEditTable::DisplayData(CDBObject* obj) {
   if (nameField->IsVisible() && hideFieldWhenEmpty) {
     nameField->Hide();
     nameField->SetConstraints(false, kNoLengthLimit);
-    ResetHoles(nameField->GetEnclosure());
+    // The enclosure's panel fill works out its holes again.
+    if (auto* enclosure = dynamic_cast<CPane*>(nameField->GetEnclosure())) ResetHoles(enclosure->GetEnvironment());
   }
 }
 
@@ -178,70 +171,4 @@ bool CNameEditTable::BecomeGopher(bool become) {
     CollectAllData();
   }
   return true;
-}
-
-// ---- the object-list table
-
-CObjectListEditTable::CObjectListEditTable(CScrollPane* pane, CPane* buttonPane)
-    : CDragTable(pane, pane, 10, 10, 0, 0, sizELASTIC, sizELASTIC) {
-  allowClear = true;
-  pane->InstallPanorama(this);
-  FitToEnclosure(true, true);
-  new CAdornBorder(this, pane, 15);  // installs itself on the pane
-  SetSelectionFlags(kSelOneCell);
-  SetDefaultsScale(10, 12);
-  objectList = new CObjectList(true, false, false, false);
-  SetArray(objectList->GetList(), false);
-  if (buttonPane) AddEditButtons(buttonPane, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
-}
-
-CObjectListEditTable::~CObjectListEditTable() {
-  // Without a list nothing more is collected or shown: the derived table
-  // is gone already.
-  CObjectList* owned = objectList;
-  objectList = nullptr;
-  SetArray(nullptr, false);
-  delete owned;
-}
-
-void CObjectListEditTable::AddNewObject(CDBObject* obj) {
-  if (objectList) objectList->Append(obj);
-}
-
-CDBObject* CObjectListEditTable::GetCurrentObject() {
-  if (!objectList) return nullptr;
-  Point cell{0, 0};
-  if (!GetSelect(true, &cell)) return nullptr;
-  return GetRowsObject(cell.v);
-}
-
-void CObjectListEditTable::DoCommand(long command) {
-  if (command != kCmdNewObject) {
-    CDragTable::DoCommand(command);
-    return;
-  }
-  if (!CollectData()) return;
-  CDBObject* obj = NewObject();
-  if (!obj) return;
-  AddNewObject(obj);
-  SelectObject(obj, false, true);
-  ScrollToSelection();
-}
-
-bool CObjectListEditTable::DoObjectClear(CDBObject* obj) {
-  if (!CollectData()) return false;
-  DeselectAll(true);
-  return CDragTable::DoObjectClear(obj);
-}
-
-void CObjectListEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
-  if (objectList && !CollectData()) return;
-  CDragTable::SelectRect(cells, extend, redraw);
-  DisplayData();
-}
-
-void CObjectListEditTable::DeselectRect(Rect* cells, bool redraw) {
-  if (objectList && !CollectData()) return;
-  CDragTable::DeselectRect(cells, redraw);
-  if (objectList) DisplayData();
 }

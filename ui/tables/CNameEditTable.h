@@ -1,19 +1,13 @@
 #pragma once
-// Two small editors of object lists for preference and set-up windows.
-//
-// CNameEditTable: one column of the list's objects by name, with one text
-// field in which the selected object's name is edited; New and Delete
-// buttons add and remove objects. The name goes back into its object when
-// another row is selected, when the field or the table gives up the focus,
-// and before a deletion.
-//
-// CObjectListEditTable: a drag table of objects whose details the derived
-// table shows in fields of its window; the fields are collected before the
-// selection changes (and a failure keeps the selection), and show the new
-// object after it.
+// A small editor of an object list for preference and set-up windows: one
+// column of the list's objects by name, with one text field in which the
+// selected object's name is edited; New and Delete buttons add and remove
+// objects. The name goes back into its object when another row is
+// selected, when the field or the table gives up the focus, and before a
+// deletion.
 
 #include "framework/core/CString.h"
-#include "ui/tables/CDragTable.h"
+#include "ui/tables/CSelectTable.h"
 
 class CDialogTextFix;
 class CObjectList;
@@ -22,8 +16,6 @@ class CScrollPane;
 constexpr short kNameTableFont = 3;
 constexpr short kNameTableFontSize = 10;
 constexpr short kEditMenuID = 3;
-// New object of the kind in front: the New button's command.
-constexpr long kCmdNewObject = 2000;
 
 class CNameEditTable : public CSelectTable {
  public:
@@ -57,23 +49,4 @@ class CNameEditTable : public CSelectTable {
   bool hideFieldWhenEmpty = true;
   CObjectList* list;
   bool ownsList;
-};
-
-class CObjectListEditTable : public CDragTable {
- public:
-  CObjectListEditTable(CScrollPane* pane, CPane* buttonPane);
-  ~CObjectListEditTable() override;
-
-  void DoCommand(long command) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  bool DoObjectClear(CDBObject* obj) override;
-
-  // Whether the fields were valid and went into the current object.
-  virtual bool CollectData() = 0;
-  virtual void DisplayData() = 0;
-  // A new object for the list, or null.
-  virtual CDBObject* NewObject() = 0;
-  virtual void AddNewObject(CDBObject* obj);
-  virtual CDBObject* GetCurrentObject();
 };

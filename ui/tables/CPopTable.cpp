@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
@@ -15,12 +16,14 @@
 #include "platform/draw/Draw.h"
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "store/objects/CObjectList.h"
 #include "ui/KeyChars.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/CDip.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/DrawUtils.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/tables/CColumnHeader.h"
 #include "ui/tables/CResizeColTask.h"
@@ -30,23 +33,13 @@
 
 namespace {
 
-// The first `chars` characters of UTF-8 text.
+// The first `chars` characters of UTF-8 text, counted as the text engine
+// counts them.
 std::string FirstChars(const char* text, std::size_t chars) {
-  std::size_t i = 0;
-  std::size_t n = 0;
-  while (text[i] != 0) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-    ++i;
-  }
-  return std::string(text, i);
-}
-
-std::size_t CharCount(const std::string& s) {
-  return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const std::string_view all(text);
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < chars && end < all.size(); ++n) plat::DecodeUtf8(all, &end);
+  return std::string(all.substr(0, end));
 }
 
 }  // namespace
@@ -533,7 +526,7 @@ void CPopTable::ProviderChanged(CCollaborator* provider, long reason, void* info
 long CPopTable::GetCharsRow() {
   if (typedText.empty()) return -1;
   const unsigned long began = plat::TickCount();
-  const std::size_t chars = CharCount(typedText);
+  const std::size_t chars = plat::CountUtf8Chars(typedText);
   long startRow = 0;
   // Tab walks the matches from the top: starting at the current match
   // would skip from there and never reach the later ones.
@@ -586,7 +579,7 @@ void CPopTable::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) 
     matchSkipCount = 0;
     const bool continuation = (c & 0xC0) == 0x80;
     if (now - lastKeyTime <= kTypeAheadTicks && !typedText.empty()) {
-      if (!continuation && CharCount(typedText) >= std::size_t(kMaxTypedChars)) return;
+      if (!continuation && plat::CountUtf8Chars(typedText) >= std::size_t(kMaxTypedChars)) return;
       typedText.push_back(char(c));
     } else if (continuation) {
       return;

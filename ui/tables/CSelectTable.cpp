@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr long cmdNewObject = 2000;
 constexpr long cmdGetInfo = 2002;
 constexpr short kButtonHelp = 2030;
 constexpr short kButtonSize = 14;
@@ -212,7 +211,7 @@ void CSelectTable::AddEditButtons(CPane* pane, short flags) {
   std::string name;
   if (objectType) plat::GetIndString(name, CBartenderQ::kKindNames, objectType);
   if (flags & kEditButtonDelete) deleteButton = MakeButton(pane, 2110, cmdClear, 12, 16, name);
-  if (flags & kEditButtonNew) newButton = MakeButton(pane, 2111, cmdNewObject, 3, 7, name);
+  if (flags & kEditButtonNew) newButton = MakeButton(pane, 2111, kCmdNewObject, 3, 7, name);
   if (flags & kEditButtonInfo) infoButton = MakeButton(pane, 2180, cmdGetInfo, 5, 8, name);
   PlaceEditButtons();
   SetEditButtonsActive(false);

@@ -19,6 +19,8 @@ enum : short {
   kEditButtonDelete = 32,
   kEditButtonInfo = 64,
 };
+// The New button's command: a new object of the kind in front.
+constexpr long kCmdNewObject = 2000;
 
 class CSelectTable : public CArrayPane {
  public:

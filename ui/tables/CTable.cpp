@@ -36,9 +36,6 @@ bool IsEmpty(const Rect& r) { return r.top >= r.bottom || r.left >= r.right; }
 // The region's cells as one rectangle when it is a block (empty counts).
 bool IsBlock(plat::RgnHandle rgn) { return plat::EmptyRgn(rgn) || plat::IsRegionRectangular(rgn); }
 
-// A failure for a table that would hold more cells than a cell can address.
-// (the platform's parameter error: the count asked for cannot be held).
-constexpr short kFailTooManyCells = -50;
 [[noreturn]] void FailTooManyCells() { Failure(kFailTooManyCells, 0); }
 
 }  // namespace

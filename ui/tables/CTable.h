@@ -20,6 +20,9 @@
 
 constexpr long kTableSelectionChanged = FourCC("TAB0");
 constexpr long kMaxTableCells = 32767;
+// The failure past it (the platform's parameter error: the count asked for
+// cannot be held).
+constexpr short kFailTooManyCells = -50;
 
 enum tTblDrawOrder : long { kDrawByRow = 0, kDrawByColumn = 1 };
 

@@ -13,12 +13,10 @@
 
 namespace {
 
-constexpr short kLabelFont = 3;
-constexpr short kLabelSize = 9;
 // From the cell's centre to the icon's left edge, from the cell's top to
 // the icon, and from the icon's bottom to the label's baseline (unscaled).
 constexpr short kIconHalf = 16;
-constexpr short kIconTop = 2;
+constexpr short kCellIconTop = 2;
 constexpr short kLabelBelowIcon = 10;
 
 }  // namespace
@@ -94,12 +92,12 @@ void CIconPanel::DrawCell(Point cell, Rect* r) {
   if (iconID != 0) {
     const short centre = short((r->left + r->right) / 2);
     Rect icon;
-    SetIconRect(&icon, short(centre - GUIScaleSize(kIconHalf)), short(r->top + GUIScaleSize(kIconTop)), true);
+    SetIconRect(&icon, short(centre - GUIScaleSize(kIconHalf)), short(r->top + GUIScaleSize(kCellIconTop)), true);
     plat::PlotIconID(&icon, plat::kAlignAbsoluteCenter, selected ? plat::kTransformSelected : plat::kTransformNone,
                      iconID);
     if (selected) SetHiliteTextMode(this);
-    plat::TextFont(kLabelFont);
-    GUITextSize(kLabelSize);
+    plat::TextFont(kSwitcherLabelFont);
+    GUITextSize(kSwitcherLabelSize);
     plat::TextFace(0);
     // A label wider than the cell loses its end rather than run into the next.
     TruncStringWidth(name, short(r->right - r->left - 2));

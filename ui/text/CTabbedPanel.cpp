@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr short kLabelFont = 3;
-constexpr short kLabelSize = 9;
 // Widths of a tab around its label (unscaled): with an icon, without one,
 // and the gap an icon leaves before the label.
 constexpr short kTabWithIcon = 26;
@@ -26,7 +24,7 @@ constexpr short kPictEndWidth = 6;
 // A tab that is not the current one stands this much lower.
 constexpr short kBackTabDrop = 2;
 constexpr short kIconLeft = 4;
-constexpr short kIconTop = 2;
+constexpr short kTabIconTop = 2;
 constexpr short kSmallIcon = 16;
 constexpr short kLabelAfterIcon = 2;
 constexpr short kBaselineAboveIconBottom = 4;
@@ -63,8 +61,8 @@ void CTabbedPanel::Rebuild() {
   rebuilding = true;
   rows.clear();
   Prepare();
-  plat::TextFont(kLabelFont);
-  GUITextSize(kLabelSize);
+  plat::TextFont(kSwitcherLabelFont);
+  GUITextSize(kSwitcherLabelSize);
   plat::TextFace(0);
   long panelWidth = 0, oldHeight = 0;
   GetLengths(&panelWidth, &oldHeight);
@@ -222,8 +220,8 @@ void CTabbedPanel::DrawTab(const TabInfo* tab, short left, short top, short bott
   if (label[0] != 0) {
     const bool marked = tab->position == adorned;
     Rect icon;
-    SetIconRect(&icon, short(r.left + Scaled(kIconLeft)), short(r.top + Scaled(kIconTop)), false);
-    const short iconBottom = short(r.top + Scaled(kIconTop) + Scaled(kSmallIcon));
+    SetIconRect(&icon, short(r.left + Scaled(kIconLeft)), short(r.top + Scaled(kTabIconTop)), false);
+    const short iconBottom = short(r.top + Scaled(kTabIconTop) + Scaled(kSmallIcon));
     short textLeft = short(r.left + Scaled(kIconLeft));
     if (iconID != 0) {
       plat::PlotIconID(&icon, plat::kAlignAbsoluteCenter, marked ? plat::kTransformSelected : plat::kTransformNone,
@@ -231,8 +229,8 @@ void CTabbedPanel::DrawTab(const TabInfo* tab, short left, short top, short bott
       textLeft = short(icon.right + Scaled(kLabelAfterIcon));
     }
     plat::RGBForeColor(&black);
-    plat::TextFont(kLabelFont);
-    GUITextSize(kLabelSize);
+    plat::TextFont(kSwitcherLabelFont);
+    GUITextSize(kSwitcherLabelSize);
     plat::TextFace(marked ? plat::underline : 0);
     plat::TextMode(plat::srcOr);
     plat::MoveTo(textLeft, short(iconBottom - Scaled(kBaselineAboveIconBottom)));

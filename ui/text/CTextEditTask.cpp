@@ -1,6 +1,8 @@
 #include "ui/text/CTextEditTask.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
@@ -8,6 +10,7 @@
 #include "framework/windows/WindowGlobals.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/memory/Memory.h"
+#include "platform/text/Utf8.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/TextClassIds.h"
 
@@ -15,6 +18,23 @@ namespace {
 constexpr long cmdTyping = 0;
 constexpr short kFirstEditCommand = 17;  // Cut takes the index after the first
 constexpr char kFwdDeleteChar = 0x7F;
+// The most characters one Backspace or forward delete removes: the text
+// engine takes a CR LF line break as one.
+constexpr long kWidestDeletion = 2;
+
+std::string CopiedText(CAbstractText* pane, long start, long end) {
+  Handle h = pane->CopyTextRange(start, end);
+  std::string text = h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
+  plat::DisposeHandle(h);
+  return text;
+}
+
+// The byte offset of character `index` of `text`, counted as the engine counts.
+std::size_t ByteOfEditChar(std::string_view text, long index) {
+  std::size_t pos = 0;
+  for (long i = 0; i < index && pos < text.size(); ++i) plat::DecodeUtf8(text, &pos);
+  return pos;
+}
 }  // namespace
 
 CTextEditTask::CTextEditTask(CAbstractText* pane, long command, short firstIndex) : CTask(0) {
@@ -71,26 +91,32 @@ void CTextEditTask::DoNormalChar(char c) { pane->TypeChar(c, short(modifiers)); 
 void CTextEditTask::DoBackspace() {
   long start = 0, end = 0;
   pane->GetSelection(&start, &end);
-  if (start == end && start <= newStart) {
-    unsigned char ch[8];
-    long at = start;
-    pane->GetCharBefore(&at, ch);
-    if (ch[0] == 0) return;
-    Handle grown = nullptr;
-    FailOSErr(plat::PtrToHand(ch + 1, &grown, ch[0]));
-    if (oldText) {
-      const OSErr err = plat::PtrAndHand(*oldText, grown, plat::GetHandleSize(oldText));
-      if (err) {
-        plat::DisposeHandle(grown);
-        FailOSErr(err);
-      }
-      plat::DisposeHandle(oldText);
-    }
-    oldText = grown;
-    --newStart;
-    --oldStart;
+  if (start != end || start > newStart) {
+    pane->TypeChar(kBackspaceChar, short(modifiers));
+    return;
   }
+  if (start <= 0) return;
+  // What goes before the typed range is kept for Undo: what the pane
+  // removed, which is a CR LF pair where the caret stood after one.
+  const std::string before = CopiedText(pane, std::max(0L, start - kWidestDeletion), start);
+  const long length = pane->GetLength();
   pane->TypeChar(kBackspaceChar, short(modifiers));
+  const long removed = std::min(length - pane->GetLength(), long(plat::CountUtf8Chars(before)));
+  if (removed <= 0) return;
+  const std::string gone = before.substr(ByteOfEditChar(before, long(plat::CountUtf8Chars(before)) - removed));
+  Handle grown = nullptr;
+  FailOSErr(plat::PtrToHand(gone.data(), &grown, plat::Size(gone.size())));
+  if (oldText) {
+    const OSErr err = plat::PtrAndHand(*oldText, grown, plat::GetHandleSize(oldText));
+    if (err) {
+      plat::DisposeHandle(grown);
+      FailOSErr(err);
+    }
+    plat::DisposeHandle(oldText);
+  }
+  oldText = grown;
+  newStart -= removed;
+  oldStart -= removed;
 }
 
 void CTextEditTask::DoFwdDelete() {
@@ -100,14 +126,17 @@ void CTextEditTask::DoFwdDelete() {
     pane->TypeChar(kBackspaceChar, short(modifiers));
     return;
   }
-  unsigned char ch[8];
-  long at = start;
-  pane->GetCharAfter(&at, ch);
-  if (ch[0] == 0) return;
-  if (!oldText) FailOSErr(plat::PtrToHand(ch + 1, &oldText, ch[0]));
-  else FailOSErr(plat::PtrAndHand(ch + 1, oldText, ch[0]));
-  ++oldEnd;
+  const long length = pane->GetLength();
+  if (start >= length) return;
+  // As for Backspace: the pane may take a CR LF pair as one.
+  const std::string after = CopiedText(pane, start, std::min(length, start + kWidestDeletion));
   pane->TypeChar(kFwdDeleteChar, short(modifiers));
+  const long removed = std::min(length - pane->GetLength(), long(plat::CountUtf8Chars(after)));
+  if (removed <= 0) return;
+  const std::string gone = after.substr(0, ByteOfEditChar(after, removed));
+  if (!oldText) FailOSErr(plat::PtrToHand(gone.data(), &oldText, plat::Size(gone.size())));
+  else FailOSErr(plat::PtrAndHand(gone.data(), oldText, plat::Size(gone.size())));
+  oldEnd += removed;
 }
 
 void CTextEditTask::CancelTyping() {

@@ -8,6 +8,10 @@
 
 class CToggleWind;
 
+// The font and size of the page names the switchers show.
+constexpr short kSwitcherLabelFont = 3;
+constexpr short kSwitcherLabelSize = 9;
+
 class CToggleSwitcher : public CTable {
  public:
   // Sizes unscaled, as for any pane; the window supervises it.

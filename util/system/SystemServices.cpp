@@ -29,7 +29,7 @@ void CopyTextToClip(const char* text) {
   plat::ClearCurrentScrap();
   plat::ScrapRef scrap = nullptr;
   plat::GetCurrentScrap(&scrap);
-  plat::PutScrapFlavor(scrap, plat::kScrapFlavorTypeText, plat::kScrapFlavorMaskNone, long(std::strlen(t)) + 1, t);
+  plat::PutScrapFlavor(scrap, plat::kScrapFlavorTypeText, plat::kScrapFlavorMaskNone, long(std::strlen(t)), t);
 }
 
 CString GetUserString() { return CString(plat::MachineOwnerName().c_str()); }

@@ -5,9 +5,8 @@
 #include "framework/core/Toolbox.h"
 #include "platform/resources/Resources.h"
 
-// Empties the clipboard and puts the text there as "TEXT", its terminating
-// 0 included, as readers of the program's own clipboard expect; other
-// programs get the text without it.
+// Empties the clipboard and puts the text there as "TEXT": the text alone,
+// without its terminating 0, which a paste would take in as a character.
 void CopyTextToClip(const char* text);
 // The machine owner's name; empty when the system has none.
 CString GetUserString();

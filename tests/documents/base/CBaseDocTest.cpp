@@ -13,6 +13,9 @@
 #include "platform/windows/Screens.h"
 #include "platform/resources/Resource.h"
 #include "documents/base/CBaseDoc.h"
+#include "documents/links/CFileHotLink.h"
+#include "framework/views/CPane.h"
+#include "ui/drag/CDragIcon.h"
 #include "store/objects/StoreIds.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/StandardDialogs.h"
@@ -367,7 +370,10 @@ TEST_F(BaseDocTest, ADocumentWithoutAWindowHasNoWindowElement) {
   NoteDoc doc;
   EXPECT_EQ(doc.CountObjects(plat::FourCC("cwin")), 0);
   AEDesc token{};
-  EXPECT_EQ(CodeOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }), plat::errAEIllegalIndex);
+  // The scripting range failure: cancelled quietly, with its message.
+  EXPECT_EQ(CodeOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }), kFailCancelled);
+  EXPECT_EQ(MessageOf([&] { doc.GetElementByIndex(plat::FourCC("cwin"), 1, &token); }),
+            SpecifyMsg(kScriptingErrorsList, 1));
   EXPECT_EQ(doc.GetClassID(), plat::FourCC("VQnt"));
 }
 
@@ -632,6 +638,66 @@ TEST_F(BaseDocTest, TheWindowMenuHearsOfATitleOnlyWhenItReallyChanges) {
   ASSERT_EQ(services.clicks.size(), 1u);
   EXPECT_EQ(services.clicks[0].window, doc.GetWindow());
   EXPECT_EQ(services.clicks[0].menuID, 2300) << "the application hears which menu the document has";
+}
+
+// A note document whose window holds a main pane and the icon of its file.
+class PanedNoteDoc : public WindowedNoteDoc {
+ public:
+  PanedNoteDoc() { SetHidden(false); }
+  void BuildWindow(CDBStream* s) override {
+    const Rect bounds{80, 60, 280, 360};
+    SetWindow(new CWindow(&bounds, false, kProcZoomDocument, false, true, this));
+    if (s) {
+      Rect place{};
+      s->LoadRect(&place);  // the window's place comes first in the file
+      LoadDB(s);
+    }
+    SetMainPane(new CPane(window, this, 200, 100, 10, 50, sizFIXEDLEFT, sizFIXEDTOP));
+    icon = new CDragIcon(window, this, 10, 10, 0, 32, 32);
+    SetDragFileIcon(icon, plat::FourCC("VQln"));
+  }
+  CDragIcon* icon = nullptr;
+};
+
+// The file a file link on the icon names, by its name; empty without one.
+std::string LinkedName(CDragIcon* icon) {
+  auto* link = dynamic_cast<CFileHotLink*>(icon->GetDragObject());
+  if (!link) return {};
+  plat::FSSpec spec{};
+  long sub = -1;
+  link->GetFileSpec(&spec, &sub);
+  fs::path path;
+  plat::FSSpecToPath(spec, &path);
+  return path.filename().string();
+}
+
+TEST_F(BaseDocTest, ANewOrOpenedDocumentsMainPaneTakesTheKeysAndItsIconStandsForItsFile) {
+  plat::AddResource({plat::FourCC("STR#"), kDocumentStrings, "", {"quitting", "closing", "Undo ", "Redo ", "untitled"}});
+  PanedNoteDoc made;
+  made.NewFile();
+  EXPECT_EQ(gGopher, made.GetMainPane()) << "typing goes to the new document";
+  EXPECT_EQ(made.icon->GetDragObject(), nullptr) << "no file yet: nothing to drag";
+  EXPECT_FALSE(made.icon->GetWantsClicks());
+
+  plat::FSSpec first = SpecOf(folder / "Notes");
+  ASSERT_TRUE(made.DoSaveAs(&first));
+  CDBObject* link = made.icon->GetDragObject();
+  ASSERT_NE(dynamic_cast<CFileHotLink*>(link), nullptr);
+  EXPECT_EQ(LinkedName(made.icon), "Notes");
+  EXPECT_TRUE(made.icon->GetWantsClicks());
+  EXPECT_EQ(made.icon->GetIconID(), static_cast<CFileHotLink*>(link)->GetIconID());
+
+  plat::FSSpec second = SpecOf(folder / "Notes 2");
+  ASSERT_TRUE(made.DoSaveAs(&second));
+  EXPECT_EQ(made.icon->GetDragObject(), link) << "the same link, set to the new file";
+  EXPECT_EQ(LinkedName(made.icon), "Notes 2");
+
+  gGopher = docApp;
+  PanedNoteDoc opened;
+  ASSERT_EQ(Open(opened, folder / "Notes"), 0);  // the first file, which the first document let go
+  EXPECT_EQ(gGopher, opened.GetMainPane()) << "typing goes to the opened document";
+  EXPECT_EQ(LinkedName(opened.icon), "Notes");
+  gGopher = docApp;
 }
 
 }  // namespace c_base_doc_test

@@ -7,6 +7,8 @@
 #include "platform/appleevents/AEDesc.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/base/CResMatchDocObj.h"
+#include "framework/core/Failures.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "tests/framework/documents/DocFixture.h"
 
 namespace c_res_match_doc_obj_test {
@@ -129,8 +131,12 @@ TEST_F(MatchDocTest, ScriptsSeeAWindowOnlyWhenTheInfoDocumentHasOne) {
   record.OpenInfoDoc(nullptr, false);  // a document without a window
   EXPECT_EQ(record.CountObjects(FourCC("cwin")), 0);
   AEDesc token{};
-  EXPECT_EQ(CodeOf([&] { record.GetElementByIndex(FourCC("cwin"), 1, &token); }), plat::errAEIllegalIndex);
-  EXPECT_EQ(CodeOf([&] { record.GetElementByIndex(FourCC("cwin"), 0, &token); }), plat::errAEIllegalIndex);
+  for (long index : {1L, 0L}) {
+    EXPECT_EQ(CodeOf([&] { record.GetElementByIndex(FourCC("cwin"), index, &token); }), kFailCancelled) << index;
+    EXPECT_EQ(MessageOf([&] { record.GetElementByIndex(FourCC("cwin"), index, &token); }),
+              SpecifyMsg(kScriptingErrorsList, 1))
+        << index;
+  }
 }
 
 TEST_F(MatchDocTest, ClosingAMatchDocumentKeepsOneDocumentOnTheRecord) {

@@ -6,6 +6,7 @@
 
 #include "platform/draw/Screen.h"
 #include "documents/base/CBaseDoc.h"
+#include "framework/windows/CWindow.h"
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/CDBObject.h"
 #include "store/objects/StoreIds.h"
@@ -240,6 +241,38 @@ TEST_F(InstallClonesTest, ScriptsDragTheSelectionWithinTheDocument) {
     } else {
       EXPECT_TRUE(board.notes.empty());
     }
+  }
+  plat::UseManualClock(false);
+}
+
+// A drag board with a window whose content starts at (80, 60) on the screen.
+class WindowedDragBoard : public DragBoard {
+ public:
+  WindowedDragBoard() {
+    const Rect bounds{80, 60, 280, 360};
+    SetWindow(new CWindow(&bounds, false, kProcZoomDocument, false, true, this));
+  }
+};
+
+TEST_F(InstallClonesTest, ObjectsArriveAtTheSamePlaceWhetherDroppedOrDraggedByAScript) {
+  const Point place{30, 40};
+  plat::InitScreen();
+  plat::UseManualClock(true);
+  for (bool byScript : {false, true}) {
+    SCOPED_TRACE(byScript ? "a script drags to the window's point" : "a drop at the screen's point");
+    WindowedDragBoard board;
+    board.selection = {{kTagNote, "moved"}};
+    if (byScript) {
+      TestEvent event(kAECustomSuite, kAEDragObjects);
+      event.Put(keyDragPoint, plat::typeQDPoint, &place, sizeof place);
+      EXPECT_EQ(event.SendTo(&board), 0);
+    } else {
+      auto data = CloneData(80, {{kTagNote, "dropped"}});
+      CDragDoc* target = &board;
+      target->InstallClones(data.get(), Point{short(80 + place.v), short(60 + place.h)}, true);
+    }
+    ASSERT_EQ(board.places.size(), 1u);
+    EXPECT_EQ(board.places[0], place);
   }
   plat::UseManualClock(false);
 }

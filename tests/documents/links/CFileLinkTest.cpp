@@ -9,6 +9,7 @@
 #include "documents/base/CSearchValue.h"
 #include "tests/documents/links/LinkFixture.h"
 #include "store/objects/ObjectTestSupport.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 
 namespace c_file_link_test {

@@ -202,19 +202,9 @@ TEST_F(PropsWindowTest, DeletingARowAsksAndKeepsWhatTheUserKeeps) {
         user.steps.push_front(answer);
         return;
       }
-      const bool yes = std::string(c.keys[std::size_t(asked++)]) == "return";
-      if (!yes) {
-        PostEscape();
-      } else if (asked == 2) {
-        // The second question in a row is answered by a click on its
-        // first button.
-        const Point at = uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(front->FindViewByID(1)));
-        plat::ScriptMouse({{at, true}, {at, false}});
-        plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-        plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-      } else {
-        PostReturn();
-      }
+      // The second question in a row takes Return as the first does.
+      if (std::string(c.keys[std::size_t(asked++)]) == "return") PostReturn();
+      else PostEscape();
       if (std::size_t(asked) < c.keys.size()) user.steps.push_back(answer);
     };
     user.steps.push_back(answer);

@@ -59,19 +59,18 @@ TEST_F(AppTest, ManyMenuBarRedrawRequestsInOneEventCostOneRedraw) {
   gGopher = app.get();
 }
 
-TEST_F(AppTest, ARedrawThrownAwayWithItsApplicationHoldsBackNoLaterOne) {
+TEST_F(AppTest, ARedrawLeftPendingByAnApplicationThatWentDoesNotBlockTheNext) {
   Start();
-  CMBarChore::Request();  // pending, and never performed
-  app.reset();
+  CMBarChore::Request();
+  app.reset();  // goes before the redraw runs
+  EXPECT_FALSE(CMBarChore::Pending());
   app = std::make_unique<TestApp>();
   Start();
-  KeyTarget target(app.get());
-  gGopher = &target;
-  target.onKey = [](char) { CMBarChore::Request(); };
+  CMBarChore::Request();
   plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = 1, .character = 'm'});
   app->Process1Event();
   EXPECT_EQ(menus.calls, std::vector<std::string>{"redraw"});
-  gGopher = app.get();
+  EXPECT_FALSE(CMBarChore::Pending());
 }
 
 TEST_F(AppTest, AChoreThatCancelsItselfRunsOnceAndTheWalkGoesOn) {

@@ -162,6 +162,26 @@ TEST_F(DesktopLoopTest, AClickBehindAModalWindowBeepsAndTheMenuBarStillWorks) {
   EXPECT_EQ(inDialog->clicks[0], (Point{50, 150}));
 }
 
+TEST_F(DesktopLoopTest, AWindowBroughtUpBeforeTheLoopHearsOfAnEarlierChangeKeepsTheTarget) {
+  CWindow* back = Window("back", {100, 100, 300, 400});
+  CWindow* second = nullptr;
+  RunWith([&] {
+    // The front window goes, and before the loop turns again another comes,
+    // as one question follows another.
+    CWindow* first = Window("first", {150, 200, 350, 500}, kProcMovableModal);
+    first->Hide();
+    delete first->GetDirector();
+    // A window made meanwhile may be given the place in memory of the one
+    // that went.
+    Window("hidden", {400, 100, 500, 300}, kProcZoomDocument, false);
+    second = Window("second", {120, 150, 320, 450}, kProcMovableModal);
+  });
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsActive());
+  EXPECT_FALSE(back->IsActive());
+  EXPECT_EQ(gGopher, second->GetDirector()) << "keys go to the window in front";
+}
+
 TEST_F(DesktopLoopTest, ASelectionInTheBackgroundWaitsForTheResume) {
   CWindow* a = Window("a", {100, 100, 300, 400});
   CWindow* b = Window("b", {150, 450, 350, 750});

@@ -286,6 +286,19 @@ TEST_F(WindowTest, ActivationEventsFollowTheFrontWindowWhileTheApplicationIsActi
   EXPECT_EQ(GetWRefCon(b), 0);
 }
 
+TEST_F(WindowTest, AWindowThatGoesTakesItsQueuedEventsAlong) {
+  WindowRef a = Document({100, 100, 200, 200}, "A");
+  WindowRef b = Document({100, 300, 200, 400}, "B");
+  Drain();
+  SelectWindow(a);  // B's deactivation waits in the queue
+  HideWindow(a);    // and A's, with B's activation
+  DisposeWindow(a);
+  const auto events = Drain();
+  EXPECT_FALSE(Has(events, kEventWindowDeactivated, a)) << "no event names a window that is gone";
+  EXPECT_FALSE(Has(events, kEventWindowActivated, a));
+  EXPECT_TRUE(Has(events, kEventWindowActivated, b));
+}
+
 TEST_F(WindowTest, HidingUncoversTheDesktopAndTheWindowsBehind) {
   WindowRef back = Document({100, 100, 300, 400});
   WindowRef front = Document({200, 300, 400, 600});

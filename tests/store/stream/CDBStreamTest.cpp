@@ -960,6 +960,6 @@ TEST(CDBStreamDeathTest, AbsurdLengthsAllocateNothingLarge) {
       ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace cdb_stream_test
-
 #endif
+
+}  // namespace cdb_stream_test

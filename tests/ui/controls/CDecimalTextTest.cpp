@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "ui/controls/CCurrencyFlext.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/dialogs/CTextPane.h"
 #include "util/text/NumberFormatting.h"

@@ -20,6 +20,7 @@
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CColourSample.h"
+#include "ui/controls/CCurrencyFlext.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/controls/CDateMgr.h"
 #include "ui/controls/CDateSlider.h"

@@ -1,8 +1,13 @@
 #include "ui/controls/Cicl8Icon.h"
 
+#include <functional>
+#include <string>
+
+#include "framework/app/CChore.h"
 #include "framework/windows/CDesktop.h"
 #include "framework/windows/WindowGlobals.h"
 #include "tests/ui/controls/IconFixture.h"
+#include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/controls/PlottableIcon.h"
 
 namespace uitest {
@@ -120,6 +125,18 @@ TEST_F(Cicl8IconTest, TheOverlayMarkIsDrawnAtTheIconsCorner) {
   EXPECT_EQ(Px(w, h + 5, v + 6), kBlack);
   EXPECT_EQ(Px(w, h + 4, v + 6), 0xFFFF00u);
   EXPECT_EQ(Px(w, h + 10, v + 12), kBlack) << "the icon around it";
+}
+
+TEST_F(Cicl8IconTest, ALabelTintsTheIconAsThePlottingTransformsLabelBits) {
+  constexpr short kWhiteIcon = 129;  // white, all of it masked in
+  plat::AddResource({FourCC("ICN#"), kWhiteIcon, "", {{"hex", std::string(256, '0') + std::string(256, 'F')}}});
+  auto* icon = new Cicl8Icon(w, w, 40, 32, 10, 10, kWhiteIcon, sizFIXEDLEFT, sizFIXEDTOP);
+  icon->Show();
+  icon->Draw(nullptr);
+  EXPECT_EQ(Px(w, 20, 20), kWhite);
+  icon->SetLabel(short(3 << plat::kTransformLabelShift));
+  icon->Draw(nullptr);
+  EXPECT_EQ(Px(w, 20, 20), 0xFF0099u) << "label 3's colour";
 }
 
 // ---- Help popups
@@ -255,6 +272,82 @@ TEST_F(HelpPopupTest, DeletingAnyIconClosesTheOpenPopup) {
   ASSERT_NE(gPopupText, nullptr);
   delete second;
   EXPECT_EQ(gPopupText, nullptr);
+}
+
+
+// ---- Help popups under the running loop
+
+// The application's idle pass as the program has it: it hides help that the
+// pointer left, and sleeps a few ticks when nothing else is to be done.
+class HideHelpWhenIdle : public CChore {
+ public:
+  static constexpr long kSleepTicks = 5;
+  void Perform(long* sleep) override {
+    Cicl8Icon::HideAboutText();
+    *sleep = kSleepTicks;
+  }
+};
+
+// The loop in the order a running program takes each turn: the cursor is
+// set where the pointer is (which shows help), then an event is handled or,
+// with none, the idle pass runs.
+class HelpPopupLoopTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    plat::AddResource({FourCC("ICN#"), kBlackIcon, "", {{"hex", std::string(plat::kLarge1Size * 2, 'F')}}});
+    w = PlainWindow();
+    auto* holder = new IconListener(w);
+    icon = new Cicl8Icon(holder, holder, 32, 32, 20, 20, kBlackIcon, sizFIXEDLEFT, sizFIXEDTOP);
+    icon->Show();
+    icon->SetClickCmd(600);
+    icon->SetPopupText("Add a customer");
+    app->AssignIdleChore(&idle);
+  }
+  void TearDown() override {
+    app->CancelIdleChore(&idle);
+    delete gPopupText;
+    gPopupText = nullptr;
+    gPopupHotRect = Rect{};
+    gPopupTextNow = 0;
+    DialogTest::TearDown();
+  }
+  void MoveTo(Point global) {
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseMoved, .where = global});
+  }
+  // Turns of the loop until `done` holds or `ticks` have passed; the ticks
+  // it took.
+  unsigned long RunUntil(const std::function<bool()>& done, unsigned long ticks) {
+    const unsigned long start = plat::TickCount();
+    while (!done() && plat::TickCount() - start < ticks) app->Process1Event();
+    return plat::TickCount() - start;
+  }
+  Point OnIcon() {
+    LongRect frame;
+    icon->GetFrame(&frame);
+    Rect r;
+    icon->FrameToGlobalR(&frame, &r);
+    return Point{short(r.top + 10), short(r.left + 10)};
+  }
+
+  HideHelpWhenIdle idle;
+  CWindow* w = nullptr;
+  Cicl8Icon* icon = nullptr;
+};
+
+TEST_F(HelpPopupLoopTest, ShowsAfterItsDelayWhileIdlePassesRunAndGoesWhenThePointerLeaves) {
+  MoveTo(OnIcon());
+  const unsigned long waited = RunUntil([] { return gPopupText != nullptr; }, 600);
+  ASSERT_NE(gPopupText, nullptr) << "no help after " << waited << " ticks of rest";
+  EXPECT_GE(waited, kPopupDelayTicks);
+  EXPECT_LE(waited, kPopupDelayTicks + 2 * HideHelpWhenIdle::kSleepTicks);
+
+  RunUntil([] { return false; }, 30);
+  EXPECT_NE(gPopupText, nullptr) << "the pointer still rests on the icon";
+
+  MoveTo(Point{short(OnIcon().v + 200), OnIcon().h});
+  RunUntil([] { return gPopupText == nullptr; }, 60);
+  EXPECT_EQ(gPopupText, nullptr) << "hidden once the pointer left";
 }
 
 }  // namespace cicl8_icon_test

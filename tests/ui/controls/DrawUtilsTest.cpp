@@ -62,6 +62,8 @@ TEST_F(DrawUtilsTest, BuildDrawLinesBreaksAfterSpacesAndInsideTooLongWords) {
   const Case cases[] = {
       {"the quick brown fox", 10, 0, 0, "the quick \rbrown fox"},
       {"the quick brown fox", 20, 0, 0, "the quick brown fox"},
+      {"ab cd ef", 5, 0, 0, "ab \rcd ef"},  // "cd" ends at the width: cut back after the space
+      {"the quick brown fox", 9, 0, 0, "the \rquick \rbrown fox"},
       {"abcdefghijkl", 5, 0, 0, "abcde\rfghij\rkl"},
       {"a verylongword here", 6, 0, 0, "a \rverylo\rngword\r here"},
       {"abcdefgh", 5, 2, 0, "abc\rdefgh"},

@@ -78,19 +78,21 @@ TEST_F(PopupTest, AnEmptyMenuAnswersZeroAndAMissingMenuFails) {
   EXPECT_ANY_THROW(CPopupMenu(999, &host, true, false));
 }
 
-// The command of a choice may close what owns the menu.
-class MenuDeleter : public PopupHost {
+// The command of a choice may close what owns the menu, or the popup pane
+// itself with the window that holds it.
+template <class Victim>
+class Deleter : public PopupHost {
  public:
   void DoCommand(long command) override {
     PopupHost::DoCommand(command);
     delete victim;
     victim = nullptr;
   }
-  CPopupMenu* victim = nullptr;
+  Victim* victim = nullptr;
 };
 
 TEST_F(PopupTest, AMenuDeletedByItsCommandAnswersZeroAndIsNotTouchedAgain) {
-  MenuDeleter deleter;
+  Deleter<CPopupMenu> deleter;
   auto* menu = new CPopupMenu(kColours, &deleter, true, false);
   deleter.victim = menu;
   const Point at{300, 300};
@@ -251,6 +253,46 @@ TEST_F(PopupTest, ACommandKeyChoosesItsItemAndOtherKeysAreTakenQuietly) {
     EXPECT_EQ(pane->GetMenu()->GetHighlightSelection(), c.current);
     EXPECT_EQ(host.commands, c.commands);
     EXPECT_EQ(plat::TickCount() - before, c.commands.empty() ? 0u : 8u) << "the title shows inverted 8 ticks";
+  }
+}
+
+TEST_F(PopupTest, APopupDeletedByItsOwnCommandTouchesNothingOfItselfAfterwards) {
+  nlohmann::json red = MenuItemJson("Red#501");
+  red["key"] = "R";
+  plat::AddResource({plat::FourCC("MENU"), 304, "", {{"title", "Keys"}, {"items", {red, MenuItemJson("Green#502")}}}});
+  Deleter<CPane> deleter;
+  struct Case {
+    const char* what;
+    bool broadcast;
+    bool byKey;
+  };
+  const Case cases[] = {
+      {"a standard popup, chosen with the mouse", false, false},
+      {"a standard popup, by its command key", false, true},
+      {"a broadcast popup, by its command key", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    deleter.Reset();
+    CStdPopupPane* pane = c.broadcast ? new CBroadcastPop(304, w, &deleter, 160, 20, 20, 20, true, false, false)
+                                      : new CStdPopupPane(304, w, &deleter, 160, 0, 20, 20, true, false);
+    deleter.victim = pane;
+    if (c.byKey) {
+      plat::Event e;
+      e.modifiers = plat::cmdKey;
+      pane->DoKeyDown('r', 0, &e);
+    } else {
+      LongRect boxFrame;
+      pane->GetBox()->GetFrame(&boxFrame);
+      Rect box;
+      pane->GetBox()->FrameToWindR(&boxFrame, &box);
+      const Point press{short((box.top + box.bottom) / 2 + Bounds(w).top),
+                        short((box.left + box.right) / 2 + Bounds(w).left)};
+      const Rect frame = PopupFrame(pane, pane->GetTextStart(), 1);
+      Click(press, Through({press, ItemCenter(pane->GetMenu()->GetMacMenu(), 1, frame)}));
+    }
+    EXPECT_EQ(deleter.victim, nullptr) << "the command deleted the popup";
+    EXPECT_EQ(deleter.commands, std::vector<long>{501});
   }
 }
 

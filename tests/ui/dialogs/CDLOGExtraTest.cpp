@@ -10,10 +10,12 @@
 #include "framework/core/Failures.h"
 #include "framework/views/CScrollPane.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
+#include "ui/dialogs/CDLOGResizeWind.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace uitest {
@@ -151,6 +153,19 @@ TEST_F(CDLOGExtraTest, WhileModalOnlyTheFirstMenuIsOpenAndCancelRestoresTheBarOn
   delete dir;
   dir = nullptr;
   EXPECT_EQ(MenuBits(), 0);
+}
+
+TEST_F(CDLOGExtraTest, CancelInAModelessDialogLeavesTheMenusAsTheyWere) {
+  AddDialog(730, 1, 711, "Keep", {190, 200, 350, 500});
+  Make(730);
+  CDLOGExtra* w = dir->GetDLOGWindow();
+  w->Select();
+  const long before = MenuBits();
+  ASSERT_NE(before, 0);
+  Click(PaneCentreOnScreen(static_cast<CPane*>(Item(3))));  // Cancel
+  EXPECT_FALSE(w->IsVisible()) << "Cancel puts the dialog away";
+  EXPECT_EQ(MenuBits(), before) << "no menu was taken, so none is given back";
+  EXPECT_FALSE(dir->MenusDisabled());
 }
 
 TEST_F(CDLOGExtraTest, DocumentKindsScrollAndATabbedFieldBelowScrollsIntoView) {

@@ -249,24 +249,26 @@ TEST_F(FieldTest, ASingleCharacterFieldTakesAnyKeyButThoseOfTheDialog) {
   auto* field = new CSingleCharFld(dialog->GetPanorama(), dialog, 40, 20, 10, 10, sizFIXEDLEFT, sizFIXEDTOP);
   ASSERT_TRUE(field->BecomeGopher(true));
   struct Case {
-    char key;
+    plat::UInt32 key;  // the character the key types
     unsigned char keyCode;
     const char* text;
-    unsigned char ch;
+    plat::UInt32 ch;
   };
   const Case cases[] = {
       {9, 0x30, "Tab", 9},  {',', 0x2B, ",", ','},  {28, 0x7B, ",", ','},  // an arrow changes nothing
       {13, 0x24, ",", ','}, {'x', 0x07, "x", 'x'},
+      {0xE9, 0, "\xC3\xA9", 0xE9},  // characters beyond ASCII are held whole
+      {0x20AC, 0, "\xE2\x82\xAC", 0x20AC},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.key));
+    SCOPED_TRACE(c.key);
     const plat::Event e{.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown,
-                        .character = plat::UInt32(c.key), .keyCode = c.keyCode};
-    field->DoKeyDown(c.key, c.keyCode, &e);
+                        .character = c.key, .keyCode = c.keyCode};
+    field->DoKeyDown(char(c.key), c.keyCode, &e);
     EXPECT_STREQ(field->GetTextCString(), c.text);
     EXPECT_EQ(field->GetChar(), c.ch);
   }
-  EXPECT_EQ(std::count(director->log.begin(), director->log.end(), "ABS1"), 3) << "one notice a character taken";
+  EXPECT_EQ(std::count(director->log.begin(), director->log.end(), "ABS1"), 5) << "one notice a character taken";
   long start = -1, end = -1;
   field->GetSelection(&start, &end);
   EXPECT_EQ(start, 0);
@@ -274,9 +276,11 @@ TEST_F(FieldTest, ASingleCharacterFieldTakesAnyKeyButThoseOfTheDialog) {
 
   field->SetSingleChar(13);
   EXPECT_STREQ(field->GetTextCString(), "Return");
-  EXPECT_EQ(field->GetChar(), 13);
+  EXPECT_EQ(field->GetChar(), 13u);
+  field->SetSingleChar(0xF6);
+  EXPECT_STREQ(field->GetTextCString(), "\xC3\xB6");
   field->SetTextCString("Tabs");
-  EXPECT_EQ(field->GetChar(), 0) << "only the exact names count";
+  EXPECT_EQ(field->GetChar(), 0u) << "only the exact names count";
 
   // A click selects the whole text and places no caret.
   field->SetSelection(2, 2, false);

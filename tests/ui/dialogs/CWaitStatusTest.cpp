@@ -13,6 +13,8 @@
 #include "ui/dialogs/CDLOGExtra.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/CTextPane.h"
+#include "ui/dialogs/CProgressDir.h"
+#include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitDir.h"
 
 namespace uitest {

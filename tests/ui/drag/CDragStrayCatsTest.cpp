@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/Failures.h"
 #include "framework/documents/CDocument.h"
+#include "platform/dialogs/Alerts.h"
 #include "platform/draw/Region.h"
 #include "platform/files/DirRegistry.h"
 #include "platform/files/Files.h"
@@ -117,6 +119,40 @@ TEST_F(StrayCatsTest, AFileDroppedOnADocumentIsInstalledAtTheNextIdleTurn) {
   FSSpec2FileRef(spec, &expected);
   EXPECT_TRUE(EqualFileRef(doc->files[0].GetFileRef(), expected));
   EXPECT_EQ(doc->hilites, (std::vector<bool>{true, false}));  // on in the window, off as it leaves
+}
+
+TEST_F(StrayCatsTest, ADamagedClipFileInstallsNothingAndTheUserIsToldAfterTheDrop) {
+  const std::filesystem::path path = root / "Clip";
+  const plat::SInt16 ref = plat::NewResourceFile(path, kClipFileType, kClipFileCreator);
+  ASSERT_GE(ref, 0);
+  ASSERT_EQ(plat::CloseResFile(ref), plat::noErr);
+  std::filesystem::resize_file(path, 3);
+  std::string damaged;
+  plat::GetIndString(damaged, kDataErrorList, kFailEndOfData);
+  struct Case {
+    const char* what;
+    std::vector<OSType> accepts;
+    OSErr dropped;
+    std::size_t alerts;
+  };
+  const Case cases[] = {
+      {"a document that takes outside files", {kClipExternalFile, kClipFileType}, plat::noErr, 1},
+      {"one that takes clip files only: the file offers none", {kClipFileType}, plat::dragNotAcceptedErr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->accepts = c.accepts;
+    plat::ClearAlertsShown();
+    EXPECT_EQ(plat::ReceiveOutsideDrop(kInDoc, {path}, {}), c.dropped);
+    EXPECT_TRUE(plat::AlertsShown().empty()) << "nothing is shown during the drop";
+    RunWith([] {});
+    EXPECT_TRUE(doc->files.empty()) << "not installed as an outside file";
+    EXPECT_TRUE(doc->raw.empty());
+    ASSERT_EQ(plat::AlertsShown().size(), c.alerts);
+    if (c.alerts) {
+      EXPECT_EQ(plat::AlertsShown()[0].params[0], damaged);
+    }
+  }
 }
 
 TEST_F(StrayCatsTest, RefusedWhenNothingTakesItOrTheWindowHasNoDocument) {

@@ -137,7 +137,7 @@ TEST_F(OpenDragFileTest, ADamagedStreamOpensNothing) {
   EXPECT_TRUE(actions.acted.empty());
 }
 
-TEST_F(OpenDragFileTest, AClipFileOnDiskIsReadAndAnUnreadableOneIgnored) {
+TEST_F(OpenDragFileTest, AClipFileOnDiskIsReadAndAnUnreadableOneFailsAsDamaged) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vq-clip-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path root = std::filesystem::canonical(pattern);
@@ -165,9 +165,9 @@ TEST_F(OpenDragFileTest, AClipFileOnDiskIsReadAndAnUnreadableOneIgnored) {
   OpenDragFile(spec);
   EXPECT_EQ(actions.acted, (std::vector<std::string>{"73 from disk"}));
 
-  std::filesystem::resize_file(path, 3);  // damaged: nothing happens
+  std::filesystem::resize_file(path, 3);  // damaged: the user is told, and nothing opens
   actions.acted.clear();
-  EXPECT_NO_THROW(OpenDragFile(spec));
+  EXPECT_EQ(FailureOf([&] { OpenDragFile(spec); }), kFailEndOfData);
   EXPECT_TRUE(actions.acted.empty());
   gDragFileActions = nullptr;
   std::error_code ec;

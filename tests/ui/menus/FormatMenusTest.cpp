@@ -234,10 +234,12 @@ TEST_F(FormatMenusTest, OtherSizeAndOtherColourAskTheUser) {
   EXPECT_EQ(f.valid, MenuFontFormat::kSize | MenuFontFormat::kStyle);
   EXPECT_EQ(f.style, 2);
 
+  // The size it started from is no longer asked for once the user cancels.
   const MenuFontFormat before = f;
   EXPECT_FALSE(RunSizeCommand(&f, "30\x1B"));
-  EXPECT_EQ(f.size, before.size) << "a cancel changes nothing";
-  EXPECT_EQ(f.valid, before.valid);
+  EXPECT_EQ(f.size, before.size) << "a cancel changes no value";
+  EXPECT_EQ(f.style, before.style);
+  EXPECT_EQ(f.valid, MenuFontFormat::kStyle);
   EXPECT_EQ(plat::FrontWindow(), nullptr) << "the dialog is gone";
 
   const RGBColor teal{0, 0x8000, 0x8000};

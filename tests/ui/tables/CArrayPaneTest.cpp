@@ -90,6 +90,28 @@ TEST_F(CArrayPaneTest, RowsFollowTheBoundArrayAndItsNotices) {
   EXPECT_EQ(pane->GetRowCount(), 0) << "no longer followed";
 }
 
+TEST_F(CArrayPaneTest, AnotherArrayKeepsTheRowsBothHaveWithTheirHeightsAndTheSelection) {
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "the first array owned" : "the first array not owned");
+    std::unique_ptr<CArray> five = Longs(5), two = Longs(2);
+    pane->SetArray(owned ? five.release() : five.get(), owned);
+    pane->SetRowHeight(1, 35);
+    pane->SelectCell({1, 0}, false, false);
+
+    pane->SetArray(two.get(), false);
+    EXPECT_EQ(pane->GetRowCount(), 2) << "the last 3 rows go";
+    EXPECT_EQ(pane->GetRowHeight(1), 35);
+    EXPECT_EQ(SelectedRows(), std::vector<short>{1});
+
+    std::unique_ptr<CArray> four = Longs(4);
+    pane->SetArray(four.get(), false);
+    EXPECT_EQ(pane->GetRowCount(), 4) << "2 rows come after the last";
+    EXPECT_EQ(pane->GetRowHeight(1), 35);
+    EXPECT_EQ(SelectedRows(), std::vector<short>{1});
+    pane->SetArray(nullptr, false);
+  }
+}
+
 TEST_F(CArrayPaneTest, OneColumnFollowsTheFrameWidthAndTwoKeepTheirs) {
   Rect wider{0, 0, 0, 50};
   pane->ChangeSize(&wider, false);

@@ -196,6 +196,81 @@ TEST_F(CDragTableTest, ClearHandsTheRowsToOneDeleteTaskFromTheLastAndUndoPutsThe
   EXPECT_EQ(Values(d->list), (std::vector<long>{1, 2, 4, 5, 7, 8}));
 }
 
+// A delete task that notes its goners, takes them out one by one and fails
+// after `failAfter` of them; its Undo puts back what it took.
+class FailingDeleteTask : public CDeleteTask {
+ public:
+  FailingDeleteTask(CObjectList* list, long failAfter) : CDeleteTask(0), list(list), failAfter(failAfter) {}
+  ~FailingDeleteTask() override {
+    if (!IsUndone())
+      for (auto& [obj, at] : goners) delete obj;
+  }
+  void AddGoner(CDBObject* obj) override { goners.push_back({obj, list->Offset(obj) + 1}); }
+  void Do() override {
+    for (auto& g : goners) {
+      if (long(taken.size()) == failAfter) Failure(-108, 0);
+      list->Remove(g.first);
+      taken.push_back(g);
+    }
+  }
+  void Undo() override {
+    CDeleteTask::Undo();
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) list->InsertAt(it->first, it->second);
+    taken.clear();
+  }
+  std::vector<std::pair<CDBObject*, long>> goners, taken;
+  CObjectList* list;
+  long failAfter;
+};
+
+// A table whose Clear fails on one object, or whose task fails part-way.
+class FailingClearTable : public CDragTable {
+ public:
+  FailingClearTable(CWindow* w, TestDoc* d) : CDragTable(w, d, 200, 200, 10, 10, sizFIXEDLEFT, sizFIXEDTOP), doc(d) {}
+  CDeleteTask* GetDeleteTask() override { return task = new FailingDeleteTask(&doc->list, taskFailsAfter); }
+  bool DoObjectClear(CDBObject* obj) override {
+    if (static_cast<TestObject*>(obj)->value == refuse) Failure(-108, 0);
+    return CDragTable::DoObjectClear(obj);
+  }
+  TestDoc* doc;
+  FailingDeleteTask* task = nullptr;
+  long refuse = 0;  // the value whose Clear fails
+  long taskFailsAfter = -1;
+};
+
+TEST_F(CDragTableTest, AFailedClearLeavesNoTaskBehindAndEverythingInPlace) {
+  struct Case {
+    const char* what;
+    long refuse, taskFailsAfter;
+  };
+  const Case cases[] = {
+      {"the second object's Clear fails", 3, -1},
+      {"the task fails after taking one object", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingClearTable* t = nullptr;
+    TestDoc* d = Doc("A", kLeft, 1, 8, [&](CWindow* w, TestDoc* doc) { return t = new FailingClearTable(w, doc); });
+    t->refuse = c.refuse;
+    t->taskFailsAfter = c.taskFailsAfter;
+    Select(t, {2, 5});
+    EXPECT_ANY_THROW(t->DoCommand(21));
+    EXPECT_EQ(Values(d->list), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(d->tasks.empty()) << "nothing to undo";
+
+    // The next Clear has a task of its own, which takes only its own rows.
+    t->refuse = 0;
+    t->taskFailsAfter = -1;
+    Select(t, {0});
+    t->DoCommand(21);
+    EXPECT_EQ(Values(d->list), (std::vector<long>{2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_EQ(d->tasks.size(), 1u);
+    ASSERT_EQ(t->task->goners.size(), 1u);
+    d->tasks[0]->Undo();
+    EXPECT_EQ(Values(d->list), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+  }
+}
+
 // Answers the confirmations from a script and notes what was asked.
 class ScriptedDialogs : public CStandardDialogService {
  public:

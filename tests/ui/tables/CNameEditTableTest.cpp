@@ -8,6 +8,7 @@
 #include "ui/controls/C7IconButton.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/tables/CNameEditTable.h"
+#include "ui/tables/CObjectListEditTable.h"
 
 namespace uitest {
 namespace c_name_edit_table_test {

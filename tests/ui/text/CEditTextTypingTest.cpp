@@ -11,6 +11,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/ui/text/EditTextFixture.h"
 #include "ui/text/TextClassIds.h"
+#include "util/system/SystemServices.h"
 
 namespace edittest {
 namespace c_edit_text_typing_test {
@@ -116,6 +117,14 @@ TEST_F(EditTextTest, EditScriptsThroughTheLoop) {
       {"and its undo", "ab", 1, 1, nullptr, {{Step::kType, "\xC4\x88"}, undo}, "ab", 1, 1, "<none>"},
       {"a multi-byte selection typed over", "\xE6\x97\xA5\xE6\x9C\xAC!", 0, 2, nullptr,
        {{Step::kType, "\xC3\xA9"}, undo}, "\xE6\x97\xA5\xE6\x9C\xAC!", 0, 2, "<none>"},
+      // The engine takes a CR LF line break as one: Undo puts both back.
+      {"backspace after a CR LF, undone", "ab\r\ncd", 4, 4, nullptr, {bs, undo}, "ab\r\ncd", 4, 4, "<none>"},
+      {"and redone", "ab\r\ncd", 4, 4, nullptr, {bs, undo, undo}, "abcd", 2, 2, "<none>"},
+      {"forward delete before a CR LF, undone", "ab\r\ncd", 2, 2, nullptr, {del, undo}, "ab\r\ncd", 2, 2,
+       "<none>"},
+      {"and redone", "ab\r\ncd", 2, 2, nullptr, {del, undo, undo}, "abcd", 2, 2, "<none>"},
+      {"typing, then backspace past its start over a CR LF", "ab\r\ncd", 4, 4, nullptr,
+       {{Step::kType, "x"}, bs, bs, undo}, "ab\r\ncd", 4, 4, "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,6 +149,17 @@ TEST_F(EditTextTest, EditScriptsThroughTheLoop) {
     EXPECT_EQ(Selection(pane), (std::pair<long, long>{c.expectedStart, c.expectedEnd}));
     EXPECT_EQ(Clip(), c.expectedClip);
   }
+}
+
+TEST_F(EditTextTest, TextTheProgramPutOnTheClipboardPastesAsItIs) {
+  CEditText* pane = PaneInScrollPane(kContent, 300, 150);
+  pane->SetTextPtr("ab", 2);
+  pane->SetSelection(1, 1, true);
+  pane->BecomeGopher(true);
+  CopyTextToClip("Smith");  // as the merge fields' names are copied
+  RunWith([] { PostKey('v', 9, plat::cmdKey); });
+  EXPECT_EQ(Text(pane), "aSmithb");
+  EXPECT_EQ(pane->GetLength(), 7);
 }
 
 TEST_F(EditTextTest, TypingWithoutARawKeyEvent) {

@@ -26,19 +26,19 @@ std::vector<char> ClipText() {
   return bytes;
 }
 
-TEST(SystemServices, ClipboardTextKeepsItsTerminatingZeroButOtherProgramsGetTheTextAlone) {
+TEST(SystemServices, ClipboardTextIsTheTextAloneForThisProgramAndOthers) {
   std::vector<std::string> host;
   plat::SetScrapHostClipboard({[](std::string*) { return false; }, [&](std::string_view t) { host.emplace_back(t); }});
   plat::ScrapRef scrap = nullptr;
   plat::GetCurrentScrap(&scrap);
   plat::PutScrapFlavor(scrap, FourCC("PICT"), 0, 3, "abc");
   CopyTextToClip("Smith");
-  EXPECT_EQ(ClipText(), (std::vector<char>{'S', 'm', 'i', 't', 'h', '\0'}));
+  EXPECT_EQ(ClipText(), (std::vector<char>{'S', 'm', 'i', 't', 'h'}));
   plat::UInt32 count = 0;
   plat::GetScrapFlavorCount(scrap, &count);
   EXPECT_EQ(count, 1u) << "the clipboard was emptied first";
   CopyTextToClip("");
-  EXPECT_EQ(ClipText(), (std::vector<char>{'\0'}));
+  EXPECT_EQ(ClipText(), std::vector<char>{});
   ASSERT_FALSE(host.empty());
   EXPECT_EQ(host.back(), "");
   EXPECT_NE(std::find(host.begin(), host.end(), "Smith"), host.end());

@@ -72,7 +72,8 @@ TEST(FileExtension, TheExtensionRunsFromTheLastFullStop) {
   };
   const Case cases[] = {
       {"Smith.cus", true, ".cus"}, {"archive.tar.gz", true, ".gz"}, {"Report", false, ""},
-      {".profile", false, ""},     {"notes.", false, ""},           {"", false, ""},
+      {".profile", false, ""},     {"notes.", true, "."},           {"", false, ""},
+      {"a.", true, "."},
   };
   for (const Case& c : cases) {
     CString ext("stale");

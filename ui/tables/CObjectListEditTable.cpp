@@ -1,0 +1,70 @@
+#include "ui/tables/CObjectListEditTable.h"
+
+#include "framework/views/CScrollPane.h"
+#include "store/objects/CObjectList.h"
+#include "ui/controls/CAdornBorder.h"
+#include "ui/tables/CSelectTable.h"
+
+CObjectListEditTable::CObjectListEditTable(CScrollPane* pane, CPane* buttonPane)
+    : CDragTable(pane, pane, 10, 10, 0, 0, sizELASTIC, sizELASTIC) {
+  allowClear = true;
+  pane->InstallPanorama(this);
+  FitToEnclosure(true, true);
+  new CAdornBorder(this, pane, 15);  // installs itself on the pane
+  SetSelectionFlags(kSelOneCell);
+  SetDefaultsScale(10, 12);
+  objectList = new CObjectList(true, false, false, false);
+  SetArray(objectList->GetList(), false);
+  if (buttonPane) AddEditButtons(buttonPane, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
+}
+
+CObjectListEditTable::~CObjectListEditTable() {
+  // Without a list nothing more is collected or shown: the derived table
+  // is gone already.
+  CObjectList* owned = objectList;
+  objectList = nullptr;
+  SetArray(nullptr, false);
+  delete owned;
+}
+
+void CObjectListEditTable::AddNewObject(CDBObject* obj) {
+  if (objectList) objectList->Append(obj);
+}
+
+CDBObject* CObjectListEditTable::GetCurrentObject() {
+  if (!objectList) return nullptr;
+  Point cell{0, 0};
+  if (!GetSelect(true, &cell)) return nullptr;
+  return GetRowsObject(cell.v);
+}
+
+void CObjectListEditTable::DoCommand(long command) {
+  if (command != kCmdNewObject) {
+    CDragTable::DoCommand(command);
+    return;
+  }
+  if (!CollectData()) return;
+  CDBObject* obj = NewObject();
+  if (!obj) return;
+  AddNewObject(obj);
+  SelectObject(obj, false, true);
+  ScrollToSelection();
+}
+
+bool CObjectListEditTable::DoObjectClear(CDBObject* obj) {
+  if (!CollectData()) return false;
+  DeselectAll(true);
+  return CDragTable::DoObjectClear(obj);
+}
+
+void CObjectListEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+  if (objectList && !CollectData()) return;
+  CDragTable::SelectRect(cells, extend, redraw);
+  DisplayData();
+}
+
+void CObjectListEditTable::DeselectRect(Rect* cells, bool redraw) {
+  if (objectList && !CollectData()) return;
+  CDragTable::DeselectRect(cells, redraw);
+  if (objectList) DisplayData();
+}
