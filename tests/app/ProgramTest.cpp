@@ -26,6 +26,32 @@ TEST(Program, EndsCleanlyOnQuit) {
   plat::UseManualClock(false);
 }
 
+TEST(Program, TheFirstKeyAfterStartIsNotLost) {
+  // Ctrl+Q pressed the moment the window shows, before the program has
+  // settled: the host queues it (and a click) ahead of the loop.
+  plat::FlushEvents();
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = {300, 300}});
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                   .kind = plat::kEventRawKeyDown,
+                   .modifiers = plat::cmdKey,
+                   .character = 'q',
+                   .keyCode = 0x0C});
+  // Were the key dropped, the program would wait on an empty queue: the
+  // host's pump then quits for it and says so.
+  bool waitedForInput = false;
+  plat::SetEventPump([&waitedForInput](int) {
+    if (plat::PendingEventCount() > 0 || waitedForInput) return;
+    waitedForInput = true;
+    plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
+  });
+  RunOptions options;
+  options.host.headless = true;
+  EXPECT_EQ(VendiquillMain(options), 0);
+  plat::SetEventPump(nullptr);
+  EXPECT_FALSE(waitedForInput) << "the first key was dropped";
+  EXPECT_EQ(plat::PendingEventCount(), 0u);
+}
+
 TEST(Program, HeadlessRunWritesTheScreenAndQuits) {
   // The program as `make run` starts it on a machine without a display.
   auto dir = std::filesystem::path(VQ_PROGRAM).parent_path();
