@@ -15,6 +15,7 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/files/Files.h"
+#include "platform/files/UserFolders.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "documents/links/LinkDragReader.h"
@@ -51,12 +52,6 @@ constexpr short kChooseUnnamedFile = 47;
 constexpr OSType kCustomerFileType = FourCC("Cust");
 constexpr OSType kGroupFileType = FourCC("CLot");
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : program.parent_path();
-}
-
 bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
   std::filesystem::path pa, pb;
   if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
@@ -67,7 +62,7 @@ bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
 
 CQuoteApp::CQuoteApp()
     : todayStart(StartOfToday()),
-      homeFolder(ProgramFolder()),
+      homeFolder(plat::ApplicationHomeFolder()),
       customerFiles(NewCustFileRegistry()),
       groupFiles(NewFileRefRegistry()),
       officeFolders(NewDirRefRegistry()),

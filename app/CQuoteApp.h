@@ -19,8 +19,8 @@
 // notices: it tells its dependents when the calendar day changes.
 //
 // Links reach the application through CLinkApplication: the documents it
-// has open, the office folders it knows (for now the folder that holds the
-// program) and the file registries its scans fill. What has no document
+// has open, the office folders it knows (for now the application's home
+// folder) and the file registries its scans fill. What has no document
 // class yet (contacts in group files, dialling) answers none.
 class CQuoteApp : public CApplication,
                   public UserPreferences,
@@ -90,7 +90,8 @@ class CQuoteApp : public CApplication,
   void Dial(const CString& number, short kind, const FileRef& customerFile, long subFileID) override;
   static constexpr OSErr kNoDiallerErr = -4;
 
-  // The folder that holds the program, scanned as the office folder it
+  // The application's home folder (the program's own folder, or the user
+  // data folder for an installed program), scanned as the office folder it
   // knows; tests point it elsewhere.
   const std::filesystem::path& GetHomeFolder() const { return homeFolder; }
   void SetHomeFolder(const std::filesystem::path& folder) { homeFolder = folder; }

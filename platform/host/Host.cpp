@@ -17,6 +17,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
 #include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
@@ -353,6 +354,16 @@ void FitWindow(SDL_Window* window, const HostOptions& options) {
   if (place.x != x || place.y != y) SDL_SetWindowPosition(window, place.x, place.y);
 }
 
+void SetWindowIcon(SDL_Window* window) {
+  HostIcon icon;
+  if (!LoadHostIcon(HostIconFile(), &icon)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool MakeWindow(const HostOptions& options) {
   const std::string drivers = DisplayDrivers();
   if (drivers.empty()) return false;
@@ -368,6 +379,7 @@ bool MakeWindow(const HostOptions& options) {
     host->options = options;
     host->shownAt = SDL_GetTicks();
     FitWindow(host->window, options);
+    SetWindowIcon(host->window);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, 0);
@@ -491,6 +503,35 @@ void PresentScreen() {
   SDL_RenderClear(gHost->renderer);
   SDL_RenderCopy(gHost->renderer, gHost->texture, nullptr, nullptr);
   SDL_RenderPresent(gHost->renderer);
+}
+
+std::filesystem::path HostIconFile() { return ApplicationResourceFolder() / "vendiquill.png"; }
+
+bool LoadHostIcon(const std::filesystem::path& png, HostIcon* icon) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  const bool ok = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+                  cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32;
+  if (ok) {
+    cairo_surface_flush(image);
+    icon->width = cairo_image_surface_get_width(image);
+    icon->height = cairo_image_surface_get_height(image);
+    icon->pixels.assign(std::size_t(icon->width) * std::size_t(icon->height), 0);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = 0; y < icon->height; ++y) {
+      const auto* row = reinterpret_cast<const UInt32*>(data + std::size_t(y) * std::size_t(stride));
+      for (int x = 0; x < icon->width; ++x) {
+        // Cairo keeps colour multiplied by alpha; the display wants it whole.
+        const UInt32 p = row[x];
+        const UInt32 a = p >> 24;
+        auto whole = [a](UInt32 c) { return a == 0 ? 0 : std::min<UInt32>(255, (c * 255 + a / 2) / a); };
+        icon->pixels[std::size_t(y) * std::size_t(icon->width) + std::size_t(x)] =
+            (a << 24) | (whole((p >> 16) & 0xFF) << 16) | (whole((p >> 8) & 0xFF) << 8) | whole(p & 0xFF);
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return ok;
 }
 
 bool HostGetClipboardText(std::string* text) {

@@ -4,8 +4,10 @@
 // wheel, focus and close button into platform events. Headless (no display,
 // or VENDIQUILL_HEADLESS=1) nothing is shown and events come from tests.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -69,6 +71,18 @@ void PresentScreen();
 // its update. The host calls it for its window's resize; tests call it
 // headless.
 void HostWindowResized(int width, int height);
+
+// The host window's icon: the application's own picture, "vendiquill.png"
+// in its resources, as pixels 0xAARRGGBB with straight (not premultiplied)
+// alpha, row after row.
+struct HostIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<UInt32> pixels;
+};
+std::filesystem::path HostIconFile();
+// False (and nothing in *icon) when the file is missing or not a PNG.
+bool LoadHostIcon(const std::filesystem::path& png, HostIcon* icon);
 
 // The host's clipboard text (UTF-8). Headless there is none: getting answers
 // false and setting does nothing.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/host/Host.h"
 
 namespace host_test {
@@ -56,6 +60,46 @@ TEST(HostPlacement, TheLeastSizeKeepsTheMenuBarAndATitleBarUsable) {
     EXPECT_EQ(width, c.width) << c.workArea.width;
     EXPECT_EQ(height, c.height) << c.workArea.height;
   }
+}
+
+TEST(HostIcon, TheWindowShowsTheApplicationsOwnIcon) {
+  plat::HostIcon icon;
+  ASSERT_TRUE(plat::LoadHostIcon(plat::HostIconFile(), &icon)) << plat::HostIconFile();
+  EXPECT_EQ(icon.width, icon.height);
+  EXPECT_GE(icon.width, 48) << "sharp in a task bar";
+  ASSERT_EQ(icon.pixels.size(), std::size_t(icon.width * icon.height));
+  EXPECT_EQ(icon.pixels.front() >> 24, 0u) << "a rounded square: its corners are clear";
+  EXPECT_EQ(icon.pixels[std::size_t(icon.width * icon.height / 2 + icon.width / 2)] >> 24, 0xFFu) << "solid inside";
+
+  plat::HostIcon none;
+  EXPECT_FALSE(plat::LoadHostIcon(plat::HostIconFile().parent_path() / "menus.json", &none));
+  EXPECT_TRUE(none.pixels.empty());
+}
+
+TEST(HostIcon, HalfClearPixelsKeepTheirWholeColour) {
+  // The display takes the icon's colours without alpha multiplied in.
+  const std::filesystem::path png = std::filesystem::temp_directory_path() / "vq-host-icon.png";
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 1);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const double colours[3][4] = {{1, 0, 0, 0.5}, {0.2, 0.4, 0.6, 1}, {0, 0, 1, 0}};
+  for (int x = 0; x < 3; ++x) {
+    cairo_set_source_rgba(cr, colours[x][0], colours[x][1], colours[x][2], colours[x][3]);
+    cairo_rectangle(cr, x, 0, 1, 1);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(image, png.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(image);
+
+  plat::HostIcon icon;
+  ASSERT_TRUE(plat::LoadHostIcon(png, &icon));
+  std::filesystem::remove(png);
+  ASSERT_EQ(icon.pixels.size(), 3u);
+  EXPECT_NEAR(double(icon.pixels[0] >> 24), 128, 1);
+  EXPECT_EQ(icon.pixels[0] & 0xFFFFFF, 0xFF0000u) << std::hex << icon.pixels[0];
+  EXPECT_EQ(icon.pixels[1], 0xFF336699u) << std::hex << icon.pixels[1];
+  EXPECT_EQ(icon.pixels[2], 0u) << "wholly clear";
 }
 
 }  // namespace host_test
