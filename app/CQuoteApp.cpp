@@ -31,6 +31,7 @@
 #include "ui/drag/OpenDragFile.h"
 #include "ui/menus/CRecentMenu.h"
 #include "ui/menus/CWindowMenu.h"
+#include "ui/text/CTextClipboard.h"
 #include "ui/menus/FormatMenus.h"
 #include "ui/dialogs/CChooseFileDir.h"
 #include "ui/text/CEditText.h"
@@ -96,6 +97,13 @@ CQuoteApp::~CQuoteApp() {
 void CQuoteApp::MakeHelpers() {
   CApplication::MakeHelpers();
   gOpenLink = kOpenLinkCursor;
+}
+
+void CQuoteApp::MakeClipboard() {
+  // A director of the application, which deletes it with the others; the
+  // window needs the desktop the window layer made.
+  if (!gClipboard && gDesktop) new CTextClipboard(true);
+  CApplication::MakeClipboard();
 }
 
 void CQuoteApp::Idle(EventRef event) {

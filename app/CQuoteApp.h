@@ -42,6 +42,8 @@ class CQuoteApp : public CApplication,
   void IQuoteApp();
   // Loads the open-link cursor.
   void MakeHelpers() override;
+  // The clipboard with its window, which shows text in a text pane.
+  void MakeClipboard() override;
   // Hides an icon's help once the pointer left the icon, and broadcasts
   // kDayChanged (with the seconds the day moved) once the day has changed.
   void Idle(EventRef event) override;

@@ -434,6 +434,11 @@ void CApplication::UpdateMenus() {
   } else if (!modal) {
     menus.EnableCommand(cmdToggleClip);
   }
+  // The item says what choosing it does.
+  if (const std::string clip =
+          plat::IndString(kClipboardItemList, windows.ClipboardShown() ? kHideClipboardText : kShowClipboardText);
+      !clip.empty())
+    menus.SetCommandText(cmdToggleClip, clip);
   if (!modal && !reserveShort) {
     menus.EnableCommand(cmdNew);
     menus.EnableCommand(cmdOpen);

@@ -6,6 +6,9 @@
 
 class CMBarChore : public CChore {
  public:
+  // One deleted before it ran (its application went first) asks no more:
+  // the next request posts a new one.
+  ~CMBarChore() override { mbarChorePending = false; }
   void* GetBasedOn(short classId) override;
   void Perform(long* sleep) override;
 
