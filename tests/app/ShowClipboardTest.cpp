@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CQuoteApp.h"
+#include "framework/app/WindowLayer.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/WindowGlobals.h"
@@ -144,6 +145,21 @@ TEST_F(ShowClipboard, TextAnotherProgramCopiedShowsAndIsFollowed) {
   // The scroll bars show beside the text, which covers none of them.
   EXPECT_GT(DarkPixelsOf(FindView(window, kClassCScrollBar)), 40) << "a bar is drawn";
   EXPECT_GT(DarkPixelsOf(pane), 20) << "the text is drawn";
+
+  // Behind another window it keeps its outline and its bars' empty boxes.
+  CWindow* untitled = nullptr;
+  for (CWindow* w : TheWindowLayer().Windows())
+    if (w != window) untitled = w;
+  ASSERT_NE(untitled, nullptr);
+  untitled->Move(300, 200);
+  RunWith([untitled] { untitled->Select(); });
+  EXPECT_FALSE(window->IsActive());
+  EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "inactive-window.png",
+                                plat::ScreenBounds()),
+            plat::noErr);
+  const plat::UInt32 outline = plat::ScreenPixel(frame.left, frame.top + 100).value_or(0xFFFFFF);
+  EXPECT_LT((outline & 0xFF), 0x60u) << "the inactive outline is dark: " << std::hex << outline;
+  RunWith([window] { window->Select(); });
 
   // "Hide Clipboard" puts it away and the menus say so.
   RunWith([] { PickMenuItem(kWindowMenuID, 1); });

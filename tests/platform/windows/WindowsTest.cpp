@@ -235,6 +235,25 @@ TEST_F(WindowTest, AShrinkingScreenBringsEveryTitleBarBackWithinReach) {
   EXPECT_EQ(Bounds(corner, kWindowContentRgn), cornerNow);
 }
 
+TEST_F(WindowTest, AnInactiveWindowKeepsAnOutlineThatStandsOutFromTheDesktop) {
+  WindowRef back = Document({100, 100, 300, 400}, "Back");
+  Document({200, 300, 400, 600}, "Front");
+  Drain();
+  ASSERT_FALSE(IsWindowHilited(back));
+  auto luma = [](UInt32 rgb) { return (299 * int(rgb >> 16) + 587 * int((rgb >> 8) & 0xFF) + 114 * int(rgb & 0xFF)) / 1000; };
+  const int desktop = luma(kDesktopColor);
+  struct Case {
+    const char* side;
+    int h, v;
+  };
+  const Case cases[] = {{"left", 99, 150}, {"bottom", 200, 300}, {"top", 200, 79}};
+  for (const Case& c : cases) {
+    const UInt32 line = Px(c.h, c.v);
+    EXPECT_GE(std::abs(luma(line) - desktop), 48) << c.side << ": " << std::hex << line;
+    EXPECT_GE(255 - luma(line), 96) << c.side << " against white content";
+  }
+}
+
 TEST_F(WindowTest, DragFollowsTheMouseAsTheHostPostsIt) {
   WindowRef w = Document({100, 100, 200, 300});
   const Point grab = Center(Bounds(w, kWindowTitleBarRgn));
