@@ -76,6 +76,37 @@ TEST_F(FieldIconsTest, TheDateFieldShowsItsArrowsAndItsLookUpButton) {
   look.left = short(look.left + 75);
   EXPECT_GT(BlackIn(look), 10) << "the look-up button has its calendar";
 
+  // The focused part shows in the highlight colour with its digit on it.
+  const Rect month = InWindow(field->MonthPart());
+  int highlight = 0, ink = 0;
+  for (int v = month.top; v < month.bottom; ++v)
+    for (int h = month.left; h < month.right; ++h) {
+      const plat::UInt32 p = Px(w, h, v);
+      highlight += p == plat::kHiliteColor;
+      ink += (p & 0xFF) < 0x60 && (p >> 16) < 0x60;
+    }
+  EXPECT_GT(highlight, 50) << "the part's ground is the highlight";
+  EXPECT_GT(ink, 8) << "its digit shows on it";
+  EXPECT_LT(ink, 60) << "not a solid block";
+
+  // The year reads whole: no wider gap between the century's digits and
+  // the year's than between two digits.
+  const Rect century = InWindow(field->CenturyPart()), year = InWindow(field->YearPart());
+  std::vector<bool> dark;
+  for (int h = century.left; h < year.right; ++h) {
+    bool any = false;
+    for (int v = century.top; v < century.bottom; ++v) any = any || (Px(w, h, v) & 0xFF) < 0x80;
+    dark.push_back(any);
+  }
+  const auto first = std::find(dark.begin(), dark.end(), true);
+  const auto last = std::find(dark.rbegin(), dark.rend(), true).base();
+  int gap = 0, widest = 0;
+  for (auto it = first; it < last; ++it) {
+    gap = *it ? 0 : gap + 1;
+    widest = std::max(widest, gap);
+  }
+  EXPECT_LE(widest, 2) << "\"2024\", not \"20 24\"";
+
   const auto file = std::filesystem::path(::testing::TempDir()) / "date-field.png";
   const Rect c = Bounds(w);
   Rect shot = InWindow(field);
