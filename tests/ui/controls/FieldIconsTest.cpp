@@ -117,7 +117,9 @@ TEST_F(FieldIconsTest, TheDateFieldShowsItsArrowsAndItsLookUpButton) {
 }
 
 TEST_F(FieldIconsTest, ThePageSwitchersButtonsPointBackAndForward) {
-  auto* s = new CPageSwitcher(notices, notices, nullptr, false, 20, 20, 1, 40);
+  // As tall as the binder window's: room for the label between the buttons
+  // and the track.
+  auto* s = new CPageSwitcher(notices, notices, nullptr, false, 20, 20, 1, 48);
   s->SetPageMaxValue(5);
   s->SetPageValue(2);  // away from both ends, so neither button is dimmed
   s->Show();
@@ -149,6 +151,25 @@ TEST_F(FieldIconsTest, ThePageSwitchersButtonsPointBackAndForward) {
     else
       EXPECT_GT(leftHeight, rightHeight) << "forward";
   }
+
+  // "Page 3/6" lies wholly between the buttons and the track: its ink, in
+  // the columns between the two buttons and beside the knob, from the
+  // switcher's top down to just above the track's first line.
+  const Rect frame = InWindow(s), back = InWindow(s->GetBackButton()), forward = InWindow(s->GetForwardButton());
+  const Rect& track = s->GetTrackRect();
+  const Rect& knob = s->GetKnobRect();
+  const int trackTop = frame.bottom - (track.bottom - track.top);
+  const int knobLeft = frame.left + knob.left - track.left + 2, knobRight = knobLeft + knob.right - knob.left;
+  int top = 1000, bottom = -1;
+  for (int v = frame.top; v < trackTop + 3; ++v)
+    for (int h = back.right; h < forward.left; ++h)
+      if ((h < knobLeft || h >= knobRight) && (Px(w, h, v) & 0xFF) < 0x60) {
+        top = std::min(top, v);
+        bottom = std::max(bottom, v);
+      }
+  ASSERT_LE(top, bottom) << "the label is drawn";
+  EXPECT_GE(top, back.bottom) << "the label starts below the buttons";
+  EXPECT_LE(bottom, trackTop) << "and ends above the track";
 
   const auto file = std::filesystem::path(::testing::TempDir()) / "page-switcher.png";
   const Rect c = Bounds(w);
