@@ -257,6 +257,19 @@ void FitWhenFramed() {
   if (framed || SDL_GetTicks() - gHost->shownAt > kFrameWaitMs) gHost->fitted = true;
 }
 
+// The thread that pumps; only an event posted from another one needs to
+// wake it, since the pumping thread posts only while it is not waiting.
+std::thread::id gPumpThread;
+
+// Ends the pump's wait: an empty event of SDL's own user kind, which
+// Translate passes over.
+void WakePump() {
+  if (std::this_thread::get_id() == gPumpThread) return;
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+}
+
 void Pump(int maxWaitMs) {
   PresentScreen();
   SDL_Event e;
@@ -401,7 +414,8 @@ bool MakeWindow(const HostOptions& options) {
   }
   gHost = host;
   SDL_StartTextInput();
-  SetEventPump(Pump);
+  gPumpThread = std::this_thread::get_id();
+  SetEventPump(Pump, WakePump);
   MarkScreenChanged();
   return true;
 }
