@@ -144,7 +144,8 @@ TEST_F(ShowClipboard, TextAnotherProgramCopiedShowsAndIsFollowed) {
             plat::noErr);
   // The scroll bars show beside the text, which covers none of them.
   EXPECT_GT(DarkPixelsOf(FindView(window, kClassCScrollBar)), 40) << "a bar is drawn";
-  EXPECT_GT(DarkPixelsOf(pane), 20) << "the text is drawn";
+  // The pane that follows the clipboard is a new one; `pane` is gone.
+  EXPECT_GT(DarkPixelsOf(TextPaneIn(window)), 20) << "the text is drawn";
 
   // Behind another window it keeps its outline and its bars' empty boxes.
   CWindow* untitled = nullptr;
