@@ -1,6 +1,7 @@
 # The two commands: `make run` builds the program alone and starts it,
 # `make test` builds and runs every test. Both install what is missing first
-# (scripts/deps.sh); `make bench` builds and runs the benchmarks.
+# (scripts/deps.sh); `make bench` builds and runs the benchmarks. `make help`
+# lists every target.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -10,12 +11,30 @@ JOBS       ?= $(shell nproc)
 # Many tests wait on second programs and on their own clocks, so twice as
 # many run at once as there are cores.
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
+# Where `make install` puts the program, its resources, desktop entry and icon.
+PREFIX     ?= /usr/local
 CMAKE_FLAGS ?=
 # What a build first makes sure of; `test` checks once and clears it for the
 # builds it runs.
 VQ_DEPS    ?= deps
 
-.PHONY: run test deps program build build-asan build-bench test-normal test-asan stress bench clean check-layers
+.PHONY: help run test deps program build build-asan build-bench test-normal test-asan stress bench install clean check-layers
+
+help:
+	@echo "make run          build the program and start it"
+	@echo "make test         build everything and run every test, normally and under the sanitizers"
+	@echo "make bench        build the benchmarks optimised and run them"
+	@echo "make install      install into PREFIX (now $(PREFIX)): the program, its resources,"
+	@echo "                  desktop entry and icon; e.g. make install PREFIX=~/.local"
+	@echo "make deps         install the Debian packages the build needs (scripts/deps.sh)"
+	@echo "make program      build the program only, in $(BUILD)/"
+	@echo "make build        build the program, tests and benchmarks in $(BUILD)/"
+	@echo "make build-asan   the same under the sanitizers, in $(ASAN_BUILD)/"
+	@echo "make test-normal  run the tests of $(BUILD)/ only"
+	@echo "make test-asan    run the tests of $(ASAN_BUILD)/ only"
+	@echo "make stress       run the whole suite five times beside a second copy of it"
+	@echo "make check-layers check that each layer includes only the layers below it"
+	@echo "make clean        remove the build folders"
 
 deps:
 	@bash scripts/deps.sh
@@ -48,6 +67,9 @@ run: program
 
 check-layers:
 	@bash scripts/check-layers.sh
+
+install: program
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)

@@ -16,6 +16,7 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/files/Files.h"
+#include "platform/files/UserFolders.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "documents/links/LinkDiscardMaker.h"
@@ -32,6 +33,7 @@
 #include "ui/drag/OpenDragFile.h"
 #include "ui/menus/CRecentMenu.h"
 #include "ui/menus/CWindowMenu.h"
+#include "ui/text/CTextClipboard.h"
 #include "ui/menus/FormatMenus.h"
 #include "ui/dialogs/CChooseFileDir.h"
 #include "ui/text/CEditText.h"
@@ -53,12 +55,6 @@ constexpr short kChooseUnnamedFile = 47;
 constexpr OSType kCustomerFileType = FourCC("Cust");
 constexpr OSType kGroupFileType = FourCC("CLot");
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : program.parent_path();
-}
-
 bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
   std::filesystem::path pa, pb;
   if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
@@ -69,7 +65,7 @@ bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
 
 CQuoteApp::CQuoteApp()
     : todayStart(StartOfToday()),
-      homeFolder(ProgramFolder()),
+      homeFolder(plat::ApplicationHomeFolder()),
       customerFiles(NewCustFileRegistry()),
       groupFiles(NewFileRefRegistry()),
       officeFolders(NewDirRefRegistry()),
@@ -114,6 +110,13 @@ void CQuoteApp::MakeLogWindow() { ::MakeLogWindow(); }
 void CQuoteApp::MakeHelpers() {
   CApplication::MakeHelpers();
   gOpenLink = kOpenLinkCursor;
+}
+
+void CQuoteApp::MakeClipboard() {
+  // A director of the application, which deletes it with the others; the
+  // window needs the desktop the window layer made.
+  if (!gClipboard && gDesktop) new CTextClipboard(true);
+  CApplication::MakeClipboard();
 }
 
 void CQuoteApp::Idle(EventRef event) {

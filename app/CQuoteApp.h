@@ -19,8 +19,8 @@
 // notices: it tells its dependents when the calendar day changes.
 //
 // Links reach the application through CLinkApplication: the documents it
-// has open, the office folders it knows (for now the folder that holds the
-// program) and the file registries its scans fill. What has no document
+// has open, the office folders it knows (for now the application's home
+// folder) and the file registries its scans fill. What has no document
 // class yet (contacts in group files, dialling) answers none.
 class CQuoteApp : public CApplication,
                   public UserPreferences,
@@ -46,6 +46,8 @@ class CQuoteApp : public CApplication,
   std::unique_ptr<CBartender> NewBartender(short barId) override;
   // The error log's window, built from its dialog resource.
   void MakeLogWindow() override;
+  // The clipboard with its window, which shows text in a text pane.
+  void MakeClipboard() override;
   // Hides an icon's help once the pointer left the icon, and broadcasts
   // kDayChanged (with the seconds the day moved) once the day has changed.
   void Idle(EventRef event) override;
@@ -94,7 +96,8 @@ class CQuoteApp : public CApplication,
   void Dial(const CString& number, short kind, const FileRef& customerFile, long subFileID) override;
   static constexpr OSErr kNoDiallerErr = -4;
 
-  // The folder that holds the program, scanned as the office folder it
+  // The application's home folder (the program's own folder, or the user
+  // data folder for an installed program), scanned as the office folder it
   // knows; tests point it elsewhere.
   const std::filesystem::path& GetHomeFolder() const { return homeFolder; }
   void SetHomeFolder(const std::filesystem::path& folder) { homeFolder = folder; }

@@ -241,12 +241,15 @@ void CApplication::DispatchMouseButton(EventRef, CView*) {}
 void CApplication::Preload() { StartUpAction(0); }
 
 void CApplication::StartUpAction(short preloadCount) {
-  // Clicks and keys typed while the program was starting are dropped; the
-  // host's requests (activation, quit, opened files) are kept.
+  // Clicks made while the program was starting landed on a screen not yet
+  // drawn and are dropped. Keys are kept: the host passes on only keys
+  // typed into the program's own window, and a shortcut pressed as soon as
+  // the window showed (Ctrl+Q, say) must not be lost. The host's requests
+  // (activation, quit, opened files) are kept too.
   std::vector<Event> kept;
   Event e;
   while (PendingEventCount() > 0 && ReceiveNextEvent(e, 0))
-    if (e.eventClass != kEventClassMouse && e.eventClass != kEventClassKeyboard) kept.push_back(e);
+    if (e.eventClass != kEventClassMouse) kept.push_back(e);
   for (const Event& k : kept) PostEvent(k);
   if (!SystemHas(kSysAppleEvents) && preloadCount == 0 && newDocOnOpen && gGopher) gGopher->DoCommand(cmdNew);
 }
@@ -437,6 +440,11 @@ void CApplication::UpdateMenus() {
   } else if (!modal) {
     menus.EnableCommand(cmdToggleClip);
   }
+  // The item says what choosing it does.
+  if (const std::string clip =
+          plat::IndString(kClipboardItemList, windows.ClipboardShown() ? kHideClipboardText : kShowClipboardText);
+      !clip.empty())
+    menus.SetCommandText(cmdToggleClip, clip);
   if (!modal && !reserveShort) {
     menus.EnableCommand(cmdNew);
     menus.EnableCommand(cmdOpen);

@@ -37,6 +37,9 @@ constexpr short kUndoStringList = 128;  // 3 the Undo text, 4 the Redo text
 constexpr short kUndoText = 3;
 constexpr short kRedoText = 4;
 constexpr short kMemoryWarningList = 129;  // 1 the reserve warning
+constexpr short kClipboardItemList = 200;  // the clipboard command's item: 1 to show the window, 2 to hide it
+constexpr short kShowClipboardText = 1;
+constexpr short kHideClipboardText = 2;
 constexpr short kMemoryWarning = 1;
 constexpr short kForeignExceptionMessage = 8;  // of the general error messages
 

@@ -45,6 +45,8 @@ class WindowLayer {
   // to the front; answers the frontmost visible one, or null.
   virtual CWindow* RestackVisibleWindows() { return nullptr; }
   virtual void ToggleClipboard() {}
+  // Whether the clipboard's window shows.
+  virtual bool ClipboardShown() { return false; }
   virtual void ForceNextPrepare() {}
 
   // Windows. WindowObject answers the framework's window of a platform

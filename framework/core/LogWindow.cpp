@@ -1,6 +1,5 @@
 #include "framework/core/LogWindow.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/SysLog.h"
 #include "framework/core/ThreadSafe.h"
+#include "platform/files/UserFolders.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 
@@ -66,17 +66,7 @@ std::string LogTrailer(char newline) {
   return std::string(1, newline) + std::string(kUnderscores, '_') + newline + TimeOfDay() + newline;
 }
 
-std::filesystem::path ErrorLogFile() {
-  namespace fs = std::filesystem;
-  fs::path folder;
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-    folder = fs::path(xdg);
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = fs::path(home && home[0] ? home : "/tmp") / ".local/state";
-  }
-  return folder / "vendiquill" / "errors.log";
-}
+std::filesystem::path ErrorLogFile() { return plat::UserStateFolder() / "errors.log"; }
 
 void LogWindowError(std::string_view text) {
   text = plat::Utf8Cut(text, kMaxEntry);

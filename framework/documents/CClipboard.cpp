@@ -1,7 +1,10 @@
 #include "framework/documents/CClipboard.h"
 
+#include <algorithm>
+
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
+#include "framework/app/CChore.h"
 #include "framework/core/Allocation.h"
 #include "framework/core/Failures.h"
 #include "framework/scripting/CAppleEvent.h"
@@ -11,6 +14,7 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/clock/Ticks.h"
 #include "platform/memory/Memory.h"
 
 using namespace plat;
@@ -27,6 +31,16 @@ constexpr DescType kTypeList = FourCC("list");
 // The clipboard's scroll pane, unscaled: the whole window, with both bars and
 // a size box.
 constexpr long kPaneSize = 100;
+
+// Hands the idle turns to the clipboard that owns it.
+class CClipboardFollower : public CChore {
+ public:
+  explicit CClipboardFollower(CClipboard* clipboard) : clipboard(clipboard) {}
+  void Perform(long* sleep) override { clipboard->FollowScrap(sleep); }
+
+ private:
+  CClipboard* clipboard;  // the owner
+};
 
 ScrapRef CurrentScrap() {
   ScrapRef scrap = nullptr;
@@ -57,6 +71,7 @@ CClipboard::CClipboard(bool withWindow) : CDirector(gApplication) {
 }
 
 CClipboard::~CClipboard() {
+  Follow(false);
   if (gClipboard == this) gClipboard = nullptr;
 }
 
@@ -130,6 +145,7 @@ void CClipboard::PrivateChanged() { UpdateDisplay(); }
 
 void CClipboard::UpdateDisplay() {
   if (!windowShown || !scrollPane) return;
+  shownChange = GetScrapChangeCount();
   if (clipView) {
     clipView->Refresh();
     scrollPane->InstallPanorama(nullptr);
@@ -158,7 +174,8 @@ CPane* CClipboard::MakeClipView(OSType type, Handle data) {
   CPicture* pane = nullptr;
   try {
     pane = new CPicture(scrollPane, this, kPaneSize, kPaneSize, 0, 0, sizELASTIC, sizELASTIC);
-    pane->FitToEnclFrame(true, true);
+    // Within the scroll pane's bars, which stay in view.
+    pane->FitToEnclosure(true, true);
   } catch (...) {
     delete pane;
     DisposeHandle(data);
@@ -171,17 +188,47 @@ CPane* CClipboard::MakeClipView(OSType type, Handle data) {
 
 void CClipboard::Toggle() {
   if (!window) return;
+  if (windowShown && window->IsVisible()) {
+    CloseWind(window);
+    return;
+  }
   // Closing only hid it.
   if (!window->IsVisible()) window->Show();
   window->Select();
   windowShown = true;
+  Follow(true);
   UpdateDisplay();
+}
+
+void CClipboard::FollowScrap(long* sleep) {
+  if (!windowShown) return;
+  // Asking costs a round trip to the display's clipboard owner: not at
+  // every turn.
+  const unsigned long now = TickCount();
+  if (now - lastLook >= unsigned(kFollowTicks)) {
+    lastLook = now;
+    if (GetScrapChangeCount() != shownChange) UpdateDisplay();
+  }
+  *sleep = std::min(*sleep, kFollowTicks);
+}
+
+void CClipboard::Follow(bool on) {
+  if (on == bool(follower) || !gApplication) return;
+  if (on) {
+    follower = std::make_unique<CClipboardFollower>(this);
+    lastLook = TickCount();
+    gApplication->AssignIdleChore(follower.get());
+  } else {
+    gApplication->CancelIdleChore(follower.get());
+    follower.reset();
+  }
 }
 
 void CClipboard::CloseWind(CWindow* w) {
   if (!window || w != window) return;
   window->Hide();
   windowShown = false;
+  Follow(false);
   Deactivate();
 }
 

@@ -7,13 +7,16 @@
 //
 // With a window (the framework's default), the clipboard has window 200
 // with a scroll pane that shows a picture on the clipboard; text is shown
-// once there are text panes to show it (MakeClipView).
+// by a clipboard that has text panes (MakeClipView). While the window
+// shows it follows the clipboard, also when another program copies.
 
+#include <memory>
 #include <vector>
 
 #include "framework/app/CDirector.h"
 #include "framework/scripting/CAppleEventObject.h"
 
+class CChore;
 class CPane;
 class CScrollPane;
 
@@ -31,8 +34,9 @@ class CClipboard : public CDirector, public CAppleEventObject {
 
   void* GetBasedOn(short classId) override;
 
-  // Command 22: brings the window forward and shows the contents. Without a
-  // window, nothing.
+  // Command 22: brings the window forward and shows the contents, or, when
+  // it shows already, puts it away ("Hide Clipboard"). Without a window,
+  // nothing.
   virtual void Toggle();
   // Puts the whole block under `type`, beside what is there; platform
   // errors raised. A null block puts no bytes.
@@ -53,6 +57,10 @@ class CClipboard : public CDirector, public CAppleEventObject {
   virtual long DataSize(OSType type);
   virtual void PrivateChanged();
   virtual void UpdateDisplay();
+  // An idle turn while the window shows: the display follows a clipboard
+  // that changed since it was last shown (kFollowTicks apart at most).
+  virtual void FollowScrap(long* sleep);
+  static constexpr long kFollowTicks = 30;
   // The pane showing `data` of `type`, or null; takes the block.
   virtual CPane* MakeClipView(OSType type, Handle data);
 
@@ -85,4 +93,11 @@ class CClipboard : public CDirector, public CAppleEventObject {
   long lastDataSize = 0;
   bool windowShown = false;
   bool resumeActive = false;
+
+ private:
+  // The idle chore that follows the clipboard while the window shows.
+  void Follow(bool on);
+  std::unique_ptr<CChore> follower;
+  unsigned long shownChange = 0;  // the clipboard's change count when last shown
+  unsigned long lastLook = 0;     // ticks
 };

@@ -42,6 +42,10 @@ void DesktopWindowLayer::ToggleClipboard() {
   if (gClipboard) gClipboard->Toggle();
 }
 
+bool DesktopWindowLayer::ClipboardShown() {
+  return gClipboard && gClipboard->IsShown() && gClipboard->GetWindow() && gClipboard->GetWindow()->IsVisible();
+}
+
 void DesktopWindowLayer::MakeDecorator() {
   if (!gDecorator) gDecorator = new CDecorator;
 }

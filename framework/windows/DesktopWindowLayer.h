@@ -24,6 +24,7 @@ class DesktopWindowLayer : public WindowLayer {
   CWindow* TopWindow() override;
   CWindow* RestackVisibleWindows() override;
   void ToggleClipboard() override;
+  bool ClipboardShown() override;
   void ForceNextPrepare() override;
 
   CWindow* WindowObject(void* platformWindow) override;

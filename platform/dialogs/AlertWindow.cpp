@@ -5,6 +5,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/ModalDialog_p.h"
 #include "platform/draw/Draw.h"
+#include "platform/draw/Screen.h"
 #include "platform/resources/DialogResources.h"
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
@@ -19,6 +20,15 @@ constexpr std::string_view kCancelTitle = "Cancel";
 constexpr SInt16 kButtonGap = 12;
 constexpr SInt16 kMargin = 14;
 constexpr SInt16 kTextLeft = 70;
+
+// The tallest alert content the screen shows whole, below the menu bar and
+// inside the alert's frame.
+int MaxAlertHeight() {
+  constexpr int kFrameAndGap = 2 * 3 + 4;
+  return ScreenBounds().Height() - GetMBarHeight() - kFrameAndGap;
+}
+
+Rect MovedDown(Rect r, int dv) { return {SInt16(r.top + dv), r.left, SInt16(r.bottom + dv), r.right}; }
 
 bool ReadItemNumber(const nlohmann::json& data, const char* key, SInt16* out) {
   if (!data.contains(key)) return true;
@@ -122,10 +132,47 @@ AlertLayout MessageAlertLayout(std::string_view message, const std::vector<std::
   return layout;
 }
 
-SInt16 RunAlertWindow(const AlertLayout& layout, AlertKind kind) {
+AlertLayout FitAlertToText(AlertLayout layout, int maxHeight) {
+  const int startHeight = layout.height;
+  std::vector<int> grown(layout.items.size(), 0);
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    AlertItem& item = layout.items[i];
+    if (item.kind != AlertItem::Kind::text) continue;
+    const int extra = TextBoxHeight(item.text, item.rect.Width()) - item.rect.Height();
+    if (extra <= 0) continue;
+    // What lies below the text moves down with the alert's bottom.
+    for (AlertItem& other : layout.items)
+      if (&other != &item && other.rect.top >= item.rect.bottom) other.rect = MovedDown(other.rect, extra);
+    item.rect.bottom = SInt16(item.rect.bottom + extra);
+    layout.height = SInt16(layout.height + extra);
+    grown[i] = extra;
+  }
+  // Too tall for the screen: the texts that grew give back, last first; the
+  // longest then ends in "…" where it is cut.
+  for (std::size_t i = layout.items.size(); i-- > 0 && layout.height > std::max(maxHeight, startHeight);) {
+    const int back = std::min(grown[i], layout.height - std::max(maxHeight, startHeight));
+    if (back <= 0) continue;
+    AlertItem& item = layout.items[i];
+    for (AlertItem& other : layout.items)
+      if (&other != &item && other.rect.top >= item.rect.bottom) other.rect = MovedDown(other.rect, -back);
+    item.rect.bottom = SInt16(item.rect.bottom - back);
+    layout.height = SInt16(layout.height - back);
+  }
+  return layout;
+}
+
+SInt16 RunAlertWindow(const AlertLayout& given, AlertKind kind) {
   GrafPtr caller = GetPort();
-  WindowRef window = NewDialogWindow(kAlertWindowClass, layout.width, layout.height, "");
-  if (!window) return layout.defaultItem;
+  WindowRef window = NewDialogWindow(kAlertWindowClass, given.width, given.height, "");
+  if (!window) return given.defaultItem;
+  // The message is measured in the alert's own font, so the window exists
+  // before it takes its final height and place.
+  const AlertLayout layout = FitAlertToText(given, MaxAlertHeight());
+  if (layout.height != given.height) {
+    SizeWindow(window, layout.width, layout.height, true);
+    const Rect place = ModalWindowBounds(layout.width, layout.height);
+    MoveWindow(window, place.left, place.top, false);
+  }
   GrafPtr port = GetWindowPort(window);
   std::vector<ControlRef> buttons;  // by item, null for items that are not buttons
   int buttonCount = 0;

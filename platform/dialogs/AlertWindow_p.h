@@ -44,8 +44,15 @@ bool AlertLayoutFromResources(SInt16 alertId, const std::array<std::string, 4>& 
 // default, rightmost; a button titled "Cancel" answers Escape.
 AlertLayout MessageAlertLayout(std::string_view message, const std::vector<std::string>& buttons);
 
-// Shows the alert until a button is clicked, Return or Enter answers the
-// default item, or Escape (or Command-period) the cancel item. Answers the item.
+// The layout with each text item grown to show all its text (measured in
+// the current port's font) and what lies below it moved down, the alert as
+// much taller; never taller than `maxHeight` (nor shorter than it was),
+// in which case the text that grew most recently is cut again.
+AlertLayout FitAlertToText(AlertLayout layout, int maxHeight);
+
+// Shows the alert, grown to fit its texts, until a button is clicked,
+// Return or Enter answers the default item, or Escape (or Command-period)
+// the cancel item. Answers the item.
 SInt16 RunAlertWindow(const AlertLayout& layout, AlertKind kind);
 
 }  // namespace plat::dialogs_p

@@ -174,13 +174,41 @@ Point ToLocal(WindowRef dialog, Point global) {
   return global;
 }
 
+int TextBoxHeight(std::string_view text, int width) {
+  FontInfo info;
+  GetFontInfo(&info);
+  const int lines = int(WrapLines(text, width).size());
+  return info.ascent + info.descent + (lines - 1) * (info.ascent + info.descent + info.leading);
+}
+
+std::vector<std::string> BoxLines(std::string_view text, const Rect& box) {
+  FontInfo info;
+  GetFontInfo(&info);
+  const int lineHeight = info.ascent + info.descent + info.leading;
+  std::vector<std::string> lines = WrapLines(text, box.Width());
+  const int room = box.Height() < info.ascent + info.descent || lineHeight <= 0
+                       ? 0
+                       : (box.Height() - info.ascent - info.descent) / lineHeight + 1;
+  if (int(lines.size()) <= room) return lines;
+  lines.resize(std::size_t(room));
+  if (room == 0) return lines;
+  // The last line that shows says that more was cut.
+  std::string& last = lines.back();
+  while (!last.empty() && (last.back() == ' ' || TextWidth(last + std::string(kEllipsis)) > box.Width())) {
+    std::size_t cut = last.size() - 1;
+    while (cut > 0 && (UInt8(last[cut]) & 0xC0) == 0x80) --cut;
+    last.erase(cut);
+  }
+  last += kEllipsis;
+  return lines;
+}
+
 void DrawTextBox(std::string_view text, const Rect& box) {
   FontInfo info;
   GetFontInfo(&info);
   const int lineHeight = info.ascent + info.descent + info.leading;
   int baseline = box.top + info.ascent;
-  for (const std::string& line : WrapLines(text, box.Width())) {
-    if (baseline + info.descent > box.bottom) break;
+  for (const std::string& line : BoxLines(text, box)) {
     MoveTo(box.left, SInt16(baseline));
     DrawText(line);
     baseline += lineHeight;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dialogs/ModalDialog.h"
 
@@ -40,8 +41,13 @@ Point ToLocal(WindowRef dialog, Point global);
 
 // Draws `text` inside `box` in the current port, broken into lines at
 // spaces (at any character when a word is wider than the box) and at line
-// breaks; lines below the box are not drawn.
+// breaks. Lines that would fall below the box are left out, and then the
+// last line that shows ends in "…".
 void DrawTextBox(std::string_view text, const Rect& box);
+// The lines DrawTextBox draws, in the current port's font.
+std::vector<std::string> BoxLines(std::string_view text, const Rect& box);
+// The height a box `width` wide needs to show all of `text`.
+int TextBoxHeight(std::string_view text, int width);
 // `text` cut from its start with a leading ellipsis so that it fits `width`.
 std::string FitFromStart(std::string_view text, int width);
 

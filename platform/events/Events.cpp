@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,7 @@ std::mutex gEventsLock;
 std::condition_variable gArrived;
 std::deque<Event> gQueue;
 std::function<void(int)> gPump;
+std::function<void()> gWakePump;
 std::function<bool(Event&)> gUpdateSource;
 
 // The live mouse and keys, and the test's timeline of samples.
@@ -120,8 +122,9 @@ bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UI
       std::lock_guard lock(gEventsLock);
       return TakeMatching(out, kinds);
     }
-    // Short slices keep a real window drawing while nothing happens.
-    pump(int(std::min<long long>(left, 16)));
+    // The pump blocks for the whole wait: an idle program costs nothing. An
+    // event posted meanwhile, from any thread, wakes it (PostEvent).
+    pump(int(std::min<long long>(left, std::numeric_limits<int>::max())));
   }
 }
 
@@ -129,13 +132,16 @@ bool Receive(Event& out, const std::vector<std::pair<OSType, UInt32>>* kinds, UI
 
 void PostEvent(Event e) {
   if (e.when == 0) e.when = TickCount();
+  std::function<void()> wake;
   {
     std::lock_guard lock(gEventsLock);
     gQueue.push_back(e);
     FollowEvent(e);
     gIdlePolls = 0;
+    wake = gWakePump;
   }
   gArrived.notify_all();
+  if (wake) wake();
 }
 
 bool ReceiveNextEvent(Event& out, UInt32 timeoutTicks) { return Receive(out, nullptr, timeoutTicks); }
@@ -194,9 +200,10 @@ std::size_t PendingEventCount() {
   return gQueue.size();
 }
 
-void SetEventPump(std::function<void(int)> pump) {
+void SetEventPump(std::function<void(int)> pump, std::function<void()> wake) {
   std::lock_guard lock(gEventsLock);
   gPump = std::move(pump);
+  gWakePump = gPump ? std::move(wake) : nullptr;
 }
 
 void SetUpdateEventSource(std::function<bool(Event&)> source) {

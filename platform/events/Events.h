@@ -102,7 +102,9 @@ bool IsKeyDown(UInt32 keyCode);
 
 // The host's pump: called while waiting, with the longest it may block in
 // milliseconds, so a real window keeps drawing and turns its input into events.
-void SetEventPump(std::function<void(int maxWaitMs)> pump);
+// It may block that long; `wake`, called by PostEvent from any thread, makes
+// it return early so a posted event is taken at once.
+void SetEventPump(std::function<void(int maxWaitMs)> pump, std::function<void()> wake = nullptr);
 
 // The window manager's update events. Asked when the queue holds nothing the
 // caller takes (and the caller takes window updates): it answers an update

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <deque>
 #include <memory>
 #include <set>
 
 #include "platform/files/Files_p.h"
+#include "platform/files/UserFolders.h"
 
 namespace plat {
 
@@ -55,12 +58,18 @@ std::string Relative(const VolumeInfo& v, const fs::path& dir) {
 
 }  // namespace
 
-DirRegistry::DirRegistry(fs::path folder) : file(std::move(folder) / kFileName) { Load(); }
+DirRegistry::DirRegistry(fs::path folder, std::size_t maxFolders)
+    : file(std::move(folder) / kFileName), maxFolders(std::max<std::size_t>(1, maxFolders)) {
+  Load();
+}
 
-fs::path DirRegistry::DefaultFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "vendiquill";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && home[0] ? home : "/tmp") / ".local/share/vendiquill";
+fs::path DirRegistry::DefaultFolder() { return UserDataFolder(); }
+
+fs::path DirRegistry::DefaultFile() { return DefaultFolder() / kFileName; }
+
+std::size_t DirRegistry::FolderCount() {
+  std::lock_guard guard(lock);
+  return byId.size();
 }
 
 void DirRegistry::Load() {
@@ -90,19 +99,48 @@ void DirRegistry::Load() {
     if (truncate(file.c_str(), off_t(good)) != 0) recordsInFile = 0;
   }
   // Each change appends a record; compact when most of them are superseded.
-  if (recordsInFile > 64 && recordsInFile > 2 * long(byId.size())) Rewrite();
+  if (byId.size() > maxFolders) Trim();
+  else if (recordsInFile > 64 && recordsInFile > 2 * long(byId.size())) Rewrite();
 }
 
-void DirRegistry::Remember(const std::string& volumeKey, SInt32 id, const Entry& entry, bool write) {
+void DirRegistry::Remember(const std::string& volumeKey, SInt32 id, Entry entry, bool write) {
   auto old = byId.find({volumeKey, id});
   if (old != byId.end()) {
-    if (old->second.inode == entry.inode && old->second.born == entry.born && old->second.relative == entry.relative)
+    if (old->second.inode == entry.inode && old->second.born == entry.born && old->second.relative == entry.relative) {
+      // Read again from the file: a later record of the same folder says it
+      // was named since.
+      if (write) Touch(old->first, old->second);
+      else old->second.used = ++useCount;
       return;
+    }
     byInode.erase({volumeKey, old->second.inode});
   }
+  entry.used = ++useCount;
   byId[{volumeKey, id}] = entry;
   byInode[{volumeKey, entry.inode}] = id;
-  if (write) Append(volumeKey, id, entry);
+  if (!write) return;
+  Append(volumeKey, id, entry);
+  Trim();
+}
+
+void DirRegistry::Touch(const IdKey& key, Entry& entry) {
+  if (entry.used + maxFolders / 2 >= useCount) return;
+  entry.used = ++useCount;
+  Append(key.first, key.second, entry);
+}
+
+void DirRegistry::Trim() {
+  if (byId.size() <= maxFolders) return;
+  std::vector<std::pair<UInt64, IdKey>> byUse;
+  byUse.reserve(byId.size());
+  for (const auto& [key, e] : byId) byUse.emplace_back(e.used, key);
+  std::sort(byUse.begin(), byUse.end());
+  for (std::size_t i = 0, n = byId.size() - maxFolders; i < n; ++i) {
+    const IdKey& key = byUse[i].second;
+    byInode.erase({key.first, byId[key].inode});
+    byId.erase(key);
+  }
+  Rewrite();
 }
 
 void DirRegistry::Append(const std::string& volumeKey, SInt32 id, const Entry& entry) {
@@ -132,7 +170,15 @@ void DirRegistry::Rewrite() {
   ByteWriter out;
   out.bytes.append(kMagic, 4);
   out.U16(kVersion);
-  for (const auto& [key, e] : byId) {
+  // In the order they were last named, as appending keeps them, so that a
+  // later trim still forgets the right ones.
+  std::vector<std::pair<UInt64, const IdKey*>> byUse;
+  byUse.reserve(byId.size());
+  for (const auto& [key, e] : byId) byUse.emplace_back(e.used, &key);
+  std::sort(byUse.begin(), byUse.end());
+  for (const auto& [used, keyPtr] : byUse) {
+    const IdKey& key = *keyPtr;
+    const Entry& e = byId.at(key);
     out.Text16(key.first);
     out.U32(UInt32(key.second));
     out.U64(e.inode);
@@ -199,6 +245,7 @@ OSErr DirRegistry::PathForId(const VolumeInfo& volume, SInt32 dirID, fs::path* o
     struct stat st {};
     if (!known->second.relative.empty() && lstat(near.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
         UInt64(st.st_dev) == volume.device && UInt64(st.st_ino) == inode && SameBirth(born, BirthTime(near))) {
+      Touch(known->first, known->second);
       *out = near;
       return noErr;
     }
@@ -272,9 +319,9 @@ DirRegistry& TheDirRegistry() {
   return *gRegistry;
 }
 
-void UseDirRegistryFolder(const fs::path& folder) {
+void UseDirRegistryFolder(const fs::path& folder, std::size_t maxFolders) {
   std::lock_guard guard(gRegistryLock);
-  gRegistry = std::make_unique<DirRegistry>(folder);
+  gRegistry = std::make_unique<DirRegistry>(folder, maxFolders);
 }
 
 }  // namespace plat

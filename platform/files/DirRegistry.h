@@ -22,8 +22,13 @@ namespace plat {
 
 class DirRegistry {
  public:
+  // The most folders the registry remembers. Past that it forgets the ones
+  // named least recently, so the file never grows without end; a folder
+  // still named now and then is written again before it could be forgotten.
+  static constexpr std::size_t kMaxFolders = 2000;
+
   // Reads `folder`/dirids when it exists; the folder is made on the first write.
-  explicit DirRegistry(std::filesystem::path folder);
+  explicit DirRegistry(std::filesystem::path folder, std::size_t maxFolders = kMaxFolders);
 
   // The id of the folder at `dir` (canonical, on `volume`), whose inode is
   // `inode`. The root of a volume is always fsRtDirID.
@@ -36,18 +41,27 @@ class DirRegistry {
 
   // $XDG_DATA_HOME/vendiquill, else ~/.local/share/vendiquill.
   static std::filesystem::path DefaultFolder();
+  // The registry's file in that folder.
+  static std::filesystem::path DefaultFile();
+  std::size_t FolderCount();
 
  private:
   struct Entry {
     UInt64 inode = 0;
     UInt64 born = 0;       // birth time in nanoseconds; 0 when unknown
     std::string relative;  // from the volume's mount point; empty for the root
+    UInt64 used = 0;       // when it was last named, by the registry's own count
   };
   using IdKey = std::pair<std::string, SInt32>;
   using InodeKey = std::pair<std::string, UInt64>;
 
   void Load();
-  void Remember(const std::string& volumeKey, SInt32 id, const Entry& entry, bool write);
+  void Remember(const std::string& volumeKey, SInt32 id, Entry entry, bool write);
+  // The folder was named again: written again when most of the registry
+  // is newer than it.
+  void Touch(const IdKey& key, Entry& entry);
+  // Forgets the folders named least recently while there are too many.
+  void Trim();
   void Append(const std::string& volumeKey, SInt32 id, const Entry& entry);
   void Rewrite();
   // `born` 0 accepts any birth time.
@@ -59,12 +73,14 @@ class DirRegistry {
   std::map<IdKey, Entry> byId;
   std::map<InodeKey, SInt32> byInode;
   long recordsInFile = 0;
+  std::size_t maxFolders;
+  UInt64 useCount = 0;
 };
 
 // The registry the file calls use; made over DefaultFolder() on first use.
 DirRegistry& TheDirRegistry();
 // Starts a fresh registry over `folder`, as the program would after a
 // restart. Tests point it at a temporary folder.
-void UseDirRegistryFolder(const std::filesystem::path& folder);
+void UseDirRegistryFolder(const std::filesystem::path& folder, std::size_t maxFolders = DirRegistry::kMaxFolders);
 
 }  // namespace plat

@@ -17,6 +17,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
 #include "platform/sound/Beep.h"
 #include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
@@ -29,6 +30,11 @@ struct SdlHost {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   UInt32 pendingKeyCode = 0;  // key of the last key-down whose text is still to come
+  // The window manager frames the window a moment after it shows; until
+  // then (or until it is plain that none will) the window waits to be fitted.
+  bool fitted = false;
+  Uint32 shownAt = 0;
+  HostOptions options;
 };
 
 SdlHost* gHost = nullptr;
@@ -234,14 +240,47 @@ void Translate(const SDL_Event& e) {
 // pump with 0, and a short wait for the user's next move keeps them from
 // spinning a core while the hand rests.
 constexpr int kTrackingWaitMs = 4;
+constexpr int kFrameCheckMs = 50;
+
+// How long a window manager may take to frame the window.
+constexpr Uint32 kFrameWaitMs = 3000;
+
+void FitWindow(SDL_Window* window, const HostOptions& options);
+
+// Fits the window once its frame is known.
+void FitWhenFramed() {
+  if (!gHost || gHost->fitted) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool framed = SDL_GetWindowBordersSize(gHost->window, &top, &left, &bottom, &right) == 0 &&
+                      (top | left | bottom | right) != 0;
+  if (framed) FitWindow(gHost->window, gHost->options);
+  if (framed || SDL_GetTicks() - gHost->shownAt > kFrameWaitMs) gHost->fitted = true;
+}
+
+// The thread that pumps; only an event posted from another one needs to
+// wake it, since the pumping thread posts only while it is not waiting.
+std::thread::id gPumpThread;
+
+// Ends the pump's wait: an empty event of SDL's own user kind, which
+// Translate passes over.
+void WakePump() {
+  if (std::this_thread::get_id() == gPumpThread) return;
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+}
 
 void Pump(int maxWaitMs) {
   PresentScreen();
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, maxWaitMs > 0 ? maxWaitMs : kTrackingWaitMs)) {
+  // Waits are short while the frame is awaited.
+  int wait = maxWaitMs > 0 ? maxWaitMs : kTrackingWaitMs;
+  if (gHost && !gHost->fitted) wait = std::min(wait, kFrameCheckMs);
+  if (SDL_WaitEventTimeout(&e, wait)) {
     Translate(e);
     while (SDL_PollEvent(&e)) Translate(e);
   }
+  FitWhenFramed();
 }
 
 // The display servers the environment names, as SDL calls their drivers.
@@ -302,27 +341,69 @@ class StartWatch {
   std::thread watcher;
 };
 
+// The part of the first display the window manager leaves to windows (the
+// whole display where it names none).
+HostArea WorkArea(const HostOptions& options) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  return {0, 0, options.width, options.height};
+}
+
+// Puts the window where it fits now that its frame is known: the window
+// manager adds the frame once the window shows.
+void FitWindow(SDL_Window* window, const HostOptions& options) {
+  const HostArea area = WorkArea(options);
+  HostFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+  int minWidth = 0, minHeight = 0;
+  HostMinimumSize(area, frame, &minWidth, &minHeight);
+  SDL_SetWindowMinimumSize(window, minWidth, minHeight);
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowPosition(window, &x, &y);
+  const HostArea place = PlaceHostWindow(area, frame, options.width, options.height);
+  if (place.width != w || place.height != h) SDL_SetWindowSize(window, place.width, place.height);
+  if (place.x != x || place.y != y) SDL_SetWindowPosition(window, place.x, place.y);
+}
+
+void SetWindowIcon(SDL_Window* window) {
+  HostIcon icon;
+  if (!LoadHostIcon(HostIconFile(), &icon)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool MakeWindow(const HostOptions& options) {
   const std::string drivers = DisplayDrivers();
   if (drivers.empty()) return false;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   auto* host = new SdlHost;
-  host->window = SDL_CreateWindow("Vendiquill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  // No smaller than the smallest screen the layer makes, so the picture is
-  // never squeezed.
-  if (host->window) SDL_SetWindowMinimumSize(host->window, kMinScreenWidth, kMinScreenHeight);
+  // Placed as if it had no frame first; FitWindow corrects that once the
+  // window manager has framed it.
+  const HostArea place = PlaceHostWindow(WorkArea(options), {}, options.width, options.height);
+  host->window = SDL_CreateWindow("Vendiquill", place.x, place.y, place.width, place.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (host->window) {
+    host->options = options;
+    host->shownAt = SDL_GetTicks();
+    FitWindow(host->window, options);
+    SetWindowIcon(host->window);
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, 0);
   if (host->renderer) {
     // Logical size scales the picture and maps the host's mouse back onto the screen.
-    SDL_RenderSetLogicalSize(host->renderer, options.width, options.height);
+    SDL_RenderSetLogicalSize(host->renderer, place.width, place.height);
     // On a display with more pixels than points each screen pixel becomes a
     // whole square of them, so lines and text stay sharp instead of smeared.
     SDL_RenderSetIntegerScale(host->renderer, SDL_TRUE);
     host->texture = SDL_CreateTexture(host->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      options.width, options.height);
+                                      place.width, place.height);
   }
   if (!host->texture) {
     if (host->renderer) SDL_DestroyRenderer(host->renderer);
@@ -333,7 +414,8 @@ bool MakeWindow(const HostOptions& options) {
   }
   gHost = host;
   SDL_StartTextInput();
-  SetEventPump(Pump);
+  gPumpThread = std::this_thread::get_id();
+  SetEventPump(Pump, WakePump);
   MarkScreenChanged();
   return true;
 }
@@ -342,10 +424,30 @@ bool MakeWindow(const HostOptions& options) {
 
 HostOptions DefaultHostOptions() {
   HostOptions o;
-  const char* forced = std::getenv("VENDIQUILL_HEADLESS");
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  o.headless = !display || (forced && std::strcmp(forced, "1") == 0);
+  o.headless = !display || HeadlessAskedFor();
   return o;
+}
+
+bool HeadlessAskedFor() {
+  const char* forced = std::getenv("VENDIQUILL_HEADLESS");
+  return forced && std::strcmp(forced, "1") == 0;
+}
+
+HostArea PlaceHostWindow(HostArea workArea, HostFrame frame, int width, int height) {
+  const int roomWidth = std::max(1, workArea.width - frame.left - frame.right);
+  const int roomHeight = std::max(1, workArea.height - frame.top - frame.bottom);
+  HostArea place;
+  place.width = std::clamp(width, 1, roomWidth);
+  place.height = std::clamp(height, 1, roomHeight);
+  place.x = workArea.x + frame.left + (roomWidth - place.width) / 2;
+  place.y = workArea.y + frame.top + (roomHeight - place.height) / 2;
+  return place;
+}
+
+void HostMinimumSize(HostArea workArea, HostFrame frame, int* width, int* height) {
+  *width = std::clamp(workArea.width - frame.left - frame.right, 1, kMinHostWidth);
+  *height = std::clamp(workArea.height - frame.top - frame.bottom, 1, kMinHostHeight);
 }
 
 void StartHost(const HostOptions& options) {
@@ -415,6 +517,35 @@ void PresentScreen() {
   SDL_RenderClear(gHost->renderer);
   SDL_RenderCopy(gHost->renderer, gHost->texture, nullptr, nullptr);
   SDL_RenderPresent(gHost->renderer);
+}
+
+std::filesystem::path HostIconFile() { return ApplicationResourceFolder() / "vendiquill.png"; }
+
+bool LoadHostIcon(const std::filesystem::path& png, HostIcon* icon) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  const bool ok = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+                  cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32;
+  if (ok) {
+    cairo_surface_flush(image);
+    icon->width = cairo_image_surface_get_width(image);
+    icon->height = cairo_image_surface_get_height(image);
+    icon->pixels.assign(std::size_t(icon->width) * std::size_t(icon->height), 0);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = 0; y < icon->height; ++y) {
+      const auto* row = reinterpret_cast<const UInt32*>(data + std::size_t(y) * std::size_t(stride));
+      for (int x = 0; x < icon->width; ++x) {
+        // Cairo keeps colour multiplied by alpha; the display wants it whole.
+        const UInt32 p = row[x];
+        const UInt32 a = p >> 24;
+        auto whole = [a](UInt32 c) { return a == 0 ? 0 : std::min<UInt32>(255, (c * 255 + a / 2) / a); };
+        icon->pixels[std::size_t(y) * std::size_t(icon->width) + std::size_t(x)] =
+            (a << 24) | (whole((p >> 16) & 0xFF) << 16) | (whole((p >> 8) & 0xFF) << 8) | whole(p & 0xFF);
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return ok;
 }
 
 bool HostGetClipboardText(std::string* text) {

@@ -4,8 +4,10 @@
 // wheel, focus and close button into platform events. Headless (no display,
 // or VENDIQUILL_HEADLESS=1) nothing is shown and events come from tests.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -19,6 +21,38 @@ struct HostOptions {
 
 // Headless unless a display is named and VENDIQUILL_HEADLESS is not "1".
 HostOptions DefaultHostOptions();
+// Whether VENDIQUILL_HEADLESS=1 asks for a headless run.
+bool HeadlessAskedFor();
+
+// The smallest host window: the menu bar and one window's title bar stay
+// usable. A display smaller than this gives its own size instead.
+constexpr int kMinHostWidth = 480;
+constexpr int kMinHostHeight = 320;
+
+// A rectangle on the display, in its points.
+struct HostArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const HostArea&) const = default;
+};
+// What the window manager's decoration adds around the host window.
+struct HostFrame {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+// Where the host window opens on `workArea` (the part of the display the
+// window manager leaves to windows, or the whole display) when `width` ×
+// `height` is wanted: that size where it fits, else as much as the area
+// holds with the frame around it, centred on the area and never above or
+// left of it.
+HostArea PlaceHostWindow(HostArea workArea, HostFrame frame, int width, int height);
+// The host window's least size on `workArea`: kMinHostWidth × kMinHostHeight,
+// or what the area holds with the frame around it when that is less.
+void HostMinimumSize(HostArea workArea, HostFrame frame, int* width, int* height);
 
 // Makes the screen and, when not headless, the host window. When the window
 // cannot be made (no display server answers, or it refuses the window) the
@@ -37,6 +71,18 @@ void PresentScreen();
 // its update. The host calls it for its window's resize; tests call it
 // headless.
 void HostWindowResized(int width, int height);
+
+// The host window's icon: the application's own picture, "vendiquill.png"
+// in its resources, as pixels 0xAARRGGBB with straight (not premultiplied)
+// alpha, row after row.
+struct HostIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<UInt32> pixels;
+};
+std::filesystem::path HostIconFile();
+// False (and nothing in *icon) when the file is missing or not a PNG.
+bool LoadHostIcon(const std::filesystem::path& png, HostIcon* icon);
 
 // The host's clipboard text (UTF-8). Headless there is none: getting answers
 // false and setting does nothing.

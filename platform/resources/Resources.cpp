@@ -11,6 +11,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/files/FinderInfo.h"
+#include "platform/files/UserFolders.h"
 #include "platform/resources/ResourceFileForm_p.h"
 
 namespace plat {
@@ -232,12 +233,17 @@ OSErr LoadResourceFolder(const std::filesystem::path& folder, std::string* messa
 }
 
 std::filesystem::path ApplicationResourceFolder() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto beside = exe.parent_path() / "resources";
-    if (std::filesystem::is_directory(beside, ec)) return beside;
+  namespace fs = std::filesystem;
+  const fs::path program = ProgramFolder();
+  if (!program.empty()) {
+    // Beside the program (a copy kept with the office's files), then where
+    // an installation puts them (PREFIX/bin and PREFIX/share/vendiquill).
+    for (const fs::path& folder : {program / "resources", program.parent_path() / "share/vendiquill/resources"}) {
+      std::error_code ec;
+      if (fs::is_directory(folder, ec)) return folder;
+    }
   }
+  // A build runs from the source tree's resources.
   return VQ_SOURCE_RESOURCES;
 }
 

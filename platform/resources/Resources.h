@@ -30,7 +30,9 @@ OSErr LoadResourceFile(const std::filesystem::path& file, std::string* message =
 // Loads every *.json file of a folder in name order; stops at the first bad one.
 OSErr LoadResourceFolder(const std::filesystem::path& folder, std::string* message = nullptr);
 // The folder of the application's own resources: "resources" beside the
-// executable when it exists, else the source tree's.
+// executable when it exists, else an installation's
+// PREFIX/share/vendiquill/resources (the executable in PREFIX/bin), else the
+// source tree's.
 std::filesystem::path ApplicationResourceFolder();
 
 void AddResource(Resource r);

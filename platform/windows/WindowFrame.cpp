@@ -21,7 +21,11 @@ constexpr SInt16 kGrowBoxSize = 15;
 constexpr SInt16 kTitleTextSize = 12;
 
 constexpr UInt32 kFrameActive = 0x303030;
-constexpr UInt32 kFrameInactive = 0x8C8C8C;
+// Dark enough to stand out from the desktop and the content around it: an
+// inactive window keeps its outline, and its empty scroll-bar boxes read
+// as part of it.
+constexpr UInt32 kFrameInactive = 0x484848;
+constexpr UInt32 kTitleInactive = 0x8C8C8C;
 constexpr UInt32 kBarActive = 0xD6D6D6;
 constexpr UInt32 kBarInactive = 0xF0F0F0;
 constexpr UInt32 kBoxFill = 0xF8F8F8;
@@ -174,7 +178,7 @@ void DrawWindowFrame(WindowRecord& w) {
       RectRgn(&clip, &textArea);
       SectRgn(&clip, &w.strucVis, &clip);
       SetClip(&clip);
-      FrameFore(active ? 0x000000 : kFrameInactive);
+      FrameFore(active ? 0x000000 : kTitleInactive);
       MoveTo(SInt16(h), SInt16(v));
       DrawText(w.title);
     }

@@ -21,6 +21,7 @@ Region gDeskVis;             // the desktop that shows, global
 WindowRecord* gActive = nullptr;  // the window given the active look and event
 bool gAppActive = true;
 bool gSourceInstalled = false;
+Rect gScreenSeen;  // the screen's bounds when the windows last followed it
 
 // The standard state a window has until someone sets one: the desktop, less
 // a margin so the frame stays in view.
@@ -240,6 +241,7 @@ void Place(WindowRecord* w, WindowRef behind) {
 
 WindowRecord* MakeWindow(WindowClass windowClass, WindowAttributes attributes, const Rect& content) {
   EnsureStarted();
+  if (gScreenSeen.Empty()) gScreenSeen = ScreenBounds();
   auto w = std::make_unique<WindowRecord>();
   w->windowClass = windowClass;
   w->attributes = attributes;
@@ -683,15 +685,51 @@ void ZoomWindow(WindowRef window, SInt16 part, bool front) {
   if (front) SelectWindow(window);
 }
 
+namespace {
+
+// How far a window moves, left and up only, when the screen came closer on
+// the right (`narrower`) or at the bottom (`shorter`) and its title bar (a
+// window without one: its frame) no longer lies wholly on `desk`: so far
+// that the whole window fits where it can, and else its top-left corner
+// lies on the desk.
+Point MoveOntoDesk(const WindowRecord& w, const Rect& desk, bool narrower, bool shorter) {
+  Rect handle = TitleBarRect(w);
+  const Rect frame = StructureRect(w);
+  if (handle.Empty()) handle = frame;
+  int dh = 0, dv = 0;
+  if (narrower && handle.right > desk.right) dh = std::max(desk.right - frame.right, std::min(0, desk.left - frame.left));
+  if (shorter && handle.bottom > desk.bottom)
+    dv = std::max(desk.bottom - frame.bottom, std::min(0, desk.top - frame.top));
+  return {SInt16(dv), SInt16(dh)};
+}
+
+}  // namespace
+
 void ScreenResized() {
   if (!ScreenExists()) return;
   // What showed before and lies within the new screen shows still; the rest
   // of each window and of the desktop is new to the user and drawn anew.
   const Region gray = *GetGrayRgn();
+  const Rect screen = ScreenBounds();
+  // A screen not seen before may have been any size: every side counts.
+  const bool seen = !gScreenSeen.Empty();
+  const bool narrower = !seen || screen.right < gScreenSeen.right;
+  const bool shorter = !seen || screen.bottom < gScreenSeen.bottom;
+  gScreenSeen = screen;
   gDeskVis = Sect(gDeskVis, gray);
+  const Rect desk = GetRegionBounds(GetGrayRgn());
   for (WindowRecord* w : gWindows) {
     w->contVis = Sect(w->contVis, gray);
     w->strucVis = Region();  // the frame is drawn again
+    // A window the smaller screen left out of reach comes back far enough
+    // to be dragged, and is drawn whole where it lands.
+    const Point move = MoveOntoDesk(*w, desk, narrower, shorter);
+    if (move.h == 0 && move.v == 0) continue;
+    w->content = Offset(w->content, move.h, move.v);
+    w->port.portBits.bounds = Offset(w->port.portBits.bounds, -move.h, -move.v);
+    OffsetRegion(w->port.updateRgn, move.h, move.v);
+    if (w->updating) OffsetRegion(w->updateAtBegin, move.h, move.v);
+    w->contVis = Region();
   }
   Rearrange();
 }
@@ -710,6 +748,7 @@ void InitWindows() {
   gManagerPort = nullptr;
   gDeskVis = Region();
   if (!ScreenExists()) return;
+  gScreenSeen = ScreenBounds();
   PaintGlobal(*GetGrayRgn(), kDesktopColor);
   gDeskVis = *GetGrayRgn();
 }

@@ -247,9 +247,14 @@ void ZoomWindow(WindowRef window, SInt16 part, bool front);
 // Disposes of every window and paints the empty desktop: the start of a
 // run, or of a test.
 void InitWindows();
-// After ResizeScreen: every window keeps its place; what of a window became
-// visible is painted and added to its update region, frames that changed
-// are drawn again and the new desktop is painted.
+// After ResizeScreen: every window keeps its place, except that a screen
+// grown narrower or shorter moves each window whose title bar (a window
+// without one: its frame) no longer lies wholly on the desktop left and up,
+// so that the whole window lies on the desktop where it fits and else its
+// top-left corner does: it can always be reached and dragged. A moved
+// window is drawn whole. What of a window became visible is painted
+// and added to its update region, frames that changed are drawn again and
+// the new desktop is painted.
 void ScreenResized();
 
 }  // namespace plat

@@ -11,6 +11,8 @@
 #include "platform/appleevents/AEManager.h"
 #include "platform/clock/Ticks.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/dialogs/ModalDialog.h"
+#include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/text/Utf8.h"
@@ -19,6 +21,8 @@ namespace launch_files_test {
 
 namespace fs = std::filesystem;
 using plat::FourCC;
+using plat::Rect;
+using plat::SInt16;
 
 // The names in each open-documents event handled, in order.
 std::vector<std::vector<std::string>> gOpened;
@@ -151,6 +155,46 @@ TEST_F(LaunchFiles, HeadlessTheProgramTellsStandardErrorAndItsStatus) {
   EXPECT_NE(text.find("vendiquill: \u201Cgone.txt\u201D could not be found.\n"), std::string::npos) << text;
   EXPECT_NE(text.find("vendiquill: \u201Csub\u201D is a folder, not a file.\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("a.txt"), std::string::npos) << text;
+}
+
+TEST_F(LaunchFiles, TheAlertShowsALongPathWhole) {
+  // Six long folder names and a file name beyond ASCII: the alert grows
+  // until the user reads why the file was refused.
+  fs::path path = folder;
+  for (const char* name : {"Customers in the northern region", "Quotes sent in the spring", "Second round of offers",
+                           "Drafts not yet approved", "Kept for the auditors", "Older material from 2019"})
+    path /= name;
+  path /= "Älteste Angebote für Müller & Söhne.vq";
+  plat::SetDialogPresentation(plat::DialogPresentation::drawn);
+  int shown = 0;
+  plat::SetModalDialogHook([&](plat::WindowRef w) {
+    ++shown;
+    Rect content;
+    plat::GetWindowBounds(w, plat::kWindowContentRgn, &content);
+    EXPECT_GT(content.Height(), 130) << "taller than its resource";
+    EXPECT_LE(content.bottom, plat::ScreenBounds().bottom);
+    // The message's last line ("could not be found.") is drawn just above
+    // the OK button, which moved down with the alert's bottom.
+    auto dark = [&](int top, int bottom, int left, int right) {
+      int n = 0;
+      for (int v = content.top + top; v < content.top + bottom; ++v)
+        for (int h = content.left + left; h < content.left + right; ++h)
+          if ((plat::ScreenPixel(h, v).value_or(0xFFFFFF) & 0xFF) < 0x60) ++n;
+      return n;
+    };
+    const int bottom = content.Height();
+    EXPECT_GT(dark(bottom - 44 - 16, bottom - 44, 70, 340), 30) << "the last line";
+    EXPECT_GT(dark(bottom - 34, bottom - 14, 270, 340), 30) << "the OK button";
+    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "launch-alert-long-path.png",
+                                  Rect{SInt16(content.top - 3), SInt16(content.left - 3), SInt16(content.bottom + 3),
+                                       SInt16(content.right + 3)}),
+              plat::noErr);
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .character = 0x0D});
+  });
+  EXPECT_EQ(Run({path}), kExitFileRefused);
+  plat::SetModalDialogHook(nullptr);
+  plat::SetDialogPresentation(plat::DialogPresentation::automatic);
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(LaunchFiles, ARunWithOnlyGoodFilesOrNoneReportsNothing) {

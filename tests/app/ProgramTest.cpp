@@ -3,8 +3,10 @@
 #include <cairo.h>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "app/VendiquillMain.h"
 #include "platform/clock/Ticks.h"
@@ -26,47 +28,179 @@ TEST(Program, EndsCleanlyOnQuit) {
   plat::UseManualClock(false);
 }
 
-TEST(Program, HeadlessRunWritesTheScreenAndQuits) {
-  // The program as `make run` starts it on a machine without a display.
-  auto dir = std::filesystem::path(VQ_PROGRAM).parent_path();
-  auto png = dir / "screen.png";
-  std::filesystem::remove(png);
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(VQ_PROGRAM) + "' 2>&1";
-  FILE* out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, out)) text += buf;
-  int status = ::pclose(out);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-  EXPECT_NE(text.find("no display"), std::string::npos) << text;
-  EXPECT_NE(text.find(png.string()), std::string::npos) << text;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(image), plat::kDefaultScreenWidth);
-  EXPECT_EQ(cairo_image_surface_get_height(image), plat::kDefaultScreenHeight);
-  cairo_surface_destroy(image);
+TEST(Program, TheFirstKeyAfterStartIsNotLost) {
+  // Ctrl+Q pressed the moment the window shows, before the program has
+  // settled: the host queues it (and a click) ahead of the loop.
+  plat::FlushEvents();
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = {300, 300}});
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                   .kind = plat::kEventRawKeyDown,
+                   .modifiers = plat::cmdKey,
+                   .character = 'q',
+                   .keyCode = 0x0C});
+  // Were the key dropped, the program would wait on an empty queue: the
+  // host's pump then quits for it and says so.
+  bool waitedForInput = false;
+  plat::SetEventPump([&waitedForInput](int) {
+    if (plat::PendingEventCount() > 0 || waitedForInput) return;
+    waitedForInput = true;
+    plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
+  });
+  RunOptions options;
+  options.host.headless = true;
+  EXPECT_EQ(VendiquillMain(options), 0);
+  plat::SetEventPump(nullptr);
+  EXPECT_FALSE(waitedForInput) << "the first key was dropped";
+  EXPECT_EQ(plat::PendingEventCount(), 0u);
 }
 
-TEST(Program, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
+// The program started as a user starts it, from a folder of the test's own.
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vq-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  struct Ran {
+    int status = -1;
+    std::string out;  // standard output and error together
+  };
+  // `environment` and `arguments` as the shell takes them.
+  Ran Run(const std::string& environment, const std::string& arguments = "",
+          const std::filesystem::path& program = VQ_PROGRAM) {
+    return Shell("env " + environment + " '" + program.string() + "' " + arguments);
+  }
+  // Runs `command` in the test's folder.
+  Ran Shell(const std::string& command) {
+    const std::string line = "cd '" + folder.string() + "' && " + command + " 2>&1";
+    Ran ran;
+    FILE* out = ::popen(line.c_str(), "r");
+    if (!out) return ran;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out)) ran.out += buf;
+    const int status = ::pclose(out);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+  }
+  static void ExpectDefaultScreen(const std::filesystem::path& png) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    EXPECT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(cairo_image_surface_get_width(image), plat::kDefaultScreenWidth);
+    EXPECT_EQ(cairo_image_surface_get_height(image), plat::kDefaultScreenHeight);
+    cairo_surface_destroy(image);
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(ProgramRun, HeadlessRunWritesTheScreenAndQuits) {
+  // The program as `make run` starts it on a machine without a display:
+  // the picture goes into the folder the user is in.
+  const std::filesystem::path beside = std::filesystem::path(VQ_PROGRAM).parent_path() / "screen.png";
+  std::filesystem::remove(beside);
+  const Ran ran = Run("-u DISPLAY -u WAYLAND_DISPLAY -u VENDIQUILL_HEADLESS -u VENDIQUILL_SCREEN");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("no display; running headless"), std::string::npos) << ran.out;
+  const std::filesystem::path png = folder / "screen.png";
+  EXPECT_NE(ran.out.find(png.string()), std::string::npos) << ran.out;
+  ExpectDefaultScreen(png);
+  EXPECT_FALSE(std::filesystem::exists(beside)) << "nothing is written beside the program";
+}
+
+TEST_F(ProgramRun, AHeadlessRunAskedForSaysSoAndWritesWhereItIsTold) {
+  std::filesystem::create_directory(folder / "shots");
+  const Ran ran = Run("VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN='" + (folder / "shots").string() + "'");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("running headless"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find("no display"), std::string::npos) << "a display may well be there: " << ran.out;
+  EXPECT_NE(ran.out.find((folder / "shots" / "screen.png").string()), std::string::npos) << ran.out;
+  ExpectDefaultScreen(folder / "shots" / "screen.png");
+  EXPECT_FALSE(std::filesystem::exists(folder / "screen.png"));
+}
+
+TEST_F(ProgramRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
   // DISPLAY names a server that is not there: the program must neither hang
   // nor run on with a window nobody sees. `timeout` only keeps a regression
   // from stalling the suite.
-  auto png = std::filesystem::path(VQ_PROGRAM).parent_path() / "screen.png";
-  std::string command = "env -u WAYLAND_DISPLAY -u VENDIQUILL_HEADLESS DISPLAY=:987 timeout 60 '" +
-                        std::string(VQ_PROGRAM) + "' 2>&1";
-  FILE* out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, out)) text += buf;
-  int status = ::pclose(out);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-  EXPECT_NE(text.find("no window could be opened on the display \u201C:987\u201D; running headless"), std::string::npos)
-      << text;
-  EXPECT_NE(text.find(png.string()), std::string::npos) << text;
+  const Ran ran = Run("-u WAYLAND_DISPLAY -u VENDIQUILL_HEADLESS -u VENDIQUILL_SCREEN DISPLAY=:987 timeout 60");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("no window could be opened on the display \u201C:987\u201D; running headless"),
+            std::string::npos)
+      << ran.out;
+  EXPECT_NE(ran.out.find((folder / "screen.png").string()), std::string::npos) << ran.out;
+}
+
+TEST_F(ProgramRun, TheCommandLineFollowsTheUsualConventions) {
+  struct Case {
+    const char* arguments;
+    int status;
+    std::vector<std::string> says;
+    bool starts = false;  // the program itself runs (and writes its screen)
+  };
+  const Case cases[] = {
+      {"--help", 0, {"Usage: vendiquill [FILE\u2026]", "VENDIQUILL_HEADLESS", "--version",
+                     (folder / "home/.local/share/vendiquill/dirids").string(),
+                     (folder / "home/.local/state/vendiquill/errors.log").string()}},
+      {"-h", 0, {"Usage: vendiquill"}},
+      {"--version", 0, {"vendiquill " VQ_VERSION "\n"}},
+      {"--frobnicate", 2, {"unknown option \u201C--frobnicate\u201D", "vendiquill --help"}},
+      {"-x some.file", 2, {"unknown option \u201C-x\u201D"}},
+      // After "--" a name that begins with "-" is a file like any other.
+      {"-- -x", 2, {"\u201C-x\u201D could not be found."}, true},
+  };
+  for (const Case& c : cases) {
+    const Ran ran =
+        Run("-u XDG_DATA_HOME -u XDG_STATE_HOME VENDIQUILL_HEADLESS=1 HOME='" + (folder / "home").string() + "'",
+            c.arguments);
+    EXPECT_EQ(ran.status, c.status) << c.arguments << ": " << ran.out;
+    for (const std::string& text : c.says) EXPECT_NE(ran.out.find(text), std::string::npos) << c.arguments << ": " << ran.out;
+    EXPECT_EQ(ran.out.find("running headless") != std::string::npos, c.starts) << c.arguments << ": " << ran.out;
+    EXPECT_EQ(std::filesystem::exists(folder / "screen.png"), c.starts) << c.arguments;
+    std::filesystem::remove(folder / "screen.png");
+  }
+}
+
+TEST_F(ProgramRun, TheInstalledProgramFindsItsResourcesAndKeepsToTheUsersFolders) {
+  // `make install PREFIX=…` into a prefix of the test's own.
+  const std::filesystem::path prefix = folder / "prefix";
+  const Ran installed = Shell(std::string("'") + VQ_CMAKE + "' --install '" + VQ_BINARY_DIR + "' --prefix '" +
+                              prefix.string() + "'");
+  ASSERT_EQ(installed.status, 0) << installed.out;
+  const std::filesystem::path program = prefix / "bin/vendiquill";
+  for (const std::filesystem::path& file :
+       {program, prefix / "share/vendiquill/resources/menus.json", prefix / "share/vendiquill/resources/vendiquill.png",
+        prefix / "share/applications/vendiquill.desktop", prefix / "share/icons/hicolor/128x128/apps/vendiquill.png",
+        prefix / "share/icons/hicolor/scalable/apps/vendiquill.svg"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+
+  // The desktop's menus start it by name with the files the user chose.
+  std::ifstream entryFile(prefix / "share/applications/vendiquill.desktop");
+  const std::string entry((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
+  for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Vendiquill\n",
+                           "\nExec=vendiquill %F\n", "\nIcon=vendiquill\n", "\nTerminal=false\n"})
+    EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
+
+  // Its resources are the installed ones, and an installed program keeps
+  // the office's files in the user's data folder, never in PREFIX/bin.
+  const std::string home = "-u XDG_DATA_HOME -u XDG_STATE_HOME HOME='" + (folder / "home").string() + "'";
+  const Ran help = Run(home, "--help", program);
+  EXPECT_EQ(help.status, 0) << help.out;
+  EXPECT_NE(help.out.find("  " + (prefix / "share/vendiquill/resources").string() + "\n"), std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("  " + (folder / "home/.local/share/vendiquill").string() + "\n      the office folder"),
+            std::string::npos)
+      << help.out;
+
+  const Ran run = Run(home + " VENDIQUILL_HEADLESS=1", "", program);
+  EXPECT_EQ(run.status, 0) << run.out;
+  ExpectDefaultScreen(folder / "screen.png");
+  EXPECT_FALSE(std::filesystem::exists(prefix / "bin/screen.png"));
 }
 
 }  // namespace program_test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -102,6 +105,63 @@ TEST_F(EventsTest, RealClockWaitIsAtLeastAMillisecondAndWakesForAPost) {
   EXPECT_TRUE(ReceiveNextEvent(e, 3600));
   poster.join();
   EXPECT_EQ(e.kind, kEventAppQuit);
+}
+
+// A host's pump as the real one behaves: it blocks for the wait it is given
+// unless woken, and notes each wait it was asked for.
+class BlockingPump {
+ public:
+  BlockingPump() {
+    SetEventPump([this](int ms) { Pump(ms); }, [this] { Wake(); });
+  }
+  ~BlockingPump() { SetEventPump(nullptr); }
+  std::vector<int> Waits() {
+    std::lock_guard lock(mutex);
+    return waits;
+  }
+
+ private:
+  void Pump(int ms) {
+    std::unique_lock lock(mutex);
+    waits.push_back(ms);
+    woken.wait_for(lock, std::chrono::milliseconds(ms), [this] { return awake; });
+    awake = false;
+  }
+  void Wake() {
+    {
+      std::lock_guard lock(mutex);
+      awake = true;
+    }
+    woken.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool awake = false;
+  std::vector<int> waits;
+};
+
+TEST_F(EventsTest, AnIdleWaitBlocksInThePumpOnceAndAPostFromAnotherThreadEndsIt) {
+  UseManualClock(false);
+  BlockingPump pump;
+  // Half a second with nothing happening: one long wait in the pump, not
+  // a slice every few milliseconds.
+  Event e;
+  EXPECT_FALSE(ReceiveNextEvent(e, 30));
+  const std::vector<int> idle = pump.Waits();
+  ASSERT_FALSE(idle.empty());
+  EXPECT_LE(idle.size(), 2u) << "the wait was sliced";
+  EXPECT_GE(idle.front(), 400);
+
+  // A minute's wait, ended by an event another thread posts.
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostEvent({.eventClass = kEventClassApplication, .kind = kEventAppQuit});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ReceiveNextEvent(e, 3600));
+  poster.join();
+  EXPECT_EQ(e.kind, kEventAppQuit);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the post woke the pump";
 }
 
 class MouseStateTest : public EventsTest {

@@ -70,6 +70,8 @@ void CDateMgr::BuildPanes() {
       case kYear: yearPart = part; break;
     }
   }
+  // The year's digits follow the century's without a gap: "2024".
+  yearPart->SetFlushLeft(true);
   firstSeparator = layout.sepGaps[0] * separatorGap + layout.sepPixels[0];
   secondSeparator = layout.sepGaps[1] * separatorGap + layout.sepPixels[1];
   // First in the tab order.

@@ -12,6 +12,7 @@
 #include "ui/controls/CTimeBaseMgr.h"
 #include "ui/controls/CTimeMgrEnvirons.h"
 #include "ui/controls/ControlClassIds.h"
+#include "ui/dialogs/DialogFields.h"
 
 namespace {
 constexpr long kPartHeight = 13;
@@ -128,12 +129,16 @@ void CTimeBasePane::Draw(Rect* /*area*/) {
   Rect r;
   FrameToQDR(&f, &r);
   const std::string text = ShownText();
+  // The focused part stands out in the highlight colour, its digits drawn
+  // over it as a selected text's are.
   const bool focused = gGopher == this && showValues;
-  if (focused) plat::EraseRect(&r);
-  plat::MoveTo(short(r.right - plat::TextWidth(text)), short(r.bottom - 2));
+  if (focused) {
+    SetHiliteTextMode(this);
+    plat::EraseRect(&r);
+  }
+  plat::MoveTo(short(flushLeft ? r.left : r.right - plat::TextWidth(text)), short(r.bottom - 2));
   plat::DrawText(text);
-  // The focused part stands out in the highlight: inverted.
-  if (focused) plat::InvertRect(&r);
+  if (focused) ReSetHiliteMode();
 }
 
 CDatePane::CDatePane(CTimeBaseMgr* field, long h, long v, bool leadingZero)

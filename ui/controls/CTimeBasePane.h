@@ -28,6 +28,9 @@ class CTimeBasePane : public CPane {
   virtual short GetValue() { return value; }
   // Stores without checking.
   virtual void SetValue(short v);
+  // Draws the text at the part's left edge instead of its right, so that it
+  // abuts the part before it (the year after the century).
+  void SetFlushLeft(bool left) { flushLeft = left; }
 
   void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
   void DoCommand(long command) override;
@@ -48,6 +51,7 @@ class CTimeBasePane : public CPane {
   short value = 0;
   std::string placeholder = "-";
   bool showValues = true;
+  bool flushLeft = false;
 };
 
 class CDatePane : public CTimeBasePane {

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,15 +163,16 @@ void BuildAndDrawLines(const CString& text, short width, short limit) {
 }
 
 void TruncStringWidth(unsigned char* text, short width) {
-  std::string s(plat::PStringView(text));
-  // Each step drops at least one byte and puts back at most the mark's
-  // two for at least one, so the text never grows past its buffer.
-  while (Width(s) > width && CountChars(s) > 2) {
-    s.resize(PrevCharStart(s, s.size()));
-    s.resize(PrevCharStart(s, s.size()));
-    s += kTruncMark;
-  }
-  plat::SetPString(text, s);
+  const std::string whole(plat::PStringView(text));
+  if (Width(whole) <= width || CountChars(whole) <= 2) return;
+  // What is kept of the text; the mark takes the place of its last kept
+  // character and stands for the rest. One character at least is kept.
+  std::string kept = whole.substr(0, PrevCharStart(whole, whole.size()));
+  const std::size_t markSize = std::strlen(kTruncMark);
+  do {
+    kept.resize(PrevCharStart(kept, kept.size()));
+  } while (CountChars(kept) > 1 && (kept.size() + markSize > 255 || Width(kept + kTruncMark) > width));
+  plat::SetPString(text, kept + kTruncMark);
 }
 
 short AlignCmdToConst(long command) {

@@ -33,11 +33,12 @@ void DrawLines(const CString& text, short lineHeight, short width, short indent,
 // Breaks and draws with the current font's line height.
 void BuildAndDrawLines(const CString& text, short width, short limit);
 
-// The mark that ends a text cut to a width.
-inline constexpr const char* kTruncMark = "\xC2\xB6";  // ¶
+// The mark that ends a text cut to a width: the ellipsis, U+2026.
+inline constexpr const char* kTruncMark = "\xE2\x80\xA6";
 // While the length-prefixed UTF-8 text is wider than `width` and longer than
 // two characters, its last character goes and the new last one becomes the
-// mark. Whole characters only.
+// mark. Whole characters only; the result stays within 255 bytes, losing
+// another character where the mark would not fit.
 void TruncStringWidth(unsigned char* text, short width);
 
 // Alignment codes: 1 left, 2 centre, 3 right. Commands: 42 left, 40 centre,

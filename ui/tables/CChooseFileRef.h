@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ui/controls/DrawUtils.h"
 #include "ui/dialogs/CChooseDir.h"
 
 class CScrollPane;
@@ -20,7 +21,7 @@ class CChooseFileRef : public CChoosePane {
   static constexpr short kTextFont = 3;
   static constexpr short kTextSize = 10;
   // Ends a name cut to fit its column.
-  static constexpr const char* kCutMark = "\xC2\xB6";
+  static constexpr const char* kCutMark = kTruncMark;
 
   // Fills the scroll pane; the supervisor gets the double clicks.
   CChooseFileRef(CScrollPane* scrollPane, short iconID, CBureaucrat* supervisor);

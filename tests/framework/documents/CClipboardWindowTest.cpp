@@ -77,6 +77,26 @@ TEST_F(ClipboardWindowTest, TheWindowIsShownAndHiddenButNeverTakesTheClipboardWi
   EXPECT_TRUE(w->IsVisible());
 }
 
+TEST_F(ClipboardWindowTest, TheCommandPutsAShownWindowAway) {
+  TheWindowLayer().MakeClipboard();
+  CWindow* w = gClipboard->GetWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(TheWindowLayer().ClipboardShown());
+  TheWindowLayer().ToggleClipboard();
+  EXPECT_TRUE(TheWindowLayer().ClipboardShown());
+  // Shown, the command reads "Hide Clipboard" and does so.
+  TheWindowLayer().ToggleClipboard();
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_FALSE(gClipboard->IsShown());
+  EXPECT_FALSE(TheWindowLayer().ClipboardShown());
+  // Hidden some other way while marked shown, it is shown again.
+  TheWindowLayer().ToggleClipboard();
+  w->Hide();
+  EXPECT_FALSE(TheWindowLayer().ClipboardShown());
+  TheWindowLayer().ToggleClipboard();
+  EXPECT_TRUE(w->IsVisible());
+}
+
 TEST_F(ClipboardWindowTest, AWindowThatCannotBeMadeLeavesNoClipboard) {
   plat::RemoveResource(FourCC("WIND"), CClipboard::kWindowId);
   try {

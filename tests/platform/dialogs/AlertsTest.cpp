@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "platform/dialogs/AlertWindow_p.h"
+#include "platform/dialogs/ModalDialog_p.h"
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
@@ -15,6 +16,16 @@ constexpr Rect kMessageRect{14, 70, 60, 340};
 
 class Alerts : public DialogTest {
  protected:
+  static Rect Content(WindowRef w) {
+    Rect r;
+    GetWindowBounds(w, kWindowContentRgn, &r);
+    return r;
+  }
+  static Rect Frame(WindowRef w) {
+    Rect r;
+    GetWindowBounds(w, kWindowStructureRgn, &r);
+    return r;
+  }
   void SetUp() override {
     DialogTest::SetUp();
     AddResource({FourCC("ALRT"), kAskSave, "", nlohmann::json::parse(R"({"bounds": [0, 0, 130, 360], "items": 9001})")});
@@ -109,6 +120,72 @@ TEST_F(Alerts, HeadlessTheRecorderAnswersAsScripted) {
   ASSERT_EQ(AlertsShown().size(), 2u);
   EXPECT_EQ(AlertsShown()[0].kind, AlertKind::caution);
   EXPECT_EQ(AlertsShown()[0].params[3], "d");
+}
+
+TEST_F(Alerts, AnAlertGrowsToShowItsWholeMessage) {
+  SetDialogPresentation(DialogPresentation::drawn);
+  const std::string longPath =
+      "\u201C/home/ann/Customers in the northern region/Quotes sent in the spring/Second round of offers/"
+      "Drafts not yet approved/Kept for the auditors/Älteste Angebote für Müller & Söhne.vq\u201D could not be found.";
+  struct Case {
+    const char* what;
+    std::string message;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"a short message", "The file is locked.", false},
+      {"a long path", longPath, true},
+  };
+  for (const Case& c : cases) {
+    ParamText(c.message);
+    SetModalDialogHook([&](WindowRef w) {
+      const Rect content = Content(w);
+      EXPECT_EQ(content.Height() > 100, c.grows) << c.what << ": " << content.Height();
+      EXPECT_GE(content.top, GetMBarHeight()) << c.what;
+      EXPECT_LE(content.bottom, ScreenBounds().bottom) << c.what;
+      // The message's last line shows, and the button still sits below it.
+      SetPortWindowPort(w);
+      const Rect message{14, 70, SInt16(content.Height() - 40), 280};
+      const std::vector<std::string> lines = dialogs_p::BoxLines(c.message, message);
+      ASSERT_FALSE(lines.empty()) << c.what;
+      EXPECT_TRUE(lines.back().ends_with("found.") || lines.back().ends_with("locked.")) << c.what << ": " << lines.back();
+      const Rect ok = GlobalRect(w, {SInt16(content.Height() - 34), 210, SInt16(content.Height() - 14), 280});
+      EXPECT_GT(DarkPixels(ok), 20) << c.what << ": the OK button moved down with the bottom";
+      if (c.grows) {
+        EXPECT_EQ(SaveScreenPNG(fs::path(::testing::TempDir()) / "alert-grown-to-its-message.png", Frame(w)), noErr);
+      }
+      ClickButton(w, "OK");
+    });
+    EXPECT_EQ(StopAlert(kInform), 1) << c.what;
+  }
+}
+
+TEST_F(Alerts, ATextTooLongForTheScreenEndsInAnEllipsis) {
+  SetDialogPresentation(DialogPresentation::drawn);
+  std::string endless;
+  for (int i = 0; i < 400; ++i) endless += "Line " + std::to_string(i) + " of a report that never ends. ";
+  ParamText(endless);
+  SetModalDialogHook([&](WindowRef w) {
+    const Rect content = Content(w);
+    EXPECT_GE(content.top, GetMBarHeight());
+    EXPECT_LE(content.bottom, ScreenBounds().bottom) << "no taller than the screen";
+    EXPECT_GT(content.Height(), 400) << "as tall as it may be";
+    ClickButton(w, "OK");
+  });
+  EXPECT_EQ(StopAlert(kInform), 1);
+
+  // The lines a box shows: all of a text that fits, else as many as fit with
+  // the last ending in the mark.
+  InitScreen(800, 600);
+  const Rect box{0, 0, 50, 200};
+  const std::vector<std::string> cut = dialogs_p::BoxLines(endless, box);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_LT(cut.size(), 6u);
+  EXPECT_TRUE(cut.back().ends_with("\u2026")) << cut.back();
+  EXPECT_LE(TextWidth(cut.back()), box.Width());
+  const std::vector<std::string> whole = dialogs_p::BoxLines("Two short\rlines", box);
+  EXPECT_EQ(whole, (std::vector<std::string>{"Two short", "lines"}));
+  EXPECT_LE(dialogs_p::TextBoxHeight("Two short\rlines", box.Width()), box.Height());
 }
 
 TEST(AlertParams, CaretsZeroToThreeTakeTheParameters) {

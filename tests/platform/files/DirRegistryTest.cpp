@@ -137,4 +137,46 @@ TEST_F(DirRegistryTest, ADamagedRegistryLosesOnlyTheDamagedRecord) {
   EXPECT_EQ(PathOf(oneSpec.vRefNum, one), docs / "One");
 }
 
+TEST_F(DirRegistryTest, TheRegistryStaysBoundedAndForgetsTheFoldersNamedLeastRecently) {
+  // Every file named on a command line registers its folder; a user who
+  // opens files from many folders over the years must not grow the file
+  // without end.
+  constexpr std::size_t kMax = 6;
+  UseDirRegistryFolder(registryFolder, kMax);
+  auto name = [](int i) { return "Folder-" + std::to_string(100 + i); };
+  auto named = [&](int i) {
+    std::ifstream in(TheDirRegistry().File(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.find(name(i)) != std::string::npos;
+  };
+  std::uintmax_t largest = 0;
+  fs::create_directories(docs / name(1));
+  for (int i = 0; i < 40; ++i) {
+    fs::create_directories(docs / name(i));
+    IdOf(docs / name(i));
+    // Folder 1 is a folder the user keeps coming back to.
+    IdOf(docs / name(1));
+    EXPECT_LE(TheDirRegistry().FolderCount(), kMax) << i;
+    largest = std::max(largest, fs::file_size(TheDirRegistry().File()));
+  }
+  EXPECT_LT(largest, 2 * kMax * (64 + docs.string().size())) << "the file is rewritten, never left to grow";
+  EXPECT_TRUE(named(39)) << "the newest";
+  EXPECT_TRUE(named(1)) << "named again and again";
+  EXPECT_FALSE(named(0)) << "named once, long ago";
+  EXPECT_FALSE(named(20));
+
+  // The order of use survives a restart: what was forgotten stays so, and
+  // the folder in use is still known.
+  UseDirRegistryFolder(registryFolder, kMax);
+  EXPECT_EQ(TheDirRegistry().FolderCount(), kMax);
+  WriteText(docs / name(1) / "List", "x");
+  const FSSpec list = SpecOf(docs / name(1) / "List");
+  fs::rename(docs / name(1), docs / name(39) / "moved");
+  UseDirRegistryFolder(registryFolder, kMax);
+  fs::path now;
+  ASSERT_EQ(FSSpecToPath(list, &now), noErr);
+  EXPECT_EQ(now, docs / name(39) / "moved" / "List") << "found again after its move";
+  RestartRegistry();
+}
+
 }  // namespace dir_registry_test

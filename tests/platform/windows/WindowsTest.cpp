@@ -192,9 +192,66 @@ TEST_F(WindowTest, TheScreenTakesTheHostWindowsNewSizeAndWindowsKeepTheirPlaces)
   HostWindowResized(640, 480);
   EXPECT_EQ(ScreenBounds(), (Rect{0, 0, 480, 640}));
   EXPECT_EQ(Bounds(inside, kWindowContentRgn), insideBounds);
-  EXPECT_EQ(Bounds(across, kWindowContentRgn), acrossBounds);
+  EXPECT_EQ(Bounds(across, kWindowContentRgn), (Rect{400, 439, 500, 639}))
+      << "its title bar would have lain past the right edge";
   Region gray = *GetGrayRgn();
   EXPECT_EQ(GetRegionBounds(&gray), (Rect{22, 0, 480, 640}));
+}
+
+TEST_F(WindowTest, AShrinkingScreenBringsEveryTitleBarBackWithinReach) {
+  // The host window shrinks with windows near its bottom-right corner.
+  WindowRef big = Document({100, 300, 560, 780}, "Big");
+  WindowRef left = Document({60, 10, 200, 200}, "Left");
+  WindowRef hidden = Document({500, 600, 580, 780}, "Hidden");
+  WindowRef corner = Document({520, 650, 590, 790}, "Corner");  // in front
+  HideWindow(hidden);
+  Drain();
+
+  HostWindowResized(480, 320);
+  const Rect desk = GetRegionBounds(GetGrayRgn());
+  ASSERT_EQ(desk, (Rect{22, 0, 320, 480}));
+  for (WindowRef w : {corner, big, left, hidden}) {
+    const Rect bar = Bounds(w, kWindowTitleBarRgn);
+    EXPECT_TRUE(bar.top >= desk.top && bar.bottom <= desk.bottom && bar.left >= desk.left && bar.left < desk.right)
+        << GetWTitle(w) << ": " << bar.top << "," << bar.left << "," << bar.bottom << "," << bar.right;
+  }
+  EXPECT_EQ(Bounds(left, kWindowContentRgn), (Rect{60, 10, 200, 200})) << "a window in reach stays where it is";
+  EXPECT_EQ(Bounds(corner, kWindowContentRgn), (Rect{249, 339, 319, 479})) << "wholly on the screen again";
+  EXPECT_EQ(Bounds(hidden, kWindowContentRgn), (Rect{239, 299, 319, 479})) << "hidden windows too";
+  // Wider than the screen: its frame's left edge at the screen's; its
+  // bottom was never out of reach, so it keeps its height and top.
+  EXPECT_EQ(Bounds(big, kWindowContentRgn), (Rect{100, 1, 560, 481}));
+  // The moved window is drawn whole where it landed, and its title bar
+  // can be grabbed again.
+  const std::vector<Event> events = Drain();
+  EXPECT_TRUE(Has(events, kEventWindowUpdate, corner));
+  WindowRef found = nullptr;
+  EXPECT_EQ(FindWindow(Center(Bounds(corner, kWindowTitleBarRgn)), &found), inDrag);
+  EXPECT_EQ(found, corner);
+
+  // Growing again moves nothing back: the user's places are kept from here.
+  const Rect cornerNow = Bounds(corner, kWindowContentRgn);
+  HostWindowResized(800, 600);
+  EXPECT_EQ(Bounds(corner, kWindowContentRgn), cornerNow);
+}
+
+TEST_F(WindowTest, AnInactiveWindowKeepsAnOutlineThatStandsOutFromTheDesktop) {
+  WindowRef back = Document({100, 100, 300, 400}, "Back");
+  Document({200, 300, 400, 600}, "Front");
+  Drain();
+  ASSERT_FALSE(IsWindowHilited(back));
+  auto luma = [](UInt32 rgb) { return (299 * int(rgb >> 16) + 587 * int((rgb >> 8) & 0xFF) + 114 * int(rgb & 0xFF)) / 1000; };
+  const int desktop = luma(kDesktopColor);
+  struct Case {
+    const char* side;
+    int h, v;
+  };
+  const Case cases[] = {{"left", 99, 150}, {"bottom", 200, 300}, {"top", 200, 79}};
+  for (const Case& c : cases) {
+    const UInt32 line = Px(c.h, c.v);
+    EXPECT_GE(std::abs(luma(line) - desktop), 48) << c.side << ": " << std::hex << line;
+    EXPECT_GE(255 - luma(line), 96) << c.side << " against white content";
+  }
 }
 
 TEST_F(WindowTest, DragFollowsTheMouseAsTheHostPostsIt) {

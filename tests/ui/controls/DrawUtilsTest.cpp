@@ -39,7 +39,7 @@ class DrawUtilsTest : public ::testing::Test {
     cw = plat::TextWidth(std::string_view("M"));
     ASSERT_GT(cw, 0);
     ASSERT_EQ(plat::TextWidth(std::string_view("iiii")), 4 * cw) << "the test needs a fixed-width font";
-    ASSERT_EQ(plat::TextWidth(std::string_view("\xC3\xA9\xC2\xB6")), 2 * cw);
+    ASSERT_EQ(plat::TextWidth(std::string_view("\xC3\xA9\xE2\x80\xA6")), 2 * cw);
   }
   void TearDown() override {
     plat::DisposePort(port);
@@ -90,16 +90,19 @@ TEST_F(DrawUtilsTest, BuildDrawLinesKeepsLinesWithin255Bytes) {
 
 TEST_F(DrawUtilsTest, TruncStringWidthEndsWithTheMarkAndKeepsTwoCharacters) {
   struct Case {
-    const char* text;
+    std::string text;
     short widthChars;
-    const char* expected;
+    std::string expected;
   };
   const Case cases[] = {
-      {"abcdefgh", 5, "abcd\xC2\xB6"},
+      // The mark is the ellipsis, U+2026 ("Addres…", never "Addres¶").
+      {"abcdefgh", 5, "abcd\xE2\x80\xA6"},
       {"abcdefgh", 8, "abcdefgh"},
-      {"abcdefgh", 0, "a\xC2\xB6"},
+      {"abcdefgh", 0, "a\xE2\x80\xA6"},
       {"ab", 0, "ab"},
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC2\xB6"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xE2\x80\xA6"},
+      // A full 255 bytes: the three-byte mark never makes it longer.
+      {std::string(255, 'x'), 254, std::string(252, 'x') + "\xE2\x80\xA6"},
   };
   for (const Case& c : cases) {
     Str255 s;

@@ -76,6 +76,37 @@ TEST_F(FieldIconsTest, TheDateFieldShowsItsArrowsAndItsLookUpButton) {
   look.left = short(look.left + 75);
   EXPECT_GT(BlackIn(look), 10) << "the look-up button has its calendar";
 
+  // The focused part shows in the highlight colour with its digit on it.
+  const Rect month = InWindow(field->MonthPart());
+  int highlight = 0, ink = 0;
+  for (int v = month.top; v < month.bottom; ++v)
+    for (int h = month.left; h < month.right; ++h) {
+      const plat::UInt32 p = Px(w, h, v);
+      highlight += p == plat::kHiliteColor;
+      ink += (p & 0xFF) < 0x60 && (p >> 16) < 0x60;
+    }
+  EXPECT_GT(highlight, 50) << "the part's ground is the highlight";
+  EXPECT_GT(ink, 8) << "its digit shows on it";
+  EXPECT_LT(ink, 60) << "not a solid block";
+
+  // The year reads whole: no wider gap between the century's digits and
+  // the year's than between two digits.
+  const Rect century = InWindow(field->CenturyPart()), year = InWindow(field->YearPart());
+  std::vector<bool> dark;
+  for (int h = century.left; h < year.right; ++h) {
+    bool any = false;
+    for (int v = century.top; v < century.bottom; ++v) any = any || (Px(w, h, v) & 0xFF) < 0x80;
+    dark.push_back(any);
+  }
+  const auto first = std::find(dark.begin(), dark.end(), true);
+  const auto last = std::find(dark.rbegin(), dark.rend(), true).base();
+  int gap = 0, widest = 0;
+  for (auto it = first; it < last; ++it) {
+    gap = *it ? 0 : gap + 1;
+    widest = std::max(widest, gap);
+  }
+  EXPECT_LE(widest, 2) << "\"2024\", not \"20 24\"";
+
   const auto file = std::filesystem::path(::testing::TempDir()) / "date-field.png";
   const Rect c = Bounds(w);
   Rect shot = InWindow(field);
@@ -86,7 +117,9 @@ TEST_F(FieldIconsTest, TheDateFieldShowsItsArrowsAndItsLookUpButton) {
 }
 
 TEST_F(FieldIconsTest, ThePageSwitchersButtonsPointBackAndForward) {
-  auto* s = new CPageSwitcher(notices, notices, nullptr, false, 20, 20, 1, 40);
+  // As tall as the binder window's: room for the label between the buttons
+  // and the track.
+  auto* s = new CPageSwitcher(notices, notices, nullptr, false, 20, 20, 1, 48);
   s->SetPageMaxValue(5);
   s->SetPageValue(2);  // away from both ends, so neither button is dimmed
   s->Show();
@@ -118,6 +151,25 @@ TEST_F(FieldIconsTest, ThePageSwitchersButtonsPointBackAndForward) {
     else
       EXPECT_GT(leftHeight, rightHeight) << "forward";
   }
+
+  // "Page 3/6" lies wholly between the buttons and the track: its ink, in
+  // the columns between the two buttons and beside the knob, from the
+  // switcher's top down to just above the track's first line.
+  const Rect frame = InWindow(s), back = InWindow(s->GetBackButton()), forward = InWindow(s->GetForwardButton());
+  const Rect& track = s->GetTrackRect();
+  const Rect& knob = s->GetKnobRect();
+  const int trackTop = frame.bottom - (track.bottom - track.top);
+  const int knobLeft = frame.left + knob.left - track.left + 2, knobRight = knobLeft + knob.right - knob.left;
+  int top = 1000, bottom = -1;
+  for (int v = frame.top; v < trackTop + 3; ++v)
+    for (int h = back.right; h < forward.left; ++h)
+      if ((h < knobLeft || h >= knobRight) && (Px(w, h, v) & 0xFF) < 0x60) {
+        top = std::min(top, v);
+        bottom = std::max(bottom, v);
+      }
+  ASSERT_LE(top, bottom) << "the label is drawn";
+  EXPECT_GE(top, back.bottom) << "the label starts below the buttons";
+  EXPECT_LE(bottom, trackTop) << "and ends above the track";
 
   const auto file = std::filesystem::path(::testing::TempDir()) / "page-switcher.png";
   const Rect c = Bounds(w);

@@ -12,7 +12,9 @@
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPanorama.h"
+#include "platform/draw/Region.h"
 #include "platform/menus/Menus.h"
+#include "platform/windows/Windows.h"
 #include "platform/resources/Resource.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tests/ui/UiFixture.h"
@@ -34,11 +36,21 @@ class ScriptedDirector : public CDialogDirector {
       step();
       return;
     }
-    // A phase runs once everything posted before it has been handled.
-    if (phases.empty() || plat::PendingEventCount() > 0) return;
+    // A phase runs once everything posted before it has been handled and
+    // the window has been drawn: posted events come before updates, so a
+    // phase that posts at once would otherwise keep the window from ever
+    // being drawn.
+    if (phases.empty() || plat::PendingEventCount() > 0 || !Drawn()) return;
     auto phase = std::move(phases.front());
     phases.pop_front();
     phase();
+  }
+  bool Drawn() {
+    CWindow* window = GetWindow();
+    if (!window || !plat::IsWindowVisible(window->GetMacWindow())) return true;
+    plat::Region waiting;
+    plat::GetWindowRegion(window->GetMacWindow(), plat::kWindowUpdateRgn, &waiting);
+    return plat::EmptyRgn(&waiting);
   }
   void DoCommand(long command) override {
     if (command != cmdOK && command != cmdCancel) log.push_back("cmd " + std::to_string(command));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -244,9 +245,10 @@ TEST_F(FileListDialogsTest, TheFitOfANameEndsWithTheCutMark) {
       EXPECT_EQ(shown, name);
       continue;
     }
-    ASSERT_GE(shown.size(), 2u) << c.width;
-    EXPECT_EQ(shown.substr(shown.size() - 2), CChooseFileRef::kCutMark) << c.width;
-    EXPECT_EQ(name.compare(0, shown.size() - 2, shown, 0, shown.size() - 2), 0) << "a beginning of the name";
+    const std::size_t mark = std::strlen(CChooseFileRef::kCutMark);
+    ASSERT_GE(shown.size(), mark) << c.width;
+    EXPECT_EQ(shown.substr(shown.size() - mark), "\u2026") << c.width;
+    EXPECT_EQ(name.compare(0, shown.size() - mark, shown, 0, shown.size() - mark), 0) << "a beginning of the name";
     if (c.width > 20) {
       EXPECT_LE(plat::TextWidth(shown), c.width) << c.width;
     }

@@ -92,6 +92,23 @@ TEST_F(TemplateDialogTest, TabAndShiftTabFollowTheIdsSkipHiddenAndNestedFieldsAn
     }
     director->phases.push_back([&] {
       visited.push_back(gGopher);
+      // An editable field shows its frame: a dark line just outside it on
+      // all four sides, as the user expects of a place to type.
+      auto* third = dynamic_cast<CPane*>(Field(3));
+      LongRect f;
+      third->GetFrame(&f);
+      Rect r;
+      third->FrameToWindR(&f, &r);
+      const int midH = (r.left + r.right) / 2, midV = (r.top + r.bottom) / 2;
+      auto darkNear = [&](int h, int v, int dh, int dv) {
+        for (int step = 1; step <= 4; ++step)
+          if ((Px(dialog, h + dh * step, v + dv * step) & 0xFF) < 0x80) return true;
+        return false;
+      };
+      EXPECT_TRUE(darkNear(midH, r.top, 0, -1)) << "top";
+      EXPECT_TRUE(darkNear(midH, r.bottom - 1, 0, 1)) << "bottom";
+      EXPECT_TRUE(darkNear(r.left, midV, -1, 0)) << "left";
+      EXPECT_TRUE(darkNear(r.right - 1, midV, 1, 0)) << "right";
       const auto file = std::filesystem::temp_directory_path() / c.picture;
       EXPECT_EQ(plat::SaveScreenPNG(file, Bounds(dialog)), plat::noErr);
       EXPECT_GT(std::filesystem::file_size(file), 0u);

@@ -353,7 +353,7 @@ TEST_F(PagedWindowTest, AUserCannotLeaveARequiredFieldEmptyForAnotherTab) {
   const char* names[] = {"\x0F" "Contact details", "\x12" "Delivery addresses", "\x11" "Telephone numbers",
                          "\x11" "Notes and history"};
   for (short page = 0; page < 4; ++page)
-    w->SetPaneInfo(page, new TestPage(w, page, &pageLog, page == 1), 0, 0, short(kFirstIcon + page),
+    w->SetPaneInfo(page, new TestPage(w, page, &pageLog, page == 1), 0, 0, kPageIcons[page],
                    reinterpret_cast<const unsigned char*>(names[page]));
   auto* tabs = static_cast<CTabbedPanel*>(w->GetSwitcher()->GetBasedOn(kClassCTabbedPanel));
   ASSERT_NE(tabs, nullptr);
@@ -395,6 +395,23 @@ TEST_F(PagedWindowTest, AUserChoosesAPageByItsIcon) {
   Point cell;
   ASSERT_TRUE(w->GetSwitcher()->GetSelect(true, &cell));
   EXPECT_EQ(cell.v, 3) << "the chosen icon is the selected one";
+  // Each icon is a picture in colour, not a black square.
+  for (short position = 0; position < 4; ++position) {
+    LongRect r;
+    w->GetSwitcher()->GetCellRect(Point{position, 0}, &r);
+    Rect cellRect;
+    w->GetSwitcher()->FrameToGlobalR(&r, &cellRect);
+    int black = 0, coloured = 0;
+    for (int v = cellRect.top; v < cellRect.top + 36; ++v)
+      for (int h = cellRect.left; h < cellRect.right; ++h) {
+        const plat::UInt32 p = plat::ScreenPixel(h, v).value_or(0);
+        const int r8 = int(p >> 16), g8 = int((p >> 8) & 0xFF), b8 = int(p & 0xFF);
+        if (p == 0) ++black;
+        if (std::max({r8, g8, b8}) - std::min({r8, g8, b8}) > 0x40) ++coloured;
+      }
+    EXPECT_LT(black, 300) << "icon " << position;
+    EXPECT_GT(coloured, 15) << "icon " << position;
+  }
   Rect bounds;
   w->GetBounds(&bounds);
   EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "paged-window-icons.png", bounds),

@@ -38,6 +38,8 @@ constexpr short kNoAreaDialog = 7606;   // item 1 makes no view
 constexpr short kPageItems = 7610;      // two edit fields
 constexpr short kLabels = 7620;
 constexpr short kFirstIcon = 7630;
+// The program's own page icons: address, history, links, linked documents.
+constexpr short kPageIcons[] = {1032, 1035, 1037, 1034};
 constexpr plat::UInt32 kWhite = 0xFFFFFF;
 constexpr plat::UInt32 kBlack = 0x000000;
 
@@ -159,12 +161,12 @@ class PagedWindowTest : public edittest::EditTextTest {
     if (show) made->Select();
     return made;
   }
-  // Every page labelled from the label list, with its icon; `required`
-  // keeps page n's fields required.
+  // Every page labelled from the label list, with one of the program's page
+  // icons; `required` keeps page n's fields required.
   void LabelPages(CToggleWind* w, short count, short required = -1, bool icons = true) {
     for (short page = 0; page < count; ++page)
       w->SetPaneInfo(page, new TestPage(w, page, &pageLog, page == required), kLabels, short(page % 10 + 1),
-                     icons ? short(kFirstIcon + page % 10) : 0, nullptr);
+                     icons ? kPageIcons[page % std::size(kPageIcons)] : 0, nullptr);
   }
   static TestPage* Page(CToggleWind* w, short page) {
     paneInfoStruct info;
