@@ -51,12 +51,6 @@ constexpr short kChooseUnnamedFile = 47;
 constexpr OSType kCustomerFileType = FourCC("Cust");
 constexpr OSType kGroupFileType = FourCC("CLot");
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : program.parent_path();
-}
-
 bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
   std::filesystem::path pa, pb;
   if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
@@ -65,15 +59,7 @@ bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
 }
 }  // namespace
 
-CQuoteApp::CQuoteApp()
-    : todayStart(StartOfToday()),
-      homeFolder(ProgramFolder()),
-      customerFiles(NewCustFileRegistry()),
-      groupFiles(NewFileRefRegistry()),
-      officeFolders(NewDirRefRegistry()),
-      folderAliases(NewFileRefRegistry()),
-      mergeFiles(NewMergeFileRegistry()),
-      usefulFiles(NewUsefulFileRegistry()) {
+CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gUserPreferences = this;
   gAppDocServices = this;
   SetLinkApplication(this);
@@ -230,7 +216,7 @@ void CQuoteApp::ScanAppFolder(short /*scanKind*/) {
     GetDirFiles(customerFiles.get(), groupFiles.get(), dirID, home.vRefNum, officeFolders.get(), folderAliases.get(),
                 mergeFiles.get(), usefulFiles.get(), &depth);
   }
-  officeScanned = true;
+  foldersScanned = true;
 }
 
 std::vector<DirRef> CQuoteApp::GetOfficeFolders() {
@@ -278,7 +264,7 @@ void CQuoteApp::CollectFiles(CArray* into, ConstStringPtr name, OSType fileType)
 }
 
 bool CQuoteApp::FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) {
-  if (!officeScanned) ScanAppFolder(kScanAll);
+  if (!foldersScanned) ScanAppFolder(kScanAll);
   CArray candidates(sizeof(FileRef), 4);
   CollectFiles(&candidates, name, fileType);
   FileRef chosen;
