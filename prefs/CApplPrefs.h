@@ -80,12 +80,12 @@ class CApplPrefs : public CLocale {
   // Whether the Shift key was down as the program started; read from the
   // keyboard unless set.
   void SetShiftAtStart(bool down) { shiftAtStart = down ? 1 : 0; }
+  bool ShiftAtStart() const;
 
   // The file in the Preferences folder.
   std::filesystem::path PrefsFilePath() const;
 
  private:
-  bool ShiftAtStart() const;
   // Moves an existing file aside under a name no file has.
   void KeepOldFile();
   void OpenLanguage();

@@ -1,24 +1,7 @@
 #include "prefs/CEMailAccount.h"
 
-#include <atomic>
-
-#include "platform/clock/Ticks.h"
 #include "platform/text/Utf8.h"
 #include "store/stream/CDBStream.h"
-
-namespace {
-std::atomic<long> gLastAccountID{0};
-}  // namespace
-
-long NewEMailAccountID() {
-  long want = long(plat::TickCount());
-  long last = gLastAccountID.load();
-  long next = 0;
-  do {
-    next = want > last ? want : last + 1;
-  } while (!gLastAccountID.compare_exchange_weak(last, next));
-  return next;
-}
 
 void CEMailAccount::StoreDB(CDBStream* stream) {
   CDBObject::StoreDB(stream);
@@ -50,7 +33,8 @@ void CEMailAccount::LoadDB(CDBStream* stream) {
     read.receivePlugin = receivePlugin;
     read.sendPlugin = sendPlugin;
     read.daysOnServer = daysOnServer;
-    read.id = NewEMailAccountID();
+    // The user's record gives it an id among its accounts.
+    read.id = 0;
   } else {
     stream->LoadLong(&read.id);
     stream->LoadShort(&read.attributes);

@@ -35,7 +35,8 @@ class CEMailAccount : public CDBObject {
 
   // The stored form: the fields in their stored order (prefs/FORMATS.md).
   void StoreDB(CDBStream* stream) override;
-  // Before version 78: bit 32 added and a new id (NewEMailAccountID).
+  // Before version 78: bit 32 added and id 0, for the user's record to give
+  // it one (CUserPrefs::GetNextEMailAccountID).
   void LoadDB(CDBStream* stream) override;
 
   long GetID() const { return id; }
@@ -58,10 +59,6 @@ class CEMailAccount : public CDBObject {
   CString sendServer, sendUser, sendPassword;
   long id = 0;
 };
-
-// An id for an account made now: the tick count, raised by one past any
-// id given before in this run.
-long NewEMailAccountID();
 
 // The user record's list factory of accounts.
 CDBObject* CUserPrefs_emailAccountList(unsigned short tag, long masterData);

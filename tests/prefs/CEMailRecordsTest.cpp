@@ -63,11 +63,8 @@ TEST_F(MailRecordsTest, ANewAccountHasItsDefaultsAndReadsBackWhole) {
   CEMailAccount older;
   older.LoadDB(&oldIn);
   EXPECT_TRUE(older.GetAttr(kAccountNoMailCheck));
-  EXPECT_NE(older.id, 0) << "a fresh id";
-  CEMailAccount another;
-  CDBStream oldIn2(*old.GetDBHandle(), old.GetStoredLength());
-  another.LoadDB(&oldIn2);
-  EXPECT_NE(another.id, older.id) << "two made in one tick differ";
+  EXPECT_EQ(older.id, 0) << "the user's record gives it an id among its accounts";
+  EXPECT_STREQ(older.signature, "-- Bob");
 }
 
 TEST_F(MailRecordsTest, RulesKeepTheirFiltersAndActionsAndTheIndexTables) {
