@@ -13,6 +13,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CApplPrefs.h"
@@ -128,7 +129,9 @@ void CUserPrefs::LoadPrefs(long userNumber) {
     }
   } catch (const CException& e) {
     // The preferences are loaded; the mail passwords are asked for again.
-    ErrorAlert(e.Code(), e.message);
+    Str255 text;
+    plat::SetPString(text, ErrorMessageText(e.Code(), e.message));
+    AlertDialog(text);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +22,8 @@ namespace mailpasswords {
 namespace {
 
 constexpr const char* kStoreName = "Mail Passwords";
+constexpr short kStoreMessages = 2045;
+constexpr short kNotPrivate = 1;
 constexpr long kStoreVersion = 80;
 // The smallest stored entry: two empty strings, the user, the id and the
 // direction.
@@ -65,7 +69,8 @@ std::string ReadFileBytes(const std::filesystem::path& path, bool* exists) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {};
-    FailOSErr(errno == ELOOP ? plat::permErr : plat::ioErr);
+    if (errno == ELOOP) Failure(plat::permErr, SpecifyMsg(kStoreMessages, kNotPrivate));
+    FailOSErr(plat::ioErr);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -75,7 +80,7 @@ std::string ReadFileBytes(const std::filesystem::path& path, bool* exists) {
   // Passwords that others could have read or put there are not used.
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
     ::close(fd);
-    FailOSErr(plat::permErr);
+    Failure(plat::permErr, SpecifyMsg(kStoreMessages, kNotPrivate));
   }
   *exists = true;
   std::string bytes;
