@@ -93,6 +93,21 @@ std::filesystem::path CApplPrefs::PrefsFilePath() const {
   return folder / plat::IndString(prefs::kFolderNames, kPrefsFileName);
 }
 
+namespace {
+std::filesystem::path& LanguageFolderSet() {
+  static std::filesystem::path folder;
+  return folder;
+}
+}  // namespace
+
+void CApplPrefs::SetLanguageFolder(const std::filesystem::path& folder) { LanguageFolderSet() = folder; }
+
+std::filesystem::path CApplPrefs::LanguageFolder() {
+  if (!LanguageFolderSet().empty()) return LanguageFolderSet();
+  if (!gKeelixApp || gKeelixApp->GetHomeFolder().empty()) return {};
+  return gKeelixApp->GetHomeFolder() / kLangFolder;
+}
+
 bool CApplPrefs::ShiftAtStart() const {
   return shiftAtStart < 0 ? KeyIsDown(short(plat::kShiftKeyCode)) : shiftAtStart != 0;
 }
@@ -124,10 +139,9 @@ void CApplPrefs::OpenLanguage() {
     languageOpen = false;
   }
   if (IsBuiltInLanguage(language)) return;
-  const std::filesystem::path home = gKeelixApp ? gKeelixApp->GetHomeFolder() : std::filesystem::path();
-  const std::filesystem::path folder = home / kLangFolder;
+  const std::filesystem::path folder = LanguageFolder();
   std::error_code ec;
-  if (home.empty() || !std::filesystem::is_directory(folder, ec)) return;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
   const OSErr err = plat::OpenLanguageFile(folder, static_cast<const char*>(language));
   if (err == plat::noErr) {
     languageOpen = true;

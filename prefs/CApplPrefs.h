@@ -84,6 +84,10 @@ class CApplPrefs : public CLocale {
 
   // The file in the Preferences folder.
   std::filesystem::path PrefsFilePath() const;
+  // The "Lang" folder beside the program; empty without a home folder.
+  // Tests point it at a folder of their own (empty puts it back).
+  static std::filesystem::path LanguageFolder();
+  static void SetLanguageFolder(const std::filesystem::path& folder);
 
  private:
   // Moves an existing file aside under a name no file has.

@@ -293,5 +293,29 @@ TEST_F(ApplPrefsFile, DefaultFilesOfTheHomeFolderReplaceAliasesThatNoLongerResol
   EXPECT_EQ(prefs.GetMailCentreFile(), nullptr) << "no mail centre file to point at";
 }
 
+// "USA English", which a new file names, and "UK English", the choice's
+// first item, are the built-in texts: no file is looked for, so a "Lang"
+// folder without such a file neither complains nor resets the region.
+// (A file that cannot be opened is complained of in CApplPrefsQuestionsTest.)
+TEST_F(ApplPrefsFile, TheBuiltInLanguageNamesOpenNoFile) {
+  std::filesystem::create_directories(home / "Lang");
+  WriteFile(home / "Lang" / "Deutsch.lng", R"([{ "type": "STR#", "id": 2003, "data": ["OK", "Abbrechen"] }])");
+  for (const char* language : {"USA English", "UK English", "", "Deutsch"}) {
+    SCOPED_TRACE(language);
+    {
+      CApplPrefs prefs;
+      prefs.SetRegion(4);
+      prefs.SetAppPrefAttr(kAskRegionAtStart, false);
+      prefs.SetLanguage(language);
+      prefs.StorePrefs();
+    }
+    CApplPrefs prefs;
+    prefs.SetShiftAtStart(false);
+    prefs.LoadFromFile();  // a complaint would wait for an answer here
+    EXPECT_EQ(prefs.GetRegion(), 4);
+    EXPECT_EQ(plat::LanguageFileOpen(), std::string(language) == "Deutsch");
+  }
+}
+
 }  // namespace c_appl_prefs_test
 }  // namespace prefstest
