@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "framework/app/CIdleAlert.h"
 #include "framework/core/CException.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "framework/core/GUIScale.h"
@@ -48,6 +49,30 @@ FileRef Ref(const char* volume, long parID, const char* name) {
 
 class ApplPrefsFile : public ApplPrefsTest {
  protected:
+  // Loads the file on a thread of its own, where the offer of a new file
+  // is refused (and queued for an idle turn): the failure code, 0 for none.
+  // The queued offers are dropped, since no loop runs here to show them.
+  short LoadOffTheMainThread() {
+    short code = 0;
+    std::thread reader([&] {
+      try {
+        CApplPrefs prefs;
+        prefs.SetShiftAtStart(false);
+        prefs.LoadFromFile();
+      } catch (const CException& e) {
+        code = e.Code();
+      }
+    });
+    reader.join();
+    CChoreList* chores = app->GetIdleChores();
+    for (long i = chores->GetNumItems(); i >= 1; --i) {
+      if (auto* queued = dynamic_cast<CIdleAlert*>(chores->NthItem(i))) {
+        app->CancelIdleChore(queued);
+        delete queued;
+      }
+    }
+    return code;
+  }
   // One entry in each registry.
   void FillRegistries() {
     DirRef folder;
@@ -182,18 +207,7 @@ TEST_F(ApplPrefsFile, ACutFileIsNeverReadPastItsEndNorLost) {
   const std::string whole = FileBytes(PrefsFile());
   for (std::size_t cut = 4; cut < whole.size(); ++cut) {
     WriteFile(PrefsFile(), whole.substr(0, cut));
-    short code = 0;
-    std::thread reader([&] {
-      try {
-        CApplPrefs prefs;
-        prefs.SetShiftAtStart(false);
-        prefs.LoadFromFile();
-      } catch (const CException& e) {
-        code = e.Code();
-      }
-    });
-    reader.join();
-    ASSERT_EQ(code, 7) << "cut at " << cut;
+    ASSERT_EQ(LoadOffTheMainThread(), 7) << "cut at " << cut;
     ASSERT_EQ(FileBytes(PrefsFile()), whole.substr(0, cut)) << "cut at " << cut;
   }
   // Counts that claim more than is there.
@@ -201,18 +215,7 @@ TEST_F(ApplPrefsFile, ACutFileIsNeverReadPastItsEndNorLost) {
   const std::size_t folders = 4 + 4 + 4 + 4 + 4 + std::strlen(hash) + 1 + 1;
   huge.replace(folders, 4, BE32(0x7FFFFFFF));
   WriteFile(PrefsFile(), huge);
-  short code = 0;
-  std::thread reader([&] {
-    try {
-      CApplPrefs prefs;
-      prefs.SetShiftAtStart(false);
-      prefs.LoadFromFile();
-    } catch (const CException& e) {
-      code = e.Code();
-    }
-  });
-  reader.join();
-  EXPECT_EQ(code, 7);
+  EXPECT_EQ(LoadOffTheMainThread(), 7);
 }
 
 // A program killed while it writes the file leaves a whole file: the old
