@@ -7,13 +7,13 @@
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CControl.h"
+#include "framework/windows/CWindow.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/PrefsIds.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
-#include "framework/windows/CWindow.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CIntegerText.h"
@@ -31,7 +31,7 @@ CBroadcastPop* PopupOf(CView* window, short item) {
   return popup;
 }
 
-// The menu's items, replacing any a earlier dialog left in it.
+// The menu's items, replacing any an earlier dialog left in it.
 void FillMenu(CBroadcastPop* popup, const std::vector<std::string>& items, short current) {
   CPopupMenu* menu = popup->GetMenu();
   plat::MenuRef mac = menu->GetMacMenu();
