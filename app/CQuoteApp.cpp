@@ -16,7 +16,6 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/files/Files.h"
-#include "platform/files/UserFolders.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "documents/links/LinkDiscardMaker.h"
@@ -63,15 +62,7 @@ bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
 }
 }  // namespace
 
-CQuoteApp::CQuoteApp()
-    : todayStart(StartOfToday()),
-      homeFolder(plat::ApplicationHomeFolder()),
-      customerFiles(NewCustFileRegistry()),
-      groupFiles(NewFileRefRegistry()),
-      officeFolders(NewDirRefRegistry()),
-      folderAliases(NewFileRefRegistry()),
-      mergeFiles(NewMergeFileRegistry()),
-      usefulFiles(NewUsefulFileRegistry()) {
+CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gUserPreferences = this;
   gAppDocServices = this;
   SetLinkApplication(this);
@@ -246,7 +237,7 @@ void CQuoteApp::ScanAppFolder(short /*scanKind*/) {
     GetDirFiles(customerFiles.get(), groupFiles.get(), dirID, home.vRefNum, officeFolders.get(), folderAliases.get(),
                 mergeFiles.get(), usefulFiles.get(), &depth);
   }
-  officeScanned = true;
+  foldersScanned = true;
 }
 
 std::vector<DirRef> CQuoteApp::GetOfficeFolders() {
@@ -294,7 +285,7 @@ void CQuoteApp::CollectFiles(CArray* into, ConstStringPtr name, OSType fileType)
 }
 
 bool CQuoteApp::FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) {
-  if (!officeScanned) ScanAppFolder(kScanAll);
+  if (!foldersScanned) ScanAppFolder(kScanAll);
   CArray candidates(sizeof(FileRef), 4);
   CollectFiles(&candidates, name, fileType);
   FileRef chosen;

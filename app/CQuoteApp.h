@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/CApplication.h"
+#include "app/CKeelixApp.h"
 #include "framework/core/CArray.h"
 #include "documents/links/LinkServices.h"
 #include "ui/controls/TemplateItemMaker.h"
@@ -22,7 +22,7 @@
 // has open, the office folders it knows (for now the application's home
 // folder) and the file registries its scans fill. What has no document
 // class yet (contacts in group files, dialling) answers none.
-class CQuoteApp : public CApplication,
+class CQuoteApp : public CKeelixApp,
                   public UserPreferences,
                   public AppDocServices,
                   public CLinkApplication,
@@ -76,7 +76,7 @@ class CQuoteApp : public CApplication,
   void FindOrOpenSubContactDoc(const FileRef&, long) override {}
 
   // ---- What links ask of the application.
-  bool OfficeFoldersScanned() override { return officeScanned; }
+  bool OfficeFoldersScanned() override { return foldersScanned; }
   // Rescans the office folders into the file registries (every kind: the
   // registries are filled together) and sets the scanned flag.
   void ScanAppFolder(short scanKind) override;
@@ -96,18 +96,6 @@ class CQuoteApp : public CApplication,
   void Dial(const CString& number, short kind, const FileRef& customerFile, long subFileID) override;
   static constexpr OSErr kNoDiallerErr = -4;
 
-  // The application's home folder (the program's own folder, or the user
-  // data folder for an installed program), scanned as the office folder it
-  // knows; tests point it elsewhere.
-  const std::filesystem::path& GetHomeFolder() const { return homeFolder; }
-  void SetHomeFolder(const std::filesystem::path& folder) { homeFolder = folder; }
-  // The registries the scans fill: customer files (CustFileEntry), group
-  // files (FileRef), folders (DirRef), aliases (FileRef), merge files and
-  // useful files (UsefulFileEntry).
-  CArray* GetCustomerFiles() const { return customerFiles.get(); }
-  CArray* GetGroupFiles() const { return groupFiles.get(); }
-  CArray* GetUsefulFiles() const { return usefulFiles.get(); }
-
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;
@@ -122,7 +110,4 @@ class CQuoteApp : public CApplication,
 
   Point waitDialogPosition{};
   LongDateTime todayStart = 0;
-  std::filesystem::path homeFolder;
-  bool officeScanned = false;
-  std::unique_ptr<CArray> customerFiles, groupFiles, officeFolders, folderAliases, mergeFiles, usefulFiles;
 };

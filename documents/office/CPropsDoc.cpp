@@ -179,7 +179,10 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
 CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long id) {
   switch (classTag) {
     case kTagUserPrefs:
-      if (userPrefs) userPrefs->SetResID(id);
+      // Only this user's own record: another user's change must never be
+      // read into it (and stored under the other's id).
+      if (!userPrefs || id == 0 || id != long(LocalUserNumber())) return nullptr;
+      userPrefs->SetResID(id);
       return userPrefs.get();
     case kTagPropsDefs:
       return defaults.get();

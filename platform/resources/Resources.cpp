@@ -33,6 +33,9 @@ struct ResFileState {
   std::optional<FInfo> finderInfo;
 };
 std::map<SInt16, ResFileState> gFiles;
+// The open language file's resources, searched before the built-in ones;
+// closing it forgets them, which puts the built-in texts back.
+std::map<Key, Resource> gLanguage;
 SInt16 gCurrentFile = kApplicationResFile;
 SInt16 gNextRefNum = kApplicationResFile + 1;
 
@@ -45,6 +48,7 @@ const Resource* Lookup(const Key& key) {
       if (it != file->second.resources.end()) return &it->second;
     }
   }
+  if (auto it = gLanguage.find(key); it != gLanguage.end()) return &it->second;
   auto it = gResources.find(key);
   return it == gResources.end() ? nullptr : &it->second;
 }
@@ -247,6 +251,63 @@ std::filesystem::path ApplicationResourceFolder() {
   return VQ_SOURCE_RESOURCES;
 }
 
+bool IsLanguageName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+namespace {
+bool IsLanguageFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  const std::string name = file.filename().string();
+  const FInfo info = ReadFinderInfo(file.c_str(), name);
+  return info.fdType == kLanguageFileType || (info.fdType == 0 && file.extension() == kLanguageExtension);
+}
+}  // namespace
+
+std::vector<std::filesystem::path> LanguageFiles(const std::filesystem::path& langFolder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(langFolder, ec))
+    if (IsLanguageFile(entry.path())) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+OSErr OpenLanguageFile(const std::filesystem::path& langFolder, std::string_view name, std::string* message) {
+  if (!IsLanguageName(name)) {
+    if (message) *message = "not a language file's name";
+    return bdNamErr;
+  }
+  std::filesystem::path found;
+  for (const std::filesystem::path& file : LanguageFiles(langFolder))
+    if (file.filename().string() == name || file.stem().string() == name) {
+      found = file;
+      break;
+    }
+  if (found.empty()) {
+    if (message) *message = std::string(name) + ": no such language file";
+    return fnfErr;
+  }
+  std::vector<Resource> entries;
+  if (OSErr err = ParseSourceFile(found, &entries, message)) return err;
+  std::lock_guard lock(gResourcesLock);
+  gLanguage.clear();
+  for (auto& r : entries) gLanguage[{r.type, r.id}] = std::move(r);
+  return noErr;
+}
+
+void CloseLanguageFile() {
+  std::lock_guard lock(gResourcesLock);
+  gLanguage.clear();
+}
+
+bool LanguageFileOpen() {
+  std::lock_guard lock(gResourcesLock);
+  return !gLanguage.empty();
+}
+
 void AddResource(Resource r) {
   std::lock_guard lock(gResourcesLock);
   Key key{r.type, r.id};
@@ -261,6 +322,7 @@ void RemoveResource(OSType type, SInt16 id) {
 void ClearResources() {
   std::lock_guard lock(gResourcesLock);
   gResources.clear();
+  gLanguage.clear();
 }
 
 const Resource* GetResource(OSType type, SInt16 id) {

@@ -35,6 +35,24 @@ OSErr LoadResourceFolder(const std::filesystem::path& folder, std::string* messa
 // source tree's.
 std::filesystem::path ApplicationResourceFolder();
 
+// Language files: resource source files (the form above) of type 'SLng'
+// (or, without finder information, named with ".lng") in the "Lang" folder
+// beside the program. The open one's resources are found before the
+// built-in ones; closing it puts the built-in texts back.
+inline constexpr OSType kLanguageFileType = FourCC("SLng");
+inline constexpr const char* kLanguageExtension = ".lng";
+// A language is named by its file's name, with or without the extension;
+// a name that could reach outside the folder ('/', NUL, "." or "..") is none.
+bool IsLanguageName(std::string_view name);
+// The folder's language files, in name order.
+std::vector<std::filesystem::path> LanguageFiles(const std::filesystem::path& langFolder);
+// Replaces the open language file: bdNamErr for a refused name, fnfErr when
+// the folder holds no such file, the parse error for a damaged one (the
+// open one stays then).
+OSErr OpenLanguageFile(const std::filesystem::path& langFolder, std::string_view name, std::string* message = nullptr);
+void CloseLanguageFile();
+bool LanguageFileOpen();
+
 void AddResource(Resource r);
 void RemoveResource(OSType type, SInt16 id);
 void ClearResources();

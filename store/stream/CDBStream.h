@@ -160,6 +160,13 @@ class CDBStream : public CObject {
   // Elements that begin with a FileRef (size at least that of a FileRef).
   void StoreFileRefArray(CArray* array, void* element, long size);
   void LoadFileRefArray(CArray* array, void* element, long size);
+  // Elements that begin with a FileRef and are stored shorter than they
+  // lie in memory (padding, or fields the stored form leaves out): each is
+  // its first `storedSize` bytes, the FileRef's folder id and then the
+  // element's own numbers (`convert`) in stored order. Loading zeroes the
+  // bytes past `storedSize`.
+  void StoreFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert);
+  void LoadFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert);
   void StoreDirRefArray(CArray* array);
   void LoadDirRefArray(CArray* array);
 

@@ -149,6 +149,43 @@ void CDBStream::LoadFileRefArray(CArray* array, void* element, long size) {
   LoadArray(array, element, size, LoadedFileRefConvert);
 }
 
+void CDBStream::StoreFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert) {
+  if (storedSize < long(sizeof(FileRef)) || storedSize > size) Fail(plat::paramErr);
+  const long count = array ? array->GetNumItems() : 0;
+  StoreUnsignedLong(static_cast<unsigned long>(count));
+  for (long i = 1; i <= count; ++i) {
+    array->GetArrayItem(element, i);
+    PCFileRefConvert(element);
+    convert(element);
+    StorePart(element, storedSize);
+  }
+}
+
+void CDBStream::LoadFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert) {
+  if (storedSize < long(sizeof(FileRef)) || storedSize > size || size != array->GetElementSize()) Fail(plat::paramErr);
+  LoadGuard guard(*this);
+  unsigned long count = 0;
+  LoadUnsignedLong(&count);
+  // Checked before anything is added, and without overflow.
+  if (count > static_cast<unsigned long>(storedLength) / static_cast<unsigned long>(storedSize) ||
+      !CanReadMore(long(count) * storedSize))
+    FailEndOfData();
+  const long before = array->GetNumItems();
+  try {
+    for (unsigned long i = 0; i < count; ++i) {
+      std::memset(element, 0, std::size_t(size));
+      LoadPart(element, storedSize);
+      LoadedFileRefConvert(element);
+      convert(element);
+      array->Add(element);
+    }
+  } catch (const CException&) {
+    for (long n = array->GetNumItems(); n > before; --n) array->DeleteItem(n);
+    throw;
+  }
+  guard.Done();
+}
+
 void CDBStream::StoreDirRefArray(CArray* array) {
   DirRef element;
   StoreArray(array, &element, sizeof element, PCDirRefConvert);

@@ -5,7 +5,8 @@
 namespace {
 
 constexpr short kDueWords = 3000;
-enum : short { kOverdue = 1, kToday = 2, kYear = 3, kMonth = 5, kWeek = 7, kDay = 9 };
+enum : short { kOverdue = 1, kToday = 2, kDay = 3, kWeek = 4, kMonth = 5, kYear = 6 };
+constexpr short kSeveral = 4;  // the plural lies this far after the singular
 
 std::string Word(short index) {
   std::string s;
@@ -49,7 +50,7 @@ std::string UserPreferences::QuoteDueStr(LongDateTime date) {
   for (int i = 0; i < 4; ++i) {
     if (parts[i] == 0) continue;
     if (!text.empty()) text += ' ';
-    text += std::to_string(parts[i]) + ' ' + Word(short(words[i] + (parts[i] == 1 ? 0 : 1)));
+    text += std::to_string(parts[i]) + ' ' + Word(short(words[i] + (parts[i] == 1 ? 0 : kSeveral)));
   }
   return text;
 }

@@ -38,7 +38,7 @@ class UserPreferences {
   // Whole days from the start of today to `date`; 0 when it is not later.
   virtual short QuoteDueScrollVal(LongDateTime date);
   // A text naming `date` relative to today: "Today" within today, else the
-  // years, months, weeks and days between them in words, after "Overdue by"
+  // years, months, weeks and days between them in words, after "Overdue"
   // for a past date (string list 3000).
   virtual std::string QuoteDueStr(LongDateTime date);
 

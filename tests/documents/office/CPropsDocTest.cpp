@@ -562,9 +562,13 @@ TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
   SetCustPropMaker([] { return new TestCustProp; });
   {
     OwnPropsDoc doc;
+    CMultiUserDoc::SetLocalUserNumber(7);
     CDBResObject* prefs = doc.FindSingleObject(kTagUserPrefs, 7);
     ASSERT_EQ(prefs, doc.GetUserPrefs());
     EXPECT_EQ(prefs->GetResID(), 7) << "the user's number is the record id";
+    EXPECT_EQ(doc.FindSingleObject(kTagUserPrefs, 8), nullptr) << "another user's record is not this one";
+    CMultiUserDoc::SetLocalUserNumber(0);
+    EXPECT_EQ(doc.FindSingleObject(kTagUserPrefs, 7), nullptr) << "no user, no record of one";
     EXPECT_EQ(doc.GetObjsList(kTagCustProp), doc.GetPropList());
     CDBObject* made = doc.GetPropList()->CopyMasterObject(kTagCustProp);
     ASSERT_NE(made, nullptr);

@@ -50,8 +50,8 @@ TEST_F(DueDatesTest, DatesAreNamedFromToday) {
       {2024, 6, 12, 0, "2 months 2 days", 63},
       {2025, 4, 10, 0, "1 year", 365},
       {2025, 7, 19, 0, "1 year 3 months 1 week 2 days", 465},
-      {2024, 4, 9, 12, "Overdue by 1 day", 0},
-      {2024, 2, 29, 0, "Overdue by 1 month 1 week 5 days", 0},  // 29 March, then 12 days
+      {2024, 4, 9, 12, "Overdue 1 day", 0},
+      {2024, 2, 29, 0, "Overdue 1 month 1 week 5 days", 0},  // 29 March, then 12 days
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);

@@ -1,0 +1,64 @@
+#include "prefs/PrefsStorage.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "framework/core/CArray.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/ByteOrder.h"
+#include "util/files/FileRegistries.h"
+#include "util/text/Passwords.h"
+
+namespace prefsfile {
+
+namespace {
+
+static_assert(offsetof(CustFileEntry, modDate) == 68 && offsetof(CustFileEntry, label) == 72);
+static_assert(sizeof(UsefulFileEntry) == kStoredUsefulFileEntry && offsetof(UsefulFileEntry, type) == 68);
+
+void CustFileNumbers(void* element) {
+  auto* entry = static_cast<CustFileEntry*>(element);
+  PCNum(&entry->modDate);
+  PCNum(&entry->label);
+}
+
+void UsefulFileType(void* element) { PCNum(&static_cast<UsefulFileEntry*>(element)->type); }
+
+}  // namespace
+
+CString LoadProgramPassword(CDBStream* stream) {
+  const long length = stream->GetThisCStrLen();
+  std::vector<char> raw(std::size_t(length) + 1, '\0');
+  stream->LookNextPart(raw.data(), length + 1);
+  CString text;
+  if (IsPasswordHash(raw.data())) stream->LoadCString(text);
+  else stream->LoadPassword(text);
+  return text;
+}
+
+void StoreProgramPassword(CDBStream* stream, const CString& stored) {
+  if (stored.IsEmpty() || IsPasswordHash(stored)) stream->StoreCString(stored);
+  else stream->StorePassword(stored);
+}
+
+void StoreCustFiles(CDBStream* stream, CArray* files) {
+  CustFileEntry entry;
+  stream->StoreFileRefArray(files, &entry, sizeof entry, kStoredCustFileEntry, CustFileNumbers);
+}
+
+void LoadCustFiles(CDBStream* stream, CArray* files) {
+  CustFileEntry entry;
+  stream->LoadFileRefArray(files, &entry, sizeof entry, kStoredCustFileEntry, CustFileNumbers);
+}
+
+void StoreUsefulFiles(CDBStream* stream, CArray* files) {
+  UsefulFileEntry entry;
+  stream->StoreFileRefArray(files, &entry, sizeof entry, kStoredUsefulFileEntry, UsefulFileType);
+}
+
+void LoadUsefulFiles(CDBStream* stream, CArray* files) {
+  UsefulFileEntry entry;
+  stream->LoadFileRefArray(files, &entry, sizeof entry, kStoredUsefulFileEntry, UsefulFileType);
+}
+
+}  // namespace prefsfile

@@ -1,0 +1,226 @@
+#include "prefs/CNumberFormat.h"
+
+#include <memory>
+
+#include "prefs/CLocale.h"
+#include "prefs/ExportTexts.h"
+#include "store/stream/CDBStream.h"
+#include "tests/prefs/PrefsFixture.h"
+#include "util/text/NumberText.h"
+
+namespace prefstest {
+namespace c_number_format_test {
+
+class NumberFormatTest : public PrefsTest {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    locale = std::make_unique<CLocale>();
+  }
+  void TearDown() override {
+    locale.reset();
+    PrefsTest::TearDown();
+  }
+  // Settings whose negatives stand in parentheses.
+  void UseParentheses() {
+    plat::Intl0Rec rec;
+    rec.currFmt &= static_cast<unsigned char>(~plat::kCurrMinusSign);
+    plat::SetIntlSettings(rec);
+    locale->ResumeApp();
+  }
+  std::unique_ptr<CLocale> locale;
+};
+
+TEST_F(NumberFormatTest, TheDescriptionGivesTheFormatString) {
+  struct Case {
+    short intDigits, decimals, optional;
+    bool thousands, currency, parentheses, symbolAfter;
+    const char* format;
+  };
+  const Case cases[] = {
+      {7, 2, 0, true, false, false, false, "#,###,##0.00;-#,###,##0.00"},
+      {7, 0, 0, false, false, false, false, "######0;-######0"},
+      {6, 2, 2, true, false, false, false, "###,##0.00##;-###,##0.00##"},
+      {5, 0, 3, true, false, false, false, "##,##0;-##,##0"},
+      {12, 2, 0, true, true, false, false,
+       "\u2018$ \u2019###,###,###,##0.00;\u2018$ \u2019-###,###,###,##0.00"},
+      {4, 2, 0, true, false, true, false, "#,##0.00;(#,##0.00)"},
+      {4, 2, 0, false, true, true, true, "###0.00\u2018 kr\u2019;(###0.00\u2018 kr\u2019)"},
+  };
+  for (const Case& c : cases) {
+    plat::Intl0Rec rec;
+    if (c.parentheses) rec.currFmt &= static_cast<unsigned char>(~plat::kCurrMinusSign);
+    if (c.symbolAfter) {
+      rec.currFmt &= static_cast<unsigned char>(~plat::kCurrSymbolFirst);
+      rec.currSym = "kr";
+    }
+    plat::SetIntlSettings(rec);
+    locale->ResumeApp();
+    CNumberFormat format(locale.get(), c.intDigits, c.decimals, c.optional, false, c.thousands);
+    format.SetHasCurrency(c.currency);
+    EXPECT_EQ(format.FormatString(), c.format) << c.intDigits << " " << c.format;
+  }
+}
+
+TEST_F(NumberFormatTest, WritesTrimsAndReadsNumbers) {
+  std::string text;
+  ASSERT_EQ(locale->Double2String(1234.5, &text, true), 0);
+  EXPECT_EQ(text, "1,234.5");
+  ASSERT_EQ(locale->Double2String(1234.5, &text, false), 0);
+  EXPECT_EQ(text, "1234.5");
+  ASSERT_EQ(locale->Double2String(0, &text, true), 0);
+  EXPECT_EQ(text, "0");
+  ASSERT_EQ(locale->Double2String(-12.5, &text, false), 0);
+  EXPECT_EQ(text, "-12.5") << "a minus-sign format";
+
+  CNumberFormat sized(locale.get(), 15, 0, 0, false, true);
+  struct Sizing {
+    double number;
+    short places, decimals;
+  };
+  for (const Sizing& s : {Sizing{0, 1, 14}, Sizing{100, 4, 11}, Sizing{1234.5, 4, 11}, Sizing{0.25, 1, 14},
+                          Sizing{99.9, 3, 12}}) {
+    locale->BuildDefFmtNum(s.number, &sized, true);
+    EXPECT_EQ(sized.GetIntDigits(), s.places) << s.number;
+    EXPECT_EQ(sized.GetDecimals(), s.decimals) << s.number;
+    EXPECT_TRUE(sized.GetTrimZeros());
+  }
+  locale->BuildDefFmtStr("12,345.6", &sized);
+  EXPECT_EQ(sized.GetIntDigits(), 5);
+  EXPECT_EQ(sized.GetDecimals(), 10);
+  locale->BuildDefFmtStr(".5", &sized);
+  EXPECT_EQ(sized.GetIntDigits(), 1);
+  EXPECT_EQ(sized.GetDecimals(), 14);
+
+  UseParentheses();
+  ASSERT_EQ(locale->Double2String(-12.5, &text, false), 0);
+  EXPECT_EQ(text, "(12.5)") << "trimming keeps the closing parenthesis";
+  CCurrencyFormat money(locale.get(), 0, true);
+  ASSERT_EQ(money.Double2String(-12.5, &text), 0);
+  EXPECT_EQ(text, "$ (12.5)") << "the symbol before the parenthesis";
+  ASSERT_EQ(money.Double2String(100, &text), 0);
+  EXPECT_EQ(text, "$ 100") << "never past the decimal point";
+
+  struct Read {
+    const char* text;
+    double value;
+  };
+  for (const Read& r : {Read{"(1,234.00)", -1234}, Read{"12abc", 12}, Read{"$ 3.50", 3.5}, Read{"-7", -7},
+                        Read{"1,234.5678", 1234.5678}}) {
+    double value = 0;
+    EXPECT_EQ(locale->String2Double(r.text, &value), 0) << r.text;
+    EXPECT_DOUBLE_EQ(value, r.value) << r.text;
+  }
+  double value = 99;
+  EXPECT_NE(locale->String2Double("abc", &value), 0);
+  EXPECT_EQ(value, 99) << "a failed read changes nothing";
+}
+
+TEST_F(NumberFormatTest, NotAvailableAndErrorsHaveTheirTexts) {
+  std::string text;
+  EXPECT_EQ(locale->Money2String(MONEY_VALUE_NA, &text, true), 0);
+  EXPECT_EQ(text, Text(2007, 13));
+  CNumberFormat small(locale.get(), 3, 0, 0, false, false);
+  EXPECT_EQ(small.Double2String(12345, &text), plat::kNumFormatOverflow);
+  EXPECT_EQ(text, Text(2040, 3) + "8");
+  EXPECT_STREQ(locale->Double2CString(1e300, true), "") << "too long to write: empty, no failure";
+  ASSERT_EQ(locale->Dec2PcntStr(0.175, &text, true), 0);
+  EXPECT_EQ(text, "17.50 %");
+}
+
+TEST_F(NumberFormatTest, ExchangeRatesAndCurrencies) {
+  CExchangeRate rate(locale.get());
+  EXPECT_EQ(rate.GetRate(), 1.0);
+  rate.SetRate(0);
+  EXPECT_EQ(rate.GetRate(), 1.0) << "0 would divide by zero";
+  rate.SetRate(2);
+  EXPECT_EQ(rate.ConvertToLocal(10), 5);
+  EXPECT_EQ(rate.ConvertToForeign(10.005), 20.01);
+  rate.SetCode("EUR");
+  EXPECT_EQ(rate.GetCurrencySymbol(), "EUR");
+
+  CCustomCurrency local(locale.get(), 0, false);
+  CCurrencyFormat plain(locale.get(), 0, false);
+  EXPECT_FALSE(DifferentCurrencies(nullptr, nullptr));
+  EXPECT_TRUE(DifferentCurrencies(&local, nullptr));
+  EXPECT_FALSE(DifferentCurrencies(&local, &plain));
+  EXPECT_TRUE(locale->DifferentCurrencies(rate, plain));
+  local.SetCurrencyBefore(false);
+  EXPECT_TRUE(DifferentCurrencies(&local, &plain)) << "the symbol's place counts too";
+  std::unique_ptr<NumberPattern> copy = std::as_const(rate).Copy();
+  EXPECT_EQ(copy->GetCurrencySymbol(), "EUR");
+  EXPECT_EQ(dynamic_cast<CExchangeRate&>(*copy).GetRate(), 2);
+}
+
+// Stored forms of versions 65 (no object part), 66 and 80, whole and cut
+// at every byte: whole ones read back, cut ones fail with 7 and leave the
+// object as it was.
+TEST_F(NumberFormatTest, StoredCurrenciesAndRatesReadBackAndRefuseCutData) {
+  for (long version : {65L, 66L, 80L}) {
+    SCOPED_TRACE(version);
+    CDBStream out(version);
+    CExchangeRate rate(locale.get());
+    rate.SetCode("SEK");
+    rate.SetCurrencyBefore(false);
+    rate.SetRate(10.5);
+    if (version > kLastCurrencyWithoutObjectPart) {
+      rate.StoreDB(&out);
+    } else {
+      out.StoreBoolean(false);
+      out.StoreCString("SEK");
+      out.StoreDouble(10.5);
+    }
+    const long length = out.GetStoredLength();
+    for (long cut = 4; cut <= length; ++cut) {
+      CDBStream in(*out.GetDBHandle(), cut);
+      CExchangeRate loaded(locale.get());
+      if (cut == length) {
+        loaded.LoadDB(&in);
+        EXPECT_EQ(loaded.GetCurrencySymbol(), "SEK");
+        EXPECT_FALSE(loaded.GetCurrencyBefore());
+        EXPECT_EQ(loaded.GetRate(), 10.5);
+        std::string text;
+        ASSERT_EQ(loaded.Double2String(3, &text), 0);
+        EXPECT_EQ(text, "3.00 SEK") << "rebuilt after loading; trimming stops at the symbol";
+      } else {
+        try {
+          loaded.LoadDB(&in);
+          ADD_FAILURE() << "read from " << cut << " of " << length << " bytes";
+        } catch (const CException& e) {
+          EXPECT_EQ(e.Code(), kFailEndOfData);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(NumberFormatTest, ExportTextsFollowTheExportSettings) {
+  gExportFormats = {};
+  EXPECT_STREQ(MakeExportMoneyString(MONEY_VALUE_NA), "");
+  EXPECT_STREQ(MakeExportMoneyString(1234.5), "1234.50");
+  EXPECT_STREQ(MakeExportNumberString(1234.5), "1234.5");
+  gExportFormats.percentTimes100 = true;
+  EXPECT_STREQ(MakeExportPercentageString(0.175), "17.5");
+  gExportFormats.moneySet = true;
+  gExportFormats.moneyFormat = std::make_unique<CCurrencyFormat>(locale.get(), 0, false);
+  EXPECT_STREQ(MakeExportMoneyString(1234.5), "$ 1,234.50");
+
+  const LongDateTime date = LongDateToSeconds(2004, 3, 5);
+  struct Case {
+    const char* pattern;
+    const char* text;
+  };
+  gExportFormats.dateSet = true;
+  for (const Case& c : {Case{"YYYY-MM-DD", "2004-03-05"}, Case{"D/M/Y", "5/3/4"}, Case{"DD/MM/YY", "05/03/04"},
+                        Case{"YYYYYY", "002004"}}) {
+    gExportFormats.datePattern = c.pattern;
+    EXPECT_STREQ(MakeExportDateString(date), c.text) << c.pattern;
+  }
+  gExportFormats.datePattern = "1";
+  EXPECT_EQ(std::string(MakeExportDateString(date)), GetMyDateString(date, 1)) << "a digit names a date style";
+  gExportFormats = {};
+  EXPECT_EQ(std::string(MakeExportDateString(date)), GetMyDateString(date, 1));
+}
+
+}  // namespace c_number_format_test
+}  // namespace prefstest
