@@ -43,16 +43,6 @@ constexpr long kLayoutNumber = 2;
 constexpr unsigned char kNewLocalUser = 101;
 constexpr const char* kLangFolder = "Lang";
 
-// The registries as the file holds them, read whole before any replaces the
-// application's.
-struct Registries {
-  std::unique_ptr<CArray> scanFolders{NewDirRefRegistry()};
-  std::unique_ptr<CArray> custFiles{NewCustFileRegistry()};
-  std::unique_ptr<CArray> groupFiles{NewFileRefRegistry()};
-  std::unique_ptr<CArray> usefulFiles{NewUsefulFileRegistry()};
-  std::unique_ptr<CArray> aliasFiles{NewFileRefRegistry()};
-};
-
 void ReplaceItems(CArray* into, CArray* from) {
   if (!into) return;
   into->DeleteItems();
@@ -173,55 +163,24 @@ void CApplPrefs::LoadPrefs(Handle data) {
     // The combined layout of older files is not read: it goes the way of
     // a damaged file, which keeps it beside the new one.
     if (version <= kLastCombinedPrefsVersion) FailStore(kFailEndOfData);
-    long layout = 0;
-    stream.LoadLong(&layout);
-    plat::AliasRecord* ignoredTodo = nullptr;
-    stream.LoadAlias(&ignoredTodo);
-    delete ignoredTodo;
-    plat::AliasRecord* props = nullptr;
-    plat::AliasRecord* mail = nullptr;
-    std::unique_ptr<plat::AliasRecord> propsOwner, mailOwner, mergeOwner;
-    stream.LoadAlias(&props);
-    propsOwner.reset(props);
-    stream.LoadAlias(&mail);
-    mailOwner.reset(mail);
-    CString password = prefsfile::LoadProgramPassword(&stream);
-    unsigned char flags = 0;
-    stream.LoadChar(&flags);
-    Registries read;
-    stream.LoadDirRefArray(read.scanFolders.get());
-    prefsfile::LoadCustFiles(&stream, read.custFiles.get());
-    unsigned long changed = 0;
-    stream.LoadUnsignedLong(&changed);
-    FileRef ref;
-    stream.LoadFileRefArray(read.groupFiles.get(), &ref, sizeof ref);
-    prefsfile::LoadUsefulFiles(&stream, read.usefulFiles.get());
-    stream.LoadFileRefArray(read.aliasFiles.get(), &ref, sizeof ref);
-    plat::AliasRecord* merge = nullptr;
-    stream.LoadAlias(&merge);
-    mergeOwner.reset(merge);
-    CString lang;
-    stream.LoadCString(lang);
-    short newRegion = 0, scale = 100;
-    stream.LoadShort(&newRegion);
-    stream.LoadShort(&scale);
-
-    propFileAlias = std::move(propsOwner);
-    mailCentreAlias = std::move(mailOwner);
-    mergeFolderAlias = std::move(mergeOwner);
-    programPassword = password;
-    appPrefFlags = flags;
+    prefsfile::MachineFields read;
+    prefsfile::LoadMachineFields(&stream, &read);
+    propFileAlias = std::move(read.propFile);
+    mailCentreAlias = std::move(read.mailCentre);
+    mergeFolderAlias = std::move(read.mergeFolder);
+    programPassword = read.password;
+    appPrefFlags = read.flags;
     if (gKeelixApp) {
       ReplaceItems(gKeelixApp->GetScanFolders(), read.scanFolders.get());
       ReplaceItems(gKeelixApp->GetCustomerFiles(), read.custFiles.get());
       ReplaceItems(gKeelixApp->GetGroupFiles(), read.groupFiles.get());
       ReplaceItems(gKeelixApp->GetUsefulFiles(), read.usefulFiles.get());
       ReplaceItems(gKeelixApp->GetFolderAliases(), read.aliasFiles.get());
-      gKeelixApp->SetCustFilesChanged(changed);
+      gKeelixApp->SetCustFilesChanged(read.custFilesChanged);
     }
-    language = lang;
-    region = newRegion;
-    SetGUIScalePercent(scale);
+    language = read.language;
+    region = read.region;
+    SetGUIScalePercent(read.scale);
   } catch (const CException& e) {
     if (e.Code() == kFailCancelled) throw;
     if (!ConfirmDialogString(prefs::kAlertList, kDamagedQuestion, 0, 0, 0)) throw;
@@ -257,7 +216,8 @@ void CApplPrefs::StorePrefs() {
   stream.StoreAlias(mailCentreAlias.get());
   prefsfile::StoreProgramPassword(&stream, programPassword);
   stream.StoreChar(appPrefFlags);
-  Registries empty;
+  // Without the application its registries are stored empty.
+  const prefsfile::MachineFields empty;
   CKeelixApp* app = gKeelixApp;
   stream.StoreDirRefArray(app ? app->GetScanFolders() : empty.scanFolders.get());
   prefsfile::StoreCustFiles(&stream, app ? app->GetCustomerFiles() : empty.custFiles.get());

@@ -61,4 +61,41 @@ void LoadUsefulFiles(CDBStream* stream, CArray* files) {
   stream->LoadFileRefArray(files, &entry, sizeof entry, kStoredUsefulFileEntry, UsefulFileType);
 }
 
+MachineFields::MachineFields()
+    : scanFolders(NewDirRefRegistry()),
+      custFiles(NewCustFileRegistry()),
+      groupFiles(NewFileRefRegistry()),
+      usefulFiles(NewUsefulFileRegistry()),
+      aliasFiles(NewFileRefRegistry()) {}
+
+void LoadMachineFields(CDBStream* stream, MachineFields* fields) {
+  long layout = 0;
+  stream->LoadLong(&layout);
+  // The to-do file's alias is no longer used; its place stays.
+  plat::AliasRecord* alias = nullptr;
+  stream->LoadAlias(&alias);
+  delete alias;
+  alias = nullptr;
+  stream->LoadAlias(&alias);
+  fields->propFile.reset(alias);
+  alias = nullptr;
+  stream->LoadAlias(&alias);
+  fields->mailCentre.reset(alias);
+  fields->password = LoadProgramPassword(stream);
+  stream->LoadChar(&fields->flags);
+  stream->LoadDirRefArray(fields->scanFolders.get());
+  LoadCustFiles(stream, fields->custFiles.get());
+  stream->LoadUnsignedLong(&fields->custFilesChanged);
+  FileRef ref;
+  stream->LoadFileRefArray(fields->groupFiles.get(), &ref, sizeof ref);
+  LoadUsefulFiles(stream, fields->usefulFiles.get());
+  stream->LoadFileRefArray(fields->aliasFiles.get(), &ref, sizeof ref);
+  alias = nullptr;
+  stream->LoadAlias(&alias);
+  fields->mergeFolder.reset(alias);
+  stream->LoadCString(fields->language);
+  stream->LoadShort(&fields->region);
+  stream->LoadShort(&fields->scale);
+}
+
 }  // namespace prefsfile

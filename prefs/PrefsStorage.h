@@ -4,9 +4,12 @@
 // sizes are those of the file format (prefs/FORMATS.md) whatever the
 // entries' sizes in memory.
 
-#include "framework/core/CString.h"
+#include <memory>
 
-class CArray;
+#include "framework/core/CArray.h"
+#include "framework/core/CString.h"
+#include "platform/files/Aliases.h"
+
 class CDBStream;
 
 namespace prefsfile {
@@ -25,5 +28,31 @@ void StoreCustFiles(CDBStream* stream, CArray* files);
 void LoadCustFiles(CDBStream* stream, CArray* files);
 void StoreUsefulFiles(CDBStream* stream, CArray* files);
 void LoadUsefulFiles(CDBStream* stream, CArray* files);
+
+// The machine preferences file's fields after its layout number, read whole
+// before any of them replaces what the program holds, so a damaged file
+// changes nothing.
+struct MachineFields {
+  std::unique_ptr<plat::AliasRecord> propFile;
+  std::unique_ptr<plat::AliasRecord> mailCentre;
+  CString password;
+  unsigned char flags = 0;
+  std::unique_ptr<CArray> scanFolders;
+  std::unique_ptr<CArray> custFiles;
+  unsigned long custFilesChanged = 0;
+  std::unique_ptr<CArray> groupFiles;
+  std::unique_ptr<CArray> usefulFiles;
+  std::unique_ptr<CArray> aliasFiles;
+  std::unique_ptr<plat::AliasRecord> mergeFolder;
+  CString language;
+  short region = 0;
+  short scale = 100;
+
+  MachineFields();
+};
+
+// Reads the fields of a file of the current layout, the stream standing
+// just past the version number; damaged data fails with 7.
+void LoadMachineFields(CDBStream* stream, MachineFields* fields);
 
 }  // namespace prefsfile

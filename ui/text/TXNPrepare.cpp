@@ -3,7 +3,7 @@
 #include "framework/views/CPane.h"
 #include "platform/draw/GrafPort.h"
 
-TXNPrepare::TXNPrepare(CPane* pane) : pane(pane) {
+TXNPrepare::TXNPrepare(CPane* pane) {
   plat::GrafPtr port = pane->GetMacPort();
   if (!port) return;
   plat::SetPort(port);

@@ -13,7 +13,4 @@ class TXNPrepare {
   ~TXNPrepare();
   TXNPrepare(const TXNPrepare&) = delete;
   TXNPrepare& operator=(const TXNPrepare&) = delete;
-
- private:
-  CPane* pane = nullptr;  // not owned
 };
