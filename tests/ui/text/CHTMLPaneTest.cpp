@@ -420,6 +420,13 @@ TEST_F(HTMLPaneTest, ATallMailHasAScrollBarThatScrollsItAndFollowsIt) {
   EXPECT_TRUE(bar->IsVisible());
   pane->GetLengths(&w, &h);
   EXPECT_EQ(w, 464);
+
+  // A pane taken out of its window takes its bar with it.
+  const long before = window->GetSubviews()->GetNumItems();
+  delete pane;
+  EXPECT_EQ(window->GetSubviews()->GetNumItems(), before - 2);
+  EXPECT_FALSE(window->GetSubviews()->Includes(bar));
+  RunWith([] {});
 }
 
 TEST_F(HTMLPaneTest, ContentBoundsFollowTheDocumentAndTheScrollingFollowsTheSizing) {
