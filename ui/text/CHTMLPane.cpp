@@ -126,16 +126,6 @@ void CHTMLPane::DoClick(EventRef /*event*/, Point where, short /*modifiers*/, lo
   if (!linkUnderMouse.empty()) OpenURL(linkUnderMouse.c_str());
 }
 
-void CHTMLPane::ScrollWithin(long h, long v) {
-  long spanH = 0, spanV = 0;
-  GetFrameSpan(&spanH, &spanV);
-  const long maxH = std::max(0L, long(bounds.right - bounds.left) - spanH);
-  const long maxV = std::max(0L, long(bounds.bottom - bounds.top) - spanV);
-  LongPt to{std::int32_t(std::clamp(v, 0L, maxV)), std::int32_t(std::clamp(h, 0L, maxH))};
-  if (to == position) return;
-  ScrollTo(&to, true);
-}
-
 void CHTMLPane::DoMouseWheel(EventRef event, long delta, bool vertical) {
   if (!GetNeedsScroll()) {
     CHTMLPaneCore::DoMouseWheel(event, delta, vertical);

@@ -54,8 +54,6 @@ class CHTMLPane : public CHTMLPaneCore {
  protected:
   // Lays the document out for the pane's visible size when it has changed.
   virtual void SetPanelSize();
-  // Moves to a position, kept inside the bounds.
-  void ScrollWithin(long h, long v);
 
  private:
   struct WorldDeleter {

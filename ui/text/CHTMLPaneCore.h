@@ -3,8 +3,14 @@
 // was given and whether it has loaded, waits for the load (with the global
 // waiter, so the user can cancel), and keeps the panorama's bounds the size
 // of the document, at least the pane's width.
+//
+// A pane that scrolls itself shows a vertical scroll bar of its own at its
+// right edge while the document is taller than the pane; the pane gives the
+// bar that strip of its width and takes it back when the document fits.
 
 #include "framework/views/CPanorama.h"
+
+class CScrollBar;
 
 constexpr short kClassCHTMLPaneCore = 3060;
 constexpr short kClassCHTMLPane = 3061;
@@ -28,6 +34,7 @@ class CHTMLPaneCore : public CPanorama {
   // is false.
   CHTMLPaneCore(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
                 SizingOption hSizing, SizingOption vSizing);
+  ~CHTMLPaneCore() override;
 
   void* GetBasedOn(short classId) override;
 
@@ -61,8 +68,26 @@ class CHTMLPaneCore : public CPanorama {
 
   bool IsLoaded() const { return loaded; }
   bool IsRequested() const { return requested; }
+  // The pane's own bar, a sibling in its enclosure; null when the pane does
+  // not scroll itself. Hidden while the document fits.
+  CScrollBar* GetOwnBar() const { return ownBar; }
 
  protected:
+  // Moves to a position, kept inside the bounds.
+  void ScrollWithin(long h, long v);
+  // Shows or hides the own bar for the document's height now, and sets its
+  // range and thumb.
+  void UpdateOwnBar();
+  void CalibrateOwnBar();
+
   bool loaded = false;
   bool requested = false;
+
+ private:
+  friend class HTMLPaneOwnBar;
+  // An arrow or page area of the own bar is held.
+  void ScrollByBarPart(short part);
+
+  CScrollBar* ownBar = nullptr;  // a subview of the enclosure
+  bool placingBar = false;
 };

@@ -15,6 +15,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
+#include "framework/views/CScrollBar.h"
 #include "platform/text/Utf8.h"
 #include "platform/web/HTMLView.h"
 #include "tests/ui/text/EditTextFixture.h"
@@ -121,6 +122,10 @@ class HTMLPaneTest : public EditTextTest {
   static plat::UInt32 Px(int h, int v) {
     return plat::ScreenPixel(kMailWindow.left + h, kMailWindow.top + v).value_or(0xBADBAD);
   }
+  static void ScrollTo(CHTMLPane* pane, long v) {
+    LongPt to{std::int32_t(v), 0};
+    pane->ScrollTo(&to, true);
+  }
   static LongPt Position(CHTMLPane* pane) {
     LongPt p;
     pane->GetPosition(&p);
@@ -142,7 +147,8 @@ TEST_F(HTMLPaneTest, AUserReadsAMailFollowsItsLinkAndCopiesItsText) {
   RunWith([] {});
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "html-pane-mail.png", kMailWindow), plat::noErr);
   const Rect placed = pane->GetPanelRect();
-  EXPECT_EQ(placed.Width(), kMailWindow.Width());
+  // The mail is taller than the window: its scroll bar takes the right strip.
+  EXPECT_EQ(placed.Width(), kMailWindow.Width() - 16);
   EXPECT_EQ(placed.Height(), kMailWindow.Height());
 
   // The link goes to the browser; the page stays as it was.
@@ -297,6 +303,132 @@ TEST_F(HTMLPaneTest, ThePageKeysAndTheWheelScrollWithinTheDocument) {
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "html-pane-scrolled.png", kMailWindow), plat::noErr);
 }
 
+TEST_F(HTMLPaneTest, ATallMailHasAScrollBarThatScrollsItAndFollowsIt) {
+  CHTMLPane* pane = MailPane();
+  RunWith([] {});
+  CScrollBar* bar = pane->GetOwnBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVisible());
+  // The bar takes the pane's right strip, less the window's grow box at its
+  // foot; the page keeps the rest.
+  constexpr Rect kBar{0, 464, 325, 480};
+  LongRect f;
+  bar->GetFrame(&f);
+  Rect inWindow;
+  bar->FrameToWindR(&f, &inWindow);
+  EXPECT_EQ(inWindow, kBar);
+  EXPECT_EQ(plat::GetControlBounds(bar->GetMacControl()), kBar);
+  long w = 0, h = 0;
+  pane->GetLengths(&w, &h);
+  EXPECT_EQ(w, 464);
+  EXPECT_EQ(h, 340);
+  LongRect bounds;
+  pane->GetBounds(&bounds);
+  const long last = bounds.bottom - 340;
+  EXPECT_EQ(bar->GetMaxValue(), last);
+  EXPECT_EQ(bar->GetValue(), 0);
+
+  const short barH = 472;
+  const auto global = [](short v, short hh) { return Point{short(kMailWindow.top + v), short(kMailWindow.left + hh)}; };
+  const auto partAt = [&](short v) { return plat::TestControl(bar->GetMacControl(), Point{v, barH}); };
+  const auto shown = [&](long v) {
+    EXPECT_EQ(Position(pane).v, v);
+    EXPECT_EQ(bar->GetValue(), v) << "the thumb follows";
+  };
+
+  // The arrows scroll by a step, the track by a page less a step.
+  struct Case {
+    short v;
+    plat::ControlPartCode part;
+    long to;
+  };
+  const Case cases[] = {
+      {318, plat::inDownButton, 20}, {318, plat::inDownButton, 40}, {290, plat::inPageDown, 360},
+      {8, plat::inUpButton, 340},    {24, plat::inPageUp, 20},      {8, plat::inUpButton, 0},
+      {8, plat::inUpButton, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(partAt(c.v), c.part) << c.v;
+    // Let go at once: a held part goes on scrolling.
+    RunWith([&] {
+      const Point at = global(c.v, barH);
+      plat::ScriptMouse({{at, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    });
+    shown(c.to);
+  }
+  // Held for a moment, the arrow scrolls a step at each turn.
+  RunWith([&] {
+    const Point at = global(318, barH);
+    plat::ScriptMouse({{at, true}, {at, true}, {at, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+  });
+  shown(60);
+  ScrollTo(pane, 0);
+
+  // The wheel, over the page and over the bar.
+  RunWith([&] {
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseWheelMoved,
+                     .where = global(100, 100), .wheelDelta = -3, .wheelAxis = 1});
+  });
+  shown(60);
+  RunWith([&] {
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseWheelMoved,
+                     .where = global(170, barH), .wheelDelta = 1, .wheelAxis = 1});
+  });
+  shown(40);
+
+  // The thumb dragged 60 pixels down takes the page with it.
+  short thumbTop = 0, thumbBottom = 0;
+  for (short v = 16; v < 309; ++v)
+    if (partAt(v) == plat::inThumb) {
+      if (!thumbTop) thumbTop = v;
+      thumbBottom = v;
+    }
+  ASSERT_GT(thumbTop, 0);
+  const short grab = short((thumbTop + thumbBottom) / 2);
+  RunWith([&] {
+    plat::ScriptMouse({{global(grab, barH), true}, {global(grab + 60, barH), true}, {global(grab + 60, barH), false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = global(grab, barH)});
+    plat::PostEvent(
+        {.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = global(grab + 60, barH)});
+  });
+  const long dragged = Position(pane).v;
+  EXPECT_GT(dragged, 40 + 60) << "the page moves further than the thumb";
+  EXPECT_LE(dragged, last);
+  shown(dragged);
+  EXPECT_EQ(partAt(short(grab + 60)), plat::inThumb);
+  EXPECT_GT(DarkPixelsIn(kBar), 40) << "the bar is drawn";
+  EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "html-pane-bar.png", kMailWindow), plat::noErr);
+
+  // A short note fits: the bar goes, the page has the whole width again and
+  // is shown from its top.
+  pane->DisplayHTML("<p>Short note</p>");
+  RunWith([] {});
+  EXPECT_FALSE(bar->IsVisible());
+  pane->GetLengths(&w, &h);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(Position(pane).v, 0);
+  EXPECT_EQ(DarkPixelsIn(kBar), 0) << "the page is drawn where the bar was";
+  EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "html-pane-fits.png", kMailWindow), plat::noErr);
+  // The next long mail brings it back.
+  pane->DisplayHTML(Mail().c_str());
+  RunWith([] {});
+  EXPECT_EQ(pane->GetOwnBar(), bar);
+  EXPECT_TRUE(bar->IsVisible());
+  pane->GetLengths(&w, &h);
+  EXPECT_EQ(w, 464);
+
+  // A pane taken out of its window takes its bar with it.
+  const long before = window->GetSubviews()->GetNumItems();
+  delete pane;
+  EXPECT_EQ(window->GetSubviews()->GetNumItems(), before - 2);
+  EXPECT_FALSE(window->GetSubviews()->Includes(bar));
+  RunWith([] {});
+}
+
 TEST_F(HTMLPaneTest, ContentBoundsFollowTheDocumentAndTheScrollingFollowsTheSizing) {
   MakeWindow(kMailWindow, kProcZoomDocument);
   auto* pane = new CHTMLPane(window, director, 320, 200, 0, 0, sizELASTIC, sizELASTIC);
@@ -306,11 +438,13 @@ TEST_F(HTMLPaneTest, ContentBoundsFollowTheDocumentAndTheScrollingFollowsTheSizi
   struct Case {
     std::string html;
     long minRight, maxRight, minBottom, maxBottom;
+    bool bar;  // the pane's own bar shows, and takes 16 pixels of its width
   };
   const Case cases[] = {
-      {"<p>Narrow</p>", 320, 320, 10, 80},
-      {"<body style=\"margin: 0\"><div style=\"width: 900px; height: 50px\">Wide</div></body>", 900, 900, 50, 50},
-      {"<body style=\"margin: 0\"><div style=\"height: 40000px\">Tall</div></body>", 320, 320, 32767, 32767},
+      {"<p>Narrow</p>", 320, 320, 10, 80, false},
+      {"<body style=\"margin: 0\"><div style=\"width: 900px; height: 50px\">Wide</div></body>", 900, 900, 50, 50,
+       false},
+      {"<body style=\"margin: 0\"><div style=\"height: 40000px\">Tall</div></body>", 304, 304, 32767, 32767, true},
   };
   for (const Case& c : cases) {
     pane->DisplayHTML(c.html.c_str());
@@ -322,6 +456,11 @@ TEST_F(HTMLPaneTest, ContentBoundsFollowTheDocumentAndTheScrollingFollowsTheSizi
     EXPECT_LE(b.right, c.maxRight) << c.html;
     EXPECT_GE(b.bottom, c.minBottom) << c.html;
     EXPECT_LE(b.bottom, c.maxBottom) << c.html;
+    ASSERT_NE(pane->GetOwnBar(), nullptr);
+    EXPECT_EQ(pane->GetOwnBar()->IsVisible(), c.bar) << c.html;
+    long w = 0, h = 0;
+    pane->GetLengths(&w, &h);
+    EXPECT_EQ(w, c.bar ? 304 : 320) << c.html;
   }
   // Wider, the pane lays the document out again at its new width.
   pane->DisplayHTML("<p>Narrow</p>");
@@ -348,6 +487,9 @@ TEST_F(HTMLPaneTest, ContentBoundsFollowTheDocumentAndTheScrollingFollowsTheSizi
       enclosure = new CScrollPane(window, director, 300, 200, 0, 0, sizELASTIC, sizELASTIC, false, true, false);
     auto* p = new CHTMLPane(enclosure, director, 280, 200, 0, 0, s.h, s.v);
     EXPECT_EQ(p->GetNeedsScroll(), s.needsScroll) << s.h << " " << s.v << " " << s.inScrollPane;
+    // Only a pane that scrolls itself has a bar of its own.
+    p->DisplayHTML(Mail().c_str());
+    EXPECT_EQ(p->GetOwnBar() != nullptr, s.needsScroll) << s.h << " " << s.v << " " << s.inScrollPane;
   }
 }
 
