@@ -6,43 +6,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "framework/core/CException.h"
+#include "fuzz/DamagedLoads.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrefsRegistration.h"
 #include "prefs/PrefsStorage.h"
-#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
 
-bool LoadsOrFailsAsDamaged(void (*load)(const char*, long, CUserPrefs*), const char* bytes, long length,
-                           CUserPrefs* into) {
-  try {
-    load(bytes, length, into);
-    return true;
-  } catch (const CException& e) {
-    if (e.Code() != kFailEndOfData && e.Code() != kErrWrongClassTag && e.Code() != kErrUnknownTagLoading) {
-      std::fprintf(stderr, "failed with %d\n", int(e.Code()));
-      std::abort();
-    }
-    return false;
-  }
-}
-
-void LoadUserRecord(const char* bytes, long length, CUserPrefs* into) {
-  CDBStream in(bytes, length);
-  into->LoadDB(&in);
-}
-
-void LoadMachineFile(const char* bytes, long length, CUserPrefs*) {
-  CDBStream in(bytes, length);
-  prefsfile::MachineFields fields;
-  prefsfile::LoadMachineFields(&in, &fields);
+bool LoadsUserRecord(const char* bytes, long length, CUserPrefs* into) {
+  into->CreateNewPrefs();
+  return LoadsOrFailsAsDamaged([&] {
+    CDBStream in(bytes, length);
+    into->LoadDB(&in);
+  });
 }
 
 bool Ready() {
@@ -61,19 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const long length = long(size - 1);
   if (data[0] % 2 == 0) {
-    LoadsOrFailsAsDamaged(LoadMachineFile, bytes, length, nullptr);
+    LoadsOrFailsAsDamaged([&] {
+      CDBStream in(bytes, length);
+      prefsfile::MachineFields fields;
+      prefsfile::LoadMachineFields(&in, &fields);
+    });
     return 0;
   }
   CUserPrefs loaded;
-  loaded.CreateNewPrefs();
-  if (LoadsOrFailsAsDamaged(LoadUserRecord, bytes, length, &loaded)) {
+  if (LoadsUserRecord(bytes, length, &loaded)) {
     CDBStream out(80);
     loaded.StoreDB(&out);
     const std::string stored(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
     CUserPrefs again;
-    again.CreateNewPrefs();
-    if (!LoadsOrFailsAsDamaged(LoadUserRecord, stored.data(), long(stored.size()), &again))
-      std::abort();  // what was stored must load
+    if (!LoadsUserRecord(stored.data(), long(stored.size()), &again)) std::abort();  // what was stored must load
   }
   return 0;
 }

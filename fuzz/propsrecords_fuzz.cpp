@@ -11,29 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/core/CException.h"
-#include "documents/privileges/CPrivList.h"
 #include "documents/office/CPropsDocDefs.h"
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
+#include "documents/privileges/CPrivList.h"
+#include "fuzz/DamagedLoads.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
-
-template <typename Fn>
-bool LoadsOrFailsAsDamaged(Fn&& load) {
-  try {
-    load();
-    return true;
-  } catch (const CException& e) {
-    if (e.Code() != kFailEndOfData && e.Code() != kErrWrongClassTag && e.Code() != kErrUnknownTagLoading) {
-      std::fprintf(stderr, "failed with %d\n", int(e.Code()));
-      std::abort();
-    }
-    return false;
-  }
-}
 
 template <typename Record, typename Make>
 void RoundTrip(const char* bytes, long length, Make make) {
