@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/VendiquillMain.h"
+#include "app/main/VendiquillMain.h"
 #include "framework/core/LogWindow.h"
 #include "platform/files/DirRegistry.h"
 #include "platform/files/UserFolders.h"

@@ -2,7 +2,7 @@
 // Each kind is made here once its pane exists; until then its item makes
 // nothing and gets no id, as an unknown kind would.
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "ui/controls/CTEMPLFarm.h"
 

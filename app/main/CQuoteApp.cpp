@@ -1,4 +1,4 @@
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 
 #include <cstring>
 #include <filesystem>

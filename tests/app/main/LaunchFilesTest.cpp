@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "app/VendiquillMain.h"
+#include "app/main/VendiquillMain.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/clock/Ticks.h"
 #include "platform/dialogs/Alerts.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "platform/menus/Menus.h"

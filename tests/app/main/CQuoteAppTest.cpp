@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileHotLink.h"

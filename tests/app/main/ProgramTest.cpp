@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "app/VendiquillMain.h"
+#include "app/main/VendiquillMain.h"
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "framework/core/Failures.h"
 #include "framework/core/PStrings.h"
 #include "framework/documents/CDataFile.h"

@@ -1,4 +1,4 @@
-#include "app/VendiquillMain.h"
+#include "app/main/VendiquillMain.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "framework/core/CError.h"
 #include "framework/core/CException.h"
 #include "platform/appleevents/AEManager.h"

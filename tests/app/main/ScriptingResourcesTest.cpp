@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CQuoteApp.h"
+#include "app/main/CQuoteApp.h"
 #include "framework/app/CDirector.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/windows/CWindow.h"
