@@ -1,0 +1,9 @@
+#include "contacts/records/BusinessRecords.h"
+
+#include "contacts/records/ContactRecords.h"
+#include "todo/records/TodoRecords.h"
+
+void RegisterBusinessRecords() {
+  RegisterContactRecords();
+  RegisterTodoRecords();
+}

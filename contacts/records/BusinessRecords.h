@@ -1,0 +1,5 @@
+#pragma once
+
+// Everything the business records register, in one call: the application
+// makes it when it is made, and the records' tests call it themselves.
+void RegisterBusinessRecords();

@@ -1,0 +1,3 @@
+#include "contacts/records/ContactRecords.h"
+
+void RegisterContactRecords() {}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the contact records' class tags, makers, list factories and the
+// services lower layers reach them through.
+void RegisterContactRecords();

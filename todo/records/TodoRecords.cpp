@@ -1,0 +1,3 @@
+#include "todo/records/TodoRecords.h"
+
+void RegisterTodoRecords() {}
