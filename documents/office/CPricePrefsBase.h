@@ -27,6 +27,9 @@ class CPricePrefsBase : public CDBResObject {
   // How many digits numbers are written with at least.
   virtual short GetNumberWidth() = 0;
   virtual long CountPriceTypes() = 0;
+  // The id of the office's price type with exactly that name; 0 when no
+  // price type has it. Customers name their price type by its text.
+  virtual long FindPriceTypeByName(const char* name) = 0;
   virtual long CountOfficeTaxes() = 0;
   // The default price preferences: one price type and a default tax group.
   virtual void MakeDefaults() = 0;

@@ -150,6 +150,7 @@ class TwoTaxes : public CPricePrefsBase {
   void SetLastQuoteNum(long) override {}
   short GetNumberWidth() override { return 4; }
   long CountPriceTypes() override { return 1; }
+  long FindPriceTypeByName(const char*) override { return 0; }
   long CountOfficeTaxes() override { return 2; }
   void MakeDefaults() override {}
   CDBObject* FindCurrency(const char*) override { return nullptr; }

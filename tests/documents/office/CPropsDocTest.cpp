@@ -65,6 +65,13 @@ class TestPricePrefs : public CPricePrefsBase {
   void SetLastQuoteNum(long n) override { lastQuote = n; }
   short GetNumberWidth() override { return width; }
   long CountPriceTypes() override { return types.GetNumItems(); }
+  long FindPriceTypeByName(const char* name) override {
+    for (long i = 1; i <= types.GetNumItems(); ++i) {
+      auto* type = static_cast<TestPriceType*>(types.NthItem(i));
+      if (std::string(static_cast<const char*>(type->GetName())) == name) return type->id;
+    }
+    return 0;
+  }
   long CountOfficeTaxes() override { return taxes.GetNumItems(); }
   void MakeDefaults() override {
     auto* type = new TestPriceType;
@@ -384,6 +391,17 @@ TEST_F(PropsDocTest, LabelColoursAndSingleObjects) {
   EXPECT_EQ(a->FindSingleObject(kTagPrivList, 0), a->Privileges()->GetPrivList());
   EXPECT_EQ(a->FindSingleObject(86, 0), nullptr);
   EXPECT_EQ(Prices(*b)->CountPriceTypes(), 1) << "default price preferences made and saved";
+}
+
+TEST_F(PropsDocTest, PriceTypesAreFoundByTheirStoredNames) {
+  NewProps("props");
+  OpenProps("props");  // makes and saves the default price preferences
+  auto b = OpenProps("props");
+  CPricePrefsBase* prices = b->GetPricePrefs();
+  EXPECT_EQ(prices->FindPriceTypeByName("Retail"), 1) << "the default price type, as read back";
+  EXPECT_EQ(prices->FindPriceTypeByName("retail"), 0) << "names are compared exactly";
+  EXPECT_EQ(prices->FindPriceTypeByName("Trade"), 0);
+  EXPECT_EQ(prices->FindPriceTypeByName(""), 0);
 }
 
 // A rights record whose count claims entries that are not there.

@@ -1,0 +1,3 @@
+#include "contacts/records/CCustHandle.h"
+
+CString CCustHandle::ComposeWholeAddress(long) { return CString(""); }
