@@ -197,7 +197,7 @@ const char* CCustHandle::FieldString(long field, long index) const {
 }
 
 const void* CCustHandle::GetData(long field, long index) {
-  if (!HasData()) FailStore(kErrNoListData);
+  if (block.empty()) FailStore(kErrNoListData);
   switch (field) {
     case kEntryLastTime:
       itsLastTime = recfile::GetU32(block.data() + kOffLastTime);
@@ -247,7 +247,7 @@ long CCustHandle::GetNumber(long field) {
 }
 
 const CString& CCustHandle::GetStringData(long field, long index) {
-  if (!HasData()) {
+  if (block.empty()) {
     itsTextView = "";
     return itsTextView;
   }
@@ -278,31 +278,31 @@ const CString& CCustHandle::GetStringData(long field, long index) {
   return itsTextView;
 }
 
-bool CCustHandle::GetFlag(long mask) const {
-  return HasData() && (block[kOffFlags] & mask) == mask;
+bool CCustHandle::GetFlag(long mask) {
+  return !block.empty() && (block[kOffFlags] & mask) == mask;
 }
 
 void CCustHandle::SetFlag(long mask, unsigned char on) {
-  if (!HasData()) return;
+  if (block.empty()) return;
   block[kOffFlags] = static_cast<unsigned char>(on ? block[kOffFlags] | mask : block[kOffFlags] & ~mask);
 }
 
 bool CCustHandle::GetFlag2(long mask) const {
-  if (!HasData()) return false;
+  if (block.empty()) return false;
   if (mask == kEntryHasState && StateLineRegion()) return true;
   return (block[kOffFlags2] & mask) == mask;
 }
 
 void CCustHandle::SetFlag2(long mask, unsigned char on) {
-  if (!HasData()) return;
+  if (block.empty()) return;
   block[kOffFlags2] = static_cast<unsigned char>(on ? block[kOffFlags2] | mask : block[kOffFlags2] & ~mask);
 }
 
-long CCustHandle::GetNumAddresses() const { return HasData() ? HeadLong(kOffAddressCount) : 1; }
+long CCustHandle::GetNumAddresses() const { return block.empty() ? 1 : HeadLong(kOffAddressCount); }
 
 CustAddressRecord CCustHandle::GetAddressStruct(long index) const {
   CustAddressRecord record;
-  if (!HasData()) return record;
+  if (block.empty()) return record;
   const long addresses = HeadLong(kOffAddresses);
   if (index == 0) index = HeadShort(kOffDefaultIndex);
   if (addresses == 0 || index < 1 || index > HeadLong(kOffAddressCount)) return record;
@@ -314,7 +314,7 @@ CustAddressRecord CCustHandle::GetAddressStruct(long index) const {
 }
 
 long CCustHandle::GetAddrIndexByID(long id) const {
-  if (!HasData()) return 1;
+  if (block.empty()) return 1;
   const long addresses = HeadLong(kOffAddresses);
   if (id != 0 && addresses != 0) {
     const long count = HeadLong(kOffAddressCount);
@@ -325,7 +325,7 @@ long CCustHandle::GetAddrIndexByID(long id) const {
 }
 
 bool CCustHandle::HasChildLink(const FileRef* file, long id, CString& name) {
-  if (!HasData()) return false;
+  if (block.empty()) return false;
   const Sections s = GetSections();
   if (s.links == 0) return false;
   const auto* bytes = block.data();
@@ -355,7 +355,7 @@ bool CCustHandle::HasChildLink(const FileRef* file, long id, CString& name) {
 }
 
 long CCustHandle::GetPropStartPos(const char* code, long addressID) const {
-  if (!HasData()) return 0;
+  if (block.empty()) return 0;
   const long count = HeadShort(kOffValueCount);
   if (count <= 0) return -1;
   const Sections s = GetSections();
@@ -390,7 +390,7 @@ long TypeOffset(const std::vector<unsigned char>& block, long pos, long valuesSt
 }  // namespace cust_handle_layout
 
 short CCustHandle::GetPropType(long pos) const {
-  if (!HasData()) return 0;
+  if (block.empty()) return 0;
   const Sections s = GetSections();
   const long at = TypeOffset(block, pos, s.values, s.valuesEnd);
   return at < 0 ? 0 : HeadShort(at);
@@ -420,7 +420,7 @@ plat::SInt64 CCustHandle::GetDateValue(long pos) const {
 
 const CString& CCustHandle::GetValueName(long pos) {
   itsTextView = "";
-  if (!HasData()) return itsTextView;
+  if (block.empty()) return itsTextView;
   const Sections s = GetSections();
   if (TypeOffset(block, pos, s.values, s.valuesEnd) < 0) return itsTextView;
   const long codeLength = TextLength(block.data(), pos, s.valuesEnd);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "contacts/records/CPackedEntry.h"
 #include "framework/core/CString.h"
 #include "platform/types.h"
 #include "util/files/FileRef.h"
@@ -58,21 +59,17 @@ enum : long {
 };
 
 // Bits of the flags byte (field 2).
-enum : long {
-  kEntryPostCodeAfter = 1,
-  kEntryHasQuotes = 2,
-  kEntryHasInvoices = 4,
-  kEntryHasMemos = 8,
-  kEntryHasAutoTodos = 16,
-  kEntryHasDocs = 32,
-  kEntryHasEMails = 64,
-  kEntryHasLinks = 128,
-};
+constexpr long kEntryPostCodeAfter = 1;
+constexpr long kEntryHasQuotes = 2;
+constexpr long kEntryHasInvoices = 4;
+constexpr long kEntryHasMemos = 8;
+constexpr long kEntryHasAutoTodos = 16;
+constexpr long kEntryHasDocs = 32;
+constexpr long kEntryHasEMails = 64;
+constexpr long kEntryHasLinks = 128;
 // Bits of the second flags byte (field 7).
-enum : long {
-  kEntryHasState = 1,
-  kEntryDontLinkEMails = 2,
-};
+constexpr long kEntryHasState = 1;
+constexpr long kEntryDontLinkEMails = 2;
 
 // The stored types of a property value record; 5 is an older date.
 constexpr short kEntryOldDateType = 5;
@@ -85,7 +82,7 @@ struct CustAddressRecord {
   bool operator==(const CustAddressRecord&) const = default;
 };
 
-class CCustHandle {
+class CCustHandle : public CPackedEntry {
  public:
   // Size of the head before the string section.
   static constexpr long kHeadSize = 46;
@@ -101,10 +98,10 @@ class CCustHandle {
   // A copy with a block of its own.
   CCustHandle(const CCustHandle& other);
   CCustHandle& operator=(const CCustHandle&) = delete;
-  virtual ~CCustHandle() = default;
-  [[nodiscard]] virtual CCustHandle* Copy();
+  ~CCustHandle() override = default;
+  [[nodiscard]] CCustHandle* Copy() override;
 
-  bool HasData() const { return !block.empty(); }
+  bool HasData() override { return !block.empty(); }
 
   // The answer of a field: numbers (fields 0, 1, 3 to 6) converted into a
   // scratch field of this object, the flag bytes (2, 7) and strings in
@@ -120,8 +117,8 @@ class CCustHandle {
 
   // True only when every bit of the mask is set. In region 1 the has-state
   // bit counts as set whatever is stored.
-  bool GetFlag(long mask) const;
-  void SetFlag(long mask, unsigned char on);
+  bool GetFlag(long mask) override;
+  void SetFlag(long mask, unsigned char on) override;
   bool GetFlag2(long mask) const;
   void SetFlag2(long mask, unsigned char on);
 
@@ -147,10 +144,10 @@ class CCustHandle {
   plat::SInt64 GetDateValue(long pos) const;
   const CString& GetValueName(long pos);
 
-  void StoreDB(CDBStream* stream);
+  void StoreDB(CDBStream* stream) override;
   // Reads a block; an empty one, one from a stream older than version 80
   // and one that fails IsValidBlock are dropped.
-  void LoadDB(CDBStream* stream);
+  void LoadDB(CDBStream* stream) override;
 
   // Whether the bytes are a whole packed entry that every reader above can
   // walk without leaving them.

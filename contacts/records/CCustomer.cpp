@@ -1,0 +1,331 @@
+#include "contacts/records/CCustomer.h"
+
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CCustLink.h"
+#include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/CMemo.h"
+#include "documents/links/CFileLink.h"
+#include "documents/links/LinkIds.h"
+#include "framework/app/CApplication.h"
+#include "store/objects/ListFactories.h"
+#include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
+
+namespace customer_lists {
+
+CDBObject* PropValues(unsigned short tag, long) { return tag == kTagCustPropValue ? new CCustPropValue : nullptr; }
+CDBObject* ChildLinks(unsigned short tag, long) { return tag == kTagCustLink ? new CCustLink : nullptr; }
+CDBObject* Memos(unsigned short tag, long) { return tag == kTagMemo ? new CMemo : nullptr; }
+CDBObject* DocLinks(unsigned short tag, long) { return tag == kTagCFileLink ? new CFileLink : nullptr; }
+CDBObject* Addresses(unsigned short tag, long) { return tag == kTagAddress ? new CAddress : nullptr; }
+// The history records of other subsystems that are not registered yet
+// load as an unknown class and leave the stored data as it is.
+CDBObject* NotYetKnown(unsigned short, long) { return nullptr; }
+
+struct Slot {
+  const char* factoryName;
+  CObjectList::MasterProc own;  // null: the registered factory
+};
+// By slot number, 1 to 10.
+const Slot kSlots[kCustListCount] = {
+    {"CCustomer_itsPropValueList", PropValues}, {"CCustomer_itsChildLinks", ChildLinks},
+    {"CCustomer_itsQuoteList", nullptr},        {"CCustomer_itsQteHeaderList", nullptr},
+    {"CCustomer_itsInvoiceList", nullptr},      {"CCustomer_itsInvHeaderList", nullptr},
+    {"CCustomer_itsMemoList", Memos},           {"CCustomer_itsDocLinkList", DocLinks},
+    {"CCustomer_itsAddressList", Addresses},    {"CCustomer_itsEMailList", nullptr},
+};
+
+}  // namespace customer_lists
+
+void RegisterCustomerListFactories() {
+  for (const auto& slot : customer_lists::kSlots)
+    if (slot.own) RegisterListFactory(slot.factoryName, slot.own);
+}
+
+CCustomer::CCustomer(unsigned char asListEntry) : CResMatchDocObj(kTagCustomer, kClassCustomer, kRecCustomer, false, false) {
+  InitCustomer(asListEntry);
+}
+
+CCustomer::CCustomer(const FileRef* file, long subFileID, unsigned char asListEntry)
+    : CResMatchDocObj(kTagCustomer, kClassCustomer, kRecCustomer, false, false) {
+  InitCustomer(asListEntry);
+  if (file) SetFileRef(&itsFileRef, *file);
+  SetSubFileIndexID(subFileID);
+}
+
+void CCustomer::InitCustomer(unsigned char asListEntry) {
+  if (asListEntry) itsListData = std::make_unique<CCustHandle>();
+  else SetDataDepth(kCustDepthFull);
+  if (gApplication) SetContainer(gApplication);
+}
+
+CCustomer::CCustomer(const CCustomer& other)
+    : CResMatchDocObj(other),
+      CCustomerBase(),
+      CustomerPhoneSource(),
+      itsDataDepth(other.itsDataDepth),
+      itsModDate(other.itsModDate),
+      itsLabel(other.itsLabel),
+      itsFoundAddr(other.itsFoundAddr),
+      itsItalicMark(other.itsItalicMark),
+      itsSubFileIndexID(other.itsSubFileIndexID) {
+  SetFileRef(&itsFileRef, other.itsFileRef);
+  if (other.itsFolderName) itsFolderName = std::make_unique<CString>(*other.itsFolderName);
+  if (other.itsLists) itsLists = std::make_unique<CCustLists>(*other.itsLists, this);
+  if (other.itsHeader) {
+    itsHeader = other.itsHeader->Copy();
+    DependUpon(itsHeader);
+  }
+  if (other.itsListData) itsListData.reset(other.itsListData->Copy());
+  if (gApplication) SetContainer(gApplication);
+}
+
+CCustomer* CCustomer::Copy() { return new CCustomer(*this); }
+
+CCustomer::~CCustomer() {
+  itsLists.reset();
+  if (itsHeader) {
+    CancelDependency(itsHeader);
+    delete itsHeader;
+    itsHeader = nullptr;
+  }
+}
+
+void CCustomer::SetDataDepth(long depth) {
+  if (depth == itsDataDepth) return;
+  if (depth != kCustDepthListEntry) {
+    if (!itsLists) {
+      itsLists = std::make_unique<CCustLists>();
+      if (depth == kCustDepthFull) GetNewAddress();
+    }
+    if (!itsHeader) {
+      itsHeader = new CCustHeader;
+      DependUpon(itsHeader);
+    }
+    if (depth == kCustDepthFull) {
+      itsListData.reset();
+      itsDataDepth = depth;
+      return;
+    }
+    if (depth == kCustDepthReference) itsModDate = 0;
+  }
+  if (itsDataDepth == kCustDepthFull) itsListData = std::make_unique<CCustHandle>(this);
+  else if (!itsListData) itsListData = std::make_unique<CCustHandle>();
+  if (depth == kCustDepthListEntry) {
+    itsLists.reset();
+    if (itsHeader) {
+      SetResTimeStamp(itsHeader->GetResTimeStamp());
+      CancelDependency(itsHeader);
+      delete itsHeader;
+      itsHeader = nullptr;
+    }
+    ResetDomainBuffer();
+  }
+  itsDataDepth = depth;
+}
+
+CCustLists* CCustomer::GetLists() {
+  if (!itsLists) FailStore(kErrNoCustomerData);
+  return itsLists.get();
+}
+
+CCustHeader* CCustomer::GetHeader() {
+  if (!itsHeader) FailStore(kErrNoCustomerData);
+  return itsHeader;
+}
+
+CCustHandle* CCustomer::GetListData() {
+  if (!itsListData) FailStore(kErrNoCustomerData);
+  return itsListData.get();
+}
+
+void CCustomer::SetHeader(CCustHeader* header) {
+  if (header == itsHeader) return;
+  if (itsHeader) {
+    CancelDependency(itsHeader);
+    delete itsHeader;
+  }
+  itsHeader = header;
+  if (itsHeader) DependUpon(itsHeader);
+}
+
+void CCustomer::SetListData(CCustHandle* entry) { itsListData.reset(entry); }
+
+bool CCustomer::IsLoaded() { return itsLists && itsLists->GetList(kCustListAddresses); }
+
+void CCustomer::SetSubFileIndexID(long id) {
+  itsSubFileIndexID = id;
+  SetResID(id);
+  SetElementID(id);
+}
+
+void CCustomer::GetFileSpec(FileRef* file, long* subFileID) const {
+  if (file) SetFileRef(file, itsFileRef);
+  if (subFileID) *subFileID = itsSubFileIndexID;
+}
+
+void CCustomer::SetFileSpec(const FileRef* file, long subFileID) {
+  if (file) SetFileRef(&itsFileRef, *file);
+  SetSubFileIndexID(subFileID);
+}
+
+void CCustomer::GetFileSpec(plat::FSSpec* spec, long* subFileID) {
+  if (spec) FileRef2FSSpec(itsFileRef, spec);
+  if (subFileID) *subFileID = itsSubFileIndexID;
+}
+
+void CCustomer::SetFileSpec(plat::FSSpec* spec, long subFileID) {
+  if (spec) FSSpec2FileRef(*spec, &itsFileRef);
+  SetSubFileIndexID(subFileID);
+}
+
+void CCustomer::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (reason == kChangeResigned) {
+    // The old header deletes itself once its dependents have let go.
+    if (provider == itsHeader && provider) {
+      CancelDependency(itsHeader);
+      itsHeader = static_cast<CCustHeader*>(info);
+      if (itsHeader) DependUpon(itsHeader);
+    }
+    return;
+  }
+  CResMatchDocObj::ProviderChanged(provider, reason, info);
+}
+
+void CCustomer::StoreDB(CDBStream* stream) {
+  const long streamDepth = stream->GetDataDepth();
+  // Refused before a byte is written: a reader at the stream's depth would
+  // not read what this customer could write, and every later object of the
+  // stream would be misread.
+  if (streamDepth == kCustDepthFull && itsDataDepth != kCustDepthFull) FailStore(kErrCustomerStoreDepth);
+  if (itsDataDepth == kCustDepthReference && streamDepth != kCustDepthListEntry) FailStore(kErrCustomerStoreDepth);
+  if (streamDepth == kCustDepthListEntry && itsDataDepth != kCustDepthReference && !itsListData)
+    FailStore(kErrCustomerStoreDepth);
+  CResMatchDocObj::StoreDB(stream);
+  stream->StoreBoolean(itsDataDepth != kCustDepthReference);
+  if (itsDataDepth == kCustDepthReference) {
+    stream->StoreShort(itsLabel);
+    stream->StoreFileRef(&itsFileRef);
+    return;
+  }
+  if (streamDepth != kCustDepthListEntry) return;
+  stream->StoreUnsignedLong(itsModDate);
+  stream->StoreShort(itsLabel);
+  stream->StoreLong(itsSubFileIndexID);
+  itsListData->StoreDB(stream);
+  stream->StoreFileRef(&itsFileRef);
+}
+
+void CCustomer::LoadDB(CDBStream* stream) {
+  CResMatchDocObj::LoadDB(stream);
+  const unsigned char hasData = stream->LoadBoolean();
+  const long version = stream->GetVersionNum();
+  if (stream->GetDataDepth() != kCustDepthListEntry) return;
+  // Every field is read before the customer changes, so a damaged entry
+  // leaves it as it was.
+  short label = 0;
+  FileRef file{};
+  if (!hasData) {
+    if (version >= 33) {
+      stream->LoadShort(&label);
+      stream->LoadFileRef(&file);
+    }
+    SetDataDepth(kCustDepthReference);
+    itsLabel = label;
+    SetFileRef(&itsFileRef, file);
+    return;
+  }
+  unsigned long modDate = 0;
+  if (version >= 31) {
+    long subFileID = itsSubFileIndexID;
+    auto entry = std::make_unique<CCustHandle>();
+    stream->LoadUnsignedLong(&modDate);
+    stream->LoadShort(&label);
+    if (version >= 54) stream->LoadLong(&subFileID);
+    entry->LoadDB(stream);
+    stream->LoadFileRef(&file);
+    SetDataDepth(kCustDepthListEntry);
+    itsModDate = modDate;
+    itsLabel = label;
+    if (version >= 54) SetSubFileIndexID(subFileID);
+    SetFileRef(&itsFileRef, file);
+    itsListData = std::move(entry);
+    return;
+  }
+  // Versions 29 and 30 kept the whole customer in the list; it is read in
+  // full and packed at once.
+  auto header = std::make_unique<CCustHeader>();
+  auto lists = std::make_unique<CCustLists>();
+  header->LoadDB(stream);
+  stream->LoadUnsignedLong(&modDate);
+  stream->LoadShort(&label);
+  long defaultID = 0;
+  stream->LoadLong(&defaultID);
+  header->SetDefaultID(defaultID);
+  auto* addresses = new CObjectList(true, false, false, false);
+  addresses->SetMasterProc(customer_lists::Addresses);
+  lists->SetList(kCustListAddresses, addresses);
+  addresses->LoadDB(stream);
+  stream->LoadFileRef(&file);
+  unsigned char hasValues = true;
+  if (version >= 30) stream->LoadBoolean(&hasValues);
+  if (hasValues) {
+    auto* values = new CObjectList(true, false, false, false);
+    values->SetMasterProc(customer_lists::PropValues);
+    lists->SetList(kCustListPropValues, values);
+    values->LoadDB(stream);
+  }
+  itsListData.reset();
+  itsLists = std::move(lists);
+  SetHeader(header.release());
+  itsDataDepth = kCustDepthFull;
+  for (long i = 1; i <= addresses->GetNumItems(); ++i)
+    static_cast<CDBEventObj*>(addresses->NthItem(i))->SetContainer(this);
+  itsModDate = modDate;
+  itsLabel = label;
+  SetFileRef(&itsFileRef, file);
+  SetPostCodeAfter(GetPostCodeAfter());
+  SetDataDepth(kCustDepthListEntry);
+}
+
+CObjectList* CCustomer::SlotList(short slot) {
+  CCustLists* lists = GetLists();
+  CObjectList* list = lists->GetList(slot);
+  if (!list) {
+    const auto& kind = customer_lists::kSlots[slot - 1];
+    CObjectList::MasterProc factory = kind.own ? kind.own : FindListFactory(kind.factoryName);
+    list = new CObjectList(true, false, false, false);
+    list->SetMasterProc(factory ? factory : customer_lists::NotYetKnown);
+    lists->SetList(slot, list);
+  }
+  return list;
+}
+
+CObjectList* CCustomer::GetPropValueList() { return SlotList(kCustListPropValues); }
+CObjectList* CCustomer::GetChildLinkList() { return SlotList(kCustListChildLinks); }
+CObjectList* CCustomer::GetQuoteList() { return SlotList(kCustListQuotes); }
+CObjectList* CCustomer::GetQuoteHeaderList() { return SlotList(kCustListQuoteHeaders); }
+CObjectList* CCustomer::GetInvoiceList() { return SlotList(kCustListInvoices); }
+CObjectList* CCustomer::GetInvoiceHeaderList() { return SlotList(kCustListInvoiceHeaders); }
+CObjectList* CCustomer::GetMemoList() { return SlotList(kCustListMemos); }
+CObjectList* CCustomer::GetDocLinkList() { return SlotList(kCustListDocLinks); }
+CObjectList* CCustomer::GetAddressList() { return SlotList(kCustListAddresses); }
+
+CObjectList* CCustomer::GetEMailList(bool listDepth) {
+  CObjectList* list = SlotList(kCustListEMails);
+  list->SetMasterData(listDepth ? 1 : 0);
+  return list;
+}
+
+bool CCustomer::HistoryPresent(short slot, long flag) {
+  if (itsLists && itsLists->GetList(slot)) return !itsLists->GetList(slot)->IsEmpty();
+  return itsListData && itsListData->GetFlag(flag);
+}
+
+bool CCustomer::HasQuotes() { return HistoryPresent(kCustListQuoteHeaders, kEntryHasQuotes); }
+bool CCustomer::HasInvoices() { return HistoryPresent(kCustListInvoiceHeaders, kEntryHasInvoices); }
+bool CCustomer::HasMemos() { return HistoryPresent(kCustListMemos, kEntryHasMemos); }
+bool CCustomer::HasDocs() { return HistoryPresent(kCustListDocLinks, kEntryHasDocs); }
+bool CCustomer::HasEMails() { return HistoryPresent(kCustListEMails, kEntryHasEMails); }

@@ -1,0 +1,299 @@
+#pragma once
+// One contact of the office, a company or a person, with its addresses,
+// custom property values, history and links to other contacts. It is held
+// at a load depth: full (-1: header and lists), list entry (1: only the
+// packed entry that lists show), file reference (0) or partial (2: entry,
+// header and the lists its document asked for). Every question about the
+// contact is answered at every depth, from the full objects when they are
+// there, otherwise from the packed entry; changes need the full objects.
+// Record id, element id and sub-file id are always the same number.
+
+#include <memory>
+
+#include "contacts/records/CCustHandle.h"
+#include "contacts/records/CCustHeader.h"
+#include "documents/base/CResMatchDocObj.h"
+#include "documents/office/CustPropLayers.h"
+#include "framework/core/CString.h"
+#include "store/objects/CObjectList.h"
+#include "util/files/FileRef.h"
+#include "util/text/WebTexts.h"
+
+class CAddress;
+class CCustProp;
+class CCustPropValue;
+
+constexpr unsigned short kTagCustomer = 49;
+constexpr OSType kClassCustomer = FourCC("cstO");
+constexpr OSType kRecCustomer = FourCC("cUst");
+
+// Load depths.
+constexpr long kCustDepthFull = -1;
+constexpr long kCustDepthReference = 0;
+constexpr long kCustDepthListEntry = 1;
+constexpr long kCustDepthPartial = 2;
+
+// Failures of list 2001.
+constexpr short kErrCustomerStoreDepth = 11;  // a customer stored at a depth it cannot be stored at
+constexpr short kErrNoAddressList = 26;
+constexpr short kErrNoSuchAddress = 36;
+
+// The property codes of string list 2075 that bind the tax and price
+// questions.
+constexpr short kAutoPropCodes = 2075;
+constexpr short kTaxExemptCode = 7;
+constexpr short kPriceTypeCode = 9;
+constexpr short kQuotedTaxCode = 11;
+
+// One e-mail domain of a customer, parsed from its domain text.
+class CDomainName : public CDBObject {
+ public:
+  explicit CDomainName(const char* domain) : itsDomain(domain) {}
+  const CString& GetDomain() const { return itsDomain; }
+
+ private:
+  CString itsDomain;
+};
+
+class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerPhoneSource {
+ public:
+  // A new contact at full depth with one empty address, or an empty list
+  // entry at depth 0. The application is its container.
+  explicit CCustomer(unsigned char asListEntry);
+  CCustomer(const FileRef* file, long subFileID, unsigned char asListEntry);
+  // A deep copy: lists, header and entry of its own; no document, no parsed
+  // domains, no base date.
+  CCustomer(const CCustomer& other);
+  CCustomer& operator=(const CCustomer&) = delete;
+  ~CCustomer() override;
+
+  [[nodiscard]] CCustomer* Copy() override;
+  [[nodiscard]] CCustomerBase* CopyCustomer() override { return Copy(); }
+
+  // --- depth, parts and stored form
+
+  long GetDataDepth() const { return itsDataDepth; }
+  virtual void SetDataDepth(long depth);
+  // Each fails with 39 when the customer does not hold it.
+  virtual CCustLists* GetLists();
+  virtual CCustHeader* GetHeader();
+  virtual CCustHandle* GetListData();
+  virtual void SetHeader(CCustHeader* header);
+  virtual void SetListData(CCustHandle* entry);
+  // The lists and their address list exist.
+  virtual bool IsLoaded();
+
+  long GetSubFileIndexID() const { return itsSubFileIndexID; }
+  virtual void SetSubFileIndexID(long id);
+  unsigned long GetModDate() const { return itsModDate; }
+  void SetModDate(unsigned long date) { itsModDate = date; }
+  unsigned long GetBaseModDate() const { return itsBaseModDate; }
+  void SetBaseModDate(unsigned long date) { itsBaseModDate = date; }
+  short GetLabel() const { return itsLabel; }
+  void SetLabel(short label) { itsLabel = label; }
+  long GetFoundAddr() const { return itsFoundAddr; }
+  void SetFoundAddr(long index) { itsFoundAddr = index; }
+  bool GetItalicMark() const { return itsItalicMark; }
+  void SetItalicMark(bool on) { itsItalicMark = on; }
+  void GetFileSpec(FileRef* file, long* subFileID) const;
+  void SetFileSpec(const FileRef* file, long subFileID);
+  void GetFileSpec(plat::FSSpec* spec, long* subFileID) override;
+  void SetFileSpec(plat::FSSpec* spec, long subFileID) override;
+  CBaseDoc* GetFileSaveDoc() const { return itsFileSaveDoc; }
+  void SetFileSaveDoc(CBaseDoc* doc) { itsFileSaveDoc = doc; }
+
+  // A header that hands in its resignation (2038) is replaced by its
+  // successor.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+
+  // By the stream's depth: -1 only the record part (the header and lists
+  // are records of their own), 1 the list form with the packed entry, 0
+  // nothing more. A customer that cannot be written at the stream's depth
+  // fails with 11 before anything of it is written.
+  void StoreDB(CDBStream* stream) override;
+  void LoadDB(CDBStream* stream) override;
+
+  // --- the lists
+
+  CObjectList* GetPropValueList() override;
+  virtual CObjectList* GetChildLinkList();
+  virtual CObjectList* GetQuoteList();
+  virtual CObjectList* GetQuoteHeaderList();
+  virtual CObjectList* GetInvoiceList();
+  virtual CObjectList* GetInvoiceHeaderList();
+  virtual CObjectList* GetMemoList();
+  virtual CObjectList* GetDocLinkList();
+  virtual CObjectList* GetAddressList();
+  // With `listDepth` the e-mails are made without their bodies.
+  virtual CObjectList* GetEMailList(bool listDepth = false);
+  virtual bool HasQuotes();
+  virtual bool HasInvoices();
+  virtual bool HasMemos();
+  virtual bool HasDocs();
+  virtual bool HasEMails();
+
+  // --- name, code and attributes
+
+  CString& GetName() override;
+  void SetName(const char* text) override;
+  virtual CString GetCode();
+  virtual void SetCode(const CString& code);
+  virtual bool GetPostCodeAfter();
+  virtual void SetPostCodeAfter(bool on);
+  virtual bool GetHasState();
+  virtual void SetHasState(bool on);
+  virtual bool GetDontLinkEMails();
+  virtual void SetDontLinkEMails(bool on);
+
+  // --- addresses (index 1-based over live addresses; 0 the default, -1
+  // the delivery address)
+
+  long GetNumAddresses() override;
+  virtual CAddress* GetAddressByIndex(long index);
+  virtual CAddress* GetAddressByID(long id);
+  virtual long GetAddrIndexByID(long id);
+  virtual long GetAddrIDByIndex(long index);
+  virtual long GetAddressOffset(CAddress* address);
+  virtual long GetAddrIndexByWholeContact(const char* text);
+  virtual CAddress* FindAddressByEMail(const char* email);
+  long GetDefaultAddrID() override;
+  virtual void SetDefaultAddrID(long id);
+  virtual long GetDeliveryAddrID();
+  virtual void SetDeliveryAddrID(long id);
+  long GetBestDefaultIndex() override;
+  virtual long GetBestDeliveryAddrIndex();
+  // Gives the address a new id no address of the list has, deleted ones
+  // included, and appends it.
+  virtual void AppendAddress(CAddress* address);
+  virtual CAddress* GetNewAddress();
+  // Takes the address out and deletes it, unless it is the only one; a
+  // removed default address passes its place to the first live address.
+  virtual void RemoveAddress(CAddress* address);
+
+  virtual CString GetContactFirst(long index);
+  virtual void SetContactFirst(const char* text, long index);
+  virtual CString GetContactLast(long index);
+  virtual void SetContactLast(const char* text, long index);
+  virtual CString GetContactTitle(long index);
+  virtual void SetContactTitle(const char* text, long index);
+  virtual CString GetContactJob(long index);
+  virtual void SetContactJob(const char* text, long index);
+  virtual CString GetAddr1(long index);
+  virtual void SetAddr1(const char* text, long index);
+  virtual CString GetAddr2(long index);
+  virtual void SetAddr2(const char* text, long index);
+  virtual CString GetPostCode(long index);
+  virtual void SetPostCode(const char* text, long index);
+  virtual CString GetTown(long index);
+  virtual void SetTown(const char* text, long index);
+  virtual CString GetCountry(long index);
+  virtual void SetCountry(const char* text, long index);
+  CString GetPhone(long index) override;
+  virtual void SetPhone(const char* text, long index);
+  virtual CString GetFax(long index);
+  virtual void SetFax(const char* text, long index);
+  virtual CString GetEMail(long index);
+  virtual void SetEMail(const char* text, long index);
+  virtual CString GetNotes(long index);
+  virtual void SetNotes(const char* text, long index);
+  virtual CString GetState(long index);
+  virtual void SetState(const char* text, long index);
+  virtual CString GetWebSite(long index);
+  virtual void SetWebSite(const CString& text, long index);
+  CString GetWholeContact(long index) override;
+  virtual void SetWholeContact(const char* text, long index);
+  virtual CString GetTitleWholeName(long index);
+  virtual CString GetTitleLastName(long index);
+  virtual CString GetWholeAddress(long index, unsigned char skipEmpty);
+  // Splits `text` at `separator` into lines, town or state, post code and
+  // country, as the customer places post code and state.
+  virtual void SetWholeAddress(const char* text, long index, char separator);
+  virtual CString GetDefaultEMail(long index);
+  virtual unsigned long GetSalesmanNum(long index);
+  virtual void SetSalesmanNum(unsigned long number, long index);
+  virtual CString GetSalesman(long index);
+  // Shortlists 1 to 8.
+  virtual bool GetOnEMailShortlist(long index, long list);
+  virtual void SetOnEMailShortlist(bool on, long index, long list);
+  virtual unsigned char GetOnEMailShortlistAttrs(long index);
+
+  // --- e-mail domains
+
+  virtual CString GetDomainListString();
+  virtual bool HasAnyDomains();
+  virtual bool HasDomain(const char* domain);
+  virtual bool HasRawDomain(const char* text);
+  // Adds the domain part of an e-mail or web address once.
+  virtual void AddDomain(const char* text);
+  virtual bool RemoveDomain(const char* text);
+  virtual void ResetDomainBuffer();
+  virtual CObjectList* GetDomainList();
+  virtual void BuildDomainListFromObjects(CObjectList* list);
+
+  // --- custom property values
+
+  // Address id 0 stands for the default address.
+  CCustPropValueBase* FindPropValueByCode(const char* code, long addressID) override;
+  virtual CCustPropValue* FindPropValueByID(long id);
+  virtual CString FindTextPropValueByCode(const char* code, long addressID, bool* found = nullptr);
+  virtual bool FindBooleanPropValueByCode(const char* code, long addressID, bool* found = nullptr);
+  virtual plat::SInt64 FindDatePropValueByCode(const char* code, long addressID, bool* found = nullptr);
+  virtual double FindNumPropValueByCode(const char* code, long addressID, bool* found = nullptr);
+  virtual bool CompareProp(const char* criterion, CCustPropBase* prop, short mode, long addressID);
+  // A person-level property matches when any address matches.
+  virtual bool CompareProp(const char* criterion, CCustPropBase* prop, short mode);
+  // Lists that do not own their values; the caller deletes the list.
+  [[nodiscard]] virtual CObjectList* GetCompanyPropValueListCopy();
+  [[nodiscard]] virtual CObjectList* GetAddressPropValueListCopy(long addressID);
+  virtual CCustPropValue* AddNewPropValue(CCustPropBase* prop);
+  virtual CCustPropValue* AddNewPropValue(CCustPropBase* prop, long addressID);
+  virtual void RemovePropValue(CCustPropValue* value);
+  // The office's properties that a new (or every) contact gets; whether
+  // any value was added.
+  virtual bool AddDefaultProps(bool forNewContact);
+
+  // --- tax, price type and links
+
+  virtual bool GetTaxExempt();
+  virtual bool GetQuotedTax();
+  // The office's price type named by the customer's price-type value; 1
+  // when there is none.
+  virtual long GetPriceTypeID();
+  virtual bool HasChildLink(const FileRef* file, long id, CString& name);
+
+ private:
+  void InitCustomer(unsigned char asListEntry);
+  // The list of a slot, made on first use with the slot's factory.
+  CObjectList* SlotList(short slot);
+  bool HasListEntryOnly();
+  // Rule C: the list's emptiness when it exists, else the entry's flag.
+  bool HistoryPresent(short slot, long flag);
+  CString EntryText(long field, long index);
+  // Field `field` of the entry when the addresses are not loaded, else
+  // `read` of the address at `index`.
+  template <typename Read>
+  CString AddressText(long field, long index, Read read);
+  CAddress* AddressToChange(long index);
+  CCustHeader* HeaderToChange();
+
+  std::unique_ptr<CCustLists> itsLists;
+  CCustHeader* itsHeader = nullptr;  // owned; the customer depends on it
+  CBaseDoc* itsFileSaveDoc = nullptr;  // not owned
+  std::unique_ptr<CObjectList> itsDomains;
+  std::unique_ptr<CString> itsFolderName;
+  long itsDataDepth = 0;
+  unsigned long itsModDate = 0;
+  unsigned long itsBaseModDate = 0;
+  short itsLabel = 0;
+  CString itsWorkText;
+  std::unique_ptr<CCustHandle> itsListData;
+  bool itsAllInvStages = false;
+  FileRef itsFileRef{};
+  long itsFoundAddr = 0;
+  bool itsItalicMark = false;
+  long itsSubFileIndexID = 0;
+  CString itsNameText;  // the name answered from the entry
+};
+
+// The customer's list factories, by the names the stored formats give them.
+void RegisterCustomerListFactories();
