@@ -115,9 +115,11 @@ void CAddress::LoadDB(CDBStream* stream) {
   stream->LoadCString(itsNotes);
   if (version >= kAddressSalesmanFrom) {
     stream->LoadUnsignedLong(&itsSalesmanNum);
-  } else if (std::strcmp(itsSalesmanName, CurrentUserName()) == 0) {
+  } else if (!itsSalesmanName.IsEmpty() && std::strcmp(itsSalesmanName, CurrentUserName()) == 0) {
     // These layouts named the salesperson by text; the local user's own
-    // contacts become theirs by number, and the file is saved again.
+    // contacts become theirs by number, and the file is saved again. No
+    // name names nobody: an empty text would hand every old address to a
+    // user who has not given a name.
     itsSalesmanNum = CMultiUserDoc::LocalUserNumber();
     SetResState(kResStateChanged, true);
     gResObjectSetChanged = true;
