@@ -1,12 +1,7 @@
 #include "contacts/records/CCustomer.h"
 
 #include "contacts/records/CAddress.h"
-#include "contacts/records/CCustLink.h"
-#include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomerSummary.h"
-#include "contacts/records/CMemo.h"
-#include "documents/links/CFileLink.h"
-#include "documents/links/LinkIds.h"
 #include "framework/app/CApplication.h"
 #include "store/objects/ListFactories.h"
 #include "store/objects/StoreIds.h"
@@ -15,34 +10,26 @@
 
 namespace customer_lists {
 
-CDBObject* PropValues(unsigned short tag, long) { return tag == kTagCustPropValue ? new CCustPropValue : nullptr; }
-CDBObject* ChildLinks(unsigned short tag, long) { return tag == kTagCustLink ? new CCustLink : nullptr; }
-CDBObject* Memos(unsigned short tag, long) { return tag == kTagMemo ? new CMemo : nullptr; }
-CDBObject* DocLinks(unsigned short tag, long) { return tag == kTagCFileLink ? new CFileLink : nullptr; }
-CDBObject* Addresses(unsigned short tag, long) { return tag == kTagAddress ? new CAddress : nullptr; }
 // The history records of other subsystems that are not registered yet
 // load as an unknown class and leave the stored data as it is.
 CDBObject* NotYetKnown(unsigned short, long) { return nullptr; }
 
-struct Slot {
-  const char* factoryName;
-  CObjectList::MasterProc own;  // null: the registered factory
+// The registered factory of each slot, by slot number 1 to 10.
+const char* const kSlotFactories[kCustListCount] = {
+    "CCustomer_itsPropValueList", "CCustomer_itsChildLinks",    "CCustomer_itsQuoteList",
+    "CCustomer_itsQteHeaderList", "CCustomer_itsInvoiceList",   "CCustomer_itsInvHeaderList",
+    "CCustomer_itsMemoList",      "CCustomer_itsDocLinkList",   "CCustomer_itsAddressList",
+    "CCustomer_itsEMailList",
 };
-// By slot number, 1 to 10.
-const Slot kSlots[kCustListCount] = {
-    {"CCustomer_itsPropValueList", PropValues}, {"CCustomer_itsChildLinks", ChildLinks},
-    {"CCustomer_itsQuoteList", nullptr},        {"CCustomer_itsQteHeaderList", nullptr},
-    {"CCustomer_itsInvoiceList", nullptr},      {"CCustomer_itsInvHeaderList", nullptr},
-    {"CCustomer_itsMemoList", Memos},           {"CCustomer_itsDocLinkList", DocLinks},
-    {"CCustomer_itsAddressList", Addresses},    {"CCustomer_itsEMailList", nullptr},
-};
+
+CObjectList* MakeSlotList(short slot) {
+  CObjectList::MasterProc factory = FindListFactory(kSlotFactories[slot - 1]);
+  auto* list = new CObjectList(true, false, false, false);
+  list->SetMasterProc(factory ? factory : NotYetKnown);
+  return list;
+}
 
 }  // namespace customer_lists
-
-void RegisterCustomerListFactories() {
-  for (const auto& slot : customer_lists::kSlots)
-    if (slot.own) RegisterListFactory(slot.factoryName, slot.own);
-}
 
 CCustomer::CCustomer(unsigned char asListEntry) : CResMatchDocObj(kTagCustomer, kClassCustomer, kRecCustomer, false, false) {
   InitCustomer(asListEntry);
@@ -264,16 +251,14 @@ void CCustomer::LoadDB(CDBStream* stream) {
   long defaultID = 0;
   stream->LoadLong(&defaultID);
   header->SetDefaultID(defaultID);
-  auto* addresses = new CObjectList(true, false, false, false);
-  addresses->SetMasterProc(customer_lists::Addresses);
+  CObjectList* addresses = customer_lists::MakeSlotList(kCustListAddresses);
   lists->SetList(kCustListAddresses, addresses);
   addresses->LoadDB(stream);
   stream->LoadFileRef(&file);
   unsigned char hasValues = true;
   if (version >= 30) stream->LoadBoolean(&hasValues);
   if (hasValues) {
-    auto* values = new CObjectList(true, false, false, false);
-    values->SetMasterProc(customer_lists::PropValues);
+    CObjectList* values = customer_lists::MakeSlotList(kCustListPropValues);
     lists->SetList(kCustListPropValues, values);
     values->LoadDB(stream);
   }
@@ -294,10 +279,7 @@ CObjectList* CCustomer::SlotList(short slot) {
   CCustLists* lists = GetLists();
   CObjectList* list = lists->GetList(slot);
   if (!list) {
-    const auto& kind = customer_lists::kSlots[slot - 1];
-    CObjectList::MasterProc factory = kind.own ? kind.own : FindListFactory(kind.factoryName);
-    list = new CObjectList(true, false, false, false);
-    list->SetMasterProc(factory ? factory : customer_lists::NotYetKnown);
+    list = customer_lists::MakeSlotList(slot);
     lists->SetList(slot, list);
   }
   return list;

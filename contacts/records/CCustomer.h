@@ -294,6 +294,3 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   long itsSubFileIndexID = 0;
   CString itsNameText;  // the name answered from the entry
 };
-
-// The customer's list factories, by the names the stored formats give them.
-void RegisterCustomerListFactories();

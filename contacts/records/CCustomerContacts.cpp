@@ -28,12 +28,12 @@
 
 namespace customer_contacts {
 
-constexpr char kReturn = '\r';
+constexpr char kContactReturn = '\r';
 constexpr short kFieldPromptsList = 2073;
 constexpr short kPropsAddedAlert = 109;
 constexpr long kHighestShortlist = 8;
 
-bool IsLive(CDBObject* object) {
+bool ContactIsLive(CDBObject* object) {
   return !static_cast<CDBResObject*>(object)->GetResState(kResStateDeleted);
 }
 
@@ -161,7 +161,7 @@ long CCustomer::GetAddrIndexByID(long id) {
   long index = 0;
   for (long i = 1; i <= addresses->GetNumItems(); ++i) {
     CDBObject* address = addresses->NthItem(i);
-    if (!IsLive(address)) continue;
+    if (!ContactIsLive(address)) continue;
     ++index;
     if (AddressID(address) == id) return index;
   }
@@ -191,10 +191,10 @@ CAddress* CCustomer::FindAddressByEMail(const char* email) {
   CObjectList* addresses = GetAddressList();
   for (long i = 1; i <= addresses->GetNumItems(); ++i) {
     auto* address = static_cast<CAddress*>(addresses->NthItem(i));
-    if (!IsLive(address)) continue;
+    if (!ContactIsLive(address)) continue;
     std::string line;
     for (const char* p = address->GetEMail();; ++p) {
-      if (*p == kReturn || *p == 0) {
+      if (*p == kContactReturn || *p == 0) {
         if (strcasecmp(line.c_str(), email) == 0) return address;
         line.clear();
         if (*p == 0) break;
@@ -357,7 +357,7 @@ void CCustomer::SetWholeAddress(const char* text, long index, char separator) {
 
 CString CCustomer::GetDefaultEMail(long index) {
   CString line;
-  GetItemStrSafe(line, 1, GetEMail(index), kReturn);
+  GetItemStrSafe(line, 1, GetEMail(index), kContactReturn);
   return line;
 }
 
@@ -401,7 +401,7 @@ CObjectList* CCustomer::GetDomainList() {
     const CString text = GetDomainListString();
     std::string domain;
     for (const char* p = text;; ++p) {
-      if (*p == kReturn || *p == '\n' || *p == 0) {
+      if (*p == kContactReturn || *p == '\n' || *p == 0) {
         if (!domain.empty()) itsDomains->Append(new CDomainName(domain.c_str()));
         domain.clear();
         if (*p == 0) break;
@@ -468,7 +468,7 @@ CCustPropValueBase* CCustomer::FindPropValueByCode(const char* code, long addres
   CObjectList* values = itsLists->GetList(kCustListPropValues);
   for (long i = 1; i <= values->GetNumItems(); ++i) {
     auto* value = static_cast<CCustPropValue*>(values->NthItem(i));
-    if (!IsLive(value) || std::strcmp(value->GetPropCode(), code ? code : "") != 0) continue;
+    if (!ContactIsLive(value) || std::strcmp(value->GetPropCode(), code ? code : "") != 0) continue;
     if (!value->IsPersonLevel() || value->GetAddressID() == addressID) return value;
   }
   return nullptr;
@@ -563,7 +563,7 @@ CObjectList* CCustomer::GetCompanyPropValueListCopy() {
   auto* copy = new CObjectList(false, false, false, false);
   GetPropValueList()->DoForEach([copy](CDBObject* object) {
     auto* value = static_cast<CCustPropValue*>(object);
-    if (IsLive(value) && !value->IsPersonLevel()) copy->Append(value);
+    if (ContactIsLive(value) && !value->IsPersonLevel()) copy->Append(value);
   });
   return copy;
 }
@@ -573,7 +573,7 @@ CObjectList* CCustomer::GetAddressPropValueListCopy(long addressID) {
   if (addressID == 0) return copy;
   GetPropValueList()->DoForEach([copy, addressID](CDBObject* object) {
     auto* value = static_cast<CCustPropValue*>(object);
-    if (IsLive(value) && value->IsPersonLevel() && value->GetAddressID() == addressID) copy->Append(value);
+    if (ContactIsLive(value) && value->IsPersonLevel() && value->GetAddressID() == addressID) copy->Append(value);
   });
   return copy;
 }
@@ -611,7 +611,7 @@ bool CCustomer::AddDefaultProps(bool forNewContact) {
   CObjectList* definitions = props->GetPropList();
   for (long n = 1; definitions && n <= definitions->GetNumItems(); ++n) {
     auto* prop = static_cast<CCustPropBase*>(definitions->NthItem(n));
-    if (!IsLive(prop)) continue;
+    if (!ContactIsLive(prop)) continue;
     if (!((forNewContact && prop->GetPropAttr(kPropAttr1)) || prop->GetPropAttr(kPropAttr2))) continue;
     const CString code = prop->GetStringID();
     bool addedHere = false;

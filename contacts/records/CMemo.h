@@ -12,8 +12,8 @@ constexpr unsigned short kTagMemo = 77;
 constexpr OSType kClassMemo = FourCC("memO");
 constexpr OSType kRecMemo = FourCC("mMOb");
 
-// The kind names (2052, strings 2 to 6 for kind bits 2 to 32).
-constexpr short kMemoKindNames = 2052;
+// The kind names (strings 2 to 6 for kind bits 2 to 32).
+constexpr short kMemoKindNames = 2053;
 // The subject of a memo without text (128, 10).
 constexpr short kMemoSubjectList = 128;
 constexpr short kMemoNoSubjectIndex = 10;

@@ -1,0 +1,15 @@
+#pragma once
+// Text shaping shared by the contact records: one-line display forms and
+// cuts that never split a UTF-8 character.
+
+#include "framework/core/CString.h"
+
+// "¬", which a record's display shows in place of each return.
+inline constexpr const char* kShownReturn = "\xC2\xAC";
+
+// Every return (CR) replaced by "¬".
+CString FlattenReturns(const char* text);
+// At most `bytes` bytes, ending on a character boundary.
+void CutToBytes(CString& text, long bytes);
+// At most `characters` characters.
+void CutToCharacters(CString& text, long characters);
