@@ -143,10 +143,10 @@ CAddress* CCustomer::GetAddressByIndex(long index) {
       if (AddressID(addresses->NthItem(i)) == wanted) return static_cast<CAddress*>(addresses->NthItem(i));
     return GetAddressByIndex(index == 0 ? 1 : 0);
   }
-  if (index > GetNumAddresses() || index < -1) index = 1;
-  auto* found = static_cast<CAddress*>(addresses->NthLiveObject(index));
-  if (!found) FailStore(kErrNoSuchAddress);
-  return found;
+  const long live = addresses->NumLiveObjects();
+  if (index > live || index < -1) index = 1;
+  if (live == 0) FailStore(kErrNoSuchAddress);
+  return static_cast<CAddress*>(addresses->NthLiveObject(index));
 }
 
 CAddress* CCustomer::GetAddressByID(long id) {
@@ -529,26 +529,30 @@ double CCustomer::FindNumPropValueByCode(const char* code, long addressID, bool*
 
 bool CCustomer::CompareProp(const char* criterion, CCustPropBase* prop, short mode, long addressID) {
   const CString code = prop->GetStringID();
+  // A missing value is not compared at all, so that a criterion that is
+  // no date or number raises nothing for a contact without the value.
+  const auto missing = [&] { return mode == 2 && (!criterion || !*criterion); };
   bool found = false;
-  bool match = false;
   switch (prop->GetPropType()) {
-    case kPropYesNo:
-      match = CompareBooleanMatch(criterion, FindBooleanPropValueByCode(code, addressID, &found), mode);
-      break;
-    case kPropNumber:
-      match = CompareNumberMatch(criterion, FindNumPropValueByCode(code, addressID, &found), mode);
-      break;
-    case kPropDateTime:
-      match = CompareDateMatch(criterion, FindDatePropValueByCode(code, addressID, &found), mode, 0);
-      break;
-    case kPropText:
-      match = CompareStringMatch(criterion, FindTextPropValueByCode(code, addressID, &found), mode);
-      break;
+    case kPropYesNo: {
+      const bool value = FindBooleanPropValueByCode(code, addressID, &found);
+      return found ? CompareBooleanMatch(criterion, value, mode) : missing();
+    }
+    case kPropNumber: {
+      const double value = FindNumPropValueByCode(code, addressID, &found);
+      return found ? CompareNumberMatch(criterion, value, mode) : missing();
+    }
+    case kPropDateTime: {
+      const plat::SInt64 value = FindDatePropValueByCode(code, addressID, &found);
+      return found ? CompareDateMatch(criterion, value, mode, 0) : missing();
+    }
+    case kPropText: {
+      const CString value = FindTextPropValueByCode(code, addressID, &found);
+      return found ? CompareStringMatch(criterion, value, mode) : missing();
+    }
     default:
-      break;
+      return missing();
   }
-  if (found) return match;
-  return mode == 2 && (!criterion || !*criterion);
 }
 
 bool CCustomer::CompareProp(const char* criterion, CCustPropBase* prop, short mode) {
