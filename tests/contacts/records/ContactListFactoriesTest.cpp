@@ -1,0 +1,38 @@
+// The class-tag table of the stored formats held against the list
+// factories of the contact records, beside those of the documents layer.
+
+#include <gtest/gtest.h>
+
+#include "contacts/records/BusinessRecords.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CCustLink.h"
+#include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/CMemo.h"
+#include "documents/base/DocumentListFactories.h"
+#include "documents/links/CFileLink.h"
+#include "tests/documents/base/ListFactoryTable.h"
+
+namespace contact_list_factories_test {
+
+using listfactorytable::Is;
+using listfactorytable::Row;
+
+TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
+  RegisterDocumentListFactories();
+  RegisterBusinessRecords();
+  std::vector<Row> rows = listfactorytable::DocumentRows();
+  const Row contactRows[] = {
+      {"CCustomer_itsAddressList", 82, Is<CAddress>},
+      {"CCustomer_itsPropValueList", 87, Is<CCustPropValue>},
+      {"CCustomer_itsMemoList", 77, Is<CMemo>},
+      {"CCustomer_itsDocLinkList", 71, Is<CFileLink>},
+      {"CCustomer_itsChildLinks", 16979, Is<CCustLink>},
+      {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
+      {"CPropsDoc_masterList", 86, Is<CCustProp>},
+  };
+  rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
+  listfactorytable::CheckEveryRegisteredFactory(rows);
+}
+
+}  // namespace contact_list_factories_test
