@@ -10,6 +10,9 @@
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/CMemo.h"
+#include "platform/resources/Resources.h"
 #include "contacts/records/ContactRecords.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
 #include "tests/contacts/records/PackedEntryBytes.h"
@@ -316,6 +319,32 @@ TEST_F(CustomerTest, AHeaderThatResignsIsReplaced) {
   CCustHeader stranger;
   customer.ProviderChanged(&stranger, kChangeResigned, &stranger);
   EXPECT_EQ(customer.GetHeader(), successor) << "only its own header's notice counts";
+}
+
+TEST_F(CustomerTest, RecordsMadeFromACustomer) {
+  auto customer = Sample();
+  customer->SetSubFileIndexID(5);
+  CCustLink labelled(customer.get(), true);
+  EXPECT_EQ(S(labelled.GetName()), plat::IndString(kCustLinkLabelList, kCustLinkDefaultLabel));
+  EXPECT_EQ(S(labelled.GetLastContactDisplay()), "Acme Ltd");
+  FileRef own{};
+  customer->GetFileSpec(&own, nullptr);
+  EXPECT_TRUE(labelled.MatchesRef(&own, 5));
+  EXPECT_FALSE(labelled.MatchesRef(&own, 6));
+  customer->SetName("");
+  CCustLink unlabelled(customer.get(), false);
+  EXPECT_EQ(S(unlabelled.GetName()), "");
+  EXPECT_EQ(S(unlabelled.GetLastContactDisplay()), "First 2 Last 2") << "the default address's whole contact";
+
+  // A summary marks automatic to-dos only when it has some, whatever
+  // history the customer has.
+  customer->GetMemoList()->Append(new CMemo);
+  customer->SetLabel(6);
+  CCustomerSummary summary;
+  summary.MakeHeader(customer.get());
+  EXPECT_EQ(summary.GetLabel(), 6);
+  EXPECT_TRUE(summary.GetHeader()->GetFlag(kEntryHasMemos));
+  EXPECT_FALSE(summary.GetHeader()->GetFlag(kEntryHasAutoTodos));
 }
 
 // ---- stored forms

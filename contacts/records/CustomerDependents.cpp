@@ -1,0 +1,23 @@
+// The bodies of the records around a customer that need the customer
+// itself: a link made to a customer, a link's display of it, and the
+// summary that packs it.
+
+#include "contacts/records/CCustHandle.h"
+#include "contacts/records/CCustLink.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerSummary.h"
+#include "util/text/NumberText.h"
+
+CCustLink::CCustLink(CCustomer* target, unsigned char withLabel) : CCustLink() {
+  target->GetFileSpec(&itsFileRef, &itsSubFileID);
+  SetLastContactDisplay(target);
+  if (withLabel) SetName(GetIndCString(kCustLinkLabelList, kCustLinkDefaultLabel));
+}
+
+void CCustLink::SetLastContactDisplay(CCustomer* customer) {
+  CString display = customer->GetName();
+  if (display.IsEmpty()) display = customer->GetWholeContact(0);
+  itsDisplay = display;
+}
+
+void CCustomerSummary::MakeHeader(CCustomer* customer) { TakeEntry(new CCustHandle(customer), customer->GetLabel()); }
