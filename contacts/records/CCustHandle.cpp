@@ -131,6 +131,7 @@ bool CCustHandle::IsValidBlock(const unsigned char* bytes, std::size_t size) {
   const long linksAt = links ? links : end;
   const long addressesAt = addresses ? addresses : linksAt;
   if (addresses != 0 && addresses < values) return false;
+  if (links != 0 && links < (addresses != 0 ? addresses : values)) return false;
   if (addressesAt > linksAt || linksAt > end) return false;
   if (addresses != 0 && (linksAt - addresses) / kAddressRecordSize < addressCount) return false;
 

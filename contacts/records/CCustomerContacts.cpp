@@ -106,8 +106,11 @@ bool CCustomer::GetPostCodeAfter() {
 
 void CCustomer::SetPostCodeAfter(bool on) {
   HeaderToChange()->SetAttr(kCustAttrPostCodeAfter, on);
-  // Each address keeps its own copy for composing its whole address.
-  GetAddressList()->DoForEach([on](CDBObject* a) { static_cast<CAddress*>(a)->SetPostCodeAfter(on); });
+  // Each address keeps its own copy for composing its whole address. A
+  // partly loaded customer without its addresses gets no empty list, which
+  // would hide the entry's answers.
+  if (CObjectList* addresses = itsLists ? itsLists->GetList(kCustListAddresses) : nullptr)
+    addresses->DoForEach([on](CDBObject* a) { static_cast<CAddress*>(a)->SetPostCodeAfter(on); });
 }
 
 bool CCustomer::GetHasState() {
