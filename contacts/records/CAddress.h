@@ -40,38 +40,38 @@ class CAddress : public CDBReportObject {
   CString& GetWholeAddress(unsigned char skipEmpty, unsigned char postCodeAfter);
 
   const CString& GetFirstName() const { return itsFirstName; }
-  void SetFirstName(const char* text) { itsFirstName = text; }
+  void SetFirstName(const char* text) { itsFirstName = text ? text : ""; }
   const CString& GetLastName() const { return itsLastName; }
-  void SetLastName(const char* text) { itsLastName = text; }
+  void SetLastName(const char* text) { itsLastName = text ? text : ""; }
   const CString& GetTitle() const { return itsTitle; }
-  void SetTitle(const char* text) { itsTitle = text; }
+  void SetTitle(const char* text) { itsTitle = text ? text : ""; }
   const CString& GetJobTitle() const { return itsJobTitle; }
-  void SetJobTitle(const char* text) { itsJobTitle = text; }
+  void SetJobTitle(const char* text) { itsJobTitle = text ? text : ""; }
   const CString& GetAddress1() const { return itsAddress1; }
-  void SetAddress1(const char* text) { itsAddress1 = text; }
+  void SetAddress1(const char* text) { itsAddress1 = text ? text : ""; }
   const CString& GetAddress2() const { return itsAddress2; }
-  void SetAddress2(const char* text) { itsAddress2 = text; }
+  void SetAddress2(const char* text) { itsAddress2 = text ? text : ""; }
   const CString& GetPostCode() const { return itsPostCode; }
-  void SetPostCode(const char* text) { itsPostCode = text; }
+  void SetPostCode(const char* text) { itsPostCode = text ? text : ""; }
   const CString& GetTown() const { return itsTown; }
-  void SetTown(const char* text) { itsTown = text; }
+  void SetTown(const char* text) { itsTown = text ? text : ""; }
   const CString& GetState() const { return itsState; }
-  void SetState(const char* text) { itsState = text; }
+  void SetState(const char* text) { itsState = text ? text : ""; }
   const CString& GetCountry() const { return itsCountry; }
-  void SetCountry(const char* text) { itsCountry = text; }
+  void SetCountry(const char* text) { itsCountry = text ? text : ""; }
   const CString& GetPhone() const { return itsPhone; }
-  void SetPhone(const char* text) { itsPhone = text; }
+  void SetPhone(const char* text) { itsPhone = text ? text : ""; }
   const CString& GetFax() const { return itsFax; }
-  void SetFax(const char* text) { itsFax = text; }
+  void SetFax(const char* text) { itsFax = text ? text : ""; }
   const CString& GetEMail() const { return itsEMail; }
-  void SetEMail(const char* text) { itsEMail = text; }
+  void SetEMail(const char* text) { itsEMail = text ? text : ""; }
   const CString& GetNotes() const { return itsNotes; }
-  void SetNotes(const char* text) { itsNotes = text; }
+  void SetNotes(const char* text) { itsNotes = text ? text : ""; }
   const CString& GetWebSite() const { return itsWebSite; }
-  void SetWebSite(const char* text) { itsWebSite = text; }
+  void SetWebSite(const char* text) { itsWebSite = text ? text : ""; }
   // Only streams older than version 42 use it.
   const CString& GetSalesmanName() const { return itsSalesmanName; }
-  void SetSalesmanName(const char* text) { itsSalesmanName = text; }
+  void SetSalesmanName(const char* text) { itsSalesmanName = text ? text : ""; }
   unsigned char GetPostCodeAfter() const { return itsPostCodeAfter; }
   void SetPostCodeAfter(unsigned char after) { itsPostCodeAfter = after; }
   unsigned long GetSalesmanNum() const { return itsSalesmanNum; }

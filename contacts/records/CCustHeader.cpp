@@ -1,6 +1,7 @@
 #include "contacts/records/CCustHeader.h"
 
 #include "contacts/records/ContactRecordServices.h"
+#include "contacts/records/RecordTimes.h"
 #include "framework/core/CException.h"
 #include "prefs/CLocale.h"
 #include "store/stream/CDBStream.h"
@@ -12,13 +13,6 @@ constexpr long kHeaderDeliveryFrom = 42;
 constexpr long kHeaderHasStateFrom = 46;
 constexpr long kHeaderDomainsFrom = 73;
 constexpr long kHeaderLongTimesFrom = 74;
-
-void LoadHeaderTime(CDBStream* stream, long long* time) {
-  if (stream->GetVersionNum() >= kHeaderLongTimesFrom)
-    stream->LoadTime(time);
-  else
-    stream->LoadOldTime(time);
-}
 
 }  // namespace
 
@@ -62,9 +56,9 @@ void CCustHeader::LoadDB(CDBStream* stream) {
   stream->LoadLong(&itsDefaultID);
   if (version >= kHeaderDeliveryFrom) stream->LoadLong(&itsDeliveryID);
   stream->LoadCString(itsLastText);
-  LoadHeaderTime(stream, &itsLastTime);
+  LoadRecordTime(stream, &itsLastTime, kHeaderLongTimesFrom);
   stream->LoadCString(itsPendingText);
-  LoadHeaderTime(stream, &itsPendingTime);
+  LoadRecordTime(stream, &itsPendingTime, kHeaderLongTimesFrom);
   if (version >= kHeaderHasStateFrom) stream->LoadBoolean(&itsHasState);
   if (version >= kHeaderDomainsFrom) stream->LoadCString(itsDomainText);
 }

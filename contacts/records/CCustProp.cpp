@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contacts/records/RecordTexts.h"
+#include "contacts/records/RecordTimes.h"
 #include "prefs/CLocale.h"
 #include "store/stream/CDBStream.h"
 #include "util/dates/DateText.h"
@@ -298,10 +299,7 @@ void CCustPropValue::LoadDB(CDBStream* stream) {
       stream->LoadBoolean(&itsBoolValue);
       break;
     case kPropDateTime:
-      if (version >= kPropWholeDatesFrom)
-        stream->LoadTime(&itsDateValue);
-      else
-        stream->LoadOldTime(&itsDateValue);
+      LoadRecordTime(stream, &itsDateValue, kPropWholeDatesFrom);
       break;
     case kPropText:
       stream->LoadCString(itsTextValue);

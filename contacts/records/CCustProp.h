@@ -25,8 +25,8 @@ constexpr short kCustPropTypeNames = 2070;
 constexpr unsigned char kPropAttrAutoTodo = 4;
 
 // A definition's data, which a value keeps its own copy of. Limits and the
-// default are eight bytes: a double for numbers, seconds since 1904 for
-// dates (kept as the double's bit pattern's integer twin, see below).
+// default are stored in eight bytes each: a double for numbers and yes/no,
+// whole seconds since 1904 for dates.
 struct CustPropData {
   unsigned char propAttrs = 0;
   unsigned char hasDefault = 0;
@@ -34,11 +34,11 @@ struct CustPropData {
   unsigned char isPersonProp = 0;
   unsigned char multiselect = 0;
   unsigned char type = 0;
-  // For a date these hold whole seconds; for a number or a boolean the
-  // double itself. Both forms are eight bytes in the stored form.
+  // Numbers and yes/no.
   double lowLimit = 0;
   double highLimit = 0;
   double defaultValue = 0;
+  // Dates.
   long long lowDate = 0;
   long long highDate = 0;
   long long defaultDate = 0;

@@ -1,5 +1,6 @@
 #include "contacts/records/CCustomerSummary.h"
 
+#include "contacts/records/RecordTimes.h"
 #include "framework/core/Failures.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
@@ -44,10 +45,7 @@ void CAutoShorty::LoadDB(CDBStream* stream) {
   stream->LoadLong(&itsSourceID);
   stream->LoadChar(&itsTodoType);
   stream->LoadChar(&itsKind);
-  if (version >= kShortyLongTimeFrom)
-    stream->LoadTime(&itsDueTime);
-  else
-    stream->LoadOldTime(&itsDueTime);
+  LoadRecordTime(stream, &itsDueTime, kShortyLongTimeFrom);
   if (version >= kShortySalesmanFrom) stream->LoadUnsignedLong(&itsSalesmanNum);
   // A to-do always has a type.
   if (itsTodoType == 0) itsTodoType = 1;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "contacts/records/RecordTexts.h"
+#include "contacts/records/RecordTimes.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "platform/text/Utf8.h"
 #include "store/objects/StoredAE.h"
@@ -18,13 +19,6 @@ constexpr long kMemoTypeFrom = 50;
 constexpr long kMemoDurationFrom = 51;
 constexpr long kMemoCreatedFrom = 57;
 constexpr long kMemoLongTimesFrom = 74;
-
-void LoadMemoTime(CDBStream* stream, long long* time) {
-  if (stream->GetVersionNum() >= kMemoLongTimesFrom)
-    stream->LoadTime(time);
-  else
-    stream->LoadOldTime(time);
-}
 
 }  // namespace
 
@@ -102,7 +96,7 @@ void CMemo::LoadDB(CDBStream* stream) {
   CDBReportObject::LoadDB(stream);
   const long version = stream->GetVersionNum();
   stream->LoadCString(itsNotes);
-  LoadMemoTime(stream, &itsDate);
+  LoadRecordTime(stream, &itsDate, kMemoLongTimesFrom);
   stream->LoadBoolean(&itsDone);
   if (version >= kMemoTypeFrom) stream->LoadShort(&itsMemoType);
   if (version >= kMemoAddressFrom) stream->LoadLong(&itsAddressID);
@@ -113,7 +107,7 @@ void CMemo::LoadDB(CDBStream* stream) {
     itsCreated = itsDate;
   } else {
     stream->LoadUnsignedLong(&itsSalesmanNum);
-    LoadMemoTime(stream, &itsCreated);
+    LoadRecordTime(stream, &itsCreated, kMemoLongTimesFrom);
     stream->LoadCString(itsObjectives);
     stream->LoadBoolean(&itsCallSheet);
   }
