@@ -73,7 +73,7 @@ long SkipValueRecord(const unsigned char* bytes, long pos, long end) {
 
 // Steps over one link record; -1 when it does not lie whole before `end`.
 long SkipLinkRecord(const unsigned char* bytes, long pos, long end) {
-  if (end - pos < 5) return -1;
+  if (pos < 0 || end - pos < 5) return -1;
   const bool sameFile = bytes[pos] != 0;
   pos += 5;
   for (int text = sameFile ? 1 : 0; text < 2; ++text) {

@@ -296,8 +296,10 @@ CObjectList* CCustomer::GetDocLinkList() { return SlotList(kCustListDocLinks); }
 CObjectList* CCustomer::GetAddressList() { return SlotList(kCustListAddresses); }
 
 CObjectList* CCustomer::GetEMailList(bool listDepth) {
+  // The flag of the call that makes the list decides how its e-mails load.
+  const bool made = GetLists()->GetList(kCustListEMails) != nullptr;
   CObjectList* list = SlotList(kCustListEMails);
-  list->SetMasterData(listDepth ? 1 : 0);
+  if (!made) list->SetMasterData(listDepth ? 1 : 0);
   return list;
 }
 
