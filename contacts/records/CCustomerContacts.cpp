@@ -447,7 +447,7 @@ bool CCustomer::RemoveDomain(const char* text) {
   for (long i = 1; i <= list->GetNumItems(); ++i) {
     if (std::strcmp(static_cast<CDomainName*>(list->NthItem(i))->GetDomain(), domain) != 0) continue;
     HeaderToChange();
-    list->DeleteItem(i);
+    list->DisposeItem(i);
     BuildDomainListFromObjects(list);
     return true;
   }
