@@ -14,6 +14,12 @@
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
+class CApplPrefs;
+class CTodoDoc;
+class CUserPrefs;
+class CCollaborator;
+class PrefsDialogs;
+
 // Until the user's preferences are stored, the wait dialog's place lasts
 // for the run. The application itself is the provider of the preference
 // notices: it tells its dependents when the calendar day changes.
@@ -39,9 +45,41 @@ class CQuoteApp : public CKeelixApp,
   CQuoteApp();
   ~CQuoteApp() override;
 
+  // ---- Start-up and quitting (CQuoteAppStartup.cpp, CQuoteAppQuit.cpp).
+  // Clears the fields and runs the whole start-up; a failure that leaves
+  // it has been shown already, or was a cancel.
   void IQuoteApp();
-  // Loads the open-link cursor.
+  // The start-up sequence, every step under one handler.
   void MakeHelpers() override;
+  // Finds, makes when needed, and opens the office's properties file.
+  void MakePropsDoc();
+  void DisposePropsDoc();
+  // The preferences window before the loop of a first run, or after a
+  // region change whose taxes the user let follow.
+  void DoRun() override;
+  // Offers to leave the office, closes the windows and the application's
+  // documents in order and stores the preferences; false when cancelled.
+  bool Quit() override;
+  // Releases what the application holds once the loop has ended.
+  void Exit() override;
+  bool RequestInteraction(bool required) override;
+  bool IsTaskWindowInFront() override;
+  // Opens the preferences window at the page gPrefContext names.
+  static constexpr long kCmdShowPreferences = 2031;
+  // The cancel failure's codes (1, 18, -128): nothing is shown for them.
+  static constexpr short kOperationCancelledCode = 18;
+  static constexpr short kUserCanceledCode = -128;
+  static bool IsCancelCode(short code);
+  void MakeSwitchboard() override;
+  void MakeDecorator() override;
+  void SetUpFileParameters() override;
+  CApplPrefs* GetApplPrefs() const { return applPrefs; }
+  CUserPrefs* GetUserPrefsRecord() const { return userPrefs; }
+  CTodoDoc* GetTodoDoc() const { return todoDoc; }
+  bool IsStartupDone() const { return startupDone; }
+  // Whether the program password and the local user's own were proved.
+  bool UserProved() const { return userProved; }
+
   // The menu bar takes its texts from the string lists of the language.
   std::unique_ptr<CBartender> NewBartender(short barId) override;
   // The error log's window, built from its dialog resource.
@@ -60,8 +98,6 @@ class CQuoteApp : public CKeelixApp,
   // A cancelled operation (18) or a user cancel (-128) is not an error to
   // report: both leave the loop as the silent code 1.
   void Process1Event() override;
-  // Opens an empty untitled window once the loop has started.
-  void StartUpAction(short preloadCount) override;
   // The bar, the font and colour menus that styled text brings in, then the
   // Window and Recent menus.
   void SetUpMenus() override;
@@ -104,10 +140,45 @@ class CQuoteApp : public CKeelixApp,
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
                           CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;
 
+ protected:
+  CTodoDoc* todoDoc = nullptr;      // owned
+  CApplPrefs* applPrefs = nullptr;  // owned
+  CUserPrefs* userPrefs = nullptr;  // owned
+  bool buildingMailCentre = false;
+  bool openingContactList = false;
+  bool startupDone = false;
+  bool groupMenuHasItems = false;
+  bool groupMenuStale = true;
+  bool reportMenuStale = true;
+  bool catPriceMenuHasItems = false;
+  bool catPriceMenuStale = true;
+  bool quitting = false;
+
  private:
+  // The numbered steps of start-up; `stepMessage` names the step running
+  // for the alert a failure shows.
+  void RunStartupSteps(std::string* stepMessage);
+  // Step 21 and 22: the user's record, its default files, the Recent menu;
+  // then the program password and the user's own.
+  void LoadUserRecord();
+  // The program password (asked once a run) and the user's own.
+  void ProveUser(bool programPassword);
+  // Steps 25 and 26: the to-do file made on a first run, then opened.
+  void OpenTodoDocument();
+  // Ends the process at once, as a stop that no alert of its own explains.
+  [[noreturn]] void LeaveProgram();
+  // The away-from-office folder of the home folder.
+  bool AwayFromOfficeFolderExists();
+
+  std::unique_ptr<PrefsDialogs> ownPrefsDialogs;
+  bool userProved = false;
+
   // The registered files of the type named `name`, as FileRefs.
   void CollectFiles(CArray* into, ConstStringPtr name, OSType fileType);
 
   Point waitDialogPosition{};
   LongDateTime todayStart = 0;
 };
+
+// The application object while it exists; for the top layer only.
+extern CQuoteApp* gApp;
