@@ -94,6 +94,7 @@ CQuoteApp::~CQuoteApp() {
   DisposePropsDoc();
   delete applPrefs;
   applPrefs = nullptr;
+  if (gUserPrefs == userPrefs) gUserPrefs = nullptr;
   delete userPrefs;
   userPrefs = nullptr;
   if (gPrefsDialogs == ownPrefsDialogs.get()) gPrefsDialogs = nullptr;

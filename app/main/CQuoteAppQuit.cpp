@@ -2,8 +2,10 @@
 // documents close and the preferences are stored, and what the
 // application releases once the loop has ended.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/main/CQuoteApp.h"
 #include "documents/office/CPropsDoc.h"
@@ -78,11 +80,15 @@ bool CQuoteApp::Quit() {
 
   // 2. The document windows, front first; after every director that
   // agreed the list has changed, so the walk starts again at the front.
+  // A director may agree and only put its window away (the clipboard's):
+  // it is not asked again.
   WindowLayer& windows = TheWindowLayer();
+  std::vector<CWindow*> asked;
   for (bool again = true; again;) {
     again = false;
     for (CWindow* window : windows.Windows()) {
       if (window->GetID() == kPassedOverViewID) continue;
+      if (std::find(asked.begin(), asked.end(), window) != asked.end()) continue;
       CDirector* director = DirectorOf(window);
       if (!director) continue;
       if (todoDoc && director == static_cast<CDirector*>(todoDoc)) {
@@ -91,8 +97,11 @@ bool CQuoteApp::Quit() {
         break;
       }
       if (propsDoc && director == static_cast<CDirector*>(propsDoc)) continue;
-      window->Select();
+      // Brought to the front so the user sees which document asks; a window
+      // put away (the clipboard's) stays away.
+      if (windows.IsVisible(window)) window->Select();
       if (!director->Quit()) return false;
+      asked.push_back(window);
       again = true;
       break;
     }
@@ -138,6 +147,7 @@ void CQuoteApp::Exit() {
   delete applPrefs;
   applPrefs = nullptr;
   if (propsDoc) propsDoc->UseUserPrefs(nullptr);
+  if (gUserPrefs == userPrefs) gUserPrefs = nullptr;
   delete userPrefs;
   userPrefs = nullptr;
   // The guided demonstration's menu comes with the demonstration.

@@ -16,6 +16,7 @@
 #include "framework/core/CTask.h"
 #include "framework/core/Failures.h"
 #include "framework/core/PlatformHelpers.h"
+#include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
@@ -122,6 +123,12 @@ bool CQuoteApp::IsCancelCode(short code) {
 
 void CQuoteApp::IQuoteApp() {
   gApp = this;
+  // A run proves its own user; what an earlier application object of this
+  // process set does not carry over.
+  CTodoDoc::SetRunUserProved(false);
+  gSynchAwayFromOffice = false;
+  gStartupShiftKeyDown = false;
+  gAllowShowStartWindows = false;
   propsDoc = nullptr;
   applPrefs = nullptr;
   userPrefs = nullptr;
@@ -179,15 +186,15 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // 9. The machine and user preferences.
   applPrefs = new CApplPrefs;
   userPrefs = new CUserPrefs;
+  gUserPrefs = userPrefs;
   // 10. Translator discovery comes with the plug-ins.
   // 11. The start-up user number, until the to-do file gives the real one.
   CMultiUserDoc::SetLocalUserNumber(kStartupUserNumber);
   SampleShiftKey();
-  // 12. The machine preferences; the menus follow their language.
+  // 12. The machine preferences, which also localise the menus.
   *stepMessage = StartString(kStartAlerts, kMachinePrefsFailed);
   applPrefs->LoadFromFile();
   *stepMessage = "Make helpers";
-  if (auto* bar = dynamic_cast<CBartenderQ*>(gBartender)) bar->ParseStartupMenus();
   // 13. Away from the office.
   if (AwayFromOfficeFolderExists()) {
     gSynchAwayFromOffice = true;
@@ -245,9 +252,13 @@ void CQuoteApp::OpenTodoDocument() {
     // fails here, the opening below asks for the file.
     if (applPrefs->IsFirstRun() && !userPrefs->GetTodoFile()) {
       try {
-        const std::string name = StartString(prefs::kDefaultFileNames, kTodoFileName);
+        // The file's kind lives in its name here, as for every file the
+        // program makes.
+        Str255 name;
+        plat::SetPString(name, StartString(prefs::kDefaultFileNames, kTodoFileName));
+        AppendFileTypeToName(name, kTodoFileType);
         plat::FSSpec spec;
-        const plat::OSErr made = plat::PathToFSSpec(homeFolder / name, &spec);
+        const plat::OSErr made = plat::PathToFSSpec(homeFolder / std::string(plat::PStringView(name)), &spec);
         if (made == plat::noErr || made == plat::fnfErr) {
           std::unique_ptr<CTodoDoc> fresh(new CTodoDoc);
           fresh->SetHidden(true);
@@ -255,6 +266,7 @@ void CQuoteApp::OpenTodoDocument() {
           if (fresh->DoSaveAs(&spec) && plat::NewAlias(spec, &alias) == plat::noErr) userPrefs->SetTodoFile(&alias);
         }
       } catch (const CException&) {
+        // The opening below asks the user for the file.
       }
     }
     // 26. The user's file; after a failure the user is told, the file is
@@ -343,10 +355,13 @@ void CQuoteApp::MakePropsDoc() {
         const std::string_view name = plat::PStringView(spec.name);
         bool old = false;
         for (const char* oldName : kOldPropsNames) old = old || EqualIgnoringCaseAndMarks(name, oldName);
-        if (old && !defaultName.empty() && plat::FSpRename(spec, defaultName) == plat::noErr) {
+        Str255 newName;
+        plat::SetPString(newName, defaultName);
+        AppendFileTypeToName(newName, kPropsType);
+        if (old && !defaultName.empty() && plat::FSpRename(spec, newName) == plat::noErr) {
           plat::FSSpec renamed;
           plat::AliasRecord fresh;
-          if (plat::FSMakeFSSpec(spec.vRefNum, spec.parID, defaultName, &renamed) == plat::noErr &&
+          if (plat::FSMakeFSSpec(spec.vRefNum, spec.parID, newName, &renamed) == plat::noErr &&
               plat::NewAlias(renamed, &fresh) == plat::noErr)
             applPrefs->SetPropFile(&fresh);
         }
@@ -422,7 +437,8 @@ void CQuoteApp::MakePropsDoc() {
       propsDoc->OpenDefaultFileAlias(applPrefs->GetPropFile(), prefs::kDefaultFileNames, kPropsFileName));
   if (chosen) applPrefs->SetPropFile(chosen.get());
   propsDoc->SetWindName();
-  RebuildLabelMenu(kLabelMenuID);
+  // The label menu joins the bar with the windows that use it.
+  if (gBartender && gBartender->FindMenuIndex(kLabelMenuID) >= 0) RebuildLabelMenu(kLabelMenuID);
 }
 
 void CQuoteApp::DisposePropsDoc() {

@@ -152,8 +152,12 @@ int VendiquillMain(const RunOptions& options) {
       app->Run();
       app->Exit();
     } catch (const CException& e) {
-      std::fprintf(stderr, "vendiquill: the application could not start (error %d)\n", e.Code());
-      status = 1;
+      // Start-up has shown its failure already; a user who cancelled (a
+      // password dialog, say) asked for the program to end.
+      if (!CQuoteApp::IsCancelCode(e.Code())) {
+        std::fprintf(stderr, "vendiquill: the application could not start (error %d)\n", e.Code());
+        status = kExitStartFailed;
+      }
     }
     if (settle) app->CancelIdleChore(settle.get());
   }

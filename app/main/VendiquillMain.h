@@ -39,6 +39,10 @@ struct RefusedFile {
 
 // The exit status of a run that refused a file named on the command line.
 constexpr int kExitFileRefused = 2;
+// The exit status of a run whose start-up failed (the failure was shown),
+// or that stopped because shared data would lie on this machine's disk.
+// A quit, or a start the user cancelled, ends with 0.
+constexpr int kExitStartFailed = 1;
 
 // Sorts the command line's files into those that can be handed to the
 // program (in order) and those refused: a path that names nothing, a
@@ -52,6 +56,6 @@ std::vector<std::filesystem::path> CheckLaunchFiles(const std::vector<std::files
 // out.
 plat::OSErr PostOpenDocuments(const std::vector<std::filesystem::path>& files, std::vector<UnnamedFile>* unnamed);
 
-// Sets up the platform, runs the event loop until a quit arrives and
-// answers the exit status.
+// Sets up the platform, runs the start-up and the event loop until a quit
+// arrives, and answers the exit status.
 int VendiquillMain(const RunOptions& options);
