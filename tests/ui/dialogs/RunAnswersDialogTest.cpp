@@ -1,0 +1,134 @@
+// A dialog built from a dialog resource, answered from the answers of a
+// headless run: the answer's values typed and clicked into its items, the
+// answer's button pressed, and a dialog without an answer ended with its
+// default button, as a user at the keyboard would.
+
+#include <string>
+
+#include "platform/dialogs/ModalDialog.h"
+#include "platform/dialogs/RunAnswers.h"
+#include "platform/memory/Memory.h"
+#include "platform/resources/Resource.h"
+#include "tests/ui/dialogs/DialogFixture.h"
+#include "ui/controls/CCheckBox.h"
+#include "ui/dialogs/CDLOGExtra.h"
+#include "ui/dialogs/CDLOGExtraDir.h"
+#include "ui/dialogs/CDialogTextFix.h"
+#include "ui/text/CAbstractText.h"
+
+namespace uitest {
+namespace run_answers_dialog_test {
+
+constexpr short kDialogID = 740;
+constexpr short kItemsID = 741;
+constexpr short kOtherDialogID = 742;
+
+class RunAnswersDialog : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    for (short id : {kDialogID, kOtherDialogID})
+      plat::AddResource({FourCC("DLOG"), id, "",
+                         {{"bounds", {150, 200, 330, 520}}, {"kind", 5}, {"items", kItemsID}, {"title", "Office"}}});
+    // Items 1 and 2 the buttons, 3 a label, 4 and 6 text fields, 5 and 7
+    // check boxes.
+    plat::AddResource({FourCC("DITL"), kItemsID, "",
+                       {{"items", nlohmann::json::parse(R"([
+        {"kind":"button","rect":[150,220,170,300],"text":"OK#100"},
+        {"kind":"button","rect":[150,120,170,200],"text":"Cancel#101"},
+        {"kind":"text","rect":[10,10,26,90],"text":"Name"},
+        {"kind":"edit","rect":[10,100,26,300],"text":"@£"},
+        {"kind":"checkbox","rect":[40,10,60,200],"text":"Print a copy"},
+        {"kind":"edit","rect":[70,100,86,300],"text":"@£"},
+        {"kind":"checkbox","rect":[100,10,120,200],"text":"Keep it"}])")}}});
+  }
+  void TearDown() override {
+    plat::RemoveRunAnswers();
+    delete dir;
+    dir = nullptr;
+    DialogTest::TearDown();
+  }
+  CDLOGExtraDir* Make(short id) {
+    delete dir;
+    dir = new CDLOGExtraDir(id, app.get(), 0);
+    for (long item : {4, 6})
+      if (auto* field = dynamic_cast<CDialogTextFix*>(Item(item))) field->SetFieldRequired(false);
+    return dir;
+  }
+  CView* Item(long id) { return dir->GetDLOGWindow()->GetTemplPanorama()->FindViewByID(id); }
+  std::string Text(long id) {
+    auto* text = static_cast<CAbstractText*>(Item(id)->GetBasedOn(kClassCAbstractText));
+    Handle h = text ? text->GetTextHandle() : nullptr;
+    return h && *h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
+  }
+  bool Checked(long id) { return dynamic_cast<CCheckBox*>(Item(id))->IsChecked(); }
+  static void Answer(const char* text) {
+    plat::RunAnswers answers;
+    std::string error;
+    ASSERT_TRUE(plat::ParseRunAnswers(text, &answers, &error)) << error;
+    plat::InstallRunAnswers(std::move(answers));
+  }
+
+  CDLOGExtraDir* dir = nullptr;
+};
+
+TEST_F(RunAnswersDialog, TheAnswerFillsTheFieldsSetsTheBoxesAndPressesItsButton) {
+  Answer(R"(dialog 740
+              item 6 "second field"
+              item 4 "Kontor AB"
+              item 5 on
+              item 7 off
+              button 1)");
+  Make(kDialogID);
+  dynamic_cast<CCheckBox*>(Item(7))->SetValue(1);  // already on: the answer turns it off
+  EXPECT_EQ(dir->DoModalDialog(cmdCancel), cmdOK) << "button 1 ended it, although Cancel was the default";
+  EXPECT_EQ(Text(4), "Kontor AB");
+  EXPECT_EQ(Text(6), "second field");
+  EXPECT_TRUE(Checked(5));
+  EXPECT_FALSE(Checked(7));
+  EXPECT_EQ(plat::RunDialogAnswersLeft(), 0u);
+}
+
+TEST_F(RunAnswersDialog, ABoxAlreadyAsAskedIsLeftAndTypedTextReplacesTheOld) {
+  Answer("dialog 740\nitem 4 new\nitem 5 on\nbutton 2");
+  Make(kDialogID);
+  dynamic_cast<CCheckBox*>(Item(5))->SetValue(1);
+  static_cast<CAbstractText*>(Item(4)->GetBasedOn(kClassCAbstractText))->SetTextPtr("old text", 8);
+  EXPECT_EQ(dir->DoModalDialog(cmdOK), cmdCancel);
+  EXPECT_EQ(Text(4), "new");
+  EXPECT_TRUE(Checked(5)) << "not clicked off again";
+}
+
+TEST_F(RunAnswersDialog, WithoutAnAnswerOrForAnotherDialogTheDefaultButtonEndsIt) {
+  // No answers at all, then an answer that is for another dialog: each
+  // dialog takes its default, and the answer waits for its own dialog.
+  Answer("");
+  Make(kDialogID);
+  EXPECT_EQ(dir->DoModalDialog(cmdCancel), cmdCancel);
+  Answer("dialog 742\nbutton 1");
+  Make(kDialogID);
+  EXPECT_EQ(dir->DoModalDialog(cmdOK), cmdOK);
+  EXPECT_EQ(plat::RunDialogAnswersLeft(), 1u);
+  Make(kOtherDialogID);
+  EXPECT_EQ(dir->DoModalDialog(cmdCancel), cmdOK) << "its own answer";
+  EXPECT_EQ(plat::RunDialogAnswersLeft(), 0u);
+}
+
+TEST_F(RunAnswersDialog, TheHookIsToldTheDialogsResourceIDAndNoneForADialogBuiltInCode) {
+  std::vector<plat::SInt16> told;
+  plat::SetModalDialogHook([&](plat::WindowRef) {
+    told.push_back(plat::ShownDialogResourceID());
+    PostKey(27, plat::kEscapeKeyCode);
+  });
+  Make(kDialogID);
+  dir->DoModalDialog(cmdOK);
+  MakeDialog();
+  director->DoModalDialog(cmdOK);
+  delete director;
+  plat::SetModalDialogHook(nullptr);
+  EXPECT_EQ(told, (std::vector<plat::SInt16>{kDialogID, 0}));
+  EXPECT_EQ(plat::ShownDialogResourceID(), 0) << "only while the hook runs";
+}
+
+}  // namespace run_answers_dialog_test
+}  // namespace uitest
