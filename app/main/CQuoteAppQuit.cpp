@@ -3,11 +3,11 @@
 // application releases once the loop has ended.
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "app/main/VendiquillMain.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
 #include "framework/app/CDirector.h"
@@ -161,6 +161,5 @@ void CQuoteApp::Exit() {
 
 void CQuoteApp::LeaveProgram() {
   // A stop, not a quit: whoever started the program learns it from the status.
-  plat::StopHost();
-  std::_Exit(1);
+  plat::ExitToShell(kExitStartFailed);
 }

@@ -22,6 +22,7 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
@@ -167,8 +168,8 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   CKeelixApp::MakeHelpers();
   gOpenLink = kOpenLinkCursor;
   // 2. Networking and its purge chore come with the communications.
-  // 3. Drops from other programs.
-  if (gHasKnDrag && !gExternalDrag) gExternalDrag = new CDragStrayCats;
+  // 3. Drops from other programs, which need a desktop to land on.
+  if (gHasKnDrag && gDesktop && plat::ScreenExists() && !gExternalDrag) gExternalDrag = new CDragStrayCats;
   // 4. A system too old to run on.
   if (gSystem.version <= kOldestSystem) {
     DoStopAlertString(kStartAlerts, kSystemTooOld, 0);

@@ -130,6 +130,7 @@ int VendiquillMain(const RunOptions& options) {
   {
     auto app = std::make_unique<CQuoteApp>();
     std::unique_ptr<SettleChore> settle;
+    if (!options.homeFolder.empty()) app->SetHomeFolder(options.homeFolder);
     try {
       app->IQuoteApp();
       std::vector<RefusedFile> refused;

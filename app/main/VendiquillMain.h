@@ -17,6 +17,9 @@ struct RunOptions {
   // the host may find no display that answers.
   bool settleIfHeadless = false;
   std::filesystem::path screenshot;
+  // The application's home folder, where the program's own is not the one
+  // wanted (a test's folder); empty: the program's.
+  std::filesystem::path homeFolder;
   // The files named on the command line. Once started, the program gets
   // them as one open-documents event, in this order, as a desktop launcher
   // hands over the files a user opened with it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main/VendiquillMain.h"
+#include "tests/app/main/QuietStart.h"
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -20,8 +21,10 @@ TEST(Program, EndsCleanlyOnQuit) {
   plat::FlushEvents();
   plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = {100, 100}});
   plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
+  quietstart::QuietDialogs dialogs;
   RunOptions options;
   options.host.headless = true;
+  options.homeFolder = quietstart::Home();
   EXPECT_EQ(VendiquillMain(options), 0);
   EXPECT_EQ(plat::PendingEventCount(), 0u);
   EXPECT_FALSE(plat::ScreenExists());
@@ -46,8 +49,10 @@ TEST(Program, TheFirstKeyAfterStartIsNotLost) {
     waitedForInput = true;
     plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
   });
+  quietstart::QuietDialogs dialogs;
   RunOptions options;
   options.host.headless = true;
+  options.homeFolder = quietstart::Home();
   EXPECT_EQ(VendiquillMain(options), 0);
   plat::SetEventPump(nullptr);
   EXPECT_FALSE(waitedForInput) << "the first key was dropped";
@@ -61,6 +66,14 @@ class ProgramRun : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vq-run-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
+    // The program's home folder is the one that holds it: a copy of its
+    // own keeps the files a run makes inside the test's folder.
+    std::filesystem::create_directories(folder / "app");
+    program = folder / "app" / "vendiquill";
+    std::error_code ec;
+    std::filesystem::create_hard_link(VQ_PROGRAM, program, ec);
+    if (ec) std::filesystem::copy_file(VQ_PROGRAM, program, ec);
+    ASSERT_FALSE(ec) << ec.message();
   }
   void TearDown() override {
     std::error_code ec;
@@ -73,8 +86,9 @@ class ProgramRun : public ::testing::Test {
   };
   // `environment` and `arguments` as the shell takes them.
   Ran Run(const std::string& environment, const std::string& arguments = "",
-          const std::filesystem::path& program = VQ_PROGRAM) {
-    return Shell("env " + environment + " '" + program.string() + "' " + arguments);
+          const std::filesystem::path& other = {}) {
+    const std::filesystem::path& run = other.empty() ? program : other;
+    return Shell("env " + environment + " '" + run.string() + "' " + arguments);
   }
   // Runs `command` in the test's folder.
   Ran Shell(const std::string& command) {
@@ -97,12 +111,13 @@ class ProgramRun : public ::testing::Test {
   }
 
   std::filesystem::path folder;
+  std::filesystem::path program;
 };
 
 TEST_F(ProgramRun, HeadlessRunWritesTheScreenAndQuits) {
   // The program as `make run` starts it on a machine without a display:
   // the picture goes into the folder the user is in.
-  const std::filesystem::path beside = std::filesystem::path(VQ_PROGRAM).parent_path() / "screen.png";
+  const std::filesystem::path beside = program.parent_path() / "screen.png";
   std::filesystem::remove(beside);
   const Ran ran = Run("-u DISPLAY -u WAYLAND_DISPLAY -u VENDIQUILL_HEADLESS -u VENDIQUILL_SCREEN");
   EXPECT_EQ(ran.status, 0) << ran.out;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main/CQuoteApp.h"
+#include "tests/app/main/QuietStart.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
@@ -83,6 +84,7 @@ class ShowClipboard : public ProgramTest {
     auto made = std::make_unique<CQuoteApp>();
     quote = made.get();
     app = std::move(made);
+    quote->SetHomeFolder(quietstart::Home());
     quote->IQuoteApp();
     quote->StartUpAction(0);
   }
@@ -104,6 +106,7 @@ class ShowClipboard : public ProgramTest {
   }
 
   QuoteBar bar;
+  quietstart::QuietDialogs dialogs;
   CQuoteApp* quote = nullptr;
   std::string otherProgram = "Quote 1042\nfor M\u00FCller & S\u00F6hne";
 };
