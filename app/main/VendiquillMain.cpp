@@ -11,6 +11,7 @@
 #include "framework/core/CError.h"
 #include "framework/core/CException.h"
 #include "platform/appleevents/AEManager.h"
+#include "platform/dialogs/RunAnswers.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -18,6 +19,9 @@
 #include "platform/resources/Resources.h"
 
 namespace {
+
+// An answers file that cannot be read or understood, as a wrong command line.
+constexpr int kExitBadAnswers = 2;
 
 // Idle turns a settling run waits through before it looks at the screen.
 constexpr int kSettleTurns = 3;
@@ -122,6 +126,17 @@ int VendiquillMain(const RunOptions& options) {
     return 1;
   }
   plat::StartHost(options.host);
+  // A display that did not answer leaves the run headless: nobody can
+  // answer its questions either, so each takes its answer from the file
+  // VENDIQUILL_ANSWERS names, or its default.
+  if (!options.host.headless && options.settleIfHeadless && plat::HostIsHeadless()) {
+    std::string error;
+    if (!plat::InstallRunAnswersFromEnvironment(&error)) {
+      std::fprintf(stderr, "vendiquill: VENDIQUILL_ANSWERS: %s\n", error.c_str());
+      plat::StopHost();
+      return kExitBadAnswers;
+    }
+  }
   plat::DrawEmptyMenuBar();
 
   int status = 0;

@@ -9,7 +9,9 @@
 
 #include "app/main/CQuoteApp.h"
 #include "tests/app/main/QuietStart.h"
+#include "framework/app/CDirector.h"
 #include "framework/app/WindowLayer.h"
+#include "framework/windows/CWindow.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/WindowGlobals.h"
@@ -151,10 +153,10 @@ TEST_F(ShowClipboard, TextAnotherProgramCopiedShowsAndIsFollowed) {
   EXPECT_GT(DarkPixelsOf(TextPaneIn(window)), 20) << "the text is drawn";
 
   // Behind another window it keeps its outline and its bars' empty boxes.
-  CWindow* untitled = nullptr;
-  for (CWindow* w : TheWindowLayer().Windows())
-    if (w != window) untitled = w;
-  ASSERT_NE(untitled, nullptr);
+  const Rect otherBounds{0, 0, 320, 480};
+  auto* other = new CDirector(quote);
+  CWindow* untitled = new CWindow(&otherBounds, false, kProcZoomDocument, false, true, other);
+  other->SetWindow(untitled);
   untitled->Move(300, 200);
   RunWith([untitled] { untitled->Select(); });
   EXPECT_FALSE(window->IsActive());
