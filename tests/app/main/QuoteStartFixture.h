@@ -67,7 +67,7 @@ class DialogAnswerer : public CChore {
     Str255 title;
     dialog->GetTitle(title);
     DialogMet met{std::string(reinterpret_cast<const char*>(title + 1), title[0]), {}};
-    for (short item : {2, 3}) {
+    for (short item = 1; item <= 12; ++item) {
       if (dialog->FindViewByID(item) == nullptr) continue;
       const std::string text = static_cast<const char*>(GetFieldCString(dialog, item));
       if (text.size() > met.message.size()) met.message = text;
@@ -172,17 +172,38 @@ class QuoteStartTest : public ProgramTest {
     user.answers.push_back([](CWindow*) { DialogAnswerer::PostKey('\r'); });
   }
   // A first run, answered, with its loop and quit; the office's files exist.
-  void FirstRun() {
+  void FirstRun(const std::function<void()>& whileRunning = {}) {
     AnswerFirstStartChoice();
     ASSERT_EQ(Start(), 0);
+    if (whileRunning) whileRunning();
     RunAndExit();
     user.met_.clear();
     user.answers.clear();
   }
+  // A fresh office and machine, for the next case of a table.
+  void ResetFolders() {
+    quote = nullptr;
+    app.reset();
+    user.met_.clear();
+    user.answers.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    std::filesystem::remove_all(prefsFolder, ec);
+    std::filesystem::create_directories(home);
+  }
   static constexpr short kAskAgainItem = 6;
+
+ public:
   std::filesystem::path PrefsFile() const { return prefsFolder / "Vendiquill Preferences"; }
   std::filesystem::path PropsFile() const { return home / "Office Properties.prp"; }
   std::filesystem::path TodoFile() const { return home / "To Do.tdo"; }
+ protected:
+  // What the dialogs met said, for a failure's message.
+  std::string Said() const {
+    std::string all;
+    for (const DialogMet& m : user.met_) all += "[" + m.title + "] " + m.message + "\n";
+    return all;
+  }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
     for (const DialogMet& m : user.met_) titles.push_back(m.title);
