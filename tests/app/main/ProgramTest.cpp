@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/files/PreferencesFolder.h"
 
 namespace program_test {
 
@@ -216,6 +218,37 @@ TEST_F(ProgramRun, TheInstalledProgramFindsItsResourcesAndKeepsToTheUsersFolders
   EXPECT_EQ(run.status, 0) << run.out;
   ExpectDefaultScreen(folder / "screen.png");
   EXPECT_FALSE(std::filesystem::exists(prefix / "bin/screen.png"));
+}
+
+// `make run` on a fresh account: a first run answered from a file, then a
+// run that asks nothing, then one whose properties file is unreadable.
+TEST_F(ProgramRun, TheStartMakesTheOfficesFilesAndAFailedStartEndsWithStatusOne) {
+  std::filesystem::path prefs;
+  ASSERT_EQ(plat::FindPreferencesFolder(&prefs), plat::noErr);
+  const std::filesystem::path app = program.parent_path();
+  {
+    std::ofstream answers(folder / "answers.txt");
+    answers << "# the region dialog, not to be asked again\ndialog 2115\n  item 6 off\n";
+  }
+  const std::string headless = "VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN='" + folder.string() + "'";
+  const Ran first = Run(headless + " VENDIQUILL_ANSWERS='" + (folder / "answers.txt").string() + "'");
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(first.out.find((folder / "screen.png").string()), std::string::npos) << first.out;
+  ExpectDefaultScreen(folder / "screen.png");
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefs / "Vendiquill Preferences")) << prefs;
+  EXPECT_TRUE(std::filesystem::is_regular_file(app / "Office Properties.prp"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(app / "To Do.tdo"));
+  EXPECT_EQ(first.out.find("answers:"), std::string::npos) << "every answer met its dialog: " << first.out;
+
+  const Ran second = Run(headless);
+  EXPECT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(second.out.find("could not"), std::string::npos) << second.out;
+  EXPECT_EQ(second.out.find("answers:"), std::string::npos) << second.out;
+
+  { std::ofstream(app / "Office Properties.prp", std::ios::trunc) << std::string(600, 'Z'); }
+  const Ran failed = Run(headless);
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("could not start"), std::string::npos) << failed.out;
 }
 
 }  // namespace program_test
