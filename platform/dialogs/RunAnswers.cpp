@@ -12,6 +12,7 @@
 #include "platform/dialogs/ModalDialog.h"
 #include "platform/events/Events.h"
 #include "platform/host/Host.h"
+#include "platform/menus/Menus.h"
 #include "platform/resources/DialogResources.h"
 #include "platform/windows/Windows.h"
 
@@ -91,20 +92,54 @@ bool ReadModifier(const std::string& word, UInt32* bits) {
 
 // ---- Answering
 
+void Note(const std::string& text) {
+  std::fprintf(stderr, "vendiquill: answers: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 void PostKeyDown(UInt32 character, UInt32 keyCode) {
   PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .character = character, .keyCode = keyCode});
 }
 
-// A press and release at one place: the tracking loop sees the button go
-// up where it went down.
-void PostClick(Point where) {
-  PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = where, .clickCount = 1});
-  PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = where, .clickCount = 1});
+// The popup entries still to choose, in order: the popup that opens next
+// takes the first.
+std::deque<SInt16> gRunPopupChoices;
+
+struct Click {
+  Point where;
+  bool opensPopup = false;  // the release comes in the popup, on the entry chosen
+};
+
+// Presses and releases, each at its place. The live mouse is given as a
+// timeline too, so that the tracking loop of each press sees the button go
+// up where it went down, not where the last posted release was.
+void PostClicks(const std::vector<Click>& clicks) {
+  if (clicks.empty()) return;
+  std::vector<MouseSample> samples;
+  for (const Click& c : clicks) {
+    samples.push_back({c.where, true});
+    if (!c.opensPopup) samples.push_back({c.where, false});
+  }
+  ScriptMouse(std::move(samples));
+  for (const Click& c : clicks) {
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = c.where, .clickCount = 1});
+    PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = c.where, .clickCount = 1});
+  }
 }
 
-void Note(const std::string& text) {
-  std::fprintf(stderr, "vendiquill: answers: %s\n", text.c_str());
-  std::fflush(stderr);
+// The mouse goes down the popup to the entry and is let go there.
+void PopupOpens(MenuRef menu, const Rect& frame) {
+  if (gRunPopupChoices.empty()) return;
+  const SInt16 entry = gRunPopupChoices.front();
+  gRunPopupChoices.pop_front();
+  const Rect r = MenuItemRect(menu, entry, frame);
+  if (r.Empty()) {
+    Note("a popup has no entry " + std::to_string(entry) + "; it is left as it was");
+    InsertMouseSamples({{Point{SInt16(frame.top - 1), SInt16(frame.left - 1)}, false}});
+    return;
+  }
+  const Point c{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+  InsertMouseSamples({{c, true}, {c, false}});
 }
 
 bool SaysOn(const std::string& value) { return value == "on" || value == "1" || value == "yes"; }
@@ -140,6 +175,7 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
 
   std::vector<std::pair<std::size_t, const std::string*>> texts;
   std::vector<std::pair<SInt16, bool>> switches;
+  std::vector<std::pair<SInt16, SInt16>> popups;
   for (const RunAnswer::Value& v : answer.values) {
     const std::string where = "item " + std::to_string(v.item) + " of dialog " + std::to_string(resourceID);
     if (!known(v.item)) {
@@ -156,8 +192,12 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
       texts.emplace_back(std::size_t(at - fields.begin()), &v.text);
     } else if (type == kCheckBoxItem || type == kRadioButtonItem) {
       switches.emplace_back(v.item, SaysOn(v.text));
+    } else if (SInt16 entry = 0; ReadNumber(v.text, &entry)) {
+      // Anything else that is given a number is taken for a popup.
+      popups.emplace_back(v.item, entry);
     } else {
-      Note(where + " is neither a text field, a check box nor a radio button; its value is not set");
+      Note(where + " is not a text field, a check box or a radio button, and its value is not a popup's entry "
+           "number; its value is not set");
     }
   }
   std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -166,21 +206,25 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
     for (; target < field; ++target) PostKeyDown('\t', kTabKeyCode);
     PostTextAsKeys(*text, 0, 0);
   }
+  std::vector<Click> clicks;
   for (const auto& [item, on] : switches) {
     ControlRef control = nullptr;
     FindControl(local(item), GetWindowPort(dialog), &control);
     const bool isOn = control && GetControlValue(control) != 0;
-    if (on != isOn) PostClick(global(item));
+    if (on != isOn) clicks.push_back({global(item)});
   }
-  if (answer.button == 0) {
-    PostKeyDown('\r', kReturnKeyCode);
-  } else if (!known(answer.button)) {
+  gRunPopupChoices.clear();
+  for (const auto& [item, entry] : popups) {
+    clicks.push_back({global(item), true});
+    gRunPopupChoices.push_back(entry);
+  }
+  const bool buttonKnown = answer.button != 0 && known(answer.button);
+  if (answer.button != 0 && !buttonKnown)
     Note("button " + std::to_string(answer.button) + " of dialog " + std::to_string(resourceID) +
          " does not exist; the dialog takes its default button");
-    PostKeyDown('\r', kReturnKeyCode);
-  } else {
-    PostClick(global(answer.button));
-  }
+  if (buttonKnown) clicks.push_back({global(answer.button)});
+  PostClicks(clicks);
+  if (!buttonKnown) PostKeyDown('\r', kReturnKeyCode);
 }
 
 void DialogWaits(WindowRef dialog) {
@@ -292,13 +336,17 @@ void InstallRunAnswers(RunAnswers answers) {
     else
       gRunDialogAnswers.push_back(std::move(a));
   }
+  gRunPopupChoices.clear();
   SetHeldModifiers(answers.heldModifiers);
   SetModalDialogHook(DialogWaits);
+  SetPopUpMenuHook(PopupOpens);
 }
 
 void RemoveRunAnswers() {
   gRunDialogAnswers.clear();
+  gRunPopupChoices.clear();
   SetModalDialogHook(nullptr);
+  SetPopUpMenuHook(nullptr);
 }
 
 std::size_t RunDialogAnswersLeft() { return gRunDialogAnswers.size(); }

@@ -278,6 +278,12 @@ void ScriptMouse(std::vector<MouseSample> samples) {
   gIdlePolls = 0;
 }
 
+void InsertMouseSamples(std::vector<MouseSample> samples) {
+  std::lock_guard lock(gEventsLock);
+  gScript.insert(gScript.begin(), samples.begin(), samples.end());
+  gIdlePolls = 0;
+}
+
 std::size_t ScriptedMouseSamplesLeft() {
   std::lock_guard lock(gEventsLock);
   return gScript.size();

@@ -164,6 +164,9 @@ struct MouseSample {
   UInt32 modifiers = 0;
 };
 void ScriptMouse(std::vector<MouseSample> samples);  // replaces what is left of an earlier timeline
+// Puts samples before what is left of the timeline: the mouse's way through
+// something that opened while a timeline was running (a popup menu).
+void InsertMouseSamples(std::vector<MouseSample> samples);
 std::size_t ScriptedMouseSamplesLeft();
 bool Button();
 bool StillDown();

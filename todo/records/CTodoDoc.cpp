@@ -6,6 +6,8 @@
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
+#include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
 #include "util/services/StandardDialogService.h"
 
@@ -107,9 +109,16 @@ bool CTodoDoc::DoSave() {
   try {
     return CMultiUserDoc::DoSave();
   } catch (const CException&) {
-    if (IsOwnFile())
-      if (CStandardDialogService* dialogs = StandardDialogService())
+    if (IsOwnFile()) {
+      // A quiet save (background work) shows nothing: the error log says it.
+      if (!GetAlerts()) {
+        std::string text;
+        plat::GetIndString(text, kTodoStringList, kTodoSaveFailedMsg);
+        LogWindowError(text);
+      } else if (CStandardDialogService* dialogs = StandardDialogService()) {
         dialogs->AlertDialogString(kTodoStringList, kTodoSaveFailedMsg);
+      }
+    }
     throw;
   }
 }

@@ -11,6 +11,8 @@
 #include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/controls/CCheckBox.h"
+#include "ui/controls/CPopupMenu.h"
+#include "ui/controls/CPopupPane.h"
 #include "ui/dialogs/CDLOGExtra.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/dialogs/CDialogTextFix.h"
@@ -22,6 +24,7 @@ namespace run_answers_dialog_test {
 constexpr short kDialogID = 740;
 constexpr short kItemsID = 741;
 constexpr short kOtherDialogID = 742;
+constexpr short kPopupMenuID = 745;
 
 class RunAnswersDialog : public DialogTest {
  protected:
@@ -30,17 +33,20 @@ class RunAnswersDialog : public DialogTest {
     for (short id : {kDialogID, kOtherDialogID})
       plat::AddResource({FourCC("DLOG"), id, "",
                          {{"bounds", {150, 200, 330, 520}}, {"kind", 5}, {"items", kItemsID}, {"title", "Office"}}});
-    // Items 1 and 2 the buttons, 3 a label, 4 and 6 text fields, 5 and 7
-    // check boxes.
+    // Items 1 and 2 the buttons, 3 and 5 text fields, 4 and 6 check boxes,
+    // 7 a label, 8 a popup of three entries.
     plat::AddResource({FourCC("DITL"), kItemsID, "",
                        {{"items", nlohmann::json::parse(R"([
         {"kind":"button","rect":[150,220,170,300],"text":"OK#100"},
         {"kind":"button","rect":[150,120,170,200],"text":"Cancel#101"},
-        {"kind":"text","rect":[10,10,26,90],"text":"Name"},
         {"kind":"edit","rect":[10,100,26,300],"text":"@£"},
         {"kind":"checkbox","rect":[40,10,60,200],"text":"Print a copy"},
         {"kind":"edit","rect":[70,100,86,300],"text":"@£"},
-        {"kind":"checkbox","rect":[100,10,120,200],"text":"Keep it"}])")}}});
+        {"kind":"checkbox","rect":[100,10,120,200],"text":"Keep it"},
+        {"kind":"text","rect":[10,10,26,90],"text":"Name"},
+        {"kind":"text","rect":[126,10,146,200],"text":"@%$745"}])")}}});
+    plat::AddResource({FourCC("MENU"), kPopupMenuID, "",
+                       {{"title", "Region"}, {"items", {{{"text", "North"}}, {{"text", "South"}}, {{"text", "East"}}}}}});
   }
   void TearDown() override {
     plat::RemoveRunAnswers();
@@ -51,7 +57,7 @@ class RunAnswersDialog : public DialogTest {
   CDLOGExtraDir* Make(short id) {
     delete dir;
     dir = new CDLOGExtraDir(id, app.get(), 0);
-    for (long item : {4, 6})
+    for (long item : {3, 5})
       if (auto* field = dynamic_cast<CDialogTextFix*>(Item(item))) field->SetFieldRequired(false);
     return dir;
   }
@@ -62,6 +68,7 @@ class RunAnswersDialog : public DialogTest {
     return h && *h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
   }
   bool Checked(long id) { return dynamic_cast<CCheckBox*>(Item(id))->IsChecked(); }
+  short Chosen(long id) { return dynamic_cast<CPopupPane*>(Item(id))->GetMenu()->GetCheckedItem(); }
   static void Answer(const char* text) {
     plat::RunAnswers answers;
     std::string error;
@@ -74,29 +81,31 @@ class RunAnswersDialog : public DialogTest {
 
 TEST_F(RunAnswersDialog, TheAnswerFillsTheFieldsSetsTheBoxesAndPressesItsButton) {
   Answer(R"(dialog 740
-              item 6 "second field"
-              item 4 "Kontor AB"
-              item 5 on
-              item 7 off
+              item 5 "second field"
+              item 3 "Kontor AB"
+              item 4 on
+              item 6 off
+              item 8 3
               button 1)");
   Make(kDialogID);
-  dynamic_cast<CCheckBox*>(Item(7))->SetValue(1);  // already on: the answer turns it off
+  dynamic_cast<CCheckBox*>(Item(6))->SetValue(1);  // already on: the answer turns it off
   EXPECT_EQ(dir->DoModalDialog(cmdCancel), cmdOK) << "button 1 ended it, although Cancel was the default";
-  EXPECT_EQ(Text(4), "Kontor AB");
-  EXPECT_EQ(Text(6), "second field");
-  EXPECT_TRUE(Checked(5));
-  EXPECT_FALSE(Checked(7));
+  EXPECT_EQ(Text(3), "Kontor AB");
+  EXPECT_EQ(Text(5), "second field");
+  EXPECT_TRUE(Checked(4));
+  EXPECT_FALSE(Checked(6));
+  EXPECT_EQ(Chosen(8), 3) << "the popup's third entry";
   EXPECT_EQ(plat::RunDialogAnswersLeft(), 0u);
 }
 
 TEST_F(RunAnswersDialog, ABoxAlreadyAsAskedIsLeftAndTypedTextReplacesTheOld) {
-  Answer("dialog 740\nitem 4 new\nitem 5 on\nbutton 2");
+  Answer("dialog 740\nitem 3 new\nitem 4 on\nbutton 2");
   Make(kDialogID);
-  dynamic_cast<CCheckBox*>(Item(5))->SetValue(1);
-  static_cast<CAbstractText*>(Item(4)->GetBasedOn(kClassCAbstractText))->SetTextPtr("old text", 8);
+  dynamic_cast<CCheckBox*>(Item(4))->SetValue(1);
+  static_cast<CAbstractText*>(Item(3)->GetBasedOn(kClassCAbstractText))->SetTextPtr("old text", 8);
   EXPECT_EQ(dir->DoModalDialog(cmdOK), cmdCancel);
-  EXPECT_EQ(Text(4), "new");
-  EXPECT_TRUE(Checked(5)) << "not clicked off again";
+  EXPECT_EQ(Text(3), "new");
+  EXPECT_TRUE(Checked(4)) << "not clicked off again";
 }
 
 TEST_F(RunAnswersDialog, WithoutAnAnswerOrForAnotherDialogTheDefaultButtonEndsIt) {
