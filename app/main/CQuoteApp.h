@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CKeelixApp.h"
@@ -14,9 +15,20 @@
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
-// Until the user's preferences are stored, the wait dialog's place lasts
-// for the run. The application itself is the provider of the preference
-// notices: it tells its dependents when the calendar day changes.
+class CApplPrefs;
+class CUserPrefs;
+class CTodoDoc;
+class CPresetLists;
+class CQuoteOfficeApp;
+class CQuoteDocServices;
+class CQuoteSharedServices;
+class CQuoteAutoProps;
+class CPropsLabels;
+class CPropsPropertyNames;
+
+// Until the user's record is loaded, the application itself is the
+// provider of the preference notices: it tells its dependents when the
+// calendar day changes.
 //
 // Links reach the application through CLinkApplication: the documents it
 // has open, the office folders it knows (for now the application's home
@@ -35,7 +47,7 @@ class CQuoteApp : public CKeelixApp,
   static constexpr long kCriticalMinimum = 20480;
 
   // Sets gUserPreferences, gAppDocServices, gTemplateItemMaker and the link
-  // application to itself.
+  // application to itself, and registers the services below.
   CQuoteApp();
   ~CQuoteApp() override;
 
@@ -52,9 +64,6 @@ class CQuoteApp : public CKeelixApp,
   // kDayChanged (with the seconds the day moved) once the day has changed.
   void Idle(EventRef event) override;
 
-  CCollaborator* GetPrefsProvider() override { return this; }
-  Point GetWaitDialogPosition() override { return waitDialogPosition; }
-  void SetWaitDialogPosition(Point where) override { waitDialogPosition = where; }
   // No synchronisation connection runs yet.
   CChore* GetSyncProgressChore() override { return nullptr; }
   // A cancelled operation (18) or a user cancel (-128) is not an error to
@@ -108,6 +117,70 @@ class CQuoteApp : public CKeelixApp,
   // The registered files of the type named `name`, as FileRefs.
   void CollectFiles(CArray* into, ConstStringPtr name, OSType fileType);
 
-  Point waitDialogPosition{};
   LongDateTime todayStart = 0;
+
+  // ---- What the lower layers ask of the application (CQuoteAppServices.cpp
+  // and the adapters beside it), each through the typed pointer of the layer
+  // that declares the service: set when the application is made, cleared by
+  // RemoveServices at Exit.
+ public:
+  // The controls ask the current user's record once it is loaded; before
+  // that they get their own defaults, and the wait dialog's place lasts
+  // for the run.
+  CCollaborator* GetPrefsProvider() override;
+  Point GetWaitDialogPosition() override;
+  void SetWaitDialogPosition(Point where) override;
+  short GetWeekStart() override;
+  short GetDueMonths() override;
+  short GetDueScrollMax() override;
+  LongDateTime GetDueTimeOffset(long days) override;
+  short QuoteDueScrollVal(LongDateTime date) override;
+  std::string QuoteDueStr(LongDateTime date) override;
+  CObjectList* GetRecentList() override;
+  bool GetPrefAttr(short word, unsigned long mask) override;
+  void GetListFontAttr(short* font, short* size) override;
+  // Close All passes the to-do document by: its windows close here.
+  bool CloseToDoDocument(CDirector* director, bool* closed) override;
+
+  // Call once propsDoc is open: the office's labels, custom property names
+  // and preset lists follow it from then on, and the label menu is rebuilt
+  // (again whenever the document announces a change).
+  void PropsDocOpened();
+  // Call before propsDoc closes or is deleted: nothing reaches it through
+  // those services any more.
+  void PropsDocClosing();
+  // Call when gLocalUserNumber changed while propsDoc is open, before the
+  // user's record is loaded again: the document's local user follows, so
+  // the record and the password are those of the user now known.
+  void LocalUserChanged();
+  // At Exit: the typed pointers stop leading here.
+  void RemoveServices();
+
+  CApplPrefs* GetApplPrefs() const { return applPrefs.get(); }
+  CUserPrefs* GetUserPrefs() const { return userPrefs.get(); }
+  CTodoDoc* GetTodoDoc() const { return todoDoc; }
+  bool IsQuitting() const { return quitting; }
+
+ protected:
+  // The machine's preferences and the current user's record, owned; the
+  // start-up makes them and Exit deletes them.
+  std::unique_ptr<CApplPrefs> applPrefs;
+  std::unique_ptr<CUserPrefs> userPrefs;
+  // The user's to-do document once the start-up opened it.
+  CTodoDoc* todoDoc = nullptr;
+  // True while Quit runs.
+  bool quitting = false;
+
+ private:
+  void RegisterServices();
+
+  Point waitDialogPosition{};
+  std::unique_ptr<CQuoteOfficeApp> officeApp;
+  std::unique_ptr<CQuoteDocServices> docServices;
+  std::unique_ptr<CQuoteSharedServices> sharedServices;
+  std::unique_ptr<CQuoteAutoProps> autoProps;
+  // While propsDoc is open.
+  std::unique_ptr<CPropsLabels> officeLabels;
+  std::unique_ptr<CPropsPropertyNames> propertyNames;
+  std::unique_ptr<CPresetLists> presetLists;
 };

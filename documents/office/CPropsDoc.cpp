@@ -93,7 +93,8 @@ CPropsDoc::CPropsDoc()
       users(std::make_unique<CPropsUserList>(this)),
       privileges(std::make_unique<CPropsPrivileges>(users.get(), this)),
       defaults(std::make_unique<CPropsDocDefs>(this)),
-      userPrefs(MakeUserPrefs()),
+      ownUserPrefs(MakeUserPrefs()),
+      userPrefs(ownUserPrefs.get()),
       propList(std::make_unique<CObjectList>(true, true, true, true)) {
   if (PricePrefsMakerSlot()) pricePrefs.reset(PricePrefsMakerSlot()());
   propList->SetMasterProc(MakePropObject);
@@ -183,7 +184,7 @@ CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long id) {
       // read into it (and stored under the other's id).
       if (!userPrefs || id == 0 || id != long(LocalUserNumber())) return nullptr;
       userPrefs->SetResID(id);
-      return userPrefs.get();
+      return userPrefs;
     case kTagPropsDefs:
       return defaults.get();
     case kTagPricePrefs:
