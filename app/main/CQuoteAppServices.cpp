@@ -8,6 +8,7 @@
 #include "documents/presets/PresetChoiceServices.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
+#include "todo/records/CTodoDoc.h"
 
 void CQuoteApp::RegisterServices() {
   officeApp = std::make_unique<CQuoteOfficeApp>(*this);
@@ -127,4 +128,11 @@ void CQuoteApp::GetListFontAttr(short* font, short* size) {
   UserPreferences::GetListFontAttr(font, size);
 }
 
-bool CQuoteApp::CloseToDoDocument(CDirector* /*director*/, bool* /*closed*/) { return false; }
+// ---- The user's to-do document.
+
+bool CQuoteApp::CloseToDoDocument(CDirector* director, bool* closed) {
+  // The document stays open for the whole run; only its windows close.
+  if (!todoDoc || director != todoDoc) return false;
+  *closed = todoDoc->CloseAllWindows(false);
+  return true;
+}

@@ -38,6 +38,8 @@
 #include "prefs/PrefsRegistration.h"
 #include "prefs/PrintPlugins.h"
 #include "store/objects/CObjectList.h"
+#include "todo/records/CTodoDoc.h"
+#include "ui/menus/AppDocServices.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/LabelMenus.h"
@@ -479,6 +481,30 @@ TEST_F(AppServicesTest, NewFilesAreNamedAndExistingOnesChosenInTheSaveAndOpenDia
   EXPECT_EQ(asked->GetUsefulFiles(), app->GetUsefulFiles());
   Rect bar{};
   EXPECT_FALSE(asked->GetToolBarRect(&bar)) << "no tool bar yet";
+}
+
+// ---- The user's to-do document and quitting.
+
+TEST_F(AppServicesTest, CloseAllPassesTheToDoDocumentByAndSharedFilesKnowItIsThere) {
+  ASSERT_NE(SharedDocServices(), nullptr);
+  ASSERT_EQ(gAppDocServices, app.get());
+  CTodoDoc todo;
+  CDirector plain(app.get());
+  bool closed = false;
+  EXPECT_FALSE(SharedDocServices()->HasToDoDocument());
+  EXPECT_FALSE(gAppDocServices->CloseToDoDocument(&todo, &closed)) << "not the application's to-do document";
+
+  app->todoDoc = &todo;
+  EXPECT_TRUE(SharedDocServices()->HasToDoDocument());
+  ASSERT_TRUE(gAppDocServices->CloseToDoDocument(&todo, &closed));
+  EXPECT_TRUE(closed) << "a to-do document without windows has none left open";
+  EXPECT_FALSE(gAppDocServices->CloseToDoDocument(&plain, &closed)) << "any other director closes as usual";
+  app->todoDoc = nullptr;
+
+  EXPECT_FALSE(SharedDocServices()->Quitting());
+  app->quitting = true;
+  EXPECT_TRUE(SharedDocServices()->Quitting());
+  app->quitting = false;
 }
 
 // ---- The automatic properties' sources.
