@@ -125,8 +125,9 @@ class CQuoteApp : public CKeelixApp,
   // RemoveServices at Exit.
  public:
   // The controls ask the current user's record once it is loaded; before
-  // that they get their own defaults, and the wait dialog's place lasts
-  // for the run.
+  // that they get their own defaults. The record, once made, is also the
+  // provider of the preference notices and keeps the wait dialog's place;
+  // without one the place lasts for the run.
   CCollaborator* GetPrefsProvider() override;
   Point GetWaitDialogPosition() override;
   void SetWaitDialogPosition(Point where) override;
