@@ -1,7 +1,5 @@
 #include "app/main/CQuoteApp.h"
 
-#include "app/main/CQuoteAppServices.h"
-
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,11 +74,9 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   InstallLinkDragReader();
   // Hot links in dropped or pasted objects are read past where they do not go.
   InstallLinkDiscardMaker();
-  RegisterServices();
 }
 
 CQuoteApp::~CQuoteApp() {
-  RemoveServices();
   if (gUserPreferences == this) gUserPreferences = nullptr;
   if (gAppDocServices == this) gAppDocServices = nullptr;
   if (LinkApplication() == this) SetLinkApplication(nullptr);

@@ -15,16 +15,11 @@
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
+#include "app/main/CQuoteAppServices.h"
+
 class CApplPrefs;
 class CUserPrefs;
 class CTodoDoc;
-class CPresetLists;
-class CQuoteOfficeApp;
-class CQuoteDocServices;
-class CQuoteSharedServices;
-class CQuoteAutoProps;
-class CPropsLabels;
-class CPropsPropertyNames;
 
 // Until the user's record is loaded, the application itself is the
 // provider of the preference notices: it tells its dependents when the
@@ -119,10 +114,10 @@ class CQuoteApp : public CKeelixApp,
 
   LongDateTime todayStart = 0;
 
-  // ---- What the lower layers ask of the application (CQuoteAppServices.cpp
+  // ---- What the lower layers ask of the application (CQuoteAppServices
   // and the adapters beside it), each through the typed pointer of the layer
   // that declares the service: set when the application is made, cleared by
-  // RemoveServices at Exit.
+  // RemoveServices at Exit (and when the application goes).
  public:
   // The controls ask the current user's record once it is loaded; before
   // that they get their own defaults. The record, once made, is also the
@@ -156,32 +151,19 @@ class CQuoteApp : public CKeelixApp,
   void LocalUserChanged();
   // At Exit: the typed pointers stop leading here.
   void RemoveServices();
-
-  CApplPrefs* GetApplPrefs() const { return applPrefs.get(); }
-  CUserPrefs* GetUserPrefs() const { return userPrefs.get(); }
-  CTodoDoc* GetTodoDoc() const { return todoDoc; }
   bool IsQuitting() const { return quitting; }
 
+  CApplPrefs* GetApplPrefs() const { return applPrefs; }
+  CUserPrefs* GetUserPrefsRecord() const { return userPrefs; }
+  CTodoDoc* GetTodoDoc() const { return todoDoc; }
+
  protected:
-  // The machine's preferences and the current user's record, owned; the
-  // start-up makes them and Exit deletes them.
-  std::unique_ptr<CApplPrefs> applPrefs;
-  std::unique_ptr<CUserPrefs> userPrefs;
-  // The user's to-do document once the start-up opened it.
-  CTodoDoc* todoDoc = nullptr;
-  // True while Quit runs.
+  CTodoDoc* todoDoc = nullptr;      // owned
+  CApplPrefs* applPrefs = nullptr;  // owned
+  CUserPrefs* userPrefs = nullptr;  // owned
   bool quitting = false;
 
  private:
-  void RegisterServices();
-
   Point waitDialogPosition{};
-  std::unique_ptr<CQuoteOfficeApp> officeApp;
-  std::unique_ptr<CQuoteDocServices> docServices;
-  std::unique_ptr<CQuoteSharedServices> sharedServices;
-  std::unique_ptr<CQuoteAutoProps> autoProps;
-  // While propsDoc is open.
-  std::unique_ptr<CPropsLabels> officeLabels;
-  std::unique_ptr<CPropsPropertyNames> propertyNames;
-  std::unique_ptr<CPresetLists> presetLists;
+  CQuoteAppServices services{*this};
 };

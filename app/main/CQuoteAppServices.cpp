@@ -3,25 +3,34 @@
 
 #include "app/main/CQuoteAppServices.h"
 
+#include "app/main/CPropsLabels.h"
+#include "app/main/CPropsPropertyNames.h"
 #include "app/main/CQuoteApp.h"
+#include "app/main/CQuoteAutoProps.h"
+#include "app/main/CQuoteDocServices.h"
+#include "app/main/CQuoteOfficeApp.h"
+#include "app/main/CQuoteSharedServices.h"
+#include "documents/presets/CPresetLists.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/presets/PresetChoiceServices.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
 #include "todo/records/CTodoDoc.h"
 
-void CQuoteApp::RegisterServices() {
-  officeApp = std::make_unique<CQuoteOfficeApp>(*this);
-  docServices = std::make_unique<CQuoteDocServices>(*this);
-  sharedServices = std::make_unique<CQuoteSharedServices>(*this);
-  autoProps = std::make_unique<CQuoteAutoProps>();
+CQuoteAppServices::CQuoteAppServices(CQuoteApp& app)
+    : officeApp(std::make_unique<CQuoteOfficeApp>(app)),
+      docServices(std::make_unique<CQuoteDocServices>(app)),
+      sharedServices(std::make_unique<CQuoteSharedServices>(app)),
+      autoProps(std::make_unique<CQuoteAutoProps>()) {
   SetOfficeApplication(officeApp.get());
   SetDocumentServices(docServices.get());
   SetSharedDocServices(sharedServices.get());
   SetAutoPropSources(autoProps.get());
 }
 
-void CQuoteApp::RemoveServices() {
+CQuoteAppServices::~CQuoteAppServices() { Remove(); }
+
+void CQuoteAppServices::Remove() {
   PropsDocClosing();
   // Only what is still ours: a test may have put its own in place since.
   if (OfficeApplication() == officeApp.get()) SetOfficeApplication(nullptr);
@@ -30,21 +39,19 @@ void CQuoteApp::RemoveServices() {
   if (GetAutoPropSources() == autoProps.get()) SetAutoPropSources(nullptr);
 }
 
-// ---- The properties document's services.
-
-void CQuoteApp::PropsDocOpened() {
+void CQuoteAppServices::PropsDocOpened(CPropsDoc* doc) {
   PropsDocClosing();
-  if (!propsDoc) return;
-  officeLabels = std::make_unique<CPropsLabels>(propsDoc);
-  propertyNames = std::make_unique<CPropsPropertyNames>(propsDoc);
-  presetLists = std::make_unique<CPresetLists>(propsDoc);
+  if (!doc) return;
+  officeLabels = std::make_unique<CPropsLabels>(doc);
+  propertyNames = std::make_unique<CPropsPropertyNames>(doc);
+  presetLists = std::make_unique<CPresetLists>(doc);
   gOfficeLabels = officeLabels.get();
   SetOfficePropertyNames(propertyNames.get());
   SetOfficePresetLists(presetLists.get());
   CPropsLabels::RebuildBarLabelMenu();
 }
 
-void CQuoteApp::PropsDocClosing() {
+void CQuoteAppServices::PropsDocClosing() {
   const bool hadLabels = officeLabels != nullptr;
   if (gOfficeLabels == officeLabels.get()) gOfficeLabels = nullptr;
   if (GetOfficePropertyNames() == propertyNames.get()) SetOfficePropertyNames(nullptr);
@@ -56,6 +63,14 @@ void CQuoteApp::PropsDocClosing() {
   if (hadLabels) CPropsLabels::RebuildBarLabelMenu();
 }
 
+// ---- The application's side.
+
+void CQuoteApp::PropsDocOpened() { services.PropsDocOpened(propsDoc); }
+
+void CQuoteApp::PropsDocClosing() { services.PropsDocClosing(); }
+
+void CQuoteApp::RemoveServices() { services.Remove(); }
+
 void CQuoteApp::LocalUserChanged() {
   if (propsDoc) propsDoc->Users()->SetLocalUser(CMultiUserDoc::LocalUserNumber());
 }
@@ -64,14 +79,12 @@ void CQuoteApp::LocalUserChanged() {
 
 namespace {
 // The record, once it holds the user's own settings.
-CUserPrefs* Loaded(const std::unique_ptr<CUserPrefs>& record) {
-  return record && record->IsLoaded() ? record.get() : nullptr;
-}
+CUserPrefs* Loaded(CUserPrefs* record) { return record && record->IsLoaded() ? record : nullptr; }
 }  // namespace
 
 CCollaborator* CQuoteApp::GetPrefsProvider() {
   // The record passes the locale's notices on beside its own.
-  if (userPrefs) return userPrefs.get();
+  if (userPrefs) return userPrefs;
   return this;
 }
 

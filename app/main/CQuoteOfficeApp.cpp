@@ -20,7 +20,7 @@ constexpr unsigned long kSaveMergeResultsSwitch = 0x800;
 // The current user's record once loaded; the scans keep nothing in a
 // record that is not the user's yet.
 CUserPrefs* LoadedPrefs(CQuoteApp& app) {
-  CUserPrefs* prefs = app.GetUserPrefs();
+  CUserPrefs* prefs = app.GetUserPrefsRecord();
   return prefs && prefs->IsLoaded() ? prefs : nullptr;
 }
 }  // namespace

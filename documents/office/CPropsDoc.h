@@ -38,14 +38,12 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CPropsDocDefs* GetDefaults() { return defaults.get(); }
   // Null when the price-list layer has registered no maker.
   CPricePrefsBase* GetPricePrefs() { return pricePrefs.get(); }
-  // The current user's record: the one given, else the one the preferences
-  // layer's maker made (null when none is registered).
-  CUserPrefsBase* GetUserPrefs() { return userPrefs; }
-  // Give it before OpenFSFile: the document then reads the user's record
-  // into `record` (not owned; it outlives the document), so that other
-  // users' changes and delivered mail meet the record the user edits, not
-  // a second one. Null goes back to the document's own.
-  void SetUserPrefs(CUserPrefsBase* record) { userPrefs = record ? record : ownUserPrefs.get(); }
+  // Null when the preferences layer has registered no maker. The
+  // application gives its own record before the file opens, so that other
+  // users' changes and mail delivery meet the record the user edits.
+  CUserPrefsBase* GetUserPrefs() { return sharedUserPrefs ? sharedUserPrefs : userPrefs.get(); }
+  // Not owned; it replaces the record the maker made.
+  void UseUserPrefs(CUserPrefsBase* record) { sharedUserPrefs = record; }
   // The custom property definitions ("cPrp"); the list makes only them.
   CObjectList* GetPropList() { return propList.get(); }
 
@@ -161,8 +159,8 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   std::unique_ptr<CPropsPrivileges> privileges;
   std::unique_ptr<CPropsDocDefs> defaults;
   std::unique_ptr<CPricePrefsBase> pricePrefs;
-  std::unique_ptr<CUserPrefsBase> ownUserPrefs;
-  CUserPrefsBase* userPrefs = nullptr;  // ownUserPrefs, or the record given
+  std::unique_ptr<CUserPrefsBase> userPrefs;
+  CUserPrefsBase* sharedUserPrefs = nullptr;
   std::unique_ptr<CObjectList> propList;
   unsigned long attrSet = 0;
   unsigned long attrCleared = 0;

@@ -114,13 +114,18 @@ class AppServicesTest : public ::testing::Test {
     app = std::make_unique<ServicesApp>();
     app->SetHomeFolder(home);
     RegisterPrefsClasses();
-    app->applPrefs = std::make_unique<CApplPrefs>();
+    app->applPrefs = new CApplPrefs;
     app->applPrefs->SetShiftAtStart(false);
-    app->userPrefs = std::make_unique<CUserPrefs>();
+    app->userPrefs = new CUserPrefs;
   }
   void TearDown() override {
     CloseProps();
     other.reset();
+    // The application's own records go as its Exit deletes them.
+    delete app->userPrefs;
+    app->userPrefs = nullptr;
+    delete app->applPrefs;
+    app->applPrefs = nullptr;
     app.reset();
     gSynchAwayFromOffice = false;
     SetUserPrefsMaker({});
@@ -159,7 +164,7 @@ class AppServicesTest : public ::testing::Test {
       ASSERT_TRUE(made.DoSaveAs(&spec));
     }
     props = std::make_unique<propstest::PropsFile>();
-    props->SetUserPrefs(app->userPrefs.get());
+    props->UseUserPrefs(app->userPrefs);
     props->OpenFSFile(&spec);
     app->SetPropsDoc(props.get());
     Record().LoadPrefs(long(kMe));
@@ -261,15 +266,16 @@ TEST_F(AppServicesTest, ControlsAnswerFromTheUsersRecordOnceItIsLoaded) {
 }
 
 TEST_F(AppServicesTest, FieldsHearTheLocalesNoticesThroughTheUsersRecord) {
-  EXPECT_EQ(gUserPreferences->GetPrefsProvider(), app->userPrefs.get());
+  EXPECT_EQ(gUserPreferences->GetPrefsProvider(), app->userPrefs);
   Notices field;
   field.DependUpon(gUserPreferences->GetPrefsProvider());
   app->applPrefs->BroadcastChange(2006, nullptr);
   EXPECT_EQ(field.reasons, std::vector<long>{2006});
 
   // Without a record the application itself tells of a new day.
-  field.CancelDependency(app->userPrefs.get());
-  app->userPrefs.reset();
+  field.CancelDependency(app->userPrefs);
+  delete app->userPrefs;
+  app->userPrefs = nullptr;
   EXPECT_EQ(gUserPreferences->GetPrefsProvider(), app.get());
   gUserPreferences->SetWaitDialogPosition(Point{5, 7});
   EXPECT_EQ(gUserPreferences->GetWaitDialogPosition(), (Point{5, 7})) << "kept for the run";
@@ -339,7 +345,7 @@ TEST_F(AppServicesTest, LabelsPropertyNamesAndPresetListsFollowThePropertiesDocu
 
 TEST_F(AppServicesTest, ThePropertiesDocumentKeepsTheApplicationsRecordNotASecondOne) {
   OpenProps();
-  CUserPrefs* record = app->userPrefs.get();
+  CUserPrefs* record = app->userPrefs;
   EXPECT_EQ(props->GetUserPrefs(), record);
   // Another user's change of the file is read into the record the user edits.
   EXPECT_EQ(props->FindSingleObject(kTagUserPrefs, long(kMe)), record);
@@ -365,7 +371,7 @@ TEST_F(AppServicesTest, ANewUserNumberBecomesThePropertiesDocumentsLocalUser) {
   app->LocalUserChanged();
   EXPECT_EQ(props->Users()->GetLocalUser(), 7u);
   Record().LoadPrefs(7);
-  EXPECT_EQ(props->FindSingleObject(kTagUserPrefs, 7), app->userPrefs.get());
+  EXPECT_EQ(props->FindSingleObject(kTagUserPrefs, 7), app->userPrefs);
   EXPECT_EQ(props->FindSingleObject(kTagUserPrefs, long(kMe)), nullptr) << "no longer this user's record";
 }
 
