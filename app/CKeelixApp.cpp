@@ -4,6 +4,7 @@
 #include "util/files/FileRegistries.h"
 
 CKeelixApp* gKeelixApp = nullptr;
+bool gSynchAwayFromOffice = false;
 
 CKeelixApp::CKeelixApp()
     : homeFolder(plat::ApplicationHomeFolder()),

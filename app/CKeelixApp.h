@@ -55,3 +55,7 @@ class CKeelixApp : public CApplication {
 
 // The application object, or null.
 extern CKeelixApp* gKeelixApp;
+
+// ---- What start-up sets for the whole run.
+// This copy runs away from the office (a folder of the home folder says so).
+extern bool gSynchAwayFromOffice;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/CKeelixApp.h"
 #include "app/main/CQuoteApp.h"
 #include "framework/core/CArray.h"
 #include "framework/core/PStrings.h"
@@ -10,7 +11,6 @@
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
 #include "util/files/Folders.h"
-#include "util/files/OfficeScan.h"
 
 namespace {
 // The user's switch (word 2) that saves merged documents without asking.

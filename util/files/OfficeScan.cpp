@@ -30,7 +30,6 @@ bool gResolveAliases = true;
 plat::SInt16 gLastCustSaveVRefNum = 0;
 plat::SInt32 gLastCustSaveDirID = 0;
 bool gDuplicatePropsSoSynch = false;
-bool gSynchAwayFromOffice = false;
 
 namespace {
 

@@ -26,10 +26,6 @@ extern plat::SInt16 gLastCustSaveVRefNum;
 extern plat::SInt32 gLastCustSaveDirID;
 // Set while duplicate copies of the properties file await synchronisation.
 extern bool gDuplicatePropsSoSynch;
-// Set at start-up when this copy runs away from the office (a copy taken
-// along for synchronising later): it then keeps its own copies of the
-// shared files.
-extern bool gSynchAwayFromOffice;
 
 // A folder holds at most this many items that a scan looks at.
 constexpr long kMaxScanItems = 32767;

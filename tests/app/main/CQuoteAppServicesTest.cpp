@@ -46,7 +46,6 @@
 #include "ui/menus/OfficeLabels.h"
 #include "util/files/FileRefs.h"
 #include "util/files/Folders.h"
-#include "util/files/OfficeScan.h"
 #include "util/services/OfficeApplication.h"
 #include "util/text/WebTexts.h"
 
