@@ -129,6 +129,12 @@ void CQuoteApp::MakeClipboard() {
 void CQuoteApp::Idle(EventRef event) {
   CApplication::Idle(event);
   Cicl8Icon::HideAboutText();
+  // The machine preferences keep the day watch once they exist: their
+  // notice reaches the user's record, which passes it on to the controls.
+  if (applPrefs) {
+    applPrefs->DoIdle();
+    return;
+  }
   // The clock may also be put back, so any change counts, with its sign.
   const LongDateTime today = StartOfToday();
   if (today != todayStart) {

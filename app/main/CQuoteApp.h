@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CKeelixApp.h"
@@ -14,15 +15,17 @@
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
+#include "app/main/CQuoteAppServices.h"
+
 class CApplPrefs;
+class CCollaborator;
 class CTodoDoc;
 class CUserPrefs;
-class CCollaborator;
 class PrefsDialogs;
 
-// Until the user's preferences are stored, the wait dialog's place lasts
-// for the run. The application itself is the provider of the preference
-// notices: it tells its dependents when the calendar day changes.
+// Until the user's record is loaded, the application itself is the
+// provider of the preference notices: it tells its dependents when the
+// calendar day changes.
 //
 // Links reach the application through CLinkApplication: the documents it
 // has open, the office folders it knows (for now the application's home
@@ -41,7 +44,7 @@ class CQuoteApp : public CKeelixApp,
   static constexpr long kCriticalMinimum = 20480;
 
   // Sets gUserPreferences, gAppDocServices, gTemplateItemMaker and the link
-  // application to itself.
+  // application to itself, and registers the services below.
   CQuoteApp();
   ~CQuoteApp() override;
 
@@ -86,13 +89,11 @@ class CQuoteApp : public CKeelixApp,
   void MakeLogWindow() override;
   // The clipboard with its window, which shows text in a text pane.
   void MakeClipboard() override;
-  // Hides an icon's help once the pointer left the icon, and broadcasts
-  // kDayChanged (with the seconds the day moved) once the day has changed.
+  // Hides an icon's help once the pointer left the icon, and has kDayChanged
+  // (with the seconds the day moved) told once the day has changed: by the
+  // machine preferences once they exist, else by itself.
   void Idle(EventRef event) override;
 
-  CCollaborator* GetPrefsProvider() override { return this; }
-  Point GetWaitDialogPosition() override { return waitDialogPosition; }
-  void SetWaitDialogPosition(Point where) override { waitDialogPosition = where; }
   // No synchronisation connection runs yet.
   CChore* GetSyncProgressChore() override { return nullptr; }
   // A cancelled operation (18) or a user cancel (-128) is not an error to
@@ -176,8 +177,50 @@ class CQuoteApp : public CKeelixApp,
   // The registered files of the type named `name`, as FileRefs.
   void CollectFiles(CArray* into, ConstStringPtr name, OSType fileType);
 
-  Point waitDialogPosition{};
   LongDateTime todayStart = 0;
+
+  // ---- What the lower layers ask of the application (CQuoteAppServices
+  // and the adapters beside it), each through the typed pointer of the layer
+  // that declares the service: set when the application is made, cleared by
+  // RemoveServices at Exit (and when the application goes).
+ public:
+  // The controls ask the current user's record once it is loaded; before
+  // that they get their own defaults. The record, once made, is also the
+  // provider of the preference notices and keeps the wait dialog's place;
+  // without one the place lasts for the run.
+  CCollaborator* GetPrefsProvider() override;
+  Point GetWaitDialogPosition() override;
+  void SetWaitDialogPosition(Point where) override;
+  short GetWeekStart() override;
+  short GetDueMonths() override;
+  short GetDueScrollMax() override;
+  LongDateTime GetDueTimeOffset(long days) override;
+  short QuoteDueScrollVal(LongDateTime date) override;
+  std::string QuoteDueStr(LongDateTime date) override;
+  CObjectList* GetRecentList() override;
+  bool GetPrefAttr(short word, unsigned long mask) override;
+  void GetListFontAttr(short* font, short* size) override;
+  // Close All passes the to-do document by: its windows close here.
+  bool CloseToDoDocument(CDirector* director, bool* closed) override;
+
+  // Call once propsDoc is open: the office's labels, custom property names
+  // and preset lists follow it from then on, and the label menu is rebuilt
+  // (again whenever the document announces a change).
+  void PropsDocOpened();
+  // Call before propsDoc closes or is deleted: nothing reaches it through
+  // those services any more.
+  void PropsDocClosing();
+  // Call when gLocalUserNumber changed while propsDoc is open, before the
+  // user's record is loaded again: the document's local user follows, so
+  // the record and the password are those of the user now known.
+  void LocalUserChanged();
+  // At Exit: the typed pointers stop leading here.
+  void RemoveServices();
+  bool IsQuitting() const { return quitting; }
+
+ private:
+  Point waitDialogPosition{};
+  CQuoteAppServices services{*this};
 };
 
 // The application object while it exists; for the top layer only.

@@ -154,6 +154,8 @@ void CQuoteApp::Exit() {
   delete gExternalDrag;
   gExternalDrag = nullptr;
   ClearPrintPlugIns();
+  // The lower layers' services stop leading here.
+  RemoveServices();
   CApplication::Exit();
   delete gCheckChore;
   gCheckChore = nullptr;

@@ -40,7 +40,6 @@
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/drag/CDragStrayCats.h"
 #include "ui/menus/CRecentMenu.h"
-#include "ui/menus/LabelMenus.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
 #include "util/files/FileTypes.h"
@@ -72,7 +71,6 @@ constexpr short kPropsFileName = 3;
 constexpr short kTodoFileName = 1;
 
 constexpr OSType kPropsType = FourCC("QPop");
-constexpr short kLabelMenuID = 122;
 // Pages of the preferences window a run opens by itself.
 constexpr short kFirstRunPage1 = 2;
 constexpr short kFirstRunPage2 = 5;
@@ -290,7 +288,7 @@ void CQuoteApp::OpenTodoDocument() {
   // of the run relies on it.
   const unsigned long number = CMultiUserDoc::LocalUserNumber();
   if (number != provedNumber) {
-    if (propsDoc && propsDoc->Users()) propsDoc->Users()->SetLocalUser(number);
+    LocalUserChanged();
     // The to-do file's alias lives in the record being replaced.
     std::unique_ptr<plat::AliasRecord> todoAlias;
     if (userPrefs->GetTodoFile()) todoAlias = std::make_unique<plat::AliasRecord>(*userPrefs->GetTodoFile());
@@ -316,7 +314,9 @@ void CQuoteApp::LoadUserRecord() {
   userPrefs->CheckDefaultFiles();
   CBartenderQ::cUserPrefsReady = true;
   // The caller-log menu item comes with the communications.
-  if (gRecentMenu) gRecentMenu->RebuildMenu();
+  // Only the program's own bar lists recent files.
+  auto* bar = dynamic_cast<CBartenderQ*>(gBartender);
+  if (gRecentMenu && bar && bar->FindMacMenu(kRecentMenuID)) gRecentMenu->RebuildMenu();
 }
 
 void CQuoteApp::ProveUser(bool programPassword) {
@@ -438,11 +438,13 @@ void CQuoteApp::MakePropsDoc() {
       propsDoc->OpenDefaultFileAlias(applPrefs->GetPropFile(), prefs::kDefaultFileNames, kPropsFileName));
   if (chosen) applPrefs->SetPropFile(chosen.get());
   propsDoc->SetWindName();
-  // The label menu joins the bar with the windows that use it.
-  if (gBartender && gBartender->FindMenuIndex(kLabelMenuID) >= 0) RebuildLabelMenu(kLabelMenuID);
+  // The office's labels, property names and preset lists follow the
+  // document from now on; the label menu is rebuilt from them.
+  PropsDocOpened();
 }
 
 void CQuoteApp::DisposePropsDoc() {
+  if (propsDoc) PropsDocClosing();
   if (userPrefs) userPrefs->SetPropsDoc(nullptr);
   delete propsDoc;
   propsDoc = nullptr;

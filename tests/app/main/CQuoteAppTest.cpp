@@ -52,7 +52,6 @@ class QuoteApp : public ::testing::Test {
 TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   {
     CQuoteApp app;
-  app.SetHomeFolder(quietstart::Home());
     app.SetHomeFolder(quietstart::Home());
     gHasKnDrag = false;
     app.IQuoteApp();  // every resource start-up needs is in the program's files
@@ -82,7 +81,6 @@ TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
 TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
   {
     CQuoteApp app;
-  app.SetHomeFolder(quietstart::Home());
     app.SetHomeFolder(quietstart::Home());
     app.IQuoteApp();
     gGopher = &app;
@@ -107,7 +105,6 @@ TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
 TEST_F(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
   {
     CQuoteApp app;
-  app.SetHomeFolder(quietstart::Home());
     app.SetHomeFolder(quietstart::Home());
     EXPECT_EQ(gUserPreferences, &app);
     app.IQuoteApp();
@@ -143,7 +140,6 @@ TEST_F(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
   SetDateTimeSource([&now] { return now; });
   {
     CQuoteApp app;
-  app.SetHomeFolder(quietstart::Home());
     app.SetHomeFolder(quietstart::Home());
     app.IQuoteApp();
     CCollaborator* provider = gUserPreferences->GetPrefsProvider();
