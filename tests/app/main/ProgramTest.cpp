@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/main/VendiquillMain.h"
@@ -249,6 +251,62 @@ TEST_F(ProgramRun, TheStartMakesTheOfficesFilesAndAFailedStartEndsWithStatusOne)
   const Ran failed = Run(headless);
   EXPECT_EQ(failed.status, 1) << failed.out;
   EXPECT_NE(failed.out.find("could not start"), std::string::npos) << failed.out;
+}
+
+// A first run killed (SIGKILL) as each of its files appears: what is left
+// is whole, and the next start makes what is missing and reaches its loop.
+TEST_F(ProgramRun, AFirstRunKilledAsEachFileAppearsIsFinishedByTheNextStart) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::string file;  // relative to the case's folder
+  };
+  const Case cases[] = {
+      {"the machine file", "config/vendiquill/Vendiquill Preferences"},
+      {"the properties file", "app/Office Properties.prp"},
+      {"the to-do file", "app/To Do.tdo"},
+  };
+  {
+    std::ofstream answers(folder / "answers.txt");
+    answers << "dialog 2115\n  item 6 off\n";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path here = folder / ("kill-" + std::to_string(&c - cases));
+    fs::create_directories(here / "app");
+    std::error_code ec;
+    fs::create_hard_link(program, here / "app/vendiquill", ec);
+    if (ec) fs::copy_file(program, here / "app/vendiquill");
+    const std::string env = "HOME=" + here.string() + "/home XDG_CONFIG_HOME=" + here.string() + "/config " +
+                            "VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN=" + here.string() +
+                            " VENDIQUILL_ANSWERS=" + (folder / "answers.txt").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::chdir(here.c_str());
+      const std::string line = "exec env " + env + " " + (here / "app/vendiquill").string() + " >/dev/null 2>&1";
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Watch for the file; the run is killed the moment it shows.
+    int status = 0;
+    bool ended = false;
+    for (int polls = 0; polls < 600000 && !ended; ++polls) {
+      if (fs::exists(here / c.file)) {
+        ::kill(child, SIGKILL);
+        break;
+      }
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) ::waitpid(child, &status, 0);
+    // The next start finishes the first run and quits as usual; the one
+    // after it finds everything whole.
+    for (int run = 0; run < 2; ++run) {
+      const Ran again = Shell("cd '" + here.string() + "' && env " + env + " '" + (here / "app/vendiquill").string() + "'");
+      EXPECT_EQ(again.status, 0) << run << ": " << again.out;
+    }
+    for (const Case& each : cases) EXPECT_TRUE(fs::is_regular_file(here / each.file)) << each.file;
+  }
 }
 
 }  // namespace program_test
