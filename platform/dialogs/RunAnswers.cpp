@@ -67,7 +67,8 @@ bool SplitWords(std::string_view line, std::vector<std::string>* words, std::str
 
 // A whole number from 1 to 32767.
 bool ReadAnswerNumber(const std::string& word, SInt16* out) {
-  if (word.empty() || word.size() > 5 || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (word.empty() || word.size() > 5 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const long n = std::strtol(word.c_str(), nullptr, 10);
   if (n < 1 || n > 32767) return false;
@@ -80,8 +81,11 @@ bool ReadModifier(const std::string& word, UInt32* bits) {
     const char* name;
     UInt32 bit;
   };
-  static const Name kNames[] = {{"shift", shiftKey}, {"option", optionKey}, {"command", cmdKey},
-                                {"control", controlKey}, {"capslock", alphaLock}};
+  static const Name kNames[] = {{"shift", shiftKey},
+                                {"option", optionKey},
+                                {"command", cmdKey},
+                                {"control", controlKey},
+                                {"capslock", alphaLock}};
   for (const Name& n : kNames)
     if (word == n.name) {
       *bits |= n.bit;
@@ -196,8 +200,9 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
       // Anything else that is given a number is taken for a popup.
       popups.emplace_back(v.item, entry);
     } else {
-      AnswersNote(where + " is not a text field, a check box or a radio button, and its value is not a popup's entry "
-           "number; its value is not set");
+      AnswersNote(where +
+                  " is not a text field, a check box or a radio button, and its value is not a popup's entry "
+                  "number; its value is not set");
     }
   }
   std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -221,7 +226,7 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
   const bool buttonKnown = answer.button != 0 && known(answer.button);
   if (answer.button != 0 && !buttonKnown)
     AnswersNote("button " + std::to_string(answer.button) + " of dialog " + std::to_string(resourceID) +
-         " does not exist; the dialog takes its default button");
+                " does not exist; the dialog takes its default button");
   if (buttonKnown) clicks.push_back({global(answer.button)});
   PostClicks(clicks);
   if (!buttonKnown) PostKeyDown('\r', kReturnKeyCode);
@@ -237,7 +242,7 @@ void DialogWaits(WindowRef dialog) {
     // The run went another way than the list foresaw: this dialog is not
     // the one answered next, so it takes its default and the answer waits.
     AnswersNote("dialog " + std::to_string(id) + " came while the next answer is for dialog " +
-         std::to_string(gRunDialogAnswers.front().id) + "; it takes its default button");
+                std::to_string(gRunDialogAnswers.front().id) + "; it takes its default button");
     PostKeyDown('\r', kReturnKeyCode);
     return;
   }
@@ -282,13 +287,15 @@ bool ParseRunAnswers(std::string_view text, RunAnswers* out, std::string* error)
     } else if (keyword == "item") {
       if (!open) return fail("\"item\" belongs to a \"dialog\" line above it");
       RunAnswer::Value v;
-      if (words.size() != 3 || !ReadAnswerNumber(words[1], &v.item)) return fail("\"item\" takes an item number and a value");
+      if (words.size() != 3 || !ReadAnswerNumber(words[1], &v.item))
+        return fail("\"item\" takes an item number and a value");
       v.text = words[2];
       open->values.push_back(std::move(v));
     } else if (keyword == "button") {
       if (!open) return fail("\"button\" belongs to a \"dialog\" line above it");
       if (open->button != 0) return fail("a dialog ends with one button");
-      if (words.size() != 2 || !ReadAnswerNumber(words[1], &open->button)) return fail("\"button\" takes one item number");
+      if (words.size() != 2 || !ReadAnswerNumber(words[1], &open->button))
+        return fail("\"button\" takes one item number");
     } else if (keyword == "hold") {
       if (words.size() < 2) return fail("\"hold\" names the keys held: shift, option, command, control, capslock");
       for (std::size_t i = 1; i < words.size(); ++i)
