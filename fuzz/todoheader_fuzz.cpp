@@ -28,7 +28,8 @@ bool SameFields(const TodoHeaderFields& a, const TodoHeaderFields& b) {
          a.weekFrame == b.weekFrame && a.listShowBits == b.listShowBits && a.listPeriodChoice == b.listPeriodChoice &&
          a.listDisplayChoice == b.listDisplayChoice && a.listSortColumn == b.listSortColumn &&
          a.listSortAscending == b.listSortAscending && a.checkPassStamp == b.checkPassStamp &&
-         a.openStickies == b.openStickies && a.owner == b.owner && (a.centreAlias == nullptr) == (b.centreAlias == nullptr) &&
+         a.openStickies == b.openStickies && a.owner == b.owner &&
+         (a.centreAlias == nullptr) == (b.centreAlias == nullptr) &&
          std::string(a.centreName) == std::string(b.centreName);
 }
 

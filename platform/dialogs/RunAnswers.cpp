@@ -66,8 +66,9 @@ bool SplitWords(std::string_view line, std::vector<std::string>* words, std::str
 }
 
 // A whole number from 1 to 32767.
-bool ReadNumber(const std::string& word, SInt16* out) {
-  if (word.empty() || word.size() > 5 || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+bool ReadAnswerNumber(const std::string& word, SInt16* out) {
+  if (word.empty() || word.size() > 5 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const long n = std::strtol(word.c_str(), nullptr, 10);
   if (n < 1 || n > 32767) return false;
@@ -80,8 +81,11 @@ bool ReadModifier(const std::string& word, UInt32* bits) {
     const char* name;
     UInt32 bit;
   };
-  static const Name kNames[] = {{"shift", shiftKey}, {"option", optionKey}, {"command", cmdKey},
-                                {"control", controlKey}, {"capslock", alphaLock}};
+  static const Name kNames[] = {{"shift", shiftKey},
+                                {"option", optionKey},
+                                {"command", cmdKey},
+                                {"control", controlKey},
+                                {"capslock", alphaLock}};
   for (const Name& n : kNames)
     if (word == n.name) {
       *bits |= n.bit;
@@ -92,7 +96,7 @@ bool ReadModifier(const std::string& word, UInt32* bits) {
 
 // ---- Answering
 
-void Note(const std::string& text) {
+void AnswersNote(const std::string& text) {
   std::fprintf(stderr, "vendiquill: answers: %s\n", text.c_str());
   std::fflush(stderr);
 }
@@ -105,7 +109,7 @@ void PostKeyDown(UInt32 character, UInt32 keyCode) {
 // takes the first.
 std::deque<SInt16> gRunPopupChoices;
 
-struct Click {
+struct AnswerClick {
   Point where;
   bool opensPopup = false;  // the release comes in the popup, on the entry chosen
 };
@@ -113,15 +117,15 @@ struct Click {
 // Presses and releases, each at its place. The live mouse is given as a
 // timeline too, so that the tracking loop of each press sees the button go
 // up where it went down, not where the last posted release was.
-void PostClicks(const std::vector<Click>& clicks) {
+void PostClicks(const std::vector<AnswerClick>& clicks) {
   if (clicks.empty()) return;
   std::vector<MouseSample> samples;
-  for (const Click& c : clicks) {
+  for (const AnswerClick& c : clicks) {
     samples.push_back({c.where, true});
     if (!c.opensPopup) samples.push_back({c.where, false});
   }
   ScriptMouse(std::move(samples));
-  for (const Click& c : clicks) {
+  for (const AnswerClick& c : clicks) {
     PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseDown, .where = c.where, .clickCount = 1});
     PostEvent({.eventClass = kEventClassMouse, .kind = kEventMouseUp, .where = c.where, .clickCount = 1});
   }
@@ -134,7 +138,7 @@ void PopupOpens(MenuRef menu, const Rect& frame) {
   gRunPopupChoices.pop_front();
   const Rect r = MenuItemRect(menu, entry, frame);
   if (r.Empty()) {
-    Note("a popup has no entry " + std::to_string(entry) + "; it is left as it was");
+    AnswersNote("a popup has no entry " + std::to_string(entry) + "; it is left as it was");
     InsertMouseSamples({{Point{SInt16(frame.top - 1), SInt16(frame.left - 1)}, false}});
     return;
   }
@@ -142,7 +146,7 @@ void PopupOpens(MenuRef menu, const Rect& frame) {
   InsertMouseSamples({{c, true}, {c, false}});
 }
 
-bool SaysOn(const std::string& value) { return value == "on" || value == "1" || value == "yes"; }
+bool AnswerSaysOn(const std::string& value) { return value == "on" || value == "1" || value == "yes"; }
 
 // Sets the values and ends the dialog as a user would: Tab from field to
 // field (the first field starts out as the target with its text selected,
@@ -153,7 +157,7 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
   DialogTemplate t;
   std::vector<DialogItem> items;
   if (GetDialogTemplate(resourceID, &t) != noErr || GetDialogItems(t.itemsID, &items) != noErr) {
-    Note("the items of dialog " + std::to_string(resourceID) + " are not known; it takes its default button");
+    AnswersNote("the items of dialog " + std::to_string(resourceID) + " are not known; it takes its default button");
     PostKeyDown('\r', kReturnKeyCode);
     return;
   }
@@ -179,25 +183,26 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
   for (const RunAnswer::Value& v : answer.values) {
     const std::string where = "item " + std::to_string(v.item) + " of dialog " + std::to_string(resourceID);
     if (!known(v.item)) {
-      Note(where + " does not exist; its value is not set");
+      AnswersNote(where + " does not exist; its value is not set");
       continue;
     }
     const UInt8 type = items[std::size_t(v.item - 1)].type;
     if (type == kEditTextItem) {
       const auto at = std::find(fields.begin(), fields.end(), v.item);
       if (at == fields.end()) {
-        Note(where + " cannot be typed into; its value is not set");
+        AnswersNote(where + " cannot be typed into; its value is not set");
         continue;
       }
       texts.emplace_back(std::size_t(at - fields.begin()), &v.text);
     } else if (type == kCheckBoxItem || type == kRadioButtonItem) {
-      switches.emplace_back(v.item, SaysOn(v.text));
-    } else if (SInt16 entry = 0; ReadNumber(v.text, &entry)) {
+      switches.emplace_back(v.item, AnswerSaysOn(v.text));
+    } else if (SInt16 entry = 0; ReadAnswerNumber(v.text, &entry)) {
       // Anything else that is given a number is taken for a popup.
       popups.emplace_back(v.item, entry);
     } else {
-      Note(where + " is not a text field, a check box or a radio button, and its value is not a popup's entry "
-           "number; its value is not set");
+      AnswersNote(where +
+                  " is not a text field, a check box or a radio button, and its value is not a popup's entry "
+                  "number; its value is not set");
     }
   }
   std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -206,7 +211,7 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
     for (; target < field; ++target) PostKeyDown('\t', kTabKeyCode);
     PostTextAsKeys(*text, 0, 0);
   }
-  std::vector<Click> clicks;
+  std::vector<AnswerClick> clicks;
   for (const auto& [item, on] : switches) {
     ControlRef control = nullptr;
     FindControl(local(item), GetWindowPort(dialog), &control);
@@ -220,8 +225,8 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
   }
   const bool buttonKnown = answer.button != 0 && known(answer.button);
   if (answer.button != 0 && !buttonKnown)
-    Note("button " + std::to_string(answer.button) + " of dialog " + std::to_string(resourceID) +
-         " does not exist; the dialog takes its default button");
+    AnswersNote("button " + std::to_string(answer.button) + " of dialog " + std::to_string(resourceID) +
+                " does not exist; the dialog takes its default button");
   if (buttonKnown) clicks.push_back({global(answer.button)});
   PostClicks(clicks);
   if (!buttonKnown) PostKeyDown('\r', kReturnKeyCode);
@@ -236,8 +241,8 @@ void DialogWaits(WindowRef dialog) {
   if (id == 0 || gRunDialogAnswers.front().id != id) {
     // The run went another way than the list foresaw: this dialog is not
     // the one answered next, so it takes its default and the answer waits.
-    Note("dialog " + std::to_string(id) + " came while the next answer is for dialog " +
-         std::to_string(gRunDialogAnswers.front().id) + "; it takes its default button");
+    AnswersNote("dialog " + std::to_string(id) + " came while the next answer is for dialog " +
+                std::to_string(gRunDialogAnswers.front().id) + "; it takes its default button");
     PostKeyDown('\r', kReturnKeyCode);
     return;
   }
@@ -270,25 +275,27 @@ bool ParseRunAnswers(std::string_view text, RunAnswers* out, std::string* error)
     const std::string& keyword = words[0];
     if (keyword == "alert") {
       RunAnswer a;
-      if (words.size() != 2 || !ReadNumber(words[1], &a.id)) return fail("\"alert\" takes one button number");
+      if (words.size() != 2 || !ReadAnswerNumber(words[1], &a.id)) return fail("\"alert\" takes one button number");
       read.answers.push_back(std::move(a));
       open = nullptr;
     } else if (keyword == "dialog") {
       RunAnswer a;
       a.kind = RunAnswer::Kind::dialog;
-      if (words.size() != 2 || !ReadNumber(words[1], &a.id)) return fail("\"dialog\" takes one resource id");
+      if (words.size() != 2 || !ReadAnswerNumber(words[1], &a.id)) return fail("\"dialog\" takes one resource id");
       read.answers.push_back(std::move(a));
       open = &read.answers.back();
     } else if (keyword == "item") {
       if (!open) return fail("\"item\" belongs to a \"dialog\" line above it");
       RunAnswer::Value v;
-      if (words.size() != 3 || !ReadNumber(words[1], &v.item)) return fail("\"item\" takes an item number and a value");
+      if (words.size() != 3 || !ReadAnswerNumber(words[1], &v.item))
+        return fail("\"item\" takes an item number and a value");
       v.text = words[2];
       open->values.push_back(std::move(v));
     } else if (keyword == "button") {
       if (!open) return fail("\"button\" belongs to a \"dialog\" line above it");
       if (open->button != 0) return fail("a dialog ends with one button");
-      if (words.size() != 2 || !ReadNumber(words[1], &open->button)) return fail("\"button\" takes one item number");
+      if (words.size() != 2 || !ReadAnswerNumber(words[1], &open->button))
+        return fail("\"button\" takes one item number");
     } else if (keyword == "hold") {
       if (words.size() < 2) return fail("\"hold\" names the keys held: shift, option, command, control, capslock");
       for (std::size_t i = 1; i < words.size(); ++i)

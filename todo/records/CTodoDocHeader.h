@@ -32,7 +32,7 @@ struct TodoHeaderFields {
   TodoHeaderFields(TodoHeaderFields&&) noexcept;
   TodoHeaderFields& operator=(TodoHeaderFields&&) noexcept;
 
-  CString ownerName;               // as stored; another user's file shows it
+  CString ownerName;                 // as stored; another user's file shows it
   unsigned long remoteViewBits = 0;  // what other users may do (kTodoSeeDetails …)
   Rect listFrame{};
   Rect monthFrame{};
@@ -44,9 +44,9 @@ struct TodoHeaderFields {
   PopTableColDef listColumns[kTodoListColumns] = {{2, 50}, {4, 100}, {6, 40}};
   short listSortColumn = -1;  // -1: not sorted
   unsigned char listSortAscending = 1;
-  unsigned long checkPassStamp = 2;  // the latest automatic-to-do check; never 1
-  std::vector<long> openStickies;    // ids of the to-dos whose sticky notes were open
-  unsigned long owner = 0;           // the owner's user number; 0: none
+  unsigned long checkPassStamp = 2;                // the latest automatic-to-do check; never 1
+  std::vector<long> openStickies;                  // ids of the to-dos whose sticky notes were open
+  unsigned long owner = 0;                         // the owner's user number; 0: none
   std::unique_ptr<plat::AliasRecord> centreAlias;  // the default message-centre file
   CString centreName;
 };
@@ -68,7 +68,7 @@ class CTodoDocHeader : public CDBResObject {
   TodoHeaderFields& Fields() { return *fields; }
 
  private:
-  CTodoDoc* doc;  // not owned
+  CTodoDoc* doc;                          // not owned
   std::unique_ptr<TodoHeaderFields> own;  // only without a document
   TodoHeaderFields* fields;               // the document's, or own
 };

@@ -46,7 +46,8 @@ class RunAnswersDialog : public DialogTest {
         {"kind":"text","rect":[10,10,26,90],"text":"Name"},
         {"kind":"text","rect":[126,10,146,200],"text":"@%$745"}])")}}});
     plat::AddResource({FourCC("MENU"), kPopupMenuID, "",
-                       {{"title", "Region"}, {"items", {{{"text", "North"}}, {{"text", "South"}}, {{"text", "East"}}}}}});
+                       {{"title", "Region"},
+                        {"items", {{{"text", "North"}}, {{"text", "South"}}, {{"text", "East"}}}}}});
   }
   void TearDown() override {
     plat::RemoveRunAnswers();
