@@ -18,6 +18,9 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
+#include "framework/menus/CBartender.h"
+#include "platform/menus/Menus.h"
+#include "ui/menus/CRecentMenu.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "util/text/Passwords.h"
 #include "todo/records/CTodoDoc.h"
@@ -56,6 +59,11 @@ TEST_F(StartupTest, AFirstRunMakesTheOfficesFilesAndTheNextStartAsksNothing) {
   ASSERT_NE(gTodoDoc, nullptr);
   EXPECT_EQ(gTodoDoc, quote->GetTodoDoc());
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-first-run.png"), plat::noErr);
+  // A file the user opened lands in the Recent menu, which the user's
+  // record keeps.
+  ASSERT_NE(gRecentMenu, nullptr);
+  quote->GetPropsDoc()->ShowWindow();
+  gRecentMenu->AddDoc(quote->GetPropsDoc());
 
   RunAndExit();
   EXPECT_EQ(dialogs.pages, (std::vector<short>{2, 5})) << "the preferences window, before the loop";
@@ -73,6 +81,10 @@ TEST_F(StartupTest, AFirstRunMakesTheOfficesFilesAndTheNextStartAsksNothing) {
   EXPECT_EQ(fs::path(quote->GetUserPrefsRecord()->GetTodoFile()->path), TodoFile());
   EXPECT_EQ(quote->GetPropsDoc()->GetUserPrefs(), quote->GetUserPrefsRecord())
       << "the properties file keeps the record the user edits, not a second one";
+  plat::MenuRef recent = gBartender ? gBartender->FindMacMenu(kRecentMenuID) : nullptr;
+  ASSERT_NE(recent, nullptr);
+  ASSERT_GE(plat::CountMenuItems(recent), 1);
+  EXPECT_EQ(plat::GetMenuItemText(recent, 1), "Office Properties") << "the Recent menu of the first run";
   RunAndExit();
   EXPECT_EQ(dialogs.pages, (std::vector<short>{2, 5})) << "nothing asked for on a later start";
 }
