@@ -8,6 +8,7 @@
 
 #include "app/main/VendiquillMain.h"
 #include "framework/core/LogWindow.h"
+#include "platform/dialogs/RunAnswers.h"
 #include "platform/files/DirRegistry.h"
 #include "platform/files/UserFolders.h"
 #include "platform/resources/Resources.h"
@@ -32,7 +33,9 @@ void PrintUsage() {
       "Without a display, or with VENDIQUILL_HEADLESS=1, it runs headless: it lets\n"
       "its start-up settle, writes a picture of its screen to screen.png in the\n"
       "current folder (or in the folder VENDIQUILL_SCREEN names), prints that\n"
-      "path and quits.\n"
+      "path and quits. The answers to the questions it asks meanwhile are read\n"
+      "from the file VENDIQUILL_ANSWERS names (its form is in README.md); without\n"
+      "one every question takes its default answer.\n"
       "\n"
       "Where it keeps its files:\n"
       "  %s\n"
@@ -86,9 +89,18 @@ int main(int argc, char** argv) {
     options.files.emplace_back(arg);
   }
   options.host = plat::DefaultHostOptions();
-  if (options.host.headless)
+  if (options.host.headless) {
     std::fprintf(stderr, plat::HeadlessAskedFor() ? "vendiquill: running headless, as VENDIQUILL_HEADLESS=1 asks\n"
                                                   : "vendiquill: no display; running headless\n");
+    // Nobody can answer a question of a run without a window: the answers
+    // come from the file VENDIQUILL_ANSWERS names, else every dialog takes
+    // its default button.
+    std::string error;
+    if (!plat::InstallRunAnswersFromEnvironment(&error)) {
+      std::fprintf(stderr, "vendiquill: VENDIQUILL_ANSWERS: %s\n", error.c_str());
+      return kExitUsage;
+    }
+  }
   // A run without a window, from the start or because the display did not
   // answer, shows its screen as a picture and quits.
   options.settleIfHeadless = true;

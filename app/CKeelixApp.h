@@ -2,7 +2,8 @@
 // The application object's lower half: what the layers above the
 // application reach without knowing the program itself. It keeps the
 // registries of the office's data files that the office-folder scans fill
-// and that the machine preferences store, the program's home folder, and
+// and that the machine preferences store, the program's home folder, the
+// cursors, the chores run once the user has left the program alone, and
 // the office's properties file once it is open.
 
 #include <filesystem>
@@ -10,8 +11,26 @@
 
 #include "framework/app/CApplication.h"
 #include "framework/core/CArray.h"
+#include "framework/core/CPtrArray.h"
+#include "platform/cursors/Cursors.h"
 
+class CChore;
+class CCollaborator;
 class CPropsDoc;
+
+// The cursors start-up loads; each is required.
+constexpr short kHandCursorID = 2000;
+constexpr short kGrabCursorID = 2001;
+constexpr short kMultiWaitCursorID = 2002;
+constexpr short kStretchCursorID = 2003;
+constexpr short kResizeCursorID = 2010;
+constexpr short kQuoteAddCursorID = 2011;
+constexpr short kSortAscCursorID = 2022;
+constexpr short kSortDescCursorID = 2023;
+constexpr short kOpenLinkCursorID = 2024;
+
+extern plat::Cursor gHandCursor, gGrabCursor, gMultiWaitCursor, gStretchCursor, gResizeCursor, gQuoteAddCursor,
+    gSortAscCursor, gSortDescCursor, gOpenLinkCursor;
 
 class CKeelixApp : public CApplication {
  public:
@@ -19,11 +38,29 @@ class CKeelixApp : public CApplication {
   CKeelixApp();
   ~CKeelixApp() override;
 
+  // Clears the application's own fields, then the framework's start-up,
+  // which calls MakeHelpers.
+  void IKeelixApp();
+  // The home folder, the older-drawing marker, the cursors, then the
+  // framework's helpers.
+  void MakeHelpers() override;
+
   // The application's home folder (the program's own folder, or the user
   // data folder for an installed program), scanned as the office folder it
-  // knows; tests point it elsewhere.
+  // knows; tests point it elsewhere before start-up.
   const std::filesystem::path& GetHomeFolder() const { return homeFolder; }
   void SetHomeFolder(const std::filesystem::path& folder) { homeFolder = folder; }
+  // The home folder as the file system's folder id and volume; 0 before
+  // start-up has found it.
+  void GetHomeFolder(long* dirID, short* vRefNum) const {
+    *dirID = homeDirID;
+    *vRefNum = homeVRefNum;
+  }
+
+  // Chores run once the user has been inactive; not owned.
+  virtual void AssignUserInactiveChore(CChore* chore);
+  virtual void CancelUserInactiveChore(CChore* chore);
+  CPtrArray<CChore>* GetInactiveChores() const { return inactiveChores.get(); }
 
   // The registries: customer files (CustFileEntry), group files (FileRef),
   // office folders (DirRef), aliases (FileRef), merge files
@@ -47,6 +84,11 @@ class CKeelixApp : public CApplication {
 
  protected:
   std::filesystem::path homeFolder;
+  long homeDirID = 0;
+  short homeVRefNum = 0;
+  // Export translators found among the plug-ins; none until they are looked for.
+  CArray* exportTranslators = nullptr;
+  std::unique_ptr<CPtrArray<CChore>> inactiveChores;
   std::unique_ptr<CArray> customerFiles, groupFiles, officeFolders, folderAliases, mergeFiles, usefulFiles;
   bool foldersScanned = false;
   unsigned long custFilesChanged = 0;
@@ -55,3 +97,19 @@ class CKeelixApp : public CApplication {
 
 // The application object, or null.
 extern CKeelixApp* gKeelixApp;
+
+// ---- What start-up sets for the whole run.
+// This copy runs away from the office (a folder of the home folder says so).
+extern bool gSynchAwayFromOffice;
+// Shift was held at one of the moments start-up looks at it.
+extern bool gStartupShiftKeyDown;
+// False while nothing may ask the user anything.
+extern bool gAllowUserInteraction;
+// The guided demonstration never starts by itself once this is set.
+extern bool gDemoRunAllStarted;
+// The start-up windows may open at the next idle.
+extern bool gAllowShowStartWindows;
+extern bool gHaveCheckedServerAlias;
+extern Rect gDefaultWindRect;
+// Broadcasts application-wide document events to its dependents.
+extern CCollaborator* gDocWatcher;

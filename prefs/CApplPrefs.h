@@ -69,6 +69,11 @@ class CApplPrefs : public CLocale {
   plat::AliasRecord* GetMailCentreFile() const { return mailCentreAlias.get(); }
   void SetMailCentreFile(const plat::AliasRecord* alias);
   plat::AliasRecord* GetMergeFolderAlias() const { return mergeFolderAlias.get(); }
+  // The merge-templates folder this run's scan found; 0 and 0 before.
+  void GetMergeFolder(short* vRefNum, long* dirID) const {
+    *vRefNum = mergeFolderVRef;
+    *dirID = mergeFolderDirID;
+  }
   void SetMergeFolder(short vRefNum, long dirID) {
     mergeFolderVRef = vRefNum;
     mergeFolderDirID = dirID;

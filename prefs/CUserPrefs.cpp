@@ -20,6 +20,7 @@
 #include "util/text/Passwords.h"
 
 RGBColor gAddressColour{65535, 60672, 53248};
+CUserPrefs* gUserPrefs = nullptr;
 
 namespace {
 

@@ -40,6 +40,11 @@ constexpr long kFirstSeparateUserPrefsVersion = 75;
 // The colour of address panes, which the current user's record sets.
 extern RGBColor gAddressColour;
 
+class CUserPrefs;
+// The current user's record while the application has it (not owned here:
+// the application sets and clears it), for the layers above this one.
+extern CUserPrefs* gUserPrefs;
+
 // One entry of a finance-term table: 10 bytes stored (term, rate).
 struct FinanceTerm {
   short term = 0;

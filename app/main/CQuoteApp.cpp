@@ -41,13 +41,15 @@
 #include "util/files/FileTypes.h"
 #include "util/files/Folders.h"
 #include "util/files/OfficeScan.h"
+#include "contacts/records/BusinessRecords.h"
+#include "documents/office/CPropsDoc.h"
+#include "prefs/CApplPrefs.h"
+#include "todo/records/CTodoDoc.h"
+#include "prefs/CUserPrefs.h"
+#include "prefs/PrefsRegistration.h"
+#include "prefs/window/PrefsWindowDialogs.h"
 
 namespace {
-constexpr short kFailOperationCancelled = 18;
-constexpr short kFailUserCanceled = -128;
-// The first window: an empty, zoomable document window.
-constexpr Rect kFirstWindowBounds{0, 0, 320, 480};
-constexpr unsigned char kUntitled[] = "\x08Untitled";
 // Texts of the general alerts (2002) that ask which file a link should use.
 constexpr short kChooseNamedFile = 44;
 constexpr short kChooseUnnamedFile = 47;
@@ -74,34 +76,48 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   InstallLinkDragReader();
   // Hot links in dropped or pasted objects are read past where they do not go.
   InstallLinkDiscardMaker();
+  RegisterPrefsClasses();
+  RegisterBusinessRecords();
+  // The preference records' dialogs; tests that answer them install their own.
+  if (!gPrefsDialogs) {
+    ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();
+    gPrefsDialogs = ownPrefsDialogs.get();
+  }
 }
 
 CQuoteApp::~CQuoteApp() {
+  // Documents the application owns go before the framework deletes the
+  // directors it still lists.
+  if (gTodoDoc == todoDoc) gTodoDoc = nullptr;
+  delete todoDoc;
+  todoDoc = nullptr;
+  DisposePropsDoc();
+  delete applPrefs;
+  applPrefs = nullptr;
+  if (gUserPrefs == userPrefs) gUserPrefs = nullptr;
+  delete userPrefs;
+  userPrefs = nullptr;
+  if (gPrefsDialogs == ownPrefsDialogs.get()) gPrefsDialogs = nullptr;
+  if (gApp == this) gApp = nullptr;
   if (gUserPreferences == this) gUserPreferences = nullptr;
   if (gAppDocServices == this) gAppDocServices = nullptr;
   if (LinkApplication() == this) SetLinkApplication(nullptr);
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   delete gWindowMenu;
   delete gExternalDrag;
+  gExternalDrag = nullptr;
   delete gRecentMenu;
   gRecentMenu = nullptr;
 }
 
 std::unique_ptr<CBartender> CQuoteApp::NewBartender(short barId) {
-  // No user or machine preferences are kept yet: the menus take the
-  // built-in language as they are read, and the bar is complete at once.
-  CBartenderQ::cUserPrefsReady = true;
-  auto bar = std::make_unique<CBartenderQ>(barId);
-  bar->ParseStartupMenus();
-  return bar;
+  // Localised and drawn once the machine preferences have chosen the
+  // language; complete once the user's record is loaded.
+  CBartenderQ::cUserPrefsReady = false;
+  return std::make_unique<CBartenderQ>(barId);
 }
 
 void CQuoteApp::MakeLogWindow() { ::MakeLogWindow(); }
-
-void CQuoteApp::MakeHelpers() {
-  CApplication::MakeHelpers();
-  gOpenLink = kOpenLinkCursor;
-}
 
 void CQuoteApp::MakeClipboard() {
   // A director of the application, which deletes it with the others; the
@@ -113,6 +129,12 @@ void CQuoteApp::MakeClipboard() {
 void CQuoteApp::Idle(EventRef event) {
   CApplication::Idle(event);
   Cicl8Icon::HideAboutText();
+  // The machine preferences keep the day watch once they exist: their
+  // notice reaches the user's record, which passes it on to the controls.
+  if (applPrefs) {
+    applPrefs->DoIdle();
+    return;
+  }
   // The clock may also be put back, so any change counts, with its sign.
   const LongDateTime today = StartOfToday();
   if (today != todayStart) {
@@ -122,40 +144,13 @@ void CQuoteApp::Idle(EventRef event) {
   }
 }
 
-void CQuoteApp::IQuoteApp() {
-  gSignature = FourCC("vCus");
-  // The marker beside the program chooses the text engine's older drawing path.
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) InitMLTEUseQD(program.parent_path());
-  gPanelGrey = kPanelGrey;
-  gDialogGrey = kDialogGrey;
-  // The platform layer has its own drag manager, so drags can leave the program.
-  gHasKnDrag = true;
-  IApplication(kExtraMasters, kReserveSize, kNormalMinimum, kCriticalMinimum);
-}
-
 void CQuoteApp::Process1Event() {
   try {
     CApplication::Process1Event();
   } catch (const CException& e) {
-    if (e.Code() == kFailOperationCancelled || e.Code() == kFailUserCanceled) Failure(kFailCancelled, 0);
+    if (e.Code() == kOperationCancelledCode || e.Code() == kUserCanceledCode) Failure(kFailCancelled, 0);
     throw;
   }
-}
-
-void CQuoteApp::StartUpAction(short preloadCount) {
-  CApplication::StartUpAction(preloadCount);
-  // Drops from outside reach the documents through the one receiver.
-  if (gHasKnDrag && !gExternalDrag) gExternalDrag = new CDragStrayCats;
-  if (!gDesktop) return;
-  auto* director = new CDirector(this);
-  auto* window = new CWindow(&kFirstWindowBounds, false, kProcZoomDocument, false, true, director);
-  director->SetWindow(window);
-  window->SetTitle(kUntitled);
-  if (gDecorator) gDecorator->StaggerWindow(window);
-  if (gWindowMenu) gWindowMenu->AddWindow(window);
-  window->Select();
 }
 
 void CQuoteApp::SetUpMenus() {
@@ -168,6 +163,10 @@ void CQuoteApp::SetUpMenus() {
 
 void CQuoteApp::DoCommand(long command) {
   constexpr long kMenuShift = 65536;
+  if (command == kCmdShowPreferences) {
+    if (userPrefs) userPrefs->ShowDialogue();
+    return;
+  }
   if (command < 0) {
     const long menu = -command / kMenuShift;
     if (menu == kWindowMenuID && gWindowMenu) return gWindowMenu->ShowWindowByCmd(command);

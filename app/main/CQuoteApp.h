@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CKeelixApp.h"
@@ -14,9 +15,17 @@
 #include "ui/controls/UserPreferences.h"
 #include "ui/menus/AppDocServices.h"
 
-// Until the user's preferences are stored, the wait dialog's place lasts
-// for the run. The application itself is the provider of the preference
-// notices: it tells its dependents when the calendar day changes.
+#include "app/main/CQuoteAppServices.h"
+
+class CApplPrefs;
+class CCollaborator;
+class CTodoDoc;
+class CUserPrefs;
+class PrefsDialogs;
+
+// Until the user's record is loaded, the application itself is the
+// provider of the preference notices: it tells its dependents when the
+// calendar day changes.
 //
 // Links reach the application through CLinkApplication: the documents it
 // has open, the office folders it knows (for now the application's home
@@ -35,33 +44,61 @@ class CQuoteApp : public CKeelixApp,
   static constexpr long kCriticalMinimum = 20480;
 
   // Sets gUserPreferences, gAppDocServices, gTemplateItemMaker and the link
-  // application to itself.
+  // application to itself, and registers the services below.
   CQuoteApp();
   ~CQuoteApp() override;
 
+  // ---- Start-up and quitting (CQuoteAppStartup.cpp, CQuoteAppQuit.cpp).
+  // Clears the fields and runs the whole start-up; a failure that leaves
+  // it has been shown already, or was a cancel.
   void IQuoteApp();
-  // Loads the open-link cursor.
+  // The start-up sequence, every step under one handler.
   void MakeHelpers() override;
+  // Finds, makes when needed, and opens the office's properties file.
+  void MakePropsDoc();
+  void DisposePropsDoc();
+  // The preferences window before the loop of a first run, or after a
+  // region change whose taxes the user let follow.
+  void DoRun() override;
+  // Offers to leave the office, closes the windows and the application's
+  // documents in order and stores the preferences; false when cancelled.
+  bool Quit() override;
+  // Releases what the application holds once the loop has ended.
+  void Exit() override;
+  bool RequestInteraction(bool required) override;
+  bool IsTaskWindowInFront() override;
+  // Opens the preferences window at the page gPrefContext names.
+  static constexpr long kCmdShowPreferences = 2031;
+  // The cancel failure's codes (1, 18, -128): nothing is shown for them.
+  static constexpr short kOperationCancelledCode = 18;
+  static constexpr short kUserCanceledCode = -128;
+  static bool IsCancelCode(short code);
+  void MakeSwitchboard() override;
+  void MakeDecorator() override;
+  void SetUpFileParameters() override;
+  CApplPrefs* GetApplPrefs() const { return applPrefs; }
+  CUserPrefs* GetUserPrefsRecord() const { return userPrefs; }
+  CTodoDoc* GetTodoDoc() const { return todoDoc; }
+  bool IsStartupDone() const { return startupDone; }
+  // Whether the program password and the local user's own were proved.
+  bool UserProved() const { return userProved; }
+
   // The menu bar takes its texts from the string lists of the language.
   std::unique_ptr<CBartender> NewBartender(short barId) override;
   // The error log's window, built from its dialog resource.
   void MakeLogWindow() override;
   // The clipboard with its window, which shows text in a text pane.
   void MakeClipboard() override;
-  // Hides an icon's help once the pointer left the icon, and broadcasts
-  // kDayChanged (with the seconds the day moved) once the day has changed.
+  // Hides an icon's help once the pointer left the icon, and has kDayChanged
+  // (with the seconds the day moved) told once the day has changed: by the
+  // machine preferences once they exist, else by itself.
   void Idle(EventRef event) override;
 
-  CCollaborator* GetPrefsProvider() override { return this; }
-  Point GetWaitDialogPosition() override { return waitDialogPosition; }
-  void SetWaitDialogPosition(Point where) override { waitDialogPosition = where; }
   // No synchronisation connection runs yet.
   CChore* GetSyncProgressChore() override { return nullptr; }
   // A cancelled operation (18) or a user cancel (-128) is not an error to
   // report: both leave the loop as the silent code 1.
   void Process1Event() override;
-  // Opens an empty untitled window once the loop has started.
-  void StartUpAction(short preloadCount) override;
   // The bar, the font and colour menus that styled text brings in, then the
   // Window and Recent menus.
   void SetUpMenus() override;
@@ -104,10 +141,87 @@ class CQuoteApp : public CKeelixApp,
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
                           CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;
 
+ protected:
+  CTodoDoc* todoDoc = nullptr;      // owned
+  CApplPrefs* applPrefs = nullptr;  // owned
+  CUserPrefs* userPrefs = nullptr;  // owned
+  bool buildingMailCentre = false;
+  bool openingContactList = false;
+  bool startupDone = false;
+  bool groupMenuHasItems = false;
+  bool groupMenuStale = true;
+  bool reportMenuStale = true;
+  bool catPriceMenuHasItems = false;
+  bool catPriceMenuStale = true;
+  bool quitting = false;
+
  private:
+  // The numbered steps of start-up; `stepMessage` names the step running
+  // for the alert a failure shows.
+  void RunStartupSteps(std::string* stepMessage);
+  // Step 21 and 22: the user's record, its default files, the Recent menu;
+  // then the program password and the user's own.
+  void LoadUserRecord();
+  // The program password (asked once a run) and the user's own.
+  void ProveUser(bool programPassword);
+  // Steps 25 and 26: the to-do file made on a first run, then opened.
+  void OpenTodoDocument();
+  // Ends the process at once, as a stop that no alert of its own explains.
+  [[noreturn]] void LeaveProgram();
+  // The away-from-office folder of the home folder.
+  bool AwayFromOfficeFolderExists();
+
+  std::unique_ptr<PrefsDialogs> ownPrefsDialogs;
+  bool userProved = false;
+
   // The registered files of the type named `name`, as FileRefs.
   void CollectFiles(CArray* into, ConstStringPtr name, OSType fileType);
 
-  Point waitDialogPosition{};
   LongDateTime todayStart = 0;
+
+  // ---- What the lower layers ask of the application (CQuoteAppServices
+  // and the adapters beside it), each through the typed pointer of the layer
+  // that declares the service: set when the application is made, cleared by
+  // RemoveServices at Exit (and when the application goes).
+ public:
+  // The controls ask the current user's record once it is loaded; before
+  // that they get their own defaults. The record, once made, is also the
+  // provider of the preference notices and keeps the wait dialog's place;
+  // without one the place lasts for the run.
+  CCollaborator* GetPrefsProvider() override;
+  Point GetWaitDialogPosition() override;
+  void SetWaitDialogPosition(Point where) override;
+  short GetWeekStart() override;
+  short GetDueMonths() override;
+  short GetDueScrollMax() override;
+  LongDateTime GetDueTimeOffset(long days) override;
+  short QuoteDueScrollVal(LongDateTime date) override;
+  std::string QuoteDueStr(LongDateTime date) override;
+  CObjectList* GetRecentList() override;
+  bool GetPrefAttr(short word, unsigned long mask) override;
+  void GetListFontAttr(short* font, short* size) override;
+  // Close All passes the to-do document by: its windows close here.
+  bool CloseToDoDocument(CDirector* director, bool* closed) override;
+
+  // Call once propsDoc is open: the office's labels, custom property names
+  // and preset lists follow it from then on, and the label menu is rebuilt
+  // (again whenever the document announces a change).
+  void PropsDocOpened();
+  // Call before propsDoc closes or is deleted: nothing reaches it through
+  // those services any more.
+  void PropsDocClosing();
+  // Call when gLocalUserNumber changed while propsDoc is open, before the
+  // user's record is loaded again: the document's local user follows, so
+  // the record and the password are those of the user now known.
+  void LocalUserChanged();
+  // At Exit: the typed pointers stop leading here.
+  void RemoveServices();
+  bool IsQuitting() const { return quitting; }
+
+ private:
+  Point waitDialogPosition{};
+  CQuoteAppServices services{*this};
 };
+
+// The application object while it exists; for the top layer only.
+extern CQuoteApp* gApp;

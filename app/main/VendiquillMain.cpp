@@ -11,6 +11,7 @@
 #include "framework/core/CError.h"
 #include "framework/core/CException.h"
 #include "platform/appleevents/AEManager.h"
+#include "platform/dialogs/RunAnswers.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -18,6 +19,9 @@
 #include "platform/resources/Resources.h"
 
 namespace {
+
+// An answers file that cannot be read or understood, as a wrong command line.
+constexpr int kExitBadAnswers = 2;
 
 // Idle turns a settling run waits through before it looks at the screen.
 constexpr int kSettleTurns = 3;
@@ -122,6 +126,17 @@ int VendiquillMain(const RunOptions& options) {
     return 1;
   }
   plat::StartHost(options.host);
+  // A display that did not answer leaves the run headless: nobody can
+  // answer its questions either, so each takes its answer from the file
+  // VENDIQUILL_ANSWERS names, or its default.
+  if (!options.host.headless && options.settleIfHeadless && plat::HostIsHeadless()) {
+    std::string error;
+    if (!plat::InstallRunAnswersFromEnvironment(&error)) {
+      std::fprintf(stderr, "vendiquill: VENDIQUILL_ANSWERS: %s\n", error.c_str());
+      plat::StopHost();
+      return kExitBadAnswers;
+    }
+  }
   plat::DrawEmptyMenuBar();
 
   int status = 0;
@@ -130,6 +145,7 @@ int VendiquillMain(const RunOptions& options) {
   {
     auto app = std::make_unique<CQuoteApp>();
     std::unique_ptr<SettleChore> settle;
+    if (!options.homeFolder.empty()) app->SetHomeFolder(options.homeFolder);
     try {
       app->IQuoteApp();
       std::vector<RefusedFile> refused;
@@ -152,8 +168,12 @@ int VendiquillMain(const RunOptions& options) {
       app->Run();
       app->Exit();
     } catch (const CException& e) {
-      std::fprintf(stderr, "vendiquill: the application could not start (error %d)\n", e.Code());
-      status = 1;
+      // Start-up has shown its failure already; a user who cancelled (a
+      // password dialog, say) asked for the program to end.
+      if (!CQuoteApp::IsCancelCode(e.Code())) {
+        std::fprintf(stderr, "vendiquill: the application could not start (error %d)\n", e.Code());
+        status = kExitStartFailed;
+      }
     }
     if (settle) app->CancelIdleChore(settle.get());
   }

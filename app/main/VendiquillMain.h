@@ -17,6 +17,9 @@ struct RunOptions {
   // the host may find no display that answers.
   bool settleIfHeadless = false;
   std::filesystem::path screenshot;
+  // The application's home folder, where the program's own is not the one
+  // wanted (a test's folder); empty: the program's.
+  std::filesystem::path homeFolder;
   // The files named on the command line. Once started, the program gets
   // them as one open-documents event, in this order, as a desktop launcher
   // hands over the files a user opened with it.
@@ -39,6 +42,10 @@ struct RefusedFile {
 
 // The exit status of a run that refused a file named on the command line.
 constexpr int kExitFileRefused = 2;
+// The exit status of a run whose start-up failed (the failure was shown),
+// or that stopped because shared data would lie on this machine's disk.
+// A quit, or a start the user cancelled, ends with 0.
+constexpr int kExitStartFailed = 1;
 
 // Sorts the command line's files into those that can be handed to the
 // program (in order) and those refused: a path that names nothing, a
@@ -52,6 +59,6 @@ std::vector<std::filesystem::path> CheckLaunchFiles(const std::vector<std::files
 // out.
 plat::OSErr PostOpenDocuments(const std::vector<std::filesystem::path>& files, std::vector<UnnamedFile>* unnamed);
 
-// Sets up the platform, runs the event loop until a quit arrives and
-// answers the exit status.
+// Sets up the platform, runs the start-up and the event loop until a quit
+// arrives, and answers the exit status.
 int VendiquillMain(const RunOptions& options);

@@ -178,12 +178,14 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
 
 CDBResObject* CPropsDoc::FindSingleObject(unsigned short classTag, long id) {
   switch (classTag) {
-    case kTagUserPrefs:
+    case kTagUserPrefs: {
       // Only this user's own record: another user's change must never be
       // read into it (and stored under the other's id).
-      if (!userPrefs || id == 0 || id != long(LocalUserNumber())) return nullptr;
-      userPrefs->SetResID(id);
-      return userPrefs.get();
+      CUserPrefsBase* record = GetUserPrefs();
+      if (!record || id == 0 || id != long(LocalUserNumber())) return nullptr;
+      record->SetResID(id);
+      return record;
+    }
     case kTagPropsDefs:
       return defaults.get();
     case kTagPricePrefs:
@@ -525,7 +527,7 @@ bool CPropsDoc::DeliverMail(MailDelivery* delivery) {
   if (refreshedUser != local) {
     // The first look at the mailbox tells the office this user is here,
     // under the name of this user's preferences.
-    if (userPrefs) users->RefreshUser(local, userPrefs->GetUserName());
+    if (CUserPrefsBase* record = GetUserPrefs()) users->RefreshUser(local, record->GetUserName());
     refreshedUser = local;
   }
   // Read once; then other users' messages arrive through the file's

@@ -38,8 +38,12 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   CPropsDocDefs* GetDefaults() { return defaults.get(); }
   // Null when the price-list layer has registered no maker.
   CPricePrefsBase* GetPricePrefs() { return pricePrefs.get(); }
-  // Null when the preferences layer has registered no maker.
-  CUserPrefsBase* GetUserPrefs() { return userPrefs.get(); }
+  // Null when the preferences layer has registered no maker. The
+  // application gives its own record before the file opens, so that other
+  // users' changes and mail delivery meet the record the user edits.
+  CUserPrefsBase* GetUserPrefs() { return sharedUserPrefs ? sharedUserPrefs : userPrefs.get(); }
+  // Not owned; it replaces the record the maker made.
+  void UseUserPrefs(CUserPrefsBase* record) { sharedUserPrefs = record; }
   // The custom property definitions ("cPrp"); the list makes only them.
   CObjectList* GetPropList() { return propList.get(); }
 
@@ -156,6 +160,7 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   std::unique_ptr<CPropsDocDefs> defaults;
   std::unique_ptr<CPricePrefsBase> pricePrefs;
   std::unique_ptr<CUserPrefsBase> userPrefs;
+  CUserPrefsBase* sharedUserPrefs = nullptr;
   std::unique_ptr<CObjectList> propList;
   unsigned long attrSet = 0;
   unsigned long attrCleared = 0;

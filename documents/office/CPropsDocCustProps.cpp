@@ -231,7 +231,10 @@ void CPropsDoc::CheckAutoPropLimits() {
     if (!priceTypes.empty()) priceTypes += kChoiceBreak;
     priceTypes += name;
   }
-  if (sources) keepInStep(9, priceTypes, true);
+  // An office always has a price type, so an empty list only means the
+  // price types are not known here yet: the file's choices stay as they are
+  // rather than being emptied in every user's file.
+  if (sources && !priceTypes.empty()) keepInStep(9, priceTypes, true);
   if (secondTax) {
     std::string first, second;
     sources->SalesTaxCodes(&first, &second);

@@ -1037,6 +1037,15 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
       std::error_code ec;
       std::filesystem::remove(temporary, ec);
     } else {
+      // The file shows under its name already of its kind: a program
+      // stopped right after the rename leaves a file its next start opens.
+      plat::FSSpec built;
+      plat::FInfo info;
+      if (plat::PathToFSSpec(temporary, &built) == plat::noErr && plat::FSpGetFInfo(built, &info) == plat::noErr) {
+        info.fdType = fileType;
+        info.fdCreator = gSignature;
+        (void)plat::FSpSetFInfo(built, info);
+      }
       std::error_code ec;
       std::filesystem::rename(temporary, target, ec);
       if (ec) FailRecordStatus(RecordStatus::FromErrno(ec.value()));

@@ -229,6 +229,11 @@ void CApplication::SetUpFileParameters() {
   fileTypes[0] = FourCC("????");
 }
 
+void CApplication::SetFileTypes(const OSType* types, short count) {
+  fileTypeCount = std::clamp<short>(count, 0, kMaxFileTypes);
+  std::copy(types, types + fileTypeCount, fileTypes);
+}
+
 void CApplication::ForceClassReferences() {}
 
 void CApplication::SetUpMenus() {

@@ -164,6 +164,7 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   // The file types documents may be saved as: -1 any type, 0 none.
   short GetFileTypeCount() const { return fileTypeCount; }
   const OSType* GetFileTypes() const { return fileTypes; }
+  static constexpr short kMaxFileTypes = 16;
   CDirector* GetLastDirector() const { return lastDirector; }
   CTask* GetLastTask() const { return lastTask; }
   bool IsReserveShort() const { return reserveShort; }
@@ -202,8 +203,10 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   bool canFail = false;
   bool criticalOperation = false;
   bool newDocOnOpen = true;
+  // The types the program opens, in its order (SetUpFileParameters).
+  void SetFileTypes(const OSType* types, short count);
   short fileTypeCount = -1;
-  OSType fileTypes[4] = {FourCC("????"), 0, 0, 0};
+  OSType fileTypes[kMaxFileTypes] = {FourCC("????")};
   CTask* lastTask = nullptr;  // owned
   bool lastTaskUndone = false;
   short appResFile = 0;

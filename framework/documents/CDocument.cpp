@@ -141,7 +141,7 @@ void CDocument::SetSaveType(OSType type) {
   if (count >= 0) {
     const OSType* types = gApplication->GetFileTypes();
     bool offered = false;
-    for (short i = 0; i < count && i < 4; ++i) offered = offered || types[i] == type;
+    for (short i = 0; i < count && i < CApplication::kMaxFileTypes; ++i) offered = offered || types[i] == type;
     if (!offered) Failure(plat::errAEWrongDataType, SpecifyMsg(kGeneralErrorList, kWrongSaveTypeMessage));
   }
   saveType = type;

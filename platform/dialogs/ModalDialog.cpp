@@ -13,6 +13,7 @@ namespace {
 
 DialogPresentation gPresentation = DialogPresentation::automatic;
 ModalDialogHook gHook;
+SInt16 gShownResourceID = 0;
 
 // Long enough to keep an idle dialog from spinning, short enough for the
 // host to keep drawing.
@@ -91,9 +92,19 @@ bool DialogsAreDrawn() {
 
 void SetModalDialogHook(ModalDialogHook hook) { gHook = std::move(hook); }
 
-void ModalDialogShown(WindowRef dialog) {
-  if (gHook) gHook(dialog);
+void ModalDialogShown(WindowRef dialog) { ModalDialogShown(dialog, 0); }
+
+void ModalDialogShown(WindowRef dialog, SInt16 resourceID) {
+  if (!gHook) return;
+  const SInt16 outer = gShownResourceID;
+  gShownResourceID = resourceID;
+  // A copy: the hook may put another in its place.
+  const ModalDialogHook hook = gHook;
+  hook(dialog);
+  gShownResourceID = outer;
 }
+
+SInt16 ShownDialogResourceID() { return gShownResourceID; }
 
 Rect ModalWindowBounds(SInt16 width, SInt16 height) {
   const Rect screen = ScreenBounds();

@@ -31,8 +31,13 @@ bool DialogsAreDrawn();
 using ModalDialogHook = std::function<void(WindowRef dialog)>;
 void SetModalDialogHook(ModalDialogHook hook);
 // The program's own classic dialogs, drawn by it in a window of the layer,
-// tell the hook the same moment.
+// tell the hook the same moment, with the resource id of the dialog's
+// layout when it was built from one.
 void ModalDialogShown(WindowRef dialog);
+void ModalDialogShown(WindowRef dialog, SInt16 resourceID);
+// While the hook runs: the resource id of the dialog it is told of; 0 for
+// one built without a resource, and for the layer's own dialogs.
+SInt16 ShownDialogResourceID();
 
 // Where a modal window of that content size goes: centred across the
 // screen, a third of the way down below the menu bar.

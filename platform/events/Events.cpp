@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/clock/Ticks.h"
@@ -42,8 +43,12 @@ void CountIdlePoll(const char* what) {
 
 // The keys held down now, by virtual key code.
 std::set<UInt32> gKeysDown;
+// The modifiers held before any input came, and the host's keyboard.
+UInt32 gHeldModifiers = 0;
+std::function<UInt32()> gModifierSource;
 
 void FollowEvent(const Event& e) {
+  if (e.eventClass == kEventClassKeyboard || e.eventClass == kEventClassMouse) gHeldModifiers = 0;
   if (e.eventClass == kEventClassKeyboard) {
     if (e.kind == kEventRawKeyDown || e.kind == kEventRawKeyRepeat) gKeysDown.insert(e.keyCode);
     if (e.kind == kEventRawKeyUp) gKeysDown.erase(e.keyCode);
@@ -181,6 +186,13 @@ bool TakeCancelRequest() {
 }
 
 bool IsKeyDown(UInt32 keyCode) {
+  std::function<UInt32()> source;
+  {
+    std::lock_guard lock(gEventsLock);
+    source = gModifierSource;
+  }
+  // Asked outside the lock: the host's keyboard may post events of its own.
+  const std::optional<UInt32> hostModifiers = source ? std::optional<UInt32>(source()) : std::nullopt;
   std::lock_guard lock(gEventsLock);
   struct Modifier {
     UInt32 keyCode;
@@ -190,9 +202,20 @@ bool IsKeyDown(UInt32 keyCode) {
   constexpr Modifier kModifiers[] = {
       {kCommandKeyCode, cmdKey}, {kShiftKeyCode, shiftKey}, {kCapsLockKeyCode, alphaLock},
       {kOptionKeyCode, optionKey}, {kControlKeyCode, controlKey}};
+  const UInt32 modifiers = hostModifiers ? *hostModifiers : gLive.modifiers | gHeldModifiers;
   for (const Modifier& m : kModifiers)
-    if (m.keyCode == keyCode) return (gLive.modifiers & m.bit) != 0;
+    if (m.keyCode == keyCode) return (modifiers & m.bit) != 0;
   return gKeysDown.count(keyCode) > 0;
+}
+
+void SetHeldModifiers(UInt32 modifiers) {
+  std::lock_guard lock(gEventsLock);
+  gHeldModifiers = modifiers;
+}
+
+void SetModifierSource(std::function<UInt32()> source) {
+  std::lock_guard lock(gEventsLock);
+  gModifierSource = std::move(source);
 }
 
 std::size_t PendingEventCount() {
@@ -252,6 +275,12 @@ bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record) {
 void ScriptMouse(std::vector<MouseSample> samples) {
   std::lock_guard lock(gEventsLock);
   gScript.assign(samples.begin(), samples.end());
+  gIdlePolls = 0;
+}
+
+void InsertMouseSamples(std::vector<MouseSample> samples) {
+  std::lock_guard lock(gEventsLock);
+  gScript.insert(gScript.begin(), samples.begin(), samples.end());
   gIdlePolls = 0;
 }
 

@@ -92,13 +92,22 @@ bool TakeCancelRequest();
 
 // The key map: whether the key with this virtual key code is held down now,
 // as the key-down and key-up events posted so far tell it; the modifier
-// keys as the modifiers of the latest event tell them.
+// keys as the host's keyboard tells them when it has one (SetModifierSource),
+// else as the modifiers of the latest event tell them, or, before any
+// mouse or key event has come, as SetHeldModifiers says.
 constexpr UInt32 kCommandKeyCode = 0x37;
 constexpr UInt32 kShiftKeyCode = 0x38;
 constexpr UInt32 kCapsLockKeyCode = 0x39;
 constexpr UInt32 kOptionKeyCode = 0x3A;
 constexpr UInt32 kControlKeyCode = 0x3B;
 bool IsKeyDown(UInt32 keyCode);
+// The modifier keys (cmdKey, shiftKey …) held down as the run starts, before
+// any key or mouse event: what a test or the answers file of a headless run
+// says the user holds. The first mouse or key event posted replaces them.
+void SetHeldModifiers(UInt32 modifiers);
+// The host's keyboard, asked for the modifier keys held now; null when there
+// is none (headless).
+void SetModifierSource(std::function<UInt32()> source);
 
 // The host's pump: called while waiting, with the longest it may block in
 // milliseconds, so a real window keeps drawing and turns its input into events.
@@ -155,6 +164,9 @@ struct MouseSample {
   UInt32 modifiers = 0;
 };
 void ScriptMouse(std::vector<MouseSample> samples);  // replaces what is left of an earlier timeline
+// Puts samples before what is left of the timeline: the mouse's way through
+// something that opened while a timeline was running (a popup menu).
+void InsertMouseSamples(std::vector<MouseSample> samples);
 std::size_t ScriptedMouseSamplesLeft();
 bool Button();
 bool StillDown();

@@ -26,11 +26,13 @@ fs::path UserDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share") /
 
 fs::path UserStateFolder() { return BaseFolder("XDG_STATE_HOME", ".local/state") / kProgramName; }
 
-fs::path ProgramFolder() {
+fs::path ProgramFile() {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : program.parent_path();
+  return ec ? fs::path() : program;
 }
+
+fs::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 bool IsSystemFolder(const fs::path& folder) {
   if (folder.empty()) return true;

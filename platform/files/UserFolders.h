@@ -12,6 +12,8 @@ std::filesystem::path UserDataFolder();
 // $XDG_STATE_HOME/vendiquill, else ~/.local/state/vendiquill: the error log
 // written when no window can show an error.
 std::filesystem::path UserStateFolder();
+// The running program's own file; empty when it cannot be told.
+std::filesystem::path ProgramFile();
 // The folder that holds the running program; empty when it cannot be told.
 std::filesystem::path ProgramFolder();
 // Whether `folder` is a folder the program shares with the system or other

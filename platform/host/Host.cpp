@@ -416,6 +416,9 @@ bool MakeWindow(const HostOptions& options) {
   SDL_StartTextInput();
   gPumpThread = std::this_thread::get_id();
   SetEventPump(Pump, WakePump);
+  // The keys held at this moment, such as Shift held while the program
+  // starts, before any key event has come.
+  SetModifierSource([] { return Modifiers(Uint16(SDL_GetModState())); });
   MarkScreenChanged();
   return true;
 }
@@ -475,6 +478,7 @@ void StopHost() {
   CloseBeepAudio();
   if (gHost) {
     SetEventPump(nullptr);
+    SetModifierSource(nullptr);
     SDL_StopTextInput();
     SDL_DestroyTexture(gHost->texture);
     SDL_DestroyRenderer(gHost->renderer);
@@ -487,6 +491,13 @@ void StopHost() {
 }
 
 bool HostIsHeadless() { return gHost == nullptr; }
+
+void ExitToShell(int status) {
+  StopHost();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
 
 void HostWindowResized(int width, int height) {
   ResizeScreen(width, height);

@@ -62,6 +62,11 @@ void StartHost(const HostOptions& options);
 void StopHost();
 bool HostIsHeadless();
 
+// Stops the host and ends the process at once with `status`, as a program
+// does that must not go on (nothing else is closed or saved); what was
+// written to standard output and error is flushed first.
+[[noreturn]] void ExitToShell(int status = 0);
+
 // Shows the screen now when it changed (the event wait does this too).
 void PresentScreen();
 

@@ -577,6 +577,8 @@ SInt16 HilitedMenu() { return gHilited; }
 
 namespace {
 
+PopUpMenuHook gPopUpMenuHook;
+
 // Follows the mouse while the button is held; answers where it was let go.
 Point TrackPress(MenuTracker& tracker, Point start) {
   tracker.Follow(start);
@@ -664,10 +666,17 @@ SInt32 MenuSelectFromKeyboard() {
   return choice;
 }
 
+void SetPopUpMenuHook(PopUpMenuHook hook) { gPopUpMenuHook = std::move(hook); }
+
 SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
   if (!IsKnownMenu(menu) || menu->items.empty() || !ScreenExists()) return 0;
   MenuFontStandIn font(PortFont(), PortSize());
-  MenuTracker tracker(menu, PopupFrame(menu, top, left, popUpItem));
+  const Rect frame = PopupFrame(menu, top, left, popUpItem);
+  if (gPopUpMenuHook) {
+    const PopUpMenuHook hook = gPopUpMenuHook;
+    hook(menu, frame);
+  }
+  MenuTracker tracker(menu, frame);
   Point p;
   while (StillDown()) {
     GetGlobalMouse(&p);

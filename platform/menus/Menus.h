@@ -13,6 +13,7 @@
 // Item numbers count from 1; item 0 stands for the whole menu where a call
 // says so. Texts are UTF-8.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,11 @@ SInt32 MenuKey(UInt32 ch);
 // menus are measured and drawn in the current port's text font and size.
 // Answers menu id × 65536 + item, 0 when nothing was chosen.
 SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
+// Told as a popup opens, with where it shows, before it follows the mouse:
+// whoever moves the mouse for the user (the answers of a headless run)
+// finds its items there (MenuItemRect). Null for none.
+using PopUpMenuHook = std::function<void(MenuRef menu, const Rect& frame)>;
+void SetPopUpMenuHook(PopUpMenuHook hook);
 // Where PopUpMenuSelect shows the menu, in the current port's font.
 Rect PopUpMenuFrame(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
 // The width of the menu pulled down, measured in the given font and size.

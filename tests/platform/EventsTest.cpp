@@ -237,6 +237,51 @@ TEST_F(MouseStateDeathTest, HeadlessLoopsWithNothingScriptedFailInsteadOfHanging
   SetIdlePollLimit(kDefaultIdlePollLimit);
 }
 
+TEST_F(MouseStateTest, SamplesInsertedRunBeforeWhatIsLeftOfTheTimeline) {
+  ScriptMouse({{{1, 1}, true}, {{9, 9}, false}});
+  EXPECT_TRUE(StillDown());
+  // A popup opened by the first press moves the mouse through itself first.
+  InsertMouseSamples({{{4, 4}, true}, {{5, 5}, false}});
+  EXPECT_TRUE(StillDown());
+  EXPECT_FALSE(StillDown());
+  Point p;
+  GetGlobalMouse(&p);
+  EXPECT_EQ(p, (Point{5, 5}));
+  EXPECT_FALSE(StillDown());
+  GetGlobalMouse(&p);
+  EXPECT_EQ(p, (Point{9, 9}));
+  EXPECT_EQ(ScriptedMouseSamplesLeft(), 0u);
+}
+
+// The three modifier samples at start-up: before any event the key map
+// answers what the host's keyboard holds, or headless what was set.
+TEST_F(EventsTest, TheKeyMapTakesTheHostsModifiersOrThoseHeldAtStart) {
+  struct Case {
+    const char* what;
+    bool host;
+    UInt32 hostModifiers;
+    UInt32 held;
+    bool shift;
+    bool option;
+  };
+  const Case cases[] = {
+      {"headless, nothing held", false, 0, 0, false, false},
+      {"headless, Shift held at start", false, 0, shiftKey, true, false},
+      {"the host holds Option", true, optionKey, shiftKey, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyUp});  // nothing from earlier cases
+    FlushEvents();
+    SetHeldModifiers(c.held);
+    if (c.host) SetModifierSource([&c] { return c.hostModifiers; });
+    EXPECT_EQ(IsKeyDown(kShiftKeyCode), c.shift);
+    EXPECT_EQ(IsKeyDown(kOptionKeyCode), c.option);
+    SetModifierSource(nullptr);
+  }
+  SetHeldModifiers(0);
+}
+
 TEST_F(EventsTest, EventsConvertToClassicRecords) {
   int window = 0;
   struct Case {

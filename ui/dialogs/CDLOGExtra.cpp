@@ -73,6 +73,7 @@ void CDLOGExtra::IDLOGExtra(short dialogId, CDirector* director, long id) {
   if (plat::GetDialogTemplate(dialogId, &t) != plat::noErr) Failure(kFailResNotFound, 0);
   windowKind = t.procID;
   INewDialog(&t.bounds, false, windowKind, t.goAwayFlag, gDesktop, director);
+  dialogResID = dialogId;
   SetID(-id);
   const bool s = ScrollsForKind(windowKind);
   MakePanorama(s, s, s);

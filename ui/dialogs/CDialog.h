@@ -76,8 +76,11 @@ class CDialog : public CWindow {
 
   CPanorama* GetPanorama() const { return panorama; }
   CButton* GetDefaultButton() const { return defaultButton; }
+  // The dialog layout ("DLOG") the window was built from; 0 when none.
+  short GetDialogResID() const { return dialogResID; }
 
  protected:
+  short dialogResID = 0;
   CButton* defaultButton = nullptr;  // a subview
   CPanorama* panorama = nullptr;     // a subview
   bool scrolls = false;

@@ -6,6 +6,7 @@
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/text/CAbstractText.h"
@@ -55,6 +56,9 @@ long CDialogDirector::DoChangeableModalDialog(long defaultCmd, bool changeable) 
   // only then does a failure the loop does not handle pass on.
   try {
     TargetFirstView();
+    // The dialog waits for input from here: whoever answers for the user
+    // (a test, the answers of a headless run) is told now.
+    if (dialog) plat::ModalDialogShown(dialog->GetMacWindow(), dialog->GetDialogResID());
     result = 0;
     while (result == 0) {
       try {

@@ -22,6 +22,7 @@
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
 #include "util/dates/DateTime.h"
+#include "tests/app/main/QuietStart.h"
 
 namespace c_quote_app_test {
 
@@ -45,11 +46,13 @@ class QuoteApp : public ::testing::Test {
     plat::ClearResources();
     plat::UseManualClock(false);
   }
+  quietstart::QuietDialogs dialogs;
 };
 
 TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   {
     CQuoteApp app;
+    app.SetHomeFolder(quietstart::Home());
     gHasKnDrag = false;
     app.IQuoteApp();  // every resource start-up needs is in the program's files
     EXPECT_TRUE(gHasKnDrag) << "drags go through the platform's drag manager";
@@ -78,6 +81,7 @@ TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
 TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
   {
     CQuoteApp app;
+    app.SetHomeFolder(quietstart::Home());
     app.IQuoteApp();
     gGopher = &app;
     TheMenuBarLayer().UpdateAllMenus();
@@ -101,6 +105,7 @@ TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
 TEST_F(QuoteApp, AnswersForTheUsersPreferencesAndHidesIconHelpWhenIdle) {
   {
     CQuoteApp app;
+    app.SetHomeFolder(quietstart::Home());
     EXPECT_EQ(gUserPreferences, &app);
     app.IQuoteApp();
     EXPECT_EQ(gOpenLink, kOpenLinkCursor);
@@ -135,6 +140,7 @@ TEST_F(QuoteApp, TellsTheDateControlsWhenTheDayChanges) {
   SetDateTimeSource([&now] { return now; });
   {
     CQuoteApp app;
+    app.SetHomeFolder(quietstart::Home());
     app.IQuoteApp();
     CCollaborator* provider = gUserPreferences->GetPrefsProvider();
     ASSERT_NE(provider, nullptr) << "date fields and sliders need someone to listen to";
@@ -171,6 +177,7 @@ class TakesNothing : public CBaseDoc {
 
 TEST_F(QuoteApp, HotLinksInDroppedObjectsAreReadPastWhereTheyDoNotGo) {
   CQuoteApp app;
+  app.SetHomeFolder(quietstart::Home());
   CFileHotLink file;
   CQuoteHotLink quote;
   CMemoHotLink memo;

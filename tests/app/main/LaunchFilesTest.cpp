@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main/VendiquillMain.h"
+#include "tests/app/main/QuietStart.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/clock/Ticks.h"
 #include "platform/dialogs/Alerts.h"
@@ -79,10 +80,12 @@ class LaunchFiles : public ::testing::Test {
     options.settleAndQuit = true;
     options.screenshot = folder / "screen.png";
     options.files = std::move(files);
+    options.homeFolder = quietstart::Home();
     return VendiquillMain(options);
   }
 
   fs::path folder;
+  quietstart::QuietDialogs dialogs;
 };
 
 TEST_F(LaunchFiles, TheFilesGoInOneEventInTheOrderGiven) {

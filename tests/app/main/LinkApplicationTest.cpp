@@ -22,6 +22,7 @@
 #include "documents/links/LinkIds.h"
 #include "documents/links/LinkServices.h"
 #include "util/files/FileRefs.h"
+#include "tests/app/main/QuietStart.h"
 
 namespace link_application_test {
 
@@ -74,6 +75,7 @@ class LinkApplicationTest : public ::testing::Test {
     return path.string();
   }
   fs::path office;
+  quietstart::QuietDialogs dialogs;
 };
 
 TEST_F(LinkApplicationTest, LostFilesAreFoundAmongTheRegisteredFilesOfTheOfficeFolders) {
@@ -132,6 +134,7 @@ TEST_F(LinkApplicationTest, LostFilesAreFoundAmongTheRegisteredFilesOfTheOfficeF
 
 TEST_F(LinkApplicationTest, OpenDocumentsAreFoundByFileAndWhatDoesNotExistYetAnswersNone) {
   CQuoteApp app;
+  app.SetHomeFolder(quietstart::Home());
   app.IQuoteApp();
   const fs::path prices = office / "Shared" / "Prices.pls";
   const fs::path spring = office / "Shared" / "Spring.cat";

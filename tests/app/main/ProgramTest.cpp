@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/main/VendiquillMain.h"
+#include "tests/app/main/QuietStart.h"
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/files/PreferencesFolder.h"
 
 namespace program_test {
 
@@ -20,8 +25,10 @@ TEST(Program, EndsCleanlyOnQuit) {
   plat::FlushEvents();
   plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = {100, 100}});
   plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
+  quietstart::QuietDialogs dialogs;
   RunOptions options;
   options.host.headless = true;
+  options.homeFolder = quietstart::Home();
   EXPECT_EQ(VendiquillMain(options), 0);
   EXPECT_EQ(plat::PendingEventCount(), 0u);
   EXPECT_FALSE(plat::ScreenExists());
@@ -46,8 +53,10 @@ TEST(Program, TheFirstKeyAfterStartIsNotLost) {
     waitedForInput = true;
     plat::PostEvent({.eventClass = plat::kEventClassApplication, .kind = plat::kEventAppQuit});
   });
+  quietstart::QuietDialogs dialogs;
   RunOptions options;
   options.host.headless = true;
+  options.homeFolder = quietstart::Home();
   EXPECT_EQ(VendiquillMain(options), 0);
   plat::SetEventPump(nullptr);
   EXPECT_FALSE(waitedForInput) << "the first key was dropped";
@@ -61,6 +70,14 @@ class ProgramRun : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vq-run-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
+    // The program's home folder is the one that holds it: a copy of its
+    // own keeps the files a run makes inside the test's folder.
+    std::filesystem::create_directories(folder / "app");
+    program = folder / "app" / "vendiquill";
+    std::error_code ec;
+    std::filesystem::create_hard_link(VQ_PROGRAM, program, ec);
+    if (ec) std::filesystem::copy_file(VQ_PROGRAM, program, ec);
+    ASSERT_FALSE(ec) << ec.message();
   }
   void TearDown() override {
     std::error_code ec;
@@ -73,8 +90,9 @@ class ProgramRun : public ::testing::Test {
   };
   // `environment` and `arguments` as the shell takes them.
   Ran Run(const std::string& environment, const std::string& arguments = "",
-          const std::filesystem::path& program = VQ_PROGRAM) {
-    return Shell("env " + environment + " '" + program.string() + "' " + arguments);
+          const std::filesystem::path& other = {}) {
+    const std::filesystem::path& run = other.empty() ? program : other;
+    return Shell("env " + environment + " '" + run.string() + "' " + arguments);
   }
   // Runs `command` in the test's folder.
   Ran Shell(const std::string& command) {
@@ -97,12 +115,13 @@ class ProgramRun : public ::testing::Test {
   }
 
   std::filesystem::path folder;
+  std::filesystem::path program;
 };
 
 TEST_F(ProgramRun, HeadlessRunWritesTheScreenAndQuits) {
   // The program as `make run` starts it on a machine without a display:
   // the picture goes into the folder the user is in.
-  const std::filesystem::path beside = std::filesystem::path(VQ_PROGRAM).parent_path() / "screen.png";
+  const std::filesystem::path beside = program.parent_path() / "screen.png";
   std::filesystem::remove(beside);
   const Ran ran = Run("-u DISPLAY -u WAYLAND_DISPLAY -u VENDIQUILL_HEADLESS -u VENDIQUILL_SCREEN");
   EXPECT_EQ(ran.status, 0) << ran.out;
@@ -201,6 +220,93 @@ TEST_F(ProgramRun, TheInstalledProgramFindsItsResourcesAndKeepsToTheUsersFolders
   EXPECT_EQ(run.status, 0) << run.out;
   ExpectDefaultScreen(folder / "screen.png");
   EXPECT_FALSE(std::filesystem::exists(prefix / "bin/screen.png"));
+}
+
+// `make run` on a fresh account: a first run answered from a file, then a
+// run that asks nothing, then one whose properties file is unreadable.
+TEST_F(ProgramRun, TheStartMakesTheOfficesFilesAndAFailedStartEndsWithStatusOne) {
+  std::filesystem::path prefs;
+  ASSERT_EQ(plat::FindPreferencesFolder(&prefs), plat::noErr);
+  const std::filesystem::path app = program.parent_path();
+  {
+    std::ofstream answers(folder / "answers.txt");
+    answers << "# the region dialog, not to be asked again\ndialog 2115\n  item 6 off\n";
+  }
+  const std::string headless = "VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN='" + folder.string() + "'";
+  const Ran first = Run(headless + " VENDIQUILL_ANSWERS='" + (folder / "answers.txt").string() + "'");
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(first.out.find((folder / "screen.png").string()), std::string::npos) << first.out;
+  ExpectDefaultScreen(folder / "screen.png");
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefs / "Vendiquill Preferences")) << prefs;
+  EXPECT_TRUE(std::filesystem::is_regular_file(app / "Office Properties.prp"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(app / "To Do.tdo"));
+  EXPECT_EQ(first.out.find("answers:"), std::string::npos) << "every answer met its dialog: " << first.out;
+
+  const Ran second = Run(headless);
+  EXPECT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(second.out.find("could not"), std::string::npos) << second.out;
+  EXPECT_EQ(second.out.find("answers:"), std::string::npos) << second.out;
+
+  { std::ofstream(app / "Office Properties.prp", std::ios::trunc) << std::string(600, 'Z'); }
+  const Ran failed = Run(headless);
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("could not start"), std::string::npos) << failed.out;
+}
+
+// A first run killed (SIGKILL) as each of its files appears: what is left
+// is whole, and the next start makes what is missing and reaches its loop.
+TEST_F(ProgramRun, AFirstRunKilledAsEachFileAppearsIsFinishedByTheNextStart) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::string file;  // relative to the case's folder
+  };
+  const Case cases[] = {
+      {"the machine file", "config/vendiquill/Vendiquill Preferences"},
+      {"the properties file", "app/Office Properties.prp"},
+      {"the to-do file", "app/To Do.tdo"},
+  };
+  {
+    std::ofstream answers(folder / "answers.txt");
+    answers << "dialog 2115\n  item 6 off\n";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path here = folder / ("kill-" + std::to_string(&c - cases));
+    fs::create_directories(here / "app");
+    std::error_code ec;
+    fs::create_hard_link(program, here / "app/vendiquill", ec);
+    if (ec) fs::copy_file(program, here / "app/vendiquill");
+    const std::string env = "HOME=" + here.string() + "/home XDG_CONFIG_HOME=" + here.string() + "/config " +
+                            "VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN=" + here.string() +
+                            " VENDIQUILL_ANSWERS=" + (folder / "answers.txt").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::chdir(here.c_str());
+      const std::string line = "exec env " + env + " " + (here / "app/vendiquill").string() + " >/dev/null 2>&1";
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Watch for the file; the run is killed the moment it shows.
+    int status = 0;
+    bool ended = false;
+    for (int polls = 0; polls < 600000 && !ended; ++polls) {
+      if (fs::exists(here / c.file)) {
+        ::kill(child, SIGKILL);
+        break;
+      }
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) ::waitpid(child, &status, 0);
+    // The next start finishes the first run and quits as usual; the one
+    // after it finds everything whole.
+    for (int run = 0; run < 2; ++run) {
+      const Ran again = Shell("cd '" + here.string() + "' && env " + env + " '" + (here / "app/vendiquill").string() + "'");
+      EXPECT_EQ(again.status, 0) << run << ": " << again.out;
+    }
+    for (const Case& each : cases) EXPECT_TRUE(fs::is_regular_file(here / each.file)) << each.file;
+  }
 }
 
 }  // namespace program_test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "tests/app/main/QuietStart.h"
 #include "platform/appleevents/AEManager.h"
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
@@ -152,7 +153,9 @@ TEST_F(ScriptingResources, TheVersionIsZeroPointOne) {
 }
 
 TEST_F(ScriptingResources, TheProgramAnswersWithThem) {
+  quietstart::QuietDialogs dialogs;
   CQuoteApp app;
+  app.SetHomeFolder(quietstart::Home());
   app.IQuoteApp();
   struct Case {
     OSType cls, id;

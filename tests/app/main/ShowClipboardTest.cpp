@@ -8,7 +8,10 @@
 #include <string>
 
 #include "app/main/CQuoteApp.h"
+#include "tests/app/main/QuietStart.h"
+#include "framework/app/CDirector.h"
 #include "framework/app/WindowLayer.h"
+#include "framework/windows/CWindow.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/WindowGlobals.h"
@@ -83,6 +86,7 @@ class ShowClipboard : public ProgramTest {
     auto made = std::make_unique<CQuoteApp>();
     quote = made.get();
     app = std::move(made);
+    quote->SetHomeFolder(quietstart::Home());
     quote->IQuoteApp();
     quote->StartUpAction(0);
   }
@@ -104,6 +108,7 @@ class ShowClipboard : public ProgramTest {
   }
 
   QuoteBar bar;
+  quietstart::QuietDialogs dialogs;
   CQuoteApp* quote = nullptr;
   std::string otherProgram = "Quote 1042\nfor M\u00FCller & S\u00F6hne";
 };
@@ -148,10 +153,10 @@ TEST_F(ShowClipboard, TextAnotherProgramCopiedShowsAndIsFollowed) {
   EXPECT_GT(DarkPixelsOf(TextPaneIn(window)), 20) << "the text is drawn";
 
   // Behind another window it keeps its outline and its bars' empty boxes.
-  CWindow* untitled = nullptr;
-  for (CWindow* w : TheWindowLayer().Windows())
-    if (w != window) untitled = w;
-  ASSERT_NE(untitled, nullptr);
+  const Rect otherBounds{0, 0, 320, 480};
+  auto* other = new CDirector(quote);
+  CWindow* untitled = new CWindow(&otherBounds, false, kProcZoomDocument, false, true, other);
+  other->SetWindow(untitled);
   untitled->Move(300, 200);
   RunWith([untitled] { untitled->Select(); });
   EXPECT_FALSE(window->IsActive());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main/CQuoteApp.h"
+#include "tests/app/main/QuietStart.h"
 #include "framework/app/CDirector.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/windows/CWindow.h"
@@ -27,10 +28,12 @@ constexpr short kList = 930;
 TEST_F(ProgramTest, TheApplicationMakesThePresetFieldAndNothingForWhatDoesNotExistYet) {
   BartenderLayer bar;
   SetMenuBarLayer(&bar);
+  quietstart::QuietDialogs dialogs;
   {
     auto made = std::make_unique<CQuoteApp>();
     CQuoteApp* quote = made.get();
     app = std::move(made);
+    quote->SetHomeFolder(quietstart::Home());
     quote->IQuoteApp();
     EXPECT_EQ(gTemplateItemMaker, static_cast<TemplateItemMaker*>(quote));
 

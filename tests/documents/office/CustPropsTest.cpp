@@ -179,6 +179,13 @@ TEST_F(CustPropsTest, AutomaticDefinitionsFollowTheInstallation) {
   doc->ProviderChanged(nullptr, 2008, nullptr);  // the preferences changed
   EXPECT_TRUE(doc->GetChanged());
   EXPECT_EQ(S(doc->FindProperty(Auto("Prt").c_str())->GetTextLimits()), "Retail\rWholesale");
+
+  // A program that does not know the price types yet keeps the file's choices.
+  doc->SetChanged(false);
+  layers.priceTypes = {};
+  doc->CheckAutoPropLimits();
+  EXPECT_FALSE(doc->GetChanged());
+  EXPECT_EQ(S(doc->FindProperty(Auto("Prt").c_str())->GetTextLimits()), "Retail\rWholesale");
 }
 
 TEST_F(CustPropsTest, AValueIsSetQuietlyInTheCustomersOwnFile) {

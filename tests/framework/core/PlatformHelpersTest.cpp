@@ -100,6 +100,19 @@ TEST_F(PlatformHelpers, TheKeyMapFollowsTheKeysAndCommandPeriodIsTakenOnce) {
   EXPECT_FALSE(AbortInQueue()) << "a plain full stop is typing";
 }
 
+// Start-up asks three times whether Shift is held before any event came:
+// headless the answer is what the test or the answers file holds.
+TEST_F(PlatformHelpers, BeforeAnyEventShiftIsWhatIsHeldAtStart) {
+  plat::FlushEvents();
+  plat::SetHeldModifiers(plat::shiftKey);
+  for (int sample = 0; sample < 3; ++sample) EXPECT_TRUE(KeyIsDown(plat::kShiftKeyCode)) << sample;
+  EXPECT_FALSE(KeyIsDown(plat::kCommandKeyCode));
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyUp, .keyCode = plat::kShiftKeyCode});
+  EXPECT_FALSE(KeyIsDown(plat::kShiftKeyCode)) << "let go";
+  plat::FlushEvents();
+  plat::SetHeldModifiers(0);
+}
+
 TEST_F(PlatformHelpers, FontsByNameAndTheSystemFont) {
   Str255 name;
   short family = 99;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,6 +101,19 @@ TEST(HostIcon, HalfClearPixelsKeepTheirWholeColour) {
   EXPECT_EQ(icon.pixels[0] & 0xFFFFFF, 0xFF0000u) << std::hex << icon.pixels[0];
   EXPECT_EQ(icon.pixels[1], 0xFF336699u) << std::hex << icon.pixels[1];
   EXPECT_EQ(icon.pixels[2], 0u) << "wholly clear";
+}
+
+// A program that must not go on stops at once with its status, what it
+// wrote already out; the files beside it are the caller's to look at.
+TEST(HostExit, ExitToShellEndsTheProcessWithItsStatusAndFlushedOutput) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        plat::StartHost(plat::HostOptions{});
+        std::fprintf(stderr, "said before the end");
+        plat::ExitToShell(3);
+      },
+      ::testing::ExitedWithCode(3), "said before the end");
 }
 
 }  // namespace host_test

@@ -1,0 +1,15 @@
+#include "app/main/CQuoteAutoProps.h"
+
+#include "prefs/CLocale.h"
+
+bool CQuoteAutoProps::UsesSecondSalesTax() {
+  // A region with a second sales tax names its code; the others leave it empty.
+  const CLocale* locale = CLocale::Current();
+  return locale && !locale->GetTaxCode(2).IsEmpty();
+}
+
+void CQuoteAutoProps::SalesTaxCodes(std::string* first, std::string* second) {
+  const CLocale* locale = CLocale::Current();
+  *first = locale ? std::string(static_cast<const char*>(locale->GetTaxCode(1))) : std::string();
+  *second = locale ? std::string(static_cast<const char*>(locale->GetTaxCode(2))) : std::string();
+}

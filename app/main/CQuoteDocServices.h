@@ -1,0 +1,24 @@
+#pragma once
+// What documents ask of the application: where a new file goes and which
+// existing file to take (the platform's save and open dialogs for the
+// type), the registry of useful files and the tool bar's place.
+
+#include "documents/base/CBaseDoc.h"
+
+class CQuoteApp;
+
+class CQuoteDocServices final : public CDocumentServices {
+ public:
+  explicit CQuoteDocServices(CQuoteApp& app) : app(app) {}
+
+  bool GetNewFileName(ConstStringPtr defaultName, OSType fileType, plat::FSSpec* spec) override;
+  bool ChooseTypeFile(OSType fileType, plat::FSSpec* spec) override;
+  // Matching open documents comes with the opening of documents by kind.
+  CDocument* MatchDirectorDoc(const plat::FSSpec&, OSType) override { return nullptr; }
+  // There is no tool bar yet.
+  bool GetToolBarRect(Rect*) override { return false; }
+  CArray* GetUsefulFiles() override;
+
+ private:
+  CQuoteApp& app;
+};

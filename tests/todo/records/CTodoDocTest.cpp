@@ -1,0 +1,439 @@
+// The to-do file's document and its header record: the header's stored
+// form and its older versions, damaged headers refused without reading past
+// their data, the user's own file opened through the user's preferences
+// deciding (or refusing) the installation's user, and what the document
+// answers while it keeps no to-dos.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/StandardFile.h"
+#include "platform/files/Aliases.h"
+#include "store/objects/ListFactories.h"
+#include "store/recordfile/CRecordFile.h"
+#include "tests/prefs/UserPrefsFixture.h"
+#include "todo/records/CTodoDoc.h"
+#include "todo/records/CTodoDocHeader.h"
+#include "todo/records/TodoRecords.h"
+#include "util/services/StandardDialogService.h"
+
+namespace c_todo_doc_test {
+
+using namespace objtest;
+using prefstest::kMe;
+namespace fs = std::filesystem;
+
+constexpr unsigned long kOtherUser = 7;
+constexpr OSType kTodoRecordType = FourCC("tDoR");  // stands for the to-dos' records
+
+// Records the alerts the document shows.
+class AlertLog : public CStandardDialogService {
+ public:
+  void AlertDialog(ConstStringPtr) override { shown.push_back(-1); }
+  void AlertDialogString(short listId, short index) override { shown.push_back(listId * 1000 + index); }
+  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return false; }
+  std::vector<long> shown;
+};
+
+// The user's answers when the own file cannot be found: make a new one.
+class NewFileTodoDoc : public CTodoDoc {
+ public:
+  long AskForDefaultFile(ConstStringPtr) override {
+    ++asked;
+    return cmdChoose2Other;
+  }
+  int asked = 0;
+};
+
+class TodoDocTest : public prefstest::UserPrefsTest {
+ protected:
+  void SetUp() override {
+    UserPrefsTest::SetUp();
+    RegisterTodoRecords();
+    userPrefs = std::make_unique<CUserPrefs>();
+    userPrefs->CreateNewPrefs();
+    userPrefs->Fields().myDetails[0] = "Ann Owner";
+    gUserPrefs = userPrefs.get();
+    previousDialogs = StandardDialogService();
+    SetStandardDialogService(&alerts);
+    CTodoDoc::SetRunUserProved(false);
+  }
+  void TearDown() override {
+    CTodoDoc::SetRunUserProved(false);
+    SetStandardDialogService(previousDialogs);
+    gUserPrefs = nullptr;
+    userPrefs.reset();
+    plat::ClearFileDialogScript();
+    UserPrefsTest::TearDown();
+  }
+
+  // A to-do file owned by `owner` (0: none), made as that user makes it.
+  void MakeTodoFile(const std::string& name, unsigned long owner) {
+    CMultiUserDoc::SetLocalUserNumber(owner);
+    CTodoDoc doc;
+    doc.Fields().listSortColumn = 3;
+    plat::FSSpec spec = Spec(name);
+    EXPECT_TRUE(doc.DoSaveAs(&spec));
+    CMultiUserDoc::SetLocalUserNumber(kMe);
+  }
+  // The user's preferences name the file as the user's to-do file.
+  void NameTodoFile(const std::string& name) {
+    plat::AliasRecord alias;
+    ASSERT_EQ(plat::NewAlias(Spec(name), &alias), plat::noErr);
+    userPrefs->SetTodoFile(&alias);
+  }
+  // The header as another program reads it from the file.
+  TodoHeaderFields HeaderOnDisk(const std::string& name) {
+    CRecordFile file;
+    FailRecordStatus(file.OpenFile((folder / name).string(), false));
+    ObjRecord record;
+    FailRecordStatus(file.GetRecordCopy(&record, kRecTodoDocHeader, kTodoDocHeaderID));
+    CDBStream stream(record.data, true);
+    record.data = nullptr;
+    CTodoDocHeader header(nullptr);
+    header.LoadDB(&stream);
+    return std::move(header.Fields());
+  }
+  std::vector<unsigned char> RecordBytes(const std::string& name, OSType type, long id) {
+    CRecordFile file;
+    FailRecordStatus(file.OpenFile((folder / name).string(), false));
+    ObjRecord record;
+    FailRecordStatus(file.GetRecordCopy(&record, type, id));
+    std::vector<unsigned char> bytes(*record.data, *record.data + plat::GetHandleSize(record.data));
+    ForgetRecord(&record);
+    return bytes;
+  }
+
+  std::unique_ptr<CUserPrefs> userPrefs;
+  AlertLog alerts;
+  CStandardDialogService* previousDialogs = nullptr;
+};
+
+// ---- The stored form
+
+TEST_F(TodoDocTest, TheHeaderIsStoredFieldByFieldAsItsFormatSays) {
+  CTodoDocHeader header(nullptr);
+  TodoHeaderFields& f = header.Fields();
+  f.ownerName = "Ann";
+  f.remoteViewBits = 5;
+  f.listFrame = {1, 2, 3, 4};
+  f.monthFrame = {5, 6, 7, 8};
+  f.dayFrame = {9, 10, 11, 12};
+  f.weekFrame = {13, 14, 15, 16};
+  f.listShowBits = 0x21;
+  f.listPeriodChoice = 2;
+  f.listDisplayChoice = 3;
+  f.listSortColumn = -1;
+  f.listSortAscending = 0;
+  f.checkPassStamp = 0x0A0B0C0D;
+  f.openStickies = {17, 0x01000002};
+  f.owner = 7;
+  f.centreName = "Centre";
+  header.SetResTimeStamp(0x11223344);
+  const Bytes expected = Cat({Hex("00 59 11 22 33 44 00 00 00 59"),  // the record part, tag 89
+                              Z("Ann"), Word(5),
+                              Hex("00 01 00 02 00 03 00 04  00 05 00 06 00 07 00 08"),
+                              Hex("00 09 00 0A 00 0B 00 0C  00 0D 00 0E 00 0F 00 10"),
+                              Hex("00 21 00 02 00 03"),
+                              Hex("00 08"),  // eight columns: field, width
+                              Hex("00 00 00 02 00 00 00 32  00 00 00 04 00 00 00 64  00 00 00 06 00 00 00 28"),
+                              Bytes(5 * 8, 0),
+                              Hex("FF FF 00"), Word(0x0A0B0C0D),
+                              Word(2), Word(17), Word(0x01000002),
+                              Word(7),
+                              Word(0),  // no message-centre alias
+                              Z("Centre")});
+  EXPECT_EQ(ToHex(Stored(header)), ToHex(expected));
+}
+
+TEST_F(TodoDocTest, OlderHeadersReadWithoutTheWeekFrameAndWithTheDroppedShort) {
+  struct Case {
+    long version;
+    bool weekFrame;
+    bool droppedShort;
+  };
+  const Case cases[] = {{29, false, true}, {49, false, true}, {50, true, true}, {74, true, true}, {75, true, false},
+                        {80, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    CDBStream s(c.version);
+    s.StoreBlockStart(kTagTodoDocHeader);
+    if (c.version >= 35) {
+      s.StoreUnsignedLong(99);  // stamp
+      s.StoreShort(0);
+      s.StoreBlockStart(kTagTodoDocHeader);
+    } else {
+      s.StoreLong(0);  // the older form's element id, then the stamp
+      s.StoreUnsignedLong(99);
+    }
+    s.StoreCString("Bo");
+    s.StoreLong(2);
+    const Rect list{10, 10, 200, 300}, month{20, 20, 220, 320}, day{30, 30, 230, 330}, week{40, 40, 240, 340};
+    s.StoreRect(&list);
+    s.StoreRect(&month);
+    s.StoreRect(&day);
+    if (c.weekFrame) s.StoreRect(&week);
+    s.StoreShort(7);
+    s.StoreShort(8);
+    s.StoreShort(2);
+    const PopTableColDef three[] = {{4, 80}, {2, 60}, {6, 30}};
+    s.StoreColDefs(three, 3);
+    if (c.droppedShort) s.StoreShort(-9);
+    s.StoreShort(1);
+    s.StoreChar(1);
+    s.StoreUnsignedLong(40);
+    s.StoreLong(1);
+    s.StoreLong(123);
+    s.StoreUnsignedLong(kOtherUser);
+    s.StoreAlias(nullptr);
+    s.StoreCString("Mail");
+    CDBStream in(*s.GetDBHandle(), s.GetStoredLength());
+    CTodoDocHeader header(nullptr);
+    ASSERT_NO_THROW(header.LoadDB(&in));
+    const TodoHeaderFields& f = header.Fields();
+    EXPECT_STREQ(f.ownerName, "Bo");
+    EXPECT_EQ(f.remoteViewBits, 2u);
+    EXPECT_EQ(f.dayFrame, day);
+    EXPECT_EQ(f.weekFrame, c.weekFrame ? week : Rect{});
+    EXPECT_EQ(f.listShowBits, 7);
+    EXPECT_EQ(f.listDisplayChoice, 2);
+    EXPECT_EQ(f.listColumns[0].fieldIndex, 4);
+    EXPECT_EQ(f.listColumns[2].width, 30);
+    EXPECT_EQ(f.listColumns[3].width, 0) << "the columns not stored are empty";
+    EXPECT_EQ(f.listSortColumn, 1) << "the dropped short is not taken for the sort column";
+    EXPECT_EQ(f.checkPassStamp, 40u);
+    EXPECT_EQ(f.openStickies, std::vector<long>{123});
+    EXPECT_EQ(f.owner, kOtherUser);
+    EXPECT_STREQ(f.centreName, "Mail");
+    EXPECT_EQ(in.GetLoadPosition(), in.GetStoredLength()) << "read to its end";
+  }
+}
+
+// Cut at every byte, with an open-sticky count past the data, an owner no
+// user can have, or a version no program wrote: failure 7, and the
+// document keeps what it had.
+TEST_F(TodoDocTest, DamagedHeadersFailAsDamagedDataAndChangeNothing) {
+  CTodoDocHeader source(nullptr);
+  source.Fields().ownerName = "Cy";
+  source.Fields().openStickies = {4, 5, 6};
+  source.Fields().owner = 3;
+  source.Fields().centreName = "Centre";
+  const Bytes whole = Stored(source);
+
+  CTodoDoc doc;
+  doc.Fields().ownerName = "Kept";
+  doc.Fields().openStickies = {1};
+  auto expectDamaged = [&](const Bytes& bytes, long version, const std::string& what) {
+    auto in = Reading(version, bytes);
+    EXPECT_EQ(FailureOf([&] { doc.GetHeader()->LoadDB(in.get()); }), kFailEndOfData) << what;
+    EXPECT_STREQ(doc.Fields().ownerName, "Kept") << what;
+    EXPECT_EQ(doc.Fields().openStickies, std::vector<long>{1}) << what;
+  };
+  for (std::size_t cut = 0; cut < whole.size(); ++cut)
+    expectDamaged(Bytes(whole.begin(), whole.begin() + long(cut)), kStreamVersion, "cut at " + std::to_string(cut));
+
+  // The sticky count, then its three ids, the owner, the empty alias and
+  // the centre's name end the record.
+  const std::size_t count = whole.size() - (4 + 3 * 4 + 4 + 4 + 7);
+  Bytes past = whole;
+  ASSERT_EQ(Bytes(past.begin() + long(count), past.begin() + long(count) + 4), Word(3));
+  for (unsigned long n : {0x7FFFFFFFul, 0x40000000ul, 1000ul}) {
+    const Bytes w = Word(n);
+    std::copy(w.begin(), w.end(), past.begin() + long(count));
+    expectDamaged(past, kStreamVersion, "sticky count " + std::to_string(n));
+  }
+  source.Fields().owner = kHighestTodoOwner + 1;
+  expectDamaged(Stored(source), kStreamVersion, "owner 256");
+  source.Fields().owner = kHighestTodoOwner;
+  for (long version : {28L, 81L}) expectDamaged(Stored(source), version, "version " + std::to_string(version));
+  auto fits = Reading(kStreamVersion, Stored(source));
+  EXPECT_NO_THROW(doc.GetHeader()->LoadDB(fits.get())) << "owner 255 is a user";
+}
+
+// ---- The user's own file
+
+TEST_F(TodoDocTest, TheOwnFileOpenedAtStartUpMakesItsOwnerTheLocalUser) {
+  MakeTodoFile("Todo", kOtherUser);
+  NameTodoFile("Todo");
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  EXPECT_EQ(CMultiUserDoc::LocalUserNumber(), kOtherUser);
+  EXPECT_TRUE(doc.IsOwnFile());
+  EXPECT_FALSE(doc.IsOtherUsersFile());
+  EXPECT_EQ(doc.Fields().listSortColumn, 3) << "the header was read";
+  EXPECT_STREQ(doc.GetUsersName(), "Ann Owner") << "the owner's name is the local user's";
+  ASSERT_NE(doc.GetFile(), nullptr);
+}
+
+TEST_F(TodoDocTest, AFileWithoutOwnerTakesTheLocalUserAndRecordsIt) {
+  MakeTodoFile("Todo", 0);
+  NameTodoFile("Todo");
+  {
+    CTodoDoc doc;
+    doc.ReadAppsTodo();
+    EXPECT_EQ(CMultiUserDoc::LocalUserNumber(), kMe);
+    EXPECT_EQ(doc.GetOwner(), kMe);
+  }
+  const TodoHeaderFields onDisk = HeaderOnDisk("Todo");
+  EXPECT_EQ(onDisk.owner, kMe) << "recorded at once";
+  EXPECT_STREQ(onDisk.ownerName, "Ann Owner");
+}
+
+TEST_F(TodoDocTest, OnceTheUserIsProvedAnotherUsersFileIsRefusedAndLeftClosed) {
+  MakeTodoFile("Todo", kOtherUser);
+  NameTodoFile("Todo");
+  CTodoDoc::SetRunUserProved(true);
+  CTodoDoc doc;
+  EXPECT_EQ(FailureOf([&] { doc.ReadAppsTodo(); }), kErrTodoOwnedByOther);
+  EXPECT_EQ(CMultiUserDoc::LocalUserNumber(), kMe) << "a run does not change its user";
+  EXPECT_EQ(doc.GetFile(), nullptr);
+  EXPECT_FALSE(doc.IsOwnFile());
+  // The same file opened to look at it, not as the own file, is another
+  // user's file.
+  CTodoDoc other;
+  plat::FSSpec spec = Spec("Todo");
+  other.OpenFSFile(&spec);
+  EXPECT_TRUE(other.IsOtherUsersFile());
+  EXPECT_EQ(CMultiUserDoc::LocalUserNumber(), kMe);
+}
+
+TEST_F(TodoDocTest, OwnFilesThatCannotBeOpenedFailWithTheirReasonAndOpenNothing) {
+  struct Case {
+    const char* what;
+    unsigned long owner;
+    bool dropHeader;
+    short failure;
+  };
+  const Case cases[] = {{"an owner above 255", kHighestTodoOwner + 1, false, kFailEndOfData},
+                        {"no header record", kMe, true, kErrTodoHeaderMissing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeTodoFile("Todo", kMe);
+    {
+      CTodoDoc writer;
+      plat::FSSpec spec = Spec("Todo");
+      writer.OpenFSFile(&spec);
+      writer.OpenSharedFile(3);
+      if (c.dropHeader) {
+        writer.RemoveRecord(kRecTodoDocHeader, kTodoDocHeaderID);
+      } else {
+        writer.Fields().owner = c.owner;
+        writer.Edit1Object(writer.GetHeader(), false);
+      }
+      writer.CloseSharedFile();
+    }
+    NameTodoFile("Todo");
+    CTodoDoc doc;
+    EXPECT_EQ(FailureOf([&] { doc.ReadAppsTodo(); }), c.failure);
+    EXPECT_EQ(doc.GetFile(), nullptr);
+    EXPECT_EQ(CMultiUserDoc::LocalUserNumber(), kMe);
+    fs::remove(folder / "Todo");
+  }
+}
+
+TEST_F(TodoDocTest, WithoutAFileTheUserMakesANewOneOwnedByTheLocalUserAndThePreferencesNameIt) {
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(folder / "My to-dos"));
+  NewFileTodoDoc doc;
+  doc.ReadAppsTodo();
+  EXPECT_EQ(doc.asked, 1);
+  ASSERT_NE(userPrefs->GetTodoFile(), nullptr) << "the alias is stored back";
+  plat::FSSpec named;
+  plat::AliasRecord alias = *userPrefs->GetTodoFile();
+  bool changed = false;
+  ASSERT_EQ(plat::ResolveAlias(&alias, &named, &changed), plat::noErr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.name + 1), named.name[0]), "My to-dos");
+  EXPECT_TRUE(doc.IsOwnFile());
+  EXPECT_EQ(HeaderOnDisk("My to-dos").owner, kMe);
+  plat::FInfo info;
+  ASSERT_EQ(plat::FSpGetFInfo(named, &info), plat::noErr);
+  EXPECT_EQ(info.fdType, kTodoFileType);
+}
+
+// ---- What the document answers without to-dos
+
+TEST_F(TodoDocTest, TheToDosRecordsStayUntouchedAndTheHeaderIsSavedForTheOwnFileOnly) {
+  MakeTodoFile("Todo", kMe);
+  const Bytes todoRecord = Hex("00 49 01 02 03 04 05");
+  {
+    CTodoDoc writer;
+    plat::FSSpec spec = Spec("Todo");
+    writer.OpenFSFile(&spec);
+    writer.OpenSharedFile(3);
+    ObjRecord record;
+    writer.MakeNewRecord(&record, kTodoRecordType, 0x05000001, long(todoRecord.size()));
+    std::copy(todoRecord.begin(), todoRecord.end(), *record.data);
+    writer.AddRecord(&record);
+    ForgetRecord(&record);
+    writer.CloseSharedFile();
+  }
+  NameTodoFile("Todo");
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  doc.Fields().listPeriodChoice = 9;
+  EXPECT_TRUE(doc.DoSave());
+  EXPECT_EQ(HeaderOnDisk("Todo").listPeriodChoice, 9);
+  EXPECT_EQ(RecordBytes("Todo", kTodoRecordType, 0x05000001), todoRecord);
+  EXPECT_EQ(doc.FindTodoByID(0x05000001), nullptr);
+  doc.DoIdle();
+  EXPECT_TRUE(doc.CloseAllWindows(true));
+  EXPECT_TRUE(doc.Close(true)) << "the own file only closes its windows";
+  EXPECT_NE(doc.GetFile(), nullptr) << "and stays open";
+  EXPECT_EQ(doc.FindSingleObject(kTagTodoDocHeader, kTodoDocHeaderID), doc.GetHeader());
+
+  // Another user's file is looked at, never its header written.
+  MakeTodoFile("Theirs", kOtherUser);
+  CTodoDoc theirs;
+  plat::FSSpec spec = Spec("Theirs");
+  theirs.OpenFSFile(&spec);
+  EXPECT_STREQ(theirs.GetUsersName(), "Ann Owner") << "the name its owner stored";
+  theirs.Fields().listPeriodChoice = 9;
+  EXPECT_TRUE(theirs.DoSave());
+  EXPECT_EQ(HeaderOnDisk("Theirs").listPeriodChoice, 1);
+}
+
+TEST_F(TodoDocTest, SaveAsMakesTheLocalUserTheOwnerOfTheCopy) {
+  CTodoDoc doc;
+  doc.Fields().owner = kOtherUser;
+  plat::FSSpec spec = Spec("Copy");
+  ASSERT_TRUE(doc.DoSaveAs(&spec));
+  EXPECT_EQ(HeaderOnDisk("Copy").owner, kMe);
+  EXPECT_EQ(doc.GetOwner(), kMe);
+}
+
+TEST_F(TodoDocTest, AFailedSaveOfTheOwnFileTellsTheUserBeforeTheFailureGoesOn) {
+  MakeTodoFile("Todo", kMe);
+  NameTodoFile("Todo");
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  // Another program holds the file and keeps it.
+  CRecordFile other;
+  FailRecordStatus(other.OpenFile((folder / "Todo").string(), true));
+  FailRecordStatus(other.HoldFile(CRecordFile::LockKind::exclusive));
+  CMultiUserDoc::SetLockWaitTicks(2);
+  user.steps.push_back([](CWindow*) { PostReturn(); });  // the busy file's alert
+  EXPECT_NE(FailureOf([&] { doc.DoSave(); }), 0);
+  EXPECT_EQ(alerts.shown, std::vector<long>{kTodoStringList * 1000 + kTodoSaveFailedMsg});
+  // A quiet save tells the error log instead.
+  alerts.shown.clear();
+  EXPECT_NE(FailureOf([&] { doc.DoQuietSave(); }), 0);
+  EXPECT_TRUE(alerts.shown.empty());
+  EXPECT_TRUE(LogHas(ListText(kTodoStringList, kTodoSaveFailedMsg)));
+  (void)other.ReleaseFile();
+}
+
+TEST_F(TodoDocTest, TheHeaderIsRegisteredUnderItsClassTag) {
+  CObjectList::MasterProc factory = FindListFactory("CTodoDoc_header");
+  ASSERT_NE(factory, nullptr);
+  std::unique_ptr<CDBObject> made(factory(kTagTodoDocHeader, 0));
+  ASSERT_NE(dynamic_cast<CTodoDocHeader*>(made.get()), nullptr);
+  EXPECT_EQ(made->GetBlockStart(), kTagTodoDocHeader);
+  EXPECT_EQ(static_cast<CTodoDocHeader*>(made.get())->GetResType(), kRecTodoDocHeader);
+  std::unique_ptr<CDBObject> none(factory(73, 0));
+  EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace c_todo_doc_test

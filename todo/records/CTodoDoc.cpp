@@ -1,0 +1,183 @@
+#include "todo/records/CTodoDoc.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "documents/shared/MultiUserDocFile.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CUserPrefs.h"
+#include "util/services/StandardDialogService.h"
+
+CTodoDoc* gTodoDoc = nullptr;
+
+namespace {
+bool gTodoRunUserProved = false;
+}  // namespace
+
+CTodoDoc::CTodoDoc() : CMultiUserDoc(1, 0, kTodoFileType), header(std::make_unique<CTodoDocHeader>(this)) {
+  SetAskToSave(false);
+}
+
+CTodoDoc::~CTodoDoc() {
+  if (gTodoDoc == this) gTodoDoc = nullptr;
+}
+
+void CTodoDoc::SetRunUserProved(bool proved) { gTodoRunUserProved = proved; }
+bool CTodoDoc::RunUserProved() { return gTodoRunUserProved; }
+
+void CTodoDoc::ReadAppsTodo() {
+  CUserPrefs* prefs = gUserPrefs;
+  // Opening applies the own file's owner rule, so the flag comes first.
+  SetOwnFile(true);
+  std::unique_ptr<plat::AliasRecord> found;
+  try {
+    found.reset(OpenDefaultFileAlias(prefs ? prefs->GetTodoFile() : nullptr, kTodoStringList, kTodoFileDescribed));
+  } catch (const CException&) {
+    SetOwnFile(false);
+    throw;
+  }
+  if (prefs && found) prefs->SetTodoFile(found.get());
+}
+
+void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
+  CMultiUserDoc::OpenFSFile(spec);
+  try {
+    ReadHeader();
+    if (IsOwnFile()) TakeOwnFileOwner();
+  } catch (const CException&) {
+    // Half open is not open: the document goes back to having no file.
+    if (FileHeld()) multidoc::LetGoAfterFailure(this, true);
+    records.reset();
+    borrowedPath = false;
+    delete file;
+    file = nullptr;
+    throw;
+  }
+}
+
+void CTodoDoc::TakeOwnFileOwner() {
+  const unsigned long local = LocalUserNumber();
+  if (fields.owner == 0) {
+    fields.owner = local;
+    SaveHeader();
+    return;
+  }
+  if (fields.owner == local) return;
+  // The installation keeps its user number in no other file, so at start-up
+  // the own file's owner is who this installation works for. Once the run's
+  // user is proved it cannot change.
+  if (RunUserProved()) Failure(kErrTodoOwnedByOther, SpecifyMsg(kDataErrorList, kErrTodoOwnedByOther));
+  SetLocalUserNumber(fields.owner);
+}
+
+void CTodoDoc::ReadHeader() {
+  header->SetResID(kTodoDocHeaderID);
+  if (!Read1Object(header.get())) {
+    header->SetResID(0);
+    Failure(kErrTodoHeaderMissing, SpecifyMsg(kDataErrorList, kErrTodoHeaderMissing));
+  }
+}
+
+bool CTodoDoc::SaveHeader() {
+  if (!header) return true;
+  if (header->GetResID() != 0) return EditSaveObject(header.get(), header.get(), false) == kSaveOK;
+  if (!file) return false;
+  bool took = false;
+  try {
+    took = multidoc::TakeFile(this, plat::fsRdWrPerm);
+    Add1Object(header.get(), kTodoDocHeaderID, true);
+    multidoc::CommitChanges(this);
+    multidoc::LetGo(this, took);
+  } catch (const CException& e) {
+    header->SetResID(0);
+    multidoc::LetGoAfterFailure(this, took, e.Code());
+    throw;
+  }
+  header->SetResState(kResStateChanged, false);
+  return true;
+}
+
+bool CTodoDoc::SaveExtras() {
+  if (IsOtherUsersFile()) return true;
+  return SaveHeader();
+}
+
+bool CTodoDoc::DoSave() {
+  try {
+    return CMultiUserDoc::DoSave();
+  } catch (const CException&) {
+    if (IsOwnFile()) {
+      // A quiet save (background work) shows nothing: the error log says it.
+      if (!GetAlerts()) {
+        std::string text;
+        plat::GetIndString(text, kTodoStringList, kTodoSaveFailedMsg);
+        LogWindowError(text);
+      } else if (CStandardDialogService* dialogs = StandardDialogService()) {
+        dialogs->AlertDialogString(kTodoStringList, kTodoSaveFailedMsg);
+      }
+    }
+    throw;
+  }
+}
+
+bool CTodoDoc::DoSaveAs(plat::FSSpec* spec) {
+  const unsigned long ownerBefore = fields.owner;
+  const long idBefore = header->GetResID();
+  // A copy made afresh (no file yet, or the same file written anew) gets
+  // its header added; a copy of another file keeps the header record.
+  bool fresh = !file;
+  if (file) {
+    std::filesystem::path target;
+    std::error_code ec;
+    fresh = plat::FSSpecToPath(*spec, &target) == plat::noErr &&
+            std::filesystem::equivalent(multidoc::PathOf(file), target, ec);
+  }
+  fields.owner = LocalUserNumber();
+  if (fresh) header->SetResID(0);
+  bool saved = false;
+  try {
+    saved = CMultiUserDoc::DoSaveAs(spec);
+  } catch (const CException&) {
+    fields.owner = ownerBefore;
+    header->SetResID(idBefore);
+    throw;
+  }
+  if (!saved) {
+    fields.owner = ownerBefore;
+    header->SetResID(idBefore);
+  }
+  return saved;
+}
+
+bool CTodoDoc::Close(bool quitting) {
+  if (IsOwnFile()) {
+    CloseAllWindows(quitting);
+    return true;
+  }
+  if (!CloseAllWindows(quitting)) return false;
+  return CMultiUserDoc::Close(quitting);
+}
+
+CDBResObject* CTodoDoc::FindSingleObject(unsigned short classTag, long id) {
+  if (classTag == kTagTodoDocHeader) return header.get();
+  return CMultiUserDoc::FindSingleObject(classTag, id);
+}
+
+void CTodoDoc::DoIdle() {}
+
+// No to-do is loaded and no view is open, so nothing needs closing; the
+// sticky notes remembered in the header stay remembered, since no to-do
+// could say whether its note is open.
+bool CTodoDoc::CloseAllWindows(bool /*quitting*/) { return true; }
+
+CTodo* CTodoDoc::FindTodoByID(long /*id*/) { return nullptr; }
+
+CString CTodoDoc::GetUsersName() {
+  if (IsOtherUsersFile() || !gUserPrefs) return fields.ownerName;
+  return gUserPrefs->GetUserName();
+}
+
+bool CTodoDoc::IsOtherUsersFile() const { return fields.owner != 0 && fields.owner != LocalUserNumber(); }

@@ -1,0 +1,114 @@
+#pragma once
+// One user's to-do file: a shared record file of type 'Todo' holding the
+// user's to-dos, the calendar banners and a header record with the file's
+// owner and view settings. The application keeps the local user's own file
+// open from start-up to quitting (gTodoDoc); opening it is what tells an
+// installation which user it works for, since no other file of the machine
+// records the number.
+//
+// The to-do and banner lists are not registered yet: their records stay in
+// the file as they are, and the document answers as one without to-dos and
+// without windows.
+
+#include <memory>
+
+#include "documents/shared/CMultiUserDoc.h"
+#include "todo/records/CTodoDocHeader.h"
+
+class CTodo;
+
+constexpr OSType kTodoFileType = FourCC("Todo");
+
+// Failures of opening a to-do file (list 2001).
+constexpr short kErrTodoHeaderMissing = 37;
+constexpr short kErrTodoOwnedByOther = 34;
+
+// Strings of the to-do subsystem (list 2057).
+constexpr short kTodoStringList = 2057;
+constexpr short kTodoSaveFailedMsg = 3;   // saving the own file failed
+constexpr short kTodoFileDescribed = 14;  // the user's to-do file, when it must be found
+
+// What other users may do with a file (remote view bits).
+constexpr unsigned long kTodoSeeDetails = 1;
+constexpr unsigned long kTodoAddChange = 2;
+constexpr unsigned long kTodoDelete = 4;
+
+class CTodoDoc : public CMultiUserDoc {
+ public:
+  // An empty to-do document without a file; it never asks to save.
+  CTodoDoc();
+  ~CTodoDoc() override;
+
+  // Opens the to-do file of the current user's preferences, or one the
+  // user finds or makes in its place (OpenDefaultFileAlias with the file
+  // described by 2057/14), stores the alias back in the preferences and
+  // makes this the application's own file. Failures pass on; a cancel is
+  // the silent cancel failure.
+  void ReadAppsTodo();
+
+  // Opens the shared file and reads its header (missing: failure 37). For
+  // the application's own file the header's owner decides the local user:
+  // until the run's user is proved (SetRunUserProved) a file owned by
+  // another user makes that user the local one; afterwards it is refused
+  // with failure 34. A file without owner takes the local user and records
+  // it. An owner above 255 is damaged data (failure 7).
+  void OpenFSFile(plat::FSSpec* spec) override;
+
+  // Reads record -86 into the header; failure 37 when it is missing.
+  void ReadHeader();
+  // Adds the header as record -86 when it has none yet, else rewrites it.
+  bool SaveHeader();
+  // The header, except for a file of another user, which this program
+  // never writes the header of.
+  bool SaveExtras() override;
+  // The shared file's save; when it fails for the application's own file
+  // the user is told (2057/3) before the failure goes on.
+  bool DoSave() override;
+  // The copy belongs to the local user.
+  bool DoSaveAs(plat::FSSpec* spec) override;
+  // The application's own file only closes its windows; another user's
+  // file closes.
+  bool Close(bool quitting) override;
+  CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+
+  // Alarms and notices of due to-dos: none without to-dos.
+  void DoIdle();
+  // Closes the to-dos' windows and the views; true when none is left open.
+  bool CloseAllWindows(bool quitting);
+  // The to-do of the element id, or null.
+  CTodo* FindTodoByID(long id);
+
+  // The stored owner name for another user's file, else the local user's
+  // name from the current user's preferences.
+  CString GetUsersName();
+  // The owner is set and is not the local user.
+  bool IsOtherUsersFile() const;
+
+  // Set by ReadAppsTodo: this is the application's own to-do file.
+  bool IsOwnFile() const { return ownFile != 0; }
+  void SetOwnFile(bool own) { ownFile = own ? 1 : 0; }
+  CTodoDocHeader* GetHeader() const { return header.get(); }
+
+  // Once the run's user is proved, it cannot change: an own file of
+  // another user is refused from then on. The application sets it when
+  // start-up is done; tests clear it.
+  static void SetRunUserProved(bool proved);
+  static bool RunUserProved();
+
+  // The fields the header stores.
+  TodoHeaderFields& Fields() { return fields; }
+  unsigned long GetOwner() const { return fields.owner; }
+  unsigned long GetRemoteViewBits() const { return fields.remoteViewBits; }
+
+ private:
+  // Applies the owner rule of the application's own file.
+  void TakeOwnFileOwner();
+
+  TodoHeaderFields fields;
+  std::unique_ptr<CTodoDocHeader> header;
+  unsigned char ownFile = 0;
+};
+
+// The application's own to-do document while it is open (not owned here;
+// the application sets and clears it).
+extern CTodoDoc* gTodoDoc;
