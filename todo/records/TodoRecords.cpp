@@ -1,10 +1,6 @@
 #include "todo/records/TodoRecords.h"
 
-#include "store/objects/ListFactories.h"
-#include "todo/records/CTodoDocHeader.h"
-
-CDBObject* CTodoDoc_header(unsigned short tag, long /*masterData*/) {
-  return tag == kTagTodoDocHeader ? new CTodoDocHeader(nullptr) : nullptr;
-}
-
-void RegisterTodoRecords() { RegisterListFactory("CTodoDoc_header", CTodoDoc_header); }
+// The header record is read by the document itself, under its fixed id; the
+// to-do and banner lists register their factories here once their records
+// exist, and until then their records stay in the file untouched.
+void RegisterTodoRecords() {}

@@ -13,7 +13,6 @@
 
 #include "platform/dialogs/StandardFile.h"
 #include "platform/files/Aliases.h"
-#include "store/objects/ListFactories.h"
 #include "store/recordfile/CRecordFile.h"
 #include "tests/prefs/UserPrefsFixture.h"
 #include "todo/records/CTodoDoc.h"
@@ -423,17 +422,6 @@ TEST_F(TodoDocTest, AFailedSaveOfTheOwnFileTellsTheUserBeforeTheFailureGoesOn) {
   EXPECT_TRUE(alerts.shown.empty());
   EXPECT_TRUE(LogHas(ListText(kTodoStringList, kTodoSaveFailedMsg)));
   (void)other.ReleaseFile();
-}
-
-TEST_F(TodoDocTest, TheHeaderIsRegisteredUnderItsClassTag) {
-  CObjectList::MasterProc factory = FindListFactory("CTodoDoc_header");
-  ASSERT_NE(factory, nullptr);
-  std::unique_ptr<CDBObject> made(factory(kTagTodoDocHeader, 0));
-  ASSERT_NE(dynamic_cast<CTodoDocHeader*>(made.get()), nullptr);
-  EXPECT_EQ(made->GetBlockStart(), kTagTodoDocHeader);
-  EXPECT_EQ(static_cast<CTodoDocHeader*>(made.get())->GetResType(), kRecTodoDocHeader);
-  std::unique_ptr<CDBObject> none(factory(73, 0));
-  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace c_todo_doc_test
