@@ -13,6 +13,7 @@ namespace {
 
 DialogPresentation gPresentation = DialogPresentation::automatic;
 ModalDialogHook gHook;
+ModalDialogHook gRefusedHook;
 SInt16 gShownResourceID = 0;
 
 // Long enough to keep an idle dialog from spinning, short enough for the
@@ -100,6 +101,17 @@ void ModalDialogShown(WindowRef dialog, SInt16 resourceID) {
   gShownResourceID = resourceID;
   // A copy: the hook may put another in its place.
   const ModalDialogHook hook = gHook;
+  hook(dialog);
+  gShownResourceID = outer;
+}
+
+void SetModalDialogRefusedHook(ModalDialogHook hook) { gRefusedHook = std::move(hook); }
+
+void ModalDialogRefusedEnd(WindowRef dialog, SInt16 resourceID) {
+  if (!gRefusedHook) return;
+  const SInt16 outer = gShownResourceID;
+  gShownResourceID = resourceID;
+  const ModalDialogHook hook = gRefusedHook;
   hook(dialog);
   gShownResourceID = outer;
 }

@@ -35,7 +35,12 @@ void SetModalDialogHook(ModalDialogHook hook);
 // layout when it was built from one.
 void ModalDialogShown(WindowRef dialog);
 void ModalDialogShown(WindowRef dialog, SInt16 resourceID);
-// While the hook runs: the resource id of the dialog it is told of; 0 for
+// Called when a dialog's checks refuse the end it was given (a value it
+// cannot take) and it waits for input again, for whoever answers for the
+// user without a way to mend the answer.
+void SetModalDialogRefusedHook(ModalDialogHook hook);
+void ModalDialogRefusedEnd(WindowRef dialog, SInt16 resourceID);
+// While either hook runs: the resource id of the dialog it is told of; 0 for
 // one built without a resource, and for the layer's own dialogs.
 SInt16 ShownDialogResourceID();
 

@@ -24,6 +24,7 @@ std::deque<RunAnswer> gRunDialogAnswers;
 
 constexpr UInt32 kTabKeyCode = 0x30;
 constexpr UInt32 kReturnKeyCode = 0x24;
+constexpr UInt32 kEscapeCharacter = 0x1B;
 // The longest answers file read: a list of answers is a few lines.
 constexpr std::uintmax_t kMostAnswersBytes = 1 << 20;
 
@@ -232,8 +233,27 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
   if (!buttonKnown) PostKeyDown('\r', kReturnKeyCode);
 }
 
+// How often the dialog answered last has refused to end since.
+int gRefusals = 0;
+
+// The dialog's checks refused its answer (a value it cannot take). A user
+// would mend it or cancel; no one here can mend it, so the dialog is
+// cancelled, and one that will not even cancel stops the run rather than
+// leave it waiting for input that cannot come.
+void DialogRefusedEnd(WindowRef) {
+  const SInt16 id = ShownDialogResourceID();
+  if (++gRefusals == 1) {
+    AnswersNote("dialog " + std::to_string(id) + " did not take its answer; it is cancelled");
+    PostKeyDown(kEscapeCharacter, kEscapeKeyCode);
+    return;
+  }
+  AnswersNote("dialog " + std::to_string(id) + " can be neither answered nor cancelled; the run stops");
+  ExitToShell(1);
+}
+
 void DialogWaits(WindowRef dialog) {
   const SInt16 id = ShownDialogResourceID();
+  gRefusals = 0;
   if (gRunDialogAnswers.empty()) {
     PostKeyDown('\r', kReturnKeyCode);
     return;
@@ -337,6 +357,7 @@ bool ReadRunAnswers(const std::filesystem::path& file, RunAnswers* out, std::str
 
 void InstallRunAnswers(RunAnswers answers) {
   gRunDialogAnswers.clear();
+  gRefusals = 0;
   for (RunAnswer& a : answers.answers) {
     if (a.kind == RunAnswer::Kind::alert)
       PushAlertAnswer(a.id);
@@ -346,13 +367,16 @@ void InstallRunAnswers(RunAnswers answers) {
   gRunPopupChoices.clear();
   SetHeldModifiers(answers.heldModifiers);
   SetModalDialogHook(DialogWaits);
+  SetModalDialogRefusedHook(DialogRefusedEnd);
   SetPopUpMenuHook(PopupOpens);
 }
 
 void RemoveRunAnswers() {
   gRunDialogAnswers.clear();
+  gRefusals = 0;
   gRunPopupChoices.clear();
   SetModalDialogHook(nullptr);
+  SetModalDialogRefusedHook(nullptr);
   SetPopUpMenuHook(nullptr);
 }
 

@@ -60,10 +60,17 @@ long CDialogDirector::DoChangeableModalDialog(long defaultCmd, bool changeable) 
     // (a test, the answers of a headless run) is told now.
     if (dialog) plat::ModalDialogShown(dialog->GetMacWindow(), dialog->GetDialogResID());
     result = 0;
+    endRefused = false;
     while (result == 0) {
       try {
         gApplication->Process1Event();
         ProcessEventLoopCallback();
+        if (endRefused && result == 0) {
+          // Whoever answers for the user learns that the answer was not
+          // taken, rather than the dialog waiting on in silence.
+          endRefused = false;
+          if (dialog) plat::ModalDialogRefusedEnd(dialog->GetMacWindow(), dialog->GetDialogResID());
+        }
       } catch (const CException& e) {
         TheMenuBarLayer().HiliteMenu(0);
         if (e.Code() != kFailCancelled) ErrorAlert(e.error, e.message);
@@ -94,7 +101,10 @@ void CDialogDirector::BeginDialog() {
 
 bool CDialogDirector::EndDialog(long command, bool validate) {
   if (!window) return true;
-  if (validate && !Validate()) return false;
+  if (validate && !Validate()) {
+    endRefused = true;
+    return false;
+  }
   result = command;
   return true;
 }

@@ -48,5 +48,7 @@ class CDialogDirector : public CDirector {
 
   CBureaucrat* firstTarget = nullptr;  // not owned
   long result = 0;
+  // An end the dialog's checks refused: the dialog waits for input again.
+  bool endRefused = false;
   long savedMenuState = 0;
 };

@@ -124,6 +124,16 @@ TEST_F(RunAnswersDialog, WithoutAnAnswerOrForAnotherDialogTheDefaultButtonEndsIt
   EXPECT_EQ(plat::RunDialogAnswersLeft(), 0u);
 }
 
+TEST_F(RunAnswersDialog, AnAnswerTheDialogRefusesCancelsItInsteadOfWaitingForInput) {
+  // The first field must be filled and the answer leaves it empty: no one
+  // can mend that in a run by hand, so the dialog is cancelled.
+  Answer("dialog 740\nbutton 1");
+  Make(kDialogID);
+  dynamic_cast<CDialogTextFix*>(Item(3))->SetFieldRequired(true);
+  EXPECT_EQ(dir->DoModalDialog(cmdOK), cmdCancel);
+  EXPECT_EQ(plat::RunDialogAnswersLeft(), 0u);
+}
+
 TEST_F(RunAnswersDialog, TheHookIsToldTheDialogsResourceIDAndNoneForADialogBuiltInCode) {
   std::vector<plat::SInt16> told;
   plat::SetModalDialogHook([&](plat::WindowRef) {
