@@ -1,5 +1,8 @@
 // The class-tag table of the stored formats held against the list
-// factories of the contact records, beside those of the documents layer.
+// factories of the contact records, beside those of the layers below that
+// register factories (the documents and the preferences): every one of
+// them is registered in this program once any test has made the
+// application's records.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,9 @@
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
 #include "documents/links/CFileLink.h"
+#include "prefs/CEMailAccount.h"
+#include "prefs/CEMailRule.h"
+#include "prefs/PrefsRegistration.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
 namespace contact_list_factories_test {
@@ -20,6 +26,7 @@ using listfactorytable::Row;
 
 TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
   RegisterDocumentListFactories();
+  RegisterPrefsClasses();
   RegisterBusinessRecords();
   std::vector<Row> rows = listfactorytable::DocumentRows();
   const Row contactRows[] = {
@@ -30,6 +37,10 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CCustomer_itsChildLinks", 16979, Is<CCustLink>},
       {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
       {"CPropsDoc_masterList", 86, Is<CCustProp>},
+      {"CUserPrefs_emailAccountList", 16962, Is<CEMailAccount>},
+      {"CUserPrefs_emailRuleList", 16980, Is<CEMailRule>},
+      {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},
+      {"CEMailRule_actions", 16982, Is<CEMailRuleAction>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);
