@@ -14,6 +14,7 @@
 #include "store/objects/CObjectList.h"
 #include "store/recordfile/FileLock.h"
 #include "store/stream/CDBStream.h"
+#include "tests/documents/OtherProgramLock.h"
 #include "tests/prefs/PrefsFixture.h"
 #include "tests/prefs/ScriptedPrefsDialogs.h"
 #include "tests/prefs/UserPrefsFixture.h"
@@ -128,22 +129,8 @@ TEST_F(UserPrefsOpsTest, ADamagedRecordGivesTheDefaultsAndABusyFileFailsWithoutT
   prefs->Fields().myDetails[0] = "Mine";
   prefs->StorePrefs();
   doc->SetAlerts(false);
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {  // another program keeps the file busy
-    const int fd = ::open((folder / "props").c_str(), O_RDWR);
-    const bool locked = recfile::SetFileLock(fd, recfile::LockKind::exclusive, 0).Ok();
-    char c = locked ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  OtherProgramLock busy(folder / "props");
+  ASSERT_TRUE(busy.Held());
   CMultiUserDoc::SetLockWaitTicks(30);
   prefs->Fields().myDetails[0] = "Unsaved";
   short code = 0;
@@ -155,10 +142,7 @@ TEST_F(UserPrefsOpsTest, ADamagedRecordGivesTheDefaultsAndABusyFileFailsWithoutT
   EXPECT_NE(code, 0) << "the failure reaches the caller";
   EXPECT_NE(code, kFailEndOfData);
   EXPECT_STREQ(prefs->GetUserName(), "Unsaved") << "nothing replaced by defaults";
-  (void)!::write(done[1], &c, 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  busy.Release();
   EXPECT_EQ(StoredName("props", kMe), "Mine");
 }
 

@@ -26,6 +26,7 @@
 #include "store/recordfile/FileLock.h"
 #include "tests/documents/office/CustPropFixture.h"
 #include "tests/documents/MultiUserDocFixture.h"
+#include "tests/documents/OtherProgramLock.h"
 #include "tests/documents/PeerLines.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/documents/PropsFixture.h"
@@ -606,34 +607,17 @@ TEST_F(PropsDocTest, ObjectsOfHigherLayersComeFromTheirMakers) {
 TEST_F(PropsDocTest, ASwitchThatCouldNotBeSavedIsReportedAndSavedLater) {
   auto a = NewProps("props");
   a->SetAlerts(false);
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {  // another program keeps the file busy
-    const int fd = ::open((folder / "props").c_str(), O_RDWR);
-    const bool locked = recfile::SetFileLock(fd, recfile::LockKind::exclusive, 0).Ok();
-    char c = locked ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  OtherProgramLock busy(folder / "props");
+  ASSERT_TRUE(busy.Held());
   CMultiUserDoc::SetLockWaitTicks(30);
   a->SetPropAttr(kPropAttrLog, true);
   EXPECT_FALSE(a->SavePropPrefs());
   EXPECT_EQ(a->failures.size(), 1u) << "the failure is reported, not swallowed";
   EXPECT_TRUE(a->GetDefaults()->GetResState(kResStateChanged)) << "kept for the next save";
-  (void)!::write(done[1], &c, 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  busy.Release();
   EXPECT_TRUE(a->SavePropPrefs());
   auto b = OpenProps("props");
   EXPECT_TRUE(b->GetPropAttr(kPropAttrLog));
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 class TextMessage : public CSentMessageBase {

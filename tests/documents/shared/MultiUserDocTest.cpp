@@ -3,6 +3,7 @@
 // saving all its lists, Save As and the users' window preferences.
 
 #include "tests/documents/MultiUserDocFixture.h"
+#include "tests/documents/OtherProgramLock.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -81,22 +82,8 @@ TEST_F(DocumentTest, TwoDocumentsOnOneFileShareOneDescriptorAndOneLock) {
 
 TEST_F(DocumentTest, AFileAnotherProgramKeepsBusyIsReportedOnceByName) {
   NewFile("cards", {"r1"});
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int fd = ::open((folder / "cards").c_str(), O_RDWR);
-    const bool locked = recfile::SetFileLock(fd, recfile::LockKind::exclusive, 0).Ok();
-    char c = locked ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  OtherProgramLock busy(folder / "cards");
+  ASSERT_TRUE(busy.Held());
   CMultiUserDoc::SetLockWaitTicks(30);
 
   struct Case {
@@ -133,9 +120,7 @@ TEST_F(DocumentTest, AFileAnotherProgramKeepsBusyIsReportedOnceByName) {
     for (const std::string& text : log.entries) EXPECT_NE(text.find("cards"), std::string::npos) << text;
     user.steps.clear();
   }
-  (void)!::write(done[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  busy.Release();
   // Free again, it opens.
   EXPECT_NE(Open("cards")->Named("r1"), nullptr);
 }
