@@ -82,6 +82,11 @@ class CKeelixApp : public CApplication {
   CPropsDoc* GetPropsDoc() const { return propsDoc; }
   void SetPropsDoc(CPropsDoc* doc) { propsDoc = doc; }
 
+  // ---- The office-folder scan.
+  // Called after the merge-file registry changed: the merge menu lists it.
+  // The dynamic menus are not built yet, so there is nothing to rebuild.
+  virtual void BuildMergeMenu() {}
+
  protected:
   std::filesystem::path homeFolder;
   long homeDirID = 0;
