@@ -86,6 +86,8 @@ class CKeelixApp : public CApplication {
   // Called after the merge-file registry changed: the merge menu lists it.
   // The dynamic menus are not built yet, so there is nothing to rebuild.
   virtual void BuildMergeMenu() {}
+  // Where the properties file lies while its document has one.
+  virtual bool GetPropsFileSpec(plat::FSSpec* spec) const;
 
  protected:
   std::filesystem::path homeFolder;

@@ -27,6 +27,7 @@
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "ui/drag/CDragCats.h"
 #include "ui/drag/CDragStrayCats.h"
 #include "ui/drag/OpenDragFile.h"
@@ -69,6 +70,9 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   // The office files' types follow their names' extensions.
   InstallFileTypeResolver();
   InstallScanDialogs();
+  // What the layers below the windows tell the user or ask: the scans'
+  // alias questions and the shared-resource alert among them.
+  InstallStandardDialogService();
   // Drags of file links copy the linked files where they are dropped.
   InstallLinkDragReader();
   // Hot links in dropped or pasted objects are read past where they do not go.
