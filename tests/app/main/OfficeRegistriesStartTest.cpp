@@ -1,0 +1,201 @@
+// The program's start and links over the office's registries: the
+// properties file found among the office's files, the default layouts of a
+// first start, the registries' changes reaching the application, and a
+// link's choice mode deciding whether the user is asked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/core/CArray.h"
+#include "platform/files/Aliases.h"
+#include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "prefs/CApplPrefs.h"
+#include "prefs/CUserPrefs.h"
+#include "prefs/PrefsIds.h"
+#include "tests/app/main/QuoteStartFixture.h"
+#include "util/dates/DateTime.h"
+#include "util/files/FileRefs.h"
+#include "util/files/FileRegistries.h"
+
+namespace programtest {
+namespace office_registries_start_test {
+
+namespace fs = std::filesystem;
+using plat::FourCC;
+
+// The menus' state is the application's own; the test reads it here.
+class ProbeApp : public CQuoteApp {
+ public:
+  using CQuoteApp::catPriceMenuStale;
+  using CQuoteApp::groupMenuStale;
+  using CQuoteApp::reportMenuStale;
+};
+
+class OfficeRegistriesStartTest : public QuoteStartTest {
+ protected:
+  void TearDown() override {
+    SetDateTimeSource({});
+    QuoteStartTest::TearDown();
+  }
+  short StartProbe() {
+    quote = nullptr;
+    app.reset();
+    auto made = std::make_unique<ProbeApp>();
+    probe = made.get();
+    quote = made.get();
+    app = std::move(made);
+    quote->SetHomeFolder(home);
+    quote->AssignIdleChore(&user);
+    try {
+      quote->IQuoteApp();
+      return 0;
+    } catch (const CException& e) {
+      return e.Code();
+    }
+  }
+  FileRef RefOf(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    if (!fs::exists(path)) std::ofstream(path) << "x";
+    plat::FSSpec spec;
+    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
+    FileRef ref;
+    FSSpec2FileRef(spec, &ref);
+    return ref;
+  }
+  ProbeApp* probe = nullptr;
+};
+
+TEST_F(OfficeRegistriesStartTest, AFirstStartFindsThePropertiesFileAmongTheOfficesFiles) {
+  FirstRun();
+  // The office's file moved into a folder of the office, and this machine
+  // starts afresh.
+  const fs::path shared = home / "Shared" / PropsFile().filename();
+  fs::create_directories(shared.parent_path());
+  fs::rename(PropsFile(), shared);
+  fs::remove_all(prefsFolder);
+  AnswerFirstStartChoice();
+  ASSERT_EQ(Start(), 0) << Said();
+  ASSERT_NE(quote->GetApplPrefs()->GetPropFile(), nullptr);
+  EXPECT_EQ(fs::path(quote->GetApplPrefs()->GetPropFile()->path), shared);
+  EXPECT_FALSE(fs::exists(PropsFile())) << "no second properties file is made";
+  RunAndExit();
+}
+
+TEST_F(OfficeRegistriesStartTest, AFirstStartTakesTheLayoutsOfTheDefaultNames) {
+  const std::string quoteName = plat::IndString(prefs::kDefaultFileNames, 5) + ".lyt";
+  const std::string invoiceOld = plat::IndString(prefs::kDefaultFileNames, 12) + ".lyt";
+  fs::create_directories(home / "Layouts");
+  std::ofstream(home / "Layouts" / quoteName) << "x";
+  std::ofstream(home / "Layouts" / invoiceOld) << "x";
+  AnswerFirstStartChoice();
+  ASSERT_EQ(Start(), 0) << Said();
+  CUserPrefs* prefs = quote->GetUserPrefsRecord();
+  struct Case {
+    short kind;
+    std::string expected;  // empty: none
+  };
+  const Case cases[] = {{3, quoteName}, {4, invoiceOld}, {5, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    FileRef ref;
+    const bool has = prefs->GetDefaultLayout(&ref, c.kind);
+    EXPECT_EQ(has, !c.expected.empty());
+    if (has) {
+      EXPECT_EQ(plat::PStringView(ref.name), c.expected);
+      EXPECT_TRUE(FileRefExists(ref));
+    }
+  }
+  RunAndExit();
+
+  // A later start leaves the defaults to the user.
+  fs::remove(home / "Layouts" / quoteName);
+  std::ofstream(home / "Layouts" / "Other" ) << "x";
+  ASSERT_EQ(Start(), 0) << Said();
+  FileRef ref;
+  ASSERT_TRUE(quote->GetUserPrefsRecord()->GetDefaultLayout(&ref, 3));
+  EXPECT_EQ(plat::PStringView(ref.name), quoteName) << "not looked for again after the first start";
+  RunAndExit();
+}
+
+TEST_F(OfficeRegistriesStartTest, RegistryChangesStampTheTimeAndMarkTheMenusThatListThem) {
+  AnswerFirstStartChoice();
+  ASSERT_EQ(StartProbe(), 0) << Said();
+  const LongDateTime now = LongDateToSeconds(2026, 3, 14, 9, 30, 0);
+  SetDateTimeSource([now] { return now; });
+
+  CustFileEntry customer;
+  customer.ref = RefOf(home / "Customers" / "Smith.cus");
+  FileRef group = RefOf(home / "Groups" / "Trade.cgp");
+  UsefulFileEntry useful;
+  useful.ref = RefOf(home / "Shared" / "Prices.pls");
+  useful.type = FourCC("PLst");
+  DirRef folder;
+  CArray* customers = quote->GetCustomerFiles();
+  CArray* groups = quote->GetGroupFiles();
+  CArray* usefuls = quote->GetUsefulFiles();
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool stamped, group, lists;
+  };
+  const Case cases[] = {
+      {"customer added", [&] { customers->Add(&customer); }, true, false, false},
+      {"customer changed", [&] { customers->SetArrayItem(&customer, customers->GetNumItems()); }, true, false, false},
+      {"customer removed", [&] { customers->DeleteItem(customers->GetNumItems()); }, true, false, false},
+      {"group added", [&] { groups->Add(&group); }, true, true, false},
+      {"group removed", [&] { groups->DeleteItem(groups->GetNumItems()); }, true, true, false},
+      {"useful file added", [&] { usefuls->Add(&useful); }, false, false, true},
+      {"useful file changed", [&] { usefuls->SetArrayItem(&useful, usefuls->GetNumItems()); }, false, false, true},
+      {"folder added", [&] { quote->GetScanFolders()->Add(&folder); }, false, false, false},
+      {"alias added", [&] { quote->GetFolderAliases()->Add(&group); }, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quote->SetCustFilesChanged(0);
+    probe->groupMenuStale = probe->reportMenuStale = probe->catPriceMenuStale = false;
+    c.change();
+    EXPECT_EQ(quote->GetLastCustFileArrayMod(), c.stamped ? (unsigned long)now : 0ul);
+    EXPECT_EQ(probe->groupMenuStale, c.group);
+    EXPECT_EQ(probe->reportMenuStale, c.lists);
+    EXPECT_EQ(probe->catPriceMenuStale, c.lists);
+  }
+  RunAndExit();
+}
+
+TEST_F(OfficeRegistriesStartTest, ALinksChoiceModeDecidesWhetherTheUserChooses) {
+  for (const char* file : {"North/Jones.cus", "South/Jones.cus"}) {
+    fs::create_directories((home / file).parent_path());
+    std::ofstream(home / file) << "x";
+  }
+  FirstRun();
+  ASSERT_EQ(Start(), 0) << Said();
+  Str255 name = {};
+  plat::SetPString(name, "Jones.cus");
+  plat::FSSpec found;
+  EXPECT_FALSE(quote->FindLostFile(name, FourCC("Cust"), 1, &found));
+  EXPECT_TRUE(user.met_.empty()) << "mode 1 does not ask: " << Said();
+
+  // Cancel.
+  user.answers.push_back([](CWindow* dialog) {
+    auto* pane = dynamic_cast<CPane*>(dialog->FindViewByID(3));
+    ASSERT_NE(pane, nullptr);
+    const Point at = uitest::PaneCentreOnScreen(pane);
+    plat::ScriptMouse({{at, true}, {at, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+  });
+  EXPECT_FALSE(quote->FindLostFile(name, FourCC("Cust"), 3, &found)) << "cancelled";
+  ASSERT_EQ(user.met_.size(), 1u) << Said();
+  EXPECT_EQ(user.met_[0].message, ReplaceParam(plat::IndString(2002, 44), "Jones.cus", 0));
+  RunAndExit();
+}
+
+}  // namespace office_registries_start_test
+}  // namespace programtest
