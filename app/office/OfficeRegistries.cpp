@@ -5,8 +5,10 @@
 
 #include "app/CKeelixApp.h"
 #include "framework/core/CArray.h"
+#include "framework/app/CChore.h"
 #include "framework/core/CException.h"
 #include "framework/core/PStrings.h"
+#include "framework/core/ThreadSafe.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
@@ -30,7 +32,23 @@ constexpr short kChooseUnnamed = 47;
 // The progress message of a scan for a registry's first use.
 constexpr short kFirstUseScan = 1;
 
+// A customer file that moved while a worker thread worked on it: the
+// registry learns it on the main thread, which alone changes it.
+class CCustFileMovedChore : public CChore {
+ public:
+  CCustFileMovedChore(const FileRef& from, const FileRef& to) : from(from), to(to) {}
+  void Perform(long* sleep) override {
+    *sleep = 0;
+    CustFileChanged(&from, &to);
+  }
+
+ private:
+  FileRef from, to;
+};
+
+// Only the main thread scans: a scan changes the registries and may ask.
 void ScanOfficeFolders(short message) {
+  if (!OnMainThread()) return;
   if (COfficeApplication* app = OfficeApplication()) app->ScanAppFolder(message);
 }
 
@@ -47,17 +65,15 @@ constexpr DefaultTemplate kDefaultTemplates[] = {{5, 11, 3}, {6, 12, 4},  {7, 13
 
 }  // namespace office_registries
 
-using namespace office_registries;
-
 CArray* GetLoadCustFiles() {
   if (!gKeelixApp) return nullptr;
-  if (!gKeelixApp->GetFoldersScanned()) ScanOfficeFolders(kFirstUseScan);
+  if (!gKeelixApp->GetFoldersScanned()) office_registries::ScanOfficeFolders(office_registries::kFirstUseScan);
   return gKeelixApp->GetCustomerFiles();
 }
 
 CArray* GetLoadCustGroupFiles() {
   if (!gKeelixApp) return nullptr;
-  if (!gKeelixApp->GetFoldersScanned()) ScanOfficeFolders(kFirstUseScan);
+  if (!gKeelixApp->GetFoldersScanned()) office_registries::ScanOfficeFolders(office_registries::kFirstUseScan);
   return gKeelixApp->GetGroupFiles();
 }
 
@@ -70,6 +86,10 @@ long FindUsefulFileRef(const void* a, const void* b) {
 void CustFileChanged(const FileRef* oldRef, const FileRef* newRef) {
   CArray* files = gKeelixApp ? gKeelixApp->GetCustomerFiles() : nullptr;
   if (!files || !oldRef || !newRef) return;
+  if (!OnMainThread()) {
+    gKeelixApp->AssignUrgentChore(new office_registries::CCustFileMovedChore(*oldRef, *newRef));
+    return;
+  }
   CustFileEntry entry;
   entry.ref = *oldRef;
   const long index = files->Search(&entry, FindCustSpecInList);
@@ -104,7 +124,7 @@ bool FindLostFile(ConstStringPtr name, FileRef* result, OSType type, ConstString
                   CArray* exclude) {
   if (!gKeelixApp) return false;
   const LostFileKind kind = LostFileKindOf(type);
-  if (!gKeelixApp->GetFoldersScanned()) ScanOfficeFolders(kind.scanMessage);
+  if (!gKeelixApp->GetFoldersScanned()) office_registries::ScanOfficeFolders(kind.scanMessage);
 
   // Owned here, so it goes whatever passes through below.
   auto candidates = std::make_unique<CArray>(long(sizeof(FileRef)), 3);
@@ -124,15 +144,17 @@ bool FindLostFile(ConstStringPtr name, FileRef* result, OSType type, ConstString
     candidates->GetArrayItem(result, 1);
     return true;
   }
-  if (!(flags & kLostFileAsk)) return false;
+  // Dialogs are the main thread's.
+  if (!(flags & kLostFileAsk) || !OnMainThread()) return false;
 
   std::string question;
   if (prompt && prompt[0] != 0) {
     question = std::string(plat::PStringView(prompt));
   } else if (named) {
-    question = ReplaceParam(plat::IndString(prefs::kAlertList, kChooseNamed), plat::PStringView(name), 0);
+    question = ReplaceParam(plat::IndString(prefs::kAlertList, office_registries::kChooseNamed),
+                            plat::PStringView(name), 0);
   } else {
-    question = plat::IndString(prefs::kAlertList, kChooseUnnamed);
+    question = plat::IndString(prefs::kAlertList, office_registries::kChooseUnnamed);
   }
   return ::ChooseFileFromList(candidates.get(), kind.icon, result, type, kind.scanMessage, name, question.c_str());
 }
@@ -173,14 +195,14 @@ void BuildMatchFileList(CArray* list, ConstStringPtr name, OSType type) {
     return false;
   };
 
-  if (type == kCustomerType) {
+  if (type == office_registries::kCustomerType) {
     CArray* files = gKeelixApp->GetCustomerFiles();
     for (long i = 1; i <= files->GetNumItems(); ++i) {
       CustFileEntry entry;
       files->GetArrayItem(&entry, i);
       if (!take(entry.ref)) return;
     }
-  } else if (type == kGroupType) {
+  } else if (type == office_registries::kGroupType) {
     CArray* files = gKeelixApp->GetGroupFiles();
     for (long i = 1; i <= files->GetNumItems(); ++i) {
       FileRef ref;
@@ -207,7 +229,7 @@ void CheckDefTemplate(CUserPrefs* prefs, short nameIndex, short otherNameIndex, 
     if (name.empty()) return false;
     Str255 pname = {};
     plat::SetPString(pname, name);
-    return FindLostFile(pname, found, kLayoutType, nullptr, 0, nullptr);
+    return FindLostFile(pname, found, office_registries::kLayoutType, nullptr, 0, nullptr);
   };
   FileRef found;
   bool ok = find(had ? plat::PStringView(current.name)
@@ -220,7 +242,7 @@ void CheckDefTemplate(CUserPrefs* prefs, short nameIndex, short otherNameIndex, 
 }
 
 void CheckDefTemplates(CUserPrefs* prefs) {
-  for (const DefaultTemplate& t : kDefaultTemplates) {
+  for (const office_registries::DefaultTemplate& t : office_registries::kDefaultTemplates) {
     try {
       CheckDefTemplate(prefs, t.nameIndex, t.otherNameIndex, t.kind);
     } catch (const CException&) {

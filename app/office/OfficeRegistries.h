@@ -6,10 +6,11 @@
 // the default layouts checked at a first start, and which registry a change
 // notice came from.
 //
-// The registries are the main thread's: every function here runs there.
-// A scan of the office folders, where one is needed first, is asked of the
-// office application (OfficeApplication()); without one the registries are
-// taken as they are.
+// The registries are the main thread's: they change only there. A scan of
+// the office folders, where one is needed first, is asked of the office
+// application (OfficeApplication()) on the main thread; elsewhere, or
+// without one, the registries are taken as they are, and the user is never
+// asked from another thread.
 
 #include <string_view>
 
@@ -32,7 +33,8 @@ CArray* GetLoadCustGroupFiles();
 long FindUsefulFileRef(const void* a, const void* b);
 
 // A customer file moved or was renamed: its entry in the customer files,
-// when it has one, names the new file (a change notice follows).
+// when it has one, names the new file (a change notice follows). Called on
+// another thread, the change is handed to the main thread's next event.
 void CustFileChanged(const FileRef* oldRef, const FileRef* newRef);
 
 // The scan message (string list 2010) and the chooser's icon of a type.

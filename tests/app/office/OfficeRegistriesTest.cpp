@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/CException.h"
@@ -187,6 +188,37 @@ TEST_F(OfficeRegistriesTest, AMovedCustomerFileKeepsItsEntry) {
   EXPECT_TRUE(notices.reasons.empty());
   files->GetArrayItem(&now, 1);
   EXPECT_EQ(Where(now.ref), "Customers/Jones.cus");
+}
+
+TEST_F(OfficeRegistriesTest, AMoveReportedOnAnotherThreadReachesTheRegistryOnTheMainThread) {
+  const FileRef smith = Customer("Customers/Smith.cus");
+  const FileRef moved = MakeFile("Archive/Smith.cus");
+  CArray* files = app->GetCustomerFiles();
+  Notices notices;
+  notices.DependUpon(files);
+  app->SetFoldersScanned(false);
+  office.scans.clear();
+  bool foundThere = true;
+  std::thread worker([&] {
+    CustFileChanged(&smith, &moved);
+    // Nor does a worker scan or ask.
+    FileRef found;
+    foundThere = FindLostFile(PName("Nobody"), &found, FourCC("Cust"), nullptr, kLostFileAsk, nullptr);
+    GetLoadCustFiles();
+  });
+  worker.join();
+  EXPECT_FALSE(foundThere);
+  EXPECT_TRUE(office.scans.empty());
+  EXPECT_TRUE(notices.reasons.empty()) << "the registry is untouched off the main thread";
+  CustFileEntry now;
+  files->GetArrayItem(&now, 1);
+  EXPECT_EQ(Where(now.ref), "Customers/Smith.cus");
+
+  // The main thread's next event.
+  for (int turn = 0; turn < 100 && notices.reasons.empty(); ++turn) gApplication->Process1Event();
+  EXPECT_EQ(notices.reasons, std::vector<long>{kArrChanged});
+  files->GetArrayItem(&now, 1);
+  EXPECT_EQ(Where(now.ref), "Archive/Smith.cus");
 }
 
 // ---- Matching registered files by name.
