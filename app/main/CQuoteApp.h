@@ -28,8 +28,8 @@ class PrefsDialogs;
 // calendar day changes.
 //
 // Links reach the application through CLinkApplication: the documents it
-// has open, the office folders it knows (for now the application's home
-// folder) and the file registries its scans fill. What has no document
+// has open, the office folders it knows (the folder registry) and the file
+// registries its scans fill. What has no document
 // class yet (contacts in group files, dialling) answers none.
 class CQuoteApp : public CKeelixApp,
                   public UserPreferences,
