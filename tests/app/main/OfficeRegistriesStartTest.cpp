@@ -44,20 +44,9 @@ class OfficeRegistriesStartTest : public QuoteStartTest {
     QuoteStartTest::TearDown();
   }
   short StartProbe() {
-    quote = nullptr;
-    app.reset();
-    auto made = std::make_unique<ProbeApp>();
-    probe = made.get();
-    quote = made.get();
-    app = std::move(made);
-    quote->SetHomeFolder(home);
-    quote->AssignIdleChore(&user);
-    try {
-      quote->IQuoteApp();
-      return 0;
-    } catch (const CException& e) {
-      return e.Code();
-    }
+    const short code = Start<ProbeApp>();
+    probe = static_cast<ProbeApp*>(quote);
+    return code;
   }
   FileRef RefOf(const fs::path& path) {
     fs::create_directories(path.parent_path());

@@ -135,11 +135,13 @@ class QuoteStartTest : public ProgramTest {
   }
 
   // Makes the application and runs its start-up as the entry point does;
-  // the failure code that ended it, or 0.
+  // the failure code that ended it, or 0. A test may make an application
+  // of its own kind.
+  template <class App = CQuoteApp>
   short Start() {
     quote = nullptr;
     app.reset();
-    auto made = std::make_unique<CQuoteApp>();
+    auto made = std::make_unique<App>();
     quote = made.get();
     app = std::move(made);
     quote->SetHomeFolder(home);
