@@ -215,8 +215,16 @@ void ScanFolder(Walk& walk, const Registries& reg, plat::SInt32 dirID, plat::SIn
 
   COfficeApplication* app = OfficeApplication();
   const bool templates = MatchesFolderName(folderName, kTemplatesFolder);
-  const bool mergeTemplates =
+  bool mergeTemplates =
       MatchesFolderName(folderName, kMergeTemplatesFolder) || MatchesFolderName(folderName, kMergeTemplatesFolder2);
+  // The folder the preferences know is the merge-templates folder whatever
+  // its name, as when an alias of the home folder leads to it.
+  if (!mergeTemplates && app) {
+    plat::SInt16 keptVol = 0;
+    plat::SInt32 keptDir = 0;
+    app->GetMergeTemplatesFolder(&keptVol, &keptDir);
+    mergeTemplates = keptDir != 0 && keptDir == dirID && keptVol == vRefNum;
+  }
   bool mergeResults =
       MatchesFolderName(folderName, kMergeResultsFolder) || MatchesFolderName(folderName, kMergeResultsFolder2);
   if (!mergeResults && app) {
