@@ -231,7 +231,7 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // known, or this copy is away from the office: the folders again.
   if (gDuplicatePropsSoSynch || gSynchAwayFromOffice) {
     gDuplicatePropsSoSynch = false;
-    office::ScanAppFolder(office::kScanAtStartup);
+    ScanAppFolder(office::kScanAtStartup);
   }
   // 20. Shared data on this machine's own disk while others use it: the
   // check's alert has said why.

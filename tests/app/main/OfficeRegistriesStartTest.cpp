@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "util/dates/DateTime.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
+#include "util/files/OfficeScan.h"
 
 namespace programtest {
 namespace office_registries_start_test {
@@ -29,12 +31,18 @@ namespace office_registries_start_test {
 namespace fs = std::filesystem;
 using plat::FourCC;
 
-// The menus' state is the application's own; the test reads it here.
+// The menus' state is the application's own; the test reads it here, and
+// the scans asked of the application.
 class ProbeApp : public CQuoteApp {
  public:
   using CQuoteApp::catPriceMenuStale;
   using CQuoteApp::groupMenuStale;
   using CQuoteApp::reportMenuStale;
+  void ScanAppFolder(short kind) override {
+    scans.push_back(kind);
+    CQuoteApp::ScanAppFolder(kind);
+  }
+  std::vector<short> scans;
 };
 
 class OfficeRegistriesStartTest : public QuoteStartTest {
@@ -156,6 +164,32 @@ TEST_F(OfficeRegistriesStartTest, RegistryChangesStampTheTimeAndMarkTheMenusThat
     EXPECT_EQ(probe->catPriceMenuStale, c.lists);
   }
   RunAndExit();
+}
+
+TEST_F(OfficeRegistriesStartTest, AnotherCopyOfThePropertiesFileOrAnAwayCopyScansAgainOnceTheFileIsOpen) {
+  FirstRun();
+  const fs::path away = home / plat::IndString(prefs::kFolderNames, 13) / plat::IndString(prefs::kFolderNames, 22);
+  struct Case {
+    const char* what;
+    bool duplicate, away;
+    bool rescanned;
+  };
+  const Case cases[] = {{"neither", false, false, false},
+                        {"another copy met", true, false, true},
+                        {"away from the office", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.away) fs::create_directories(away);
+    gDuplicatePropsSoSynch = c.duplicate;
+    ASSERT_EQ(StartProbe(), 0) << Said();
+    const bool rescanned = std::find(probe->scans.begin(), probe->scans.end(), 21) != probe->scans.end();
+    EXPECT_EQ(rescanned, c.rescanned);
+    EXPECT_FALSE(gDuplicatePropsSoSynch) << "cleared by the rescan";
+    RunAndExit();
+    std::error_code ec;
+    fs::remove_all(home / plat::IndString(prefs::kFolderNames, 13), ec);
+    user.met_.clear();
+  }
 }
 
 TEST_F(OfficeRegistriesStartTest, ALinksChoiceModeDecidesWhetherTheUserChooses) {
