@@ -143,10 +143,18 @@ TEST_F(LaunchFiles, OnlyTheFilesThatCanBeOpenedAreHandedOn) {
 }
 
 TEST_F(LaunchFiles, HeadlessTheProgramTellsStandardErrorAndItsStatus) {
-  // The program as a user starts it from a shell without a display.
+  // The program as a user starts it from a shell without a display. A copy
+  // of its own: its start scans the folder that holds it, which must not be
+  // the build tree where other tests come and go.
   fs::create_directory(folder / "sub");
+  fs::create_directory(folder / "app");
+  const fs::path program = folder / "app" / "vendiquill";
+  std::error_code ec;
+  fs::create_hard_link(VQ_PROGRAM, program, ec);
+  if (ec) fs::copy_file(VQ_PROGRAM, program, ec);
+  ASSERT_FALSE(ec) << ec.message();
   const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                              std::string(VQ_PROGRAM) + "' a.txt gone.txt sub 2>&1 >/dev/null";
+                              program.string() + "' a.txt gone.txt sub 2>&1 >/dev/null";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
