@@ -221,6 +221,16 @@ TEST_F(OfficeFolderTest, ALinkChainLongerThanTheLimitIsAnAliasErrorAndDoesNotLoo
     longest = longest || q.find("“chain" + std::to_string(plat::kMaxAliasChain + 2) + "”") != std::string::npos;
   EXPECT_TRUE(longest);
   EXPECT_TRUE(gResolveAliases);
+
+  // The same chain kept in the alias registry is reported when it is resolved.
+  const std::string longestName = "chain" + std::to_string(plat::kMaxAliasChain + 2);
+  app->GetFolderAliases()->DeleteItems();
+  Register(app->GetFolderAliases(), officeDir / longestName);
+  standard.questions.clear();
+  office::OpenAliases();
+  ASSERT_EQ(standard.questions.size(), 1u);
+  EXPECT_EQ(standard.questions.front().rfind("The alias “" + longestName + "” could not be found.", 0), 0u);
+  EXPECT_EQ(app->GetFolderAliases()->GetNumItems(), 1);
 }
 
 TEST_F(OfficeFolderTest, TheRegistriesChangeOnlyOnTheMainThread) {
