@@ -33,11 +33,7 @@ namespace office {
 namespace {
 
 constexpr short kScanAlerts = 2002;
-constexpr short kAliasNotResolved = 22;
 constexpr short kSharedDataOnLocalDisk = 83;
-// Titles of the button-title list for the alias question.
-constexpr short kGoOnButton = 4;
-constexpr short kStopButton = 64;
 // The waiter's flags: cancellable, second layout.
 constexpr short kScanWaiterFlags = 3;
 // The progress a scan shows: ten stages up to the folder walks, then the
@@ -263,18 +259,6 @@ std::string VolumeNameOf(ConstStringPtr stored) {
   return name;
 }
 
-// Asks whether to go on after an alias that could not be resolved; a no
-// stops resolving aliases for the rest of the run.
-void ReportAliasFailure(const plat::FSSpec& alias, OSErr err) {
-  std::string message = ReplaceParam(plat::IndString(kScanAlerts, kAliasNotResolved),
-                                     plat::PStringView(alias.name), 0);
-  FillStringWithError(&message, err, 0);
-  Str255 text;
-  plat::SetPString(text, plat::Utf8Cut(message, 255));
-  CStandardDialogService* dialogs = StandardDialogService();
-  if (!dialogs || !dialogs->ConfirmDialog(text, kGoOnButton, kStopButton, 0)) gResolveAliases = false;
-}
-
 // The folder registry's first record becomes `target`.
 void MakeFirstFolder(CArray* folders, const DirRef& target) {
   DirRef first = target;
@@ -321,7 +305,7 @@ void OpenAliases() {
     plat::SInt32 dirID = 0;
     if (err == plat::noErr && wasAliased && isFolder) err = GetFolderID(spec, &dirID);
     if (err != plat::noErr) {
-      ReportAliasFailure(aliasFile, err);
+      ReportAliasFailure(plat::PStringView(aliasFile.name), err);
       continue;
     }
     DirRef target;

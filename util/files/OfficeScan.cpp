@@ -25,6 +25,7 @@
 #include "util/services/OfficeScanDialogs.h"
 #include "util/services/StandardDialogService.h"
 #include "util/services/WaiterService.h"
+#include "util/text/ErrorText.h"
 
 bool gResolveAliases = true;
 plat::SInt16 gLastCustSaveVRefNum = 0;
@@ -64,24 +65,6 @@ bool NeverScanned(ConstStringPtr name) {
          MatchesFolderName(name, kNeverScanned2);
 }
 
-// Tells the user that the alias `name` could not be resolved and asks
-// whether to go on resolving aliases. Without dialogs the answer is no.
-bool AskToGoOnAfterAliasFailure(std::string_view name, OSErr err) {
-  std::string message = plat::IndString(kAlertsList, kAliasFailed);
-  const std::string ref = "^0";
-  if (auto at = message.find(ref); at != std::string::npos) message.replace(at, ref.size(), name);
-  Str255 explanation;
-  GetErrorMsgText(err, 0, explanation);
-  if (explanation[0] > 0) {
-    if (!message.empty()) message += '\r';
-    message += plat::PStringView(explanation);
-  }
-  Str255 text;
-  plat::SetPString(text, message);
-  CStandardDialogService* service = StandardDialogService();
-  return service && service->ConfirmDialog(text, kGoOnTitle, kStopTitle, 0);
-}
-
 // Application bundles are folders the walkers do not enter; here they are
 // known by their name, which ends in ".app".
 bool IsPackageFolder(std::string_view name) {
@@ -115,7 +98,7 @@ bool ExamineItem(plat::SInt16 vRefNum, plat::SInt32 dirID, const std::string& na
   OSErr err = plat::ResolveAliasFile(&item->spec, true, &isFolder, &wasAliased);
   if (err == plat::noErr) err = plat::GetCatInfo(item->spec, &item->info);
   if (err != plat::noErr) {
-    if (!AskToGoOnAfterAliasFailure(name, err)) gResolveAliases = false;
+    ReportAliasFailure(name, err);
     return false;
   }
   item->viaAlias = true;
@@ -332,6 +315,17 @@ void GetDirFiles(CArray* customers, CArray* groups, plat::SInt32 dirID, plat::SI
   const Registries reg{customers, groups, folders, aliases, merges, useful};
   Walk walk;
   RunCancellable([&] { ScanFolder(walk, reg, dirID, vRefNum, depth); });
+}
+
+void ReportAliasFailure(std::string_view name, OSErr err) {
+  std::string message = plat::IndString(kAlertsList, kAliasFailed);
+  const std::string ref = "^0";
+  if (auto at = message.find(ref); at != std::string::npos) message.replace(at, ref.size(), name);
+  FillStringWithError(&message, err, 0);
+  Str255 text;
+  plat::SetPString(text, plat::Utf8Cut(message, 255));
+  CStandardDialogService* service = StandardDialogService();
+  if (!service || !service->ConfirmDialog(text, kGoOnTitle, kStopTitle, 0)) gResolveAliases = false;
 }
 
 void CheckAddUsefulFile(CArray* useful, const plat::FSSpec& spec, OSType type, bool inTemplatesFolder) {

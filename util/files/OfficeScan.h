@@ -13,6 +13,8 @@
 // enclosing folder ends there; a chain of links that loops is an alias that
 // cannot be resolved.
 
+#include <string_view>
+
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
@@ -43,6 +45,12 @@ constexpr long cmdSyncBeforeDuplicates = 2102;
 // the scan with failure 1, the registries kept as far as they got.
 void GetDirFiles(CArray* customers, CArray* groups, plat::SInt32 dirID, plat::SInt16 vRefNum, CArray* folders,
                  CArray* aliases, CArray* merges, CArray* useful, short* depth);
+
+// Tells the user that the alias `name` could not be resolved (the alert
+// 22 of the general list, then the error's explanation) and asks whether
+// to go on resolving aliases; a no, or nobody to ask, clears
+// gResolveAliases for the rest of the run.
+void ReportAliasFailure(std::string_view name, OSErr err);
 
 // Adds the file to the useful files (UsefulFileEntry) when its type is one
 // of them, unless the file is listed already. The first catalogue found

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 
 #include "app/office/OfficeFolderScan.h"
+#include "platform/files/PreferencesFolder.h"
+#include "platform/memory/Memory.h"
 #include "tests/app/office/OfficeFolderFixture.h"
 
 namespace officetest {
@@ -10,6 +14,10 @@ namespace look_merge_files_test {
 
 class LookMergeFilesTest : public OfficeFolderTest {
  protected:
+  void TearDown() override {
+    plat::SetPreferencesFolder({});
+    OfficeFolderTest::TearDown();
+  }
   fs::path MergeFolder() const { return home / "Merge Templates"; }
   long KnownMergeFolder() const {
     short vol = 0;
@@ -134,6 +142,37 @@ TEST_F(LookMergeFilesTest, AnAliasInTheHomeFolderLeadsToTheFolder) {
     EXPECT_EQ(KnownMergeFolder(), c.listed ? FolderRef(root / "shared" / "Templates here").dirID : 0);
     EXPECT_FALSE(app->GetFoldersScanned()) << "a target that cannot be found ends the look-up";
   }
+}
+
+TEST_F(LookMergeFilesTest, TheFolderAnEarlierRunKeptIsTakenOverAtStartUp) {
+  // The machine preferences of an earlier run, written with the folder it
+  // knew, which is not in the home folder.
+  const fs::path kept = root / "server" / "Merge Templates";
+  Write(kept / "Reminder.txt");
+  fs::create_directories(root / "config");
+  plat::SetPreferencesFolder(root / "config");
+  const fs::path stored = prefs->PrefsFilePath();
+  DirRef folder = FolderRef(kept);
+  prefs->SetMergeFolder(SpecOf(kept).vRefNum, folder.dirID);
+  prefs->StorePrefs();
+  prefs.reset();
+  std::ifstream in(stored, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(bytes.empty());
+  prefs = std::make_unique<CApplPrefs>();
+  office.prefs = prefs.get();
+  Handle data = plat::NewHandle(plat::Size(bytes.size()));
+  std::memcpy(*data, bytes.data(), bytes.size());
+  prefs->LoadPrefs(data);
+  ASSERT_NE(prefs->GetMergeFolderAlias(), nullptr);
+  ASSERT_EQ(KnownMergeFolder(), 0);
+
+  office::LookMergeFiles(true);
+
+  EXPECT_EQ(KnownMergeFolder(), folder.dirID);
+  EXPECT_EQ(prefs->GetMergeFolderAlias(), nullptr) << "taken over once";
+  EXPECT_EQ(MergeNames(app->GetMergeFiles()), Names{"Reminder.txt"});
+  EXPECT_FALSE(app->GetFoldersScanned()) << "a known folder needs no scan";
 }
 
 TEST_F(LookMergeFilesTest, EveryFailureIsSwallowedAndTheListStays) {

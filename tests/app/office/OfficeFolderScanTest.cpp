@@ -36,6 +36,7 @@ TEST_F(OfficeFolderTest, AScanLeavesTheRegistriesHoldingExactlyTheOfficesFiles) 
   Write(home / "manual" / "Hidden.cus");
   Write(home / "Merge Templates" / "Letter.rtf");
   Write(home / "Merge Templates" / "Inside.cus");
+  Write(home / "Merge Templates" / "Offer.pls");
   Write(officeRoot / "Jones.cus");
   Write(shared / "Spring.cat");
   Write(shared / "Team.cgp");
@@ -71,7 +72,8 @@ TEST_F(OfficeFolderTest, AScanLeavesTheRegistriesHoldingExactlyTheOfficesFiles) 
 
   EXPECT_EQ(RefNames(app->GetCustomerFiles()), (Names{"Jones.cus", "Smith.cus"}));
   EXPECT_EQ(RefNames(app->GetGroupFiles()), Names{"Team.cgp"});
-  EXPECT_EQ(RefNames(app->GetUsefulFiles()), (Names{"Office.prp", "Prices.pls", "Spring.cat"}));
+  EXPECT_EQ(RefNames(app->GetUsefulFiles()), (Names{"Offer.pls", "Office.prp", "Prices.pls", "Spring.cat"}))
+      << "a typed file in the merge folder stays though the folder is not registered";
   EXPECT_EQ(RefNames(app->GetFolderAliases()), (Names{"Back to the office", "Office link"}))
       << "the links to folders; the alias to a file is dropped";
   EXPECT_EQ(MergeNames(app->GetMergeFiles()), Names{"Letter.rtf"});
@@ -97,7 +99,7 @@ TEST_F(OfficeFolderTest, AScanLeavesTheRegistriesHoldingExactlyTheOfficesFiles) 
     app->GetUsefulFiles()->GetArrayItem(&entry, i);
     order.emplace_back(plat::PStringView(entry.ref.name));
   }
-  EXPECT_EQ(order, (Names{"Office.prp", "Prices.pls", "Spring.cat"}));
+  EXPECT_EQ(order, (Names{"Offer.pls", "Office.prp", "Prices.pls", "Spring.cat"}));
 
   // A second scan finds the same, and nothing changed, so no rebuild.
   EXPECT_EQ(office::ScanAppFolder(office::kScanFirstUse), 0);
@@ -221,6 +223,16 @@ TEST_F(OfficeFolderTest, ALinkChainLongerThanTheLimitIsAnAliasErrorAndDoesNotLoo
     longest = longest || q.find("“chain" + std::to_string(plat::kMaxAliasChain + 2) + "”") != std::string::npos;
   EXPECT_TRUE(longest);
   EXPECT_TRUE(gResolveAliases);
+
+  // The same chain kept in the alias registry is reported when it is resolved.
+  const std::string longestName = "chain" + std::to_string(plat::kMaxAliasChain + 2);
+  app->GetFolderAliases()->DeleteItems();
+  Register(app->GetFolderAliases(), officeDir / longestName);
+  standard.questions.clear();
+  office::OpenAliases();
+  ASSERT_EQ(standard.questions.size(), 1u);
+  EXPECT_EQ(standard.questions.front().rfind("The alias “" + longestName + "” could not be found.", 0), 0u);
+  EXPECT_EQ(app->GetFolderAliases()->GetNumItems(), 1);
 }
 
 TEST_F(OfficeFolderTest, TheRegistriesChangeOnlyOnTheMainThread) {
