@@ -28,6 +28,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/dialogs/PhaseChore.h"
 #include "tests/util/files/OfficeScanFixture.h"
 #include "ui/dialogs/CChooseDir.h"
 #include "ui/tables/CChooseFileRef.h"
@@ -57,21 +58,6 @@ class RecordingOfficeApp : public scantest::TestOfficeApp {
     ::BuildMatchFileList(list, name, type);
   }
   std::function<void()> onScan;
-};
-
-// Runs the test's phases at idle turns, each once everything posted before
-// it has been handled, so a dialog made inside the call under test can be
-// driven.
-class PhaseChore : public CChore {
- public:
-  void Perform(long* sleep) override {
-    *sleep = 0;
-    if (phases.empty() || plat::PendingEventCount() > 0) return;
-    auto phase = std::move(phases.front());
-    phases.pop_front();
-    phase();
-  }
-  std::deque<std::function<void()>> phases;
 };
 
 class OfficeTest : public uitest::UiTest {
@@ -180,7 +166,7 @@ class OfficeTest : public uitest::UiTest {
   fs::path root;
   std::unique_ptr<OfficeTestApp> app;
   RecordingOfficeApp office;
-  PhaseChore chore;
+  uitest::PhaseChore chore;
 };
 
 }  // namespace officetest

@@ -20,6 +20,7 @@
 #include "platform/files/DirRegistry.h"
 #include "platform/resources/Resource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/PhaseChore.h"
 #include "tests/util/files/OfficeScanFixture.h"
 #include "ui/dialogs/CChooseFileDir.h"
 #include "ui/dialogs/CDeleteFileDir.h"
@@ -31,21 +32,6 @@ namespace uitest {
 namespace file_list_dialogs_test {
 
 namespace fs = std::filesystem;
-
-// Runs the test's phases at idle turns, each once everything posted
-// before it has been handled, so a dialog made inside the call under test
-// can be driven.
-class PhaseChore : public CChore {
- public:
-  void Perform(long* sleep) override {
-    *sleep = 0;
-    if (phases.empty() || plat::PendingEventCount() > 0) return;
-    auto phase = std::move(phases.front());
-    phases.pop_front();
-    phase();
-  }
-  std::deque<std::function<void()>> phases;
-};
 
 class FileListDialogsTest : public DialogTest {
  protected:
