@@ -347,7 +347,7 @@ bool CCustInfo::SaveExtras() {
     }
     // The summary that lists and to-dos read without loading the customer;
     // its automatic to-dos are kept as they are.
-    if (working->IsLoaded()) {
+    if (working->IsLoaded() && HasAll(loadMask, kLoadMaskEntry)) {
       CCustomerSummary summary;
       Read1Object(&summary);
       summary.MakeHeader(working);

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "contacts/records/CCustomer.h"
 #include "documents/links/LinkServices.h"
 #include "documents/office/CustPropLayers.h"
 #include "documents/shared/CSubMultiFile.h"
 
-class CCustomer;
 class CCustomerSummary;
 class CFilePrivUsers;
 
@@ -44,6 +44,9 @@ constexpr long kLoadMaskFull = 0x2F6F;
 // What the summary and the automatic to-dos are derived from.
 constexpr long kLoadMaskSummary = 0x327;
 constexpr long kLoadMaskAll = -1;
+// The lists a customer's packed list entry is made from: the summary
+// record is written again only by a document that loaded them all.
+constexpr long kLoadMaskEntry = 0x2F26;
 
 // The customer header's record id in a customer's file.
 constexpr long kCustHeaderRecordID = 5;
