@@ -218,7 +218,8 @@ void CCustInfo::OpenFSFile(plat::FSSpec* spec) {
   const long version = GetFileVersion();
   ReadHeaderAndSummary();
   UpdateOldFile(version);
-  working->CalcLastMemos();
+  // Without its memos a customer would lose its last contacts here.
+  if (loadMask & kLoadMemos) working->CalcLastMemos();
   working->SetFileAttr();
   CheckValidObjects(buildWindow);
   CheckAddresses();
@@ -338,6 +339,14 @@ CDBResObject* CCustInfo::FindSingleObject(unsigned short classTag, long id) {
 bool CCustInfo::SaveExtras() {
   if (!file || !working || working->GetDataDepth() == kCustDepthListEntry) return false;
   CCustHeader* header = working->GetHeader();
+  // The last contacts are derived data: what is saved carries the current
+  // ones.
+  const CString lastText = header->GetLastText(), pendingText = header->GetPendingText();
+  const long long lastTime = header->GetLastTime(), pendingTime = header->GetPendingTime();
+  if (loadMask & kLoadMemos) working->CalcLastMemos();
+  if (lastText != header->GetLastText() || pendingText != header->GetPendingText() ||
+      lastTime != header->GetLastTime() || pendingTime != header->GetPendingTime())
+    header->SetResState(kResStateChanged, true);
   const bool took = !FileHeld();
   try {
     if (took) OpenSharedFile(plat::fsRdWrPerm);
@@ -388,7 +397,7 @@ bool CCustInfo::DoSave() {
     return false;
   }
   working->SetFileAttr();
-  working->CalcLastMemos();
+  if (loadMask & kLoadMemos) working->CalcLastMemos();
   CCustomer* listed = working->Copy();
   listed->SetDataDepth(kCustDepthListEntry);
   listed->SetFileSaveDoc(nullptr);

@@ -119,8 +119,8 @@ class CustomerFilesTest : public RecordsTest {
       plat::SInt32 offset = -1, length = -1;
       FailRecordStatus(file.FindRecord(kSubFileRecordType, plat::SInt32(sub), &offset, &length));
       file.SetBaseOffset(plat::SInt32(offset + kSubFileHeaderBytes), plat::SInt32(length - kSubFileHeaderBytes));
-      FailRecordStatus(file.LoadIndex());
     }
+    FailRecordStatus(file.LoadIndex());
     std::vector<long> ids;
     for (const auto& entry : file.Index()->entries)
       if (entry.recordType == type) ids.push_back(long(entry.recordID));

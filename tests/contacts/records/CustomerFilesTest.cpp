@@ -10,8 +10,7 @@
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/LinkServices.h"
-#include "documents/shared/CMultiDeletedRecords.h"
-#include "documents/shared/CSynchRecord.h"
+#include "documents/shared/HappeningHistory.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/core/CCollaborator.h"
 #include "platform/files/FinderInfo.h"
@@ -153,36 +152,20 @@ TEST_F(CustomerFileTest, DeletingAGroupCustomerTakesOutItsSubFileForEveryone) {
   EXPECT_EQ(beta->DeleteFile(), plat::noErr);
   EXPECT_EQ(RecordIDs("Team", kSubFileRecordType), std::vector<long>{9});
 
-  // The others' programs learn of it from the deleted records and the
-  // history.
-  CMultiUserDoc group(0, 0, kGroupFileType);
-  plat::FSSpec spec = Spec("Team");
-  group.MakeQuietFile(&spec, false);
-  group.OpenSharedFile(plat::fsRdPerm);
-  group.LoadDeletedRecords();
-  ObjRecord history;
-  ASSERT_TRUE(group.GetRecordCopy(&history, kHistoryType, kHistoryID));
-  const long size = long(plat::GetHandleSize(history.data));
-  unsigned long counter = 0;
-  unsigned short kind = 0;
-  bool hasString = false;
-  short action = 0;
-  CString name;
-  long id = 0;
-  group.GetHappening(history.data, size, size, &counter, &kind, &hasString, &action, &name, &id, false);
-  ForgetRecord(&history);
-  group.CloseSharedFile();
-  EXPECT_EQ(kind, 16711);
-  EXPECT_EQ(id, 7);
-  EXPECT_EQ(action, kHappenDeleted);
-  ASSERT_NE(group.GetDeletedRecords(), nullptr);
-  bool listed = false;
-  CObjectList* deleted = group.GetDeletedRecords()->GetList();
-  for (long i = 1; i <= deleted->GetNumItems(); ++i) {
-    auto* entry = static_cast<CSynchRecord*>(deleted->NthItem(i));
-    if (entry->type == kSubFileRecordType && entry->id == 7) listed = true;
-  }
-  EXPECT_TRUE(listed);
+  // The others' programs learn of it from the file's history: its newest
+  // happening.
+  CRecordFile file;
+  FailRecordStatus(file.OpenFile((folder / "Team").string(), false));
+  FailRecordStatus(file.LoadIndex());
+  ObjRecord record;
+  FailRecordStatus(file.GetRecordCopy(&record, kHistoryType, kHistoryID));
+  const long size = long(plat::GetHandleSize(record.data));
+  history::Happening newest;
+  history::ReadHappening(reinterpret_cast<const unsigned char*>(*record.data), 0, size, true, &newest);
+  ForgetRecord(&record);
+  EXPECT_EQ(newest.classTag, 16711);
+  EXPECT_EQ(newest.id, 7);
+  EXPECT_EQ(newest.action, history::kActionDeleted);
 
   // A sub-file gone already is no failure.
   EXPECT_EQ(Listed("Team", 7)->DeleteFile(), plat::noErr);
@@ -334,19 +317,21 @@ TEST_F(CustomerFileTest, AMemoLinkFindsItsMemoThroughTheCustomersDocument) {
   CCustInfo doc(listed.get(), kLoadMaskFull, false, false, false);
   plat::FSSpec spec = Spec("Acme");
   doc.OpenFSFile(&spec);
-  auto* second = static_cast<CMemo*>(doc.GetCustObject()->GetMemoList()->NthItem(1));
+  auto* second = static_cast<CMemo*>(doc.GetCustObject()->GetMemoList()->NthItem(2));
   LinkToDoc app(&doc);
 
   CMemoHotLink link;
   link.SetFileSpec(&spec, 0);
-  link.SetSourceID(second->GetElementID());
+  link.SetSourceID(second->GetDBElementID());
   EXPECT_EQ(link.OpenLinkObject(false), second);
 
   CLinkCustomerDoc* asLinked = doc.AsCustomerDoc();
   ASSERT_EQ(asLinked, static_cast<CLinkCustomerDoc*>(&doc));
-  EXPECT_STREQ(static_cast<const char*>(asLinked->GetMemoSubject(second)), "Call back");
+  EXPECT_STREQ(static_cast<const char*>(asLinked->GetMemoSubject(second)), "Offer");
+  auto* first = static_cast<CMemo*>(doc.GetCustObject()->GetMemoList()->NthItem(1));
+  EXPECT_STREQ(static_cast<const char*>(asLinked->GetMemoSubject(first)), "Call back") << "its first line";
   EXPECT_STREQ(static_cast<const char*>(asLinked->GetCustomerName()), "Acme");
-  EXPECT_EQ(asLinked->FindMemoByID(second->GetElementID() + 100000), nullptr);
+  EXPECT_EQ(asLinked->FindMemoByID(second->GetDBElementID() + 100000), nullptr);
   EXPECT_EQ(asLinked->FindQuoteHeaderByID(1), nullptr) << "no quotes until their records exist";
   EXPECT_EQ(asLinked->FindEMailByExternalID(1, "x"), nullptr);
   EXPECT_EQ(asLinked->GetAddrIndexByID(0), 0);
