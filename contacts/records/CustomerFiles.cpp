@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/office/OfficeRegistries.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/ContactRecordServices.h"
@@ -34,10 +35,6 @@ constexpr unsigned long kReuseSwitchMask = 0x80000;
 // The name a customer without a file takes for its new one.
 constexpr short kUntitledList = 128;
 constexpr short kUntitledIndex = 5;
-
-// The application's registry of customer files follows a stand-alone
-// customer whose file moved.
-void TellFileMoved(const FileRef& /*from*/, const FileRef& /*to*/) {}
 
 // Deletes a stand-alone file that no program holds: its lock is taken
 // first, so that another program working in it keeps it.
@@ -107,7 +104,8 @@ void CCustomer::SetFileSpec(const FileRef* file, long subFileID) {
   if (subFileID == itsSubFileIndexID && EqualFileRef(moved, itsFileRef)) return;
   ResetFolderName();
   SetSubFileIndexID(subFileID);
-  if (subFileID == 0) TellFileMoved(itsFileRef, moved);
+  // The application's registry follows a stand-alone customer's file.
+  if (subFileID == 0) CustFileChanged(&itsFileRef, &moved);
   SetFileRef(&itsFileRef, moved);
   HasChanged();
 }

@@ -7,6 +7,9 @@
 
 #include <fstream>
 
+#include "app/CKeelixApp.h"
+#include "util/files/FileRegistries.h"
+
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/LinkServices.h"
@@ -68,6 +71,29 @@ TEST_F(CustomerFileTest, OnlyARealChangeOfFileLabelOrDateIsTold) {
   customer->SetModDate(12345);
   EXPECT_EQ(counter.count, 3);
   counter.CancelDependency(customer.get());
+}
+
+TEST_F(CustomerFileTest, TheRegistryFollowsAMovedFileOfItsOwnOnly) {
+  CKeelixApp app;
+  CustFileEntry entry;
+  entry.ref = Ref("Acme");
+  entry.label = 2;
+  app.GetCustomerFiles()->Add(&entry);
+  auto customer = Listed("Acme");
+
+  FileRef renamed = Ref("Acme Ltd");
+  customer->SetFileSpec(&renamed, 0);
+  ASSERT_EQ(app.GetCustomerFiles()->GetNumItems(), 1);
+  app.GetCustomerFiles()->GetArrayItem(&entry, 1);
+  EXPECT_TRUE(EqualFileRef(entry.ref, renamed));
+  EXPECT_EQ(entry.label, 2);
+
+  // Into a group file: the group file is registered, not the customer.
+  FileRef group = Ref("Team");
+  customer->SetFileSpec(&group, 7);
+  app.GetCustomerFiles()->GetArrayItem(&entry, 1);
+  EXPECT_TRUE(EqualFileRef(entry.ref, renamed));
+  EXPECT_EQ(customer->GetSubFileIndexID(), 7);
 }
 
 TEST_F(CustomerFileTest, TheFolderNameIsTheFoldersOrTheGroupFilesOrNone) {
