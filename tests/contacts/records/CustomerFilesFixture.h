@@ -20,6 +20,7 @@
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CMemo.h"
 #include "documents/shared/CSubFileRec.h"
+#include "framework/app/AppGlobals.h"
 #include "platform/files/Files.h"
 #include "store/recordfile/CRecordFile.h"
 #include "store/recordfile/RecordFailure.h"
@@ -45,8 +46,12 @@ class CustomerFilesTest : public RecordsTest {
     std::string pattern = (fs::temp_directory_path() / "vq-custfiles-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
+    // Files are made as this program makes them.
+    signature = gSignature;
+    gSignature = kCustCreator;
   }
   void TearDown() override {
+    gSignature = signature;
     std::error_code ec;
     fs::remove_all(folder, ec);
     RecordsTest::TearDown();
@@ -139,6 +144,7 @@ class CustomerFilesTest : public RecordsTest {
   }
 
   fs::path folder;
+  OSType signature = 0;
 };
 
 }  // namespace recordstest

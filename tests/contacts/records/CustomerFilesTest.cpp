@@ -33,17 +33,10 @@ class ChangeCounter : public CCollaborator {
 
 class CustomerFileTest : public CustomerFilesTest {
  protected:
-  void SetUp() override {
-    CustomerFilesTest::SetUp();
-    signature = gSignature;
-    gSignature = kCustCreator;
-  }
   void TearDown() override {
-    gSignature = signature;
     CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
     CustomerFilesTest::TearDown();
   }
-  OSType signature = 0;
 };
 
 // ---- The file reference, dates, label and folder name.
