@@ -258,11 +258,12 @@ void CCustInfo::UpdateOldFile(long version) {
   header->SetResState(kResStateChanged, true);
   SetChanged(true);
   if (version <= 33) {
-    // The default address was kept as an index; the file converted from
-    // the resource format tells its id.
-    long id = 0;
-    if (version <= 29) id = long(custInfoConvertAddrID);
-    else if (CAddress* address = working->GetAddressByIndex(header->GetDefaultID())) id = address->GetElementID();
+    // The default address was kept as its place among the addresses; a
+    // file converted from the resource format tells the address's id.
+    long id = long(custInfoConvertAddrID);
+    if (id == 0) {
+      if (CAddress* address = working->GetAddressByIndex(header->GetDefaultID())) id = address->GetDBElementID();
+    }
     header->SetDefaultID(id);
   }
   custInfoConvertAddrID = 0;
@@ -360,10 +361,9 @@ bool CCustInfo::SaveExtras() {
       CCustomerSummary summary;
       Read1Object(&summary);
       summary.MakeHeader(working);
-      FileRef ref{};
-      long sub = 0;
-      working->GetFileSpec(&ref, &sub);
-      summary.SetFileSpec(&ref, GetSubFileID());
+      plat::FSSpec spec{};
+      file->GetFSSpec(&spec);
+      summary.SetFileSpec(&spec, GetSubFileID());
       AddOrEdit1Object(&summary, kCustomerSummaryID, true);
     }
     if (took) CloseSharedFile();
@@ -375,6 +375,16 @@ bool CCustInfo::SaveExtras() {
 }
 
 bool CCustInfo::SaveAllLists() { return CSubMultiFile::SaveAllLists(); }
+
+bool CCustInfo::DoSaveAs(plat::FSSpec* spec) {
+  if (!CSubMultiFile::DoSaveAs(spec)) return false;
+  // Both customers name the file (and sub-file) they are kept in now.
+  plat::FSSpec saved{};
+  file->GetFSSpec(&saved);
+  if (working) working->SetFileSpec(&saved, GetSubFileID());
+  if (master && master != working) master->SetFileSpec(&saved, GetSubFileID());
+  return true;
+}
 
 bool CCustInfo::DoSave() {
   if (fileType == kGroupFileType && GetSubFileID() == 0)

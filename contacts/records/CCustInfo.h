@@ -91,6 +91,8 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   bool SaveExtras() override;
   bool SaveAllLists() override;
   bool DoSave() override;
+  // The customers take the new file and sub-file.
+  bool DoSaveAs(plat::FSSpec* spec) override;
   void SetChanged(bool changed) override;
   bool GetChanged() override;
 

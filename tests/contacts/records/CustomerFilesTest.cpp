@@ -18,6 +18,7 @@
 #include "framework/core/CCollaborator.h"
 #include "platform/files/FinderInfo.h"
 #include "tests/documents/OtherProgramLock.h"
+#include "tests/platform/resources/ForkBytes.h"
 
 namespace recordstest {
 namespace customer_files_test {
@@ -220,6 +221,51 @@ TEST_F(CustomerFileTest, AFileOfItsOwnKeepsHeaderAndSummaryAndOpensIntoACopy) {
   EXPECT_EQ(working->GetHeader()->GetPendingTime(), 2000);
   EXPECT_EQ(working->GetFileSaveDoc(), &doc);
   EXPECT_FALSE(doc.GetChanged());
+}
+
+// A customer file of the resource format, as version 29 kept it: each
+// address a resource whose id is its element id, and the header's default
+// address given by its place among them.
+std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
+Bytes OldAddress(long id, const char* last) {
+  return Cat({Word(29), Tag(82), Word(id), Word(0), Z("Ann"), Z(last), Z(""), Z(""), Z("1 Road"), Z(""), Z("PC"),
+              Z("Town"), Z(""), Z("123"), Z(""), Z("a@b.c"), Z("Nobody"), Z("n")});
+}
+Bytes OldHeader(long defaultIndex) {
+  return Cat({Word(29), Tag(85), Word(0), Z("Old Co"), Word(0), Hex("00"), Z("OC"), Word(defaultIndex), Z(""),
+              Word(0), Z(""), Word(0)});
+}
+
+TEST_F(CustomerFileTest, AResourceFormatFileOpensWithItsOldDefaultAddress) {
+  const std::string fork = forkbytes::Fork({
+      {FourCC("pVur"), 2, "", forkbytes::U32(29)},
+      {kRecCustHeader, kCustHeaderRecordID, "", Str(OldHeader(2))},
+      {FourCC("aDOb"), 11, "", Str(OldAddress(11, "First"))},
+      {FourCC("aDOb"), 12, "", Str(OldAddress(12, "Second"))},
+  });
+  std::ofstream(folder / "Old Co").flush();
+  std::ofstream(folder / "._Old Co", std::ios::binary) << forkbytes::AppleDouble(fork);
+
+  auto listed = Listed("Old Co");
+  {
+    CCustInfo doc(listed.get(), kLoadMaskFull, false, false, false);
+    plat::FSSpec spec = Spec("Old Co");
+    doc.OpenFSFile(&spec);
+    CCustomer* working = doc.GetCustObject();
+    EXPECT_EQ(doc.GetFileVersion(), 29);
+    EXPECT_EQ(working->GetNumAddresses(), 2);
+    EXPECT_EQ(working->GetDefaultAddrID(), 12) << "the second address, as the old header said";
+    EXPECT_STREQ(static_cast<const char*>(working->GetContactLast(0)), "Second");
+    EXPECT_EQ(custInfoConvertAddrID, 0u) << "taken once";
+    EXPECT_FALSE(doc.GetChanged()) << "an updated old file is saved at once";
+  }
+  // Read again as the record file it is now.
+  CCustInfo again(listed.get(), kLoadMaskFull, false, false, false);
+  plat::FSSpec spec = Spec("Old Co");
+  again.OpenFSFile(&spec);
+  EXPECT_EQ(again.GetFileVersion(), kCurrentMultiVersion);
+  EXPECT_EQ(again.GetCustObject()->GetDefaultAddrID(), 12);
+  EXPECT_STREQ(static_cast<const char*>(again.GetCustObject()->GetName()), "Old Co");
 }
 
 TEST_F(CustomerFileTest, TheLoadMaskAndTheWindowChooseTheWorkingDepth) {
