@@ -115,6 +115,18 @@ void* CCustInfo::GetBasedOn(short classId) {
   return classId == kClassCCustInfo ? this : CSubMultiFile::GetBasedOn(classId);
 }
 
+void CCustInfo::CustomerGoing(CCustomer* customer) {
+  if (!customer) return;
+  if (working == customer) {
+    for (MultiDocList& entry : registeredLists) entry = MultiDocList{};
+    working = nullptr;
+  }
+  if (master == customer) {
+    CancelDependency(master);
+    master = nullptr;
+  }
+}
+
 void CCustInfo::ReleaseMaster(bool deleteFile) {
   if (!master) return;
   CCustomer* old = master;

@@ -75,6 +75,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   CCustomer* GetCustObject() override;
   CCustomer* GetMasterObject();
   bool OwnsCustomer() const { return ownsCustomer != 0; }
+  // `customer` is being deleted (with this document, its info or match
+  // document): the document forgets it rather than touch or delete it.
+  void CustomerGoing(CCustomer* customer);
   long GetLoadMask() const { return loadMask; }
   bool IsQuiet() const { return quiet; }
 

@@ -162,13 +162,7 @@ short CCustomer::DeleteFile() {
       if (CObjectList* list = itsLists->GetList(slot)) list->DisposeItems();
   }
   // The customer's windows go with its file.
-  for (CBaseDoc** doc : {&matchDoc, &infoDoc}) {
-    if (CBaseDoc* going = *doc) {
-      *doc = nullptr;
-      CancelDependency(going);
-      delete going;
-    }
-  }
+  DeleteDocuments();
   SetDataDepth(kCustDepthListEntry);
   plat::FSSpec spec{};
   if (!FileRef2FSSpec(itsFileRef, &spec)) return plat::nsvErr;
@@ -194,6 +188,17 @@ short CCustomer::DeleteFile() {
   if (type != kGroupFileType) return kErrNotContactFile;
   DeleteSubFile(&spec, itsSubFileIndexID);
   return plat::noErr;
+}
+
+void CCustomer::DeleteDocuments() {
+  for (CBaseDoc** doc : {&matchDoc, &infoDoc}) {
+    if (CBaseDoc* going = *doc) {
+      *doc = nullptr;
+      CancelDependency(going);
+      if (auto* custDoc = dynamic_cast<CCustInfo*>(going)) custDoc->CustomerGoing(this);
+      delete going;
+    }
+  }
 }
 
 CCustInfo* CCustomer::GetFileSaveDoc(unsigned char needFile) {

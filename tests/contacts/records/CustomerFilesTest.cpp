@@ -344,6 +344,43 @@ TEST_F(CustomerFileTest, LoadFromFileFillsTheCustomerItselfAndLeavesNoDocument) 
   EXPECT_EQ(gone->GetInfoDoc(), nullptr) << "the document went on the failure too";
 }
 
+TEST_F(CustomerFileTest, ADocumentWithoutTheMemosKeepsTheLastContacts) {
+  MakeOwnFile("Acme", {{"Call back", 1000, true}});
+  {
+    auto listed = Listed("Acme");
+    CCustInfo doc(listed.get(), kLoadAddresses, false, true, false);
+    plat::FSSpec spec = Spec("Acme");
+    doc.OpenFSFile(&spec);
+    listed->SetContactFirst("Ann", 1);
+    listed->GetAddressByIndex(1)->SetResState(kResStateChanged, true);
+    doc.SetChanged(true);
+    ASSERT_TRUE(doc.DoSave());
+  }
+  auto listed = Listed("Acme");
+  CCustInfo doc(listed.get(), kLoadMaskFull, false, false, false);
+  plat::FSSpec spec = Spec("Acme");
+  doc.OpenFSFile(&spec);
+  EXPECT_STREQ(static_cast<const char*>(doc.GetCustObject()->GetContactFirst(1)), "Ann");
+  EXPECT_STREQ(static_cast<const char*>(doc.GetCustObject()->GetHeader()->GetLastText()), "Call back");
+  auto summary = ReadSummary("Acme");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(static_cast<CCustHandle*>(summary->GetHeader())->GetStringData(kEntryLastText, 0)),
+               "Call back");
+}
+
+TEST_F(CustomerFileTest, ACustomerWithoutAFileGetsANewUntitledDocument) {
+  CCustomer customer(false);
+  customer.SetName("Draft");
+  CBaseDoc* made = customer.OpenInfoDoc(nullptr, false);
+  auto* doc = dynamic_cast<CCustInfo*>(made);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(customer.GetInfoDoc(), made);
+  EXPECT_EQ(doc->GetLoadMask(), kLoadMaskFull);
+  EXPECT_EQ(doc->GetDataFile(), nullptr) << "no file until it is saved";
+  EXPECT_EQ(std::string(doc->GetCustObject()->GetName()), plat::IndString(128, 5));
+  EXPECT_STREQ(static_cast<const char*>(customer.GetName()), "Draft") << "the listed customer keeps its name";
+}
+
 TEST_F(CustomerFileTest, TheSaveDocumentIsThereOnlyWithFullData) {
   auto listed = Listed("Acme");
   EXPECT_THROW(listed->GetFileSaveDoc(false), CException);
