@@ -153,8 +153,10 @@ void CCustInfo::SetCustomer(CCustomer* customer, unsigned char quietDoc) {
   quiet = quietDoc != 0;
   if (!customer) return;
   master = customer;
+  // A second document of the customer is its match document; a third
+  // (a quiet one while two windows show it) leaves both in place.
   if (!master->GetInfoDoc()) master->SetInfoDoc(this);
-  else master->SetMatchDoc(this);
+  else if (!master->GetMatchDoc()) master->SetMatchDoc(this);
   DependUpon(master);
   SetSubFileID(master->GetSubFileIndexID());
   fileType = master->GetSubFileIndexID() ? kGroupFileType : kCustFileType;

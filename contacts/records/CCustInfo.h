@@ -106,9 +106,10 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   void SetContainers() override;
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
 
-  // Set when opening appended records that the load mask did not ask for
-  // (the bodies of an old file): those are not saved back blindly.
-  bool GetRecordsAppended() const { return recordsAppended; }
+  // Opening appended damaged records (marked deleted) after the user
+  // agreed to keep going, and saved the document then: it is not saved
+  // again on the open's account.
+  bool GetRecordsAppended() const { return GetDamagedRecordsKept(); }
 
   // An open document that may show another customer instead of a new one
   // opening (the customer window sets it).
@@ -171,7 +172,6 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   unsigned char ownsCustomer = 0;
   bool quiet = false;
   bool reuse = false;
-  bool recordsAppended = false;
 };
 
 // The first open customer document that accepts reuse, or null.
