@@ -169,7 +169,9 @@ TEST_F(CustomerFileTest, DeletingAGroupCustomerTakesOutItsSubFileForEveryone) {
   AddGroupCustomer("Team", 7, "Beta");
   AddGroupCustomer("Team", 9, "Gamma");
   auto beta = Listed("Team", 7);
+  ASSERT_NE(beta->OpenInfoDoc(nullptr, false), nullptr);
   EXPECT_EQ(beta->DeleteFile(), plat::noErr);
+  EXPECT_EQ(beta->GetInfoDoc(), nullptr) << "its document goes with it";
   EXPECT_EQ(RecordIDs("Team", kSubFileRecordType), std::vector<long>{9});
 
   // The others' programs learn of it from the file's history: its newest
