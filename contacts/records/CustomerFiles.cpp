@@ -2,6 +2,7 @@
 // a contact-group file, the file's dates and label, the folder name the
 // lists show, deleting the file, and the customer's document.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,7 +43,10 @@ short DeleteUnlessHeld(const plat::FSSpec& spec) {
   std::filesystem::path path;
   if (OSErr err = plat::FSSpecToPath(spec, &path)) return err;
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return plat::fBsyErr;
+  if (fd < 0) {
+    if (errno == ENOENT) return plat::fnfErr;
+    return errno == EACCES || errno == EROFS || errno == EPERM ? short(plat::permErr) : short(plat::ioErr);
+  }
   const bool held = recfile::SetFileLock(fd, recfile::LockKind::exclusive, CMultiUserDoc::LockWaitTicks()).Ok();
   short err = held ? plat::FSpDelete(spec) : short(plat::fBsyErr);
   ::close(fd);
