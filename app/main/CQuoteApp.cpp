@@ -1,5 +1,7 @@
 #include "app/main/CQuoteApp.h"
 
+#include "app/main/CQuoteCustomerServices.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -79,6 +81,7 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   InstallLinkDiscardMaker();
   RegisterPrefsClasses();
   RegisterBusinessRecords();
+  customerServices = std::make_unique<CQuoteCustomerServices>();
   // The preference records' dialogs; tests that answer them install their own.
   if (!gPrefsDialogs) {
     ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();

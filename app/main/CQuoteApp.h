@@ -19,6 +19,7 @@
 
 class CApplPrefs;
 class CCollaborator;
+class CQuoteCustomerServices;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
@@ -224,6 +225,10 @@ class CQuoteApp : public CKeelixApp,
  private:
   Point waitDialogPosition{};
   CQuoteAppServices services{*this};
+
+  // ---- Customer records: the custom properties' contacts and quiet
+  // customer documents, and the queued customer-summary updates.
+  std::unique_ptr<CQuoteCustomerServices> customerServices;
 };
 
 // The application object while it exists; for the top layer only.

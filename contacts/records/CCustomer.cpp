@@ -72,6 +72,9 @@ CCustomer::CCustomer(const CCustomer& other)
 CCustomer* CCustomer::Copy() { return new CCustomer(*this); }
 
 CCustomer::~CCustomer() {
+  // The documents go while this is still a whole customer: they let go of
+  // it as they are deleted.
+  DeleteDocuments();
   itsLists.reset();
   if (itsHeader) {
     CancelDependency(itsHeader);
@@ -153,19 +156,9 @@ void CCustomer::GetFileSpec(FileRef* file, long* subFileID) const {
   if (subFileID) *subFileID = itsSubFileIndexID;
 }
 
-void CCustomer::SetFileSpec(const FileRef* file, long subFileID) {
-  if (file) SetFileRef(&itsFileRef, *file);
-  SetSubFileIndexID(subFileID);
-}
-
 void CCustomer::GetFileSpec(plat::FSSpec* spec, long* subFileID) {
   if (spec) FileRef2FSSpec(itsFileRef, spec);
   if (subFileID) *subFileID = itsSubFileIndexID;
-}
-
-void CCustomer::SetFileSpec(plat::FSSpec* spec, long subFileID) {
-  if (spec) FSSpec2FileRef(*spec, &itsFileRef);
-  SetSubFileIndexID(subFileID);
 }
 
 void CCustomer::ProviderChanged(CCollaborator* provider, long reason, void* info) {

@@ -20,7 +20,10 @@
 #include "util/text/WebTexts.h"
 
 class CAddress;
+class CCustInfo;
 class CCustProp;
+class CFileLink;
+class CMemo;
 class CCustPropValue;
 
 constexpr unsigned short kTagCustomer = 49;
@@ -37,6 +40,13 @@ constexpr long kCustDepthPartial = 2;
 constexpr short kErrCustomerStoreDepth = 11;  // a customer stored at a depth it cannot be stored at
 constexpr short kErrNoAddressList = 26;
 constexpr short kErrNoSuchAddress = 36;
+// Failure 2 of list 2201: the customer has no document to save it.
+constexpr short kErrNoCustomerDoc = 2;
+// DeleteFile's answer for a file that is not a contact file of this
+// program.
+constexpr short kErrNotContactFile = -50;
+// A customer's data changed (broadcast to its dependents).
+constexpr long kChangeCustomerData = 2042;
 
 // The property codes of string list 2075 that bind the tax and price
 // questions.
@@ -86,21 +96,95 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   long GetSubFileIndexID() const { return itsSubFileIndexID; }
   virtual void SetSubFileIndexID(long id);
   unsigned long GetModDate() const { return itsModDate; }
-  void SetModDate(unsigned long date) { itsModDate = date; }
+  // A different date tells the dependents (2042).
+  void SetModDate(unsigned long date);
   unsigned long GetBaseModDate() const { return itsBaseModDate; }
   void SetBaseModDate(unsigned long date) { itsBaseModDate = date; }
   short GetLabel() const { return itsLabel; }
-  void SetLabel(short label) { itsLabel = label; }
+  // A different label resets the folder name and tells the dependents.
+  void SetLabel(short label);
   long GetFoundAddr() const { return itsFoundAddr; }
   void SetFoundAddr(long index) { itsFoundAddr = index; }
   bool GetItalicMark() const { return itsItalicMark; }
   void SetItalicMark(bool on) { itsItalicMark = on; }
   void GetFileSpec(FileRef* file, long* subFileID) const;
+  // Nothing when both are the current ones. A stand-alone file that moved
+  // is told to the application's registry; then 2042.
   void SetFileSpec(const FileRef* file, long subFileID);
   void GetFileSpec(plat::FSSpec* spec, long* subFileID) override;
   void SetFileSpec(plat::FSSpec* spec, long subFileID) override;
-  CBaseDoc* GetFileSaveDoc() const { return itsFileSaveDoc; }
-  void SetFileSaveDoc(CBaseDoc* doc) { itsFileSaveDoc = doc; }
+
+  // --- the file (CustomerFiles.cpp)
+
+  // The customer names a file.
+  bool HasFileName() const { return itsFileRef.name[0] != 0; }
+  // The file's Finder information can be read.
+  bool FileIsOnDisk();
+  bool FileExists();
+  // The file's modification date on disk; 0 without a file name; a
+  // file-system failure is raised.
+  unsigned long GetBaseFileModDate();
+  unsigned long GetCurrentFileModDate();
+  // Takes the modification date from the file, when there is one.
+  void SetFileAttr();
+  // The name of the folder that holds a stand-alone file; a group
+  // customer's group file name; empty when unknown.
+  CString GetFolderName();
+  void ResetFolderName();
+  // Tells the dependents that the customer's data changed (2042).
+  void HasChanged();
+  // Deletes the customer's file, or its sub-file in a group file; answers
+  // noErr, or why nothing was deleted (fnfErr when the file is gone).
+  short DeleteFile();
+
+  // --- the document (CustomerFiles.cpp)
+
+  CCustInfo* GetFileSaveDoc() const { return itsFileSaveDoc; }
+  void SetFileSaveDoc(CCustInfo* doc) { itsFileSaveDoc = doc; }
+  bool HasFileSaveDoc() const { return itsFileSaveDoc != nullptr; }
+  // The document that saves this customer: fails with 2 (list 2201) when
+  // the customer has no full data or no document; with `needFile` a
+  // document without a file asks for one, and a refusal is the cancel.
+  CCustInfo* GetFileSaveDoc(unsigned char needFile);
+  // A new document over a copy of this customer with every list a window
+  // shows; a customer without a file starts a new one.
+  CBaseDoc* MakeInfoDoc(CBaseDoc* context, unsigned char buildWindow) override;
+  // An open document that accepts reuse shows this customer, unless the
+  // user's switch is off or Option is held; else this customer's own.
+  CBaseDoc* DisplayInfoDoc();
+  // Fills this customer's lists of the mask from its file, quietly.
+  void LoadFromFile(long loadMask);
+
+  // --- history (CustomerHistory.cpp). Quote, invoice and e-mail records
+  // are not known yet: their lists hold none, and finds answer null.
+
+  CDBResObject* FindQuoteHeaderByID(long id);
+  CDBResObject* FindQuoteHeaderByRes(long resID);
+  CDBResObject* FindInvoiceHeaderByID(long id);
+  CDBResObject* FindInvoiceHeaderByRes(long resID);
+  CDBResObject* FindEMailByID(long id);
+  CDBResObject* FindEMailByExternalID(unsigned char app, const char* id);
+  CMemo* FindMemoByID(long id);
+  // The memo belongs to this customer and gets a new element id.
+  void AppendMemo(CMemo* memo);
+  // A new memo, done unless the user's switch says otherwise.
+  CMemo* AddNewMemo();
+  // Taken out of the list and deleted.
+  void RemoveMemo(CMemo* memo);
+  CFileLink* FindDocByID(long id);
+  // An id no live object of the list holds: the tick count + 1, raised.
+  long NewElementID(CObjectList* list);
+
+  // --- last contact (CustomerHistory.cpp)
+
+  // From the memos (and e-mails): the latest done one is the last contact,
+  // the latest open one the pending contact.
+  void CalcLastMemos();
+  CString GetLastMemoText(bool last);
+  plat::SInt64 GetLastMemoTime(bool last);
+  // "√" for the last contact, the long date, a blank, the text; empty
+  // when there is neither text nor time.
+  CString GetLastMemo(bool last);
 
   // A header that hands in its resignation (2038) is replaced by its
   // successor.
@@ -263,6 +347,9 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
 
  private:
   void InitCustomer(unsigned char asListEntry);
+  // Deletes the info and match documents, each told first that this
+  // customer goes.
+  void DeleteDocuments();
   // The list of a slot, made on first use with the slot's factory.
   CObjectList* SlotList(short slot);
   bool HasListEntryOnly();
@@ -278,7 +365,7 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
 
   std::unique_ptr<CCustLists> itsLists;
   CCustHeader* itsHeader = nullptr;  // owned; the customer depends on it
-  CBaseDoc* itsFileSaveDoc = nullptr;  // not owned
+  CCustInfo* itsFileSaveDoc = nullptr;  // not owned
   std::unique_ptr<CObjectList> itsDomains;
   std::unique_ptr<CString> itsFolderName;
   long itsDataDepth = 0;

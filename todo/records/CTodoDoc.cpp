@@ -175,6 +175,12 @@ bool CTodoDoc::CloseAllWindows(bool /*quitting*/) { return true; }
 
 CTodo* CTodoDoc::FindTodoByID(long /*id*/) { return nullptr; }
 
+// The automatic to-dos are not kept yet: there is nothing of a customer's
+// to remove, and nothing a summary could be compared with.
+void CTodoDoc::RemoveCustTodos(const FileRef* /*file*/, long /*subFileID*/, bool /*save*/) {}
+void CTodoDoc::CheckShorties(CCustomerSummary* /*summary*/) {}
+void CTodoDoc::CheckCustTodos(CCustomer* /*customer*/, bool /*fromList*/, bool /*quiet*/) {}
+
 CString CTodoDoc::GetUsersName() {
   if (IsOtherUsersFile() || !gUserPrefs) return fields.ownerName;
   return gUserPrefs->GetUserName();

@@ -14,7 +14,10 @@
 
 #include "documents/shared/CMultiUserDoc.h"
 #include "todo/records/CTodoDocHeader.h"
+#include "util/files/FileRef.h"
 
+class CCustomer;
+class CCustomerSummary;
 class CTodo;
 
 constexpr OSType kTodoFileType = FourCC("Todo");
@@ -77,6 +80,16 @@ class CTodoDoc : public CMultiUserDoc {
   bool CloseAllWindows(bool quitting);
   // The to-do of the element id, or null.
   CTodo* FindTodoByID(long id);
+
+  // The automatic to-dos derived from customers' data. Until to-dos are
+  // kept these find nothing to add or remove.
+  // Removes one customer's automatic to-dos (`save`: the file is saved
+  // when any went).
+  void RemoveCustTodos(const FileRef* file, long subFileID, bool save);
+  // Compares the automatic to-dos with a customer's summary.
+  void CheckShorties(CCustomerSummary* summary);
+  // Derives one customer's automatic to-dos again from its data.
+  void CheckCustTodos(CCustomer* customer, bool fromList, bool quiet);
 
   // The stored owner name for another user's file, else the local user's
   // name from the current user's preferences.

@@ -1,0 +1,178 @@
+#pragma once
+// The document of one customer: its own customer file ('Cust') or its
+// sub-file inside a contact-group file ('CLot'). It keeps two customers:
+// the listed one (the master, as a contact list or group file shows it)
+// and a working customer that is changed and saved. A quiet document works
+// on the master itself; otherwise the working customer is a copy.
+//
+// This is the document without a window: opening, loading the lists the
+// load mask asks for, checking them and saving them with the customer's
+// summary record. The customer window builds on it.
+
+#include <memory>
+#include <string>
+
+#include "contacts/records/CCustomer.h"
+#include "documents/links/LinkServices.h"
+#include "documents/office/CustPropLayers.h"
+#include "documents/shared/CSubMultiFile.h"
+
+class CCustomerSummary;
+class CFilePrivUsers;
+
+constexpr OSType kCustFileType = FourCC("Cust");
+constexpr OSType kGroupFileType = FourCC("CLot");
+constexpr OSType kCustCreator = FourCC("vCus");
+
+// Bits of the load mask: each names one of the working customer's lists
+// that the document registers with its record file.
+constexpr long kLoadAddresses = 0x0002;
+constexpr long kLoadQuoteHeaders = 0x0004;
+constexpr long kLoadQuotes = 0x0008;
+constexpr long kLoadQuotesAtOpen = 0x0010;
+constexpr long kLoadInvoiceHeaders = 0x0020;
+constexpr long kLoadInvoices = 0x0040;
+constexpr long kLoadInvoicesAtOpen = 0x0080;
+constexpr long kLoadMemos = 0x0100;
+constexpr long kLoadPropValues = 0x0200;
+constexpr long kLoadDocLinks = 0x0400;
+constexpr long kLoadEMails = 0x0800;
+constexpr long kLoadEMailSummaries = 0x1000;
+constexpr long kLoadChildLinks = 0x2000;
+// Everything a customer's window shows.
+constexpr long kLoadMaskFull = 0x2F6F;
+// What the summary and the automatic to-dos are derived from.
+constexpr long kLoadMaskSummary = 0x327;
+constexpr long kLoadMaskAll = -1;
+// The lists a customer's packed list entry is made from: the summary
+// record is written again only by a document that loaded them all.
+constexpr long kLoadMaskEntry = 0x2F26;
+
+// The customer header's record id in a customer's file.
+constexpr long kCustHeaderRecordID = 5;
+
+// Function privilege of customer files.
+constexpr short kCustFilesFunction = 100;
+
+// Class id answered by GetBasedOn.
+constexpr short kClassCCustInfo = kClassCCustomerDocument;
+
+class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCustomerDoc {
+ public:
+  // `owner`: the document deletes `customer` when it is deleted. Neither
+  // opens the file: the maker calls OpenFSFile or MakeQuietFile.
+  CCustInfo(CCustomer* customer, long loadMask, unsigned char buildWindow, unsigned char quiet,
+            unsigned char owner);
+  ~CCustInfo() override;
+  CCustInfo(const CCustInfo&) = delete;
+  CCustInfo& operator=(const CCustInfo&) = delete;
+
+  void* GetBasedOn(short classId) override;
+
+  // Takes `customer` as the master; nothing when it is the master already.
+  void SetCustomer(CCustomer* customer, unsigned char quiet);
+  // Both fail when there is none.
+  CCustomer* GetCustObject() override;
+  CCustomer* GetMasterObject();
+  bool OwnsCustomer() const { return ownsCustomer != 0; }
+  // `customer` is being deleted (with this document, its info or match
+  // document): the document forgets it rather than touch or delete it.
+  void CustomerGoing(CCustomer* customer);
+  long GetLoadMask() const { return loadMask; }
+  bool IsQuiet() const { return quiet; }
+
+  // The customer files' see right, and for a group file the file's own see
+  // right; a refusal is the silent cancel.
+  void MakeQuietFile(plat::FSSpec* spec, bool keepAlias) override;
+  // Opens the file and loads the masked lists into the working customer,
+  // then brings old files' data up to date (header, default and delivery
+  // addresses, person-level values) and derives the last contacts.
+  void OpenFSFile(plat::FSSpec* spec) override;
+
+  // The header and, unless the document is quiet over a list entry, the
+  // summary record (100) that lists and to-dos read without loading.
+  bool SaveExtras() override;
+  bool SaveAllLists() override;
+  bool DoSave() override;
+  // The customers take the new file and sub-file.
+  bool DoSaveAs(plat::FSSpec* spec) override;
+  void SetChanged(bool changed) override;
+  bool GetChanged() override;
+
+  // One empty address for a customer without any; the containers; with
+  // `checkFile`, quote and invoice bodies without a header get one (none
+  // exist until their records do).
+  void CheckValidObjects(unsigned char checkFile);
+  void SetContainers() override;
+  CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+
+  // Opening appended damaged records (marked deleted) after the user
+  // agreed to keep going, and saved the document then: it is not saved
+  // again on the open's account.
+  bool GetRecordsAppended() const { return GetDamagedRecordsKept(); }
+
+  // An open document that may show another customer instead of a new one
+  // opening (the customer window sets it).
+  bool GetReuse() const { return reuse; }
+  void SetReuse(bool on) { reuse = on; }
+  // A listed customer replaced by a fresh copy (2038) passes the document
+  // on to its successor.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+
+  // Without a window no other customer is shown: false.
+  virtual bool DisplayNewCustomer(CCustomer* customer);
+
+  // ---- The Recent menu names a group file's customer by its sub-file.
+  bool GetSubContactEntry(long* subContactID, std::string* name) override;
+
+  // ---- CQuietCustomerDoc.
+  CMultiUserDoc* GetSharedDoc() override { return this; }
+
+  // ---- CLinkCustomerDoc, answered from the working customer.
+  CAppleEventObject* GetScriptingPart() override;
+  CString GetCustomerName() override;
+  CString GetWholeContact(long addressIndex) override;
+  CString GetPhone(long addressIndex) override;
+  long GetAddrIndexByID(long addressID) override;
+  void SelectAddressByIndex(long) override {}
+  CDBResObject* FindQuoteHeaderByID(long id) override;
+  CDBResObject* FindInvoiceHeaderByID(long id) override;
+  CDBResObject* FindMemoByID(long id) override;
+  CFileLink* FindDocByID(long id) override;
+  CDBResObject* FindEMailByExternalID(unsigned char kind, const char* id) override;
+  CDBResObject* FindPropValueByID(long id) override;
+  long GetHeaderAddressID(CDBResObject*) override { return 0; }
+  CString GetHeaderName(CDBResObject* header) override;
+  void SetInvoiceHeaderStage(CDBResObject*, short) override {}
+  CString GetMemoSubject(CDBResObject* memo) override;
+  long GetMemoAddressID(CDBResObject* memo) override;
+  CString GetEMailSubject(CDBResObject*) override { return CString(); }
+  long GetPropValueAddressID(CDBResObject* value) override;
+  CDBResObject* GetSelectedHistoryObject() override { return nullptr; }
+  void SelectHistoryObject(CDBResObject*) override {}
+  void GoPage(short) override {}
+
+ private:
+  // Lets go of the master: info document, dependency, the application's
+  // registry told.
+  void ReleaseMaster(bool deleteFile);
+  void RegisterLists();
+  // Whether the customer files' and the group file's see rights allow the
+  // file; a refusal is the silent cancel.
+  void CheckSeeRights(plat::FSSpec* spec);
+  // The steps of opening after the base read the file.
+  void ReadHeaderAndSummary();
+  void UpdateOldFile(long version);
+  void CheckAddresses();
+
+  CCustomer* master = nullptr;
+  CCustomer* working = nullptr;  // owned unless it is the master
+  long loadMask = 0;
+  unsigned char buildWindow = 0;
+  unsigned char ownsCustomer = 0;
+  bool quiet = false;
+  bool reuse = false;
+};
+
+// The first open customer document that accepts reuse, or null.
+CCustInfo* CCustomer_FindCustInfo();

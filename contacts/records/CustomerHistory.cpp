@@ -1,0 +1,155 @@
+// A full customer's history: its memos and document links, found by
+// element id, added with fresh ids and removed; and the last and pending
+// contact derived from them. Quotes, invoices and e-mails join these lists
+// when their records exist; until then their lists hold nothing this
+// program reads, and the finds answer null.
+
+#include "contacts/records/CCustHandle.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CMemo.h"
+#include "contacts/records/ContactRecordServices.h"
+#include "documents/links/CFileLink.h"
+#include "platform/clock/Ticks.h"
+#include "util/dates/DateText.h"
+
+namespace customer_history {
+
+// The user's switch under which a new memo starts as an open one.
+constexpr unsigned char kOpenMemoSwitchWord = 2;
+constexpr unsigned long kOpenMemoSwitchMask = 0x80000;
+// The check mark before the last contact's date.
+constexpr const char* kDoneMark = "\xE2\x88\x9A";
+
+CDBResObject* FindByRes(CObjectList* list, long resID) {
+  if (!list) return nullptr;
+  for (long i = 1; i <= list->GetNumItems(); ++i) {
+    auto* item = dynamic_cast<CDBResObject*>(list->NthItem(i));
+    if (item && item->GetResID() == resID) return item;
+  }
+  return nullptr;
+}
+
+CDBResObject* FindLive(CObjectList* list, long id) {
+  return list ? dynamic_cast<CDBResObject*>(list->FindLiveObjectByID(id)) : nullptr;
+}
+
+}  // namespace customer_history
+
+using namespace customer_history;
+
+CDBResObject* CCustomer::FindQuoteHeaderByID(long id) {
+  return FindLive(itsLists ? itsLists->GetList(kCustListQuoteHeaders) : nullptr, id);
+}
+
+CDBResObject* CCustomer::FindQuoteHeaderByRes(long resID) {
+  return FindByRes(itsLists ? itsLists->GetList(kCustListQuoteHeaders) : nullptr, resID);
+}
+
+CDBResObject* CCustomer::FindInvoiceHeaderByID(long id) {
+  return FindLive(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, id);
+}
+
+CDBResObject* CCustomer::FindInvoiceHeaderByRes(long resID) {
+  return FindByRes(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, resID);
+}
+
+CDBResObject* CCustomer::FindEMailByID(long id) {
+  return FindLive(itsLists ? itsLists->GetList(kCustListEMails) : nullptr, id);
+}
+
+// No e-mail record is known yet, so none carries an external id.
+CDBResObject* CCustomer::FindEMailByExternalID(unsigned char /*app*/, const char* /*id*/) { return nullptr; }
+
+CMemo* CCustomer::FindMemoByID(long id) {
+  return dynamic_cast<CMemo*>(FindLive(itsLists ? itsLists->GetList(kCustListMemos) : nullptr, id));
+}
+
+CFileLink* CCustomer::FindDocByID(long id) {
+  return dynamic_cast<CFileLink*>(FindLive(itsLists ? itsLists->GetList(kCustListDocLinks) : nullptr, id));
+}
+
+long CCustomer::NewElementID(CObjectList* list) {
+  long id = long(plat::TickCount()) + 1;
+  while (list && list->FindLiveObjectByID(id)) ++id;
+  return id;
+}
+
+void CCustomer::AppendMemo(CMemo* memo) {
+  CObjectList* memos = GetMemoList();
+  memo->SetContainer(this);
+  memo->SetElementID(NewElementID(memos));
+  memos->Append(memo);
+}
+
+CMemo* CCustomer::AddNewMemo() {
+  auto* memo = new CMemo;
+  memo->SetDone(CurrentUserSwitch(kOpenMemoSwitchWord, kOpenMemoSwitchMask) ? 0 : 1);
+  try {
+    AppendMemo(memo);
+  } catch (const CException&) {
+    delete memo;
+    throw;
+  }
+  return memo;
+}
+
+void CCustomer::RemoveMemo(CMemo* memo) {
+  if (!memo) return;
+  if (itsLists) {
+    if (CObjectList* memos = itsLists->GetList(kCustListMemos)) memos->Remove(memo);
+  }
+  delete memo;
+}
+
+void CCustomer::CalcLastMemos() {
+  if (itsDataDepth == kCustDepthListEntry || !itsHeader) return;
+  CCustHeader* header = itsHeader;
+  header->SetLastText("");
+  header->SetPendingText("");
+  header->SetLastTime(0);
+  header->SetPendingTime(0);
+  CObjectList* memos = itsLists ? itsLists->GetList(kCustListMemos) : nullptr;
+  if (!memos) return;
+  for (long i = 1; i <= memos->GetNumItems(); ++i) {
+    auto* memo = dynamic_cast<CMemo*>(memos->NthItem(i));
+    // A memo marked deleted goes at the next save: it is nobody's contact.
+    if (!memo || memo->GetResState(kResStateDeleted)) continue;
+    // Only a strictly later date replaces, so of equal dates the first
+    // memo in the list counts.
+    if (memo->GetDone()) {
+      if (memo->GetDate() > header->GetLastTime()) {
+        header->SetLastTime(memo->GetDate());
+        header->SetLastText(memo->GetSubject(true, true));
+      }
+    } else if (memo->GetDate() > header->GetPendingTime()) {
+      header->SetPendingTime(memo->GetDate());
+      header->SetPendingText(memo->GetSubject(true, true));
+    }
+  }
+}
+
+CString CCustomer::GetLastMemoText(bool last) {
+  if (itsListData && itsListData->HasData()) return itsListData->GetStringData(last ? kEntryLastText : kEntryPendingText, 0);
+  if (!itsHeader) return CString();
+  return last ? itsHeader->GetLastText() : itsHeader->GetPendingText();
+}
+
+plat::SInt64 CCustomer::GetLastMemoTime(bool last) {
+  if (itsListData && itsListData->HasData())
+    return plat::SInt64(static_cast<unsigned long>(itsListData->GetNumber(last ? kEntryLastTime : kEntryPendingTime)) &
+                        0xFFFFFFFFu);
+  if (!itsHeader) return 0;
+  return last ? itsHeader->GetLastTime() : itsHeader->GetPendingTime();
+}
+
+CString CCustomer::GetLastMemo(bool last) {
+  const CString text = GetLastMemoText(last);
+  const plat::SInt64 when = GetLastMemoTime(last);
+  if (text.IsEmpty() && when == 0) return CString();
+  std::string built = last ? kDoneMark : "";
+  built += MyLongDateString(LongDateTime(when), kLongDate);
+  built += ' ';
+  built += static_cast<const char*>(text);
+  itsWorkText = built.c_str();
+  return itsWorkText;
+}
