@@ -109,10 +109,10 @@ void CCustomerDoc::ResetPrefs() {
     contactImport.fieldState[n - 1] = state;
   }
   contactImport.dropQuotes = 0;
-  const unsigned char delimiter = propImport.delimiter, lineBreak = propImport.lineBreakChar;
+  // Property imports read the same kind of file as contact imports.
   propImport = ImportSequence{};
-  propImport.delimiter = delimiter;
-  propImport.lineBreakChar = lineBreak;
+  propImport.delimiter = contactImport.delimiter;
+  propImport.lineBreakChar = contactImport.lineBreakChar;
   for (int n = 1; n <= kSequenceFields; ++n) {
     propImport.sourceColumn[n - 1] = static_cast<unsigned char>(kSequenceFields + n);
     propImport.fieldState[n - 1] = 2;

@@ -43,6 +43,7 @@ void CCustomerList::RemoveProvider(CCollaborator* provider) {
 }
 
 CDisposeCustomerList::CDisposeCustomerList(CCustomerList* aList) : CIdleListDispose(aList, false) {
+  aList->SetDisposing(true);
   // Run here rather than by the base: only from now on does CanDispose keep
   // the customers still in use.
   CancelDependencies();

@@ -29,6 +29,9 @@ class CCustomerList : public CObjectList {
   // goes away by itself takes its slot with it.
   void CancelDependency(CCollaborator* provider) override;
   void RemoveProvider(CCollaborator* provider) override;
+  // While a disposal chore holds the list, customers cut loose keep their
+  // slots too: the chore takes them out itself.
+  void SetDisposing(bool on) { disposing = on; }
 
  private:
   bool disposing = false;

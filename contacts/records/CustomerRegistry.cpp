@@ -140,7 +140,12 @@ void AddCustomer(CCustomer* customer, bool handOver) {
       taken = true;
     }
   }
-  if (handOver && !taken && !customer->GetInfoDoc()) delete customer;
+  if (!handOver || taken || customer->GetInfoDoc()) return;
+  // A customer a list holds already (saved again while listed) is not the
+  // list's to lose.
+  for (CDirector* director : Directors())
+    if (CQuoteApp_FindCustomerInDocs(director, reinterpret_cast<long>(customer))) return;
+  delete customer;
 }
 
 void DeleteCustomer(CCustomer* customer) {

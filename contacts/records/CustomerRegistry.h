@@ -16,7 +16,7 @@ void UpdateCustRec(CCustomer* customer);
 // registry once and the customer is offered to every open list that is
 // the contact index or that group file and lacks it; a stand-alone one
 // gets an entry and joins the open contact list. With `handOver`, a
-// customer nothing took and no window shows is deleted.
+// customer nothing took, no window shows and no list holds is deleted.
 void AddCustomer(CCustomer* customer, bool handOver);
 // Deletes the customer's file (or its record in the group file), its
 // entry, its place in every list and its to-dos, then the customer. The
