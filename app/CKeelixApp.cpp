@@ -1,5 +1,7 @@
 #include "app/CKeelixApp.h"
 
+#include "documents/office/CPropsDoc.h"
+#include "framework/documents/CFile.h"
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/files/Files.h"
@@ -91,4 +93,11 @@ void CKeelixApp::AssignUserInactiveChore(CChore* chore) {
 
 void CKeelixApp::CancelUserInactiveChore(CChore* chore) {
   if (inactiveChores && chore) inactiveChores->Remove(chore);
+}
+
+bool CKeelixApp::GetPropsFileSpec(plat::FSSpec* spec) const {
+  CFile* file = propsDoc ? propsDoc->GetFile() : nullptr;
+  if (!file) return false;
+  file->GetFSSpec(spec);
+  return true;
 }

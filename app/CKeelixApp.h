@@ -82,6 +82,13 @@ class CKeelixApp : public CApplication {
   CPropsDoc* GetPropsDoc() const { return propsDoc; }
   void SetPropsDoc(CPropsDoc* doc) { propsDoc = doc; }
 
+  // ---- The office-folder scan.
+  // Called after the merge-file registry changed: the merge menu lists it.
+  // The dynamic menus are not built yet, so there is nothing to rebuild.
+  virtual void BuildMergeMenu() {}
+  // Where the properties file lies while its document has one.
+  virtual bool GetPropsFileSpec(plat::FSSpec* spec) const;
+
  protected:
   std::filesystem::path homeFolder;
   long homeDirID = 0;

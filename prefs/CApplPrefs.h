@@ -78,6 +78,14 @@ class CApplPrefs : public CLocale {
     mergeFolderVRef = vRefNum;
     mergeFolderDirID = dirID;
   }
+  // The merge-files folder of an earlier run comes back as its alias; once
+  // the office scan has taken it over, the alias is dropped.
+  void ForgetMergeFolderAlias() { mergeFolderAlias.reset(); }
+  // The merge-files folder's modification date when it was last listed (0:
+  // never). Kept for the run only: the merge-file registry is not stored
+  // either, so the first look-up of a run always lists the folder.
+  plat::UInt32 GetMergeFolderDate() const { return mergeFolderDate; }
+  void SetMergeFolderDate(plat::UInt32 date) { mergeFolderDate = date; }
   bool IsFirstRun() const { return firstRun; }
   void SetFirstRun(bool first) { firstRun = first; }
   const CString& GetLanguage() const { return language; }
@@ -108,6 +116,7 @@ class CApplPrefs : public CLocale {
   std::unique_ptr<plat::AliasRecord> mergeFolderAlias;
   short mergeFolderVRef = 0;
   long mergeFolderDirID = 0;
+  plat::UInt32 mergeFolderDate = 0;
   bool firstRun = false;
   bool languageOpen = false;
   CString language;

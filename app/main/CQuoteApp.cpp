@@ -1,5 +1,7 @@
 #include "app/main/CQuoteApp.h"
 
+#include "app/main/CQuoteCustomerServices.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,6 +29,7 @@
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "ui/drag/CDragCats.h"
 #include "ui/drag/CDragStrayCats.h"
 #include "ui/drag/OpenDragFile.h"
@@ -41,6 +44,9 @@
 #include "util/files/FileTypes.h"
 #include "util/files/Folders.h"
 #include "util/files/OfficeScan.h"
+#include "util/dates/DateTime.h"
+#include "app/office/OfficeFolderScan.h"
+#include "app/office/OfficeRegistries.h"
 #include "contacts/records/BusinessRecords.h"
 #include "documents/office/CPropsDoc.h"
 #include "prefs/CApplPrefs.h"
@@ -50,12 +56,6 @@
 #include "prefs/window/PrefsWindowDialogs.h"
 
 namespace {
-// Texts of the general alerts (2002) that ask which file a link should use.
-constexpr short kChooseNamedFile = 44;
-constexpr short kChooseUnnamedFile = 47;
-constexpr OSType kCustomerFileType = FourCC("Cust");
-constexpr OSType kGroupFileType = FourCC("CLot");
-
 bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
   std::filesystem::path pa, pb;
   if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
@@ -72,12 +72,16 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   // The office files' types follow their names' extensions.
   InstallFileTypeResolver();
   InstallScanDialogs();
+  // What the layers below the windows tell the user or ask: the scans'
+  // alias questions and the shared-resource alert among them.
+  InstallStandardDialogService();
   // Drags of file links copy the linked files where they are dropped.
   InstallLinkDragReader();
   // Hot links in dropped or pasted objects are read past where they do not go.
   InstallLinkDiscardMaker();
   RegisterPrefsClasses();
   RegisterBusinessRecords();
+  customerServices = std::make_unique<CQuoteCustomerServices>();
   // The preference records' dialogs; tests that answer them install their own.
   if (!gPrefsDialogs) {
     ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();
@@ -220,23 +224,9 @@ void CQuoteApp::UpdateMenus() {
 
 // ---- What links ask of the application.
 
-void CQuoteApp::ScanAppFolder(short /*scanKind*/) {
-  // A new pass: every folder is visited again.
-  for (long i = 1; i <= officeFolders->GetNumItems(); ++i) {
-    DirRef folder;
-    officeFolders->GetArrayItem(&folder, i);
-    folder.mark = 0;
-    officeFolders->SetArrayItem(&folder, i);
-  }
-  plat::FSSpec home;
-  plat::SInt32 dirID = 0;
-  if (!homeFolder.empty() && plat::PathToFSSpec(homeFolder, &home) == plat::noErr &&
-      GetFolderID(home, &dirID) == plat::noErr) {
-    short depth = 0;
-    GetDirFiles(customerFiles.get(), groupFiles.get(), dirID, home.vRefNum, officeFolders.get(), folderAliases.get(),
-                mergeFiles.get(), usefulFiles.get(), &depth);
-  }
-  foldersScanned = true;
+void CQuoteApp::ScanAppFolder(short scanKind) {
+  // Only the start-up acts on the shared-resource check's answer.
+  office::ScanAppFolder(scanKind);
 }
 
 std::vector<DirRef> CQuoteApp::GetOfficeFolders() {
@@ -257,49 +247,30 @@ bool CQuoteApp::ChooseFileFromList(CArray* files, ConstStringPtr name, const cha
   return true;
 }
 
-void CQuoteApp::CollectFiles(CArray* into, ConstStringPtr name, OSType fileType) {
-  const std::string_view wanted = plat::PStringView(name);
-  auto take = [&](FileRef& ref) {
-    if (plat::PStringView(ref.name) == wanted) into->Add(&ref);
-  };
-  if (fileType == kCustomerFileType) {
-    for (long i = 1; i <= customerFiles->GetNumItems(); ++i) {
-      CustFileEntry entry;
-      customerFiles->GetArrayItem(&entry, i);
-      take(entry.ref);
-    }
-  } else if (fileType == kGroupFileType) {
-    for (long i = 1; i <= groupFiles->GetNumItems(); ++i) {
-      FileRef ref;
-      groupFiles->GetArrayItem(&ref, i);
-      take(ref);
-    }
-  } else {
-    for (long i = 1; i <= usefulFiles->GetNumItems(); ++i) {
-      UsefulFileEntry entry;
-      usefulFiles->GetArrayItem(&entry, i);
-      if (entry.type == fileType) take(entry.ref);
-    }
-  }
+bool CQuoteApp::FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) {
+  FileRef ref;
+  const short flags = (choiceMode & kLinkChoiceAsks) ? kLostFileAsk : 0;
+  // A registered name becomes a path only through the checked conversion.
+  return ::FindLostFile(name, &ref, fileType, nullptr, flags, nullptr) && FileRef2FSSpec(ref, found);
 }
 
-bool CQuoteApp::FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) {
-  if (!foldersScanned) ScanAppFolder(kScanAll);
-  CArray candidates(sizeof(FileRef), 4);
-  CollectFiles(&candidates, name, fileType);
-  FileRef chosen;
-  bool chose = false;
-  if (candidates.GetNumItems() == 1 && name[0] != 0) {
-    candidates.GetArrayItem(&chosen, 1);
-    chose = true;
-  } else if (choiceMode & 2) {
-    std::string message;
-    plat::GetIndString(message, kAlertList, name[0] != 0 ? kChooseNamedFile : kChooseUnnamedFile);
-    message = ReplaceParam(message, plat::PStringView(name), 0);
-    chose = ChooseFileFromList(&candidates, name, message.c_str(), &chosen);
+void CQuoteApp::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  switch (RegistryChangeOf(provider, reason)) {
+    case RegistryChange::kCustomerFiles:
+      custFilesChanged = (unsigned long)GetLongDateTime();
+      break;
+    case RegistryChange::kGroupFiles:
+      custFilesChanged = (unsigned long)GetLongDateTime();
+      groupMenuStale = true;
+      break;
+    case RegistryChange::kUsefulFiles:
+      reportMenuStale = true;
+      catPriceMenuStale = true;
+      break;
+    case RegistryChange::kNone:
+      break;
   }
-  // A registered name becomes a path only through the checked conversion.
-  return chose && FileRef2FSSpec(chosen, found);
+  CKeelixApp::ProviderChanged(provider, reason, info);
 }
 
 CLinkDocument* CQuoteApp::FindDoc(const plat::FSSpec& file) {

@@ -20,6 +20,7 @@
 class CApplPrefs;
 class CCollaborator;
 class CCustomer;
+class CQuoteCustomerServices;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
@@ -113,18 +114,18 @@ class CQuoteApp : public CKeelixApp,
   // No contact-group documents exist yet, so nothing lists a contact.
   void FindOrOpenSubContactDoc(const FileRef&, long) override {}
 
-  // ---- What links ask of the application.
+  // ---- What links ask of the application, answered by the office's
+  // registries and their scan (app/office/).
   bool OfficeFoldersScanned() override { return foldersScanned; }
-  // Rescans the office folders into the file registries (every kind: the
-  // registries are filled together) and sets the scanned flag.
+  // The whole scan of the office folders, under progress message `scanKind`.
   void ScanAppFolder(short scanKind) override;
-  // The folders the last scans visited, in scan order.
+  // The folder registry, in its order.
   std::vector<DirRef> GetOfficeFolders() override;
   bool ChooseFileFromList(CArray* files, ConstStringPtr name, const char* message, FileRef* chosen) override;
-  // Scans first when the office folders were not scanned yet; takes the one
-  // registered file of the type with that name, or with choice mode bit 1
-  // (2) lets the user choose among them.
+  // The registries' lost-file search; a choice mode with its bit of value 2
+  // lets the user choose among several files.
   bool FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) override;
+  static constexpr short kLinkChoiceAsks = 2;
   // The open document of the file, when it is one that links can use.
   CLinkDocument* FindDoc(const plat::FSSpec& file) override;
   CLinkDocument* OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool show) override;
@@ -183,9 +184,6 @@ class CQuoteApp : public CKeelixApp,
   std::unique_ptr<PrefsDialogs> ownPrefsDialogs;
   bool userProved = false;
 
-  // The registered files of the type named `name`, as FileRefs.
-  void CollectFiles(CArray* into, ConstStringPtr name, OSType fileType);
-
   LongDateTime todayStart = 0;
 
   // ---- What the lower layers ask of the application (CQuoteAppServices
@@ -227,9 +225,19 @@ class CQuoteApp : public CKeelixApp,
   void RemoveServices();
   bool IsQuitting() const { return quitting; }
 
+  // ---- The office's registries (app/office/).
+  // A change of the customer or group files stamps custFilesChanged; of the
+  // group or useful files, marks the menus that list them for rebuilding.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  unsigned long GetLastCustFileArrayMod() const { return custFilesChanged; }
+
  private:
   Point waitDialogPosition{};
   CQuoteAppServices services{*this};
+
+  // ---- Customer records: the custom properties' contacts and quiet
+  // customer documents, and the queued customer-summary updates.
+  std::unique_ptr<CQuoteCustomerServices> customerServices;
 };
 
 // The application object while it exists; for the top layer only.

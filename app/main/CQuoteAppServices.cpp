@@ -7,6 +7,7 @@
 #include "app/main/CPropsPropertyNames.h"
 #include "app/main/CQuoteApp.h"
 #include "app/main/CQuoteAutoProps.h"
+#include "app/main/CQuoteCustomerServices.h"
 #include "app/main/CQuoteDocServices.h"
 #include "app/main/CQuoteOfficeApp.h"
 #include "app/main/CQuoteSharedServices.h"
@@ -69,7 +70,10 @@ void CQuoteApp::PropsDocOpened() { services.PropsDocOpened(propsDoc); }
 
 void CQuoteApp::PropsDocClosing() { services.PropsDocClosing(); }
 
-void CQuoteApp::RemoveServices() { services.Remove(); }
+void CQuoteApp::RemoveServices() {
+  services.Remove();
+  if (customerServices) customerServices->Remove();
+}
 
 void CQuoteApp::LocalUserChanged() {
   if (propsDoc) propsDoc->Users()->SetLocalUser(CMultiUserDoc::LocalUserNumber());

@@ -44,6 +44,8 @@
 #include "util/files/FileRegistries.h"
 #include "util/files/FileTypes.h"
 #include "util/files/OfficeScan.h"
+#include "app/office/OfficeFolderScan.h"
+#include "app/office/OfficeRegistries.h"
 #include "util/text/Collation.h"
 #include "util/text/ErrorText.h"
 
@@ -201,7 +203,8 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
         !ConfirmDialogString(kStartAlerts, kAwayQuestion, kYesButton, kNoButton, kQuestionCountDown))
       gResolveAliases = false;
   }
-  // 14. The merge files are looked for with the office-folder scan.
+  // 14. The merge files; nothing here can fail.
+  office::LookMergeFiles(true);
   // 15. The splash window's lower lines come with the about box.
   // 16.
   applPrefs->CheckDefaultFiles();
@@ -224,8 +227,15 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
     }
     throw;
   }
-  // 19. The rescan of the office folders, and 20. the check for shared
-  // data on this machine's own disk, come with the registries' scan.
+  // 19. Another copy of the properties file was met before this one was
+  // known, or this copy is away from the office: the folders again.
+  if (gDuplicatePropsSoSynch || gSynchAwayFromOffice) {
+    gDuplicatePropsSoSynch = false;
+    office::ScanAppFolder(office::kScanAtStartup);
+  }
+  // 20. Shared data on this machine's own disk while others use it: the
+  // check's alert has said why.
+  if (office::CheckForLocalSharedResources() != 0) LeaveProgram();
   // 21. and 22. The user's record, then the user proved.
   SampleShiftKey();
   LoadUserRecord();
@@ -312,6 +322,8 @@ void CQuoteApp::LoadUserRecord() {
   userPrefs->SetResID(long(CMultiUserDoc::LocalUserNumber()));
   userPrefs->LoadPrefs(long(CMultiUserDoc::LocalUserNumber()));
   userPrefs->CheckDefaultFiles();
+  // A first start takes the office's layouts of the default names.
+  if (applPrefs->IsFirstRun()) CheckDefTemplates(userPrefs);
   CBartenderQ::cUserPrefsReady = true;
   // The caller-log menu item comes with the communications.
   // Only the program's own bar lists recent files.
@@ -368,19 +380,25 @@ void CQuoteApp::MakePropsDoc() {
         }
       }
     }
-    // 2. A file the office-folder scan registered.
+    // 2. A file of the default name among the office's files, else the
+    // first properties file registered.
     if (!stored) {
-      for (long i = 1; i <= usefulFiles->GetNumItems(); ++i) {
+      Str255 name;
+      plat::SetPString(name, defaultName);
+      FileRef found;
+      bool have = !defaultName.empty() && ::FindLostFile(name, &found, kPropsType, nullptr, 0, nullptr);
+      for (long i = 1; !have && i <= usefulFiles->GetNumItems(); ++i) {
         UsefulFileEntry entry;
         usefulFiles->GetArrayItem(&entry, i);
         if (entry.type != kPropsType) continue;
-        plat::FSSpec found;
-        plat::AliasRecord fresh;
-        if (FileRef2FSSpec(entry.ref, &found) && plat::NewAlias(found, &fresh) == plat::noErr) {
-          applPrefs->SetPropFile(&fresh);
-          stored = true;
-        }
-        break;
+        found = entry.ref;
+        have = true;
+      }
+      plat::FSSpec spec;
+      plat::AliasRecord fresh;
+      if (have && FileRef2FSSpec(found, &spec) && plat::NewAlias(spec, &fresh) == plat::noErr) {
+        applPrefs->SetPropFile(&fresh);
+        stored = true;
       }
     }
   } catch (const CException&) {

@@ -4,6 +4,7 @@
 
 #include "app/CKeelixApp.h"
 #include "app/main/CQuoteApp.h"
+#include "app/office/OfficeRegistries.h"
 #include "framework/core/CArray.h"
 #include "framework/core/PStrings.h"
 #include "platform/files/Aliases.h"
@@ -128,6 +129,6 @@ void CQuoteOfficeApp::Quit() { app.Quit(); }
 
 void CQuoteOfficeApp::ScanAppFolder(short scanKind) { app.ScanAppFolder(scanKind); }
 
-void CQuoteOfficeApp::BuildMatchFileList(CArray* files, ConstStringPtr, OSType) {
-  if (files) files->DeleteItems();
+void CQuoteOfficeApp::BuildMatchFileList(CArray* files, ConstStringPtr name, OSType type) {
+  ::BuildMatchFileList(files, name, type);
 }

@@ -33,8 +33,7 @@ class CQuoteOfficeApp final : public COfficeApplication {
   void DoCommand(long command) override;
   void Quit() override;
   void ScanAppFolder(short scanKind) override;
-  // The matching of registered files by name comes with the registries'
-  // own lookups; until then no file matches.
+  // The registries' own matching.
   void BuildMatchFileList(CArray* files, ConstStringPtr name, OSType type) override;
   // The merge menu's templates come with that menu: no command names one.
   bool GetMergeTemplate(long, plat::FSSpec*) override { return false; }

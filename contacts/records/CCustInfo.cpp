@@ -115,6 +115,18 @@ void* CCustInfo::GetBasedOn(short classId) {
   return classId == kClassCCustInfo ? this : CSubMultiFile::GetBasedOn(classId);
 }
 
+void CCustInfo::CustomerGoing(CCustomer* customer) {
+  if (!customer) return;
+  if (working == customer) {
+    for (MultiDocList& entry : registeredLists) entry = MultiDocList{};
+    working = nullptr;
+  }
+  if (master == customer) {
+    CancelDependency(master);
+    master = nullptr;
+  }
+}
+
 void CCustInfo::ReleaseMaster(bool deleteFile) {
   if (!master) return;
   CCustomer* old = master;
@@ -141,8 +153,10 @@ void CCustInfo::SetCustomer(CCustomer* customer, unsigned char quietDoc) {
   quiet = quietDoc != 0;
   if (!customer) return;
   master = customer;
+  // A second document of the customer is its match document; a third
+  // (a quiet one while two windows show it) leaves both in place.
   if (!master->GetInfoDoc()) master->SetInfoDoc(this);
-  else master->SetMatchDoc(this);
+  else if (!master->GetMatchDoc()) master->SetMatchDoc(this);
   DependUpon(master);
   SetSubFileID(master->GetSubFileIndexID());
   fileType = master->GetSubFileIndexID() ? kGroupFileType : kCustFileType;
@@ -218,7 +232,8 @@ void CCustInfo::OpenFSFile(plat::FSSpec* spec) {
   const long version = GetFileVersion();
   ReadHeaderAndSummary();
   UpdateOldFile(version);
-  working->CalcLastMemos();
+  // Without its memos a customer would lose its last contacts here.
+  if (loadMask & kLoadMemos) working->CalcLastMemos();
   working->SetFileAttr();
   CheckValidObjects(buildWindow);
   CheckAddresses();
@@ -257,11 +272,12 @@ void CCustInfo::UpdateOldFile(long version) {
   header->SetResState(kResStateChanged, true);
   SetChanged(true);
   if (version <= 33) {
-    // The default address was kept as an index; the file converted from
-    // the resource format tells its id.
-    long id = 0;
-    if (version <= 29) id = long(custInfoConvertAddrID);
-    else if (CAddress* address = working->GetAddressByIndex(header->GetDefaultID())) id = address->GetElementID();
+    // The default address was kept as its place among the addresses; a
+    // file converted from the resource format tells the address's id.
+    long id = long(custInfoConvertAddrID);
+    if (id == 0) {
+      if (CAddress* address = working->GetAddressByIndex(header->GetDefaultID())) id = address->GetDBElementID();
+    }
     header->SetDefaultID(id);
   }
   custInfoConvertAddrID = 0;
@@ -338,6 +354,14 @@ CDBResObject* CCustInfo::FindSingleObject(unsigned short classTag, long id) {
 bool CCustInfo::SaveExtras() {
   if (!file || !working || working->GetDataDepth() == kCustDepthListEntry) return false;
   CCustHeader* header = working->GetHeader();
+  // The last contacts are derived data: what is saved carries the current
+  // ones.
+  const CString lastText = header->GetLastText(), pendingText = header->GetPendingText();
+  const long long lastTime = header->GetLastTime(), pendingTime = header->GetPendingTime();
+  if (loadMask & kLoadMemos) working->CalcLastMemos();
+  if (lastText != header->GetLastText() || pendingText != header->GetPendingText() ||
+      lastTime != header->GetLastTime() || pendingTime != header->GetPendingTime())
+    header->SetResState(kResStateChanged, true);
   const bool took = !FileHeld();
   try {
     if (took) OpenSharedFile(plat::fsRdWrPerm);
@@ -347,14 +371,13 @@ bool CCustInfo::SaveExtras() {
     }
     // The summary that lists and to-dos read without loading the customer;
     // its automatic to-dos are kept as they are.
-    if (working->IsLoaded()) {
+    if (working->IsLoaded() && HasAll(loadMask, kLoadMaskEntry)) {
       CCustomerSummary summary;
       Read1Object(&summary);
       summary.MakeHeader(working);
-      FileRef ref{};
-      long sub = 0;
-      working->GetFileSpec(&ref, &sub);
-      summary.SetFileSpec(&ref, GetSubFileID());
+      plat::FSSpec spec{};
+      file->GetFSSpec(&spec);
+      summary.SetFileSpec(&spec, GetSubFileID());
       AddOrEdit1Object(&summary, kCustomerSummaryID, true);
     }
     if (took) CloseSharedFile();
@@ -366,6 +389,16 @@ bool CCustInfo::SaveExtras() {
 }
 
 bool CCustInfo::SaveAllLists() { return CSubMultiFile::SaveAllLists(); }
+
+bool CCustInfo::DoSaveAs(plat::FSSpec* spec) {
+  if (!CSubMultiFile::DoSaveAs(spec)) return false;
+  // Both customers name the file (and sub-file) they are kept in now.
+  plat::FSSpec saved{};
+  file->GetFSSpec(&saved);
+  if (working) working->SetFileSpec(&saved, GetSubFileID());
+  if (master && master != working) master->SetFileSpec(&saved, GetSubFileID());
+  return true;
+}
 
 bool CCustInfo::DoSave() {
   if (fileType == kGroupFileType && GetSubFileID() == 0)
@@ -388,7 +421,7 @@ bool CCustInfo::DoSave() {
     return false;
   }
   working->SetFileAttr();
-  working->CalcLastMemos();
+  if (loadMask & kLoadMemos) working->CalcLastMemos();
   CCustomer* listed = working->Copy();
   listed->SetDataDepth(kCustDepthListEntry);
   listed->SetFileSaveDoc(nullptr);

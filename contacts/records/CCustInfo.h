@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "contacts/records/CCustomer.h"
 #include "documents/links/LinkServices.h"
 #include "documents/office/CustPropLayers.h"
 #include "documents/shared/CSubMultiFile.h"
 
-class CCustomer;
 class CCustomerSummary;
 class CFilePrivUsers;
 
@@ -44,6 +44,9 @@ constexpr long kLoadMaskFull = 0x2F6F;
 // What the summary and the automatic to-dos are derived from.
 constexpr long kLoadMaskSummary = 0x327;
 constexpr long kLoadMaskAll = -1;
+// The lists a customer's packed list entry is made from: the summary
+// record is written again only by a document that loaded them all.
+constexpr long kLoadMaskEntry = 0x2F26;
 
 // The customer header's record id in a customer's file.
 constexpr long kCustHeaderRecordID = 5;
@@ -72,6 +75,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   CCustomer* GetCustObject() override;
   CCustomer* GetMasterObject();
   bool OwnsCustomer() const { return ownsCustomer != 0; }
+  // `customer` is being deleted (with this document, its info or match
+  // document): the document forgets it rather than touch or delete it.
+  void CustomerGoing(CCustomer* customer);
   long GetLoadMask() const { return loadMask; }
   bool IsQuiet() const { return quiet; }
 
@@ -88,6 +94,8 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   bool SaveExtras() override;
   bool SaveAllLists() override;
   bool DoSave() override;
+  // The customers take the new file and sub-file.
+  bool DoSaveAs(plat::FSSpec* spec) override;
   void SetChanged(bool changed) override;
   bool GetChanged() override;
 
@@ -98,9 +106,10 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   void SetContainers() override;
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
 
-  // Set when opening appended records that the load mask did not ask for
-  // (the bodies of an old file): those are not saved back blindly.
-  bool GetRecordsAppended() const { return recordsAppended; }
+  // Opening appended damaged records (marked deleted) after the user
+  // agreed to keep going, and saved the document then: it is not saved
+  // again on the open's account.
+  bool GetRecordsAppended() const { return GetDamagedRecordsKept(); }
 
   // An open document that may show another customer instead of a new one
   // opening (the customer window sets it).
@@ -163,7 +172,6 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   unsigned char ownsCustomer = 0;
   bool quiet = false;
   bool reuse = false;
-  bool recordsAppended = false;
 };
 
 // The first open customer document that accepts reuse, or null.

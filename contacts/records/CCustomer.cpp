@@ -72,6 +72,9 @@ CCustomer::CCustomer(const CCustomer& other)
 CCustomer* CCustomer::Copy() { return new CCustomer(*this); }
 
 CCustomer::~CCustomer() {
+  // The documents go while this is still a whole customer: they let go of
+  // it as they are deleted.
+  DeleteDocuments();
   itsLists.reset();
   if (itsHeader) {
     CancelDependency(itsHeader);

@@ -347,6 +347,9 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
 
  private:
   void InitCustomer(unsigned char asListEntry);
+  // Deletes the info and match documents, each told first that this
+  // customer goes.
+  void DeleteDocuments();
   // The list of a slot, made on first use with the slot's factory.
   CObjectList* SlotList(short slot);
   bool HasListEntryOnly();

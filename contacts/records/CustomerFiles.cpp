@@ -2,12 +2,14 @@
 // a contact-group file, the file's dates and label, the folder name the
 // lists show, deleting the file, and the customer's document.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "app/office/OfficeRegistries.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/ContactRecordServices.h"
@@ -35,17 +37,16 @@ constexpr unsigned long kReuseSwitchMask = 0x80000;
 constexpr short kUntitledList = 128;
 constexpr short kUntitledIndex = 5;
 
-// The application's registry of customer files follows a stand-alone
-// customer whose file moved.
-void TellFileMoved(const FileRef& /*from*/, const FileRef& /*to*/) {}
-
 // Deletes a stand-alone file that no program holds: its lock is taken
 // first, so that another program working in it keeps it.
 short DeleteUnlessHeld(const plat::FSSpec& spec) {
   std::filesystem::path path;
   if (OSErr err = plat::FSSpecToPath(spec, &path)) return err;
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return plat::fBsyErr;
+  if (fd < 0) {
+    if (errno == ENOENT) return plat::fnfErr;
+    return errno == EACCES || errno == EROFS || errno == EPERM ? short(plat::permErr) : short(plat::ioErr);
+  }
   const bool held = recfile::SetFileLock(fd, recfile::LockKind::exclusive, CMultiUserDoc::LockWaitTicks()).Ok();
   short err = held ? plat::FSpDelete(spec) : short(plat::fBsyErr);
   ::close(fd);
@@ -107,7 +108,8 @@ void CCustomer::SetFileSpec(const FileRef* file, long subFileID) {
   if (subFileID == itsSubFileIndexID && EqualFileRef(moved, itsFileRef)) return;
   ResetFolderName();
   SetSubFileIndexID(subFileID);
-  if (subFileID == 0) TellFileMoved(itsFileRef, moved);
+  // The application's registry follows a stand-alone customer's file.
+  if (subFileID == 0) CustFileChanged(&itsFileRef, &moved);
   SetFileRef(&itsFileRef, moved);
   HasChanged();
 }
@@ -164,13 +166,7 @@ short CCustomer::DeleteFile() {
       if (CObjectList* list = itsLists->GetList(slot)) list->DisposeItems();
   }
   // The customer's windows go with its file.
-  for (CBaseDoc** doc : {&matchDoc, &infoDoc}) {
-    if (CBaseDoc* going = *doc) {
-      *doc = nullptr;
-      CancelDependency(going);
-      delete going;
-    }
-  }
+  DeleteDocuments();
   SetDataDepth(kCustDepthListEntry);
   plat::FSSpec spec{};
   if (!FileRef2FSSpec(itsFileRef, &spec)) return plat::nsvErr;
@@ -196,6 +192,17 @@ short CCustomer::DeleteFile() {
   if (type != kGroupFileType) return kErrNotContactFile;
   DeleteSubFile(&spec, itsSubFileIndexID);
   return plat::noErr;
+}
+
+void CCustomer::DeleteDocuments() {
+  for (CBaseDoc** doc : {&matchDoc, &infoDoc}) {
+    if (CBaseDoc* going = *doc) {
+      *doc = nullptr;
+      CancelDependency(going);
+      if (auto* custDoc = dynamic_cast<CCustInfo*>(going)) custDoc->CustomerGoing(this);
+      delete going;
+    }
+  }
 }
 
 CCustInfo* CCustomer::GetFileSaveDoc(unsigned char needFile) {

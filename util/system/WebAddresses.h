@@ -4,10 +4,10 @@
 #include "framework/core/CString.h"
 #include "framework/core/Toolbox.h"
 
-// String list 2002: 81 the web address could not be opened, 83 only web
+// String list 2002: 81 the web address could not be opened, 108 only web
 // and e-mail addresses are opened.
 constexpr short kWebAddressFailed = 81;
-constexpr short kWebAddressRefused = 83;
+constexpr short kWebAddressRefused = 108;
 
 // "mailto:" opens a new e-mail to the address before any "?" in the mail
 // centre. Anything else goes to OpenURLCore; a failure is shown (2002 item
@@ -17,7 +17,7 @@ bool OpenURL(const char* address);
 // "http://" first. Only http, https and mailto addresses go out, and none
 // holding a control character: anything else would let a clicked text start
 // a program or read a file. Failures are raised: a refused address with 2002
-// item 83, no browser with error 50.
+// item 108, no browser with error 50.
 void OpenURLCore(const char* address);
 // "file://" and the item's absolute path, with every byte outside the
 // letters, digits, "-", ".", "_", "~" and "/" percent-encoded. Errors of the

@@ -58,10 +58,10 @@ class WebAddresses : public FileTestFolder {
     savedPath = std::getenv("PATH");
     ::setenv("PATH", (root / "bin").c_str(), 1);
     nlohmann::json alerts = nlohmann::json::array();
-    for (int i = 1; i <= 83; ++i) {
+    for (int i = 1; i <= 108; ++i) {
       alerts.push_back(i == 43   ? "Error ^0: ^1"
                        : i == 81 ? "The web address could not be opened."
-                       : i == 83 ? "Only web and e-mail addresses can be opened."
+                       : i == 108 ? "Only web and e-mail addresses can be opened."
                                  : "");
     }
     plat::AddResource({FourCC("STR#"), 2002, "", alerts});

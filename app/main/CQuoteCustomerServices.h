@@ -1,0 +1,40 @@
+#pragma once
+// What the lower layers ask of the customer records through the
+// application: values and customers for the custom properties, the quiet
+// customer document a property change opens, and the customer-summary
+// updates synchronisation queues. Registered when the application is made,
+// taken back when it goes.
+
+#include <memory>
+
+#include "documents/office/CustPropLayers.h"
+
+class CCustomerSummaryUpdater;
+
+class CQuoteCustomerServices final : public CustPropContacts, public CustPropWindows {
+ public:
+  CQuoteCustomerServices();
+  ~CQuoteCustomerServices() override;
+  CQuoteCustomerServices(const CQuoteCustomerServices&) = delete;
+  CQuoteCustomerServices& operator=(const CQuoteCustomerServices&) = delete;
+
+  // Takes back whatever is still registered as ours.
+  void Remove();
+
+  [[nodiscard]] CCustPropValueBase* MakeCustPropValue() override;
+  [[nodiscard]] CCustomerBase* MakeCustomer() override;
+  // The property dialog comes with the customer pages: cancelled.
+  long RunEditPropDlog(CCustPropBase* prop, CObjectList* props, CPropsDoc* doc) override;
+  // No contact list exists yet.
+  bool ContactListOpen() override { return false; }
+  bool RemovePropertyFromAllCusts(CCustPropBase*) override { return false; }
+
+  // A quiet customer document without a window over `customer` (taken),
+  // with every list a property change needs.
+  [[nodiscard]] CQuietCustomerDoc* MakeQuietCustomerDoc(CCustomerBase* customer) override;
+  // The value editor comes with the customer pages: none.
+  CPropValueEditorBase* MakePropValueEditor(CView*, short, unsigned char) override { return nullptr; }
+
+ private:
+  std::unique_ptr<CCustomerSummaryUpdater> summaries;
+};

@@ -1,0 +1,101 @@
+// What the application answers for the customer records: the custom
+// properties' values, customers and quiet customer documents, and the
+// queued customer-summary updates; a quiet property change written into a
+// customer's own file and into a group customer's sub-file.
+
+#include "tests/contacts/records/CustomerFilesFixture.h"
+
+#include <memory>
+
+#include "app/main/CQuoteApp.h"
+#include "contacts/records/CCustProp.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/shared/CCheckSharedFile.h"
+#include "tests/documents/PropsFileFixture.h"
+#include "ui/dialogs/CDialog.h"
+
+namespace recordstest {
+namespace customer_services_test {
+
+class CustomerServicesTest : public CustomerFilesTest {
+ protected:
+  void SetUp() override {
+    CustomerFilesTest::SetUp();
+    app = std::make_unique<CQuoteApp>();
+    props = std::make_unique<propstest::PropsFile>();
+    app->SetPropsDoc(props.get());
+  }
+  void TearDown() override {
+    if (app) app->SetPropsDoc(nullptr);
+    props.reset();
+    app.reset();
+    CustomerFilesTest::TearDown();
+  }
+  // Sets the text property "Colr" of the customer in the file quietly.
+  void SetColour(const std::string& file, long sub, const char* colour) {
+    auto customer = Listed(file, sub);
+    CCustPropValue value;
+    value.SetStringID(CString("Colr"));
+    value.SetPropType(kPropText);
+    value.SetText(colour);
+    props->SetCustPropQuiet(customer.get(), &value);
+  }
+  // The colour and the number of values the customer's file holds.
+  std::pair<std::string, long> Colour(const std::string& file, long sub) {
+    auto customer = Listed(file, sub);
+    CCustInfo doc(customer.get(), kLoadMaskFull, false, false, false);
+    plat::FSSpec spec = Spec(file);
+    doc.OpenFSFile(&spec);
+    CCustomer* read = doc.GetCustObject();
+    return {static_cast<const char*>(read->FindTextPropValueByCode("Colr", 0)), read->GetPropValueList()->GetNumItems()};
+  }
+
+  std::unique_ptr<CQuoteApp> app;
+  std::unique_ptr<propstest::PropsFile> props;
+};
+
+TEST_F(CustomerServicesTest, TheApplicationAnswersForTheCustomerRecordsWhileItLives) {
+  CustPropContacts* contacts = GetCustPropContacts();
+  ASSERT_NE(contacts, nullptr);
+  ASSERT_NE(GetCustPropWindows(), nullptr);
+  ASSERT_NE(CustomerSummaryService(), nullptr);
+  std::unique_ptr<CCustomerBase> customer(contacts->MakeCustomer());
+  EXPECT_NE(dynamic_cast<CCustomer*>(customer.get()), nullptr);
+  std::unique_ptr<CCustPropValueBase> value(contacts->MakeCustPropValue());
+  EXPECT_NE(dynamic_cast<CCustPropValue*>(value.get()), nullptr);
+  EXPECT_EQ(contacts->RunEditPropDlog(nullptr, nullptr, props.get()), cmdCancel) << "no dialog yet: cancelled";
+  EXPECT_FALSE(contacts->ContactListOpen());
+  EXPECT_EQ(GetCustPropWindows()->MakePropValueEditor(nullptr, 1048, 0), nullptr);
+
+  app->SetPropsDoc(nullptr);
+  props.reset();
+  app.reset();
+  EXPECT_EQ(GetCustPropContacts(), nullptr);
+  EXPECT_EQ(GetCustPropWindows(), nullptr);
+  EXPECT_EQ(CustomerSummaryService(), nullptr);
+}
+
+TEST_F(CustomerServicesTest, AQuietPropertyChangeReachesAFileOfItsOwnAndAGroupSubFile) {
+  MakeOwnFile("Acme");
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 9, "Gamma");
+
+  SetColour("Acme", 0, "Blue");
+  SetColour("Team", 7, "Green");
+  EXPECT_EQ(Colour("Acme", 0), std::make_pair(std::string("Blue"), 1L));
+  EXPECT_EQ(Colour("Team", 7), std::make_pair(std::string("Green"), 1L));
+  EXPECT_EQ(Colour("Team", 9), std::make_pair(std::string(""), 0L)) << "the group's other customer is untouched";
+
+  // A second change rewrites the value in place.
+  SetColour("Team", 7, "Red");
+  EXPECT_EQ(Colour("Team", 7), std::make_pair(std::string("Red"), 1L));
+  auto summary = ReadSummary("Team", 7);
+  ASSERT_NE(summary, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(static_cast<CCustHandle*>(summary->GetHeader())->GetStringData(kEntryName, 0)),
+               "Beta")
+      << "the summary is written again with the customer";
+}
+
+}  // namespace customer_services_test
+}  // namespace recordstest
