@@ -20,7 +20,7 @@ constexpr OSType kIndexType = FourCC("CNdx");
 
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
-class ListDocTest : public CustomerListTest {
+class CustListMatchTest : public CustomerListTest {
  protected:
   void SetUp() override {
     CustomerListTest::SetUp();
@@ -52,7 +52,7 @@ class ListDocTest : public CustomerListTest {
   std::vector<std::unique_ptr<CObjectList>> lists;
 };
 
-TEST_F(ListDocTest, MatchingReadsEachFieldAndRemembersTheAddressThatMatched) {
+TEST_F(CustListMatchTest, MatchingReadsEachFieldAndRemembersTheAddressThatMatched) {
   CCustomer* acme = Acme();
   CCustomer* bare = Bare("Lost");
   struct Case {
@@ -88,7 +88,7 @@ TEST_F(ListDocTest, MatchingReadsEachFieldAndRemembersTheAddressThatMatched) {
   }
 }
 
-TEST_F(ListDocTest, ValuesOfOneCustomerAddressByAddress) {
+TEST_F(CustListMatchTest, ValuesOfOneCustomerAddressByAddress) {
   CCustomer* acme = Acme();
   short kind = 0;
   LongDateTime date = 0;
@@ -112,7 +112,7 @@ TEST_F(ListDocTest, ValuesOfOneCustomerAddressByAddress) {
   EXPECT_EQ(S(text), "Buyer");
 }
 
-TEST_F(ListDocTest, DuplicatesShareAValueAndEmptyValuesNeverDo) {
+TEST_F(CustListMatchTest, DuplicatesShareAValueAndEmptyValuesNeverDo) {
   CCustomer* acme = Acme();
   auto spaced = Full("Brix", {{"Cy", "Orr", "012345"}}, "BX");
   CCustomer* brix = Listed(spaced.get(), "Brix");
@@ -147,7 +147,7 @@ TEST_F(ListDocTest, DuplicatesShareAValueAndEmptyValuesNeverDo) {
 
 // ---- Sorting
 
-class SortTest : public ListDocTest {
+class CustListSortTest : public CustListMatchTest {
  protected:
   // Sorts with the table's comparison after checking that it is a
   // consistent order over every pair.
@@ -175,7 +175,7 @@ class SortTest : public ListDocTest {
   }
 };
 
-TEST_F(SortTest, EachKeyOrdersTheCustomersAndThoseWithoutDataGoLast) {
+TEST_F(CustListSortTest, EachKeyOrdersTheCustomersAndThoseWithoutDataGoLast) {
   props->MakeSystemLabels();
   double two = 2, ten = 10;
   const LongDateTime day = LongDateToSeconds(2026, 3, 1, 9, 0, 0);
@@ -208,7 +208,7 @@ TEST_F(SortTest, EachKeyOrdersTheCustomersAndThoseWithoutDataGoLast) {
   EXPECT_EQ(CCustomerDoc_CompareCusts(all[0], all[2], kCustFieldName), 0) << "two without data are equal";
 }
 
-TEST_F(SortTest, APropertyBothLackAndUnloadedLastContactsCompareEqual) {
+TEST_F(CustListSortTest, APropertyBothLackAndUnloadedLastContactsCompareEqual) {
   CCustomer* a = Made("a", "", 0, 0, "", nullptr);
   CCustomer* b = Made("b", "", 0, 0, "", nullptr);
   EXPECT_EQ(CompareProps(0, a, b), 0);
@@ -223,7 +223,7 @@ TEST_F(SortTest, APropertyBothLackAndUnloadedLastContactsCompareEqual) {
 
 // ---- Stored settings
 
-class PrefsTest : public ListDocTest {
+class CustListPrefsTest : public CustListMatchTest {
  protected:
   struct Settings {
     PopTableColDef cols[kCustListColumns];
@@ -276,7 +276,7 @@ class PrefsTest : public ListDocTest {
   }
 };
 
-TEST_F(PrefsTest, TheDefaults) {
+TEST_F(CustListPrefsTest, TheDefaults) {
   const Settings s = Of(*doc);
   const long widths[kCustListColumns][2] = {{1, 150}, {3, 150}, {4, 150}, {5, 150}, {6, 150},
                                             {7, 150}, {8, 150}, {8, 0},   {8, 0},   {8, 0}};
@@ -301,7 +301,7 @@ TEST_F(PrefsTest, TheDefaults) {
   EXPECT_EQ(std::memcmp(&s.exported, &made, sizeof made), 0);
 }
 
-TEST_F(PrefsTest, WhatIsStoredIsReadBack) {
+TEST_F(CustListPrefsTest, WhatIsStoredIsReadBack) {
   ImportSequence seq;
   doc->GetImportFormat(&seq);
   seq.sourceColumn[4] = 40;
@@ -319,7 +319,7 @@ TEST_F(PrefsTest, WhatIsStoredIsReadBack) {
   EXPECT_EQ(in.GetLoadPosition(), in.GetStoredLength()) << "read to its end";
 }
 
-TEST_F(PrefsTest, OlderVersions) {
+TEST_F(CustListPrefsTest, OlderVersions) {
   struct Case {
     long version;
     bool propRead;      // the property sequence came from the stream
@@ -358,7 +358,7 @@ TEST_F(PrefsTest, OlderVersions) {
   }
 }
 
-TEST_F(PrefsTest, ADamagedTrailerRestoresTheDefaultsAndFails) {
+TEST_F(CustListPrefsTest, ADamagedTrailerRestoresTheDefaultsAndFails) {
   const Settings defaults = Of(*doc);
   struct Case {
     long version;

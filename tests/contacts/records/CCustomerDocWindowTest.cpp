@@ -71,7 +71,7 @@ class StandInMaker : public CCustListTableMaker {
   StandInTable* made = nullptr;
 };
 
-class WindowTest : public CustomerListTest {
+class CustListWindowTest : public CustomerListTest {
  protected:
   void SetUp() override {
     CustomerListTest::SetUp();
@@ -108,7 +108,7 @@ class WindowTest : public CustomerListTest {
   std::unique_ptr<CCustomerDoc> doc;
 };
 
-TEST_F(WindowTest, TheWindowAndItsTable) {
+TEST_F(CustListWindowTest, TheWindowAndItsTable) {
   doc->SetWindowIDOffset(14);
   auto older = Reading(79, {});
   doc->BuildWindow(older.get());
@@ -151,13 +151,13 @@ TEST_F(WindowTest, TheWindowAndItsTable) {
   EXPECT_EQ(reread.GetSortFlag(), 0);
 }
 
-TEST_F(WindowTest, AFileOfTheCurrentFormIsNotMarked) {
+TEST_F(CustListWindowTest, AFileOfTheCurrentFormIsNotMarked) {
   auto current = Reading(kStreamVersion, {});
   doc->BuildWindow(current.get());
   EXPECT_FALSE(doc->GetChangedCustomer());
 }
 
-TEST_F(WindowTest, DropsGoToARowsCustomerAndNoRowIsACancel) {
+TEST_F(CustListWindowTest, DropsGoToARowsCustomerAndNoRowIsACancel) {
   doc->BuildWindow(nullptr);
   StandInTable* table = maker.made;
   CDragCats memo;
@@ -179,7 +179,7 @@ TEST_F(WindowTest, DropsGoToARowsCustomerAndNoRowIsACancel) {
       << "a row past the list";
 }
 
-TEST_F(WindowTest, ScriptsCountAndReachTheCustomers) {
+TEST_F(CustListWindowTest, ScriptsCountAndReachTheCustomers) {
   for (const char* name : {"one", "two"}) doc->AddCustomer(Customer(name));
   EXPECT_EQ(doc->CountObjects(kClassCustomer), 2);
   EXPECT_EQ(FailureOf([&] {

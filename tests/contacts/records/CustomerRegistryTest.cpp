@@ -57,7 +57,7 @@ class Rights : public FilePrivsFiles {
   int asked = 0;
 };
 
-class RegistryTest : public CustomerListTest {
+class CustomerRegistryTest : public CustomerListTest {
  protected:
   void SetUp() override {
     CustomerListTest::SetUp();
@@ -130,7 +130,7 @@ class RegistryTest : public CustomerListTest {
   int gone = 0;
 };
 
-TEST_F(RegistryTest, SavingACustomerRefreshesItsEntryOnlyWhenSomethingChanged) {
+TEST_F(CustomerRegistryTest, SavingACustomerRefreshesItsEntryOnlyWhenSomethingChanged) {
   Watcher watcher;
   watcher.DependUpon(app->GetCustomerFiles());
   CCustomer* saved = OnDisk("saved", 100, 1);
@@ -165,7 +165,7 @@ TEST_F(RegistryTest, SavingACustomerRefreshesItsEntryOnlyWhenSomethingChanged) {
   for (CCustomer* c : {saved, grouped, loose}) delete c;
 }
 
-TEST_F(RegistryTest, AddingAStandAloneCustomer) {
+TEST_F(CustomerRegistryTest, AddingAStandAloneCustomer) {
   CCustomer* unlisted = OnDisk("unlisted", 300, 2);
   custregistry::AddCustomer(unlisted, true);
   EXPECT_EQ(gone, 1) << "handed over, taken by nothing, shown by nothing";
@@ -187,7 +187,7 @@ TEST_F(RegistryTest, AddingAStandAloneCustomer) {
   EXPECT_EQ(app->GetCustomerFiles()->GetNumItems(), 2) << "registered once";
 }
 
-TEST_F(RegistryTest, AddingGroupCustomersRegistersTheGroupFileOnceAndOffersThemToTheIndex) {
+TEST_F(CustomerRegistryTest, AddingGroupCustomersRegistersTheGroupFileOnceAndOffersThemToTheIndex) {
   CCustomerDoc* index = OpenList(kIndexType);
   CCustomerDoc* other = OpenList(FourCC("CLot"));  // another group file's window
   CCustomer* first = InGroup("Team", 5);
@@ -212,7 +212,7 @@ TEST_F(RegistryTest, AddingGroupCustomersRegistersTheGroupFileOnceAndOffersThemT
   EXPECT_EQ(gone, 3) << "the closed index's customer";
 }
 
-TEST_F(RegistryTest, DeletingNeedsTheDeleteRight) {
+TEST_F(CustomerRegistryTest, DeletingNeedsTheDeleteRight) {
   struct Case {
     const char* name;
     bool record;
@@ -258,7 +258,7 @@ TEST_F(RegistryTest, DeletingNeedsTheDeleteRight) {
   }
 }
 
-TEST_F(RegistryTest, AGroupCustomerNeedsTheDeleteRightOnItsGroupFile) {
+TEST_F(CustomerRegistryTest, AGroupCustomerNeedsTheDeleteRightOnItsGroupFile) {
   CCustomerDoc* index = OpenList(kIndexType);
   CCustomer* member = InGroup("Team", 9);
   index->AddCustomer(member);
@@ -270,7 +270,7 @@ TEST_F(RegistryTest, AGroupCustomerNeedsTheDeleteRightOnItsGroupFile) {
   EXPECT_EQ(gone, 0);
 }
 
-TEST_F(RegistryTest, AFileThatStaysKeepsTheCustomerListed) {
+TEST_F(CustomerRegistryTest, AFileThatStaysKeepsTheCustomerListed) {
   CCustomerDoc* contacts = OpenList(kIndexType);
   gCustomerDoc = contacts;
   CCustomer* held = OnDisk("held");
