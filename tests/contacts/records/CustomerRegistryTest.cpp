@@ -292,7 +292,7 @@ TEST_F(CustomerRegistryTest, AFileThatStaysKeepsTheCustomerListed) {
   fs::remove(folder / "held");
   custregistry::DeleteCustomer(held);
   EXPECT_TRUE(contacts->GetCustList()->IsEmpty());
-  EXPECT_FALSE(Registered(held));
+  EXPECT_EQ(app->GetCustomerFiles()->GetNumItems(), 0);
   EXPECT_EQ(gone, 1);
 }
 
