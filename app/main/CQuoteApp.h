@@ -19,6 +19,7 @@
 
 class CApplPrefs;
 class CCollaborator;
+class CCustomer;
 class CQuoteCustomerServices;
 class CTodoDoc;
 class CUserPrefs;
@@ -133,6 +134,14 @@ class CQuoteApp : public CKeelixApp,
   // No dialling window exists yet: fails with kNoDiallerErr.
   void Dial(const CString& number, short kind, const FileRef& customerFile, long subFileID) override;
   static constexpr OSErr kNoDiallerErr = -4;
+
+  // ---- Customers in the office's registries and open lists (the customer
+  // operations of contacts/records, CustomerRegistry.h).
+  void UpdateCustRec(CCustomer* customer);
+  void AddCustomer(CCustomer* customer, bool handOver);
+  void DeleteCustomer(CCustomer* customer);
+  void CustWindClosed(CCustomer* customer);
+  // ---- End of the customer operations.
 
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.

@@ -6,6 +6,7 @@
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerList.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CMemo.h"
 #include "documents/links/CFileLink.h"
@@ -52,4 +53,6 @@ void RegisterContactRecords() {
   // ---- End of the address, property, memo, link and summary records.
   // ---- The customer's packed list entry.
   SetPackedEntryMaker([] { return new CCustHandle; });
+  // ---- The customer lists of the list documents.
+  RegisterListFactory("CCustomerList_", MakeCustomerListEntry);
 }

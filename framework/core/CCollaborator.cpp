@@ -63,6 +63,13 @@ void CCollaborator::BroadcastChange(long reason, void* info) {
 
 void CCollaborator::ProviderChanged(CCollaborator*, long, void*) {}
 
+bool CCollaborator::HasDependentOtherThan(const CCollaborator* other) const {
+  if (!dependents) return false;
+  for (long i = 1; i <= dependents->GetNumItems(); ++i)
+    if (dependents->NthItem(i) != other) return true;
+  return false;
+}
+
 void CCollaborator::AddDependent(CCollaborator* c) { AddTo(dependents, c); }
 void CCollaborator::RemoveDependent(CCollaborator* c) { RemoveFrom(dependents, c); }
 void CCollaborator::AddProvider(CCollaborator* c) { AddTo(providers, c); }

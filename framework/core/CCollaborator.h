@@ -40,6 +40,9 @@ class CCollaborator : public CObject {
   virtual void RemoveDependent(CCollaborator* c);
   virtual void AddProvider(CCollaborator* c);
   virtual void RemoveProvider(CCollaborator* c);
+  // Whether anything other than `other` depends on this object: lists that
+  // hold objects without owning them ask it before deleting one.
+  bool HasDependentOtherThan(const CCollaborator* other) const;
 
  protected:
   // Neither list owns the collaborators in it; each is null while empty.

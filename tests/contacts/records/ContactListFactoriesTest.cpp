@@ -10,6 +10,7 @@
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
@@ -37,6 +38,7 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CCustomer_itsChildLinks", 16979, Is<CCustLink>},
       {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
       {"CPropsDoc_masterList", 86, Is<CCustProp>},
+      {"CCustomerList_", 49, Is<CCustomer>},
       {"CUserPrefs_emailAccountList", 16962, Is<CEMailAccount>},
       {"CUserPrefs_emailRuleList", 16980, Is<CEMailRule>},
       {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},

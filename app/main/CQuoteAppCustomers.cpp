@@ -1,0 +1,13 @@
+// The application's customer operations: the business records keep the
+// registries and lists in step, so the application only passes them on.
+
+#include "app/main/CQuoteApp.h"
+#include "contacts/records/CustomerRegistry.h"
+
+void CQuoteApp::UpdateCustRec(CCustomer* customer) { custregistry::UpdateCustRec(customer); }
+
+void CQuoteApp::AddCustomer(CCustomer* customer, bool handOver) { custregistry::AddCustomer(customer, handOver); }
+
+void CQuoteApp::DeleteCustomer(CCustomer* customer) { custregistry::DeleteCustomer(customer); }
+
+void CQuoteApp::CustWindClosed(CCustomer* customer) { custregistry::CustWindClosed(customer); }

@@ -1,0 +1,291 @@
+// Matching customers against find criteria (and each other, for the
+// duplicate search) and the order the customer table sorts by. Both read
+// the customers' list entries only, so no customer file is opened.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerDoc.h"
+#include "app/CKeelixApp.h"
+#include "documents/office/CPropsDoc.h"
+#include "framework/core/CException.h"
+#include "ui/dialogs/CWaitStatus.h"
+#include "util/dates/DateText.h"
+#include "util/find/MatchTests.h"
+#include "util/text/WebTexts.h"
+
+namespace customer_doc_match {
+
+CPropsDoc* MatchProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
+
+long NumProperties() {
+  CPropsDoc* props = MatchProps();
+  return props ? props->GetNumProperties() : 0;
+}
+
+CString LabelName(CCustomer* customer) {
+  CPropsDoc* props = MatchProps();
+  return props ? props->GetLabelNameByIndex(customer->GetLabel()) : CString("");
+}
+
+// Phone, fax and post code are compared without their spacing.
+CString Spaceless(CString text) {
+  std::string bytes(static_cast<const char*>(text));
+  DropSpaces(bytes.data());
+  return CString(bytes.c_str());
+}
+
+// The text of fields 1 to 21 at an address (0 the default), as stored.
+CString FieldText(CCustomer* c, long field, long index) {
+  switch (field) {
+    case kCustFieldName: return c->GetName();
+    case kCustFieldCode: return c->GetCode();
+    case 3: return c->GetWholeContact(index);
+    case 4: return c->GetContactLast(index);
+    case 5: return c->GetContactTitle(index);
+    case 6: return c->GetContactJob(index);
+    case kCustFieldPhone: return c->GetPhone(index);
+    case kCustFieldFax: return c->GetFax(index);
+    case 9: return c->GetEMail(index);
+    case 10: return c->GetWebSite(index);
+    case 11: return c->GetSalesman(index);
+    case 12: return c->GetNotes(index);
+    case 13: return c->GetWholeAddress(index, 1);
+    case 14: return c->GetAddr1(index);
+    case 15: return c->GetAddr2(index);
+    case kCustFieldPostCode: return c->GetPostCode(index);
+    case 17: return c->GetTown(index);
+    case 18: return c->GetState(index);
+    case 19: return c->GetCountry(index);
+    case kCustFieldFolder: return c->GetFolderName();
+    case kCustFieldLabel: return LabelName(c);
+    default: return CString("");
+  }
+}
+
+// A property's value at an address id (0 the company) as its text: the
+// text the list entry keeps for it, or the loaded value's.
+CString PropValueText(CCustomer* c, const char* code, long addressID, bool* found) {
+  if (c->IsLoaded()) {
+    auto* value = static_cast<CCustPropValue*>(c->FindPropValueByCode(code, addressID));
+    *found = value != nullptr;
+    return value ? value->GetValueName() : CString("");
+  }
+  return c->FindTextPropValueByCode(code, addressID, found);
+}
+
+bool HasPropValue(CCustomer* c, const char* code, long addressID) {
+  bool found = false;
+  (void)PropValueText(c, code, addressID, &found);
+  return found;
+}
+
+// The address id whose value a per-person property shows: the first
+// address, in address order, that has one; -1 when none has.
+long FirstAddressWithValue(CCustomer* c, const char* code) {
+  const long count = c->GetNumAddresses();
+  for (long i = 1; i <= count; ++i) {
+    const long id = c->GetAddrIDByIndex(i);
+    if (HasPropValue(c, code, id)) return id;
+  }
+  return -1;
+}
+
+bool IsDateType(short type) { return type == kPropDateTime || type == kEntryOldDateType; }
+
+}  // namespace customer_doc_match
+
+using namespace customer_doc_match;
+
+// ---- Values and matching
+
+bool CCustomerDoc::GetMatchInfo(CCustomer* c, long index, long field, short* kind, LongDateTime* date,
+                                double* number, CString& text, bool* single) {
+  *kind = kMatchKindText;
+  *single = false;
+  text = "";
+  if (c->GetDataDepth() == kCustDepthReference) return false;
+  switch (field) {
+    case kCustFieldName:
+    case kCustFieldCode:
+    case kCustFieldFolder:
+    case kCustFieldLabel:
+      text = FieldText(c, field, 0);
+      *single = true;
+      return false;
+    case kCustFieldLastContact:
+    case kCustFieldPendingContact:
+      text = c->GetLastMemo(field == kCustFieldLastContact);
+      *single = true;
+      return false;
+    default:
+      break;
+  }
+  if (field > kCustFieldProperty) {
+    const long n = field - kCustFieldProperty;
+    if (n > NumProperties()) return false;
+    CCustPropBase* prop = MatchProps()->NthProperty(n);
+    const CString code = prop->GetStringID();
+    const long addressID = prop->IsPersonLevel() ? FirstAddressWithValue(c, code) : 0;
+    if (addressID < 0) return false;
+    bool found = false;
+    const short type = prop->GetPropType();
+    if (type == kPropNumber) {
+      const double value = c->FindNumPropValueByCode(code, addressID, &found);
+      if (found) {
+        *kind = kMatchKindNumber;
+        *number = value;
+      }
+    } else if (IsDateType(type)) {
+      const plat::SInt64 value = c->FindDatePropValueByCode(code, addressID, &found);
+      if (found) {
+        *kind = kMatchKindDate;
+        *date = value;
+      }
+    } else {
+      text = PropValueText(c, code, addressID, &found);
+    }
+    return false;
+  }
+  if (field >= kCustFieldFirstAddress && field <= kCustFieldLastAddress) {
+    text = FieldText(c, field, index);
+    if (field == kCustFieldPhone || field == kCustFieldFax || field == kCustFieldPostCode) text = Spaceless(text);
+  }
+  return c->GetNumAddresses() > index;
+}
+
+CString CCustomerDoc::DuplicateText(short kind, LongDateTime date, double number, const CString& text) {
+  CString value;
+  switch (kind) {
+    case kMatchKindNumber:
+      MakeCompareNumberValue(number, &value);
+      break;
+    case kMatchKindDate:
+      value = MakeCompareDateValue(date, 0).c_str();
+      break;
+    case kMatchKindText:
+      value = text;
+      break;
+    default:
+      break;
+  }
+  return value;
+}
+
+bool CCustomerDoc::HasDuplicate(CCustomer* customer, long field, const CString& value, CObjectList* list) {
+  if (!list) return false;
+  for (long i = 1; i <= list->GetNumItems(); ++i) {
+    auto* other = static_cast<CCustomer*>(list->NthItem(i));
+    if (other == customer) continue;
+    if (gWaiter) gWaiter->DoWait();
+    if (IsMatchCustomer(other, field, kMatchEqual, value, list)) return true;
+  }
+  return false;
+}
+
+bool CCustomerDoc::IsMatchCustomer(CCustomer* c, long field, short mode, const char* text, CObjectList* list) {
+  if (field == kCustFieldAny) {
+    for (long f = kCustFieldName; f <= kCustFieldLastAddress; ++f)
+      if (IsMatchCustomer(c, f, mode, text, list)) return true;
+    for (long n = NumProperties(); n >= 1; --n)
+      if (IsMatchCustomer(c, kCustFieldProperty + n, mode, text, list)) return true;
+    return false;
+  }
+  for (long i = 1;; ++i) {
+    short kind = kMatchKindText;
+    LongDateTime date = 0;
+    double number = 0;
+    CString value;
+    bool single = false;
+    const bool more = GetMatchInfo(c, i, field, &kind, &date, &number, value, &single);
+    bool matched = false;
+    if (mode == kMatchDuplicates) {
+      const CString shown = DuplicateText(kind, date, number, value);
+      matched = !shown.IsEmpty() && HasDuplicate(c, field, shown, list);
+    } else if (kind == kMatchKindDate) {
+      matched = CompareDateMatch(text, date, mode, 0);
+    } else if (kind == kMatchKindNumber) {
+      matched = CompareNumberMatch(text, number, mode);
+    } else if (kind == kMatchKindText) {
+      matched = CompareStringMatch(text, value, mode);
+    }
+    if (matched) {
+      if (!single) c->SetFoundAddr(i);
+      return true;
+    }
+    if (!more) return false;
+  }
+}
+
+// ---- Sorting
+
+short CompareProps(long k, CCustomer* a, CCustomer* b) {
+  const long n = k + 1;
+  if (n < 1 || n > NumProperties()) return 0;
+  CCustPropBase* prop = MatchProps()->NthProperty(n);
+  const CString code = prop->GetStringID();
+  long idA = 0, idB = 0;
+  bool hasA = false, hasB = false;
+  if (prop->IsPersonLevel()) {
+    const long countA = a->GetNumAddresses(), countB = b->GetNumAddresses();
+    for (long i = 1; i <= std::max(countA, countB) && !hasA && !hasB; ++i) {
+      if (i <= countA) {
+        idA = a->GetAddrIDByIndex(i);
+        hasA = HasPropValue(a, code, idA);
+      }
+      if (i <= countB) {
+        idB = b->GetAddrIDByIndex(i);
+        hasB = HasPropValue(b, code, idB);
+      }
+    }
+  } else {
+    hasA = HasPropValue(a, code, 0);
+    hasB = HasPropValue(b, code, 0);
+  }
+  if (!hasA && !hasB) return 0;
+  if (!hasB) return -1;
+  if (!hasA) return 1;
+  const short type = prop->GetPropType();
+  if (type == kPropNumber)
+    return CompareDoubles(a->FindNumPropValueByCode(code, idA), b->FindNumPropValueByCode(code, idB));
+  if (type == kPropYesNo)
+    return CompareLongs(a->FindBooleanPropValueByCode(code, idA), b->FindBooleanPropValueByCode(code, idB));
+  if (IsDateType(type))
+    return CompareDates(a->FindDatePropValueByCode(code, idA), b->FindDatePropValueByCode(code, idB));
+  bool found = false;
+  const CString textA = PropValueText(a, code, idA, &found);
+  const CString textB = PropValueText(b, code, idB, &found);
+  return CompareCStrings(textA, textB, false);
+}
+
+short CCustomerDoc_CompareCusts(CCustomer* a, CCustomer* b, long key) {
+  const bool aBare = a->GetDataDepth() == kCustDepthReference;
+  const bool bBare = b->GetDataDepth() == kCustDepthReference;
+  // Customers without list data go last, and compare equal among
+  // themselves so that the order stays consistent for the sort.
+  if (aBare && bBare) return 0;
+  if (bBare) return -1;
+  if (aBare) return 1;
+  if (key >= kCustFieldProperty) return CompareProps(key - kCustFieldProperty, a, b);
+  if (key >= kCustFieldName && key <= kCustFieldFolder)
+    return CompareCStrings(FieldText(a, key, 0), FieldText(b, key, 0), true);
+  if (key == kCustFieldLabel) {
+    if (a->GetLabel() == b->GetLabel()) return 0;
+    return CompareCStrings(LabelName(a), LabelName(b), true);
+  }
+  if (key == kCustFieldLastContact || key == kCustFieldPendingContact) {
+    const bool last = key == kCustFieldLastContact;
+    try {
+      const short byTime = CompareDates(a->GetLastMemoTime(last), b->GetLastMemoTime(last));
+      if (byTime != 0) return byTime;
+      return CompareCStrings(a->GetLastMemo(last), b->GetLastMemo(last), true);
+    } catch (const CException& e) {
+      if (e.Code() == kErrNoCustomerTable) return 0;
+      throw;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The table that shows a customer list document's customers. The table is
+// a pane of the contact windows, which sit above every record, so the list
+// document reaches it through this small class; the contact windows
+// implement it and the application sets the maker once when it is made.
+// Without a maker a list document has no table: its window is empty and
+// asking for the shown list fails as it does before the window exists.
+
+#include <vector>
+
+#include "platform/types.h"
+#include "store/stream/StreamRecords.h"
+
+class CCustomer;
+class CCustomerDoc;
+class CDragCats;
+class CObjectList;
+class CPane;
+class CScrollPane;
+class CView;
+
+class CCustListTable {
+ public:
+  virtual ~CCustListTable() = default;
+  // The pane the table is: the document's main pane and first target. The
+  // window owns it.
+  virtual CPane* GetPane() = 0;
+  // The list the rows show: the document's own, or a filtered one.
+  virtual CObjectList* GetDisplayList() = 0;
+  // Keep the rows in step with the document's list.
+  virtual void AddCustomer(CCustomer* customer) = 0;
+  virtual void RemoveCustomer(CCustomer* customer) = 0;
+  virtual void DefineColumns(short count, const PopTableColDef* defs) = 0;
+  virtual void GetColDefs(short count, PopTableColDef* defs) = 0;
+  // The sort column and direction to store with the document.
+  virtual void GetSaveSortColumn(short* column, unsigned char* flag) = 0;
+  // The selected rows' customers, top to bottom.
+  virtual std::vector<CCustomer*> GetSelectedCustomers() = 0;
+  // Drops: whether the table takes one at `where`; the row the table
+  // remembered for the drop under way (0 none), the row under a point (0
+  // none), and forgetting the remembered one.
+  virtual bool DragIsValid(Point where, CDragCats* task) = 0;
+  virtual void DragNotValid(CDragCats* task) = 0;
+  virtual long GetDropRow() = 0;
+  virtual long RowAtPoint(Point where) = 0;
+  virtual void ClearDropRow() = 0;
+};
+
+class CCustListTableMaker {
+ public:
+  virtual ~CCustListTableMaker() = default;
+  // A table inside `scroll` (in `enclosure`) over the document's list.
+  virtual CCustListTable* MakeCustListTable(CView* enclosure, CScrollPane* scroll, CCustomerDoc* doc) = 0;
+};
+
+// Not owned; null clears it.
+void SetCustListTableMaker(CCustListTableMaker* maker);
+CCustListTableMaker* GetCustListTableMaker();
