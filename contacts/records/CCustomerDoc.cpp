@@ -53,7 +53,8 @@ constexpr long kFirstPropImportVersion = 55;
 constexpr long kLastShiftedColumnsVersion = 29;
 // The contacts privilege asked before the window is built.
 constexpr long kPrivContacts = 100;
-constexpr short kMatchEqualState = 1;
+// The state older files lack for the name field of a contact import.
+constexpr unsigned char kNameFieldState = 1;
 // The script name of the contact list.
 constexpr short kContactListNameIndex = 1;
 
@@ -97,8 +98,7 @@ void CCustomerDoc::ResetPrefs() {
   sortColumn = -1;
   sortFlag = 1;
   // Tab-delimited, ¬ for a line break inside a field, column n feeding
-  // field n; the name field, the contact's parts and the first fields take
-  // their text as it is, the others are left out until chosen.
+  // field n, with the field states a new import starts from.
   contactImport = ImportSequence{};
   contactImport.delimiter = 9;
   contactImport.lineBreakChar = 172;
@@ -248,7 +248,7 @@ void CCustomerDoc::LoadPrefs(CDBStream* stream) {
     if (version >= kFirstPropImportVersion) stream->LoadImportSequence(&propImport);
     stream->LoadImportSequence(&contactImport);
     stream->LoadExportSequence(&exportSeq);
-    if (version < kFirstPropImportVersion) contactImport.fieldState[0] = kMatchEqualState;
+    if (version < kFirstPropImportVersion) contactImport.fieldState[0] = kNameFieldState;
     // Those versions had no column 3 yet: their later columns move up.
     if (version <= kLastShiftedColumnsVersion)
       for (unsigned char& column : contactImport.sourceColumn)
