@@ -179,5 +179,47 @@ TEST_F(CustomerRegistryRightsTest, ACustomerFileOfItsOwnIsGuardedOnlyByARightsRe
   EXPECT_EQ(index->GetCustList()->GetNumItems(), 1) << "only the guarded customer stays listed";
 }
 
+
+// The program's open documents, as the application finds them.
+class OpenGroupDocs : public CDocumentServices {
+ public:
+  bool GetNewFileName(ConstStringPtr, OSType, plat::FSSpec*) override { return false; }
+  bool ChooseTypeFile(OSType, plat::FSSpec*) override { return false; }
+  CDocument* MatchDirectorDoc(const plat::FSSpec& spec, OSType type) override {
+    return open && type == kGroupFileType && EqualFSSpec(spec, openSpec) ? open : nullptr;
+  }
+  bool GetToolBarRect(Rect*) override { return false; }
+  CDocument* open = nullptr;
+  plat::FSSpec openSpec{};
+};
+
+TEST_F(CustomerRegistryRightsTest, AnOpenGroupFileIsAskedThroughItsOwnDocument) {
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 9, "Gamma");
+  GrantLocalUser("Team", kGroupFileType, kRightSee | kRightChange);
+  CCustomerDoc window(false, 0, kGroupFileType);
+  window.SetBuildsWindow(false);
+  plat::FSSpec spec = Spec("Team");
+  window.OpenFSFile(&spec);
+  OpenGroupDocs docs;
+  docs.open = &window;
+  docs.openSpec = spec;
+  CDocumentServices* application = DocumentServices();
+  SetDocumentServices(&docs);
+  auto* files = static_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+  const long opened = files->OpenedHere();
+  CCustomer* beta = ListedInIndex("Team", 7, "Beta");
+  EXPECT_EQ(FailureOf([&] { custregistry::DeleteCustomer(beta); }), kFailCancelled);
+  EXPECT_EQ(files->OpenedHere(), opened) << "no second open of a file the program holds";
+  EXPECT_TRUE(Listed(beta));
+
+  GrantLocalUser("Team", kGroupFileType, kRightSee | kRightChange | kRightDelete);
+  custregistry::DeleteCustomer(beta);
+  EXPECT_EQ(files->OpenedHere(), opened);
+  EXPECT_EQ(RecordIDs("Team", kSubFileRecordType), std::vector<long>{9});
+  SetDocumentServices(application);
+}
+
 }  // namespace customer_registry_rights_test
 }  // namespace recordstest
