@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
+#include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "documents/office/CPropsDoc.h"
@@ -17,8 +18,6 @@
 
 namespace customer_registry {
 
-constexpr OSType kCustomerFileType = FourCC("Cust");
-constexpr OSType kGroupFileType = FourCC("CLot");
 constexpr OSType kContactIndexType = FourCC("CNdx");
 
 struct CustomerFile {
@@ -62,7 +61,7 @@ bool MayDelete(const CustomerFile& file) {
   if (!files || !files->FileExists(file.ref)) return true;
   CFilePrivUsers privs;
   const FilePrivsState state =
-      files->ReadFilePrivs(file.ref, file.subFileID != 0 ? kGroupFileType : kCustomerFileType, &privs);
+      files->ReadFilePrivs(file.ref, file.subFileID != 0 ? kGroupFileType : kCustFileType, &privs);
   return privileges->FileHasUserPrivs(state, &privs, kRightDelete, true);
 }
 

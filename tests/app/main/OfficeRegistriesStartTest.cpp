@@ -20,6 +20,7 @@
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrefsIds.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "tests/ui/dialogs/ChooserDriver.h"
 #include "util/dates/DateTime.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
@@ -55,15 +56,6 @@ class OfficeRegistriesStartTest : public QuoteStartTest {
     const short code = Start<ProbeApp>();
     probe = static_cast<ProbeApp*>(quote);
     return code;
-  }
-  FileRef RefOf(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    if (!fs::exists(path)) std::ofstream(path) << "x";
-    plat::FSSpec spec;
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref;
-    FSSpec2FileRef(spec, &ref);
-    return ref;
   }
   ProbeApp* probe = nullptr;
 };
@@ -127,10 +119,10 @@ TEST_F(OfficeRegistriesStartTest, RegistryChangesStampTheTimeAndMarkTheMenusThat
   SetDateTimeSource([now] { return now; });
 
   CustFileEntry customer;
-  customer.ref = RefOf(home / "Customers" / "Smith.cus");
-  FileRef group = RefOf(home / "Groups" / "Trade.cgp");
+  customer.ref = uitest::chooser::MakeFileRef(home / "Customers" / "Smith.cus");
+  FileRef group = uitest::chooser::MakeFileRef(home / "Groups" / "Trade.cgp");
   UsefulFileEntry useful;
-  useful.ref = RefOf(home / "Shared" / "Prices.pls");
+  useful.ref = uitest::chooser::MakeFileRef(home / "Shared" / "Prices.pls");
   useful.type = FourCC("PLst");
   DirRef folder;
   CArray* customers = quote->GetCustomerFiles();

@@ -28,6 +28,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/dialogs/ChooserDriver.h"
 #include "tests/ui/dialogs/PhaseChore.h"
 #include "tests/util/files/OfficeScanFixture.h"
 #include "ui/dialogs/CChooseDir.h"
@@ -38,6 +39,10 @@
 namespace officetest {
 
 namespace fs = std::filesystem;
+using uitest::chooser::ClickItem;
+using uitest::chooser::ClickRow;
+using uitest::chooser::FrontChooser;
+using uitest::chooser::ListOf;
 
 // Without the program's cursors: the framework's helpers only.
 class OfficeTestApp : public CKeelixApp {
@@ -94,16 +99,7 @@ class OfficeTest : public uitest::UiTest {
   }
 
   // A file made below the test's folder, and its reference.
-  FileRef MakeFile(const fs::path& relative) {
-    const fs::path path = root / relative;
-    fs::create_directories(path.parent_path());
-    if (!fs::exists(path)) std::ofstream(path) << "x";
-    plat::FSSpec spec;
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr) << relative;
-    FileRef ref;
-    FSSpec2FileRef(spec, &ref);
-    return ref;
-  }
+  FileRef MakeFile(const fs::path& relative) { return uitest::chooser::MakeFileRef(root / relative); }
   FileRef Customer(const fs::path& relative) {
     CustFileEntry entry;
     entry.ref = MakeFile(relative);
@@ -130,37 +126,6 @@ class OfficeTest : public uitest::UiTest {
     return path.lexically_relative(root).string();
   }
 
-  static CChooseDir* FrontChooser() {
-    CWindow* w = gDesktop ? gDesktop->GetTopWindow() : nullptr;
-    return w ? dynamic_cast<CChooseDir*>(w->GetDirector()) : nullptr;
-  }
-  static CChooseFileRef* ListOf(CChooseDir* dir) {
-    auto* scroll = dynamic_cast<CScrollPane*>(dir->GetScrollingField());
-    return scroll ? dynamic_cast<CChooseFileRef*>(scroll->GetPanorama()) : nullptr;
-  }
-  // A press and release at the middle of a pane's frame rectangle.
-  static void PostClick(CPane* pane, LongRect frame) {
-    plat::AdvanceTicks(60);  // never a double click
-    Rect r;
-    pane->FrameToWindR(&frame, &r);
-    const Rect c = Bounds(static_cast<CWindow*>(pane->GetWindow()));
-    const Point p{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
-    plat::ScriptMouse({{p, true}, {p, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
-  }
-  static void ClickRow(CChooseFileRef* list, short row) {
-    LongRect cell;
-    list->GetCellRect({row, 0}, &cell);
-    PostClick(list, cell);
-  }
-  static void ClickItem(CChooseDir* dir, short item) {
-    auto* pane = dynamic_cast<CPane*>(dir->GetWindow()->FindViewByID(item));
-    ASSERT_NE(pane, nullptr) << item;
-    LongRect frame;
-    pane->GetFrame(&frame);
-    PostClick(pane, frame);
-  }
 
   BartenderLayer menuBar;
   fs::path root;

@@ -19,6 +19,7 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/files/DirRegistry.h"
 #include "platform/resources/Resource.h"
+#include "tests/ui/dialogs/ChooserDriver.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/ui/dialogs/PhaseChore.h"
 #include "tests/util/files/OfficeScanFixture.h"
@@ -32,6 +33,11 @@ namespace uitest {
 namespace file_list_dialogs_test {
 
 namespace fs = std::filesystem;
+using chooser::ClickItem;
+using chooser::ClickRow;
+using chooser::FrontChooser;
+using chooser::ListOf;
+using chooser::MakeFileRef;
 
 class FileListDialogsTest : public DialogTest {
  protected:
@@ -60,52 +66,11 @@ class FileListDialogsTest : public DialogTest {
     DialogTest::TearDown();
   }
 
-  FileRef Ref(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    if (!fs::exists(path)) std::ofstream(path) << "x";
-    plat::FSSpec spec;
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref;
-    FSSpec2FileRef(spec, &ref);
-    return ref;
-  }
   static UsefulFileEntry Entry(const FileRef& ref, OSType type = FourCC("PLst")) {
     UsefulFileEntry e;
     e.ref = ref;
     e.type = type;
     return e;
-  }
-  static CChooseDir* FrontChooser() {
-    CWindow* w = gDesktop->GetTopWindow();
-    return w ? dynamic_cast<CChooseDir*>(w->GetDirector()) : nullptr;
-  }
-  static CChooseFileRef* ListOf(CChooseDir* dir) {
-    auto* scroll = dynamic_cast<CScrollPane*>(dir->GetScrollingField());
-    return scroll ? dynamic_cast<CChooseFileRef*>(scroll->GetPanorama()) : nullptr;
-  }
-  // Posts a press and release at the middle of a frame rectangle of a pane.
-  static void PostClick(CPane* pane, LongRect frame) {
-    Rect r;
-    pane->FrameToWindR(&frame, &r);
-    const Rect c = Bounds(static_cast<CWindow*>(pane->GetWindow()));
-    const Point p{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
-    plat::ScriptMouse({{p, true}, {p, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
-  }
-  static void ClickRow(CChooseFileRef* list, short row) {
-    plat::AdvanceTicks(60);  // never a double click
-    LongRect cell;
-    list->GetCellRect({row, 0}, &cell);
-    PostClick(list, cell);
-  }
-  static void ClickItem(CChooseDir* dir, short item) {
-    plat::AdvanceTicks(60);
-    auto* pane = dynamic_cast<CPane*>(dir->GetWindow()->FindViewByID(item));
-    ASSERT_NE(pane, nullptr) << item;
-    LongRect frame;
-    pane->GetFrame(&frame);
-    PostClick(pane, frame);
   }
   static std::string Title(CChooseDir* dir, short item) {
     auto* button = dynamic_cast<CButton*>(dir->GetWindow()->FindViewByID(item));
@@ -123,9 +88,9 @@ class FileListDialogsTest : public DialogTest {
 TEST_F(FileListDialogsTest, ChoosingAFileCopiesTheWholeEntry) {
   const std::string longName = "Wholesale prices, spring 25.pls";  // 31 bytes, wider than its column
   CArray files(long(sizeof(UsefulFileEntry)), 4);
-  UsefulFileEntry entries[] = {Entry(Ref(root / "Shared" / "Prices.pls")),
-                               Entry(Ref(root / "Backup" / longName), FourCC("QPop")),
-                               Entry(Ref(root / "Shared" / "Old.pls"))};
+  UsefulFileEntry entries[] = {Entry(MakeFileRef(root / "Shared" / "Prices.pls")),
+                               Entry(MakeFileRef(root / "Backup" / longName), FourCC("QPop")),
+                               Entry(MakeFileRef(root / "Shared" / "Old.pls"))};
   plat::SetPString(entries[2].ref.vName, "Offsite:");  // a volume not mounted
   for (auto& e : entries) files.Add(&e);
 
@@ -166,7 +131,7 @@ TEST_F(FileListDialogsTest, ChoosingAFileCopiesTheWholeEntry) {
 
 TEST_F(FileListDialogsTest, OKWithoutARowAndCancelAnswerFalseAndRescanRebuildsTheList) {
   CArray files(long(sizeof(UsefulFileEntry)), 4);
-  UsefulFileEntry first = Entry(Ref(root / "Shared" / "Prices.pls"));
+  UsefulFileEntry first = Entry(MakeFileRef(root / "Shared" / "Prices.pls"));
   files.Add(&first);
   struct Case {
     const char* what;
@@ -193,7 +158,7 @@ TEST_F(FileListDialogsTest, OKWithoutARowAndCancelAnswerFalseAndRescanRebuildsTh
     std::string matched;
     OSType matchedType = 0;
   } rebuilding;
-  rebuilding.extra = Entry(Ref(root / "New" / "Prices.pls"));
+  rebuilding.extra = Entry(MakeFileRef(root / "New" / "Prices.pls"));
   SetOfficeApplication(&rebuilding);
   long rows = 0;
   chore.phases.push_back([&] { ClickItem(FrontChooser(), 5); });
@@ -246,7 +211,7 @@ TEST_F(FileListDialogsTest, ThreeCopiesAreDeletedDownToOne) {
   const fs::path paths[] = {root / "A" / "Office.prp", root / "B" / "Office.prp", root / "C" / "Office.prp"};
   CArray copies(long(sizeof(FileRef)), 4);
   for (const auto& p : paths) {
-    FileRef ref = Ref(p);
+    FileRef ref = MakeFileRef(p);
     copies.Add(&ref);
   }
   CChooseDir* dir = nullptr;
@@ -277,14 +242,14 @@ TEST_F(FileListDialogsTest, ThreeCopiesAreDeletedDownToOne) {
   ASSERT_EQ(copies.GetNumItems(), 1);
   FileRef left;
   copies.GetArrayItem(&left, 1);
-  EXPECT_EQ(left.parID, Ref(paths[1]).parID);
+  EXPECT_EQ(left.parID, MakeFileRef(paths[1]).parID);
   EXPECT_EQ(gDesktop->GetTopWindow(), nullptr);
 }
 
 TEST_F(FileListDialogsTest, CancellingTheDeletionOfCopiesQuits) {
   CArray copies(long(sizeof(FileRef)), 4);
   for (const auto& p : {root / "A" / "Office.prp", root / "B" / "Office.prp"}) {
-    FileRef ref = Ref(p);
+    FileRef ref = MakeFileRef(p);
     copies.Add(&ref);
   }
   std::string message;
