@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomerDoc.h"
+#include "documents/shared/CSubFileRec.h"
 #include "store/recordfile/RecordIndex.h"
 
 class CCustomerSummary;
@@ -19,11 +21,11 @@ class CCustInfo;
 class CCollaborator;
 
 constexpr short kClassCCustGroupDoc = 9011;
-constexpr OSType kFileTypeContactGroup = FourCC("CLot");
-constexpr OSType kRecSubFile = FourCC("scFi");
+constexpr OSType kFileTypeContactGroup = kGroupFileType;
+constexpr OSType kRecSubFile = kSubFileRecordType;
 constexpr OSType kRecGroupUserPrefs = FourCC("pHed");
 // The class its customer list is registered under with the document.
-constexpr unsigned short kTagGroupSubFile = 16711;
+constexpr unsigned short kTagGroupSubFile = kTagCSubFileRec;
 // The class of the file's privileges record.
 constexpr unsigned short kTagGroupPrivileges = 16716;
 
@@ -54,6 +56,14 @@ struct SubFileHead {
 // caller reads it from the file). Nothing outside the record or the
 // bytes at hand is read.
 short ParseSubFileHead(const unsigned char* data, long available, long recordLength, SubFileHead* head);
+
+// Finds the summary record ('cSum' 100) of a sub-file image of
+// `imageLength` bytes, of which the first `available` lie at `image`.
+// Answers 0 with `*summary` and `*summaryLength` naming its bytes inside
+// the image, 1 when the image has no summary, 15 for a head that cannot be
+// trusted, or -1 when the index or the summary lies beyond `available`.
+short FindSubFileSummary(const unsigned char* image, long available, long imageLength,
+                         const unsigned char** summary, long* summaryLength);
 
 // The summary stream's version is its first u32; below 80 fails with 16.
 // Answers the version; a stream under 4 bytes fails with 15.
@@ -90,6 +100,12 @@ class CCustGroupDoc : public CCustomerDoc {
   virtual void AddOpenCustFiles();
   void CheckToReplaceCust(CCustomer* customer) override;
   bool GetRepairing() const { return repairing; }
+  // Customers whose summaries stayed old after the one repair of a reading.
+  long GetStillOldCount() const { return stillOld; }
+  // The contact list sets this while the group's customers are among its
+  // own: closing the window then keeps the document.
+  void SetUsedByContactList(bool used) { usedByContactList = used; }
+  bool GetUsedByContactList() const { return usedByContactList; }
   // How many customers the last reading left as placeholders.
   long GetPlaceholderCount() const { return placeholders; }
 
@@ -116,12 +132,31 @@ class CCustGroupDoc : public CCustomerDoc {
   // Marks `customer` as a placeholder: italic, named 128/5.
   void MakePlaceholder(CCustomer* customer);
   void CheckOpenPrivileges(bool messages);
+  // One pass over the file's sub-files; after a repair an old summary
+  // makes a placeholder instead of failing.
+  void ReadAllCusts(bool afterRepair);
+  // The summary's bytes of the sub-file at `offset`, `length` (master
+  // level), from the read buffer when it holds them, else from the file.
+  short SummaryBytes(long offset, long length, std::vector<unsigned char>* bytes);
+  void TakeSummary(CCustomer* customer, const std::vector<unsigned char>& bytes, long subID);
+  FileRef GroupRef();
 
   std::unique_ptr<CCustomerSummary> summary;
   bool contactDrag = false;
   bool repairing = false;
   long placeholders = 0;
+  long stillOld = 0;
+  bool usedByContactList = false;
+  // The sub-file record Load1Cust reads while LoadCusts walks the file;
+  // -1 outside that walk.
+  long walkOffset = -1;
+  long walkLength = 0;
 };
+
+// The read buffer of LoadCusts and the file offset of its first byte (0:
+// nothing buffered).
+extern std::vector<unsigned char> gCCustGroupDocLoadData;
+extern long gCCustGroupDocLoadPos;
 
 // ---- A customer inside a contact-group or customer file.
 // The customer document working on that sub-file of that file, or null.
