@@ -84,6 +84,22 @@ void ForEachDoc(short classId, Visit visit) {
   }
 }
 
+// A progress waiter made here when there is none; deleting it clears the
+// global one again.
+std::unique_ptr<CProgressStatus> OwnWaiter(short message, short flags) {
+  if (gWaiter) return nullptr;
+  auto waiter = std::make_unique<CProgressStatus>(message, flags, true, 2000);
+  gWaiter = waiter.get();
+  return waiter;
+}
+
+std::unique_ptr<CProgressStatus> OwnWaiter(const char* message, short flags) {
+  if (gWaiter) return nullptr;
+  auto waiter = std::make_unique<CProgressStatus>(message, flags, true, 2000);
+  gWaiter = waiter.get();
+  return waiter;
+}
+
 // Closes the shared file the reading took, whatever failed.
 class HeldForReading {
  public:
@@ -242,8 +258,7 @@ void CCustGroupDoc::LoadCusts() {
 
 void CCustGroupDoc::ReadAllCusts(bool afterRepair) {
   const unsigned long modDate = GetFileModDate();
-  CProgressStatus* ownWaiter = nullptr;
-  if (!gWaiter) gWaiter = ownWaiter = new CProgressStatus(kLoadingMessage, 3, true, 2000);
+  const auto ownWaiter = OwnWaiter(kLoadingMessage, 3);
   customers->DisposeCustomers();
   placeholders = 0;
   gCCustGroupDocLoadData.clear();
@@ -283,10 +298,6 @@ void CCustGroupDoc::ReadAllCusts(bool afterRepair) {
     walkOffset = -1;
     gCCustGroupDocLoadData.clear();
     gCCustGroupDocLoadPos = 0;
-    if (ownWaiter) {
-      gWaiter = nullptr;
-      delete ownWaiter;
-    }
     throw;
   }
   // The shared file was let go before the open documents are joined.
@@ -294,10 +305,6 @@ void CCustGroupDoc::ReadAllCusts(bool afterRepair) {
   gCCustGroupDocLoadData.clear();
   gCCustGroupDocLoadData.shrink_to_fit();
   gCCustGroupDocLoadPos = 0;
-  if (ownWaiter) {
-    gWaiter = nullptr;
-    delete ownWaiter;
-  }
 }
 
 short CCustGroupDoc::SummaryBytes(long offset, long length, std::vector<unsigned char>* bytes) {
@@ -396,16 +403,9 @@ void CCustGroupDoc::RepairFile() {
   std::string repairText;
   plat::GetIndString(repairText, kWaitMessageList, kRepairMessageIndex);
   message += '\r' + repairText;
-  CProgressStatus* ownWaiter = nullptr;
-  if (!gWaiter) gWaiter = ownWaiter = new CProgressStatus(message.c_str(), 3, true, 2000);
+  const auto ownWaiter = OwnWaiter(message.c_str(), 3);
   repairing = true;
-  auto finish = [&] {
-    repairing = false;
-    if (ownWaiter) {
-      gWaiter = nullptr;
-      delete ownWaiter;
-    }
-  };
+  auto finish = [&] { repairing = false; };
   try {
     std::vector<long> ids;
     {
@@ -575,24 +575,17 @@ bool CCustGroupDoc::LoadResPrefs() {
 // ---- Other users' changes.
 
 void CCustGroupDoc::LoadChangedObjects() {
-  CProgressStatus* ownWaiter = nullptr;
-  if (!gWaiter) gWaiter = ownWaiter = new CProgressStatus(kLoadingMessage, 0, true, 2000);
-  repairing = true;
-  try {
-    customers->DisposeCustomers();
-    LoadCusts();
-  } catch (const CException&) {
-    repairing = false;
-    if (ownWaiter) {
-      gWaiter = nullptr;
-      delete ownWaiter;
+  {
+    const auto ownWaiter = OwnWaiter(kLoadingMessage, 0);
+    repairing = true;
+    try {
+      customers->DisposeCustomers();
+      LoadCusts();
+    } catch (const CException&) {
+      repairing = false;
+      throw;
     }
-    throw;
-  }
-  repairing = false;
-  if (ownWaiter) {
-    gWaiter = nullptr;
-    delete ownWaiter;
+    repairing = false;
   }
   if (gCustomerDoc && gCustomerDoc != this) {
     const long count = customers->GetNumItems();

@@ -297,5 +297,32 @@ TEST_F(CustGroupDocTest, ClosingWhileTheContactListUsesTheGroupKeepsItsCustomers
   doc->Close(false);
 }
 
+TEST_F(CustGroupDocTest, AnotherUsersNewAndChangedCustomersAreReadFromTheirSummaries) {
+  MakeTeam();
+  auto doc = Open();
+  // Another program adds a customer and renames one.
+  AddGroupCustomer("Team", 13, "Epsilon");
+  {
+    FileRef team = Ref("Team");
+    CCustInfo other(new CCustomer(&team, 9, true), kLoadMaskAll, false, true, true);
+    plat::FSSpec spec = Spec("Team");
+    other.OpenFSFile(&spec);
+    other.GetCustObject()->SetName("Gamma Ltd");
+    ASSERT_TRUE(other.DoSave());
+  }
+  CDBResObject* added = doc->HistAddObject(doc->GetCustList(), kTagGroupSubFile, false, "", 13, 13);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added, doc->FindCustomerBySubID(13));
+  EXPECT_EQ(NameOf(doc.get(), 13), "Epsilon");
+  EXPECT_EQ(doc->HistAddObject(doc->GetCustList(), kTagGroupSubFile, false, "", 13, 13), added)
+      << "a sub-file already listed is read again, not listed twice";
+  EXPECT_EQ(doc->GetCustList()->GetNumItems(), 4);
+
+  CDBResObject* gamma = doc->FindCustomerBySubID(9);
+  doc->UpdateObject(&gamma, doc->GetCustList(), false);
+  EXPECT_EQ(gamma, doc->FindCustomerBySubID(9));
+  EXPECT_EQ(NameOf(doc.get(), 9), "Gamma Ltd");
+}
+
 }  // namespace c_cust_group_doc_test
 }  // namespace recordstest
