@@ -95,6 +95,11 @@ TEST(SubFileHeadTest, AnOldOrShortSummaryFails) {
 // A group file that the test can damage byte by byte.
 class CustGroupDocTest : public CustomerFilesTest {
  protected:
+  void TearDown() override {
+    // Closed lists leave their customers to disposal chores.
+    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
+    CustomerFilesTest::TearDown();
+  }
   void MakeTeam() {
     MakeGroupFile("Team");
     AddGroupCustomer("Team", 7, "Beta");
