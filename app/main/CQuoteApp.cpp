@@ -1,6 +1,7 @@
 #include "app/main/CQuoteApp.h"
 
 #include "app/main/CQuoteCustomerServices.h"
+#include "contacts/records/CCustGroupDoc.h"
 
 #include <cstring>
 #include <filesystem>
@@ -291,6 +292,19 @@ CLinkDocument* CQuoteApp::OpenFSDocument(const plat::FSSpec& file, OSType fileTy
   if (CLinkDocument* open = FindDoc(file)) return open;
   OpenFSDocument(file, fileType);
   return FindDoc(file);
+}
+
+// ---- A contact inside a group file, from the Recent menu and from links.
+
+void CQuoteApp::FindOrOpenSubContactDoc(const FileRef& groupFile, long subContactID) {
+  plat::FSSpec spec{};
+  if (!FileRef2FSSpec(groupFile, &spec)) FailOSErr(plat::fnfErr);
+  FindOrOpenSubContactDoc(spec, subContactID);
+}
+
+CLinkDocument* CQuoteApp::FindOrOpenSubContactDoc(const plat::FSSpec& file, long subFileID) {
+  if (!FSSpecExists(file)) FailOSErr(plat::fnfErr);
+  return ::FindOrOpenSubContactDoc(file, subFileID);
 }
 
 void CQuoteApp::Dial(const CString& /*number*/, short /*kind*/, const FileRef& /*customerFile*/, long /*subFileID*/) {

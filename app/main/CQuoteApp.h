@@ -111,8 +111,9 @@ class CQuoteApp : public CKeelixApp,
   void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
   // A drag clip file opens what it holds.
   void OpenDocument(plat::FSSpec* spec, OSType fileType) override;
-  // No contact-group documents exist yet, so nothing lists a contact.
-  void FindOrOpenSubContactDoc(const FileRef&, long) override {}
+  // A contact inside a group file shows its own document; a file that is
+  // gone fails with fnfErr.
+  void FindOrOpenSubContactDoc(const FileRef& groupFile, long subContactID) override;
 
   // ---- What links ask of the application, answered by the office's
   // registries and their scan (app/office/).
@@ -129,8 +130,10 @@ class CQuoteApp : public CKeelixApp,
   // The open document of the file, when it is one that links can use.
   CLinkDocument* FindDoc(const plat::FSSpec& file) override;
   CLinkDocument* OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool show) override;
-  // No contact-group documents exist yet: none.
-  CLinkDocument* FindOrOpenSubContactDoc(const plat::FSSpec&, long) override { return nullptr; }
+  // The customer document of the contact inside the group file, found or
+  // opened; a file that is gone fails with fnfErr, so that the link looks
+  // for it.
+  CLinkDocument* FindOrOpenSubContactDoc(const plat::FSSpec& file, long subFileID) override;
   // No dialling window exists yet: fails with kNoDiallerErr.
   void Dial(const CString& number, short kind, const FileRef& customerFile, long subFileID) override;
   static constexpr OSErr kNoDiallerErr = -4;

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/records/CCustGroupDoc.h"
+#include "ui/menus/AppDocServices.h"
 #include "contacts/records/CCustProp.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
@@ -95,6 +97,35 @@ TEST_F(CustomerServicesTest, AQuietPropertyChangeReachesAFileOfItsOwnAndAGroupSu
   EXPECT_STREQ(static_cast<const char*>(static_cast<CCustHandle*>(summary->GetHeader())->GetStringData(kEntryName, 0)),
                "Beta")
       << "the summary is written again with the customer";
+}
+
+TEST_F(CustomerServicesTest, AContactInAGroupFileOpensFromTheRecentMenuAndFromALink) {
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 9, "Gamma");
+  plat::FSSpec spec = Spec("Team");
+
+  CLinkDocument* linked = app->FindOrOpenSubContactDoc(spec, 9);
+  ASSERT_NE(linked, nullptr);
+  ASSERT_NE(linked->AsCustomerDoc(), nullptr);
+  EXPECT_STREQ(static_cast<const char*>(linked->AsCustomerDoc()->GetCustomerName()), "Gamma");
+  EXPECT_EQ(app->FindOrOpenSubContactDoc(spec, 9), linked) << "an open document is found, not opened again";
+
+  // The Recent menu names the same contact by its group file's reference.
+  const long before = app->GetDirectors()->GetNumItems();
+  static_cast<AppDocServices*>(app.get())->FindOrOpenSubContactDoc(Ref("Team"), 9);
+  EXPECT_EQ(app->GetDirectors()->GetNumItems(), before);
+  static_cast<AppDocServices*>(app.get())->FindOrOpenSubContactDoc(Ref("Team"), 7);
+  EXPECT_EQ(app->GetDirectors()->GetNumItems(), before + 1);
+  CCustInfo* beta = FindSubContactDoc(spec, 7);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(beta->GetCustObject()->GetName()), "Beta");
+
+  plat::FSSpec gone = Spec("Gone");
+  EXPECT_EQ(FailureOf([&] { app->FindOrOpenSubContactDoc(gone, 7); }), plat::fnfErr)
+      << "a link looks for a file that is gone";
+  beta->Close(false);
+  dynamic_cast<CCustInfo*>(linked)->Close(false);
 }
 
 }  // namespace customer_services_test

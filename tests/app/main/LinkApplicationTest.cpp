@@ -152,7 +152,18 @@ TEST_F(LinkApplicationTest, OpenDocumentsAreFoundByFileAndWhatDoesNotExistYetAns
       << "an open document is answered, not opened again";
   EXPECT_EQ(app.OpenFSDocument(smithSpec, FourCC("Cust"), true), nullptr) << "no customer document exists yet";
 
-  EXPECT_EQ(app.FindOrOpenSubContactDoc(smithSpec, 5), nullptr);
+  // A contact of a group file that is gone fails as not found, so that the
+  // link looks for the file (the opening itself is tested with the
+  // customer services).
+  plat::FSSpec goneSpec;
+  plat::PathToFSSpec(office / "Customers" / "Gone.clt", &goneSpec);
+  short notFound = 0;
+  try {
+    app.FindOrOpenSubContactDoc(goneSpec, 5);
+  } catch (const CException& e) {
+    notFound = e.Code();
+  }
+  EXPECT_EQ(notFound, plat::fnfErr);
   FileRef customer;
   FSSpec2FileRef(smithSpec, &customer);
   short failure = 0;
