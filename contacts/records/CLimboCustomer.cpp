@@ -1,5 +1,9 @@
 #include "contacts/records/CLimboCustomer.h"
 
+#include <memory>
+
+#include "util/files/FileRefs.h"
+
 CLimboCustomer::CLimboCustomer() : CCustomer(true) {}
 
 CLimboCustomer::CLimboCustomer(const CCustomer& listed, LongDateTime when) : CCustomer(listed), itsLimboTime(when) {}
@@ -29,4 +33,37 @@ void CLimboCustomer::LoadDB(CDBStream* stream) {
 
 CDBObject* MakeLimboCustomer(unsigned short tag, long) {
   return tag == kTagCustomer ? new CLimboCustomer : nullptr;
+}
+
+CLimboList::CLimboList() : CObjectList(true, true, false, false) { SetMasterProc(MakeLimboCustomer); }
+
+CLimboCustomer* CLimboList::FindByRef(const FileRef& file, long subFileID) {
+  for (long i = 1; i <= GetNumItems(); ++i) {
+    auto* limbo = static_cast<CLimboCustomer*>(NthItem(i));
+    FileRef ref;
+    long sub = 0;
+    limbo->GetFileSpec(&ref, &sub);
+    if (sub == subFileID && EqualFileRef(ref, file)) return limbo;
+  }
+  return nullptr;
+}
+
+CCustomer* CLimboList::TakeBack(const FileRef& file, unsigned long modDate) {
+  CLimboCustomer* limbo = FindByRef(file, 0);
+  if (!limbo) return nullptr;
+  std::unique_ptr<CLimboCustomer> gone(limbo);
+  Remove(limbo);
+  if (limbo->GetModDate() != modDate) return nullptr;
+  auto* back = new CCustomer(*limbo);
+  back->SetDataDepth(kCustDepthListEntry);
+  return back;
+}
+
+void CLimboList::DropOutDated(LongDateTime now) {
+  for (long i = GetNumItems(); i >= 1; --i) {
+    auto* limbo = static_cast<CLimboCustomer*>(NthItem(i));
+    if (!limbo->OutDated(now)) continue;
+    DeleteItem(i);
+    delete limbo;
+  }
 }

@@ -6,6 +6,8 @@
 // network; the time says when it went missing.
 
 #include "contacts/records/CCustomer.h"
+#include "store/objects/CObjectList.h"
+#include "util/files/FileRef.h"
 #include "util/dates/DateTime.h"
 
 // How long a missing customer is kept: eight days.
@@ -39,3 +41,19 @@ class CLimboCustomer : public CCustomer {
 
 // The factory of the contact list's limbo list: tag 49 only.
 CDBObject* MakeLimboCustomer(unsigned short tag, long masterData);
+
+// The contact list's limbo customers. The list owns them.
+class CLimboList : public CObjectList {
+ public:
+  CLimboList();
+
+  // The limbo customer of that file (and sub-file), or null.
+  CLimboCustomer* FindByRef(const FileRef& file, long subFileID);
+  // A customer file listed again: its limbo customer goes; when the file
+  // is as it was when it went missing (the same modification date), the
+  // answer is a listed customer copied from it, which saves reading the
+  // file; else null, and the file is read.
+  [[nodiscard]] CCustomer* TakeBack(const FileRef& file, unsigned long modDate);
+  // Drops every limbo customer too old to trust at `now`.
+  void DropOutDated(LongDateTime now);
+};

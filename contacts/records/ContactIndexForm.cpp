@@ -8,8 +8,6 @@
 
 namespace contactindex {
 
-CLimboList::CLimboList() : CObjectList(true, true, false, false) { SetMasterProc(MakeLimboCustomer); }
-
 namespace {
 
 void StoreGroups(CDBStream* stream, const std::vector<GroupEntry>& groups) {

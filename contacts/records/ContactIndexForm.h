@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "contacts/records/CCustomerList.h"
+#include "contacts/records/CLimboCustomer.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 #include "util/files/FileRef.h"
@@ -38,12 +39,6 @@ constexpr long kLeastGroupEntryBytes = 5;
 struct GroupEntry {
   FileRef file{};
   unsigned long stamp = 0;
-};
-
-// The limbo list's own list: it owns its limbo customers.
-class CLimboList : public CObjectList {
- public:
-  CLimboList();
 };
 
 // What is read besides the customers, which go straight into the list the

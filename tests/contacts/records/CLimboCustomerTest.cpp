@@ -114,5 +114,66 @@ TEST_F(LimboTest, OutDatedAfterEightDaysOrInTheFuture) {
   }
 }
 
+class LimboListTest : public LimboTest {
+ protected:
+  // A limbo customer of `file` whose file was dated `modDate`.
+  CLimboCustomer* Away(const char* file, unsigned long modDate, LongDateTime when, long sub = 0) {
+    auto full = Full(file, {{"Di", file, "3"}});
+    CCustomer* listed = Listed(full.get(), file, sub);
+    listed->SetModDate(modDate);
+    auto* limbo = new CLimboCustomer(*listed, when);
+    limbos.Append(limbo);
+    return limbo;
+  }
+  CLimboList limbos;
+};
+
+TEST_F(LimboListTest, AFileThatReturnsComesBackListedOnlyWithItsOldDate) {
+  const struct {
+    const char* what;
+    const char* file;
+    unsigned long modDate;
+    bool comesBack;
+    long limbosLeft;
+  } cases[] = {
+      {"the same date", "mill", 500, true, 1},
+      {"another date: read again", "mill", 501, false, 1},
+      {"no limbo customer of that file", "other", 500, false, 2},
+      {"only a sub-file of that group file", "group", 500, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    limbos.DisposeItems();
+    Away("mill", 500, kWhen);
+    Away("group", 500, kWhen, 4);
+    std::unique_ptr<CCustomer> back(limbos.TakeBack(RefNamed(c.file), c.modDate));
+    EXPECT_EQ(back != nullptr, c.comesBack);
+    EXPECT_EQ(limbos.GetNumItems(), c.limbosLeft);
+    EXPECT_EQ(limbos.FindByRef(RefNamed("mill"), 0) != nullptr, std::string(c.file) != "mill");
+    if (!back) continue;
+    EXPECT_EQ(dynamic_cast<CLimboCustomer*>(back.get()), nullptr) << "an ordinary listed customer";
+    EXPECT_EQ(back->GetDataDepth(), kCustDepthListEntry);
+    EXPECT_STREQ(static_cast<const char*>(back->GetName()), "mill");
+    EXPECT_EQ(back->GetModDate(), 500u);
+  }
+}
+
+TEST_F(LimboListTest, FindByRefTellsSubFilesApart) {
+  CLimboCustomer* own = Away("group", 1, kWhen);
+  CLimboCustomer* inside = Away("group", 1, kWhen, 4);
+  EXPECT_EQ(limbos.FindByRef(RefNamed("group"), 0), own);
+  EXPECT_EQ(limbos.FindByRef(RefNamed("group"), 4), inside);
+  EXPECT_EQ(limbos.FindByRef(RefNamed("group"), 5), nullptr);
+}
+
+TEST_F(LimboListTest, OutDatedLimboCustomersAreDropped) {
+  CLimboCustomer* fresh = Away("fresh", 1, kWhen - 3 * kSecondsPerDay);
+  Away("old", 1, kWhen - 9 * kSecondsPerDay);
+  Away("future", 1, kWhen + kSecondsPerDay);
+  limbos.DropOutDated(kWhen);
+  ASSERT_EQ(limbos.GetNumItems(), 1);
+  EXPECT_EQ(limbos.NthItem(1), fresh);
+}
+
 }  // namespace c_limbo_customer_test
 }  // namespace recordstest

@@ -41,7 +41,7 @@ class IndexFormTest : public CustomerListTest {
     CCustomerList customers;
     customers.Append(Listed(full.get(), "dale"));
     customers.Append(Listed(full.get(), "north", 5));
-    contactindex::CLimboList limbos;
+    CLimboList limbos;
     limbos.Append(new CLimboCustomer(*Listed(full.get(), "away"), kGone));
     auto out = std::make_unique<CDBStream>(contactindex::kIndexVersion);
     contactindex::StoreContent(out.get(), &customers, {{RefNamed("north"), 11}, {RefNamed("south"), 12}}, &limbos,
@@ -63,7 +63,7 @@ struct Read {
 Read ReadIndex(const std::string& bytes) {
   CDBStream in(bytes.data(), long(bytes.size()));
   CCustomerList customers;
-  contactindex::CLimboList limbos;
+  CLimboList limbos;
   Read r;
   r.content = contactindex::LoadContent(&in, &customers, &limbos);
   r.customers = customers.GetNumItems();
@@ -99,7 +99,7 @@ std::string Older(long version) {
   CDBStream out(version);
   out.SetDataDepth(kCustDepthListEntry);
   CCustomerList customers;
-  contactindex::CLimboList limbos;
+  CLimboList limbos;
   StoreEmptyList(&out, &customers, version);
   StoreEmptyList(&out, &limbos, version);
   out.StoreUnsignedLong(kStamp);
@@ -148,7 +148,7 @@ TEST_F(IndexFormTest, VersionsNeverWrittenAreRefused) {
     out.StoreLong(0);
     CDBStream in(static_cast<const char*>(*out.GetDBHandle()), out.GetStoredLength());
     CCustomerList customers;
-    contactindex::CLimboList limbos;
+    CLimboList limbos;
     try {
       contactindex::LoadContent(&in, &customers, &limbos);
       ADD_FAILURE() << version << " was read";
@@ -212,7 +212,7 @@ TEST_F(IndexFormTest, ACutCustomerListFailsAndLeavesNoCustomer) {
   const std::string whole = Bytes(*Written());
   CDBStream in(whole.data(), 60);
   CCustomerList customers;
-  contactindex::CLimboList limbos;
+  CLimboList limbos;
   EXPECT_ANY_THROW(contactindex::LoadContent(&in, &customers, &limbos));
   EXPECT_EQ(customers.GetNumItems(), 0);
 }
