@@ -59,6 +59,17 @@ CCustomer* CLimboList::TakeBack(const FileRef& file, unsigned long modDate) {
   return back;
 }
 
+bool CLimboList::KeepIfVolumeAway(CCustomer& listed, LongDateTime now) {
+  FileRef ref;
+  long sub = 0;
+  listed.GetFileSpec(&ref, &sub);
+  if (sub != 0 || listed.GetDataDepth() != kCustDepthListEntry || !listed.GetListData()) return false;
+  plat::SInt16 vRefNum = 0;
+  if (VolName2VRef(ref.vName, &vRefNum)) return false;
+  Append(new CLimboCustomer(listed, now));
+  return true;
+}
+
 void CLimboList::DropOutDated(LongDateTime now) {
   for (long i = GetNumItems(); i >= 1; --i) {
     auto* limbo = static_cast<CLimboCustomer*>(NthItem(i));

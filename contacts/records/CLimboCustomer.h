@@ -54,6 +54,11 @@ class CLimboList : public CObjectList {
   // answer is a listed customer copied from it, which saves reading the
   // file; else null, and the file is read.
   [[nodiscard]] CCustomer* TakeBack(const FileRef& file, unsigned long modDate);
+  // A listed customer whose file is gone: when it is a stand-alone
+  // customer at list depth whose volume is not mounted (a server away, not
+  // a file deleted), a copy is kept here, missing since `now`. Answers
+  // whether it was kept.
+  bool KeepIfVolumeAway(CCustomer& listed, LongDateTime now);
   // Drops every limbo customer too old to trust at `now`.
   void DropOutDated(LongDateTime now);
 };

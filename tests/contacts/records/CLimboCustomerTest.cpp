@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/files/Volumes.h"
 #include "tests/contacts/records/CustomerListFixture.h"
 
 namespace recordstest {
@@ -164,6 +168,42 @@ TEST_F(LimboListTest, FindByRefTellsSubFilesApart) {
   EXPECT_EQ(limbos.FindByRef(RefNamed("group"), 0), own);
   EXPECT_EQ(limbos.FindByRef(RefNamed("group"), 4), inside);
   EXPECT_EQ(limbos.FindByRef(RefNamed("group"), 5), nullptr);
+}
+
+TEST_F(LimboListTest, OnlyAStandAloneListedCustomerOnAVolumeAwayIsKept) {
+  const std::vector<plat::VolumeInfo> volumes = plat::GetVolumes();
+  ASSERT_FALSE(volumes.empty());
+  auto full = Full("Quay Stores", {{"Ed", "Quay", "4"}});
+  auto onVolume = [&](const std::string& volume, long sub) {
+    CCustomer* c = Listed(full.get(), "quay", sub);
+    FileRef ref = RefNamed("quay");
+    const std::string name = volume + ":";
+    ref.vName[0] = static_cast<unsigned char>(name.size());
+    std::memcpy(ref.vName + 1, name.data(), name.size());
+    c->SetFileSpec(&ref, sub);
+    return c;
+  };
+  const struct {
+    const char* what;
+    CCustomer* customer;
+    bool kept;
+  } cases[] = {
+      {"a volume away", onVolume("Away Server", 0), true},
+      {"a mounted volume: the file was deleted", onVolume(volumes.front().name, 0), false},
+      {"inside a group file", onVolume("Away Server", 3), false},
+      {"known by its file only", Bare("bare"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    limbos.DisposeItems();
+    EXPECT_EQ(limbos.KeepIfVolumeAway(*c.customer, kWhen), c.kept);
+    ASSERT_EQ(limbos.GetNumItems(), c.kept ? 1 : 0);
+    if (!c.kept) continue;
+    auto* limbo = static_cast<CLimboCustomer*>(limbos.NthItem(1));
+    EXPECT_NE(limbo, c.customer) << "a copy";
+    EXPECT_EQ(limbo->GetLimboTime(), kWhen);
+    EXPECT_STREQ(static_cast<const char*>(limbo->GetName()), "Quay Stores");
+  }
 }
 
 TEST_F(LimboListTest, OutDatedLimboCustomersAreDropped) {
