@@ -94,20 +94,23 @@ void StoreEmptyList(CDBStream* s, CObjectList* list, long version) {
 }
 
 // An index of an older version with no customers: an empty list of each
-// kind, the stamp and, from 54, one group "north" after them.
+// kind, the stamp and, from 54, one group "north" (from 74 before the limbo
+// list, before that after the stamp).
 std::string Older(long version) {
   CDBStream out(version);
   out.SetDataDepth(kCustDepthListEntry);
   CCustomerList customers;
   CLimboList limbos;
-  StoreEmptyList(&out, &customers, version);
-  StoreEmptyList(&out, &limbos, version);
-  out.StoreUnsignedLong(kStamp);
-  if (version >= contactindex::kFirstGroupsVersion) {
+  auto groups = [&] {
     out.StoreLong(1);
     StoreMiddleRef(&out, "north");
     out.StoreUnsignedLong(11);
-  }
+  };
+  StoreEmptyList(&out, &customers, version);
+  if (version >= contactindex::kGroupsFirstVersion) groups();
+  StoreEmptyList(&out, &limbos, version);
+  out.StoreUnsignedLong(kStamp);
+  if (version >= contactindex::kFirstGroupsVersion && version < contactindex::kGroupsFirstVersion) groups();
   return Bytes(out);
 }
 
@@ -128,11 +131,11 @@ TEST_F(IndexFormTest, OlderVersionsReadTheirOwnOrder) {
   const struct {
     long version;
     size_t groups;
-  } cases[] = {{29, 0}, {53, 0}, {54, 1}, {73, 1}};
+  } cases[] = {{29, 0}, {53, 0}, {54, 1}, {73, 1}, {74, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
     const Read r = ReadIndex(Older(c.version));
-    EXPECT_EQ(r.content.registryStamp, kStamp) << "the stamp comes before the groups";
+    EXPECT_EQ(r.content.registryStamp, kStamp);
     ASSERT_EQ(r.content.groups.size(), c.groups);
     if (c.groups) {
       EXPECT_EQ(r.content.groups[0].stamp, 11u);
