@@ -4,7 +4,10 @@
 #include "contacts/records/CLimboCustomer.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "store/objects/StoreIds.h"
+#include "util/files/FileTypes.h"
 
 namespace contactindex {
 
@@ -96,6 +99,25 @@ Content LoadContent(CDBStream* stream, CCustomerList* customers, CObjectList* li
   LoadTail(stream, limbos, &content);
   if (version >= kFirstGroupsVersion) content.groupsDamaged = !LoadGroups(stream, &content.groups);
   return content;
+}
+
+std::string IndexFileName() {
+  std::string name;
+  plat::GetIndString(name, 2025, 2);
+  plat::Str255 pname;
+  plat::SetPString(pname, name, 255);
+  AppendFileTypeToName(pname, FourCC("CNdx"));
+  return std::string(plat::PStringView(pname));
+}
+
+bool RenameOlderIndex(plat::SInt16 vRefNum, plat::SInt32 dirID) {
+  plat::FSSpec spec;
+  if (plat::FSMakeFSSpec(vRefNum, dirID, IndexFileName(), &spec) != plat::fnfErr) return false;
+  for (const char* older : {"Contact List", "Kontaktlista", "Contact summary"}) {
+    if (plat::FSMakeFSSpec(vRefNum, dirID, older, &spec) != plat::noErr) continue;
+    return plat::FSpRename(spec, IndexFileName()) == plat::noErr;
+  }
+  return false;
 }
 
 }  // namespace contactindex

@@ -14,12 +14,14 @@
 // cannot be trusted, the limbo list is left empty and the registry stamp 0,
 // which makes the next build check every file.
 
+#include <string>
 #include <vector>
 
 #include "contacts/records/CCustomerList.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
+#include "platform/files/Files.h"
 #include "util/files/FileRef.h"
 
 namespace contactindex {
@@ -58,5 +60,14 @@ void StoreContent(CDBStream* stream, CCustomerList* customers, const std::vector
 // `customers` and `limbos` (emptied first) and the answer. A damaged
 // customer list fails with its failure and leaves both lists empty.
 Content LoadContent(CDBStream* stream, CCustomerList* customers, CObjectList* limbos);
+
+// The index's file name: string list 2025 index 2 with the extension of
+// 'CNdx'.
+std::string IndexFileName();
+// An index kept under one of the names older versions gave it ("Contact
+// List", "Kontaktlista", "Contact summary", the first found) is given the
+// index's name, unless a file of that name is already in the folder.
+// Answers whether one was renamed.
+bool RenameOlderIndex(plat::SInt16 vRefNum, plat::SInt32 dirID);
 
 }  // namespace contactindex

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "contacts/records/CLimboCustomer.h"
 #include "framework/core/CException.h"
 #include "store/objects/StoreIds.h"
+#include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/contacts/records/CustomerListFixture.h"
 
 namespace recordstest {
@@ -218,6 +220,41 @@ TEST_F(IndexFormTest, ACutCustomerListFailsAndLeavesNoCustomer) {
   CLimboList limbos;
   EXPECT_ANY_THROW(contactindex::LoadContent(&in, &customers, &limbos));
   EXPECT_EQ(customers.GetNumItems(), 0);
+}
+
+class OlderIndexNameTest : public CustomerFilesTest {
+ protected:
+  void Make(const char* name) { std::ofstream(folder / name) << name; }
+  bool Renamed() {
+    const plat::FSSpec probe = Spec("probe");
+    return contactindex::RenameOlderIndex(probe.vRefNum, probe.parID);
+  }
+  std::string IndexText() {
+    std::ifstream in(folder / contactindex::IndexFileName());
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(OlderIndexNameTest, TheFirstOlderNameFoundBecomesTheIndexName) {
+  EXPECT_EQ(contactindex::IndexFileName(), "Contact List.cdx");
+  const struct {
+    std::vector<const char*> files;
+    bool renamed;
+    const char* index;  // what the index file then holds ("" none)
+  } cases[] = {
+      {{"Kontaktlista"}, true, "Kontaktlista"},
+      {{"Contact summary", "Kontaktlista"}, true, "Kontaktlista"},
+      {{"Contact summary", "Contact List"}, true, "Contact List"},
+      {{"Contact List.cdx", "Kontaktlista"}, false, "Contact List.cdx"},
+      {{"Other"}, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    for (const char* name : c.files) Make(name);
+    EXPECT_EQ(Renamed(), c.renamed);
+    EXPECT_EQ(IndexText(), c.index);
+  }
 }
 
 }  // namespace contact_index_form_test
