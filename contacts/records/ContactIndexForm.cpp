@@ -101,6 +101,26 @@ Content LoadContent(CDBStream* stream, CCustomerList* customers, CObjectList* li
   return content;
 }
 
+bool MustReadAgain(const ReadAgainFacts& facts, long indexVersion, bool loadAllFromDisk) {
+  if (facts.depth == kCustDepthReference || loadAllFromDisk) return facts.fileExists;
+  if (facts.modDate == 0 && facts.fileExists) return true;
+  if (indexVersion >= kIndexVersion) return false;
+  if (facts.subFileID != 0) return false;
+  return facts.fileVersion < kIndexVersion;
+}
+
+long FileFormatVersion(const plat::FSSpec& spec) {
+  plat::SInt16 refNum = 0;
+  if (plat::FSpOpenDF(spec, plat::fsRdPerm, &refNum) != plat::noErr) return -1;
+  unsigned char bytes[4] = {};
+  plat::Size count = sizeof bytes;
+  const plat::OSErr err = plat::FSRead(refNum, &count, bytes);
+  plat::FSClose(refNum);
+  if (err != plat::noErr || count != long(sizeof bytes)) return -1;
+  return long(plat::SInt32((plat::UInt32(bytes[0]) << 24) | (plat::UInt32(bytes[1]) << 16) |
+                           (plat::UInt32(bytes[2]) << 8) | plat::UInt32(bytes[3])));
+}
+
 std::string IndexFileName() {
   std::string name;
   plat::GetIndString(name, 2025, 2);

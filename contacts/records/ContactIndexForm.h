@@ -61,6 +61,25 @@ void StoreContent(CDBStream* stream, CCustomerList* customers, const std::vector
 // customer list fails with its failure and leaves both lists empty.
 Content LoadContent(CDBStream* stream, CCustomerList* customers, CObjectList* limbos);
 
+// What the list knows of a listed customer when it decides whether to read
+// it from its file again.
+struct ReadAgainFacts {
+  long depth = 0;              // its load depth
+  unsigned long modDate = 0;   // its file's recorded modification date
+  long subFileID = 0;          // inside a group file when not 0
+  bool fileExists = false;
+  long fileVersion = -1;       // the file's format version; -1 unreadable
+};
+// Whether the list reads the customer again: one known by its file only,
+// or every one while the whole list is rebuilt from the files, or one
+// never dated, when its file is there; from an older index also a
+// stand-alone customer whose file is of an older format or cannot be read
+// (its list entry may lack what the current one holds).
+bool MustReadAgain(const ReadAgainFacts& facts, long indexVersion, bool loadAllFromDisk);
+// The format version a customer file begins with (big-endian), or -1 when
+// fewer than four bytes can be read.
+long FileFormatVersion(const plat::FSSpec& spec);
+
 // The index's file name: string list 2025 index 2 with the extension of
 // 'CNdx'.
 std::string IndexFileName();

@@ -257,5 +257,47 @@ TEST_F(OlderIndexNameTest, TheFirstOlderNameFoundBecomesTheIndexName) {
   }
 }
 
+TEST(ReadAgain, WhichListedCustomersAreReadFromTheirFiles) {
+  using contactindex::ReadAgainFacts;
+  constexpr long kNow = contactindex::kIndexVersion;
+  const struct {
+    const char* what;
+    ReadAgainFacts facts;
+    long indexVersion;
+    bool loadAll;
+    bool read;
+  } cases[] = {
+      {"known by its file only", {kCustDepthReference, 5, 0, true, 80}, kNow, false, true},
+      {"known by its file only, file gone", {kCustDepthReference, 5, 0, false, -1}, kNow, false, false},
+      {"rebuilding from the files", {kCustDepthListEntry, 5, 0, true, 80}, kNow, true, true},
+      {"rebuilding, file gone", {kCustDepthListEntry, 5, 0, false, -1}, kNow, true, false},
+      {"never dated", {kCustDepthListEntry, 0, 0, true, 80}, kNow, false, true},
+      {"listed and dated", {kCustDepthListEntry, 5, 0, true, 70}, kNow, false, false},
+      {"older index, older file", {kCustDepthListEntry, 5, 0, true, 79}, 73, false, true},
+      {"older index, unreadable file", {kCustDepthListEntry, 5, 0, true, -1}, 73, false, true},
+      {"older index, current file", {kCustDepthListEntry, 5, 0, true, 80}, 73, false, false},
+      {"older index, inside a group file", {kCustDepthListEntry, 5, 4, true, 60}, 73, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(contactindex::MustReadAgain(c.facts, c.indexVersion, c.loadAll), c.read) << c.what;
+}
+
+TEST_F(OlderIndexNameTest, AFileFormatVersionIsItsFirstFourBytes) {
+  const struct {
+    std::string bytes;
+    long version;
+  } cases[] = {
+      {std::string("\0\0\0\x50rest", 8), 80},
+      {std::string("\0\0\x01\x02", 4), 258},
+      {std::string("\0\0\0", 3), -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder / "cust", std::ios::binary) << c.bytes;
+    EXPECT_EQ(contactindex::FileFormatVersion(Spec("cust")), c.version) << c.bytes.size();
+  }
+  EXPECT_EQ(contactindex::FileFormatVersion(Spec("missing")), -1);
+}
+
 }  // namespace contact_index_form_test
 }  // namespace recordstest
