@@ -8,6 +8,7 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerList.h"
 #include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/CMemo.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/FileLabels.h"
@@ -55,4 +56,6 @@ void RegisterContactRecords() {
   SetPackedEntryMaker([] { return new CCustHandle; });
   // ---- The customer lists of the list documents.
   RegisterListFactory("CCustomerList_", MakeCustomerListEntry);
+  // ---- The contact list's customers whose volume is away.
+  RegisterListFactory("CContactList_limboCustList", MakeLimboCustomer);
 }

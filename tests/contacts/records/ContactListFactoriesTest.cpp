@@ -12,6 +12,7 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
 #include "documents/links/CFileLink.h"
@@ -39,6 +40,7 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
       {"CPropsDoc_masterList", 86, Is<CCustProp>},
       {"CCustomerList_", 49, Is<CCustomer>},
+      {"CContactList_limboCustList", 49, Is<CLimboCustomer>},
       {"CUserPrefs_emailAccountList", 16962, Is<CEMailAccount>},
       {"CUserPrefs_emailRuleList", 16980, Is<CEMailRule>},
       {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},
