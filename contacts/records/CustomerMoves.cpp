@@ -9,6 +9,9 @@
 #include "documents/shared/CCheckSharedFile.h"
 #include "documents/shared/CSubMultiFile.h"
 #include "framework/core/Failures.h"
+#include "store/objects/CObjectList.h"
+#include "ui/dialogs/CProgressStatus.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "platform/files/SafeNames.h"
 #include "platform/text/Utf8.h"
 #include "util/files/FileNames.h"
@@ -19,6 +22,12 @@ namespace {
 
 constexpr short kMoveNamesList = 128;
 constexpr short kMoveUntitledIndex = 5;
+constexpr short kMoveQuestionList = 2073;
+constexpr short kMoveQuestionIndex = 36;
+constexpr short kMoveButtonTitle = 70;
+constexpr short kCopyButtonTitle = 132;
+constexpr short kCancelButtonTitle = 2;
+constexpr short kMovingMessage = 34;
 
 }  // namespace
 
@@ -79,4 +88,25 @@ void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool mov
   // Open documents of the files just written learn of the change now,
   // not at the chore's next turn.
   if (gCheckChore) gCheckChore->CheckAllDocuments();
+}
+
+void MoveCustListTo(CObjectList* list, plat::FSSpec* dest, bool toGroup) {
+  const long answer = Choose2DialogString(kMoveQuestionList, kMoveQuestionIndex, kMoveButtonTitle, kCopyButtonTitle,
+                                          kCancelButtonTitle);
+  if (answer != cmdChoose2First && answer != cmdChoose2Other) return;
+  MoveCustListToAnswered(list, dest, toGroup, answer == cmdChoose2First);
+}
+
+void MoveCustListToAnswered(CObjectList* list, plat::FSSpec* dest, bool toGroup, bool move) {
+  // The waiter clears gWaiter when it goes, also when a failure passes.
+  auto waiter = std::make_unique<CProgressStatus>(kMovingMessage, CWaitStatus::kCancellable, true, 0);
+  gWaiter = waiter.get();
+  const long count = list->GetNumItems();
+  long done = 0;
+  while (list->GetNumItems() > 0) {
+    auto* customer = static_cast<CCustomer*>(list->NthItem(1));
+    list->Remove(customer);
+    waiter->SetStage(0, done++, count);
+    Move1CustTo(customer, dest, toGroup, move);
+  }
 }

@@ -30,3 +30,11 @@ void UniqueFileNameFromData(const plat::FSSpec& folder, std::string_view data, S
 // copy is registered. Failures before the source is deleted leave it as it
 // was and pass on.
 void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool move);
+
+// Asks whether to move or copy the customers of `list` (not owning) and
+// does it, emptying the list; cancelling does nothing.
+void MoveCustListTo(CObjectList* list, plat::FSSpec* dest, bool toGroup);
+// The same once answered: a progress window counts the customers taken off
+// the list. The first failure stops it and passes on; the customers done
+// before stay where they went.
+void MoveCustListToAnswered(CObjectList* list, plat::FSSpec* dest, bool toGroup, bool move);

@@ -24,6 +24,8 @@
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "util/files/FileRegistries.h"
 #include "util/text/NumberText.h"
+#include "ui/dialogs/CWaitStatus.h"
+#include "store/objects/CObjectList.h"
 
 namespace recordstest {
 namespace customer_moves_test {
@@ -244,6 +246,25 @@ TEST_F(CustomerMovesTest, CopyingIntoAGroupOrAnotherFolderKeepsTheSourceAndTheLa
   plat::FSSpec taken = Spec("Other/Acme");
   EXPECT_EQ(FailureOf([&] { CopyToOwnFile(&acmeSpec, 0, &taken, kCustFileType); }), plat::dupFNErr);
   EXPECT_EQ(fs::file_size(folder / "Other" / "Acme"), before);
+}
+
+TEST_F(CustomerMovesTest, AListStopsAtTheFirstFailureAndKeepsWhatWasDone) {
+  MakeOwnFile("Acme");
+  MakeOwnFile("Bolt");
+  MakeGroupFile("Group");
+  CCustomer* acme = InIndex("Acme", 0, "Acme");
+  CCustomer* lost = InIndex("Lost", 0, "Lost");  // its file is gone
+  CCustomer* bolt = InIndex("Bolt", 0, "Bolt");
+  CObjectList list(false, false, false, false);
+  for (CCustomer* c : {acme, lost, bolt}) list.Append(c);
+  plat::FSSpec group = Spec("Group");
+  EXPECT_EQ(FailureOf([&] { MoveCustListToAnswered(&list, &group, true, true); }), plat::fnfErr);
+  EXPECT_EQ(gWaiter, nullptr) << "the progress window went with the failure";
+  ASSERT_EQ(RecordIDs("Group", kSubFileRecordType).size(), 1u) << "the first went in";
+  EXPECT_FALSE(fs::exists(folder / "Acme")) << "moved, not copied";
+  EXPECT_TRUE(fs::exists(folder / "Bolt")) << "nothing after the failure";
+  ASSERT_EQ(list.GetNumItems(), 1);
+  EXPECT_EQ(list.NthItem(1), bolt);
 }
 
 }  // namespace customer_moves_test
