@@ -110,3 +110,13 @@ void MoveCustListToAnswered(CObjectList* list, plat::FSSpec* dest, bool toGroup,
     Move1CustTo(customer, dest, toGroup, move);
   }
 }
+
+void LabelCustomers(const std::vector<CCustomer*>& customers, short label) {
+  for (CCustomer* customer : customers) {
+    plat::FSSpec spec{};
+    long sub = 0;
+    customer->GetFileSpec(&spec, &sub);
+    SetFileLabelInfo(&spec, sub, label);
+    customer->SetLabel(label);
+  }
+}

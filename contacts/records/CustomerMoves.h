@@ -3,6 +3,7 @@
 // groups, and the file names made from a customer's data on the way.
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "framework/core/Toolbox.h"
@@ -38,3 +39,8 @@ void MoveCustListTo(CObjectList* list, plat::FSSpec* dest, bool toGroup);
 // the list. The first failure stops it and passes on; the customers done
 // before stay where they went.
 void MoveCustListToAnswered(CObjectList* list, plat::FSSpec* dest, bool toGroup, bool move);
+
+// Gives each customer `label` (0 none) on its file, or on its entry in its
+// group file, and in the object. A label that cannot be written stops it
+// and passes on: the customers before keep theirs.
+void LabelCustomers(const std::vector<CCustomer*>& customers, short label);

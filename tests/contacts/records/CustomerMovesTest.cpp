@@ -267,5 +267,34 @@ TEST_F(CustomerMovesTest, AListStopsAtTheFirstFailureAndKeepsWhatWasDone) {
   EXPECT_EQ(list.NthItem(1), bolt);
 }
 
+TEST_F(CustomerMovesTest, LabelsGoOnOwnFilesAndGroupEntriesAndLabelZeroRemovesThem) {
+  MakeOwnFile("Acme");
+  MakeGroupFile("Group");
+  AddGroupCustomer("Group", 7, "Beta");
+  CCustomer* acme = InIndex("Acme", 0, "Acme");
+  CCustomer* beta = InIndex("Group", 7, "Beta");
+  auto fileLabel = [&] {
+    short label = -1;
+    unsigned long created = 0, modified = 0;
+    plat::FSSpec spec = Spec("Acme");
+    GetFileDateLabelInfo(&spec, &label, &created, &modified);
+    return label;
+  };
+  for (short label : {short(5), short(0)}) {
+    SCOPED_TRACE(label);
+    LabelCustomers({acme, beta}, label);
+    EXPECT_EQ(acme->GetLabel(), label);
+    EXPECT_EQ(beta->GetLabel(), label);
+    EXPECT_EQ(fileLabel(), label);
+    auto summary = ReadSummary("Group", 7);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->GetLabel(), label) << "the group entry's summary";
+  }
+  CCustomer* lost = InIndex("Lost", 0, "Lost");
+  EXPECT_NE(FailureOf([&] { LabelCustomers({acme, lost, beta}, 2); }), 0);
+  EXPECT_EQ(acme->GetLabel(), 2);
+  EXPECT_EQ(beta->GetLabel(), 0) << "nothing after the failure";
+}
+
 }  // namespace customer_moves_test
 }  // namespace recordstest
