@@ -83,7 +83,16 @@ void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool mov
   copy->SetFileSpec(&target, toGroup ? targetID : 0);
   SetFileLabelInfo(&target, toGroup ? targetID : 0, copy->GetLabel());
 
-  if (move) custregistry::DeleteCustomer(customer);
+  if (move) {
+    try {
+      custregistry::DeleteCustomer(customer);
+    } catch (const CException&) {
+      // The copy is written: listed, it is found rather than left for the
+      // next folder scan to turn up unexplained.
+      custregistry::AddCustomer(copy.release(), true);
+      throw;
+    }
+  }
   custregistry::AddCustomer(copy.release(), true);
   // Open documents of the files just written learn of the change now,
   // not at the chore's next turn.

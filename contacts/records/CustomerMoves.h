@@ -28,8 +28,9 @@ void UniqueFileNameFromData(const plat::FSSpec& folder, std::string_view data, S
 // a file of its own in the folder `dest` names (volume and directory, empty
 // name), and with `move` deletes the source through the registry. Nothing
 // happens when it is there already (the same folder, the same group). The
-// copy is registered. Failures before the source is deleted leave it as it
-// was and pass on.
+// copy is registered, also when deleting the source is refused (that
+// failure passes on). Failures before the copy is written leave the source
+// as it was and pass on.
 void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool move);
 
 // Asks whether to move or copy the customers of `list` (not owning) and

@@ -17,6 +17,12 @@
 #include "contacts/records/ContactRecords.h"
 #include "documents/links/FileLabels.h"
 #include "documents/office/CPropsDoc.h"
+#include "documents/office/CUser.h"
+#include "documents/office/PropsIds.h"
+#include "documents/privileges/CFilePrivUsers.h"
+#include "documents/privileges/SharedFilePrivs.h"
+#include "platform/dialogs/Alerts.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "documents/shared/CSubMultiFile.h"
 #include "platform/files/Files.h"
 #include "prefs/PrefsRegistration.h"
@@ -246,6 +252,26 @@ TEST_F(CustomerMovesTest, CopyingIntoAGroupOrAnotherFolderKeepsTheSourceAndTheLa
   plat::FSSpec taken = Spec("Other/Acme");
   EXPECT_EQ(FailureOf([&] { CopyToOwnFile(&acmeSpec, 0, &taken, kCustFileType); }), plat::dupFNErr);
   EXPECT_EQ(fs::file_size(folder / "Other" / "Acme"), before);
+}
+
+TEST_F(CustomerMovesTest, ARefusedDeletionLeavesTheSourceAndListsTheCopy) {
+  MakeGroupFile("Group");
+  AddGroupCustomer("Group", 7, "Beta");
+  // The local user may change the group file but not delete from it.
+  props->Users()->GetUserList()->Append(new CUser(props->Users(), kLocalUser));
+  props->Users()->SetLocalUser(kLocalUser);
+  auto* files = dynamic_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+  ASSERT_NE(files, nullptr);
+  CFilePrivUsers privs;
+  privs.Entries() = {{.rights = kRightSee | kRightChange, .user = kLocalUser}};
+  files->WriteFilePrivs(Ref("Group"), kGroupFileType, &privs, false);
+  plat::RemoveResource(FourCC("DLOG"), kAlertDLOG);
+
+  CCustomer* beta = InIndex("Group", 7, "Beta");
+  plat::FSSpec here = Here();
+  EXPECT_EQ(FailureOf([&] { Move1CustTo(beta, &here, false, true); }), kFailCancelled) << "the silent cancel";
+  EXPECT_EQ(RecordIDs("Group", kSubFileRecordType), std::vector<long>{7}) << "the source stays";
+  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"Beta#0", "Group#7"})) << "and the copy is listed";
 }
 
 TEST_F(CustomerMovesTest, AListStopsAtTheFirstFailureAndKeepsWhatWasDone) {
