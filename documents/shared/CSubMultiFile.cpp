@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Failures.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/menus/CBartender.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/files/Files.h"
+#include "platform/files/SafeSave.h"
 #include "platform/memory/Memory.h"
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/LinkIds.h"
@@ -795,6 +797,43 @@ void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long*
   } catch (const CException&) {
     release(to.get());
     release(from.get());
+    throw;
+  }
+}
+
+void CopyToOwnFile(plat::FSSpec* source, long sourceID, plat::FSSpec* target, unsigned long fileType) {
+  std::filesystem::path targetPath;
+  // Never over a file that is there: the caller chose a free name.
+  if (plat::FSSpecToPath(*target, &targetPath) == plat::noErr) FailOSErr(plat::dupFNErr);
+  auto from = std::make_unique<CopyDoc>(0, sourceID);
+  try {
+    from->MakeQuietFile(source, false);
+    from->OpenSharedFile(plat::fsRdPerm);
+    if (sourceID != 0) from->LoadIndex();
+    // A sub-file's offsets are relative to its base, so its bytes are a
+    // record file of their own as they stand.
+    const long length = from->GetFileLen();
+    const long base = from->GetBaseOffset();
+    const int fd = from->RecordFile()->FileDescriptor();
+    FailOSErr(plat::SafeSave(*target, gSignature, fileType, [&](plat::SInt16 refNum) -> plat::OSErr {
+      std::vector<unsigned char> piece(std::size_t(std::min(length, kCopyPieceBytes)));
+      for (long done = 0; done < length;) {
+        const long n = std::min(length - done, kCopyPieceBytes);
+        ReadExactly(fd, piece.data(), std::size_t(n), off_t(base + done));
+        plat::Size count = n;
+        if (plat::OSErr err = plat::FSWrite(refNum, &count, piece.data())) return err;
+        done += n;
+      }
+      return plat::noErr;
+    }));
+    from->CloseSharedFile();
+  } catch (const CException&) {
+    if (from->FileHeld()) {
+      try {
+        from->CloseSharedFile();
+      } catch (const CException&) {
+      }
+    }
     throw;
   }
 }

@@ -39,6 +39,10 @@ extern bool gImportingContacts;
 // space of the target and count only once the target's index names them.
 void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long* targetID,
                 unsigned long fileType);
+// Copies a sub-file of `source` (or, with source id 0, the whole file) into
+// a new record file of its own, `target`, of `fileType`, which must not
+// exist yet. The file appears complete or not at all.
+void CopyToOwnFile(plat::FSSpec* source, long sourceID, plat::FSSpec* target, unsigned long fileType);
 // The most bytes CopyFromTo holds in memory at once.
 constexpr long kCopyPieceBytes = 20000;
 
@@ -130,6 +134,7 @@ class CSubMultiFile : public CMultiUserDoc {
   // (or, when `sameFileSource` is not 0, of that sub-file of this file).
   void TakeImage(int fromFd, long from, long length, long sameFileSource);
   friend void CopyFromTo(plat::FSSpec*, long, plat::FSSpec*, long*, unsigned long);
+  friend void CopyToOwnFile(plat::FSSpec*, long, plat::FSSpec*, unsigned long);
 
   // The type of the sub-file's record: 'scFi', but another while Save As
   // fills a new one.

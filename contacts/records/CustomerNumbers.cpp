@@ -1,0 +1,52 @@
+#include "contacts/records/CustomerNumbers.h"
+
+#include <climits>
+#include <set>
+#include <string>
+
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerDoc.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CPropsDocDefs.h"
+#include "prefs/CUserPrefs.h"
+
+CString GetNextCustNum(CPropsDoc* props, CUserPrefs* prefs, CCustomerDoc* contactList) {
+  // The codes are gathered before the file is locked: a large contact list
+  // takes longer than other users should wait for the lock.
+  std::set<std::string> held;
+  if (contactList && contactList->GetCustList()) {
+    CObjectList* list = contactList->GetCustList();
+    for (long i = 1; i <= list->GetNumItems(); ++i) {
+      CString code = static_cast<CCustomer*>(list->NthItem(i))->GetCode();
+      if (!code.IsEmpty()) held.insert(std::string(static_cast<const char*>(code)));
+    }
+  }
+  long& userLast = prefs->Fields().lastCustNum;
+  long taken = -1;
+  auto raise = [&](long officeLast) {
+    long last = std::max(userLast, officeLast);
+    if (last == -1) return -1L;
+    do {
+      last = last >= LONG_MAX ? 1 : last + 1;
+    } while (held.count(std::to_string(last)));
+    return last;
+  };
+  if (!props) {
+    taken = raise(-1);
+  } else {
+    // Read fresh, raised and written back in one go under the exclusive
+    // lock, into a record of its own so that this user's unsaved changes of
+    // the defaults (labels, switches) are neither lost nor written early.
+    CPropsDocDefs onFile(props);
+    props->UpdateRecord(&onFile, [&] {
+      taken = raise(onFile.word);
+      if (taken == -1) return false;
+      onFile.word = taken;
+      return true;
+    });
+    if (taken != -1) props->GetDefaults()->word = taken;
+  }
+  if (taken == -1) return CString();
+  userLast = taken;
+  return CString(std::to_string(taken).c_str());
+}
