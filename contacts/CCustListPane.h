@@ -67,6 +67,9 @@ class CCustListPane : public CPopTable, public CCustListTable {
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }
+  // A column's field is its header item less one.
+  long GetColIndex(short column) override { return CPopTable::GetColIndex(column) - 1; }
+  void SetColIndex(short column, long field) override { CPopTable::SetColIndex(column, field + 1); }
   CString GetRowsColText(long row, short column) override;
   void DrawCell(Point cell, Rect* r) override;
   // How the cell of `row` (from 0) in `column` is drawn at `width` pixels.
