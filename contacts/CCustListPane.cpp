@@ -6,6 +6,7 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "documents/office/CPropsDoc.h"
+#include "framework/core/CArray.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/PStrings.h"
 #include "framework/views/CScrollPane.h"
@@ -355,10 +356,22 @@ void CCustListPane::CalcFilter() {
 
 // ---- keeping current
 
+void CCustListPane::ShownCustomerChanged(CCustomer* customer, long row) {
+  itsDocument->SetChangedCustomer(true);
+  long key = GetColIndex(HeaderColumnOrFirst(sortColumn));
+  if (key == kFieldLabelFirst) key = kCustFieldLabel;
+  CheckChangedToSort(
+      [](void* a, void* b, void* k) {
+        return int(CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b),
+                                             *static_cast<long*>(k)));
+      },
+      false, reinterpret_cast<long>(&key), row + 1);
+  RefreshObjectRow(customer);
+}
+
 void CCustListPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   if (reason == kNoticeCustomerChanged) {
-    auto* c = dynamic_cast<CCustomer*>(provider);
-    if (c) {
+    if (auto* c = dynamic_cast<CCustomer*>(provider)) {
       if (FilterShown() && !itsSuspendFilter) {
         const bool passes = ShouldInclude(c);
         const bool shown = itsFiltered->Contains(c);
@@ -368,22 +381,32 @@ void CCustListPane::ProviderChanged(CCollaborator* provider, long reason, void* 
       }
       CObjectList* list = GetObjectList();
       const long row = list ? list->Offset(c) : -1;
-      if (row >= 0 || itsDocument->HasCustomer(c)) itsDocument->SetChangedCustomer(true);
-      if (row >= 0) {
-        long key = GetColIndex(HeaderColumnOrFirst(sortColumn));
-        if (key == kFieldLabelFirst) key = kCustFieldLabel;
-        CheckChangedToSort(
-            [](void* a, void* b, void* k) {
-              return int(CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b),
-                                                   *static_cast<long*>(k)));
-            },
-            false, reinterpret_cast<long>(&key), row + 1);
-        RefreshObjectRow(c);
-      }
+      if (row >= 0)
+        ShownCustomerChanged(c, row);
+      else if (itsDocument->HasCustomer(c))
+        itsDocument->SetChangedCustomer(true);
       return;
     }
   }
+  if (reason == kArrChanged && provider == GetObjectList() && info) {
+    // A row of the shown list was replaced or changed in place.
+    CObjectList* shown = GetObjectList();
+    const long index = *static_cast<long*>(info);
+    itsDocument->SetChangedCustomer(true);
+    if (index >= 1 && index <= shown->GetNumItems())
+      if (auto* c = dynamic_cast<CCustomer*>(shown->NthItem(index))) ShownCustomerChanged(c, index - 1);
+    return;
+  }
   CPopTable::ProviderChanged(provider, reason, info);
+}
+
+void CCustListPane::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
+  if (charCode == kReturnChar || charCode == kEnterChar) {
+    BecomeGopher(true);
+    if (!itsFilterRows.empty() && !itsFilterOn) SetFilterOn(true);
+    return;
+  }
+  CPopTable::DoKeyDown(charCode, keyCode, event);
 }
 
 // ---- the count

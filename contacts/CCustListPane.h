@@ -76,6 +76,9 @@ class CCustListPane : public CPopTable, public CCustListTable {
   CustCellStyle GetCellStyle(long row, short column, long width);
   void SortListByCol(short column, bool ascending) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  // Return or Enter switches a filter that has rows on; other keys select
+  // rows by their typed beginning.
+  void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
   bool GetDragClipGuff(CString& text, short* kind) override;
 
   // ---- the filter
@@ -98,6 +101,9 @@ class CCustListPane : public CPopTable, public CCustListTable {
   CCustomer* RowsCustomer(long row);
   CString FieldText(CCustomer* customer, long field, long address);
   CString PropertyText(CCustomer* customer, long property);
+  // The shown customer at `row` (from 0) changed: the document saves its
+  // list again and the row goes back into sort order.
+  void ShownCustomerChanged(CCustomer* customer, long row);
 
   CCustomerDoc* itsDocument;
   std::vector<FilterRow> itsFilterRows;

@@ -22,6 +22,7 @@
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
 #include "tests/contacts/records/CustomerListFixture.h"
+#include "ui/KeyChars.h"
 #include "ui/text/CAbstractText.h"
 #include "util/find/MatchTests.h"
 
@@ -307,6 +308,26 @@ TEST_F(CustListPaneTest, FilteredRowsFollowChangedAddedAndRemovedCustomers) {
   doc->RemoveCustomerCore(gamma);
   EXPECT_TRUE(ShownNames().empty());
   delete gamma;
+}
+
+TEST_F(CustListPaneTest, ReturnSwitchesTheFilterOnAndASuspendedFilterWaits) {
+  Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  pane->DoKeyDown('\r', 0, nullptr);
+  EXPECT_EQ(ShownNames().size(), 2u) << "without rows there is nothing to switch on";
+  pane->AddFilterRow();
+  pane->SetFilterRow(0, kTown, kMatchEqual, "Leeds");
+  EXPECT_EQ(ShownNames().size(), 2u) << "the row's text alone does not filter";
+  pane->DoKeyDown(kEnterChar, 0, nullptr);
+  EXPECT_TRUE(pane->GetFilterOn());
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(CountText(), "1 Customer of 2");
+
+  pane->SetSuspendFilter(true);
+  pane->SetFilterRow(0, kTown, kMatchEqual, "York");
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha"}) << "suspended, the rows stay as they were";
+  pane->SetSuspendFilter(false);
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Beta"}) << "resumed, the filter is computed again";
 }
 
 TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
