@@ -5,6 +5,7 @@
 #include "app/CKeelixApp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerDoc.h"
+#include "documents/links/CFileHotLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/core/CArray.h"
 #include "framework/core/ErrorAlert.h"
@@ -429,6 +430,28 @@ void CCustListPane::SetItemCountField() {
 }
 
 // ---- drags
+
+void CCustListPane::Get1Clone(long index, Point /*where*/, CDBStream* stream) {
+  CObjectList* shown = GetObjectList();
+  if (!shown || index < 1 || index > shown->GetNumItems()) return;
+  auto* c = dynamic_cast<CCustomer*>(shown->NthItem(index));
+  if (!c) return;
+  FileRef ref{};
+  long sub = 0;
+  c->GetFileSpec(&ref, &sub);
+  CFileHotLink link;
+  link.SetFileSpec(&ref, sub);
+  // Named as a link made from the customer's window: the name, then the
+  // first line of the phone numbers.
+  CString name = c->GetName();
+  const std::string phone = StdString(c->GetPhone(0));
+  if (!phone.empty()) {
+    name += "\r";
+    name += phone.substr(0, phone.find_first_of("\r\n")).c_str();
+  }
+  link.SetHotLinkName(name, false);
+  link.GetClipData(stream);
+}
 
 bool CCustListPane::GetDragClipGuff(CString& text, short* kind) {
   const std::vector<CCustomer*> selected = GetSelectedCustomers();

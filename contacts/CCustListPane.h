@@ -79,6 +79,8 @@ class CCustListPane : public CPopTable, public CCustListTable {
   // Return or Enter switches a filter that has rows on; other keys select
   // rows by their typed beginning.
   void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
+  // Each dragged or copied customer goes as a hot link to its file.
+  void Get1Clone(long index, Point where, CDBStream* stream) override;
   bool GetDragClipGuff(CString& text, short* kind) override;
 
   // ---- the filter

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "contacts/CCustListPane.h"
 #include "contacts/records/CCustomerDoc.h"
+#include "documents/links/CFileHotLink.h"
+#include "platform/files/Files.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
 #include "framework/core/CException.h"
 #include "framework/menus/CBartender.h"
 #include "framework/app/WindowLayer.h"
@@ -328,6 +334,41 @@ TEST_F(CustListPaneTest, ReturnSwitchesTheFilterOnAndASuspendedFilterWaits) {
   EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha"}) << "suspended, the rows stay as they were";
   pane->SetSuspendFilter(false);
   EXPECT_EQ(ShownNames(), std::vector<std::string>{"Beta"}) << "resumed, the filter is computed again";
+}
+
+TEST_F(CustListPaneTest, ADraggedCustomerGoesAsAHotLinkToItsFile) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "drag";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Acme.cust") << "customer";
+  plat::FSSpec spec;
+  ASSERT_EQ(plat::PathToFSSpec(folder / "Acme.cust", &spec), plat::noErr);
+  FileRef ref{};
+  FSSpec2FileRef(spec, &ref);
+  auto full = Full("Acme Ltd", {{"Ann", "Lee", "0113 496 0001\r0113 496 0009"}});
+  auto* c = new CCustomer(&ref, 5, true);
+  Listed(full.get(), "", 0, c);
+  c->SetModDate(3'000'000'000UL);
+  doc->AddCustomer(c);
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+
+  pane->SelectCell(Point{0, 0}, false, false);
+  CString text;
+  short kind = 0;
+  ASSERT_TRUE(pane->GetDragClipGuff(text, &kind));
+  EXPECT_EQ(StdString(text), "Acme Ltd");
+  EXPECT_EQ(kind, 141);
+
+  CDBStream stream(kStreamVersion);
+  pane->Get1Clone(1, Point{0, 0}, &stream);
+  CDBStream dropped(*stream.GetDBHandle(), stream.GetStoredLength());
+  CFileHotLink link;
+  link.SetClipData(&dropped);
+  EXPECT_EQ(link.GetSubFileID(), 5);
+  EXPECT_EQ(StdString(link.GetName()), "Acme Ltd\r0113 496 0001");
+  FileRef back{};
+  long sub = 0;
+  link.GetFileSpec(&back, &sub);
+  EXPECT_TRUE(EqualFileRef(back, ref));
 }
 
 TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
