@@ -29,8 +29,15 @@ constexpr short kMinCellWidth = 11;
 constexpr short kCellInset = 2;
 constexpr long kFieldLabelFirst = 0;
 constexpr long kFieldEMail = 9;
-constexpr long kFieldWholeAddress = 13;
 constexpr const char* kReturnShown = "\xC2\xAC";  // ¬
+
+// The table's order: the context is the sort key (a column's field).
+int CompareByKey(void* a, void* b, void* key) {
+  return CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b), *static_cast<long*>(key));
+}
+
+// The sort key of a column's field: the first item names the label too.
+long SortKey(long field) { return field == kFieldLabelFirst ? kCustFieldLabel : field; }
 
 CPropsDoc* PaneProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
 
@@ -161,36 +168,10 @@ CString CCustListPane::PropertyText(CCustomer* customer, long property) {
 
 CString CCustListPane::FieldText(CCustomer* c, long field, long address) {
   if (field >= kCustFieldProperty) return PropertyText(c, field - kCustFieldProperty + 1);
-  switch (field) {
-    case kFieldLabelFirst:
-    case kCustFieldLabel: {
-      CPropsDoc* props = PaneProps();
-      return props ? props->GetLabelNameByIndex(c->GetLabel()) : CString();
-    }
-    case kCustFieldName: return c->GetName();
-    case kCustFieldCode: return c->GetCode();
-    case 3: return c->GetWholeContact(address);
-    case 4: return c->GetContactLast(address);
-    case 5: return c->GetContactTitle(address);
-    case 6: return c->GetContactJob(address);
-    case kCustFieldPhone: return c->GetPhone(address);
-    case kCustFieldFax: return c->GetFax(address);
-    case kFieldEMail: return c->GetEMail(address);
-    case 10: return c->GetWebSite(address);
-    case 11: return c->GetSalesman(address);
-    case 12: return c->GetNotes(address);
-    case kFieldWholeAddress: return c->GetWholeAddress(address, 1);
-    case 14: return c->GetAddr1(address);
-    case 15: return c->GetAddr2(address);
-    case kCustFieldPostCode: return c->GetPostCode(address);
-    case 17: return c->GetTown(address);
-    case 18: return c->GetState(address);
-    case 19: return c->GetCountry(address);
-    case kCustFieldFolder: return c->GetFolderName();
-    case kCustFieldLastContact: return c->GetLastMemo(true);
-    case kCustFieldPendingContact: return c->GetLastMemo(false);
-    default: return CString();
-  }
+  field = SortKey(field);
+  if (field == kCustFieldLastContact || field == kCustFieldPendingContact)
+    return c->GetLastMemo(field == kCustFieldLastContact);
+  return CustomerFieldText(c, field, address);
 }
 
 CString CCustListPane::GetRowsColText(long row, short column) {
@@ -262,16 +243,12 @@ void CCustListPane::DrawCell(Point cell, Rect* r) {
 void CCustListPane::SortListByCol(short column, bool ascending) {
   CObjectList* shown = GetObjectList();
   if (!shown) return;
-  long key = GetColIndex(column);
-  if (key == kFieldLabelFirst) key = kCustFieldLabel;
+  long key = SortKey(GetColIndex(column));
   std::vector<CDBObject*> before;
   for (long i = 1; i <= shown->GetNumItems(); ++i) before.push_back(shown->NthItem(i));
   SortIt(
       shown->GetList(),
-      [](void* a, void* b, void* k) {
-        return int(CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b),
-                                             *static_cast<long*>(k)));
-      },
+      CompareByKey,
       &key, ascending);
   for (long i = 1; i <= shown->GetNumItems(); ++i)
     if (before[size_t(i - 1)] != shown->NthItem(i)) {
@@ -359,13 +336,9 @@ void CCustListPane::CalcFilter() {
 
 void CCustListPane::ShownCustomerChanged(CCustomer* customer, long row) {
   itsDocument->SetChangedCustomer(true);
-  long key = GetColIndex(HeaderColumnOrFirst(sortColumn));
-  if (key == kFieldLabelFirst) key = kCustFieldLabel;
+  long key = SortKey(GetColIndex(HeaderColumnOrFirst(sortColumn)));
   CheckChangedToSort(
-      [](void* a, void* b, void* k) {
-        return int(CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b),
-                                             *static_cast<long*>(k)));
-      },
+      CompareByKey,
       false, reinterpret_cast<long>(&key), row + 1);
   RefreshObjectRow(customer);
 }

@@ -373,7 +373,7 @@ TEST_F(CustListPaneTest, ADraggedCustomerGoesAsAHotLinkToItsFile) {
 
 TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
   Add("Beta", {{"Bob", "Ray", "York", ""}});
-  Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  CCustomer* alpha = Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
   Add("Gamma", {{"Cat", "Sim", "Bath", ""}});
   pane->SetColIndex(0, 1);
   pane->SetColIndex(1, kTown);
@@ -383,6 +383,15 @@ TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
   pane->SortListByCol(1, false);
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Alpha", "Gamma"}));
+
+  // Sorted by name, a renamed customer moves to its new place.
+  pane->ChangeSortColumn(0, true);
+  ASSERT_EQ(ShownNames(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  auto renamed = Full("Zeta", {{"Ann", "Lee", ""}});
+  Listed(renamed.get(), "Alpha.cust", 0, alpha);
+  alpha->HasChanged();
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Gamma", "Zeta"}));
+  EXPECT_TRUE(doc->GetChangedCustomer());
 }
 
 }  // namespace c_cust_list_pane_test
