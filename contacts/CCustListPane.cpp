@@ -226,6 +226,10 @@ void CCustListPane::DrawCell(Point cell, Rect* r) {
     else
       shown += ch;
   }
+  // The port's colour and face are the row's again afterwards.
+  RGBColor before{};
+  plat::GetForeColor(&before);
+  const plat::Style faceBefore = plat::GetPortTextFace(plat::GetPort());
   if (style.coloured) plat::RGBForeColor(&style.colour);
   plat::TextFace(style.face);
   Str255 str;
@@ -233,11 +237,8 @@ void CCustListPane::DrawCell(Point cell, Rect* r) {
   TruncStringWidth(str, short(r->right - r->left - kCellInset));
   plat::MoveTo(short(r->left + kCellInset), short(r->top + textOffset.v));
   plat::DrawString(str);
-  plat::TextFace(plat::normal);
-  if (style.coloured) {
-    const RGBColor black{0, 0, 0};
-    plat::RGBForeColor(&black);
-  }
+  plat::TextFace(faceBefore);
+  plat::RGBForeColor(&before);
 }
 
 void CCustListPane::SortListByCol(short column, bool ascending) {

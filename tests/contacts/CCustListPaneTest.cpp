@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,23 @@ TEST_F(CustListPaneTest, LabelsColourLoadedCustomersAndNameTheirColumn) {
   EXPECT_EQ(pane->GetCellStyle(0, 0, 100).face, plat::normal);
   pane->SetColIndex(0, 1);
   EXPECT_EQ(pane->GetCellStyle(3, 0, 100).face, plat::normal) << "only the e-mail column is bold";
+
+  // Drawing a coloured, a bold and an italic cell leaves the port as it was.
+  pane->Prepare();
+  RGBColor before{};
+  plat::GetForeColor(&before);
+  const plat::Style faceBefore = plat::GetPortTextFace(plat::GetPort());
+  for (const auto& [row, field] : {std::pair{0L, 1L}, {3L, kEMail}, {1L, 1L}}) {
+    pane->SetColIndex(0, field);
+    Rect r{0, 0, 19, 150};
+    pane->DrawCell(Point{short(row), 0}, &r);
+    RGBColor after{};
+    plat::GetForeColor(&after);
+    EXPECT_EQ(after.red, before.red);
+    EXPECT_EQ(after.green, before.green);
+    EXPECT_EQ(after.blue, before.blue);
+    EXPECT_EQ(plat::GetPortTextFace(plat::GetPort()), faceBefore);
+  }
 }
 
 TEST_F(CustListPaneTest, EveryFilterRowMustMatchAndTheCountFollows) {
