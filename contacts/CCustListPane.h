@@ -19,7 +19,6 @@ class CObjectList;
 constexpr long kCustListHeaderMenu = 2003;
 constexpr short kCustListBarItems = 2006;
 constexpr long kCustListBarHeight = 20;
-constexpr long kCmdCustGetInfo = 2002;
 // The object kind of a customer in the lists of kinds (2015, 2016).
 constexpr short kCustObjectKind = 8;
 // List 2007: a customer known by its file only (15), the count of a
@@ -28,7 +27,6 @@ constexpr short kCustByRefIndex = 15;
 constexpr short kFilteredCountIndex = 71;
 // Notices the table follows.
 constexpr long kNoticeCustomerChanged = 2042;
-constexpr long kNoticeCustPropsChanged = 2051;
 
 // How a cell is drawn.
 struct CustCellStyle {
