@@ -2,6 +2,8 @@
 
 #include "app/main/CQuoteCustomerServices.h"
 #include "contacts/records/CCustGroupDoc.h"
+#include "contacts/CCustListPane.h"
+#include "contacts/records/CustListTable.h"
 
 #include <cstring>
 #include <filesystem>
@@ -83,6 +85,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   RegisterPrefsClasses();
   RegisterBusinessRecords();
   customerServices = std::make_unique<CQuoteCustomerServices>();
+  custListPaneMaker = std::make_unique<CCustListPaneMaker>();
+  SetCustListTableMaker(custListPaneMaker.get());
   // The preference records' dialogs; tests that answer them install their own.
   if (!gPrefsDialogs) {
     ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();
@@ -108,6 +112,7 @@ CQuoteApp::~CQuoteApp() {
   if (gAppDocServices == this) gAppDocServices = nullptr;
   if (LinkApplication() == this) SetLinkApplication(nullptr);
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
+  if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;
   gExternalDrag = nullptr;

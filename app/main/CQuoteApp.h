@@ -21,6 +21,7 @@ class CApplPrefs;
 class CCollaborator;
 class CCustomer;
 class CQuoteCustomerServices;
+class CCustListPaneMaker;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
@@ -241,6 +242,10 @@ class CQuoteApp : public CKeelixApp,
   // ---- Customer records: the custom properties' contacts and quiet
   // customer documents, and the queued customer-summary updates.
   std::unique_ptr<CQuoteCustomerServices> customerServices;
+
+  // ---- The contact windows' customer table, which every customer list
+  // document's window makes through it.
+  std::unique_ptr<CCustListPaneMaker> custListPaneMaker;
 };
 
 // The application object while it exists; for the top layer only.

@@ -172,6 +172,9 @@ class CCustomerDoc : public CSubMultiFile {
 short CCustomerDoc_CompareCusts(CCustomer* a, CCustomer* b, long key);
 // Custom property k + 1: a value before none, then by the property's type.
 short CompareProps(long k, CCustomer* a, CCustomer* b);
+// The text of field 1 to 21 at address `index` (0 the default) as stored;
+// empty for any other field.
+CString CustomerFieldText(CCustomer* customer, long field, long index);
 
 // The contact list while it is open (it sets and clears this), else null.
 extern CCustomerDoc* gCustomerDoc;

@@ -261,6 +261,8 @@ short CompareProps(long k, CCustomer* a, CCustomer* b) {
   return CompareCStrings(textA, textB, false);
 }
 
+CString CustomerFieldText(CCustomer* customer, long field, long index) { return FieldText(customer, field, index); }
+
 short CCustomerDoc_CompareCusts(CCustomer* a, CCustomer* b, long key) {
   const bool aBare = a->GetDataDepth() == kCustDepthReference;
   const bool bBare = b->GetDataDepth() == kCustDepthReference;

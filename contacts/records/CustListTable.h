@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "framework/core/Toolbox.h"
 #include "platform/types.h"
 #include "store/stream/StreamRecords.h"
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/CCustListPane.h"
+#include "contacts/records/CustListTable.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileHotLink.h"
@@ -174,6 +176,14 @@ class TakesNothing : public CBaseDoc {
  public:
   TakesNothing() : CBaseDoc(false, 0, FourCC("VQtn")) {}
 };
+
+TEST_F(QuoteApp, EveryCustomerListWindowGetsTheContactTable) {
+  {
+    CQuoteApp app;
+    EXPECT_NE(dynamic_cast<CCustListPaneMaker*>(GetCustListTableMaker()), nullptr);
+  }
+  EXPECT_EQ(GetCustListTableMaker(), nullptr) << "no maker outlives the application";
+}
 
 TEST_F(QuoteApp, HotLinksInDroppedObjectsAreReadPastWhereTheyDoNotGo) {
   CQuoteApp app;

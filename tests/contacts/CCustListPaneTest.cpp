@@ -1,0 +1,416 @@
+// The customer table of the list windows: the text of every column, how
+// each row is drawn, the filter rows with the count they show, and the
+// rows following changes to the customers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contacts/CCustListPane.h"
+#include "contacts/records/CCustomerDoc.h"
+#include "documents/links/CFileHotLink.h"
+#include "platform/files/Files.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
+#include "framework/core/CException.h"
+#include "framework/menus/CBartender.h"
+#include "framework/app/WindowLayer.h"
+#include "framework/windows/CWindow.h"
+#include "framework/windows/DesktopWindowLayer.h"
+#include "platform/clock/Ticks.h"
+#include "platform/draw/DrawTypes.h"
+#include "platform/draw/GrafPort.h"
+#include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+#include "platform/windows/Windows.h"
+#include "tests/contacts/records/CustomerListFixture.h"
+#include "ui/KeyChars.h"
+#include "ui/text/CAbstractText.h"
+#include "util/find/MatchTests.h"
+
+namespace recordstest {
+namespace c_cust_list_pane_test {
+
+constexpr OSType kIndexType = FourCC("CNdx");
+constexpr long kTown = 17;
+constexpr long kEMail = 9;
+
+// One address of a customer with every field the table shows.
+struct Place {
+  std::string first, last, town, email;
+};
+
+class CustListPaneTest : public CustomerListTest {
+ protected:
+  void SetUp() override {
+    CustomerListTest::SetUp();
+    plat::UseManualClock(true);
+    plat::SetTicks(1000);
+    plat::InitScreen(800, 600);
+    plat::FlushEvents();
+    plat::InitWindows();
+    InstallDesktopWindowLayer();
+    TheWindowLayer().MakeDesktop();
+    TheWindowLayer().MakeDecorator();
+    bartender = std::make_unique<CBartender>(0);
+    gBartender = bartender.get();
+    SetCustListTableMaker(&maker);
+    doc = std::make_unique<CCustomerDoc>(false, 0, kIndexType);
+    try {
+      doc->BuildWindow(nullptr);
+    } catch (const CException& e) {
+      FAIL() << "building the window failed with " << e.Code();
+    }
+    pane = dynamic_cast<CCustListPane*>(doc->GetTable());
+    ASSERT_NE(pane, nullptr);
+  }
+  void TearDown() override {
+    doc.reset();
+    SetCustListTableMaker(nullptr);
+    gBartender = nullptr;
+    bartender.reset();
+    RemoveDesktopWindowLayer();
+    plat::InitWindows();
+    plat::FlushEvents();
+    plat::DisposeScreen();
+    plat::UseManualClock(false);
+    CustomerListTest::TearDown();
+  }
+
+  // A listed customer of the document with its places in order.
+  CCustomer* Add(const std::string& name, const std::vector<Place>& places) {
+    std::vector<Person> people;
+    for (const Place& p : places) people.push_back({p.first, p.last, "0113 496 0000"});
+    auto full = Full(name, people);
+    for (size_t i = 0; i < places.size(); ++i) {
+      full->SetTown(places[i].town.c_str(), long(i + 1));
+      full->SetEMail(places[i].email.c_str(), long(i + 1));
+    }
+    full->SetDefaultAddrID(full->GetAddrIDByIndex(1));
+    CCustomer* c = Listed(full.get(), name + ".cust");
+    EXPECT_NE(c->GetDefaultAddrID(), 0);
+    c->SetModDate(3'000'000'000UL);
+    Release(c);
+    doc->AddCustomer(c);
+    return c;
+  }
+  std::vector<std::string> ShownNames() {
+    std::vector<std::string> out;
+    CObjectList* shown = pane->GetDisplayList();
+    for (long i = 1; i <= shown->GetNumItems(); ++i)
+      out.push_back(StdString(static_cast<CCustomer*>(shown->NthItem(i))->GetName()));
+    return out;
+  }
+  std::string CountText() {
+    if (!pane->GetCountField()) return "(no count field)";
+    auto* field = static_cast<CAbstractText*>(pane->GetCountField()->GetBasedOn(kClassCAbstractText));
+    if (!field) return "(no field)";
+    Handle h = field->GetTextHandle();
+    return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
+  }
+  std::string Cell(long row, long field) {
+    pane->SetColIndex(0, field);
+    return StdString(pane->GetRowsColText(row, 0));
+  }
+
+  std::unique_ptr<CBartender> bartender;
+  CCustListPaneMaker maker;
+  std::unique_ptr<CCustomerDoc> doc;
+  CCustListPane* pane = nullptr;
+};
+
+TEST_F(CustListPaneTest, EveryColumnShowsItsField) {
+  auto full = Full("Acme Ltd", {{"Ann", "Lee", "0113 496 0001"}}, "AC1");
+  full->SetContactTitle("Dr", 1);
+  full->SetContactJob("Buyer", 1);
+  full->SetFax("0113 496 0002", 1);
+  full->SetEMail("ann@acme.example", 1);
+  full->SetWebSite(CString("acme.example"), 1);
+  full->SetNotes("Calls on Mondays", 1);
+  full->SetAddr1("1 High Street", 1);
+  full->SetAddr2("Unit 4", 1);
+  full->SetPostCode("LS1 1AA", 1);
+  full->SetTown("Leeds", 1);
+  full->SetState("West Yorkshire", 1);
+  full->SetCountry("England", 1);
+  CCustomer* c = Listed(full.get(), "Acme.cust");
+  c->SetModDate(3'000'000'000UL);
+  Release(c);
+  doc->AddCustomer(c);
+
+  const struct {
+    long field;
+    const char* text;
+  } cases[] = {
+      {1, "Acme Ltd"},        {2, "AC1"},           {3, "Ann Lee"},          {4, "Lee"},
+      {5, "Dr"},              {6, "Buyer"},         {7, "0113 496 0001"},    {8, "0113 496 0002"},
+      {9, "ann@acme.example"}, {10, "acme.example"}, {12, "Calls on Mondays"}, {14, "1 High Street"},
+      {15, "Unit 4"},         {16, "LS1 1AA"},      {17, "Leeds"},           {18, "West Yorkshire"},
+      {19, "England"},        {0, ""},              {21, ""},                {22, ""},
+      {23, ""},
+  };
+  for (const auto& k : cases) EXPECT_EQ(Cell(0, k.field), k.text) << "field " << k.field;
+  const std::string whole = Cell(0, 13);
+  EXPECT_NE(whole.find("1 High Street"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("Leeds"), std::string::npos) << whole;
+  EXPECT_EQ(whole.find("\r\r"), std::string::npos) << "empty parts are skipped: " << whole;
+  EXPECT_EQ(Cell(1, 1), "") << "no row past the list";
+}
+
+TEST_F(CustListPaneTest, ACustomerKnownByItsFileOnlyShowsWhyItDidNotLoad) {
+  CCustomer* gone = Bare("Lost Ltd.cust");
+  gone->SetLabel(-43);
+  Release(gone);
+  doc->AddCustomer(gone);
+  for (long field : {1L, 17L, 9L}) {
+    const std::string text = Cell(0, field);
+    EXPECT_EQ(text.rfind("Lost Ltd.cust could not be read (-43: ", 0), 0u) << text;
+  }
+  const CustCellStyle style = pane->GetCellStyle(0, 0, 100);
+  EXPECT_TRUE(style.draw);
+  EXPECT_EQ(style.face, plat::italic);
+  EXPECT_FALSE(style.coloured);
+}
+
+TEST_F(CustListPaneTest, DrawStyles) {
+  CCustomer* plain = Add("Plain", {{"A", "One", "Leeds", "a@x.example"}});
+  CCustomer* undated = Add("Undated", {{"B", "Two", "Leeds", "b@x.example"}});
+  CCustomer* noDefault = Add("No default", {{"D", "Four", "Leeds", "d@x.example"}});
+  auto bare = Full("No default", {{"D", "Four", ""}});
+  bare->SetDefaultAddrID(0);
+  Listed(bare.get(), "No default.cust", 0, noDefault);
+  ASSERT_EQ(noDefault->GetDefaultAddrID(), 0);
+  undated->SetModDate(0);
+  CCustomer* failed = Add("Failed", {{"C", "Three", "Leeds", "c@x.example"}});
+  failed->SetItalicMark(true);
+  const struct {
+    long row;
+    long field;
+    long width;
+    bool draw;
+    short face;
+  } cases[] = {
+      {0, 1, 100, true, plat::normal},  {0, 1, 10, false, 0},  {0, 1, 11, true, plat::normal},
+      {0, 5, 100, false, 0},  // no title: nothing to draw
+      {1, 1, 100, true, plat::italic},  {3, 1, 100, true, plat::italic},  {2, 1, 100, true, plat::italic},
+      {0, kEMail, 100, true, plat::normal},
+  };
+  for (const auto& k : cases) {
+    pane->SetColIndex(0, k.field);
+    const CustCellStyle style = pane->GetCellStyle(k.row, 0, k.width);
+    EXPECT_EQ(style.draw, k.draw) << "row " << k.row << " field " << k.field << " width " << k.width;
+    if (k.draw) {
+      EXPECT_EQ(style.face, k.face) << "row " << k.row << " field " << k.field;
+    }
+  }
+  (void)plain;
+}
+
+TEST_F(CustListPaneTest, LabelsColourLoadedCustomersAndNameTheirColumn) {
+  props->MakeSystemLabels();
+  ASSERT_GE(props->GetNumLabels(), 2);
+  CCustomer* labelled = Add("Labelled", {{"A", "One", "Leeds", "a@x.example"}});
+  labelled->SetLabel(2);
+  CCustomer* failed = Add("Failed", {{"B", "Two", "Leeds", ""}});
+  failed->SetLabel(2);
+  failed->SetItalicMark(true);
+  Add("Unlabelled", {{"C", "Three", "Leeds", ""}});
+  auto shortlisted = Full("Shortlisted", {{"D", "Four", ""}});
+  shortlisted->SetEMail("d@x.example", 1);
+  shortlisted->SetOnEMailShortlist(true, 1, 1);
+  shortlisted->SetDefaultAddrID(shortlisted->GetAddrIDByIndex(1));
+  CCustomer* onList = Listed(shortlisted.get(), "Shortlisted.cust");
+  onList->SetModDate(3'000'000'000UL);
+  Release(onList);
+  doc->AddCustomer(onList);
+
+  RGBColor expected{};
+  props->GetLabelColourByIndex(2, &expected);
+  const std::string name = StdString(props->GetLabelNameByIndex(2));
+  EXPECT_FALSE(name.empty());
+  EXPECT_EQ(Cell(0, 0), name);
+  EXPECT_EQ(Cell(0, 21), name);
+  EXPECT_EQ(Cell(2, 21), "");
+
+  pane->SetColIndex(0, 1);
+  CustCellStyle style = pane->GetCellStyle(0, 0, 100);
+  EXPECT_TRUE(style.coloured);
+  EXPECT_EQ(style.colour.red, expected.red);
+  EXPECT_EQ(style.colour.green, expected.green);
+  EXPECT_EQ(style.colour.blue, expected.blue);
+  EXPECT_FALSE(pane->GetCellStyle(1, 0, 100).coloured) << "a customer that failed to load keeps no colour";
+  EXPECT_FALSE(pane->GetCellStyle(2, 0, 100).coloured);
+
+  pane->SetColIndex(0, kEMail);
+  EXPECT_EQ(pane->GetCellStyle(3, 0, 100).face, plat::bold) << "on e-mail shortlist 1";
+  EXPECT_EQ(pane->GetCellStyle(0, 0, 100).face, plat::normal);
+  pane->SetColIndex(0, 1);
+  EXPECT_EQ(pane->GetCellStyle(3, 0, 100).face, plat::normal) << "only the e-mail column is bold";
+
+  // Drawing a coloured, a bold and an italic cell leaves the port as it was.
+  pane->Prepare();
+  RGBColor before{};
+  plat::GetForeColor(&before);
+  const plat::Style faceBefore = plat::GetPortTextFace(plat::GetPort());
+  for (const auto& [row, field] : {std::pair{0L, 1L}, {3L, kEMail}, {1L, 1L}}) {
+    pane->SetColIndex(0, field);
+    Rect r{0, 0, 19, 150};
+    pane->DrawCell(Point{short(row), 0}, &r);
+    RGBColor after{};
+    plat::GetForeColor(&after);
+    EXPECT_EQ(after.red, before.red);
+    EXPECT_EQ(after.green, before.green);
+    EXPECT_EQ(after.blue, before.blue);
+    EXPECT_EQ(plat::GetPortTextFace(plat::GetPort()), faceBefore);
+  }
+}
+
+TEST_F(CustListPaneTest, EveryFilterRowMustMatchAndTheCountFollows) {
+  Add("Alpha", {{"Ann", "Lee", "Leeds", "ann@alpha.example"}});
+  Add("Beta", {{"Bob", "Ray", "York", "bob@beta.example"}});
+  Add("Gamma", {{"Cat", "Sim", "York", ""}, {"Dan", "Roe", "Leeds", ""}});
+  Add("Delta", {{"Eve", "Lee", "Leeds", ""}});
+  EXPECT_EQ(CountText(), "4 Customers");
+
+  pane->AddFilterRow();
+  EXPECT_FALSE(pane->GetFilterOn()) << "a new row starts with the filter off";
+  EXPECT_EQ(ShownNames().size(), 4u);
+  EXPECT_EQ(CountText(), "4 Customers of 4");
+  pane->SetFilterRow(0, kTown, kMatchEqual, "Leeds");
+  pane->SetFilterOn(true);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha", "Gamma", "Delta"}));
+  EXPECT_EQ(CountText(), "3 Customers of 4");
+  // Gamma passes through its second address, which its row then shows.
+  EXPECT_EQ(Cell(1, kTown), "Leeds");
+  EXPECT_EQ(Cell(1, 4), "Roe");
+
+  pane->AddFilterRow();
+  pane->SetFilterRow(1, 4, kMatchEqual, "Lee");
+  pane->SetFilterOn(true);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha", "Delta"})) << "both rows must match";
+  pane->SetFilterRow(1, 1, kMatchEqual, "Delta");
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Delta"}));
+  EXPECT_EQ(CountText(), "1 Customer of 4");
+
+  pane->SetFilterOn(false);
+  EXPECT_EQ(ShownNames().size(), 4u) << "switched off, the whole list shows";
+  EXPECT_EQ(CountText(), "4 Customers of 4");
+  pane->RemoveFilterRow();
+  pane->RemoveFilterRow();
+  EXPECT_TRUE(pane->GetFilterOn());
+  EXPECT_EQ(CountText(), "4 Customers");
+  EXPECT_EQ(pane->GetDisplayList(), doc->GetCustList());
+}
+
+TEST_F(CustListPaneTest, FilteredRowsFollowChangedAddedAndRemovedCustomers) {
+  CCustomer* alpha = Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  pane->AddFilterRow();
+  pane->SetFilterRow(0, kTown, kMatchEqual, "Leeds");
+  pane->SetFilterOn(true);
+  ASSERT_EQ(ShownNames(), std::vector<std::string>{"Alpha"});
+
+  // Alpha moves to York: its changed entry takes it out of the shown rows.
+  auto moved = Full("Alpha", {{"Ann", "Lee", ""}});
+  moved->SetTown("York", 1);
+  Listed(moved.get(), "Alpha.cust", 0, alpha);
+  alpha->HasChanged();
+  EXPECT_TRUE(ShownNames().empty());
+  EXPECT_TRUE(doc->GetChangedCustomer());
+  EXPECT_EQ(CountText(), "0 Customers of 2");
+
+  // A new Leeds customer joins the shown rows; a York one does not.
+  CCustomer* gamma = Add("Gamma", {{"Cat", "Sim", "Leeds", ""}});
+  Add("Delta", {{"Dan", "Roe", "York", ""}});
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Gamma"});
+  EXPECT_EQ(CountText(), "1 Customer of 4");
+  doc->RemoveCustomerCore(gamma);
+  EXPECT_TRUE(ShownNames().empty());
+  delete gamma;
+}
+
+TEST_F(CustListPaneTest, ReturnSwitchesTheFilterOnAndASuspendedFilterWaits) {
+  Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  pane->DoKeyDown('\r', 0, nullptr);
+  EXPECT_EQ(ShownNames().size(), 2u) << "without rows there is nothing to switch on";
+  pane->AddFilterRow();
+  pane->SetFilterRow(0, kTown, kMatchEqual, "Leeds");
+  EXPECT_EQ(ShownNames().size(), 2u) << "the row's text alone does not filter";
+  pane->DoKeyDown(kEnterChar, 0, nullptr);
+  EXPECT_TRUE(pane->GetFilterOn());
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(CountText(), "1 Customer of 2");
+
+  pane->SetSuspendFilter(true);
+  pane->SetFilterRow(0, kTown, kMatchEqual, "York");
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha"}) << "suspended, the rows stay as they were";
+  pane->SetSuspendFilter(false);
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Beta"}) << "resumed, the filter is computed again";
+}
+
+TEST_F(CustListPaneTest, ADraggedCustomerGoesAsAHotLinkToItsFile) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "drag";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Acme.cust") << "customer";
+  plat::FSSpec spec;
+  ASSERT_EQ(plat::PathToFSSpec(folder / "Acme.cust", &spec), plat::noErr);
+  FileRef ref{};
+  FSSpec2FileRef(spec, &ref);
+  auto full = Full("Acme Ltd", {{"Ann", "Lee", "0113 496 0001\r0113 496 0009"}});
+  auto* c = new CCustomer(&ref, 5, true);
+  Listed(full.get(), "", 0, c);
+  c->SetModDate(3'000'000'000UL);
+  doc->AddCustomer(c);
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+
+  pane->SelectCell(Point{0, 0}, false, false);
+  CString text;
+  short kind = 0;
+  ASSERT_TRUE(pane->GetDragClipGuff(text, &kind));
+  EXPECT_EQ(StdString(text), "Acme Ltd");
+  EXPECT_EQ(kind, 141);
+
+  CDBStream stream(kStreamVersion);
+  pane->Get1Clone(1, Point{0, 0}, &stream);
+  CDBStream dropped(*stream.GetDBHandle(), stream.GetStoredLength());
+  CFileHotLink link;
+  link.SetClipData(&dropped);
+  EXPECT_EQ(link.GetSubFileID(), 5);
+  EXPECT_EQ(StdString(link.GetName()), "Acme Ltd\r0113 496 0001");
+  FileRef back{};
+  long sub = 0;
+  link.GetFileSpec(&back, &sub);
+  EXPECT_TRUE(EqualFileRef(back, ref));
+}
+
+TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  CCustomer* alpha = Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  Add("Gamma", {{"Cat", "Sim", "Bath", ""}});
+  pane->SetColIndex(0, 1);
+  pane->SetColIndex(1, kTown);
+  pane->SortListByCol(0, true);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  pane->SortListByCol(1, true);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
+  pane->SortListByCol(1, false);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Alpha", "Gamma"}));
+
+  // Sorted by name, a renamed customer moves to its new place.
+  pane->ChangeSortColumn(0, true);
+  ASSERT_EQ(ShownNames(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  auto renamed = Full("Zeta", {{"Ann", "Lee", ""}});
+  Listed(renamed.get(), "Alpha.cust", 0, alpha);
+  alpha->HasChanged();
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Gamma", "Zeta"}));
+  EXPECT_TRUE(doc->GetChangedCustomer());
+}
+
+}  // namespace c_cust_list_pane_test
+}  // namespace recordstest
