@@ -1,8 +1,8 @@
 #include "app/main/CQuoteApp.h"
 
 #include "app/main/CQuoteCustomerServices.h"
-#include "contacts/records/CCustGroupDoc.h"
 #include "contacts/CCustListPane.h"
+#include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CustListTable.h"
 
 #include <cstring>
