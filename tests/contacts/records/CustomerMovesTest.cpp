@@ -25,6 +25,7 @@
 #include "ui/dialogs/StandardDialogs.h"
 #include "documents/shared/CSubMultiFile.h"
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 #include "prefs/PrefsRegistration.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
