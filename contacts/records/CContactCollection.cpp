@@ -532,6 +532,10 @@ void CContactCollection::CheckToLoadCustFiles() {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     contactindex::ReadAgainFacts facts;
     facts.depth = customer->GetDataDepth();
+    // A list entry of an older index is dropped as it is read (its packing
+    // changed): such a customer has nothing to show until it is read again.
+    if (facts.depth == kCustDepthListEntry && customer->GetListData() && !customer->GetListData()->HasData())
+      facts.depth = kCustDepthReference;
     facts.modDate = customer->GetModDate();
     facts.subFileID = customer->GetSubFileIndexID();
     facts.fileExists = customer->FileExists();
