@@ -425,6 +425,8 @@ TEST_F(ContactCollectionTest, ADamagedIndexDropsOnlyWhatItCannotTrust) {
       // The entry claims a stand-alone customer's file for a group.
       {"a group entry naming a customer file", index(customers + entries({Ref("Ann"), crew}, 2) + limbos + stamp),
        {"Delta"}, 1, 1, 0xABCD},
+      {"the same group twice", index(customers + entries({Ref("Team"), Ref("Team")}, 2) + limbos + stamp),
+       {"Ann", "Beta"}, 1, 1, 0xABCD},
       {"a cut limbo list", index(customers + entries({Ref("Team"), crew}, 2) + limbos.substr(0, 30)),
        {"Ann", "Beta", "Delta"}, 2, 0, 0},
   };
@@ -627,6 +629,42 @@ TEST_F(ContactCollectionTest, ClosingWritesAChangedIndexFirst) {
   ASSERT_TRUE(closing->Close(false));
   NewList();
   ASSERT_TRUE(list->DoOpenFile());
+  EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
+}
+
+TEST_F(ContactCollectionTest, TheListSettingsTravelInTheIndexTrailer) {
+  Registered("Ann");
+  NewList();
+  list->DoOpenFile();
+  Build();
+  ImportSequence import;
+  list->GetImportFormat(&import);
+  import.delimiter = ';';
+  import.sourceColumn[2] = 9;
+  list->SetImportFormat(&import);
+  ASSERT_TRUE(list->SaveMyFile());
+  NewList();
+  ASSERT_TRUE(list->DoOpenFile());
+  ImportSequence read;
+  list->GetImportFormat(&read);
+  EXPECT_EQ(read.delimiter, ';');
+  EXPECT_EQ(read.sourceColumn[2], 9);
+  EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
+}
+
+TEST_F(ContactCollectionTest, ACustomerWhoseDocumentIsOpenStaysListedWhenItsFileGoes) {
+  Registered("Ann");
+  Registered("Bob");
+  NewList();
+  Build();
+  CCustomer* ann = Listed("Ann");
+  CCustInfo open(ann, kLoadMaskAll, false, true, false);
+  plat::FSSpec spec = Spec("Ann");
+  open.OpenFSFile(&spec);
+  ASSERT_EQ(ann->GetInfoDoc(), &open);
+  fs::remove(folder / "Ann");
+  fs::remove(folder / "Bob");
+  list->CheckGone(nullptr, false);
   EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
 }
 
