@@ -10,6 +10,7 @@
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/ContactIndexForm.h"
+#include "contacts/records/CustListTable.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
@@ -174,10 +175,15 @@ bool CContactCollection::DoOpenFile() {
 
 void CContactCollection::OpenFSFile(plat::FSSpec* spec) { CBaseDoc::OpenFSFile(spec); }
 
-bool CContactCollection::DoSave() { return CBaseDoc::DoSave(); }
+bool CContactCollection::DoSave() {
+  const bool saved = CBaseDoc::DoSave();
+  // From now on the file on disk is of the current layout.
+  if (saved) indexVersion = contactindex::kIndexVersion;
+  return saved;
+}
 
 bool CContactCollection::SaveMyFile() {
-  const bool saved = CBaseDoc::DoSave();
+  const bool saved = DoSave();
   if (saved) changedCustomer = false;
   return saved;
 }
@@ -345,7 +351,7 @@ void CContactCollection::DropGroupEntry(const FileRef& file) {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     if (!EqualFileRef(CustomerFileRef(customer, nullptr), file)) continue;
     customers->DeleteItem(i);
-    if (table) RemoveCustomerCore(customer);
+    if (table) table->RemoveCustomer(customer);
     changedCustomer = true;
     if (!customers->CustUsed(customer)) delete customer;
   }
@@ -356,7 +362,7 @@ void CContactCollection::RemoveObsoleteCustomers() {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     if (!customer->GetResState(kResStateObsolete)) continue;
     customers->DeleteItem(i);
-    if (table) RemoveCustomerCore(customer);
+    if (table) table->RemoveCustomer(customer);
     changedCustomer = true;
     if (!customers->CustUsed(customer)) delete customer;
   }
@@ -530,6 +536,12 @@ void CContactCollection::CheckToLoadCustFiles() {
   for (long i = 1; i <= n && i <= customers->GetNumItems(); ++i) {
     if (gWaiter) gWaiter->SetStage(1, i, n);
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
+    // The usual case decides without touching the disk: a dated customer
+    // of a current index with its list entry.
+    if (version >= contactindex::kIndexVersion && !gLoadAllContactsFromDisk &&
+        customer->GetDataDepth() == kCustDepthListEntry && customer->GetModDate() != 0 && customer->GetListData() &&
+        customer->GetListData()->HasData())
+      continue;
     contactindex::ReadAgainFacts facts;
     facts.depth = customer->GetDataDepth();
     // A list entry of an older index is dropped as it is read (its packing

@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,9 +19,9 @@
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/ContactIndexForm.h"
-#include "documents/base/CDBStreamFile.h"
 #include "store/objects/StoreIds.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
+#include "tests/documents/base/KilledSave.h"
 #include "util/files/FileRegistries.h"
 
 namespace recordstest {
@@ -33,33 +29,8 @@ namespace c_contact_collection_test {
 
 constexpr LongDateTime kGone = 3'900'000'000LL;
 
-// The process dies at step `killAt` of a save: as the temporary file is
-// made, halfway through each write, and just before and after the rename.
-class KillingTempFile : public CSafeTempFile {
- public:
-  explicit KillingTempFile(int killAt) : killAt(killAt) {}
-  void BeginFor(CDataFile* document) override {
-    Step();
-    CSafeTempFile::BeginFor(document);
-  }
-  void WriteSome(const char* buffer, long count) override {
-    CSafeTempFile::WriteSome(buffer, count / 2);
-    Step();
-    CSafeTempFile::WriteSome(buffer + count / 2, count - count / 2);
-  }
-  void Commit() override {
-    Step();
-    CSafeTempFile::Commit();
-    Step();
-  }
-
- private:
-  void Step() {
-    if (step++ == killAt) raise(SIGKILL);
-  }
-  int killAt;
-  int step = 0;
-};
+using killedsave::KilledIn;
+using killedsave::KillingTempFile;
 
 // The contact list as far as the index needs it: the test's folder as the
 // home folder, a limbo list, and a table whose screen updates it counts.
@@ -666,23 +637,6 @@ TEST_F(ContactCollectionTest, ACustomerWhoseDocumentIsOpenStaysListedWhenItsFile
   fs::remove(folder / "Bob");
   list->CheckGone(nullptr, false);
   EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
-}
-
-// Runs `work` in a child process and answers whether it was killed.
-template <typename Work>
-bool KilledIn(Work work) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    try {
-      work();
-    } catch (...) {
-      _exit(2);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 TEST_F(ContactCollectionTest, AKilledSaveLeavesTheOldIndexOrTheNewOneWhole) {
