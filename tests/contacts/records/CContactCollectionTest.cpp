@@ -16,9 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/ContactIndexForm.h"
+#include "contacts/records/ContactRecords.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CUser.h"
+#include "documents/office/PropsIds.h"
+#include "documents/privileges/CFilePrivUsers.h"
+#include "documents/privileges/SharedFilePrivs.h"
+#include "platform/dialogs/Alerts.h"
+#include "prefs/PrefsRegistration.h"
 #include "store/objects/StoreIds.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/documents/base/KilledSave.h"
@@ -637,6 +646,65 @@ TEST_F(ContactCollectionTest, ACustomerWhoseDocumentIsOpenStaysListedWhenItsFile
   fs::remove(folder / "Bob");
   list->CheckGone(nullptr, false);
   EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
+}
+
+// The office's properties with two users; the local one's rights to the
+// group file "Team" are the test's to set.
+class ContactCollectionRightsTest : public ContactCollectionTest {
+ protected:
+  void SetUp() override {
+    ContactCollectionTest::SetUp();
+    RegisterContactRecords();
+    RegisterPrefsClasses();
+    app = std::make_unique<CKeelixApp>();
+    props = std::make_unique<CPropsDoc>();
+    for (unsigned long n : {kAdminUser, kLocalUser}) props->Users()->GetUserList()->Append(new CUser(props->Users(), n));
+    props->Users()->SetLocalUser(kLocalUser);
+    app->SetPropsDoc(props.get());
+    plat::ClearAlertsShown();
+  }
+  void TearDown() override {
+    list.reset();
+    app->SetPropsDoc(nullptr);
+    props.reset();
+    app.reset();
+    SetUserPrefsMaker({});
+    ContactCollectionTest::TearDown();
+  }
+  void GrantLocalUser(unsigned char rights) {
+    auto* privileges = dynamic_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+    ASSERT_NE(privileges, nullptr);
+    CFilePrivUsers privs;
+    privs.Entries() = {{.rights = kRightSee | kRightChange | kRightDelete, .user = kAdminUser},
+                       {.rights = rights, .user = kLocalUser}};
+    privileges->WriteFilePrivs(Ref("Team"), kGroupFileType, &privs, false);
+  }
+
+  static constexpr unsigned long kAdminUser = 3;
+  std::unique_ptr<CKeelixApp> app;
+  std::unique_ptr<CPropsDoc> props;
+};
+
+TEST_F(ContactCollectionRightsTest, AGroupFileTheUserMayNotSeeIsLeftOutQuietly) {
+  Team();
+  NewList();
+  Build();
+  ASSERT_EQ(Names(), (std::multiset<std::string>{"Beta", "Gamma"}));
+  ASSERT_TRUE(list->SaveMyFile());
+  GrantLocalUser(kRightChange);
+
+  // Read from the index: the entry is dropped with its customers.
+  NewList();
+  ASSERT_NO_THROW(list->DoOpenFile());
+  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(list->GetGroupDocs().empty());
+  // Opened for the list: no failure and no message.
+  plat::FSSpec team = Spec("Team");
+  EXPECT_NO_THROW(list->CheckToAddCustGroup(&team));
+  EXPECT_TRUE(list->GetGroupDocs().empty());
+  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(plat::AlertsShown().empty());
+  EXPECT_EQ(groups->GetNumItems(), 1) << "the file stays registered";
 }
 
 TEST_F(ContactCollectionTest, AKilledSaveLeavesTheOldIndexOrTheNewOneWhole) {
