@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
@@ -220,10 +219,8 @@ void CContactCollection::StoreDB(CDBStream* stream) {
     entries.push_back({DocFileRef(*it), (*it)->GetLastHistoryCounter()});
   CLimboList none;
   CLimboList* limbos = GetLimboList();
-  // The stamp of the registries now: the list is written as built against
-  // them.
-  const unsigned long stamp = gKeelixApp ? gKeelixApp->GetCustFilesChanged() : registryStamp;
-  contactindex::StoreContent(stream, customers.get(), entries, limbos ? limbos : &none, stamp);
+  // The contact list decides which registry stamp the index records.
+  contactindex::StoreContent(stream, customers.get(), entries, limbos ? limbos : &none, registryStamp);
 }
 
 void CContactCollection::LoadDB(CDBStream* stream) {
