@@ -63,6 +63,7 @@ class CCustListPane : public CPopTable, public CCustListTable {
   long RowAtPoint(Point where) override;
   void ClearDropRow() override { SetDropLine(0); }
   void SetSuspendSort(bool suspend) override { CPopTable::SetSuspendSort(suspend); }
+  void ClearSelection() override { DeselectAll(true); }
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }

@@ -50,6 +50,8 @@ class CCustListTable {
   // table that neither sorts nor filters has nothing to hold.
   virtual void SetSuspendSort(bool /*suspend*/) {}
   virtual void SetSuspendFilter(bool /*suspend*/) {}
+  // After a command that moved the selected customers away.
+  virtual void ClearSelection() {}
 };
 
 class CCustListTableMaker {

@@ -84,6 +84,11 @@ void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool mov
   SetFileLabelInfo(&target, toGroup ? targetID : 0, copy->GetLabel());
 
   if (move) {
+    // An open document of the source goes on with the copy rather than
+    // closing with the source's file.
+    if (CBaseDoc* open = customer->GetInfoDoc())
+      if (auto* info = static_cast<CCustInfo*>(open->GetBasedOn(kClassCCustInfo)))
+        info->SetListCustomerQuiet(copy.get());
     try {
       custregistry::DeleteCustomer(customer);
     } catch (const CException&) {
