@@ -17,6 +17,7 @@
 #include "contacts/records/CMemo.h"
 #include "contacts/records/ContactRecordServices.h"
 #include "contacts/records/CustListForms.h"
+#include "contacts/records/CustomerDocCommands.h"
 #include "contacts/records/CustListTable.h"
 #include "contacts/records/CustomerMoves.h"
 #include "documents/links/FileLinkOpen.h"
@@ -157,42 +158,6 @@ void ForgetFoundAddresses(CObjectList* list) {
     if (auto* c = dynamic_cast<CCustomer*>(list->NthItem(i))) c->SetFoundAddr(0);
 }
 
-// One customer's addresses (and with `history` its memos) given the user
-// as salesperson, each change logged; answers whether anything changed.
-bool RewriteSalesperson(CCustInfo* doc, CPropsDoc* props, unsigned long number, const CString& name, bool history) {
-  CCustomer* working = doc->GetCustObject();
-  const CString customerName = working->GetName();
-  bool changed = false;
-  CObjectList* addresses = working->GetAddressList();
-  for (long i = 1; addresses && i <= addresses->GetNumItems(); ++i) {
-    auto* address = dynamic_cast<CAddress*>(addresses->NthItem(i));
-    if (!address) continue;
-    // A matching number with another name shown is rewritten too: the
-    // name is what the user sees.
-    if (address->GetSalesmanNum() == number && std::strcmp(address->GetSalesmanName(), name) == 0) continue;
-    address->SetSalesmanNum(number);
-    address->SetSalesmanName(name);
-    address->SetResState(kResStateChanged, true);
-    const LogChange change{0, kAddressSalespersonBit};
-    props->AddLogChange(&change, doc, kLogAddress, customerName, address->GetWholeContact());
-    changed = true;
-  }
-  if (history) {
-    CObjectList* memos = working->GetMemoList();
-    for (long i = 1; memos && i <= memos->GetNumItems(); ++i) {
-      auto* memo = dynamic_cast<CMemo*>(memos->NthItem(i));
-      if (!memo || memo->GetSalesmanNum() == number) continue;
-      memo->SetSalesmanNum(number);
-      memo->SetResState(kResStateChanged, true);
-      const LogChange change{0, kHistorySalespersonBit};
-      props->AddLogChange(&change, doc, kLogMemo, customerName, memo->GetSubject(1, 1));
-      changed = true;
-    }
-  }
-  if (changed) doc->SetChanged(true);
-  return changed;
-}
-
 // The customer's own file opened without a window, rewritten and saved;
 // the listed customer is then replaced by a list-depth copy of the result.
 void ChangeSalesperson1(CCustomer* customer, CPropsDoc* props, unsigned long number, const CString& name,
@@ -202,7 +167,7 @@ void ChangeSalesperson1(CCustomer* customer, CPropsDoc* props, unsigned long num
   long sub = 0;
   customer->GetFileSpec(&spec, &sub);
   doc.OpenFSFile(&spec);
-  if (!RewriteSalesperson(&doc, props, number, name, history)) return;
+  if (!GiveSalesperson(&doc, props, number, name, history)) return;
   doc.SaveAllLists();
   CCustomer* working = doc.GetCustObject();
   if (gTodoDoc) gTodoDoc->CheckCustTodos(working, true, true);
@@ -326,6 +291,42 @@ void DialSelection(CCustomerDoc* doc) {
 }  // namespace custdoc_commands
 
 using namespace custdoc_commands;
+
+bool GiveSalesperson(CCustInfo* doc, CPropsDoc* props, unsigned long number, const char* name, bool history) {
+  CCustomer* working = doc->GetCustObject();
+  const CString customerName = working->GetName();
+  bool changed = false;
+  CObjectList* addresses = working->GetAddressList();
+  for (long i = 1; addresses && i <= addresses->GetNumItems(); ++i) {
+    auto* address = dynamic_cast<CAddress*>(addresses->NthItem(i));
+    if (!address) continue;
+    // A matching number with another name (read from an older file) is
+    // rewritten too. Current files keep no name: an empty one is no
+    // difference, or every address would be rewritten and logged again.
+    const CString& shown = address->GetSalesmanName();
+    if (address->GetSalesmanNum() == number && (shown.IsEmpty() || std::strcmp(shown, name) == 0)) continue;
+    address->SetSalesmanNum(number);
+    address->SetSalesmanName(name);
+    address->SetResState(kResStateChanged, true);
+    const LogChange change{0, kAddressSalespersonBit};
+    props->AddLogChange(&change, doc, kLogAddress, customerName, address->GetWholeContact());
+    changed = true;
+  }
+  if (history) {
+    CObjectList* memos = working->GetMemoList();
+    for (long i = 1; memos && i <= memos->GetNumItems(); ++i) {
+      auto* memo = dynamic_cast<CMemo*>(memos->NthItem(i));
+      if (!memo || memo->GetSalesmanNum() == number) continue;
+      memo->SetSalesmanNum(number);
+      memo->SetResState(kResStateChanged, true);
+      const LogChange change{0, kHistorySalespersonBit};
+      props->AddLogChange(&change, doc, kLogMemo, customerName, memo->GetSubject(1, 1));
+      changed = true;
+    }
+  }
+  if (changed) doc->SetChanged(true);
+  return changed;
+}
 
 void CCustomerDoc::DoCommand(long command) {
   short item = 0;
