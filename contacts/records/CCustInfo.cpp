@@ -127,32 +127,6 @@ void CCustInfo::CustomerGoing(CCustomer* customer) {
   }
 }
 
-void CCustInfo::SetListCustomerQuiet(CCustomer* customer) {
-  if (!customer || customer == master) return;
-  plat::FSSpec spec{};
-  long sub = 0;
-  customer->GetFileSpec(&spec, &sub);
-  if (master) {
-    if (master->GetInfoDoc() == this) master->SetInfoDoc(nullptr);
-    else if (master->GetMatchDoc() == this) master->SetMatchDoc(nullptr);
-    if (master->GetFileSaveDoc() == this) master->SetFileSaveDoc(nullptr);
-    CancelDependency(master);
-  }
-  // The old master is the moved customer, which its lists delete.
-  ownsCustomer = 0;
-  master = customer;
-  if (!master->GetInfoDoc()) master->SetInfoDoc(this);
-  else if (!master->GetMatchDoc()) master->SetMatchDoc(this);
-  DependUpon(master);
-  if (quiet) working = master;
-  else if (working) working->SetFileSpec(&spec, sub);
-  fileType = sub ? kGroupFileType : kCustFileType;
-  // The copy holds the same records under the same ids, so what the
-  // document shows stays valid; saving writes to the copy's file.
-  CSubMultiFile::MakeQuietFile(&spec, false);
-  SetSubFileID(sub);
-}
-
 void CCustInfo::ReleaseMaster(bool deleteFile) {
   if (!master) return;
   CCustomer* old = master;

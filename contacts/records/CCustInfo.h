@@ -75,11 +75,6 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   CCustomer* GetCustObject() override;
   CCustomer* GetMasterObject();
   bool OwnsCustomer() const { return ownsCustomer != 0; }
-  // The document goes on with `customer`, a copy of its customer kept in
-  // another file or group (it was moved there), without reading anything
-  // again: the customer becomes the master, and the document's file and
-  // sub-file are the copy's from now on. The lists own the new master.
-  void SetListCustomerQuiet(CCustomer* customer);
   // `customer` is being deleted (with this document, its info or match
   // document): the document forgets it rather than touch or delete it.
   void CustomerGoing(CCustomer* customer);

@@ -34,8 +34,8 @@ bool PickMoveToDest(plat::FSSpec* dest, bool* toGroup);
 // a file of its own in the folder `dest` names (volume and directory, empty
 // name), and with `move` deletes the source through the registry. Nothing
 // happens when it is there already (the same folder, the same group). An
-// open document of the source customer lists the copy from then on. The
-// copy is registered, also when deleting the source is refused (that
+// open document of a moved customer is saved first and closes with the
+// source. The copy is registered, also when deleting the source is refused (that
 // failure passes on). Failures before the copy is written leave the source
 // as it was and pass on.
 void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool move);
