@@ -1,0 +1,298 @@
+// The contact windows' dialogs that customer lists ask, driven by clicks:
+// the choice of a salesperson, where customers are saved, and a new
+// contact group made on disk and registered.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKeelixApp.h"
+#include "contacts/CChangeSalesperson.h"
+#include "contacts/CSaveWhere.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/ContactRecords.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CUser.h"
+#include "framework/views/CControl.h"
+#include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
+#include "platform/dialogs/StandardFile.h"
+#include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
+#include "prefs/PrefsRegistration.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CPopupMenu.h"
+#include "util/files/FileRefs.h"
+#include "util/files/FileRegistries.h"
+
+namespace uitest {
+namespace contact_forms_test {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned long kAnn = 7;
+constexpr unsigned long kBob = 8;
+constexpr unsigned long kCarl = 4000000001UL;  // known by name only
+
+class ContactFormsTest : public StandardDialogsTest {
+ protected:
+  void SetUp() override {
+    StandardDialogsTest::SetUp();
+    for (const char* file : {"/resources/contactdialogs.json", "/resources/officefiles.json",
+                             "/resources/application.json", "/resources/store.json"})
+      ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
+    std::string pattern = (fs::temp_directory_path() / "vq-contactforms-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    fs::create_directories(root / "home");
+    RegisterBusinessRecords();
+    RegisterPrefsClasses();
+    keelix = std::make_unique<CKeelixApp>();
+    // The dialogs run in the test's application; the office's own holds
+    // the registries and the properties file.
+    gApplication = app.get();
+    keelix->SetHomeFolder(root / "home");
+    signature = gSignature;
+    gSignature = kCustCreator;
+    props = std::make_unique<CPropsDoc>();
+    for (auto [number, name] : {std::pair{kAnn, "Ann"}, std::pair{kBob, "Bob"}, std::pair{kCarl, "Carl"}}) {
+      auto* user = new CUser(props->Users(), number);
+      user->SetName(name);
+      props->Users()->GetUserList()->Append(user);
+    }
+    props->Users()->SetLocalUser(kAnn);
+    keelix->SetPropsDoc(props.get());
+    ForgetDefContactFolder();
+    gLastChosenGroup.clear();
+  }
+  void TearDown() override {
+    ForgetDefContactFolder();
+    gLastChosenGroup.clear();
+    keelix->SetPropsDoc(nullptr);
+    props.reset();
+    keelix.reset();
+    gApplication = app.get();
+    gSignature = signature;
+    SetUserPrefsMaker({});
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    StandardDialogsTest::TearDown();
+  }
+
+  static void ClickAt(Point p) {
+    plat::ScriptMouse({{p, true}, {p, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
+  }
+  static void ClickItem(CWindow* w, short item) {
+    auto* pane = dynamic_cast<CPane*>(w->FindViewByID(item));
+    ASSERT_NE(pane, nullptr) << "item " << item;
+    ClickAt(PaneCentreOnScreen(pane));
+  }
+  static bool Active(CWindow* w, short item) {
+    CView* v = w->FindViewByID(item);
+    return v && v->IsActive();
+  }
+  static short Value(CWindow* w, short item) {
+    auto* c = dynamic_cast<CControl*>(w->FindViewByID(item));
+    return c ? c->GetValue() : -1;
+  }
+  static CEditSaleTable* SaleTable(CWindow* w) {
+    auto* scroll = dynamic_cast<CScrollPane*>(w->FindViewByID(CChangeSalesperson::kTableItem));
+    return scroll ? dynamic_cast<CEditSaleTable*>(scroll->GetPanorama()) : nullptr;
+  }
+  static void ClickRow(CWindow* w, short row) {
+    CEditSaleTable* table = SaleTable(w);
+    ASSERT_NE(table, nullptr);
+    ClickAt(Centre(CellOnScreen(table, Point{row, 0})));
+  }
+  // Presses the popup, moves down its menu to `menuItem` and lets go there.
+  static void ChooseFromPopup(CWindow* w, short item, short menuItem) {
+    auto* pop = dynamic_cast<CBroadcastPop*>(w->FindViewByID(item));
+    ASSERT_NE(pop, nullptr);
+    const Point press = PaneCentreOnScreen(pop);
+    pop->Prepare();
+    const Point at = pop->CalcPopupPoint(pop->GetTextStart(), 1, 0);
+    plat::MenuRef menu = pop->GetMenu()->GetMacMenu();
+    const Rect frame = plat::PopUpMenuFrame(menu, at.v, at.h, pop->GetMenu()->GetHighlightSelection());
+    const Point target = Centre(plat::MenuItemRect(menu, menuItem, frame));
+    plat::ScriptMouse({{press, true}, {target, true}, {target, true}, {target, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+  }
+  static std::vector<std::string> PopupItems(CWindow* w) {
+    std::vector<std::string> items;
+    auto* pop = dynamic_cast<CBroadcastPop*>(w->FindViewByID(CSaveWhere::kGroupPopupItem));
+    if (!pop) return items;
+    for (short i = 1; i <= pop->GetMenu()->GetNumItems(); ++i) items.push_back(pop->GetMenu()->GetItemString(i));
+    return items;
+  }
+  static short PopupChosen(CWindow* w) {
+    auto* pop = dynamic_cast<CBroadcastPop*>(w->FindViewByID(CSaveWhere::kGroupPopupItem));
+    return pop ? pop->GetMenu()->GetHighlightSelection() : 0;
+  }
+  // An empty group file, registered when asked.
+  plat::FSSpec Group(const std::string& name, bool registered = true) {
+    const fs::path path = root / name;
+    std::ofstream(path) << "";
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(path, &spec);
+    FileRef ref{};
+    FSSpec2FileRef(spec, &ref);
+    if (registered) keelix->GetGroupFiles()->Add(&ref);
+    return spec;
+  }
+  std::vector<std::string> RegisteredGroups() {
+    std::vector<std::string> names;
+    CArray* groups = keelix->GetGroupFiles();
+    for (long i = 1; i <= groups->GetNumItems(); ++i) {
+      FileRef ref{};
+      groups->GetArrayItem(&ref, i);
+      names.emplace_back(plat::PStringView(ref.name));
+    }
+    return names;
+  }
+
+  fs::path root;
+  std::unique_ptr<CKeelixApp> keelix;
+  std::unique_ptr<CPropsDoc> props;
+  OSType signature = 0;
+};
+
+TEST_F(ContactFormsTest, TheSalespersonIsChosenFromTheUsersWithOKOnlyWhileOneIsChosen) {
+  struct Case {
+    const char* what;
+    short row;  // -1: none clicked
+    bool history;
+    short button;
+    bool accepted;
+    long index;
+  };
+  const Case cases[] = {
+      {"Bob with the history", 1, true, 1, true, 2},
+      {"Carl without it", 2, false, 1, true, 3},
+      {"cancelled with a user chosen", 0, true, 2, false, 0},
+      {"nobody chosen", -1, false, 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> rows;
+    bool okAtFirst = true, okAfter = false;
+    user.steps.push_back([&](CWindow* w) {
+      okAtFirst = Active(w, 1);
+      CEditSaleTable* table = SaleTable(w);
+      ASSERT_NE(table, nullptr);
+      for (short r = 0; r < 3; ++r) rows.push_back(table->GetCellText(Point{r, 0}, 300));
+      if (c.row >= 0) ClickRow(w, c.row);
+      if (c.history) ClickItem(w, CChangeSalesperson::kHistoryItem);
+    });
+    user.steps.push_back([&](CWindow* w) {
+      okAfter = Active(w, 1);
+      ClickItem(w, c.button);
+    });
+    long index = 0;
+    bool history = !c.history;
+    EXPECT_EQ(RunChangeSalesperson(props->Users(), &index, &history), c.accepted);
+    EXPECT_FALSE(okAtFirst) << "OK waits for a user";
+    EXPECT_EQ(okAfter, c.row >= 0);
+    EXPECT_EQ(history, c.history);
+    if (c.accepted) {
+      EXPECT_EQ(index, c.index);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ann – login 7", "Bob – login 8", "Carl"}));
+    EXPECT_TRUE(user.steps.empty());
+  }
+}
+
+TEST_F(ContactFormsTest, WhereCustomersAreSaved) {
+  const plat::FSSpec beta = Group("Beta-Group");
+  const plat::FSSpec alpha = Group("Alpha");
+  Group("Gone");
+  fs::remove(root / "Gone");
+  struct Case {
+    const char* what;
+    bool ownPreset;
+    std::function<void(CWindow*)> choose;
+    short button;
+    bool answered, ownFile, existing;
+    const plat::FSSpec* group;
+  };
+  const Case cases[] = {
+      {"own files as preset", true, [](CWindow*) {}, 1, true, true, false, nullptr},
+      {"the group preselected", false, [](CWindow*) {}, 1, true, false, true, &beta},
+      {"a group chosen in the popup", true, [](CWindow* w) { ChooseFromPopup(w, CSaveWhere::kGroupPopupItem, 3); },
+       1, true, false, true, &alpha},
+      {"a new group", false, [](CWindow* w) { ClickItem(w, CSaveWhere::kNewGroupItem); }, 1, true, false, false,
+       nullptr},
+      {"cancelled", false, [](CWindow* w) { ClickItem(w, CSaveWhere::kNewGroupItem); }, 2, false, false, false,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gLastChosenGroup = "beta-group";
+    std::vector<std::string> items;
+    short preselected = 0;
+    short ownShownOn = -1;
+    user.steps.push_back([&](CWindow* w) {
+      items = PopupItems(w);
+      preselected = PopupChosen(w);
+      ownShownOn = Value(w, CSaveWhere::kOwnFileItem);
+      c.choose(w);
+    });
+    user.steps.push_back([&](CWindow* w) { ClickItem(w, c.button); });
+    plat::FSSpec spec{};
+    bool ownFile = c.ownPreset;
+    bool existing = !c.existing;
+    EXPECT_EQ(SaveContactWhere(&spec, &ownFile, &existing), c.answered);
+    EXPECT_EQ(items, (std::vector<std::string>{"Choose a Group File…", "-", "Alpha", "Beta_Group"}))
+        << "sorted, a hyphen shown as an underscore";
+    EXPECT_EQ(preselected, 4) << "the last chosen group, whatever its case";
+    EXPECT_EQ(ownShownOn, c.ownPreset ? 1 : 0);
+    EXPECT_TRUE(user.steps.empty());
+    if (!c.answered) continue;
+    EXPECT_EQ(ownFile, c.ownFile);
+    EXPECT_EQ(existing, c.existing);
+    if (c.group) {
+      EXPECT_TRUE(EqualFSSpec(spec, *c.group));
+      EXPECT_EQ(gLastChosenGroup, std::string(plat::PStringView(c.group->name))) << "remembered";
+    }
+  }
+  EXPECT_EQ(RegisteredGroups(), (std::vector<std::string>{"Alpha", "Beta-Group"})) << "a group gone is forgotten";
+}
+
+TEST_F(ContactFormsTest, ANewContactGroupIsMadeInTheContactFolderAndRegistered) {
+  // Cancelled: nothing made.
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Cancel());
+  plat::FSSpec spec{};
+  EXPECT_FALSE(SaveNewContactGroup(&spec));
+  EXPECT_TRUE(RegisteredGroups().empty());
+  const fs::path folder = root / "home" / "Customers";
+  EXPECT_TRUE(fs::is_directory(folder)) << "the contact folder is made in the home folder";
+
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(folder / "Team"));
+  ASSERT_TRUE(SaveNewContactGroup(&spec));
+  EXPECT_EQ(std::string(plat::PStringView(spec.name)), "Team.cgp") << "with the group files' extension";
+  ASSERT_TRUE(fs::exists(folder / "Team.cgp"));
+  plat::FInfo info{};
+  ASSERT_EQ(plat::FSpGetFInfo(spec, &info), plat::noErr);
+  EXPECT_EQ(info.fdType, kGroupFileType);
+  EXPECT_EQ(RegisteredGroups(), std::vector<std::string>{"Team.cgp"});
+  EXPECT_EQ(gLastChosenGroup, "Team.cgp");
+  // A customer can go into it.
+  auto* customer = new CCustomer(nullptr, 1, false);
+  customer->SetName("Acme");
+  CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+  EXPECT_TRUE(doc.DoSaveAs(&spec));
+}
+
+}  // namespace contact_forms_test
+}  // namespace uitest
