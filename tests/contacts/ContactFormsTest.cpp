@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,15 @@
 
 #include "app/CKeelixApp.h"
 #include "contacts/CChangeSalesperson.h"
+#include "contacts/CCustListPane.h"
+#include "contacts/ContactForms.h"
+#include "contacts/records/CCustHandle.h"
+#include "contacts/records/CCustomerDoc.h"
+#include "contacts/records/CustListForms.h"
+#include "contacts/records/CustListTable.h"
+#include "contacts/records/CCustomerList.h"
+#include "prefs/CLocale.h"
+#include "store/objects/CObjectList.h"
 #include "contacts/CSaveWhere.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
@@ -292,6 +302,174 @@ TEST_F(ContactFormsTest, ANewContactGroupIsMadeInTheContactFolderAndRegistered) 
   customer->SetName("Acme");
   CCustInfo doc(customer, kLoadMaskAll, false, true, true);
   EXPECT_TRUE(doc.DoSaveAs(&spec));
+}
+
+// A contact list window with the real table over customer files, its
+// commands asking the real dialogs.
+class ListCommandsDriveTest : public ContactFormsTest {
+ protected:
+  void SetUp() override {
+    ContactFormsTest::SetUp();
+    for (const char* file : {"/resources/customertable.json", "/resources/contacts.json", "/resources/dates.json"})
+      ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
+    CMultiUserDoc::SetLocalUserNumber(kAnn);
+    locale = std::make_unique<CLocale>();
+    SetPackedEntryMaker([] { return new CCustHandle; });
+    SetCustListTableMaker(&paneMaker);
+    SetCustListForms(&forms);
+    doc = std::make_unique<ExportingDoc>();
+    gCustomerDoc = doc.get();
+    doc->BuildWindow(nullptr);
+    pane = dynamic_cast<CCustListPane*>(doc->GetTable());
+    ASSERT_NE(pane, nullptr);
+  }
+  void TearDown() override {
+    gCustomerDoc = nullptr;
+    doc.reset();
+    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
+    SetCustListForms(nullptr);
+    SetCustListTableMaker(nullptr);
+    SetPackedEntryMaker({});
+    locale.reset();
+    CMultiUserDoc::SetLocalUserNumber(0);
+    ContactFormsTest::TearDown();
+  }
+
+  class ExportingDoc : public CCustomerDoc {
+   public:
+    ExportingDoc() : CCustomerDoc(false, 0, FourCC("CNdx")) {}
+    void ExportList(CObjectList* list) override {
+      std::vector<std::string> names;
+      for (long i = 1; i <= list->GetNumItems(); ++i)
+        names.emplace_back(static_cast<const char*>(static_cast<CCustomer*>(list->NthItem(i))->GetName()));
+      exported.push_back(names);
+    }
+    std::vector<std::vector<std::string>> exported;
+  };
+
+  plat::FSSpec SpecOf(const fs::path& path) {
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(path, &spec);
+    return spec;
+  }
+  // A customer file of its own, listed in the window.
+  CCustomer* OwnCustomer(const std::string& name) {
+    auto* full = new CCustomer(false);
+    {
+      CCustInfo info(full, kLoadMaskAll, false, true, false);
+      full->SetName(name.c_str());
+      full->SetContactLast(("Contact of " + name).c_str(), 1);
+      plat::FSSpec spec = SpecOf(root / name);
+      EXPECT_TRUE(info.DoSaveAs(&spec));
+    }
+    FileRef ref{};
+    FSSpec2FileRef(SpecOf(root / name), &ref);
+    auto* listed = new CCustomer(&ref, 0, true);
+    listed->SetListData(new CCustHandle(full));
+    listed->SetDataDepth(kCustDepthListEntry);
+    delete full;
+    CustFileEntry entry;
+    SetFileRef(&entry.ref, ref);
+    keelix->GetCustomerFiles()->Add(&entry);
+    doc->AddCustomer(listed);
+    return listed;
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> names;
+    CObjectList* shown = pane->GetDisplayList();
+    for (long i = 1; i <= shown->GetNumItems(); ++i)
+      names.emplace_back(static_cast<const char*>(static_cast<CCustomer*>(shown->NthItem(i))->GetName()));
+    return names;
+  }
+
+  std::unique_ptr<CLocale> locale;
+  CCustListPaneMaker paneMaker;
+  CContactForms forms;
+  std::unique_ptr<ExportingDoc> doc;
+  CCustListPane* pane = nullptr;
+};
+
+TEST_F(ListCommandsDriveTest, ExportingASelectionAsksWhetherAllOrTheSelectedGo) {
+  OwnCustomer("Acme");
+  OwnCustomer("Bolt");
+  OwnCustomer("Cole");
+  struct Case {
+    const char* what;
+    short button;  // of the two-choice dialog; 0: no selection, not asked
+    std::vector<std::vector<std::string>> exported;
+  };
+  const Case cases[] = {
+      {"nothing selected", 0, {{"Acme", "Bolt", "Cole"}}},
+      {"every one shown", 2, {{"Acme", "Bolt", "Cole"}}},
+      {"the selected ones, in row order", 1, {{"Acme", "Cole"}}},
+      {"cancelled", 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->exported.clear();
+    pane->DeselectAll(false);
+    std::string question;
+    if (c.button != 0) {
+      pane->SelectCell(Point{2, 0}, false, false);
+      pane->SelectCell(Point{0, 0}, true, false);
+      user.steps.push_back([&](CWindow* w) {
+        question = Text(w, 4);
+        ClickItem(w, c.button);
+      });
+    }
+    doc->DoCommand(2052);
+    EXPECT_EQ(doc->exported, c.exported);
+    if (c.button != 0) {
+      EXPECT_EQ(question, "Export every contact shown, or only the selected ones?");
+    }
+    EXPECT_TRUE(user.steps.empty());
+  }
+}
+
+TEST_F(ListCommandsDriveTest, MovingTheSelectionIntoAGroupAsksWhereAndWhetherToMove) {
+  {
+    CMultiUserDoc group(0, 0, kGroupFileType);
+    group.SetBuildsWindow(false);
+    plat::FSSpec spec = SpecOf(root / "Team");
+    ASSERT_TRUE(group.DoSaveAs(&spec));
+    FileRef ref{};
+    FSSpec2FileRef(spec, &ref);
+    keelix->GetGroupFiles()->Add(&ref);
+  }
+  OwnCustomer("Acme");
+  OwnCustomer("Bolt");
+  OwnCustomer("Cole");
+  pane->SelectCell(Point{0, 0}, false, false);
+  pane->SelectCell(Point{2, 0}, true, false);
+  std::vector<std::string> titles;
+  user.steps.push_back([&](CWindow* w) {
+    // Where: the one group, preselected.
+    ClickItem(w, CSaveWhere::kExistingGroupItem);
+  });
+  user.steps.push_back([&](CWindow* w) { ClickItem(w, 1); });
+  user.steps.push_back([&](CWindow* w) {
+    titles = {Title(w, 1), Title(w, 2), Title(w, 3)};
+    ClickItem(w, 1);
+  });
+  doc->DoCommand(2078);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Move", "Copy", "Cancel"}));
+  EXPECT_FALSE(fs::exists(root / "Acme")) << "moved";
+  EXPECT_FALSE(fs::exists(root / "Cole"));
+  EXPECT_TRUE(fs::exists(root / "Bolt")) << "not selected";
+  std::vector<std::string> shown = Shown();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Acme", "Bolt", "Cole"})) << "the copies listed in their place";
+  long inGroup = 0;
+  for (long i = 1; i <= doc->GetCustList()->GetNumItems(); ++i) {
+    FileRef ref{};
+    long sub = 0;
+    static_cast<CCustomer*>(doc->GetCustList()->NthItem(i))->GetFileSpec(&ref, &sub);
+    if (sub != 0) ++inGroup;
+  }
+  EXPECT_EQ(inGroup, 2);
+  EXPECT_TRUE(pane->GetSelectedCustomers().empty()) << "the selection is cleared";
+  EXPECT_TRUE(doc->GetChangedCustomer());
 }
 
 }  // namespace contact_forms_test
