@@ -304,6 +304,46 @@ TEST_F(ContactFormsTest, ANewContactGroupIsMadeInTheContactFolderAndRegistered) 
   EXPECT_TRUE(doc.DoSaveAs(&spec));
 }
 
+TEST_F(ContactFormsTest, AnotherFileOfItsOwnIsConfirmedOnceTwoHundredCustomersHaveOne) {
+  for (int n : {200, 201}) {
+    SCOPED_TRACE(n);
+    CArray* own = keelix->GetCustomerFiles();
+    while (own->GetNumItems() < n) {
+      CustFileEntry entry;
+      entry.ref.name[0] = 1;
+      entry.ref.name[1] = static_cast<unsigned char>('a' + own->GetNumItems() % 26);
+      entry.ref.parID = plat::SInt32(own->GetNumItems() + 1);
+      own->Add(&entry);
+    }
+    std::vector<std::string> asked;
+    user.steps.push_back([&](CWindow* w) { ClickItem(w, 1); });
+    if (n > 200) {
+      // Declined: the dialog stays; then agreed.
+      user.steps.push_back([&](CWindow* w) {
+        asked.push_back(Text(w, 3) + " / " + Title(w, 1));
+        ClickItem(w, 2);
+      });
+      user.steps.push_back([&](CWindow* w) { ClickItem(w, 1); });
+      user.steps.push_back([&](CWindow* w) {
+        asked.push_back(Text(w, 3) + " / " + Title(w, 1));
+        ClickItem(w, 1);
+      });
+    }
+    plat::FSSpec spec{};
+    bool ownFile = true;
+    bool existing = true;
+    EXPECT_TRUE(SaveContactWhere(&spec, &ownFile, &existing));
+    EXPECT_TRUE(ownFile);
+    EXPECT_FALSE(existing);
+    const std::string question =
+        "More than 200 contacts already have files of their own. Give this one a file of its own too? / Continue";
+    const std::vector<std::string> want =
+        n > 200 ? std::vector<std::string>{question, question} : std::vector<std::string>{};
+    EXPECT_EQ(asked, want);
+    EXPECT_TRUE(user.steps.empty());
+  }
+}
+
 // A contact list window with the real table over customer files, its
 // commands asking the real dialogs.
 class ListCommandsDriveTest : public ContactFormsTest {
