@@ -31,6 +31,8 @@
 #include "contacts/records/ContactRecords.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CUser.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
@@ -464,6 +466,21 @@ TEST_F(ListCommandsDriveTest, ExportingASelectionAsksWhetherAllOrTheSelectedGo) 
     }
     EXPECT_TRUE(user.steps.empty());
   }
+}
+
+TEST_F(ListCommandsDriveTest, ATranslatorsExportCancelledAtTheQuestionIsTheSilentCancel) {
+  OwnCustomer("Acme");
+  OwnCustomer("Bolt");
+  pane->SelectCell(Point{1, 0}, false, false);
+  user.steps.push_back([&](CWindow* w) { ClickItem(w, 3); });
+  short failure = 0;
+  try {
+    doc->DoCommand(2650);
+  } catch (const CException& e) {
+    failure = e.Code();
+  }
+  EXPECT_EQ(failure, kFailCancelled) << "never shown";
+  EXPECT_TRUE(user.steps.empty());
 }
 
 TEST_F(ListCommandsDriveTest, MovingTheSelectionIntoAGroupAsksWhereAndWhetherToMove) {
