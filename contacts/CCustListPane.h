@@ -62,6 +62,8 @@ class CCustListPane : public CPopTable, public CCustListTable {
   long GetDropRow() override { return GetDropLine(); }
   long RowAtPoint(Point where) override;
   void ClearDropRow() override { SetDropLine(0); }
+  void SetSuspendSort(bool suspend) override { CPopTable::SetSuspendSort(suspend); }
+  void ClearSelection() override { DeselectAll(true); }
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }
@@ -90,7 +92,7 @@ class CCustListPane : public CPopTable, public CCustListTable {
   void SetFilterOn(bool on);
   void CalcFilter();
   bool ShouldInclude(CCustomer* customer);
-  void SetSuspendFilter(bool on);
+  void SetSuspendFilter(bool on) override;
   bool FilterShown();
 
   // ---- the count

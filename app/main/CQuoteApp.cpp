@@ -2,7 +2,9 @@
 
 #include "app/main/CQuoteCustomerServices.h"
 #include "contacts/CCustListPane.h"
+#include "contacts/ContactForms.h"
 #include "contacts/records/CCustGroupDoc.h"
+#include "contacts/records/CustListForms.h"
 #include "contacts/records/CustListTable.h"
 
 #include <cstring>
@@ -87,6 +89,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   customerServices = std::make_unique<CQuoteCustomerServices>();
   custListPaneMaker = std::make_unique<CCustListPaneMaker>();
   SetCustListTableMaker(custListPaneMaker.get());
+  contactForms = std::make_unique<CContactForms>();
+  SetCustListForms(contactForms.get());
   // The preference records' dialogs; tests that answer them install their own.
   if (!gPrefsDialogs) {
     ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();
@@ -113,6 +117,7 @@ CQuoteApp::~CQuoteApp() {
   if (LinkApplication() == this) SetLinkApplication(nullptr);
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
+  if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;
   gExternalDrag = nullptr;

@@ -22,6 +22,7 @@ class CCollaborator;
 class CCustomer;
 class CQuoteCustomerServices;
 class CCustListPaneMaker;
+class CContactForms;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
@@ -246,6 +247,8 @@ class CQuoteApp : public CKeelixApp,
   // ---- The contact windows' customer table, which every customer list
   // document's window makes through it.
   std::unique_ptr<CCustListPaneMaker> custListPaneMaker;
+  // ---- The contact windows' dialogs that customer lists ask.
+  std::unique_ptr<CContactForms> contactForms;
 };
 
 // The application object while it exists; for the top layer only.

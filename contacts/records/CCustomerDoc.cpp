@@ -317,8 +317,9 @@ void CCustomerDoc::UpdateMenus() {
   gBartender->DisableCmd(kCmdSaveAsList);
   if (auto* named = dynamic_cast<CBartenderQ*>(gBartender))
     named->SetCmdText(kCmdCustListMerge, plat::IndString(2030, 33));
-  gBartender->EnableCmd(kCmdCustListMerge);
-  gBartender->EnableCmd(kCmdCustListExport);
+  // The delimited-text export (2052, 2600), the merge menu and the
+  // translators are enabled by the services that run them, once they are
+  // there: this document enables nothing that would do nothing.
 }
 
 // ---- Drops

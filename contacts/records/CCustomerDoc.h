@@ -143,6 +143,14 @@ class CCustomerDoc : public CSubMultiFile {
   void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
   void MakeSelfDescriptor(DescType* keyForm, AEDesc* keyData) override;
 
+  // The commands of every customer list window (CustomerDocCommands.cpp).
+  // Those that change several customers hold the table's sorting and
+  // filtering while they work.
+  void DoCommand(long command) override;
+  // The delimited-text export of `list`: each customer's found address is
+  // forgotten first, so that its default address is exported.
+  virtual void ExportList(CObjectList* list);
+
   // Columns, sort, property import, contact import, export; a failure
   // while loading restores the defaults and passes on.
   void StorePrefs(CDBStream* stream) override;

@@ -55,12 +55,22 @@ void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool mov
   plat::FSSpec target = *dest;
   long targetID = 0;
   OSType type = kCustFileType;
+  if (toGroup ? sourceID != 0 && EqualFSSpec(source, *dest)
+              : sourceID == 0 && source.vRefNum == dest->vRefNum && source.parID == dest->parID)
+    return;  // there already
+  // An open document of a customer that moves closes with the source's
+  // file: what it has not saved yet goes with the customer, not away.
+  if (move)
+    if (CBaseDoc* open = customer->GetInfoDoc(); open && open->GetChanged()) {
+      auto* info = static_cast<CCustInfo*>(open->GetBasedOn(kClassCCustInfo));
+      if (!open->DoSave()) Failure(kFailCancelled, 0);
+      // Saving lists a fresh copy of the customer in its place.
+      if (info) customer = info->GetMasterObject();
+    }
   if (toGroup) {
-    if (sourceID != 0 && EqualFSSpec(source, *dest)) return;  // in that group already
     type = kGroupFileType;
     targetID = sourceID;  // kept when it is free in the group
   } else {
-    if (sourceID == 0 && source.vRefNum == dest->vRefNum && source.parID == dest->parID) return;
     if (sourceID == 0) {
       target.name[0] = 0;
       Str255 name;

@@ -24,11 +24,18 @@ std::string FileNameFromData(std::string_view name);
 // parent id), into `name`.
 void UniqueFileNameFromData(const plat::FSSpec& folder, std::string_view data, StringPtr name);
 
+// Asks where customers go: into the contact-group file `dest` (`toGroup`;
+// an existing one, or a new one made on the way), or into files of their
+// own in a folder the user chooses (volume and directory, empty name).
+// False when the user cancels any of it or the folder cannot be had.
+bool PickMoveToDest(plat::FSSpec* dest, bool* toGroup);
+
 // Copies the customer into the contact-group file `dest` (toGroup) or into
 // a file of its own in the folder `dest` names (volume and directory, empty
 // name), and with `move` deletes the source through the registry. Nothing
-// happens when it is there already (the same folder, the same group). The
-// copy is registered, also when deleting the source is refused (that
+// happens when it is there already (the same folder, the same group). An
+// open document of a moved customer is saved first and closes with the
+// source. The copy is registered, also when deleting the source is refused (that
 // failure passes on). Failures before the copy is written leave the source
 // as it was and pass on.
 void Move1CustTo(CCustomer* customer, plat::FSSpec* dest, bool toGroup, bool move);

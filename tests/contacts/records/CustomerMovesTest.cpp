@@ -255,6 +255,49 @@ TEST_F(CustomerMovesTest, CopyingIntoAGroupOrAnotherFolderKeepsTheSourceAndTheLa
   EXPECT_EQ(fs::file_size(folder / "Other" / "Acme"), before);
 }
 
+TEST_F(CustomerMovesTest, WhatAnOpenDocumentOfAMovedCustomerHasNotSavedGoesWithIt) {
+  struct Case {
+    const char* what;
+    std::string file;
+    long sub;
+    bool toGroup;
+    std::string copyFile;
+  };
+  const Case cases[] = {
+      {"an own file into a group", "Acme", 0, true, "Target"},
+      {"a group customer out to a file", "Group", 7, false, "Other/Renamed Beta"},
+  };
+  MakeOwnFile("Acme");
+  MakeGroupFile("Group");
+  AddGroupCustomer("Group", 7, "Beta");
+  MakeGroupFile("Target");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = c.sub ? "Beta" : "Acme";
+    CCustomer* listed = InIndex(c.file, c.sub, name);
+    // The customer's window: it closes with the source's file.
+    auto* doc = new CCustInfo(listed, kLoadMaskFull, false, false, false);
+    plat::FSSpec source = Spec(c.file);
+    ASSERT_EQ(FailureOf([&] { doc->OpenFSFile(&source); }), 0);
+    doc->GetCustObject()->SetName(("Renamed " + name).c_str());
+    doc->SetChanged(true);
+    plat::FSSpec dest = c.toGroup ? Spec("Target") : Folder("Other");
+    ASSERT_EQ(FailureOf([&] { Move1CustTo(listed, &dest, c.toGroup, true); }), 0);
+    long sub = 0;
+    if (c.toGroup) {
+      const auto subs = RecordIDs("Target", kSubFileRecordType);
+      ASSERT_EQ(subs.size(), 1u);
+      sub = subs[0];
+    }
+    ASSERT_TRUE(fs::exists(folder / c.copyFile)) << testing::PrintToString(FilesIn(folder / "Other"));
+    std::string inFile;
+    EXPECT_EQ(FailureOf([&] { inFile = NameInFile(folder / c.copyFile, sub); }), 0);
+    EXPECT_EQ(inFile, "Renamed " + name) << "the unsaved name went along";
+  }
+  EXPECT_FALSE(fs::exists(folder / "Acme")) << "moved, not copied";
+  EXPECT_TRUE(RecordIDs("Group", kSubFileRecordType).empty());
+}
+
 TEST_F(CustomerMovesTest, ARefusedDeletionLeavesTheSourceAndListsTheCopy) {
   MakeGroupFile("Group");
   AddGroupCustomer("Group", 7, "Beta");
