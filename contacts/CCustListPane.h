@@ -63,6 +63,7 @@ class CCustListPane : public CPopTable, public CCustListTable {
   long RowAtPoint(Point where) override;
   void ClearDropRow() override { SetDropLine(0); }
   void SetSuspendSort(bool suspend) override { CPopTable::SetSuspendSort(suspend); }
+  void SetStoredSort(short column, unsigned char flag) override { SetSortColumn(column, flag != 0); }
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }

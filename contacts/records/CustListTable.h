@@ -50,6 +50,9 @@ class CCustListTable {
   // table that neither sorts nor filters has nothing to hold.
   virtual void SetSuspendSort(bool /*suspend*/) {}
   virtual void SetSuspendFilter(bool /*suspend*/) {}
+  // The sort column and direction stored with the document (-1: unsorted;
+  // flag 1 ascending), taken by a window built from it.
+  virtual void SetStoredSort(short /*column*/, unsigned char /*flag*/) {}
 };
 
 class CCustListTableMaker {
