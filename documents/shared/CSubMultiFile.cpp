@@ -421,19 +421,13 @@ void CSubMultiFile::CloseSharedFile() {
   held->SetCompactionThreshold(compactionThreshold);
 }
 
-void CSubMultiFile::OpenSharedFile(signed char permission) {
-  const bool wasHeld = FileHeld();
-  CMultiUserDoc::OpenSharedFile(permission);
-  // Other users may have moved the sub-file's record since the last hold:
-  // every hold finds it afresh. The range stays set between holds, so that
+void CSubMultiFile::LocateHeldPart() {
+  // Other users, and other documents of this program on the same file, may
+  // have moved the sub-file's record since the last hold (a compaction of
+  // the master moves every record): every hold finds it afresh before the
+  // sub-file's header is read. The range stays set between holds, so that
   // no call of the record layer reads the master's index as the sub-file's.
-  if (wasHeld || !FileHeld() || !AtSubLevel()) return;
-  try {
-    ResetSubIndex();
-  } catch (...) {
-    CloseSharedFile();
-    throw;
-  }
+  if (AtSubLevel()) ResetSubIndex();
 }
 
 // ---- saving ----

@@ -365,5 +365,58 @@ TEST_F(CustGroupWindowTest, AFullReloadReadsOtherUsersChangesAndHandsThemToTheCo
   EXPECT_FALSE(team->GetRepairing());
 }
 
+TEST_F(CustGroupWindowTest, TheGroupAndTwoOfItsCustomersOpenTogetherReadAndSaveInTurn) {
+  AddGroupCustomer("Team", 11, "Delta");
+  auto team = Open("Team", true);
+  plat::FSSpec spec = Spec("Team");
+  CCustInfo* beta = FindOrOpenSubContactDoc(spec, 7);
+  CCustInfo* gamma = FindOrOpenSubContactDoc(spec, 9);
+  ASSERT_NE(beta, nullptr);
+  ASSERT_NE(gamma, nullptr);
+  auto saveAs = [](CCustInfo* doc, const std::string& name) {
+    doc->GetCustObject()->SetName(name.c_str());
+    doc->SetChanged(true);
+    return doc->DoSave();
+  };
+  auto summaryName = [&](long sub) {
+    auto summary = ReadSummary("Team", sub);
+    return summary ? std::string(static_cast<const char*>(
+                         static_cast<CCustHandle*>(summary->GetHeader())->GetStringData(kEntryName, 0)))
+                   : std::string("(none)");
+  };
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    const std::string r = std::to_string(round);
+    EXPECT_EQ(FailureOf([&] { ASSERT_TRUE(saveAs(beta, "Beta " + r)); }), 0);
+    EXPECT_EQ(FailureOf([&] { team->CheckSharedObjects(); }), 0);
+    EXPECT_EQ(FailureOf([&] { ASSERT_TRUE(team->SaveResPrefs()); }), 0);
+    EXPECT_EQ(FailureOf([&] { ASSERT_TRUE(saveAs(gamma, "Gamma " + r)); }), 0);
+    EXPECT_EQ(FailureOf([&] { team->LoadCusts(); }), 0);
+    // Each document reads the file again between the others' writes.
+    EXPECT_EQ(FailureOf([&] { ASSERT_TRUE(saveAs(beta, "Beta " + r + "b")); }), 0);
+    EXPECT_EQ(FailureOf([&] { team->CheckSharedObjects(); }), 0);
+
+    EXPECT_EQ(summaryName(7), "Beta " + r + "b");
+    EXPECT_EQ(summaryName(9), "Gamma " + r);
+    EXPECT_EQ(summaryName(11), "Delta") << "the group's third customer is untouched";
+    EXPECT_EQ(Names(team.get()), (std::vector<std::string>{"Beta " + r + "b", "Delta", "Gamma " + r}));
+    std::vector<long> subs = RecordIDs("Team", kSubFileRecordType);
+    std::sort(subs.begin(), subs.end());
+    EXPECT_EQ(subs, (std::vector<long>{7, 9, 11}));
+    EXPECT_EQ(RecordIDs("Team", kRecGroupUserPrefs), std::vector<long>{long(kLocalUser)});
+    EXPECT_EQ(team->GetPlaceholderCount(), 0);
+  }
+  // Read afresh, the documents hold what was saved.
+  beta->Close(false);
+  gamma->Close(false);
+  auto reread = Open("Team", false);
+  EXPECT_EQ(Names(reread.get()), (std::vector<std::string>{"Beta 5b", "Delta", "Gamma 5"}));
+  EXPECT_EQ(reread->GetPlaceholderCount(), 0);
+  CCustInfo* again = FindOrOpenSubContactDoc(spec, 9);
+  ASSERT_NE(again, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(again->GetCustObject()->GetName()), "Gamma 5");
+  again->Close(false);
+}
+
 }  // namespace c_cust_group_doc_window_test
 }  // namespace recordstest
