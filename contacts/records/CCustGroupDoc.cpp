@@ -427,6 +427,9 @@ void CCustGroupDoc::Load1Cust(CCustomer* customer, CDBStream* /*stream*/, long s
     }
     if (result != 0) FailGroup(result);
     TakeSummary(customer, bytes, subID);
+    // A customer listed as a placeholder before (read while another program
+    // was still writing it) is whole again.
+    customer->SetItalicMark(false);
   } catch (const CException& e) {
     if (e.Code() == kErrGroupOldSummary) throw;
     MakePlaceholder(customer);

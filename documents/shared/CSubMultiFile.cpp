@@ -578,6 +578,9 @@ void CSubMultiFile::FinishSubFileRecord() {
     }
     ForgetRecord(&record);
     RemoveRecord(recordType, subFileID);
+    // Other programs' group windows list the new sub-file from this notice:
+    // the saves before it named a sub-file that did not exist yet.
+    if (!gImportingContacts) AddHappening(kTagCSubFileRec, subFileID, false, "", kHappenAdded);
     // The sub-file appears in one commit of the master's index.
     SettleLevel();
   } catch (...) {
@@ -785,6 +788,13 @@ void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long*
       // blocks; packed once, the sub-file has none.
       to->SetCompactionThreshold(0);
       to->CompactFile();
+    }
+    // The new sub-file was announced while still empty: other programs
+    // read it again now that it holds the copy.
+    if (!gImportingContacts) {
+      to->SwitchToMasterFile();
+      to->AddHappening(kTagCSubFileRec, *targetID, false, "", kHappenChanged);
+      to->SwitchToSubFile();
     }
     to->CloseSharedFile();
     if (from->FileHeld()) from->CloseSharedFile();

@@ -365,6 +365,22 @@ TEST_F(CustGroupWindowTest, AFullReloadReadsOtherUsersChangesAndHandsThemToTheCo
   EXPECT_FALSE(team->GetRepairing());
 }
 
+TEST_F(CustGroupWindowTest, CustomersAddedOrMovedInElsewhereAreListedFromTheFilesHistory) {
+  auto team = Open("Team", false);
+  team->CheckSharedObjects();  // from here on it follows the history
+  AddGroupCustomer("Team", 13, "Epsilon");
+  MakeOwnFile("Acme");
+  const FileRef acmeFile = Ref("Acme");
+  auto* acme = new CCustomer(&acmeFile, 0, true);  // the move deletes it with its file
+  plat::FSSpec here = Spec("Team");
+  Move1CustTo(acme, &here, true, true);
+  team->CheckSharedObjects();
+  EXPECT_EQ(Names(team.get()), (std::vector<std::string>{"Acme", "Beta", "Epsilon", "Gamma"}));
+  for (long i = 1; i <= team->GetCustList()->GetNumItems(); ++i)
+    EXPECT_FALSE(static_cast<CCustomer*>(team->GetCustList()->NthItem(i))->GetItalicMark())
+        << "the copy is read once it is whole";
+}
+
 TEST_F(CustGroupWindowTest, TheGroupAndTwoOfItsCustomersOpenTogetherReadAndSaveInTurn) {
   AddGroupCustomer("Team", 11, "Delta");
   auto team = Open("Team", true);
