@@ -11,10 +11,13 @@
 #include "contacts/records/CCustGroupDoc.h"
 #include "ui/menus/AppDocServices.h"
 #include "contacts/records/CCustProp.h"
+#include "documents/links/CFileHotLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
 #include "tests/documents/PropsFileFixture.h"
+#include "store/objects/CRecentFile.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/menus/CRecentMenu.h"
 
 namespace recordstest {
 namespace customer_services_test {
@@ -126,6 +129,44 @@ TEST_F(CustomerServicesTest, AContactInAGroupFileOpensFromTheRecentMenuAndFromAL
       << "a link looks for a file that is gone";
   beta->Close(false);
   dynamic_cast<CCustInfo*>(linked)->Close(false);
+}
+
+TEST_F(CustomerServicesTest, AGroupContactChosenInTheRecentMenuOrThroughALinkOpensItsOwnDocument) {
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 9, "Gamma");
+  plat::FSSpec spec = Spec("Team");
+  auto nameOf = [](CCustInfo* doc) { return std::string(static_cast<const char*>(doc->GetCustObject()->GetName())); };
+
+  // The Recent menu's entry, as the contact's document made it when it opened.
+  std::unique_ptr<CRecentFile> entry;
+  {
+    CCustInfo* gamma = FindOrOpenSubContactDoc(spec, 9);
+    ASSERT_NE(gamma, nullptr);
+    entry.reset(CRecentMenu::MakeEntry(gamma));
+    gamma->Close(false);
+  }
+  ASSERT_EQ(FindSubContactDoc(spec, 9), nullptr);
+  EXPECT_EQ(entry->subContactID, 9);
+  CRecentMenu::ShowDoc(*entry);
+  CCustInfo* chosen = FindSubContactDoc(spec, 9);
+  ASSERT_NE(chosen, nullptr) << "chosen in the Recent menu, the contact's document opens";
+  EXPECT_EQ(nameOf(chosen), "Gamma");
+
+  // A link to the group's other contact, as a drag out of a list makes it.
+  CFileHotLink link;
+  FileRef team = Ref("Team");
+  link.SetFileSpec(&team, 7);
+  EXPECT_EQ(link.GetFileType(), kGroupFileType);
+  link.OpenLink(true);
+  CCustInfo* linked = FindSubContactDoc(spec, 7);
+  ASSERT_NE(linked, nullptr) << "followed, the link opens the contact's document";
+  EXPECT_EQ(nameOf(linked), "Beta");
+  const long open = app->GetDirectors()->GetNumItems();
+  link.OpenLink(true);
+  EXPECT_EQ(app->GetDirectors()->GetNumItems(), open) << "followed again, the open document is found";
+  linked->Close(false);
+  chosen->Close(false);
 }
 
 }  // namespace customer_services_test
