@@ -45,6 +45,15 @@ class CCustListTable {
   virtual long GetDropRow() = 0;
   virtual long RowAtPoint(Point where) = 0;
   virtual void ClearDropRow() = 0;
+
+  // ---- Holding the table while many customers come and go: the sort
+  // (nothing moves until it resumes, which sorts once) and the item count.
+  virtual bool GetSuspendSort() = 0;
+  virtual void SetSuspendSort(bool suspend) = 0;
+  virtual void SetSuspendCount(bool suspend) = 0;
+  virtual void UpdateItemCount() = 0;
+  // Sorts by the column (-1 none) in the direction the document stores.
+  virtual void SortByColumn(short column, unsigned char flag) = 0;
 };
 
 class CCustListTableMaker {

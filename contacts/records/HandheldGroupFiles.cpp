@@ -11,6 +11,7 @@
 #include "documents/shared/CMultiUserDoc.h"
 #include "framework/core/Failures.h"
 #include "platform/files/SafeNames.h"
+#include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
 #include "util/files/FileNames.h"
 #include "util/files/FileRefs.h"
