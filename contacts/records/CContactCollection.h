@@ -129,6 +129,10 @@ class CContactCollection : public CCustomerDoc {
   long GetIndexVersion() const;
 
  protected:
+  // One group entry of the index: the group document opened without
+  // reading its customers, which it takes over from the index; a file that
+  // cannot be its group file is dropped with its customers.
+  void LoadGroupEntry(const FileRef& file, unsigned long stamp);
   // Every open group document of `file` goes, and every listed customer
   // of that file leaves the list and is deleted.
   void DropGroupEntry(const FileRef& file);
@@ -148,4 +152,6 @@ class CContactCollection : public CCustomerDoc {
   // Owned unless one has a window: that one closes as the user's document.
   std::vector<CCustGroupDoc*> groupDocs;
   unsigned long registryStamp = 0;
+  // The format version the index was read in; 0 for a new index.
+  long indexVersion = 0;
 };
