@@ -150,31 +150,6 @@ void CContactList::SetWindName() {
   GetWindow()->SetTitle(title);
 }
 
-// ---- The stored content.
-
-void CContactList::StoreDB(CDBStream* stream) {
-  // The index records the registries as they are when it is written, not
-  // as they were when the list was last built: a build after the next
-  // start then only runs when the registries changed since.
-  const unsigned long built = registryStamp;
-  registryStamp = ListRegistriesChanged();
-  try {
-    CContactCollection::StoreDB(stream);
-  } catch (const CException&) {
-    registryStamp = built;
-    throw;
-  }
-  registryStamp = built;
-}
-
-void CContactList::LoadDB(CDBStream* stream) {
-  CContactCollection::LoadDB(stream);
-  // Scripts reach the listed customers through the application.
-  const long count = customers->GetNumItems();
-  for (long i = 1; i <= count; ++i)
-    static_cast<CCustomer*>(customers->NthItem(i))->SetContainer(gApplication);
-}
-
 // ---- Opening the window.
 
 void CContactList::OpenWindow() {
@@ -376,11 +351,19 @@ CLimboCustomer* CContactList::FindLimboCustomerByRef(const FileRef* ref, long su
 }
 
 CCustomer* CContactList::FindBackupCustomer(CustFileEntry* entry) {
-  return limbos && entry ? limbos->TakeBack(entry->ref, entry->modDate) : nullptr;
+  if (!limbos || !entry) return nullptr;
+  // New files are looked at before old limbo customers are dropped: one
+  // kept too long (or dated in the future) must not come back from there.
+  if (CLimboCustomer* limbo = limbos->FindByRef(entry->ref, 0); limbo && limbo->OutDated(GetLongDateTime())) {
+    limbos->Remove(limbo);
+    delete limbo;
+    return nullptr;
+  }
+  return limbos->TakeBack(entry->ref, entry->modDate);
 }
 
 void CContactList::ConvertCustToLimbo(CCustomer* customer) {
-  if (customer->GetFileSaveDoc()) return;
+  if (customer->GetInfoDoc()) return;
   if (limbos) (void)limbos->KeepIfVolumeAway(*customer, GetLongDateTime());
   CContactCollection::ConvertCustToLimbo(customer);
 }
