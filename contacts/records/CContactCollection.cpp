@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/ContactIndexForm.h"
+#include "contacts/records/CustListTable.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
@@ -174,10 +174,15 @@ bool CContactCollection::DoOpenFile() {
 
 void CContactCollection::OpenFSFile(plat::FSSpec* spec) { CBaseDoc::OpenFSFile(spec); }
 
-bool CContactCollection::DoSave() { return CBaseDoc::DoSave(); }
+bool CContactCollection::DoSave() {
+  const bool saved = CBaseDoc::DoSave();
+  // From now on the file on disk is of the current layout.
+  if (saved) indexVersion = contactindex::kIndexVersion;
+  return saved;
+}
 
 bool CContactCollection::SaveMyFile() {
-  const bool saved = CBaseDoc::DoSave();
+  const bool saved = DoSave();
   if (saved) changedCustomer = false;
   return saved;
 }
@@ -214,10 +219,8 @@ void CContactCollection::StoreDB(CDBStream* stream) {
     entries.push_back({DocFileRef(*it), (*it)->GetLastHistoryCounter()});
   CLimboList none;
   CLimboList* limbos = GetLimboList();
-  // The stamp of the registries now: the list is written as built against
-  // them.
-  const unsigned long stamp = gKeelixApp ? gKeelixApp->GetCustFilesChanged() : registryStamp;
-  contactindex::StoreContent(stream, customers.get(), entries, limbos ? limbos : &none, stamp);
+  // The contact list decides which registry stamp the index records.
+  contactindex::StoreContent(stream, customers.get(), entries, limbos ? limbos : &none, registryStamp);
 }
 
 void CContactCollection::LoadDB(CDBStream* stream) {
@@ -345,7 +348,7 @@ void CContactCollection::DropGroupEntry(const FileRef& file) {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     if (!EqualFileRef(CustomerFileRef(customer, nullptr), file)) continue;
     customers->DeleteItem(i);
-    if (table) RemoveCustomerCore(customer);
+    if (table) table->RemoveCustomer(customer);
     changedCustomer = true;
     if (!customers->CustUsed(customer)) delete customer;
   }
@@ -356,7 +359,7 @@ void CContactCollection::RemoveObsoleteCustomers() {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     if (!customer->GetResState(kResStateObsolete)) continue;
     customers->DeleteItem(i);
-    if (table) RemoveCustomerCore(customer);
+    if (table) table->RemoveCustomer(customer);
     changedCustomer = true;
     if (!customers->CustUsed(customer)) delete customer;
   }
@@ -530,8 +533,18 @@ void CContactCollection::CheckToLoadCustFiles() {
   for (long i = 1; i <= n && i <= customers->GetNumItems(); ++i) {
     if (gWaiter) gWaiter->SetStage(1, i, n);
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
+    // The usual case decides without touching the disk: a dated customer
+    // of a current index with its list entry.
+    if (version >= contactindex::kIndexVersion && !gLoadAllContactsFromDisk &&
+        customer->GetDataDepth() == kCustDepthListEntry && customer->GetModDate() != 0 && customer->GetListData() &&
+        customer->GetListData()->HasData())
+      continue;
     contactindex::ReadAgainFacts facts;
     facts.depth = customer->GetDataDepth();
+    // A list entry of an older index is dropped as it is read (its packing
+    // changed): such a customer has nothing to show until it is read again.
+    if (facts.depth == kCustDepthListEntry && customer->GetListData() && !customer->GetListData()->HasData())
+      facts.depth = kCustDepthReference;
     facts.modDate = customer->GetModDate();
     facts.subFileID = customer->GetSubFileIndexID();
     facts.fileExists = customer->FileExists();

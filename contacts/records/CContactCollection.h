@@ -87,7 +87,8 @@ class CContactCollection : public CCustomerDoc {
   bool SaveResPrefs() override;
   bool LoadResPrefs() override;
   // The customers, the group entries, the limbo list and the registry
-  // stamp; see contacts/records/FORMATS.md.
+  // stamp held here (the contact list sets the one it records); see
+  // contacts/records/FORMATS.md.
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
   // Where the index lies: its name in the home folder.
