@@ -150,6 +150,23 @@ void CContactList::SetWindName() {
   GetWindow()->SetTitle(title);
 }
 
+// ---- The stored content.
+
+void CContactList::StoreDB(CDBStream* stream) {
+  // The index records the registries as they are when it is written, not
+  // as they were when the list was last built: the next start then builds
+  // again only when the registries changed since.
+  const unsigned long built = registryStamp;
+  registryStamp = ListRegistriesChanged();
+  try {
+    CContactCollection::StoreDB(stream);
+  } catch (const CException&) {
+    registryStamp = built;
+    throw;
+  }
+  registryStamp = built;
+}
+
 // ---- Opening the window.
 
 void CContactList::OpenWindow() {

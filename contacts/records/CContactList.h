@@ -88,6 +88,8 @@ class CContactList : public CContactCollection {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   void SetWindName() override;
+  // Field 5 is the registries' stamp when the index is written.
+  void StoreDB(CDBStream* stream) override;
   bool SuspendScreenUpdate(bool suspend) override;
   void AddCustGroups() override;
   // A group file that cannot be opened is reported (2073/17); only the
