@@ -198,6 +198,7 @@ class ContactListTest : public CustomerListTest {
     CCustInfo doc(customer, kLoadMaskAll, false, true, true);
     customer->SetName(name.c_str());
     customer->SetContactLast(("Contact of " + name).c_str(), 1);
+    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
     if (!town.empty()) customer->GetAddressByIndex(1)->SetTown(town.c_str());
     plat::FSSpec spec = Spec(name);
     ASSERT_TRUE(doc.DoSaveAs(&spec));
@@ -256,6 +257,8 @@ TEST_F(ContactListTest, OpeningBuildsTheListFromTheRegistriesAndWritesTheIndex) 
   ASSERT_NE(acme, nullptr);
   EXPECT_EQ(acme->GetDataDepth(), kCustDepthListEntry);
   EXPECT_EQ(StdString(acme->GetTown(0)), "Leeds");
+  EXPECT_EQ(acme->GetModDate(), ModDate("Acme")) << "the file's date is recorded, so it is not read again";
+  EXPECT_NE(acme->GetDefaultAddrID(), 0);
   EXPECT_TRUE(list->GetWindowOpened());
   EXPECT_FALSE(list->IsBuilding());
   ASSERT_NE(maker.made, nullptr);
