@@ -281,7 +281,7 @@ void CCustGroupDoc::BuildWindow(CDBStream* /*stream*/) {
     w->Select();
     w->Update();
   }
-  if (table) table->SetStoredSort(sortColumn, sortFlag);
+  if (table) table->SortByColumn(sortColumn, sortFlag);
   if (!hidden && gRecentMenu) gRecentMenu->AddDoc(this);
 }
 

@@ -47,12 +47,17 @@ class CCustListTable {
   virtual void ClearDropRow() = 0;
   // Commands that change several customers hold the table's sorting and
   // filtering while they work and restore both after, also on failure. A
-  // table that neither sorts nor filters has nothing to hold.
-  virtual void SetSuspendSort(bool /*suspend*/) {}
+  // table that does not filter has nothing to hold.
   virtual void SetSuspendFilter(bool /*suspend*/) {}
-  // The sort column and direction stored with the document (-1: unsorted;
-  // flag 1 ascending), taken by a window built from it.
-  virtual void SetStoredSort(short /*column*/, unsigned char /*flag*/) {}
+
+  // ---- Holding the table while many customers come and go: the sort
+  // (nothing moves until it resumes, which sorts once) and the item count.
+  virtual bool GetSuspendSort() = 0;
+  virtual void SetSuspendSort(bool suspend) = 0;
+  virtual void SetSuspendCount(bool suspend) = 0;
+  virtual void UpdateItemCount() = 0;
+  // Sorts by the column (-1 none) in the direction the document stores.
+  virtual void SortByColumn(short column, unsigned char flag) = 0;
 };
 
 class CCustListTableMaker {

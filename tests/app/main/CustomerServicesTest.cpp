@@ -5,9 +5,12 @@
 
 #include "tests/contacts/records/CustomerFilesFixture.h"
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "ui/menus/AppDocServices.h"
 #include "contacts/records/CCustProp.h"
@@ -17,6 +20,7 @@
 #include "tests/documents/PropsFileFixture.h"
 #include "store/objects/CRecentFile.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/CWaitStatus.h"
 #include "ui/menus/CRecentMenu.h"
 
 namespace recordstest {
@@ -167,6 +171,56 @@ TEST_F(CustomerServicesTest, AGroupContactChosenInTheRecentMenuOrThroughALinkOpe
   EXPECT_EQ(app->GetDirectors()->GetNumItems(), open) << "followed again, the open document is found";
   linked->Close(false);
   chosen->Close(false);
+}
+
+TEST_F(CustomerServicesTest, ADeletedDefinitionLeavesNoValueInAnyListedCustomer) {
+  auto* prop = new CCustProp;
+  prop->SetStringID(CString("Colr"));
+  prop->SetName("Colour");
+  prop->SetPropType(kPropText);
+  props->GetPropList()->Append(prop);
+  MakeOwnFile("Acme");
+  MakeOwnFile("Brill");
+  MakeOwnFile("Cato");
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Dora");
+  SetColour("Acme", 0, "Blue");
+  SetColour("Team", 7, "Green");
+
+  CustPropContacts* contacts = GetCustPropContacts();
+  ASSERT_NE(contacts, nullptr);
+  EXPECT_FALSE(contacts->RemovePropertyFromAllCusts(prop)) << "refused without a contact list";
+  auto list = std::make_unique<CContactList>();
+  EXPECT_TRUE(contacts->ContactListOpen());
+  for (auto [file, sub] : {std::pair<const char*, long>{"Acme", 0}, {"Brill", 0}, {"Cato", 0}, {"Team", 7}}) {
+    CCustomer* listed = Listed(file, sub).release();
+    list->AddCustomer(listed);
+    ASSERT_TRUE(list->Load1Customer(listed)) << file;
+  }
+  auto listedValue = [&](long i) {
+    bool found = false;
+    auto* c = static_cast<CCustomer*>(list->GetCustList()->NthItem(i));
+    (void)c->FindTextPropValueByCode("Colr", 0, &found);
+    return found;
+  };
+  ASSERT_TRUE(listedValue(1));
+  ASSERT_FALSE(listedValue(2));
+  ASSERT_TRUE(listedValue(4));
+  // A customer without a value is never opened: its file stays as it was.
+  const auto untouched = fs::last_write_time(folder / "Cato");
+  fs::last_write_time(folder / "Cato", untouched - std::chrono::hours(1));
+  const auto old = fs::last_write_time(folder / "Cato");
+
+  EXPECT_TRUE(contacts->RemovePropertyFromAllCusts(prop));
+  EXPECT_EQ(Colour("Acme", 0).first, "");
+  EXPECT_EQ(Colour("Team", 7).first, "");
+  EXPECT_EQ(fs::last_write_time(folder / "Cato"), old);
+  ASSERT_EQ(list->GetCustList()->GetNumItems(), 4);
+  for (long i = 1; i <= 4; ++i) EXPECT_FALSE(listedValue(i)) << i;
+  EXPECT_EQ(gWaiter, nullptr);
+
+  list.reset();
+  EXPECT_FALSE(contacts->ContactListOpen());
 }
 
 }  // namespace customer_services_test

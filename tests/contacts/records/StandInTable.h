@@ -37,8 +37,11 @@ class StandInTable : public CPane, public CCustListTable {
   long GetDropRow() override { return dropRow; }
   long RowAtPoint(Point) override { return rowAtPoint; }
   void ClearDropRow() override { dropRow = 0; }
+  bool GetSuspendSort() override { return !sortHeld.empty() && sortHeld.back(); }
   void SetSuspendSort(bool suspend) override { sortHeld.push_back(suspend); }
-  void SetStoredSort(short column, unsigned char flag) override {
+  void SetSuspendCount(bool) override {}
+  void UpdateItemCount() override {}
+  void SortByColumn(short column, unsigned char flag) override {
     storedColumn = column;
     storedFlag = flag;
   }
