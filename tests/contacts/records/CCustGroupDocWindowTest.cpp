@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CustListForms.h"
 #include "contacts/records/CustomerMoves.h"
 #include "contacts/records/CustomerRegistry.h"
-#include "contacts/records/ContactRecords.h"
 #include "contacts/records/NewCustomer.h"
 #include "documents/links/CFileHotLink.h"
-#include "documents/office/CPropsDoc.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/DesktopWindowLayer.h"
@@ -26,9 +23,8 @@
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
-#include "prefs/PrefsRegistration.h"
 #include "store/objects/CObjectList.h"
-#include "tests/contacts/records/CustomerFilesFixture.h"
+#include "tests/contacts/records/CustomerFilesAppFixture.h"
 #include "tests/contacts/records/StandInTable.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/drag/CDragCats.h"
@@ -76,12 +72,10 @@ class MovingGroupDoc : public CCustGroupDoc {
   }
 };
 
-class CustGroupWindowTest : public CustomerFilesTest {
+class CustGroupWindowTest : public CustomerFilesAppTest {
  protected:
   void SetUp() override {
-    CustomerFilesTest::SetUp();
-    RegisterContactRecords();
-    RegisterPrefsClasses();
+    CustomerFilesAppTest::SetUp();
     plat::UseManualClock(true);
     plat::SetTicks(1000);
     plat::InitScreen(800, 600);
@@ -91,10 +85,6 @@ class CustGroupWindowTest : public CustomerFilesTest {
     TheWindowLayer().MakeDesktop();
     TheWindowLayer().MakeDecorator();
     SetCustListTableMaker(&maker);
-    app = std::make_unique<CKeelixApp>();
-    gSignature = kCustCreator;
-    props = std::make_unique<CPropsDoc>();
-    app->SetPropsDoc(props.get());
     // The contact list, as far as the group file deals with it.
     index = std::make_unique<CCustomerDoc>(false, 0, kIndexType);
     gCustomerDoc = index.get();
@@ -106,11 +96,6 @@ class CustGroupWindowTest : public CustomerFilesTest {
     SetCustListForms(nullptr);
     gCustomerDoc = nullptr;
     index.reset();
-    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
-    app->SetPropsDoc(nullptr);
-    props.reset();
-    app.reset();
-    SetUserPrefsMaker({});
     SetCustListTableMaker(nullptr);
     RemoveDesktopWindowLayer();
     plat::InitWindows();
@@ -118,7 +103,7 @@ class CustGroupWindowTest : public CustomerFilesTest {
     plat::DisposeScreen();
     plat::UseManualClock(false);
     CMultiUserDoc::SetLocalUserNumber(kLocalUser);
-    CustomerFilesTest::TearDown();
+    CustomerFilesAppTest::TearDown();
   }
 
   template <class Doc = CCustGroupDoc>
@@ -166,8 +151,6 @@ class CustGroupWindowTest : public CustomerFilesTest {
   }
 
   StandInMaker maker;
-  std::unique_ptr<CKeelixApp> app;
-  std::unique_ptr<CPropsDoc> props;
   std::unique_ptr<CCustomerDoc> index;
 };
 

@@ -14,14 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
-#include "contacts/records/ContactRecords.h"
 #include "contacts/records/CustomerMoves.h"
 #include "contacts/records/NewCustomer.h"
-#include "documents/office/CPropsDoc.h"
-#include "prefs/PrefsRegistration.h"
-#include "tests/contacts/records/CustomerFilesFixture.h"
+#include "tests/contacts/records/CustomerFilesAppFixture.h"
 #include "tests/documents/PeerLines.h"
 
 namespace recordstest {
@@ -36,31 +32,16 @@ std::string Spell(const Roster& roster) {
   return out;
 }
 
-class GroupFileTwoProgramsTest : public CustomerFilesTest {
+class GroupFileTwoProgramsTest : public CustomerFilesAppTest {
  protected:
   void SetUp() override {
-    CustomerFilesTest::SetUp();
-    RegisterContactRecords();
-    RegisterPrefsClasses();
-    app = std::make_unique<CKeelixApp>();
-    gSignature = kCustCreator;
-    props = std::make_unique<CPropsDoc>();
-    app->SetPropsDoc(props.get());
+    CustomerFilesAppTest::SetUp();
     // Each program waits for the other's hold rather than call the file busy.
     CMultiUserDoc::SetLockWaitTicks(20'000'000);
     MakeGroupFile("Team");
     AddGroupCustomer("Team", 7, "Beta");
     AddGroupCustomer("Team", 9, "Gamma");
   }
-  void TearDown() override {
-    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
-    app->SetPropsDoc(nullptr);
-    props.reset();
-    app.reset();
-    SetUserPrefsMaker({});
-    CustomerFilesTest::TearDown();
-  }
-
   // A new customer saved into a new sub-file of the group; its id.
   long AddNew(const std::string& name) {
     auto* customer = new CCustomer(false);
@@ -123,9 +104,6 @@ class GroupFileTwoProgramsTest : public CustomerFilesTest {
     }
     return true;
   }
-
-  std::unique_ptr<CKeelixApp> app;
-  std::unique_ptr<CPropsDoc> props;
 };
 
 TEST_F(GroupFileTwoProgramsTest, AGroupWindowFollowsAnotherProgramsAddsChangesMovesAndDeletes) {
