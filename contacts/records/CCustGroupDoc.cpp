@@ -32,9 +32,9 @@
 #include "framework/windows/WindowGlobals.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "store/objects/CObjectList.h"
 #include "store/objects/ObjectTypeNames.h"
 #include "store/recordfile/ObjRecord.h"
-#include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 #include "todo/records/CTodoDoc.h"
 #include "ui/dialogs/CProgressStatus.h"
@@ -64,7 +64,6 @@ constexpr short kRecordQuestionList = 2140;
 constexpr short kDeleteDamagedIndex = 21;
 constexpr short kPlaceholderList = 128;
 constexpr short kPlaceholderIndex = 5;
-constexpr long kCmdNewCustomer = 2000;
 constexpr long kCmdImport1 = 2050;
 constexpr long kCmdImport2 = 2056;
 // Failures of one customer in a repair that ask whether to delete it, and
@@ -576,7 +575,7 @@ bool CCustGroupDoc::Close(bool quitting) {
 }
 
 void CCustGroupDoc::DoCommand(long command) {
-  if (command == kCmdNewCustomer) {
+  if (command == kCmdCustListNew) {
     // The customer is given its sub-file of this file when first saved.
     const FileRef ref = GroupRef();
     MakeNewCustomerDoc(&ref);
