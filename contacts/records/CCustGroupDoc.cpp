@@ -660,7 +660,15 @@ void CCustGroupDoc::MoveDroppedCustomers(CObjectList* list, plat::FSSpec* here) 
 
 void CCustGroupDoc::InstallClones(CDBStream* cloneData, Point where, long context) {
   pendingDrops.reset();
-  CCustomerDoc::InstallClones(cloneData, where, context);
+  try {
+    CCustomerDoc::InstallClones(cloneData, where, context);
+  } catch (const CException&) {
+    contactDrag = false;
+    pendingDrops.reset();
+    throw;
+  }
+  // The flag belongs to the drag that ends here: a later paste is no drag.
+  contactDrag = false;
   if (!pendingDrops || pendingDrops->empty()) {
     pendingDrops.reset();
     return;
@@ -669,11 +677,13 @@ void CCustGroupDoc::InstallClones(CDBStream* cloneData, Point where, long contex
   pendingDrops.reset();
   // The list only points at the customers; the move takes them off it.
   CObjectList list(false, false, false, false);
+  // Sorting held here resumes here; one held by a caller stays held.
+  const bool holdSort = table && !table->GetSuspendSort();
   auto letGo = [&] {
     while (list.GetNumItems() > 0) list.Remove(list.NthItem(1));
-    if (table) table->SetSuspendSort(false);
+    if (holdSort) table->SetSuspendSort(false);
   };
-  if (table) table->SetSuspendSort(true);
+  if (holdSort) table->SetSuspendSort(true);
   try {
     for (const PendingCustDrop& drop : drops) list.Append(FindDroppedCustomer(drop));
     plat::FSSpec here{};

@@ -72,6 +72,14 @@ class MovingGroupDoc : public CCustGroupDoc {
   }
 };
 
+// The contact list as far as a group file opened by the user tells it.
+class AnnouncedList : public CCustomerDoc {
+ public:
+  AnnouncedList() : CCustomerDoc(false, 0, kIndexType) {}
+  void CustGroupOpened(CCustGroupDoc* group) override { announced.push_back(group); }
+  std::vector<CCustGroupDoc*> announced;
+};
+
 class CustGroupWindowTest : public CustomerFilesAppTest {
  protected:
   void SetUp() override {
@@ -86,7 +94,7 @@ class CustGroupWindowTest : public CustomerFilesAppTest {
     TheWindowLayer().MakeDecorator();
     SetCustListTableMaker(&maker);
     // The contact list, as far as the group file deals with it.
-    index = std::make_unique<CCustomerDoc>(false, 0, kIndexType);
+    index = std::make_unique<AnnouncedList>();
     gCustomerDoc = index.get();
     MakeGroupFile("Team");
     AddGroupCustomer("Team", 7, "Beta");
@@ -151,11 +159,12 @@ class CustGroupWindowTest : public CustomerFilesAppTest {
   }
 
   StandInMaker maker;
-  std::unique_ptr<CCustomerDoc> index;
+  std::unique_ptr<AnnouncedList> index;
 };
 
 TEST_F(CustGroupWindowTest, EachUsersSettingsAreKeptInTheFileAndComeBackWithTheWindow) {
   auto first = Open("Team", true);
+  EXPECT_EQ(index->announced, std::vector<CCustGroupDoc*>{first.get()}) << "the contact list is told";
   ASSERT_NE(first->GetWindow(), nullptr);
   ASSERT_NE(maker.made, nullptr);
   EXPECT_TRUE(first->GetWindow()->IsVisible()) << "selected and shown";
@@ -216,6 +225,15 @@ TEST_F(CustGroupWindowTest, DroppedCustomersOfOtherFilesMoveInAndTheGroupsOwnAdd
   EXPECT_EQ(table->sortHeld, (std::vector<bool>{true, false})) << "sorting held during the move";
   EXPECT_TRUE(team->GetChangedCustomer());
   EXPECT_EQ(team->GetPendingDrops(), nullptr);
+
+  // A paste after the drop is no drag of contacts: nothing is moved.
+  MakeOwnFile("Bolt");
+  Listed("Bolt", 0, "Bolt");
+  CDBStream pasted(kStreamVersion);
+  AddLink(&pasted, Ref("Bolt"), 0);
+  CDBStream pastedIn(static_cast<const char*>(*pasted.GetDBHandle()), pasted.GetStoredLength());
+  EXPECT_EQ(FailureOf([&] { team->InstallClones(&pastedIn, Point{5, 5}, 0L); }), kFailCancelled);
+  EXPECT_TRUE(fs::exists(folder / "Bolt"));
 
   // A group file opened again lists what was moved in.
   auto reread = Open("Team", false);
