@@ -1,7 +1,14 @@
 #include "app/CKeelixApp.h"
 
 #include "documents/office/CPropsDoc.h"
+#include "framework/app/CChore.h"
+#include "framework/app/CSwitchboard.h"
 #include "framework/documents/CFile.h"
+#include "framework/windows/CDesktop.h"
+#include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/clock/Ticks.h"
+#include "ui/dialogs/CWaitStatus.h"
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/files/Files.h"
@@ -47,6 +54,7 @@ CKeelixApp::CKeelixApp()
 
 CKeelixApp::~CKeelixApp() {
   if (gKeelixApp == this) gKeelixApp = nullptr;
+  delete inactiveChoresLock;
 }
 
 void CKeelixApp::IKeelixApp() {
@@ -93,6 +101,16 @@ void CKeelixApp::AssignUserInactiveChore(CChore* chore) {
 
 void CKeelixApp::CancelUserInactiveChore(CChore* chore) {
   if (inactiveChores && chore) inactiveChores->Remove(chore);
+}
+
+void CKeelixApp::DoUserInactive() {
+  if (plat::TickCount() - gLastUserActionTicks <= kUserInactiveTicks) return;
+  if (!inactiveChores || inactiveChores->GetNumItems() == 0) return;
+  CWindow* front = gDesktop ? gDesktop->GetTopWindow() : nullptr;
+  if (gWaiter && front && front->IsModal()) return;
+  long sleep = cMaxSleepTime;
+  CChoreList* chores = inactiveChores.get();
+  DoChores(chores, &inactiveChoresLock, &sleep);
 }
 
 bool CKeelixApp::GetPropsFileSpec(plat::FSSpec* spec) const {

@@ -60,6 +60,12 @@ class CKeelixApp : public CApplication {
   // Chores run once the user has been inactive; not owned.
   virtual void AssignUserInactiveChore(CChore* chore);
   virtual void CancelUserInactiveChore(CChore* chore);
+  // Runs the inactivity chores once the user has left the program alone
+  // for more than five minutes (18,000 ticks), at every idle pass until
+  // the next key or click; never while a wait status shows behind a modal
+  // window.
+  virtual void DoUserInactive();
+  static constexpr unsigned long kUserInactiveTicks = 18000;
   CPtrArray<CChore>* GetInactiveChores() const { return inactiveChores.get(); }
 
   // The registries: customer files (CustFileEntry), group files (FileRef),
@@ -96,6 +102,7 @@ class CKeelixApp : public CApplication {
   // Export translators found among the plug-ins; none until they are looked for.
   CArray* exportTranslators = nullptr;
   std::unique_ptr<CPtrArray<CChore>> inactiveChores;
+  RecursiveLock* inactiveChoresLock = nullptr;
   std::unique_ptr<CArray> customerFiles, groupFiles, officeFolders, folderAliases, mergeFiles, usefulFiles;
   bool foldersScanned = false;
   unsigned long custFilesChanged = 0;

@@ -4,6 +4,7 @@
 #include "contacts/CCustListPane.h"
 #include "contacts/ContactForms.h"
 #include "contacts/records/CCustGroupDoc.h"
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CustListForms.h"
 #include "contacts/records/CustListTable.h"
 
@@ -143,6 +144,7 @@ void CQuoteApp::MakeClipboard() {
 
 void CQuoteApp::Idle(EventRef event) {
   CApplication::Idle(event);
+  DoUserInactive();
   Cicl8Icon::HideAboutText();
   // The machine preferences keep the day watch once they exist: their
   // notice reaches the user's record, which passes it on to the controls.
@@ -180,6 +182,10 @@ void CQuoteApp::DoCommand(long command) {
   constexpr long kMenuShift = 65536;
   if (command == kCmdShowPreferences) {
     if (userPrefs) userPrefs->ShowDialogue();
+    return;
+  }
+  if (command == kCmdShowContactList) {
+    OpenCustList(true);
     return;
   }
   if (command < 0) {
@@ -231,6 +237,7 @@ void CQuoteApp::UpdateMenus() {
   if (gRecentMenu) gRecentMenu->UpdateMenus();
   gBartender->DisableCmd(cmdNew);
   gBartender->DisableCmd(cmdOpen);
+  gBartender->EnableCmd(kCmdShowContactList);
 }
 
 // ---- What links ask of the application.

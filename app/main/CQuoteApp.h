@@ -148,6 +148,10 @@ class CQuoteApp : public CKeelixApp,
   void CustWindClosed(CCustomer* customer);
   // ---- End of the customer operations.
 
+  // ---- The contact list (command 2035): opened once, then only brought
+  // forward (shown when `show`). A failure to open deletes it again.
+  void OpenCustList(bool show);
+
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
   void UpdateMenus() override;

@@ -1,5 +1,6 @@
 #include "app/main/CQuoteCustomerServices.h"
 
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
@@ -27,6 +28,14 @@ CCustPropValueBase* CQuoteCustomerServices::MakeCustPropValue() { return new CCu
 CCustomerBase* CQuoteCustomerServices::MakeCustomer() { return new CCustomer(false); }
 
 long CQuoteCustomerServices::RunEditPropDlog(CCustPropBase*, CObjectList*, CPropsDoc*) { return cmdCancel; }
+
+bool CQuoteCustomerServices::ContactListOpen() { return ContactList() != nullptr; }
+
+bool CQuoteCustomerServices::RemovePropertyFromAllCusts(CCustPropBase* prop) {
+  CContactList* list = ContactList();
+  auto* own = dynamic_cast<CCustProp*>(prop);
+  return list && own && list->RemovePropertyFromAllCusts(own);
+}
 
 CQuietCustomerDoc* CQuoteCustomerServices::MakeQuietCustomerDoc(CCustomerBase* customer) {
   auto* own = dynamic_cast<CCustomer*>(customer);

@@ -25,9 +25,9 @@ class CQuoteCustomerServices final : public CustPropContacts, public CustPropWin
   [[nodiscard]] CCustomerBase* MakeCustomer() override;
   // The property dialog comes with the customer pages: cancelled.
   long RunEditPropDlog(CCustPropBase* prop, CObjectList* props, CPropsDoc* doc) override;
-  // No contact list exists yet.
-  bool ContactListOpen() override { return false; }
-  bool RemovePropertyFromAllCusts(CCustPropBase*) override { return false; }
+  // Answered by the contact list while it exists; refused without one.
+  bool ContactListOpen() override;
+  bool RemovePropertyFromAllCusts(CCustPropBase* prop) override;
 
   // A quiet customer document without a window over `customer` (taken),
   // with every list a property change needs.

@@ -8,8 +8,15 @@
 #include "app/CKeelixApp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/CustListForms.h"
 #include "contacts/records/CustListTable.h"
+#include "contacts/records/CustomerMoves.h"
 #include "contacts/records/CustomerRegistry.h"
+#include "contacts/records/NewCustomer.h"
+#include "documents/links/CCustHotLinks.h"
+#include "documents/links/CFileHotLink.h"
+#include "documents/links/LinkIds.h"
+#include "documents/links/LinkServices.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CPropsPrivileges.h"
@@ -19,16 +26,24 @@
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/core/PStrings.h"
+#include "framework/views/CPane.h"
+#include "framework/windows/CDecorator.h"
 #include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "store/objects/CObjectList.h"
 #include "store/objects/ObjectTypeNames.h"
 #include "store/recordfile/ObjRecord.h"
 #include "store/stream/CDBStream.h"
 #include "todo/records/CTodoDoc.h"
 #include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/drag/CDragCats.h"
+#include "ui/menus/CRecentMenu.h"
+#include "ui/menus/CWindowMenu.h"
 #include "util/files/FileRefs.h"
+#include "util/files/FileTypes.h"
 
 std::vector<unsigned char> gCCustGroupDocLoadData;
 long gCCustGroupDocLoadPos = 0;
@@ -221,10 +236,9 @@ void CCustGroupDoc::OpenFSFile(plat::FSSpec* spec) {
   CCustomerDoc::OpenFSFile(spec);
   LoadCusts();
   MakeMonitorChore();
-  if (buildsWindow) {
-    BuildWindow(nullptr);
-    LoadResPrefs();
-  }
+  // The window reads the user's own preferences record as it is built.
+  if (buildsWindow) BuildWindow(nullptr);
+  if (gCustomerDoc && gCustomerDoc != this) gCustomerDoc->CustGroupOpened(this);
 }
 
 void CCustGroupDoc::OpenNoLoad(plat::FSSpec* spec) {
@@ -234,7 +248,41 @@ void CCustGroupDoc::OpenNoLoad(plat::FSSpec* spec) {
   MakeMonitorChore();
 }
 
-void CCustGroupDoc::NewFile() { CCustomerDoc::NewFile(); }
+void CCustGroupDoc::NewFile() {
+  if (!DoSaveFileAs()) Failure(kFailCancelled, 0);
+  if (!buildsWindow) return;
+  BuildWindow(nullptr);
+  SetWindName();
+  if (CWindow* w = GetWindow(); w && !w->IsVisible()) {
+    if (gDecorator) gDecorator->PlaceNewWindow(w);
+    w->Select();
+  }
+  if (table) {
+    SetGopher(table->GetPane());
+    if (!hidden) table->GetPane()->BecomeGopher(true);
+  }
+}
+
+bool CCustGroupDoc::PickFileName(plat::FSSpec* spec) {
+  // Without the contact windows there is no one to ask: cancelled.
+  CCustListForms* forms = GetCustListForms();
+  return forms && forms->SaveNewContactGroup(spec);
+}
+
+void CCustGroupDoc::BuildWindow(CDBStream* /*stream*/) {
+  // The group's settings are the user's own record in the file, never a
+  // stream handed in.
+  CCustomerDoc::BuildWindow(nullptr);
+  CWindow* w = GetWindow();
+  if (!w) return;
+  if (gWindowMenu) gWindowMenu->AddWindow(w);
+  if (!hidden) {
+    w->Select();
+    w->Update();
+  }
+  if (table) table->SortByColumn(sortColumn, sortFlag);
+  if (!hidden && gRecentMenu) gRecentMenu->AddDoc(this);
+}
 
 // ---- Reading.
 
@@ -378,6 +426,9 @@ void CCustGroupDoc::Load1Cust(CCustomer* customer, CDBStream* /*stream*/, long s
     }
     if (result != 0) FailGroup(result);
     TakeSummary(customer, bytes, subID);
+    // A customer listed as a placeholder before (read while another program
+    // was still writing it) is whole again.
+    customer->SetItalicMark(false);
   } catch (const CException& e) {
     if (e.Code() == kErrGroupOldSummary) throw;
     MakePlaceholder(customer);
@@ -524,11 +575,126 @@ bool CCustGroupDoc::Close(bool quitting) {
 }
 
 void CCustGroupDoc::DoCommand(long command) {
+  if (command == kCmdCustListNew) {
+    // The customer is given its sub-file of this file when first saved.
+    const FileRef ref = GroupRef();
+    MakeNewCustomerDoc(&ref);
+    return;
+  }
   if (command == kCmdImport1 || command == kCmdImport2) {
     if (CPropsDoc* props = GroupProps(); props && !props->GetAndCheckFileHasUserPrivs(this, kRightChange, true))
       return;
   }
   CCustomerDoc::DoCommand(command);
+}
+
+// ---- Drops of customers.
+
+bool CCustGroupDoc::DragIsValid(Point where, CDragCats* task) {
+  contactDrag = task && task->HasClipType(kContactDragFlavour);
+  if (contactDrag) return true;
+  return CCustomerDoc::DragIsValid(where, task);
+}
+
+CDBObject* CCustGroupDoc::Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
+  if (!contactDrag || (tag != kTagCAddressHotLink && tag != kTagCFileHotLink))
+    return CCustomerDoc::Install1Clone(tag, where, context, stream);
+  std::unique_ptr<CDBObject> object(MakeLinkObject(tag, 0));
+  auto* link = object ? static_cast<CFileHotLink*>(object->GetBasedOn(kClassCFileHotLink)) : nullptr;
+  if (!link) return nullptr;
+  link->LoadDB(stream);
+  FileRef ref{};
+  long sub = 0;
+  link->GetFileSpec(&ref, &sub);
+  OSType type = link->GetFileType();
+  // A file from another system names its kind only by its extension.
+  if (type != kCustFileType && type != kFileTypeContactGroup) type = PCFileType2Mac(FName2FileType(ref.name));
+  if (type != kCustFileType && type != kFileTypeContactGroup) return nullptr;
+  // Customers of this very file are here already.
+  if (type == kFileTypeContactGroup && SameFile(ref, GroupRef())) return nullptr;
+  if (!pendingDrops) pendingDrops = std::make_unique<std::vector<PendingCustDrop>>();
+  pendingDrops->push_back({ref, type == kCustFileType ? 0 : sub});
+  return nullptr;
+}
+
+CCustomer* CCustGroupDoc::FindDroppedCustomer(const PendingCustDrop& drop) {
+  if (gCustomerDoc && gCustomerDoc != this)
+    if (CCustomer* listed = gCustomerDoc->FindCustomerByRef(&drop.file, drop.subID)) return listed;
+  plat::FSSpec spec{};
+  if (!FileRef2FSSpec(drop.file, &spec)) FailOSErr(plat::fnfErr);
+  CCustomer* found = nullptr;
+  if (drop.subID != 0) {
+    ForEachDoc<CCustomerDoc>(kClassCCustomerDoc, [&](CCustomerDoc* doc) {
+      if (!CCustGroupDoc_FindCustsGroupFile(doc, spec)) return false;
+      found = doc->FindCustomerByRef(&drop.file, drop.subID);
+      return found != nullptr;
+    });
+  }
+  auto openMaster = [&]() -> CCustomer* {
+    if (drop.subID != 0) {
+      CCustInfo* doc = FindSubContactDoc(spec, drop.subID);
+      return doc ? doc->GetMasterObject() : nullptr;
+    }
+    CCustomer* master = nullptr;
+    ForEachDoc<CCustInfo>(kClassCCustInfo, [&](CCustInfo* doc) {
+      if (!CCustGroupDoc_FindCustsSingleFile(doc, spec)) return false;
+      master = doc->GetMasterObject();
+      return master != nullptr;
+    });
+    return master;
+  };
+  if (!found) found = openMaster();
+  if (found) return found;
+  // Nothing lists it: a link to it opens the customer's own document.
+  CFileHotLink link;
+  FileRef ref = drop.file;
+  link.SetFileSpec(&ref, drop.subID);
+  link.SetFileType(drop.subID != 0 ? kFileTypeContactGroup : kCustFileType, nullptr);
+  link.OpenLink(false);
+  found = openMaster();
+  if (!found) FailOSErr(plat::fnfErr);
+  return found;
+}
+
+void CCustGroupDoc::MoveDroppedCustomers(CObjectList* list, plat::FSSpec* here) { MoveCustListTo(list, here, true); }
+
+void CCustGroupDoc::InstallClones(CDBStream* cloneData, Point where, long context) {
+  pendingDrops.reset();
+  try {
+    CCustomerDoc::InstallClones(cloneData, where, context);
+  } catch (const CException&) {
+    contactDrag = false;
+    pendingDrops.reset();
+    throw;
+  }
+  // The flag belongs to the drag that ends here: a later paste is no drag.
+  contactDrag = false;
+  if (!pendingDrops || pendingDrops->empty()) {
+    pendingDrops.reset();
+    return;
+  }
+  const std::vector<PendingCustDrop> drops = std::move(*pendingDrops);
+  pendingDrops.reset();
+  // The list only points at the customers; the move takes them off it.
+  CObjectList list(false, false, false, false);
+  // Sorting held here resumes here; one held by a caller stays held.
+  const bool holdSort = table && !table->GetSuspendSort();
+  auto letGo = [&] {
+    while (list.GetNumItems() > 0) list.Remove(list.NthItem(1));
+    if (holdSort) table->SetSuspendSort(false);
+  };
+  if (holdSort) table->SetSuspendSort(true);
+  try {
+    for (const PendingCustDrop& drop : drops) list.Append(FindDroppedCustomer(drop));
+    plat::FSSpec here{};
+    GetFile()->GetFSSpec(&here);
+    MoveDroppedCustomers(&list, &here);
+  } catch (const CException&) {
+    letGo();
+    throw;
+  }
+  letGo();
+  SetChangedCustomer(true);
 }
 
 // ---- The per-user preferences record.

@@ -19,6 +19,7 @@
 class CCustomerSummary;
 class CCustInfo;
 class CCollaborator;
+class CObjectList;
 
 constexpr short kClassCCustGroupDoc = 9011;
 constexpr OSType kFileTypeContactGroup = kGroupFileType;
@@ -37,6 +38,16 @@ constexpr short kErrGroupMissingRecord = 37; // a missing 'scFi' or 'cHst' recor
 
 // The size of the read buffer LoadCusts moves through the file.
 constexpr long kGroupLoadBufferSize = 100000;
+
+// The flavour of customers dragged out of a customer list.
+constexpr OSType kContactDragFlavour = FourCC("HFcn");
+
+// A customer dropped onto a group's window, waiting to be moved in: its
+// file and sub-file id (0 for a file of its own).
+struct PendingCustDrop {
+  FileRef file{};
+  long subID = 0;
+};
 
 // A sub-file record's head as the fast reader finds it: the nested format
 // version, the index's size (from the record's first byte) and its
@@ -84,8 +95,13 @@ class CCustGroupDoc : public CCustomerDoc {
   // The checks without a message, the file and the check chore; no
   // customer read (the contact index hands them over).
   virtual void OpenNoLoad(plat::FSSpec* spec);
-  // Asks for the name of a new group file and saves it empty there.
+  // Asks for the name of a new group file (the contact windows' form) and
+  // saves it empty there; cancelling fails with 1.
   void NewFile() override;
+  bool PickFileName(plat::FSSpec* spec) override;
+  // The list window: in the Window menu, selected and drawn unless held
+  // back, sorted as stored, and in the Recent menu.
+  void BuildWindow(CDBStream* stream) override;
 
   // ---- Reading.
   // Reads every customer at list depth; a file with old summaries is
@@ -112,7 +128,17 @@ class CCustGroupDoc : public CCustomerDoc {
   // ---- Closing: while the contact list uses the group the document stays
   // open without a window.
   bool Close(bool quitting) override;
+  // 2000: a new customer in a new sub-file of this file; the imports need
+  // the right to change the file.
   void DoCommand(long command) override;
+
+  // ---- Customers dropped onto the window: hot links to other customer
+  // and group files are moved or copied in.
+  bool DragIsValid(Point where, CDragCats* task) override;
+  CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  void InstallClones(CDBStream* cloneData, Point where, long context) override;
+  using CCustomerDoc::InstallClones;
+  const std::vector<PendingCustDrop>* GetPendingDrops() const { return pendingDrops.get(); }
 
   // ---- The per-user preferences record ('pHed', local user number).
   bool SaveResPrefs() override;
@@ -140,6 +166,10 @@ class CCustGroupDoc : public CCustomerDoc {
   short SummaryBytes(long offset, long length, std::vector<unsigned char>* bytes);
   void TakeSummary(CCustomer* customer, const std::vector<unsigned char>& bytes, long subID);
   FileRef GroupRef();
+  // The listed or open customer a drop names; failure -43 when none.
+  CCustomer* FindDroppedCustomer(const PendingCustDrop& drop);
+  // Asks whether to move or copy the dropped customers here and does it.
+  virtual void MoveDroppedCustomers(CObjectList* list, plat::FSSpec* here);
 
   std::unique_ptr<CCustomerSummary> summary;
   bool contactDrag = false;
@@ -147,6 +177,8 @@ class CCustGroupDoc : public CCustomerDoc {
   long placeholders = 0;
   long stillOld = 0;
   bool usedByContactList = false;
+  // Made on demand by the drop under way.
+  std::unique_ptr<std::vector<PendingCustDrop>> pendingDrops;
   // The sub-file record Load1Cust reads while LoadCusts walks the file;
   // -1 outside that walk.
   long walkOffset = -1;

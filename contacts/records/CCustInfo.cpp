@@ -12,6 +12,7 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CMemo.h"
+#include "contacts/records/NewCustomer.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/LinkIds.h"
 #include "documents/office/CPropsDoc.h"
@@ -398,6 +399,14 @@ bool CCustInfo::DoSaveAs(plat::FSSpec* spec) {
   if (working) working->SetFileSpec(&saved, GetSubFileID());
   if (master && master != working) master->SetFileSpec(&saved, GetSubFileID());
   return true;
+}
+
+bool CCustInfo::PickFileName(plat::FSSpec* spec) {
+  if (GetSubFileID() == kNewCustSubFileID && fileType == kGroupFileType && working && working->HasFileName()) {
+    working->GetFileSpec(spec, nullptr);
+    return true;
+  }
+  return CSubMultiFile::PickFileName(spec);
 }
 
 bool CCustInfo::DoSave() {

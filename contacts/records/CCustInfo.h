@@ -96,6 +96,8 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   bool DoSave() override;
   // The customers take the new file and sub-file.
   bool DoSaveAs(plat::FSSpec* spec) override;
+  // A new customer of a group file is saved into that file without asking.
+  bool PickFileName(plat::FSSpec* spec) override;
   void SetChanged(bool changed) override;
   bool GetChanged() override;
 

@@ -22,6 +22,7 @@
 #include "prefs/CLocale.h"
 #include "store/objects/StoreIds.h"
 #include "util/find/MatchTests.h"
+#include "util/files/FileRefs.h"
 #include "util/services/StandardDialogService.h"
 #include "util/text/LineScan.h"
 #include "util/text/NumberText.h"

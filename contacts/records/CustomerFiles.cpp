@@ -13,6 +13,7 @@
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/ContactRecordServices.h"
+#include "contacts/records/NewCustomer.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/shared/CSubFileRec.h"
 #include "framework/core/Failures.h"
@@ -214,7 +215,8 @@ CCustInfo* CCustomer::GetFileSaveDoc(unsigned char needFile) {
 
 CBaseDoc* CCustomer::MakeInfoDoc(CBaseDoc* /*context*/, unsigned char buildWindow) {
   auto doc = std::make_unique<CCustInfo>(this, kLoadMaskFull, buildWindow, false, false);
-  if (HasFileName()) {
+  // A new customer of a group file has no sub-file to read until it is saved.
+  if (HasFileName() && itsSubFileIndexID != kNewCustSubFileID) {
     plat::FSSpec spec{};
     GetFileSpec(&spec, nullptr);
     doc->OpenFSFile(&spec);

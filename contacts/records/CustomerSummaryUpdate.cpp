@@ -4,6 +4,7 @@
 
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
+#include "framework/core/CException.h"
 #include "todo/records/CTodoDoc.h"
 #include "util/files/FileRefs.h"
 

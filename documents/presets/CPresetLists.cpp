@@ -44,6 +44,7 @@ CDBObject* CPropsDoc_presetFieldList(unsigned short tag, long) {
 }
 
 void CPresetLists::SetDemoRunning(bool on) { gDemoRunning = on; }
+bool CPresetLists::DemoRunning() { return gDemoRunning; }
 
 long PresetMatchCount(const std::string& entry, const std::string& text) {
   const icu::UnicodeString a = Upper(entry);

@@ -49,6 +49,7 @@ class CPresetLists {
 
   // Whether a guided demonstration runs (texts are then added unasked).
   static void SetDemoRunning(bool on);
+  static bool DemoRunning();
 
  private:
   CPropsDoc* doc;  // not owned

@@ -428,6 +428,7 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
   // A file outside the versions this program reads is let go at once.
   long version = 0;
   try {
+    LocateHeldPart();
     version = GetHeaderVersion();
   } catch (const CException&) {
     CloseSharedFile();

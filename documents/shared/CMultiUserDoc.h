@@ -403,6 +403,10 @@ class CMultiUserDoc : public CBaseDoc {
   static unsigned long LockWaitTicks();
 
  protected:
+  // Called once a hold is taken, before anything of the file is read: a
+  // document that works on a part of the file finds that part afresh,
+  // since other documents may have moved it since its last hold.
+  virtual void LocateHeldPart() {}
   // Shows the message as an alert, or without alerts writes it to the error
   // log window. The file is never held while it shows.
   void ReportMessage(const CString& message);

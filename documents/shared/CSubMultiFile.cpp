@@ -421,19 +421,13 @@ void CSubMultiFile::CloseSharedFile() {
   held->SetCompactionThreshold(compactionThreshold);
 }
 
-void CSubMultiFile::OpenSharedFile(signed char permission) {
-  const bool wasHeld = FileHeld();
-  CMultiUserDoc::OpenSharedFile(permission);
-  // Other users may have moved the sub-file's record since the last hold:
-  // every hold finds it afresh. The range stays set between holds, so that
+void CSubMultiFile::LocateHeldPart() {
+  // Other users, and other documents of this program on the same file, may
+  // have moved the sub-file's record since the last hold (a compaction of
+  // the master moves every record): every hold finds it afresh before the
+  // sub-file's header is read. The range stays set between holds, so that
   // no call of the record layer reads the master's index as the sub-file's.
-  if (wasHeld || !FileHeld() || !AtSubLevel()) return;
-  try {
-    ResetSubIndex();
-  } catch (...) {
-    CloseSharedFile();
-    throw;
-  }
+  if (AtSubLevel()) ResetSubIndex();
 }
 
 // ---- saving ----
@@ -584,6 +578,9 @@ void CSubMultiFile::FinishSubFileRecord() {
     }
     ForgetRecord(&record);
     RemoveRecord(recordType, subFileID);
+    // Other programs' group windows list the new sub-file from this notice:
+    // the saves before it named a sub-file that did not exist yet.
+    if (!gImportingContacts) AddHappening(kTagCSubFileRec, subFileID, false, "", kHappenAdded);
     // The sub-file appears in one commit of the master's index.
     SettleLevel();
   } catch (...) {
@@ -791,6 +788,13 @@ void CopyFromTo(plat::FSSpec* source, long sourceID, plat::FSSpec* target, long*
       // blocks; packed once, the sub-file has none.
       to->SetCompactionThreshold(0);
       to->CompactFile();
+    }
+    // The new sub-file was announced while still empty: other programs
+    // read it again now that it holds the copy.
+    if (!gImportingContacts) {
+      to->SwitchToMasterFile();
+      to->AddHappening(kTagCSubFileRec, *targetID, false, "", kHappenChanged);
+      to->SwitchToSubFile();
     }
     to->CloseSharedFile();
     if (from->FileHeld()) from->CloseSharedFile();

@@ -86,7 +86,6 @@ class CSubMultiFile : public CMultiUserDoc {
   void SetFileLen(long length) override;
   void AddRecord(ObjRecord* record) override;
   void UpdateRecord(ObjRecord* record) override;
-  void OpenSharedFile(signed char permission) override;
   void CloseSharedFile() override;
   unsigned long GetFileModDate() override;
   bool DoSave() override;
@@ -102,6 +101,9 @@ class CSubMultiFile : public CMultiUserDoc {
   void UpdateMenus() override;
   // The drag icon's file hot link names the sub-file too.
   void SetDragFileDef() override;
+
+ protected:
+  void LocateHeldPart() override;
 
  private:
   bool AtSubLevel() const { return subFileID != 0 && !atMasterLevel; }

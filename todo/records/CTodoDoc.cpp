@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CLimboCustomer.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
@@ -180,6 +182,17 @@ CTodo* CTodoDoc::FindTodoByID(long /*id*/) { return nullptr; }
 void CTodoDoc::RemoveCustTodos(const FileRef* /*file*/, long /*subFileID*/, bool /*save*/) {}
 void CTodoDoc::CheckShorties(CCustomerSummary* /*summary*/) {}
 void CTodoDoc::CheckCustTodos(CCustomer* /*customer*/, bool /*fromList*/, bool /*quiet*/) {}
+
+void CTodoDoc::RemoveBCTodos() {
+  // No automatic to-dos are kept yet, so none can name a customer that is
+  // gone; CustomerStillKnown is what each one will be asked.
+}
+
+bool CTodoDoc::CustomerStillKnown(const FileRef& file, long subFileID) {
+  CContactList* list = ContactList();
+  if (!list) return true;
+  return list->FindCustomerByRef(&file, subFileID) || list->FindLimboCustomerByRef(&file, subFileID);
+}
 
 CString CTodoDoc::GetUsersName() {
   if (IsOtherUsersFile() || !gUserPrefs) return fields.ownerName;

@@ -90,6 +90,14 @@ class CTodoDoc : public CMultiUserDoc {
   void CheckShorties(CCustomerSummary* summary);
   // Derives one customer's automatic to-dos again from its data.
   void CheckCustTodos(CCustomer* customer, bool fromList, bool quiet);
+  // Removes the automatic to-dos of customers that no longer exist: those
+  // the open contact list neither lists nor keeps in limbo (a customer on
+  // a server that is away keeps its to-dos). Without a contact list
+  // nothing can be told, so nothing goes.
+  void RemoveBCTodos();
+  // Whether the contact list still knows the customer of that file and
+  // sub-file (listed or in limbo); true without a contact list.
+  static bool CustomerStillKnown(const FileRef& file, long subFileID);
 
   // The stored owner name for another user's file, else the local user's
   // name from the current user's preferences.

@@ -5,16 +5,23 @@
 
 #include "tests/contacts/records/CustomerFilesFixture.h"
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "ui/menus/AppDocServices.h"
 #include "contacts/records/CCustProp.h"
+#include "documents/links/CFileHotLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
 #include "tests/documents/PropsFileFixture.h"
+#include "store/objects/CRecentFile.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/CWaitStatus.h"
+#include "ui/menus/CRecentMenu.h"
 
 namespace recordstest {
 namespace customer_services_test {
@@ -126,6 +133,94 @@ TEST_F(CustomerServicesTest, AContactInAGroupFileOpensFromTheRecentMenuAndFromAL
       << "a link looks for a file that is gone";
   beta->Close(false);
   dynamic_cast<CCustInfo*>(linked)->Close(false);
+}
+
+TEST_F(CustomerServicesTest, AGroupContactChosenInTheRecentMenuOrThroughALinkOpensItsOwnDocument) {
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 9, "Gamma");
+  plat::FSSpec spec = Spec("Team");
+  auto nameOf = [](CCustInfo* doc) { return std::string(static_cast<const char*>(doc->GetCustObject()->GetName())); };
+
+  // The Recent menu's entry, as the contact's document made it when it opened.
+  std::unique_ptr<CRecentFile> entry;
+  {
+    CCustInfo* gamma = FindOrOpenSubContactDoc(spec, 9);
+    ASSERT_NE(gamma, nullptr);
+    entry.reset(CRecentMenu::MakeEntry(gamma));
+    gamma->Close(false);
+  }
+  ASSERT_EQ(FindSubContactDoc(spec, 9), nullptr);
+  EXPECT_EQ(entry->subContactID, 9);
+  CRecentMenu::ShowDoc(*entry);
+  CCustInfo* chosen = FindSubContactDoc(spec, 9);
+  ASSERT_NE(chosen, nullptr) << "chosen in the Recent menu, the contact's document opens";
+  EXPECT_EQ(nameOf(chosen), "Gamma");
+
+  // A link to the group's other contact, as a drag out of a list makes it.
+  CFileHotLink link;
+  FileRef team = Ref("Team");
+  link.SetFileSpec(&team, 7);
+  EXPECT_EQ(link.GetFileType(), kGroupFileType);
+  link.OpenLink(true);
+  CCustInfo* linked = FindSubContactDoc(spec, 7);
+  ASSERT_NE(linked, nullptr) << "followed, the link opens the contact's document";
+  EXPECT_EQ(nameOf(linked), "Beta");
+  const long open = app->GetDirectors()->GetNumItems();
+  link.OpenLink(true);
+  EXPECT_EQ(app->GetDirectors()->GetNumItems(), open) << "followed again, the open document is found";
+  linked->Close(false);
+  chosen->Close(false);
+}
+
+TEST_F(CustomerServicesTest, ADeletedDefinitionLeavesNoValueInAnyListedCustomer) {
+  auto* prop = new CCustProp;
+  prop->SetStringID(CString("Colr"));
+  prop->SetName("Colour");
+  prop->SetPropType(kPropText);
+  props->GetPropList()->Append(prop);
+  MakeOwnFile("Acme");
+  MakeOwnFile("Brill");
+  MakeOwnFile("Cato");
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Dora");
+  SetColour("Acme", 0, "Blue");
+  SetColour("Team", 7, "Green");
+
+  CustPropContacts* contacts = GetCustPropContacts();
+  ASSERT_NE(contacts, nullptr);
+  EXPECT_FALSE(contacts->RemovePropertyFromAllCusts(prop)) << "refused without a contact list";
+  auto list = std::make_unique<CContactList>();
+  EXPECT_TRUE(contacts->ContactListOpen());
+  for (auto [file, sub] : {std::pair<const char*, long>{"Acme", 0}, {"Brill", 0}, {"Cato", 0}, {"Team", 7}}) {
+    CCustomer* listed = Listed(file, sub).release();
+    list->AddCustomer(listed);
+    ASSERT_TRUE(list->Load1Customer(listed)) << file;
+  }
+  auto listedValue = [&](long i) {
+    bool found = false;
+    auto* c = static_cast<CCustomer*>(list->GetCustList()->NthItem(i));
+    (void)c->FindTextPropValueByCode("Colr", 0, &found);
+    return found;
+  };
+  ASSERT_TRUE(listedValue(1));
+  ASSERT_FALSE(listedValue(2));
+  ASSERT_TRUE(listedValue(4));
+  // A customer without a value is never opened: its file stays as it was.
+  const auto untouched = fs::last_write_time(folder / "Cato");
+  fs::last_write_time(folder / "Cato", untouched - std::chrono::hours(1));
+  const auto old = fs::last_write_time(folder / "Cato");
+
+  EXPECT_TRUE(contacts->RemovePropertyFromAllCusts(prop));
+  EXPECT_EQ(Colour("Acme", 0).first, "");
+  EXPECT_EQ(Colour("Team", 7).first, "");
+  EXPECT_EQ(fs::last_write_time(folder / "Cato"), old);
+  ASSERT_EQ(list->GetCustList()->GetNumItems(), 4);
+  for (long i = 1; i <= 4; ++i) EXPECT_FALSE(listedValue(i)) << i;
+  EXPECT_EQ(gWaiter, nullptr);
+
+  list.reset();
+  EXPECT_FALSE(contacts->ContactListOpen());
 }
 
 }  // namespace customer_services_test

@@ -85,5 +85,34 @@ TEST_F(CustGroupDocRightsTest, WithoutTheRightToSeeTheFileTheOpeningFailsWith35)
   EXPECT_STREQ(static_cast<const char*>(doc.FindCustomerBySubID(7)->GetName()), "Beta");
 }
 
+TEST_F(CustGroupDocRightsTest, LosingTheRightToSeeTheFileTakesItsCustomersOffTheContactList) {
+  AddGroupCustomer("Team", 9, "Gamma");
+  GrantLocalUser(kRightSee);
+  CCustomerDoc contactList(false, 0, FourCC("CNdx"));
+  gCustomerDoc = &contactList;
+  CCustGroupDoc doc;
+  doc.SetBuildsWindow(false);
+  plat::FSSpec spec = Spec("Team");
+  doc.OpenFSFile(&spec);
+  doc.SetUsedByContactList(true);
+  for (long i = 1; i <= doc.GetCustList()->GetNumItems(); ++i)
+    contactList.AddCustomer(static_cast<CCustomer*>(doc.GetCustList()->NthItem(i)));
+  ASSERT_EQ(contactList.GetCustList()->GetNumItems(), 2);
+  contactList.SetChangedCustomer(false);
+
+  // Another user's change of the privileges record while the right stays.
+  EXPECT_EQ(FailureOf([&] { doc.FindSingleObject(kTagGroupPrivileges, 1); }), 0);
+  EXPECT_EQ(contactList.GetCustList()->GetNumItems(), 2);
+  EXPECT_FALSE(contactList.GetChangedCustomer());
+
+  GrantLocalUser(kRightChange);
+  EXPECT_EQ(FailureOf([&] { doc.FindSingleObject(kTagGroupPrivileges, 1); }), kErrGroupNoSeeRight);
+  EXPECT_TRUE(contactList.GetCustList()->IsEmpty()) << "the group's customers leave the contact list";
+  EXPECT_TRUE(contactList.GetChangedCustomer());
+  EXPECT_FALSE(doc.GetUsedByContactList());
+  EXPECT_TRUE(plat::AlertsShown().empty()) << "the contact list lets go quietly";
+  gCustomerDoc = nullptr;
+}
+
 }  // namespace c_cust_group_doc_rights_test
 }  // namespace recordstest

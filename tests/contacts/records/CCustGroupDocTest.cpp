@@ -329,5 +329,20 @@ TEST_F(CustGroupDocTest, AnotherUsersNewAndChangedCustomersAreReadFromTheirSumma
   EXPECT_EQ(NameOf(doc.get(), 9), "Gamma Ltd");
 }
 
+TEST_F(CustGroupDocTest, APlaceholderReadAgainWholeLosesItsItalics) {
+  MakeTeam();
+  const Bytes sound = ReadImage(9);
+  Bytes cut = sound;
+  PutU32(cut, std::size_t(EntryOf(cut, kRecCustomerSummary, 100) + 4), FourCC("xSum"));
+  WriteImage(9, cut);
+  auto doc = Open();
+  CDBResObject* gamma = doc->FindCustomerBySubID(9);
+  ASSERT_TRUE(doc->FindCustomerBySubID(9)->GetItalicMark());
+  WriteImage(9, sound);  // the other program's save is whole now
+  doc->UpdateObject(&gamma, doc->GetCustList(), false);
+  EXPECT_EQ(NameOf(doc.get(), 9), "Gamma");
+  EXPECT_FALSE(doc->FindCustomerBySubID(9)->GetItalicMark());
+}
+
 }  // namespace c_cust_group_doc_test
 }  // namespace recordstest

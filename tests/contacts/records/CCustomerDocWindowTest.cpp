@@ -20,56 +20,13 @@
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
 #include "tests/contacts/records/CustomerListFixture.h"
+#include "tests/contacts/records/StandInTable.h"
 #include "ui/drag/CDragCats.h"
 
 namespace recordstest {
 namespace c_customer_doc_window_test {
 
 constexpr OSType kIndexType = FourCC("CNdx");
-
-// The table as the document sees it; it shows the document's own list.
-class StandInTable : public CPane, public CCustListTable {
- public:
-  StandInTable(CView* enclosure, CCustomerDoc* doc)
-      : CPane(enclosure, doc, 300, 100, 0, 0, sizELASTIC, sizELASTIC), doc(doc) {}
-  CPane* GetPane() override { return this; }
-  CObjectList* GetDisplayList() override { return doc->GetCustList(); }
-  void AddCustomer(CCustomer* c) override { added.push_back(c); }
-  void RemoveCustomer(CCustomer* c) override { removed.push_back(c); }
-  void DefineColumns(short count, const PopTableColDef* defs) override { cols.assign(defs, defs + count); }
-  void GetColDefs(short count, PopTableColDef* defs) override {
-    for (short i = 0; i < count && i < short(cols.size()); ++i) defs[i] = cols[size_t(i)];
-  }
-  void GetSaveSortColumn(short* column, unsigned char* flag) override {
-    *column = 2;
-    *flag = 0;
-  }
-  std::vector<CCustomer*> GetSelectedCustomers() override { return selected; }
-  bool DragIsValid(Point, CDragCats*) override {
-    ++dragAsked;
-    return true;
-  }
-  void DragNotValid(CDragCats*) override {}
-  long GetDropRow() override { return dropRow; }
-  long RowAtPoint(Point) override { return rowAtPoint; }
-  void ClearDropRow() override { dropRow = 0; }
-
-  CCustomerDoc* doc;
-  std::vector<CCustomer*> added, removed, selected;
-  std::vector<PopTableColDef> cols;
-  int dragAsked = 0;
-  long dropRow = 0;
-  long rowAtPoint = 0;
-};
-
-class StandInMaker : public CCustListTableMaker {
- public:
-  CCustListTable* MakeCustListTable(CView*, CScrollPane* scroll, CCustomerDoc* doc) override {
-    made = new StandInTable(scroll, doc);
-    return made;
-  }
-  StandInTable* made = nullptr;
-};
 
 class CustListWindowTest : public CustomerListTest {
  protected:

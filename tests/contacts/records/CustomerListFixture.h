@@ -54,7 +54,7 @@ class CustomerListTest : public RecordsTest {
     RegisterContactRecords();
     RegisterPrefsClasses();
     UseRegion(2);
-    app = std::make_unique<CKeelixApp>();
+    app = MakeApp();
     props = std::make_unique<CPropsDoc>();
     app->SetPropsDoc(props.get());
   }
@@ -69,6 +69,9 @@ class CustomerListTest : public RecordsTest {
     SetUserPrefsMaker({});
     RecordsTest::TearDown();
   }
+
+  // A test that needs more of the application makes its own.
+  virtual std::unique_ptr<CKeelixApp> MakeApp() { return std::make_unique<CKeelixApp>(); }
 
   CCustProp* AddProperty(const char* code, short type, bool person) {
     auto* prop = new CCustProp;

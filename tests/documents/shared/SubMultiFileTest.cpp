@@ -503,9 +503,10 @@ TEST_F(SubFileTest, SaveAsMakesTheSubFileANewSubFileOfAnotherGroupFile) {
     if (c.importing) {
       EXPECT_EQ(RecordBytes(history::kHistoryType, history::kHistoryID, "other"), historyBefore);
     } else {
+      // Announced last as added, once whole, for other programs' lists.
       EXPECT_EQ(newest.classTag, kTagCSubFileRec);
       EXPECT_EQ(newest.id, id);
-      EXPECT_EQ(newest.action, history::kActionChanged);
+      EXPECT_EQ(newest.action, history::kActionAdded);
     }
     // The document works on its new sub-file from now on.
     const std::string later = std::string(c.record) + " later";

@@ -1,0 +1,162 @@
+// The contact list as a user meets it: chosen from the Window menu, its
+// window lists the customer files of the office's folders, comes forward
+// when chosen again, and closing it writes the index the next opening
+// reads.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/CQuoteApp.h"
+#include "app/office/OfficeFolderScan.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/ContactIndexForm.h"
+#include "contacts/records/CustListTable.h"
+#include "framework/app/AppGlobals.h"
+#include "framework/menus/BartenderLayer.h"
+#include "framework/menus/CBartenderQ.h"
+#include "framework/windows/CWindow.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/text/Utf8.h"
+#include "tests/app/main/QuietStart.h"
+#include "tests/framework/app/ProgramFixture.h"
+#include "ui/menus/CWindowMenu.h"
+
+namespace programtest {
+namespace contact_list_window_test {
+
+namespace fs = std::filesystem;
+
+// The program's own bar, as its start makes it.
+class ContactListBar : public BartenderLayer {
+ protected:
+  std::unique_ptr<CBartender> NewBartender(short barId) override {
+    CBartenderQ::cUserPrefsReady = true;
+    auto bar = std::make_unique<CBartenderQ>(barId);
+    bar->ParseStartupMenus();
+    return bar;
+  }
+};
+
+struct Customer {
+  const char* name;
+  const char* contact;
+  const char* town;
+};
+
+class ContactListWindow : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    SetMenuBarLayer(&bar);
+    auto made = std::make_unique<CQuoteApp>();
+    quote = made.get();
+    app = std::move(made);
+    office = quietstart::Home();
+    quote->SetHomeFolder(quietstart::Home());
+    quote->IQuoteApp();
+    quote->StartUpAction(0);
+  }
+  void TearDown() override {
+    app.reset();
+    SetMenuBarLayer(nullptr);
+    // The home folder is the test program's: what this test made goes.
+    std::error_code ec;
+    for (const std::string& name : made) fs::remove(office / name, ec);
+    fs::remove(office / contactindex::IndexFileName(), ec);
+    ProgramTest::TearDown();
+  }
+  // Customer files of their own in the home folder,
+  // saved as the program saves a new customer, then found by the office's
+  // folder scan.
+  void MakeCustomers(const std::vector<Customer>& customers) {
+    const OSType signature = gSignature;
+    gSignature = kCustCreator;
+    for (const Customer& c : customers) {
+      auto* customer = new CCustomer(false);
+      CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+      customer->SetName(c.name);
+      customer->SetContactLast(c.contact, 1);
+      customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+      customer->GetAddressByIndex(1)->SetTown(c.town);
+      plat::FSSpec spec{};
+      // A file still to be made: its specification comes with fnfErr.
+      (void)plat::PathToFSSpec(office / c.name, &spec);
+      ASSERT_TRUE(doc.DoSaveAs(&spec));
+      made.push_back(c.name);
+    }
+    gSignature = signature;
+    office::ScanAppFolder(office::kScanFirstUse);
+  }
+  short ContactListItem() {
+    TheMenuBarLayer().UpdateAllMenus();
+    plat::MenuRef menu = gBartender->FindMacMenu(kWindowMenuID);
+    for (short i = 1; i <= plat::CountMenuItems(menu); ++i)
+      if (plat::GetMenuItemText(menu, i) == "Contact List") return i;
+    return 0;
+  }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    CContactList* list = ContactList();
+    if (!list || !list->GetTable()) return names;
+    CObjectList* shown = list->GetTable()->GetDisplayList();
+    for (long i = 1; i <= shown->GetNumItems(); ++i)
+      names.push_back(StdString(static_cast<CCustomer*>(shown->NthItem(i))->GetName()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ContactListBar bar;
+  quietstart::QuietDialogs dialogs;
+  CQuoteApp* quote = nullptr;
+  fs::path office;
+  std::vector<std::string> made;
+};
+
+TEST_F(ContactListWindow, ChosenFromTheWindowMenuItListsTheOfficesCustomers) {
+  MakeCustomers({{"Acme Ltd", "Ada Brown", "Leeds"},
+                 {"Brill & Co", "Ben Carter", "York"},
+                 {"Cato Farms", "Cora Dale", "Leeds"}});
+  const short item = ContactListItem();
+  ASSERT_NE(item, 0) << "the Window menu offers the contact list";
+  RunWith([item] { PickMenuItem(kWindowMenuID, item); });
+
+  CContactList* list = ContactList();
+  ASSERT_NE(list, nullptr);
+  CWindow* window = list->GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(plat::FrontNonFloatingWindow(), window->GetMacWindow());
+  Str255 title;
+  window->GetTitle(title);
+  EXPECT_EQ(std::string(plat::PStringView(title)), "Contact List");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Acme Ltd", "Brill & Co", "Cato Farms"}));
+  // The new window lies along the bottom of the screen.
+  Rect frame;
+  plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
+  EXPECT_GT(frame.top, kScreenHeight / 2);
+  EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "contact-list-window.png", plat::ScreenBounds()),
+            plat::noErr);
+
+  // Chosen again, the same list comes forward.
+  RunWith([item] { PickMenuItem(kWindowMenuID, item); });
+  EXPECT_EQ(ContactList(), list);
+
+  // Closing the window writes the index; the next opening reads it.
+  RunWith([] { PostCommandKey('W'); });
+  EXPECT_EQ(ContactList(), nullptr);
+  EXPECT_TRUE(fs::exists(quietstart::Home() / contactindex::IndexFileName()));
+  RunWith([item] { PickMenuItem(kWindowMenuID, item); });
+  ASSERT_NE(ContactList(), nullptr);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Acme Ltd", "Brill & Co", "Cato Farms"}));
+}
+
+}  // namespace contact_list_window_test
+}  // namespace programtest
