@@ -68,6 +68,11 @@ class CustListPaneTest : public CustomerListTest {
     }
     pane = dynamic_cast<CCustListPane*>(doc->GetTable());
     ASSERT_NE(pane, nullptr);
+    // Every window starts with one filter row, switched off; these tests
+    // start without rows and add their own.
+    ASSERT_EQ(pane->GetFilterRows().size(), 1u);
+    EXPECT_FALSE(pane->GetFilterOn());
+    pane->RemoveFilterRow();
   }
   void TearDown() override {
     doc.reset();
