@@ -167,6 +167,7 @@ CCustListPane::CCustListPane(CView* enclosure, CScrollPane* scroll, CCustomerDoc
       area->GetFrame(&item);
       area->Place(bar.right - (item.right - item.left) - GUIScaleSize(kBarItemInset), item.top, false);
       area->SetSizing(sizFIXEDRIGHT, sizFIXEDTOP);
+      area->SetWantsClicks(true);  // its button's clicks pass through it
     }
   }
   if (CPropsDoc* props = PaneProps()) DependUpon(props);

@@ -112,6 +112,7 @@ class CCustListPane : public CPopTable, public CCustListTable {
   long GetDropRow() override { return GetDropLine(); }
   long RowAtPoint(Point where) override;
   void ClearDropRow() override { SetDropLine(0); }
+  void SetSuspendSort(bool suspend) override { CPopTable::SetSuspendSort(suspend); }
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }
@@ -150,7 +151,7 @@ class CCustListPane : public CPopTable, public CCustListTable {
   void SetFilterOn(bool on);
   void CalcFilter();
   bool ShouldInclude(CCustomer* customer);
-  void SetSuspendFilter(bool on);
+  void SetSuspendFilter(bool on) override;
   bool FilterShown();
   void RemoveProvider(CCollaborator* provider) override;
   // The last row's switch; fails with 39 without rows.

@@ -45,6 +45,11 @@ class CCustListTable {
   virtual long GetDropRow() = 0;
   virtual long RowAtPoint(Point where) = 0;
   virtual void ClearDropRow() = 0;
+  // Commands that change several customers hold the table's sorting and
+  // filtering while they work and restore both after, also on failure. A
+  // table that neither sorts nor filters has nothing to hold.
+  virtual void SetSuspendSort(bool /*suspend*/) {}
+  virtual void SetSuspendFilter(bool /*suspend*/) {}
 };
 
 class CCustListTableMaker {
