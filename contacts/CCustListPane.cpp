@@ -416,7 +416,7 @@ void CCustListPane::ReadRows() {
     if (!row.pane) continue;
     if (CBroadcastPop* fields = RowPopup(row.pane, kFilterRowField); fields && fields->GetMenu()) {
       const short item = fields->GetMenu()->GetHighlightSelection();
-      if (item >= kFirstSubmenuCode || item < 0)
+      if (item >= kFirstSubmenuCode)
         row.field = static_cast<unsigned short>(item);
       else if (item >= 1)
         row.field = SortKey(item - 1);

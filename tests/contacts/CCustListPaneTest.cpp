@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "contacts/CCustListPane.h"
+#include "tests/contacts/CustListPaneReading.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "documents/links/CFileHotLink.h"
 #include "platform/files/Files.h"
@@ -32,6 +33,7 @@
 #include "ui/KeyChars.h"
 #include "ui/text/CAbstractText.h"
 #include "util/find/MatchTests.h"
+#include "util/services/MailCentreService.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "framework/views/CPanorama.h"
 #include "framework/views/CScrollPane.h"
@@ -114,20 +116,9 @@ class CustListPaneTest : public CustomerListTest {
     doc->AddCustomer(c);
     return c;
   }
-  std::vector<std::string> ShownNames() {
-    std::vector<std::string> out;
-    CObjectList* shown = pane->GetDisplayList();
-    for (long i = 1; i <= shown->GetNumItems(); ++i)
-      out.push_back(StdString(static_cast<CCustomer*>(shown->NthItem(i))->GetName()));
-    return out;
-  }
-  std::string CountText() {
-    if (!pane->GetCountField()) return "(no count field)";
-    auto* field = static_cast<CAbstractText*>(pane->GetCountField()->GetBasedOn(kClassCAbstractText));
-    if (!field) return "(no field)";
-    Handle h = field->GetTextHandle();
-    return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
-  }
+  std::vector<std::string> ShownNames() { return custlistreading::ShownNames(pane); }
+  std::string CountText() { return custlistreading::CountText(pane); }
+
   std::string Cell(long row, long field) {
     pane->SetColIndex(0, field);
     return StdString(pane->GetRowsColText(row, 0));
@@ -564,6 +555,40 @@ TEST_F(CustListPaneTest, ThePropertySubmenuFollowsThePropertiesFile) {
   app->SetPropsDoc(props.get());
 }
 
+
+// Notes the e-mails the table asks for instead of opening them.
+class NotedMail : public CMailCentreService {
+ public:
+  void NewEMailTo(std::string_view to) override { sent.emplace_back(to); }
+  std::vector<std::string> sent;
+};
+
+TEST_F(CustListPaneTest, ANewEMailGoesOnlyToASingleSelectedCustomerWithAnAddress) {
+  NotedMail mail;
+  CMailCentreService* before = MailCentreService();
+  SetMailCentreService(&mail);
+  Add("Alpha Ltd", {{"Ann", "Lee", "Leeds", "ann@alpha.example"}});
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  Add("Q \"Best\" Co", {{"", "", "Bath", "q@best.example"}});
+  struct Case {
+    std::vector<short> rows;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {{0}, {"\"Ann Lee, Alpha Ltd\" <ann@alpha.example>"}},
+      {{1}, {}},  // no address: the command is not the table's
+      {{0, 2}, {}},
+      {{2}, {"\"Q \\\"Best\\\" Co\" <q@best.example>"}},
+  };
+  for (const Case& c : cases) {
+    mail.sent.clear();
+    pane->DeselectAll(false);
+    for (short row : c.rows) pane->SelectCell(Point{row, 0}, true, false);
+    pane->DoCommand(kCmdEMailCustomer);
+    EXPECT_EQ(mail.sent, c.sent) << "rows " << c.rows.size() << " from " << c.rows.front();
+  }
+  SetMailCentreService(before);
+}
 
 }  // namespace c_cust_list_pane_test
 }  // namespace recordstest

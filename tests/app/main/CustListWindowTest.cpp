@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contacts/CCustListPane.h"
+#include "tests/contacts/CustListPaneReading.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
@@ -111,21 +112,9 @@ class CustListWindowTest : public QuoteStartTest {
   }
   static void PostKey(char c) { DialogAnswerer::PostKey(c); }
 
-  std::vector<std::string> ShownNames() {
-    std::vector<std::string> out;
-    CObjectList* shown = pane->GetDisplayList();
-    for (long i = 1; i <= shown->GetNumItems(); ++i)
-      out.push_back(StdString(static_cast<CCustomer*>(shown->NthItem(i))->GetName()));
-    return out;
-  }
-  std::string CountText() {
-    auto* field = pane->GetCountField()
-                      ? static_cast<CAbstractText*>(pane->GetCountField()->GetBasedOn(kClassCAbstractText))
-                      : nullptr;
-    if (!field) return "(no count field)";
-    Handle h = field->GetTextHandle();
-    return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
-  }
+  std::vector<std::string> ShownNames() { return custlistreading::ShownNames(pane); }
+  std::string CountText() { return custlistreading::CountText(pane); }
+
   CView* RowItem(short item) { return pane->GetRowPane(0) ? pane->GetRowPane(0)->FindMyViewByID(item) : nullptr; }
 
   CCustListPane* pane = nullptr;
@@ -252,6 +241,34 @@ TEST_F(CustListWindowTest, FilterClearAndSortAsTheUserWorksTheWindow) {
   Click(sortAt);
   contacts = shownContacts();
   EXPECT_TRUE(std::is_sorted(contacts.rbegin(), contacts.rend())) << contacts.front() << " … " << contacts.back();
+
+  // A double click opens the customer's document (its window comes with
+  // the customer window's own part); the row then lists the customer as the
+  // document read it. Another double click makes no second document.
+  CCustomer* before = static_cast<CCustomer*>(pane->GetDisplayList()->NthItem(1));
+  const std::string name = StdString(before->GetName());
+  ClickRow(0);
+  Click(uitest::Centre(uitest::CellOnScreen(pane, Point{0, 1})), 0, 2);
+  auto infoDocs = [] {
+    std::vector<CCustInfo*> found;
+    CPtrArray<CDirector>* all = gApplication->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* info = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) found.push_back(info);
+    return found;
+  };
+  ASSERT_EQ(infoDocs().size(), 1u);
+  CCustInfo* info = infoDocs().front();
+  EXPECT_EQ(StdString(info->GetCustObject()->GetName()), name);
+  CCustomer* after = static_cast<CCustomer*>(pane->GetDisplayList()->NthItem(1));
+  EXPECT_EQ(StdString(after->GetName()), name);
+  EXPECT_EQ(after->GetDataDepth(), kCustDepthListEntry);
+  EXPECT_FALSE(after->GetItalicMark());
+  EXPECT_EQ(after->GetInfoDoc(), info) << "the listed customer keeps the open window";
+  window->Select();
+  Drain();
+  Click(uitest::Centre(uitest::CellOnScreen(pane, Point{0, 1})), 0, 2);
+  EXPECT_EQ(infoDocs().size(), 1u) << "no second document for the same customer";
+  EXPECT_EQ(static_cast<CCustomer*>(pane->GetDisplayList()->NthItem(1))->GetInfoDoc(), info);
 
   RunAndExit();
 }
