@@ -23,8 +23,6 @@
 #include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menus.h"
-#include "platform/resources/Resource.h"
-#include "platform/resources/Resources.h"
 #include "store/objects/CObjectList.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
@@ -124,10 +122,6 @@ TEST_F(CustListWindowTest, FilterClearAndSortAsTheUserWorksTheWindow) {
   FirstRun();
   ASSERT_EQ(Start(), 0) << Said();
   plat::FSSpec spec = MakeLeads();
-  // The group window's own menu, should the program's resources not hold
-  // it yet.
-  if (!plat::GetResource(FourCC("MENU"), 6))
-    plat::AddResource({FourCC("MENU"), 6, "", {{"title", "Group"}, {"items", nlohmann::json::array()}}});
   // Opened as the Open command opens a group file; the program closes it
   // with its other windows when it quits.
   auto* opened = new CCustGroupDoc();
