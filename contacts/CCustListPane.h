@@ -32,7 +32,6 @@ constexpr short kFilteredCountIndex = 71;
 // Notices the table follows.
 constexpr long kNoticeCustomerChanged = 2042;
 constexpr long kNoticeFilterSwitch = 2004;
-constexpr long kNoticeCustPropsChanged = 2051;
 
 // The filter rows: a row pane from dialog items 2041, and the bar's own
 // button that adds the first row.
