@@ -43,6 +43,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CPopupMenu.h"
+#include "ui/dialogs/CWaitStatus.h"
 #include "ui/menus/MatchMenus.h"
 
 namespace recordstest {
@@ -588,6 +589,44 @@ TEST_F(CustListPaneTest, ANewEMailGoesOnlyToASingleSelectedCustomerWithAnAddress
     EXPECT_EQ(mail.sent, c.sent) << "rows " << c.rows.size() << " from " << c.rows.front();
   }
   SetMailCentreService(before);
+}
+
+// A list document whose every match takes a quarter of a second on the
+// test clock, noting whether the progress window showed meanwhile.
+class SlowMatchDoc : public CCustomerDoc {
+ public:
+  using CCustomerDoc::CCustomerDoc;
+  bool IsMatchCustomer(CCustomer* c, long field, short mode, const char* text, CObjectList* list) override {
+    if (slow) plat::SetTicks(plat::TickCount() + 15);
+    if (gWaiter && gWaiter->GetStatusDialog()) progressShown = true;
+    return CCustomerDoc::IsMatchCustomer(c, field, mode, text, list);
+  }
+  bool slow = false;
+  bool progressShown = false;
+};
+
+TEST_F(CustListPaneTest, AFilterPassShowsItsProgressOnlyOnceItHasTakenTwoSeconds) {
+  doc.reset();
+  auto* slowDoc = new SlowMatchDoc(false, 0, kIndexType);
+  doc.reset(slowDoc);
+  doc->BuildWindow(nullptr);
+  pane = dynamic_cast<CCustListPane*>(doc->GetTable());
+  ASSERT_NE(pane, nullptr);
+  for (int i = 0; i < 12; ++i) Add("Customer " + std::to_string(i), {{"A", "B", i % 2 ? "Leeds" : "York", ""}});
+  pane->SetFilterRow(0, kTown, kMatchEqual, "Leeds");
+  struct Case {
+    bool slow;
+    bool shown;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    slowDoc->slow = c.slow;
+    slowDoc->progressShown = false;
+    pane->SetFilterOn(true);
+    EXPECT_EQ(slowDoc->progressShown, c.shown) << (c.slow ? "a pass of 12 × 15 ticks" : "a quick pass");
+    EXPECT_EQ(gWaiter, nullptr) << "the pass's waiter goes with it";
+    EXPECT_EQ(ShownNames().size(), 6u);
+    pane->SetFilterOn(false);
+  }
 }
 
 }  // namespace c_cust_list_pane_test
