@@ -23,6 +23,7 @@
 #include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menus.h"
+#include "store/objects/CIdleListDispose.h"
 #include "store/objects/CObjectList.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
@@ -56,6 +57,9 @@ class CustListWindowTest : public QuoteStartTest {
  protected:
   void TearDown() override {
     plat::SetPopUpMenuHook(nullptr);
+    // The closed group's customers wait for idle chores the ended program
+    // no longer runs; deleting a chore finishes its work.
+    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
     QuoteStartTest::TearDown();
   }
 
