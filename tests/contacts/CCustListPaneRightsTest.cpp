@@ -25,6 +25,7 @@
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
 #include "prefs/PrefsRegistration.h"
+#include "tests/contacts/CustListScreen.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "ui/dialogs/StandardDialogs.h"
@@ -47,17 +48,7 @@ class CustListPaneRightsTest : public CustomerFilesTest {
     for (unsigned long n : {kAdminUser, kLocalUser}) props->Users()->GetUserList()->Append(new CUser(props->Users(), n));
     props->Users()->SetLocalUser(kLocalUser);
     app->SetPropsDoc(props.get());
-    plat::UseManualClock(true);
-    plat::SetTicks(1000);
-    plat::InitScreen(800, 600);
-    plat::FlushEvents();
-    plat::InitWindows();
-    InstallDesktopWindowLayer();
-    TheWindowLayer().MakeDesktop();
-    TheWindowLayer().MakeDecorator();
-    bartender = std::make_unique<CBartender>(0);
-    gBartender = bartender.get();
-    SetCustListTableMaker(&maker);
+    screen.Start();
     // The refusal shows as the system's plain alert, which the test reads.
     plat::RemoveResource(FourCC("DLOG"), kAlertDLOG);
     plat::ClearAlertsShown();
@@ -67,14 +58,7 @@ class CustListPaneRightsTest : public CustomerFilesTest {
   void TearDown() override {
     doc.reset();
     for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
-    SetCustListTableMaker(nullptr);
-    gBartender = nullptr;
-    bartender.reset();
-    RemoveDesktopWindowLayer();
-    plat::InitWindows();
-    plat::FlushEvents();
-    plat::DisposeScreen();
-    plat::UseManualClock(false);
+    screen.Stop();
     app->SetPropsDoc(nullptr);
     props.reset();
     app.reset();
@@ -93,8 +77,7 @@ class CustListPaneRightsTest : public CustomerFilesTest {
 
   std::unique_ptr<CKeelixApp> app;
   std::unique_ptr<CPropsDoc> props;
-  std::unique_ptr<CBartender> bartender;
-  CCustListPaneMaker maker;
+  CustListScreen screen;
   std::unique_ptr<CCustGroupDoc> doc;
 };
 

@@ -13,6 +13,7 @@
 
 #include "contacts/CCustListPane.h"
 #include "tests/contacts/CustListPaneReading.h"
+#include "tests/contacts/CustListScreen.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "documents/links/CFileHotLink.h"
 #include "platform/files/Files.h"
@@ -62,17 +63,7 @@ class CustListPaneTest : public CustomerListTest {
  protected:
   void SetUp() override {
     CustomerListTest::SetUp();
-    plat::UseManualClock(true);
-    plat::SetTicks(1000);
-    plat::InitScreen(800, 600);
-    plat::FlushEvents();
-    plat::InitWindows();
-    InstallDesktopWindowLayer();
-    TheWindowLayer().MakeDesktop();
-    TheWindowLayer().MakeDecorator();
-    bartender = std::make_unique<CBartender>(0);
-    gBartender = bartender.get();
-    SetCustListTableMaker(&maker);
+    screen.Start();
     doc = std::make_unique<CCustomerDoc>(false, 0, kIndexType);
     try {
       doc->BuildWindow(nullptr);
@@ -89,14 +80,7 @@ class CustListPaneTest : public CustomerListTest {
   }
   void TearDown() override {
     doc.reset();
-    SetCustListTableMaker(nullptr);
-    gBartender = nullptr;
-    bartender.reset();
-    RemoveDesktopWindowLayer();
-    plat::InitWindows();
-    plat::FlushEvents();
-    plat::DisposeScreen();
-    plat::UseManualClock(false);
+    screen.Stop();
     CustomerListTest::TearDown();
   }
 
@@ -125,8 +109,7 @@ class CustListPaneTest : public CustomerListTest {
     return StdString(pane->GetRowsColText(row, 0));
   }
 
-  std::unique_ptr<CBartender> bartender;
-  CCustListPaneMaker maker;
+  CustListScreen screen;
   std::unique_ptr<CCustomerDoc> doc;
   CCustListPane* pane = nullptr;
 };
