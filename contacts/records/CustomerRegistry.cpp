@@ -165,6 +165,8 @@ void DeleteCustomer(CCustomer* customer) {
   delete customer;
 }
 
+bool MayDeleteCustomer(CCustomer* customer) { return MayDelete(FileOf(customer)); }
+
 void CustWindClosed(CCustomer* customer) {
   for (CDirector* director : Directors())
     if (CQuoteApp_FindCustomerInDocs(director, reinterpret_cast<long>(customer))) return;

@@ -25,6 +25,9 @@ void AddCustomer(CCustomer* customer, bool handOver);
 // A file that stays (open elsewhere, of another kind, a failing server) is
 // reported and the customer stays listed.
 void DeleteCustomer(CCustomer* customer);
+// Whether the local user may delete the customer's file (or its record in
+// the group file); a refusal has been said to the user.
+bool MayDeleteCustomer(CCustomer* customer);
 // A customer window closed: the customer goes unless a list holds it.
 void CustWindClosed(CCustomer* customer);
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "contacts/CCustListPane.h"
+#include "tests/contacts/CustListPaneReading.h"
+#include "tests/contacts/CustListScreen.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "documents/links/CFileHotLink.h"
 #include "platform/files/Files.h"
@@ -32,6 +34,18 @@
 #include "ui/KeyChars.h"
 #include "ui/text/CAbstractText.h"
 #include "util/find/MatchTests.h"
+#include "util/services/MailCentreService.h"
+#include "tests/store/objects/ObjectTestSupport.h"
+#include "framework/views/CPanorama.h"
+#include "framework/views/CScrollPane.h"
+#include "platform/menus/Menus.h"
+#include "ui/controls/C7IconButton.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CTEMPLFarm.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/controls/CPopupMenu.h"
+#include "ui/dialogs/CWaitStatus.h"
+#include "ui/menus/MatchMenus.h"
 
 namespace recordstest {
 namespace c_cust_list_pane_test {
@@ -49,17 +63,7 @@ class CustListPaneTest : public CustomerListTest {
  protected:
   void SetUp() override {
     CustomerListTest::SetUp();
-    plat::UseManualClock(true);
-    plat::SetTicks(1000);
-    plat::InitScreen(800, 600);
-    plat::FlushEvents();
-    plat::InitWindows();
-    InstallDesktopWindowLayer();
-    TheWindowLayer().MakeDesktop();
-    TheWindowLayer().MakeDecorator();
-    bartender = std::make_unique<CBartender>(0);
-    gBartender = bartender.get();
-    SetCustListTableMaker(&maker);
+    screen.Start();
     doc = std::make_unique<CCustomerDoc>(false, 0, kIndexType);
     try {
       doc->BuildWindow(nullptr);
@@ -68,17 +72,15 @@ class CustListPaneTest : public CustomerListTest {
     }
     pane = dynamic_cast<CCustListPane*>(doc->GetTable());
     ASSERT_NE(pane, nullptr);
+    // Every window starts with one filter row, switched off; these tests
+    // start without rows and add their own.
+    ASSERT_EQ(pane->GetFilterRows().size(), 1u);
+    EXPECT_FALSE(pane->GetFilterOn());
+    pane->RemoveFilterRow();
   }
   void TearDown() override {
     doc.reset();
-    SetCustListTableMaker(nullptr);
-    gBartender = nullptr;
-    bartender.reset();
-    RemoveDesktopWindowLayer();
-    plat::InitWindows();
-    plat::FlushEvents();
-    plat::DisposeScreen();
-    plat::UseManualClock(false);
+    screen.Stop();
     CustomerListTest::TearDown();
   }
 
@@ -99,27 +101,15 @@ class CustListPaneTest : public CustomerListTest {
     doc->AddCustomer(c);
     return c;
   }
-  std::vector<std::string> ShownNames() {
-    std::vector<std::string> out;
-    CObjectList* shown = pane->GetDisplayList();
-    for (long i = 1; i <= shown->GetNumItems(); ++i)
-      out.push_back(StdString(static_cast<CCustomer*>(shown->NthItem(i))->GetName()));
-    return out;
-  }
-  std::string CountText() {
-    if (!pane->GetCountField()) return "(no count field)";
-    auto* field = static_cast<CAbstractText*>(pane->GetCountField()->GetBasedOn(kClassCAbstractText));
-    if (!field) return "(no field)";
-    Handle h = field->GetTextHandle();
-    return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
-  }
+  std::vector<std::string> ShownNames() { return custlistreading::ShownNames(pane); }
+  std::string CountText() { return custlistreading::CountText(pane); }
+
   std::string Cell(long row, long field) {
     pane->SetColIndex(0, field);
     return StdString(pane->GetRowsColText(row, 0));
   }
 
-  std::unique_ptr<CBartender> bartender;
-  CCustListPaneMaker maker;
+  CustListScreen screen;
   std::unique_ptr<CCustomerDoc> doc;
   CCustListPane* pane = nullptr;
 };
@@ -410,6 +400,216 @@ TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
   alpha->HasChanged();
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Gamma", "Zeta"}));
   EXPECT_TRUE(doc->GetChangedCustomer());
+}
+
+
+// Where a pane lies in its window.
+Rect InWindow(CView* view) {
+  auto* pane = dynamic_cast<CPane*>(view);
+  if (!pane) return Rect{-1, -1, -1, -1};
+  LongRect f{};
+  pane->GetFrame(&f);
+  Rect r{};
+  pane->FrameToWindR(&f, &r);
+  return r;
+}
+
+TEST_F(CustListPaneTest, FilterRowsStandAboveTheTableWhichMovesARowAtATime) {
+  Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  auto* scroll = dynamic_cast<CPane*>(pane->GetEnclosure());
+  ASSERT_NE(scroll, nullptr);
+  const Rect table = InWindow(scroll), strip = InWindow(pane->GetHeaderStrip());
+  const Rect del = InWindow(pane->GetDeleteButton()), info = InWindow(pane->GetInfoButton());
+  CView* barAdd = pane->GetTopBar()->FindViewByID(kBarAddFilter);
+  ASSERT_NE(barAdd, nullptr);
+  EXPECT_TRUE(barAdd->IsVisible()) << "without rows the bar offers the first";
+  ASSERT_NE(pane->GetNewButton(), nullptr);
+
+  auto tools = [&](size_t row) {
+    std::vector<bool> shown;
+    for (short id : {kFilterRowAdd, kFilterRowRemove, kFilterRowSwitch})
+      shown.push_back(pane->GetRowPane(row)->FindMyViewByID(id)->IsVisible());
+    return shown;
+  };
+  const std::vector<bool> all{true, true, true}, none{false, false, false};
+  for (size_t rows = 1; rows <= 2; ++rows) {
+    pane->AddFilterRow();
+    SCOPED_TRACE(rows);
+    const short by = short(20 * rows);
+    EXPECT_EQ(InWindow(scroll).top, table.top + by);
+    EXPECT_EQ(InWindow(scroll).bottom, table.bottom) << "the table keeps its bottom edge";
+    EXPECT_EQ(InWindow(pane->GetHeaderStrip()).top, strip.top + by);
+    EXPECT_EQ(InWindow(pane->GetDeleteButton()).top, del.top) << "the edit buttons stay in the bar";
+    EXPECT_EQ(InWindow(pane->GetInfoButton()).left, info.left);
+    EXPECT_EQ(InWindow(pane->GetRowPane(rows - 1)).top, short(20 * rows));
+    EXPECT_FALSE(barAdd->IsVisible());
+    EXPECT_EQ(tools(rows - 1), all) << "the last row adds, removes and switches";
+    if (rows > 1) {
+      EXPECT_EQ(tools(0), none);
+    }
+    EXPECT_FALSE(pane->GetFilterOn());
+    EXPECT_FALSE(pane->GetAutoFilterButton()->GetState());
+  }
+  pane->SetFilterOn(true);
+  EXPECT_TRUE(pane->GetAutoFilterButton()->GetState()) << "the switch shows the filter's state";
+  pane->SetFilterOn(false);
+  pane->RemoveFilterRow();
+  EXPECT_EQ(InWindow(scroll).top, table.top + 20);
+  EXPECT_EQ(tools(0), all) << "the row left last shows its tools again";
+  EXPECT_FALSE(pane->GetAutoFilterButton()->GetState());
+  pane->RemoveFilterRow();
+  EXPECT_EQ(InWindow(scroll).top, table.top);
+  EXPECT_EQ(InWindow(pane->GetHeaderStrip()).top, strip.top);
+  EXPECT_EQ(InWindow(pane->GetDeleteButton()).top, del.top);
+  EXPECT_TRUE(barAdd->IsVisible());
+  EXPECT_TRUE(pane->GetFilterOn()) << "without rows the whole list is the filter's answer";
+  EXPECT_EQ(FailureOf([&] { pane->GetAutoFilterButton(); }), kErrNoCustomerTable);
+}
+
+TEST_F(CustListPaneTest, TheRowsViewsAreReadWhenTheFilterGoesOn) {
+  Add("Alpha", {{"Ann", "Lee", "Leeds", ""}});
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  Add("Gamma", {{"Cat", "Lee", "York", ""}});
+  pane->AddFilterRow();
+  CTEMPLFarm* row = pane->GetRowPane(0);
+  auto popup = [&](short id) {
+    return static_cast<CBroadcastPop*>(row->FindMyViewByID(id)->GetBasedOn(kClassCBroadcastPop))->GetMenu();
+  };
+  auto* text = static_cast<CAbstractText*>(row->FindMyViewByID(kFilterRowText)->GetBasedOn(kClassCAbstractText));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(popup(kFilterRowField)->GetHighlightSelection(), 2) << "a new row starts at the name";
+  EXPECT_EQ(popup(kFilterRowMode)->GetHighlightSelection(), kMatchContains);
+
+  // The user picks the town, "is", and types York: nothing filters until
+  // the switch goes on.
+  popup(kFilterRowField)->SelectItem(short(kTown + 1), kPMCheck);
+  popup(kFilterRowMode)->SelectItem(kMatchEqual, kPMCheck);
+  text->SetTextPtr("York", 4);
+  EXPECT_EQ(ShownNames().size(), 3u);
+  pane->DoKeyDown(kReturnChar, 0, nullptr);
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Gamma"}));
+  EXPECT_EQ(pane->GetFilterRows()[0].field, kTown);
+  EXPECT_EQ(StdString(pane->GetFilterRows()[0].text), "York");
+
+  // Mode 11 takes no text: the field hides, and the town shared by two is
+  // what the filter finds.
+  popup(kFilterRowMode)->SelectItem(kMatchDuplicates, kPMCheck);
+  EXPECT_FALSE(text->IsVisible());
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta", "Gamma"}));
+  popup(kFilterRowMode)->SelectItem(kMatchEqual, kPMCheck);
+  EXPECT_TRUE(text->IsVisible());
+  EXPECT_EQ(gGopher, dynamic_cast<CBureaucrat*>(text)) << "a mode with text gives the field the typing";
+
+  // The switch the user clicks (notice 2004) turns the filter off.
+  pane->GetAutoFilterButton()->SetState(false);
+  EXPECT_FALSE(pane->GetFilterOn());
+  EXPECT_EQ(ShownNames().size(), 3u);
+  EXPECT_EQ(CountText(), "3 Customers of 3");
+}
+
+TEST_F(CustListPaneTest, ThePropertySubmenuFollowsThePropertiesFile) {
+  AddProperty("Colr", kPropText, false);
+  AddProperty("Size", kPropNumber, false);
+  plat::MenuRef columns = gBartender->FindMacMenu(kCustListHeaderMenu);
+  plat::MenuRef sub = gBartender->FindMacMenu(kCustPropSubmenu);
+  ASSERT_NE(columns, nullptr);
+  ASSERT_NE(sub, nullptr);
+  auto items = [&] {
+    std::vector<std::string> out;
+    for (short i = 1; i <= plat::CountMenuItems(sub); ++i) out.push_back(plat::GetMenuItemText(sub, i));
+    return out;
+  };
+  pane->Activate();
+  EXPECT_EQ(items(), (std::vector<std::string>{"Colr", "Size"}));
+  const short opener = plat::CountMenuItems(columns);
+  EXPECT_EQ(plat::GetMenuItemText(columns, opener), "Custom Property");
+  EXPECT_TRUE(plat::IsMenuItemEnabled(columns, opener));
+
+  // A property added in the properties file is listed at the notice.
+  AddProperty("Zone", kPropText, false);
+  EXPECT_EQ(items().size(), 2u) << "the menu is rebuilt when the file says so";
+  props->BroadcastChange(2051, nullptr);
+  EXPECT_EQ(items(), (std::vector<std::string>{"Colr", "Size", "Zone"}));
+
+  // Without a properties file there is nothing to choose.
+  app->SetPropsDoc(nullptr);
+  BuildCustPropMenu(kCustListHeaderMenu, kCustPropSubmenu);
+  EXPECT_TRUE(items().empty());
+  EXPECT_FALSE(plat::IsMenuItemEnabled(columns, opener));
+  app->SetPropsDoc(props.get());
+}
+
+
+// Notes the e-mails the table asks for instead of opening them.
+class NotedMail : public CMailCentreService {
+ public:
+  void NewEMailTo(std::string_view to) override { sent.emplace_back(to); }
+  std::vector<std::string> sent;
+};
+
+TEST_F(CustListPaneTest, ANewEMailGoesOnlyToASingleSelectedCustomerWithAnAddress) {
+  NotedMail mail;
+  CMailCentreService* before = MailCentreService();
+  SetMailCentreService(&mail);
+  Add("Alpha Ltd", {{"Ann", "Lee", "Leeds", "ann@alpha.example"}});
+  Add("Beta", {{"Bob", "Ray", "York", ""}});
+  Add("Q \"Best\" Co", {{"", "", "Bath", "q@best.example"}});
+  struct Case {
+    std::vector<short> rows;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {{0}, {"\"Ann Lee, Alpha Ltd\" <ann@alpha.example>"}},
+      {{1}, {}},  // no address: the command is not the table's
+      {{0, 2}, {}},
+      {{2}, {"\"Q \\\"Best\\\" Co\" <q@best.example>"}},
+  };
+  for (const Case& c : cases) {
+    mail.sent.clear();
+    pane->DeselectAll(false);
+    for (short row : c.rows) pane->SelectCell(Point{row, 0}, true, false);
+    pane->DoCommand(kCmdEMailCustomer);
+    EXPECT_EQ(mail.sent, c.sent) << "rows " << c.rows.size() << " from " << c.rows.front();
+  }
+  SetMailCentreService(before);
+}
+
+// A list document whose every match takes a quarter of a second on the
+// test clock, noting whether the progress window showed meanwhile.
+class SlowMatchDoc : public CCustomerDoc {
+ public:
+  using CCustomerDoc::CCustomerDoc;
+  bool IsMatchCustomer(CCustomer* c, long field, short mode, const char* text, CObjectList* list) override {
+    if (slow) plat::SetTicks(plat::TickCount() + 15);
+    if (gWaiter && gWaiter->GetStatusDialog()) progressShown = true;
+    return CCustomerDoc::IsMatchCustomer(c, field, mode, text, list);
+  }
+  bool slow = false;
+  bool progressShown = false;
+};
+
+TEST_F(CustListPaneTest, AFilterPassShowsItsProgressOnlyOnceItHasTakenTwoSeconds) {
+  doc.reset();
+  auto* slowDoc = new SlowMatchDoc(false, 0, kIndexType);
+  doc.reset(slowDoc);
+  doc->BuildWindow(nullptr);
+  pane = dynamic_cast<CCustListPane*>(doc->GetTable());
+  ASSERT_NE(pane, nullptr);
+  for (int i = 0; i < 12; ++i) Add("Customer " + std::to_string(i), {{"A", "B", i % 2 ? "Leeds" : "York", ""}});
+  pane->SetFilterRow(0, kTown, kMatchEqual, "Leeds");
+  struct Case {
+    bool slow;
+    bool shown;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    slowDoc->slow = c.slow;
+    slowDoc->progressShown = false;
+    pane->SetFilterOn(true);
+    EXPECT_EQ(slowDoc->progressShown, c.shown) << (c.slow ? "a pass of 12 × 15 ticks" : "a quick pass");
+    EXPECT_EQ(gWaiter, nullptr) << "the pass's waiter goes with it";
+    EXPECT_EQ(ShownNames().size(), 6u);
+    pane->SetFilterOn(false);
+  }
 }
 
 }  // namespace c_cust_list_pane_test
