@@ -247,7 +247,9 @@ void CCustListPane::SortListByCol(short column, bool ascending) {
   long key = SortKey(GetColIndex(column));
   std::vector<CDBObject*> before;
   for (long i = 1; i <= shown->GetNumItems(); ++i) before.push_back(shown->NthItem(i));
-  SortIt(
+  // A merge sort: the selection sort's n² comparisons take minutes over a
+  // contact list of a large office; the order is the same.
+  SortItMerge(
       shown->GetList(),
       CompareByKey,
       &key, ascending);
