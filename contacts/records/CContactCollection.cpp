@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/ContactIndexForm.h"
+#include "contacts/records/CustListTable.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
@@ -174,10 +174,15 @@ bool CContactCollection::DoOpenFile() {
 
 void CContactCollection::OpenFSFile(plat::FSSpec* spec) { CBaseDoc::OpenFSFile(spec); }
 
-bool CContactCollection::DoSave() { return CBaseDoc::DoSave(); }
+bool CContactCollection::DoSave() {
+  const bool saved = CBaseDoc::DoSave();
+  // From now on the file on disk is of the current layout.
+  if (saved) indexVersion = contactindex::kIndexVersion;
+  return saved;
+}
 
 bool CContactCollection::SaveMyFile() {
-  const bool saved = CBaseDoc::DoSave();
+  const bool saved = DoSave();
   if (saved) changedCustomer = false;
   return saved;
 }
@@ -214,10 +219,8 @@ void CContactCollection::StoreDB(CDBStream* stream) {
     entries.push_back({DocFileRef(*it), (*it)->GetLastHistoryCounter()});
   CLimboList none;
   CLimboList* limbos = GetLimboList();
-  // The stamp of the registries now: the list is written as built against
-  // them.
-  const unsigned long stamp = gKeelixApp ? gKeelixApp->GetCustFilesChanged() : registryStamp;
-  contactindex::StoreContent(stream, customers.get(), entries, limbos ? limbos : &none, stamp);
+  // The contact list decides which registry stamp the index records.
+  contactindex::StoreContent(stream, customers.get(), entries, limbos ? limbos : &none, registryStamp);
 }
 
 void CContactCollection::LoadDB(CDBStream* stream) {
@@ -335,17 +338,19 @@ void CContactCollection::DropGroupEntry(const FileRef& file) {
     CCustGroupDoc* group = groupDocs[i];
     if (!EqualFileRef(DocFileRef(group), file)) continue;
     groupDocs.erase(groupDocs.begin() + long(i));
+    group->SetUsedByContactList(false);
+    // A group the user has open in its own window keeps its customers.
+    if (group->GetWindow()) continue;
     // Its list lets go of the customers first, so that deleting them below
     // is not held up by it.
     group->GetCustList()->DisposeCustomers();
-    group->SetUsedByContactList(false);
-    if (!group->GetWindow()) delete group;
+    delete group;
   }
   for (long i = customers->GetNumItems(); i >= 1; --i) {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     if (!EqualFileRef(CustomerFileRef(customer, nullptr), file)) continue;
     customers->DeleteItem(i);
-    if (table) RemoveCustomerCore(customer);
+    if (table) table->RemoveCustomer(customer);
     changedCustomer = true;
     if (!customers->CustUsed(customer)) delete customer;
   }
@@ -356,7 +361,7 @@ void CContactCollection::RemoveObsoleteCustomers() {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     if (!customer->GetResState(kResStateObsolete)) continue;
     customers->DeleteItem(i);
-    if (table) RemoveCustomerCore(customer);
+    if (table) table->RemoveCustomer(customer);
     changedCustomer = true;
     if (!customers->CustUsed(customer)) delete customer;
   }
@@ -530,6 +535,12 @@ void CContactCollection::CheckToLoadCustFiles() {
   for (long i = 1; i <= n && i <= customers->GetNumItems(); ++i) {
     if (gWaiter) gWaiter->SetStage(1, i, n);
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
+    // The usual case decides without touching the disk: a dated customer
+    // of a current index with its list entry.
+    if (version >= contactindex::kIndexVersion && !gLoadAllContactsFromDisk &&
+        customer->GetDataDepth() == kCustDepthListEntry && customer->GetModDate() != 0 && customer->GetListData() &&
+        customer->GetListData()->HasData())
+      continue;
     contactindex::ReadAgainFacts facts;
     facts.depth = customer->GetDataDepth();
     // A list entry of an older index is dropped as it is read (its packing
@@ -612,21 +623,17 @@ bool CContactCollection::Load1Customer(CCustomer* customer) {
   const bool whole = version < 0 || gLoadAllContactsFromDisk || version < contactindex::kIndexVersion ||
                      (summaryTried && !summaryFound);
   if (whole) {
-    const short label = customer->GetLabel();
-    if (version < 0) {
-      customer->SetLabel(openFailure);
-      customer->SetDataDepth(kCustDepthReference);
-    }
     HeldStage stage;
     try {
       customer->LoadFromFile(version >= 0 && version < contactindex::kIndexVersion ? kLoadMaskAll
                                                                                    : kLoadMaskSummary);
       read = true;
-      if (version < 0) customer->SetLabel(label);
     } catch (const CException& e) {
       const short code = e.Code();
       if (code == kFailCancelled || code == kErrStopsRun || code == kErrUserCancelled) throw;
-      customer->SetLabel(code);
+      // The table shows why the customer could not be read: the failure of
+      // the opening when the file did not even open, else the reading's.
+      customer->SetLabel(version < 0 && openFailure != 0 ? openFailure : code);
       customer->SetDataDepth(kCustDepthReference);
       read = false;
     }

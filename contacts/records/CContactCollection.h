@@ -66,7 +66,7 @@ class CContactCollection : public CCustomerDoc {
   // file (35) ends quietly; other failures pass on.
   virtual void CheckToAddCustGroup(plat::FSSpec* spec);
   // A group document opened elsewhere joins the list.
-  virtual void CustGroupOpened(CCustGroupDoc* group);
+  void CustGroupOpened(CCustGroupDoc* group) override;
   // The open group document of that file, or null.
   virtual CCustGroupDoc* FindCustGroup(const plat::FSSpec* spec);
   const std::vector<CCustGroupDoc*>& GetGroupDocs() const { return groupDocs; }
@@ -87,7 +87,8 @@ class CContactCollection : public CCustomerDoc {
   bool SaveResPrefs() override;
   bool LoadResPrefs() override;
   // The customers, the group entries, the limbo list and the registry
-  // stamp; see contacts/records/FORMATS.md.
+  // stamp held here (the contact list sets the one it records); see
+  // contacts/records/FORMATS.md.
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
   // Where the index lies: its name in the home folder.

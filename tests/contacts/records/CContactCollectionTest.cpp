@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,12 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "app/CKeelixApp.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/ContactIndexForm.h"
-#include "documents/base/CDBStreamFile.h"
+#include "contacts/records/ContactRecords.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CUser.h"
+#include "documents/office/PropsIds.h"
+#include "documents/privileges/CFilePrivUsers.h"
+#include "documents/privileges/SharedFilePrivs.h"
+#include "platform/dialogs/Alerts.h"
+#include "prefs/PrefsRegistration.h"
 #include "store/objects/StoreIds.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
+#include "tests/documents/base/KilledSave.h"
 #include "util/files/FileRegistries.h"
 
 namespace recordstest {
@@ -33,33 +38,8 @@ namespace c_contact_collection_test {
 
 constexpr LongDateTime kGone = 3'900'000'000LL;
 
-// The process dies at step `killAt` of a save: as the temporary file is
-// made, halfway through each write, and just before and after the rename.
-class KillingTempFile : public CSafeTempFile {
- public:
-  explicit KillingTempFile(int killAt) : killAt(killAt) {}
-  void BeginFor(CDataFile* document) override {
-    Step();
-    CSafeTempFile::BeginFor(document);
-  }
-  void WriteSome(const char* buffer, long count) override {
-    CSafeTempFile::WriteSome(buffer, count / 2);
-    Step();
-    CSafeTempFile::WriteSome(buffer + count / 2, count - count / 2);
-  }
-  void Commit() override {
-    Step();
-    CSafeTempFile::Commit();
-    Step();
-  }
-
- private:
-  void Step() {
-    if (step++ == killAt) raise(SIGKILL);
-  }
-  int killAt;
-  int step = 0;
-};
+using killedsave::KilledIn;
+using killedsave::KillingTempFile;
 
 // The contact list as far as the index needs it: the test's folder as the
 // home folder, a limbo list, and a table whose screen updates it counts.
@@ -668,21 +648,63 @@ TEST_F(ContactCollectionTest, ACustomerWhoseDocumentIsOpenStaysListedWhenItsFile
   EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
 }
 
-// Runs `work` in a child process and answers whether it was killed.
-template <typename Work>
-bool KilledIn(Work work) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    try {
-      work();
-    } catch (...) {
-      _exit(2);
-    }
-    _exit(0);
+// The office's properties with two users; the local one's rights to the
+// group file "Team" are the test's to set.
+class ContactCollectionRightsTest : public ContactCollectionTest {
+ protected:
+  void SetUp() override {
+    ContactCollectionTest::SetUp();
+    RegisterContactRecords();
+    RegisterPrefsClasses();
+    app = std::make_unique<CKeelixApp>();
+    props = std::make_unique<CPropsDoc>();
+    for (unsigned long n : {kAdminUser, kLocalUser}) props->Users()->GetUserList()->Append(new CUser(props->Users(), n));
+    props->Users()->SetLocalUser(kLocalUser);
+    app->SetPropsDoc(props.get());
+    plat::ClearAlertsShown();
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  void TearDown() override {
+    list.reset();
+    app->SetPropsDoc(nullptr);
+    props.reset();
+    app.reset();
+    SetUserPrefsMaker({});
+    ContactCollectionTest::TearDown();
+  }
+  void GrantLocalUser(unsigned char rights) {
+    auto* privileges = dynamic_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+    ASSERT_NE(privileges, nullptr);
+    CFilePrivUsers privs;
+    privs.Entries() = {{.rights = kRightSee | kRightChange | kRightDelete, .user = kAdminUser},
+                       {.rights = rights, .user = kLocalUser}};
+    privileges->WriteFilePrivs(Ref("Team"), kGroupFileType, &privs, false);
+  }
+
+  static constexpr unsigned long kAdminUser = 3;
+  std::unique_ptr<CKeelixApp> app;
+  std::unique_ptr<CPropsDoc> props;
+};
+
+TEST_F(ContactCollectionRightsTest, AGroupFileTheUserMayNotSeeIsLeftOutQuietly) {
+  Team();
+  NewList();
+  Build();
+  ASSERT_EQ(Names(), (std::multiset<std::string>{"Beta", "Gamma"}));
+  ASSERT_TRUE(list->SaveMyFile());
+  GrantLocalUser(kRightChange);
+
+  // Read from the index: the entry is dropped with its customers.
+  NewList();
+  ASSERT_NO_THROW(list->DoOpenFile());
+  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(list->GetGroupDocs().empty());
+  // Opened for the list: no failure and no message.
+  plat::FSSpec team = Spec("Team");
+  EXPECT_NO_THROW(list->CheckToAddCustGroup(&team));
+  EXPECT_TRUE(list->GetGroupDocs().empty());
+  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(plat::AlertsShown().empty());
+  EXPECT_EQ(groups->GetNumItems(), 1) << "the file stays registered";
 }
 
 TEST_F(ContactCollectionTest, AKilledSaveLeavesTheOldIndexOrTheNewOneWhole) {

@@ -3,46 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <string>
 
 #include "documents/base/CBaseDoc.h"
 #include "documents/base/CDBStreamFile.h"
+#include "tests/documents/base/KilledSave.h"
 #include "tests/framework/documents/DocFixture.h"
 
 namespace save_crash_test {
 
-// The process dies at write number `killAt` (0 as the file is made, one
-// past the writes just before the rename, two past them just after it).
-class KillingTempFile : public CSafeTempFile {
- public:
-  explicit KillingTempFile(int killAt) : killAt(killAt) {}
-  void BeginFor(CDataFile* document) override {
-    Step();
-    CSafeTempFile::BeginFor(document);
-  }
-  void WriteSome(const char* buffer, long count) override {
-    // Half a piece first, so a kill lands inside a write too.
-    CSafeTempFile::WriteSome(buffer, count / 2);
-    Step();
-    CSafeTempFile::WriteSome(buffer + count / 2, count - count / 2);
-  }
-  void Commit() override {
-    Step();
-    CSafeTempFile::Commit();
-    Step();
-  }
-
- private:
-  void Step() {
-    if (step++ == killAt) raise(SIGKILL);
-  }
-  int killAt;
-  int step = 0;
-};
+using killedsave::KilledIn;
+using killedsave::KillingTempFile;
 
 class BigDoc : public CBaseDoc {
  public:
@@ -67,23 +38,6 @@ class BigDoc : public CBaseDoc {
 std::string Expected(char fill) {
   const std::string rect(8, '\0');
   return std::string("\0\0\0P", 4) + rect + std::string(100000, fill);
-}
-
-// Runs `work` in a child process and answers whether it was killed.
-template <typename Work>
-bool KilledIn(Work work) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    try {
-      work();
-    } catch (...) {
-      _exit(2);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 class SaveCrashTest : public DocTest {};
