@@ -549,12 +549,7 @@ void CContactCollection::CheckToLoadCustFiles() {
       facts.depth = kCustDepthReference;
     facts.modDate = customer->GetModDate();
     facts.subFileID = customer->GetSubFileIndexID();
-    // Whether the file is there is a look at the disk for each customer;
-    // it is asked only where the answer can decide, so that opening a
-    // list of many customers from a current index touches no file.
-    const bool existenceDecides = facts.depth == kCustDepthReference || gLoadAllContactsFromDisk ||
-                                  facts.modDate == 0 || (version < contactindex::kIndexVersion && facts.subFileID == 0);
-    facts.fileExists = existenceDecides && customer->FileExists();
+    facts.fileExists = customer->FileExists();
     // The file's first bytes are looked at only where an older index
     // leaves the choice to them.
     if (version < contactindex::kIndexVersion && facts.subFileID == 0 && facts.fileExists &&
