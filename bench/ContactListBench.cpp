@@ -460,11 +460,13 @@ const fs::path& IndexedHome() {
 
 long Customers(OfficeContactList* list) { return list->GetCustList()->GetNumItems(); }
 
-void BM_OpenFromGroupFiles(benchmark::State& state) {
-  const fs::path home = EmptyHome();
+// Times each opening; closing the list and deleting its customers go
+// outside the time.
+template <class Open>
+void TimeOpening(benchmark::State& state, Open open) {
   long count = 0;
   for (auto _ : state) {
-    auto list = OpenFromGroupFiles(home);
+    auto list = open();
     state.PauseTiming();
     count = Customers(list.get());
     list.reset();
@@ -473,20 +475,16 @@ void BM_OpenFromGroupFiles(benchmark::State& state) {
   }
   state.counters["customers"] = double(count);
 }
+
+void BM_OpenFromGroupFiles(benchmark::State& state) {
+  const fs::path home = EmptyHome();
+  TimeOpening(state, [&] { return OpenFromGroupFiles(home); });
+}
 BENCHMARK(BM_OpenFromGroupFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenFromIndex(benchmark::State& state) {
   const fs::path& home = IndexedHome();
-  long count = 0;
-  for (auto _ : state) {
-    auto list = OpenFromIndex(home);
-    state.PauseTiming();
-    count = Customers(list.get());
-    list.reset();
-    FinishDisposals();
-    state.ResumeTiming();
-  }
-  state.counters["customers"] = double(count);
+  TimeOpening(state, [&] { return OpenFromIndex(home); });
 }
 BENCHMARK(BM_OpenFromIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 
