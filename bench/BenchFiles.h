@@ -24,8 +24,10 @@ inline std::uint64_t BytesWritten() {
 class ScratchFolder {
  public:
   // `prefix` names the folder in the temporary folder, e.g. "vq-rfbench".
-  explicit ScratchFolder(const char* prefix) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  explicit ScratchFolder(const char* prefix) : ScratchFolder(prefix, std::filesystem::temp_directory_path()) {}
+  // In `parent` rather than the temporary folder.
+  ScratchFolder(const char* prefix, const std::filesystem::path& parent) {
+    std::string tmpl = (parent / (std::string(prefix) + "-XXXXXX")).string();
     if (mkdtemp(tmpl.data())) dir = tmpl;
   }
   ~ScratchFolder() { std::filesystem::remove_all(dir); }

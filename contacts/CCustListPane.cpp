@@ -351,10 +351,11 @@ void CCustListPane::SortListByCol(short column, bool ascending) {
   long key = SortKey(GetColIndex(column));
   std::vector<CDBObject*> before;
   for (long i = 1; i <= shown->GetNumItems(); ++i) before.push_back(shown->NthItem(i));
-  SortIt(
-      shown->GetList(),
-      CompareByKey,
-      &key, ascending);
+  // Each customer's key is read once and merged in n log n comparisons:
+  // the selection sort's n² comparisons, each reading two list entries,
+  // take minutes over the contact list of a large office. The order is the
+  // same.
+  CCustomerDoc_SortCustomers(shown->GetList(), key, ascending);
   for (long i = 1; i <= shown->GetNumItems(); ++i)
     if (before[size_t(i - 1)] != shown->NthItem(i)) {
       Refresh();

@@ -318,14 +318,30 @@ void CCustGroupDoc::ReadAllCusts(bool afterRepair) {
     LoadIndex();
     if (GetFileVersion() >= 0 && GetFileVersion() < long(kRecordFileVersion)) WriteIndex();
     const long fileLength = GetFileLen();
-    const long count = CountRecords(kRecSubFile);
+    // The sub-file entries in index order, taken in one walk: asking for
+    // the n-th one walks the index from its start each time, which over a
+    // group of thousands of customers costs more than reading them.
+    std::vector<RecordIndex> subFiles;
+    if (const CRecordFile::IndexImage* index = RecordFile() ? RecordFile()->Index() : nullptr) {
+      for (const RecordIndex& entry : index->entries)
+        if (entry.recordType == kRecSubFile) subFiles.push_back(entry);
+    } else {
+      const long listed = CountRecords(kRecSubFile);
+      for (long n = 1; n <= listed; ++n) {
+        long offset = 0, length = 0, id = 0;
+        if (!FindIndRecord(kRecSubFile, n, &offset, &length, &id)) break;
+        subFiles.push_back(RecordIndex{plat::SInt32(id), kRecSubFile, plat::SInt32(offset), plat::SInt32(length)});
+      }
+    }
+    const long count = long(subFiles.size());
     SetMasterCacheSizes(kCacheSlack, kCacheGrowth, (count / 1000) * kCachePerThousand + kCachePerThousand);
     const FileRef ref = GroupRef();
     CDBStream stream;
     for (long n = 1; n <= count; ++n) {
       if (gWaiter) gWaiter->SetStage(ownWaiter ? 0 : 1, n, count);
-      long offset = 0, length = 0, id = 0;
-      if (!FindIndRecord(kRecSubFile, n, &offset, &length, &id)) break;
+      const RecordIndex& entry = subFiles[std::size_t(n - 1)];
+      long offset = entry.offset, length = entry.length;
+      const long id = entry.recordID;
       if (offset + length > fileLength) length = std::max(0L, fileLength - offset);
       if (length <= 0) continue;
       walkOffset = offset;

@@ -23,6 +23,7 @@
 class CCustListTable;
 class CCustGroupDoc;
 class CCustomer;
+class CVoidPtrArray;
 
 constexpr short kClassCCustomerDoc = 9010;
 
@@ -182,6 +183,10 @@ class CCustomerDoc : public CSubMultiFile {
 // numbers above; a custom property k + 1 is 28160 + k): negative puts `a`
 // first. Customers without list data go last; two of them are equal.
 short CCustomerDoc_CompareCusts(CCustomer* a, CCustomer* b, long key);
+// Sorts an array of customers into the order CCustomerDoc_CompareCusts
+// gives for `key`, equal ones keeping their order, each customer's key read
+// once; true when any moved.
+bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending);
 // Custom property k + 1: a value before none, then by the property's type.
 short CompareProps(long k, CCustomer* a, CCustomer* b);
 // The text of field 1 to 21 at address `index` (0 the default) as stored;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
@@ -15,6 +18,8 @@
 #include "ui/dialogs/CWaitStatus.h"
 #include "util/dates/DateText.h"
 #include "util/find/MatchTests.h"
+#include "util/find/Sorting.h"
+#include "util/text/Collation.h"
 #include "util/text/WebTexts.h"
 
 namespace customer_doc_match {
@@ -290,4 +295,145 @@ short CCustomerDoc_CompareCusts(CCustomer* a, CCustomer* b, long key) {
     }
   }
   return 0;
+}
+
+// ---- Sorting a whole list
+
+namespace customer_doc_match {
+
+// What one customer's place in the order depends on, read once: the
+// comparison of two customers reads their list entries each time, and a
+// sort makes n log n comparisons of n customers.
+struct SortKeyOf {
+  CCustomer* customer = nullptr;
+  bool bare = false;  // no list data: after every other customer
+  std::u32string text;  // a text field, a label's name or a property's text, prepared
+  short label = 0;
+  // A property: the address index where the customer's first value lies
+  // (0 a company value), kNoValue without one; the value by its type.
+  long valueAt = 0;
+  double number = 0;
+  long yesNo = 0;
+  LongDateTime date = 0;
+};
+
+constexpr long kNoValue = std::numeric_limits<long>::max();
+
+enum class KeyKind { text, label, property, none };
+
+struct SortContext {
+  KeyKind kind = KeyKind::none;
+  short propType = 0;
+};
+
+int CompareKeys(void* a, void* b, void* context) {
+  const auto* x = static_cast<const SortKeyOf*>(a);
+  const auto* y = static_cast<const SortKeyOf*>(b);
+  const auto* how = static_cast<const SortContext*>(context);
+  if (x->bare && y->bare) return 0;
+  if (y->bare) return -1;
+  if (x->bare) return 1;
+  switch (how->kind) {
+    case KeyKind::text: return CollatePrepared(x->text, y->text);
+    case KeyKind::label:
+      if (x->label == y->label) return 0;
+      return CollatePrepared(x->text, y->text);
+    case KeyKind::property:
+      // The first address index where either has a value decides who has
+      // one; both there: their values.
+      if (x->valueAt == kNoValue && y->valueAt == kNoValue) return 0;
+      if (x->valueAt != y->valueAt) return x->valueAt < y->valueAt ? -1 : 1;
+      if (how->propType == kPropNumber) return CompareDoubles(x->number, y->number);
+      if (how->propType == kPropYesNo) return CompareLongs(x->yesNo, y->yesNo);
+      if (IsDateType(how->propType)) return CompareDates(x->date, y->date);
+      return CollatePrepared(x->text, y->text);
+    case KeyKind::none: return 0;
+  }
+  return 0;
+}
+
+// Reads the key of property `prop` (its code `code`) of one customer, as
+// CompareProps finds the value it compares.
+void ReadPropertyKey(SortKeyOf* key, CCustPropBase* prop, const char* code, short type) {
+  CCustomer* c = key->customer;
+  long id = 0;
+  key->valueAt = kNoValue;
+  if (prop->IsPersonLevel()) {
+    const long count = c->GetNumAddresses();
+    for (long i = 1; i <= count; ++i) {
+      id = c->GetAddrIDByIndex(i);
+      if (HasPropValue(c, code, id)) {
+        key->valueAt = i;
+        break;
+      }
+    }
+  } else if (HasPropValue(c, code, 0)) {
+    key->valueAt = 0;
+  }
+  if (key->valueAt == kNoValue) return;
+  if (type == kPropNumber) {
+    key->number = c->FindNumPropValueByCode(code, id);
+  } else if (type == kPropYesNo) {
+    key->yesNo = c->FindBooleanPropValueByCode(code, id);
+  } else if (IsDateType(type)) {
+    key->date = c->FindDatePropValueByCode(code, id);
+  } else {
+    bool found = false;
+    key->text = CollationCharacters(static_cast<const char*>(PropValueText(c, code, id, &found)), false);
+  }
+}
+
+}  // namespace customer_doc_match
+
+bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) {
+  const long n = array->GetNumItems();
+  if (n < 2) return false;
+  SortContext how;
+  CCustPropBase* prop = nullptr;
+  CString code;
+  if (key >= kCustFieldName && key <= kCustFieldFolder) {
+    how.kind = KeyKind::text;
+  } else if (key == kCustFieldLabel) {
+    how.kind = KeyKind::label;
+  } else if (key >= kCustFieldProperty) {
+    const long number = key - kCustFieldProperty + 1;
+    if (number >= 1 && number <= NumProperties()) {
+      how.kind = KeyKind::property;
+      prop = MatchProps()->NthProperty(number);
+      code = prop->GetStringID();
+      how.propType = prop->GetPropType();
+    }
+  } else if (key == kCustFieldLastContact || key == kCustFieldPendingContact) {
+    // The memo dates read data that may not be loaded: compared pair by pair.
+    auto compare = [](void* a, void* b, void* k) {
+      return int(CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b), *static_cast<long*>(k)));
+    };
+    return SortItMerge(array, compare, &key, ascending);
+  }
+  // Any other key leaves only the customers without list data to move.
+  std::vector<SortKeyOf> keys(static_cast<std::size_t>(n));
+  CVoidPtrArray byKey(0x7FFF);
+  for (long i = 1; i <= n; ++i) {
+    SortKeyOf& k = keys[std::size_t(i - 1)];
+    k.customer = static_cast<CCustomer*>(array->NthItem(i));
+    k.bare = k.customer->GetDataDepth() == kCustDepthReference;
+    if (!k.bare) {
+      switch (how.kind) {
+        case KeyKind::text: k.text = CollationCharacters(static_cast<const char*>(FieldText(k.customer, key, 0)), true); break;
+        case KeyKind::label:
+          k.label = k.customer->GetLabel();
+          k.text = CollationCharacters(static_cast<const char*>(LabelName(k.customer)), true);
+          break;
+        case KeyKind::property: ReadPropertyKey(&k, prop, code, how.propType); break;
+        case KeyKind::none: break;
+      }
+    }
+    byKey.Add(&k);
+  }
+  if (!SortItMerge(&byKey, CompareKeys, &how, ascending)) return false;
+  for (long i = 1; i <= n; ++i) {
+    CCustomer* customer = static_cast<SortKeyOf*>(byKey.NthItem(i))->customer;
+    if (array->NthItem(i) != customer) array->SetArrayItem(customer, i);
+  }
+  return true;
 }

@@ -230,10 +230,14 @@ void CDBStreamFileLoad::LoadPart(void* buffer, long n) {
   LookNextPart(buffer, n);
   windowOffset += n;
   loadPosition += n;
-  if (loadPosition < storedLength)
-    CheckWaiter();
-  else
+  if (loadPosition >= storedLength) {
     EndProgress();
+  } else if (++partsSinceCheck >= kPartsPerWaiterCheck) {
+    // A file of many small records is read in millions of parts: the clock
+    // is looked at every so many of them, not at each.
+    partsSinceCheck = 0;
+    CheckWaiter();
+  }
 }
 
 long CDBStreamFileLoad::GetThisCStrLen() {

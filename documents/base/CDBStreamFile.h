@@ -19,6 +19,8 @@ constexpr long kStreamFileBufferShort = 5000;
 constexpr long kStreamFileBufferSlack = 1000;
 // Ticks of reading before the progress window is shown.
 constexpr unsigned long kStreamFileProgressDelay = 60;
+// How many parts a stream reads between two looks at the clock.
+constexpr int kPartsPerWaiterCheck = 64;
 // The progress message: entry 22 of STR# 2010.
 constexpr short kStreamFileProgressMessage = 22;
 
@@ -107,6 +109,8 @@ class CDBStreamFileLoad : public CDBStream {
   unsigned long startTicks = 0;
   CDataFile* file = nullptr;  // not owned
   bool showProgress = false;
+  // Parts read since the clock was last looked at.
+  int partsSinceCheck = 0;
   // Bytes of the window that hold file data (the rest is unused room).
   long windowFill = 0;
 };

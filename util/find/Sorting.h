@@ -12,6 +12,11 @@ using SortCompareFunc = int (*)(void* a, void* b, void* context);
 // A selection sort: n² comparisons, for short lists. True when any item
 // moved.
 bool SortIt(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);
+// A merge sort: n log n comparisons and moves, for lists of any length. It
+// orders exactly as SortIt does, equal items keeping their order, and
+// reports each merging pass; true when any item moved. A cancel from the
+// waiter leaves the array as it was.
+bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);
 // Inserts every item in turn into a new sorted list: n log n comparisons,
 // for long lists. True when the order changed.
 bool SortItTurbo(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);

@@ -78,6 +78,18 @@ UChar32 Next(std::string_view s, int32_t* i) {
   return c;
 }
 
+// The order of two characters that differ, as read (and folded) by Next.
+int CompareDifferent(UChar32 ca, UChar32 cb) {
+  if (ca < 128 && cb < 128) {
+    const auto& ranks = AsciiRanks();
+    return ranks[std::size_t(ca)] < ranks[std::size_t(cb)] ? -1 : 1;
+  }
+  if (ca >= 0x110000 || cb >= 0x110000) return ca < cb ? -1 : 1;
+  return CompareCodePoints(ca, cb);
+}
+
+UChar32 Folded(UChar32 c, bool ignoreCase) { return ignoreCase && c < 0x110000 ? u_tolower(c) : c; }
+
 }  // namespace
 
 int CollateCharacters(std::string_view a, std::string_view b, bool ignoreCase) {
@@ -86,22 +98,30 @@ int CollateCharacters(std::string_view a, std::string_view b, bool ignoreCase) {
   const int32_t na = int32_t(a.size());
   const int32_t nb = int32_t(b.size());
   while (i < na && j < nb) {
-    UChar32 ca = Next(a, &i);
-    UChar32 cb = Next(b, &j);
-    if (ignoreCase) {
-      if (ca < 0x110000) ca = u_tolower(ca);
-      if (cb < 0x110000) cb = u_tolower(cb);
-    }
+    const UChar32 ca = Folded(Next(a, &i), ignoreCase);
+    const UChar32 cb = Folded(Next(b, &j), ignoreCase);
     if (ca == cb) continue;
-    if (ca < 128 && cb < 128) {
-      const auto& ranks = AsciiRanks();
-      return ranks[std::size_t(ca)] < ranks[std::size_t(cb)] ? -1 : 1;
-    }
-    if (ca >= 0x110000 || cb >= 0x110000) return ca < cb ? -1 : 1;
-    return CompareCodePoints(ca, cb);
+    return CompareDifferent(ca, cb);
   }
   if (i < na) return 1;
   if (j < nb) return -1;
+  return 0;
+}
+
+std::u32string CollationCharacters(std::string_view text, bool ignoreCase) {
+  std::u32string out;
+  out.reserve(text.size());
+  int32_t i = 0;
+  while (i < int32_t(text.size())) out.push_back(char32_t(Folded(Next(text, &i), ignoreCase)));
+  return out;
+}
+
+int CollatePrepared(std::u32string_view a, std::u32string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return CompareDifferent(UChar32(a[k]), UChar32(b[k]));
+  if (a.size() > n) return 1;
+  if (b.size() > n) return -1;
   return 0;
 }
 

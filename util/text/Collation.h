@@ -5,11 +5,19 @@
 // sorting first. So "é" sorts with "e", before "f", where plain bytes would
 // put it after "z".
 
+#include <string>
 #include <string_view>
 
 // -1, 0 or +1 for a against b. With ignoreCase each character is lower-cased
 // first. Invalid UTF-8 bytes compare by their value, after every character.
 int CollateCharacters(std::string_view a, std::string_view b, bool ignoreCase);
+// A text's characters decoded, and with ignoreCase lower-cased, once: a
+// sort compares each text many times. An invalid byte becomes 0x110000 +
+// its value, as CollateCharacters reads it.
+std::u32string CollationCharacters(std::string_view text, bool ignoreCase);
+// CollateCharacters of the two texts CollationCharacters prepared (both
+// with the same ignoreCase): the same answer.
+int CollatePrepared(std::u32string_view a, std::u32string_view b);
 // The texts are the same when case and accents (diacritical marks) are not
 // looked at.
 bool EqualIgnoringCaseAndMarks(std::string_view a, std::string_view b);

@@ -12,6 +12,7 @@
 
 #include "tests/contacts/records/CustomerListFixture.h"
 #include "util/find/MatchTests.h"
+#include "util/find/Sorting.h"
 
 namespace recordstest {
 namespace c_customer_doc_test {
@@ -219,6 +220,49 @@ TEST_F(CustListSortTest, APropertyBothLackAndUnloadedLastContactsCompareEqual) {
   auto empty = std::make_unique<CCustomer>(&ref, 0, true);
   empty->SetDataDepth(kCustDepthListEntry);
   EXPECT_EQ(CCustomerDoc_CompareCusts(empty.get(), a, kCustFieldLastContact), 0);
+}
+
+int CompareForSortIt(void* a, void* b, void* key) {
+  return CCustomerDoc_CompareCusts(static_cast<CCustomer*>(a), static_cast<CCustomer*>(b), *static_cast<long*>(key));
+}
+
+TEST_F(CustListSortTest, SortingAWholeListGivesTheComparisonsOwnOrder) {
+  props->MakeSystemLabels();
+  const LongDateTime day = LongDateToSeconds(2026, 3, 1, 9, 0, 0);
+  const char* names[] = {"bravo", "Alpha", "alpha", "\xC3\x89milie", "emile", "Zed", "bravo", "", "Fjord"};
+  const char* roles[] = {"Buyer", "buyer", nullptr, "Owner"};
+  std::vector<CCustomer*> all;
+  for (int i = 0; i < 27; ++i) {
+    const std::string name = names[i % 9];
+    // One to three people; the role of a later one only, now and then.
+    std::vector<Person> people;
+    for (int p = 0; p <= i % 3; ++p) people.push_back({"P", name + std::to_string(p), std::to_string(i % 4) + " 1"});
+    auto full = Full(name, people);
+    full->GetHeader()->SetLastTime(day + 60 * (i % 5));
+    full->GetHeader()->SetLastText(i % 2 ? "met" : "seen");
+    full->SetTown(i % 4 == 0 ? "Leeds" : i % 4 == 1 ? "york" : "\xC3\x85re", 1);
+    if (i % 3) full->AddNewPropValue(size)->SetNumValue(double(i % 4));
+    if (const char* value = roles[i % 4])
+      full->AddNewPropValue(role, full->GetAddrIDByIndex(1 + i % long(people.size())))->SetTextValue(value);
+    CCustomer* c = Listed(full.get(), name + std::to_string(i));
+    c->SetLabel(short(i % 3));
+    all.push_back(c);
+    if (i % 7 == 0) all.push_back(Bare("bare" + std::to_string(i)));
+  }
+  for (long key : {kCustFieldName, kCustFieldPhone, 17L, kCustFieldLabel, kCustFieldLastContact, kCustFieldProperty,
+                   kCustFieldProperty + 1, kCustFieldProperty + 5, 24L, -3L}) {
+    for (bool ascending : {true, false}) {
+      CVoidPtrArray expected(8), sorted(8);
+      for (CCustomer* c : all) {
+        expected.Add(c);
+        sorted.Add(c);
+      }
+      const bool moved = SortIt(&expected, CompareForSortIt, &key, ascending);
+      EXPECT_EQ(CCustomerDoc_SortCustomers(&sorted, key, ascending), moved) << "key " << key;
+      for (long i = 1; i <= sorted.GetNumItems(); ++i)
+        ASSERT_EQ(sorted.NthItem(i), expected.NthItem(i)) << "key " << key << (ascending ? " up" : " down") << ", row " << i;
+    }
+  }
 }
 
 // ---- Stored settings

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,7 @@ TEST(Sorting, NullItemMetWhileSearchingEndsTheInsertion) {
 
 TEST(Sorting, BothSortsOrderNamesInCollationOrderAndSayWhetherAnythingMoved) {
   const char* names[] = {"Wilson", "\xC3\xA9mile", "adams", "Zed", "Emma", "f"};
-  for (auto sort : {SortIt, SortItTurbo}) {
+  for (auto sort : {SortIt, SortItTurbo, SortItMerge}) {
     CVoidPtrArray array(8);
     for (const char* n : names) array.Add(const_cast<char*>(n));
     EXPECT_TRUE(sort(&array, CompareNames, nullptr, true));
@@ -129,6 +130,60 @@ TEST(Sorting, SortsReportTheirStagesToTheWaiter) {
   SortItTurbo(&other, CompareInts, nullptr, true);
   EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 0, 2}, {0, 1, 2}}));
   SetWaiterService(nullptr);
+}
+
+// Values with many equal keys: the order of equal ones shows whether a
+// sort kept it.
+int CompareTens(void* a, void* b, void*) {
+  const long x = *static_cast<long*>(a) / 10;
+  const long y = *static_cast<long*>(b) / 10;
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+TEST(Sorting, TheMergeSortOrdersExactlyAsTheSelectionSortDoes) {
+  std::mt19937 random(49);
+  for (const bool ascending : {true, false}) {
+    for (const int size : {0, 1, 2, 3, 7, 16, 17, 100, 513}) {
+      std::vector<long> values(static_cast<std::size_t>(size));
+      for (long& v : values) v = long(random() % 80);
+      CVoidPtrArray bySelection(16), byMerge(16);
+      for (long& v : values) {
+        bySelection.Add(&v);
+        byMerge.Add(&v);
+      }
+      const bool movedBySelection = SortIt(&bySelection, CompareTens, nullptr, ascending);
+      const bool movedByMerge = SortItMerge(&byMerge, CompareTens, nullptr, ascending);
+      EXPECT_EQ(movedByMerge, movedBySelection) << "size " << size;
+      for (long i = 1; i <= size; ++i)
+        ASSERT_EQ(byMerge.NthItem(i), bySelection.NthItem(i)) << "size " << size << ", item " << i
+                                                               << (ascending ? " ascending" : " descending");
+    }
+  }
+}
+
+// Cancels when the sort reports its second pass.
+class CancellingWaiter : public CWaiterService {
+ public:
+  void SetStage(long level, long position, long maximum) override {
+    stages.push_back({level, position, maximum});
+    if (position == 2) throw std::runtime_error("cancelled");
+  }
+  std::vector<std::vector<long>> stages;
+};
+
+TEST(Sorting, TheMergeSortReportsEachPassAndACancelLeavesTheArrayAsItWas) {
+  CancellingWaiter waiter;
+  SetWaiterService(&waiter);
+  long values[] = {5, 4, 3, 2, 1};
+  CVoidPtrArray array(8);
+  for (long& v : values) array.Add(&v);
+  EXPECT_THROW(SortItMerge(&array, CompareInts, nullptr, true), std::runtime_error);
+  SetWaiterService(nullptr);
+  // Five items take three passes (runs of 1, 2 and 4).
+  EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 1, 3}, {0, 2, 3}}));
+  EXPECT_EQ(Values(array), (std::vector<long>{5, 4, 3, 2, 1}));
+  EXPECT_TRUE(SortItMerge(&array, CompareInts, nullptr, true));
+  EXPECT_EQ(Values(array), (std::vector<long>{1, 2, 3, 4, 5}));
 }
 
 struct FileAndKind {
