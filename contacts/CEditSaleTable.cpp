@@ -2,6 +2,7 @@
 
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
+#include "documents/office/PropsIds.h"
 #include "framework/core/CVoidPtrArray.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CScrollPane.h"
@@ -16,8 +17,6 @@ constexpr short kTextInset = 4;
 constexpr short kBaseLineAboveBottom = 4;
 constexpr short kSalespersonPrompts = 2073;
 constexpr short kLoginUserMark = 82;
-// Numbers from here up are names-only users, who log in nowhere.
-constexpr unsigned long kFirstNamesOnlyUser = 4000000000UL;
 
 }  // namespace edit_sale_table
 
