@@ -280,6 +280,34 @@ TEST_F(ContactListTest, OpeningBuildsTheListFromTheRegistriesAndWritesTheIndex) 
   EXPECT_EQ(std::string(plat::PStringView(title)), plat::IndString(kContactListTitleList, kContactListTitleIndex));
 }
 
+TEST_F(ContactListTest, TheIndexRecordsTheRegistriesAsTheyAreWhenWritten) {
+  MakeOwnFile("Acme");
+  Open();
+  const unsigned long built = list->GetRegistryStamp();
+  EXPECT_EQ(built, app->GetCustFilesChanged());
+  // The registries change after the build; the index is written.
+  app->SetCustFilesChanged(built + 50);
+  list->SetChangedCustomer(true);
+  ASSERT_TRUE(list->SaveMyFile());
+  EXPECT_EQ(list->GetRegistryStamp(), built) << "the list still knows what it was built against";
+  list.reset();
+  CContactList reread;
+  ASSERT_TRUE(reread.DoOpenFile());
+  EXPECT_EQ(reread.GetRegistryStamp(), built + 50);
+}
+
+TEST_F(ContactListTest, ScanningTheDiskListsAFileTheRegistriesDidNotKnow) {
+  MakeOwnFile("Acme");
+  Open();
+  MakeOwnFile("Brill");
+  app->GetCustomerFiles()->DeleteItem(2);  // as if the scan had not seen it yet
+  plat::SetTicks(4321);
+  list->ScanDisk();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Acme", "Brill"}));
+  EXPECT_EQ(list->GetLastScanTime(), 4321u);
+  EXPECT_FALSE(maker.made->sortHeld);
+}
+
 TEST_F(ContactListTest, AnIndexUnderAnOlderNameIsRenamedAndRead) {
   MakeOwnFile("Acme");
   Open();
