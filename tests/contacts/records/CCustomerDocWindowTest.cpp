@@ -53,11 +53,6 @@ class StandInTable : public CPane, public CCustListTable {
   long GetDropRow() override { return dropRow; }
   long RowAtPoint(Point) override { return rowAtPoint; }
   void ClearDropRow() override { dropRow = 0; }
-  bool GetSuspendSort() override { return false; }
-  void SetSuspendSort(bool) override {}
-  void SetSuspendCount(bool) override {}
-  void UpdateItemCount() override {}
-  void SortByColumn(short, unsigned char) override {}
 
   CCustomerDoc* doc;
   std::vector<CCustomer*> added, removed, selected;
