@@ -235,7 +235,15 @@ void CContactList::OpenWindow() {
 
   plat::SetCursorID(plat::kWatchCursor);
   if (gTodoDoc) gTodoDoc->RemoveBCTodos();
-  if (GetChangedCustomer() || !GetFile()) (void)SaveMyFile();
+  if (GetChangedCustomer() || !GetFile()) {
+    // The user was told and asked already; the list stays open, since an
+    // index that cannot be written (a full or locked home folder) must not
+    // keep the contacts from being seen. The check chore tries again.
+    try {
+      (void)SaveMyFile();
+    } catch (const CException&) {
+    }
+  }
   if (!checkChore) checkChore = std::make_unique<CCheckContactFiles>(this);
   if (!ContactScanOff()) gScanOnOpenContactlist = false;
 }

@@ -202,5 +202,28 @@ TEST_F(ContactListWindow, AFailedSaveAsksWhetherToStopTrying) {
   fs::remove(index);
 }
 
+TEST_F(ContactListWindow, AnIndexThatCannotBeWrittenDoesNotKeepTheListClosed) {
+  MakeCustomers({{"Acme Ltd", "Ada Brown", "Leeds"}});
+  const fs::path index = office / contactindex::IndexFileName();
+  fs::create_directory(index);
+  const short item = ContactListItem();
+  RunWith([item] {
+    PickMenuItem(kWindowMenuID, item);
+    // The question of the failed save: keep trying.
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                     .kind = plat::kEventRawKeyDown,
+                     .character = 27,
+                     .keyCode = plat::kEscapeKeyCode});
+  });
+  CContactList* list = ContactList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->GetWindow(), nullptr);
+  EXPECT_TRUE(list->GetWindow()->IsVisible());
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Acme Ltd"});
+  EXPECT_TRUE(list->GetChangedCustomer()) << "still to be written";
+  EXPECT_NE(list->GetCheckChore(), nullptr);
+  fs::remove(index);
+}
+
 }  // namespace contact_list_window_test
 }  // namespace programtest
