@@ -339,14 +339,17 @@ void CContactList::CheckToAddCustGroup(plat::FSSpec* spec) {
   try {
     CContactCollection::CheckToAddCustGroup(spec);
   } catch (const CException& e) {
-    if (e.Code() == kFailCancelled) throw;
+    // A refusal the user was told of already ends there, quietly.
+    if (e.Code() == kFailCancelled) return;
     std::string message = StdString(multidoc::ListMessage(kContactListMessages, kGroupOpenFailedMsg,
                                                           std::string(plat::PStringView(spec->name))));
     FillStringWithError(&message, e.Code(), e.message);
     Str255 text;
     plat::SetPString(text, message);
     AlertDialog(text);
-    if (e.Code() == kFailCancelledByUser) throw;
+    // The user's cancel ends the whole build; any other failure only
+    // leaves this group out.
+    if (e.Code() == kFailCancelledByUser || e.Code() == plat::userCanceledErr) throw;
   }
 }
 

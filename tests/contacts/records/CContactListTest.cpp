@@ -204,6 +204,24 @@ class ContactListTest : public CustomerListTest {
     ASSERT_TRUE(doc.DoSaveAs(&spec));
     Register(name);
   }
+  // A contact-group file, registered, with customers in sub-files.
+  void MakeGroupFile(const std::string& name) {
+    CMultiUserDoc group(0, 0, kGroupFileType);
+    group.SetBuildsWindow(false);
+    plat::FSSpec spec = Spec(name);
+    ASSERT_TRUE(group.DoSaveAs(&spec));
+    FileRef ref = Ref(name);
+    app->GetGroupFiles()->Add(&ref);
+  }
+  void AddGroupCustomer(const std::string& group, long sub, const std::string& name) {
+    auto* customer = new CCustomer(nullptr, sub, false);
+    CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+    customer->SetName(name.c_str());
+    customer->SetContactLast(("Contact of " + name).c_str(), 1);
+    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+    plat::FSSpec spec = Spec(group);
+    ASSERT_TRUE(doc.DoSaveAs(&spec));
+  }
   void Register(const std::string& name) {
     CustFileEntry entry;
     entry.ref = Ref(name);
@@ -532,6 +550,45 @@ TEST_F(ContactListTest, TheCheckChoreWritesAChangedIndexOnceTheUserHasActed) {
     list.reset();
     app->GetCustomerFiles()->DeleteItems();
   }
+}
+
+TEST_F(ContactListTest, TheCheckChoreWritesWhatAChangedGroupFileBrought) {
+  props->Users()->GetUserList()->Append(new CUser(props->Users(), kLocalUser));
+  props->Users()->SetLocalUser(kLocalUser);
+  MakeGroupFile("Team");
+  {
+    auto* files = dynamic_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+    ASSERT_NE(files, nullptr);
+    CFilePrivUsers privs;
+    privs.Entries() = {{.rights = kRightSee | kRightChange | kRightDelete, .user = kLocalUser}};
+    files->WriteFilePrivs(Ref("Team"), kGroupFileType, &privs, false);
+  }
+  AddGroupCustomer("Team", 7, "Beta");
+  Open();
+  ASSERT_EQ(Names(), std::vector<std::string>{"Beta"});
+  ASSERT_EQ(list->GetGroupDocs().size(), 1u);
+  ASSERT_FALSE(list->GetChangedCustomer());
+
+  // Another user adds a customer to the group; the group's check of the
+  // file's history brings it in, and the list with it.
+  AddGroupCustomer("Team", 9, "Gamma");
+  list->GetGroupDocs()[0]->LoadChangedObjects();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Beta", "Gamma"}));
+  EXPECT_TRUE(list->GetChangedCustomer());
+
+  // The user worked, then left the program alone: the index is written.
+  gLastUserActionTicks = 2000;
+  plat::SetTicks(2001 + CKeelixApp::kUserInactiveTicks);
+  app->DoUserInactive();
+  EXPECT_FALSE(list->GetChangedCustomer());
+  list.reset();
+  CContactList reread;
+  ASSERT_TRUE(reread.DoOpenFile());
+  std::vector<std::string> names;
+  for (long i = 1; i <= reread.GetCustList()->GetNumItems(); ++i)
+    names.push_back(StdString(static_cast<CCustomer*>(reread.GetCustList()->NthItem(i))->GetName()));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Beta", "Gamma"})) << "the index holds what the group brought";
 }
 
 TEST_F(ContactListTest, TheInactivityChoresRunOnlyAfterFiveMinutesWithoutTheUser) {
