@@ -27,6 +27,7 @@
 #include "framework/windows/WindowGlobals.h"
 #include "platform/events/Events.h"
 #include "platform/text/Utf8.h"
+#include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuietStart.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "ui/menus/CWindowMenu.h"
@@ -68,6 +69,11 @@ class ContactListWindow : public ProgramTest {
   }
   void TearDown() override {
     app.reset();
+    // The closed list's customers wait for idle turns that will not come.
+    for (CIdleListDispose*& chore : gDisposeCustListChore) {
+      delete chore;
+      chore = nullptr;
+    }
     SetMenuBarLayer(nullptr);
     // The home folder is the test program's: what this test made goes.
     std::error_code ec;

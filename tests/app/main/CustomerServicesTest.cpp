@@ -16,6 +16,7 @@
 #include "contacts/records/CCustProp.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
+#include "store/objects/CIdleListDispose.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/CWaitStatus.h"
@@ -180,6 +181,11 @@ TEST_F(CustomerServicesTest, ADeletedDefinitionLeavesNoValueInAnyListedCustomer)
 
   list.reset();
   EXPECT_FALSE(contacts->ContactListOpen());
+  // The closed list's customers wait for idle turns that will not come.
+  for (CIdleListDispose*& chore : gDisposeCustListChore) {
+    delete chore;
+    chore = nullptr;
+  }
 }
 
 }  // namespace customer_services_test
