@@ -338,11 +338,13 @@ void CContactCollection::DropGroupEntry(const FileRef& file) {
     CCustGroupDoc* group = groupDocs[i];
     if (!EqualFileRef(DocFileRef(group), file)) continue;
     groupDocs.erase(groupDocs.begin() + long(i));
+    group->SetUsedByContactList(false);
+    // A group the user has open in its own window keeps its customers.
+    if (group->GetWindow()) continue;
     // Its list lets go of the customers first, so that deleting them below
     // is not held up by it.
     group->GetCustList()->DisposeCustomers();
-    group->SetUsedByContactList(false);
-    if (!group->GetWindow()) delete group;
+    delete group;
   }
   for (long i = customers->GetNumItems(); i >= 1; --i) {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
@@ -616,21 +618,17 @@ bool CContactCollection::Load1Customer(CCustomer* customer) {
   const bool whole = version < 0 || gLoadAllContactsFromDisk || version < contactindex::kIndexVersion ||
                      (summaryTried && !summaryFound);
   if (whole) {
-    const short label = customer->GetLabel();
-    if (version < 0) {
-      customer->SetLabel(openFailure);
-      customer->SetDataDepth(kCustDepthReference);
-    }
     HeldStage stage;
     try {
       customer->LoadFromFile(version >= 0 && version < contactindex::kIndexVersion ? kLoadMaskAll
                                                                                    : kLoadMaskSummary);
       read = true;
-      if (version < 0) customer->SetLabel(label);
     } catch (const CException& e) {
       const short code = e.Code();
       if (code == kFailCancelled || code == kErrStopsRun || code == kErrUserCancelled) throw;
-      customer->SetLabel(code);
+      // The table shows why the customer could not be read: the failure of
+      // the opening when the file did not even open, else the reading's.
+      customer->SetLabel(version < 0 && openFailure != 0 ? openFailure : code);
       customer->SetDataDepth(kCustDepthReference);
       read = false;
     }

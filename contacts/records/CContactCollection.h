@@ -66,7 +66,7 @@ class CContactCollection : public CCustomerDoc {
   // file (35) ends quietly; other failures pass on.
   virtual void CheckToAddCustGroup(plat::FSSpec* spec);
   // A group document opened elsewhere joins the list.
-  virtual void CustGroupOpened(CCustGroupDoc* group);
+  void CustGroupOpened(CCustGroupDoc* group) override;
   // The open group document of that file, or null.
   virtual CCustGroupDoc* FindCustGroup(const plat::FSSpec* spec);
   const std::vector<CCustGroupDoc*>& GetGroupDocs() const { return groupDocs; }

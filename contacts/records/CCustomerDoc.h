@@ -21,6 +21,7 @@
 #include "util/dates/DateTime.h"
 
 class CCustListTable;
+class CCustGroupDoc;
 class CCustomer;
 
 constexpr short kClassCCustomerDoc = 9010;
@@ -116,6 +117,9 @@ class CCustomerDoc : public CSubMultiFile {
   virtual void SetCustAtPos(CCustomer* customer, long position, CCustomer* old);
   // A newer copy of a listed customer takes its place (or is added).
   virtual void CheckToReplaceCust(CCustomer* customer);
+  // A contact-group document opened by the user announces itself to the
+  // contact list, which takes its customers in; other lists ignore it.
+  virtual void CustGroupOpened(CCustGroupDoc* /*group*/) {}
 
   // ---- Import settings, copied out and in.
   virtual void GetImportFormat(ImportSequence* seq) { *seq = contactImport; }
