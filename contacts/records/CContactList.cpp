@@ -507,6 +507,7 @@ void CContactList::DoCommand(long command) {
 void CContactList::UpdateMenus() {
   CContactCollection::UpdateMenus();
   if (!gBartender) return;
-  gBartender->EnableCmd(kCmdRebuildContactList);
+  // The rebuild (2070) is enabled once the application answers it: a
+  // command that does nothing is not offered.
   gBartender->DisableCmd(kCmdShowContactList);
 }
