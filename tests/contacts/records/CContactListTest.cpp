@@ -41,6 +41,8 @@
 #include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
 #include "tests/contacts/records/CustomerListFixture.h"
+#include "todo/records/CTodoDoc.h"
+#include "ui/controls/UserPreferences.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/files/FileRefs.h"
@@ -349,6 +351,51 @@ TEST_F(ContactListTest, AFileGoneFromAMountedVolumeLeavesTheListWithoutLimbo) {
   list->BuildCustList(true);
   EXPECT_EQ(Names(), std::vector<std::string>{"Acme"});
   EXPECT_EQ(list->GetLimboList()->GetNumItems(), 0) << "a deleted file is no server away";
+}
+
+// The user's preferences with the switch that keeps the list from looking
+// at the disk when it opens.
+class NoScanPrefs : public UserPreferences {
+ public:
+  CCollaborator* GetPrefsProvider() override { return nullptr; }
+  Point GetWaitDialogPosition() override { return {}; }
+  void SetWaitDialogPosition(Point) override {}
+  CChore* GetSyncProgressChore() override { return nullptr; }
+  bool GetPrefAttr(short word, unsigned long mask) override {
+    return word == kNoContactScanWord && mask == kNoContactScanMask;
+  }
+};
+
+TEST_F(ContactListTest, WithTheNoScanSwitchOpeningLeavesTheFilesAlone) {
+  MakeOwnFile("Acme");
+  Open();
+  list.reset();
+  MakeOwnFile("Brill");  // registered since: a check would list it
+  fs::remove(folder / "Acme");
+  NoScanPrefs prefs;
+  UserPreferences* before = gUserPreferences;
+  gUserPreferences = &prefs;
+  gScanOnOpenContactlist = true;
+  Open();
+  gUserPreferences = before;
+  EXPECT_EQ(Names(), std::vector<std::string>{"Acme"}) << "neither gone nor new files were looked for";
+  EXPECT_TRUE(gScanOnOpenContactlist) << "the next opening without the switch still scans";
+}
+
+TEST_F(ContactListTest, TheToDoDocumentKeepsToDosOfCustomersTheListStillKnows) {
+  EXPECT_TRUE(CTodoDoc::CustomerStillKnown(Ref("Gone"), 0)) << "without a contact list nothing can be told";
+  MakeOwnFile("Acme");
+  Open();
+  auto full = Full("Away", {{"A", "Away", "1"}});
+  const FileRef away = RefNamed("Away");
+  CCustomer listed(&away, 0, true);
+  Listed(full.get(), "Away", 0, &listed);
+  listed.SetFileSpec(&away, 0);
+  list->GetLimboList()->Append(new CLimboCustomer(listed, FixedNow()));
+  EXPECT_TRUE(CTodoDoc::CustomerStillKnown(Ref("Acme"), 0));
+  EXPECT_TRUE(CTodoDoc::CustomerStillKnown(away, 0)) << "a server away keeps its customers' to-dos";
+  EXPECT_FALSE(CTodoDoc::CustomerStillKnown(Ref("Gone"), 0));
+  EXPECT_FALSE(CTodoDoc::CustomerStillKnown(Ref("Acme"), 4)) << "another sub-file is another customer";
 }
 
 // A customer whose file lay on a server that is away, as the list keeps it.
