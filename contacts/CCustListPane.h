@@ -62,11 +62,12 @@ class CCustListPane : public CPopTable, public CCustListTable {
   long GetDropRow() override { return GetDropLine(); }
   long RowAtPoint(Point where) override;
   void ClearDropRow() override { SetDropLine(0); }
-  void SetSuspendSort(bool suspend) override { CPopTable::SetSuspendSort(suspend); }
-  void SetStoredSort(short column, unsigned char flag) override { SetSortColumn(column, flag != 0); }
   bool GetSuspendSort() override { return IsSortSuspended(); }
+  void SetSuspendSort(bool suspend) override { CPopTable::SetSuspendSort(suspend); }
   void SetSuspendCount(bool suspend) override { itsNoCount = suspend; }
   void UpdateItemCount() override { SetItemCountField(); }
+  void SortByColumn(short column, unsigned char flag) override { ChangeSortColumn(column, flag != 0); }
+  void ClearSelection() override { DeselectAll(true); }
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }

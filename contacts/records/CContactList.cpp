@@ -221,7 +221,7 @@ void CContactList::OpenWindow() {
     windowOpened = true;
     BuildCustList(fullCheck);
     if (gWindowMenu && GetWindow()) gWindowMenu->AddWindow(GetWindow());
-    if (table && CPresetLists::DemoRunning()) table->SetStoredSort(kDemoSortColumn, 1);
+    if (table && CPresetLists::DemoRunning()) table->SortByColumn(kDemoSortColumn, 1);
   } catch (const CException&) {
     SetHidden(wasHidden);
     throw;
@@ -231,7 +231,7 @@ void CContactList::OpenWindow() {
     GetWindow()->Select();
     GetWindow()->Update();
   }
-  if (table) table->SetStoredSort(sortColumn, sortFlag);
+  if (table) table->SortByColumn(sortColumn, sortFlag);
 
   plat::SetCursorID(plat::kWatchCursor);
   if (gTodoDoc) gTodoDoc->RemoveBCTodos();

@@ -47,18 +47,20 @@ class CCustListTable {
   virtual void ClearDropRow() = 0;
   // Commands that change several customers hold the table's sorting and
   // filtering while they work and restore both after, also on failure. A
-  // table that neither sorts nor filters has nothing to hold.
-  virtual void SetSuspendSort(bool /*suspend*/) {}
+  // table that does not filter has nothing to hold.
   virtual void SetSuspendFilter(bool /*suspend*/) {}
-  // The sort column and direction stored with the document (-1: unsorted;
-  // flag 1 ascending), taken by a window built from it.
-  virtual void SetStoredSort(short /*column*/, unsigned char /*flag*/) {}
-  // While customers come and go in numbers (a build of the contact list, a
-  // group joining it) the item count waits too; whether the sort is held
-  // tells a second holder not to resume what it did not hold.
+  // After a command that moved the selected customers away.
+  virtual void ClearSelection() {}
+
+  // ---- Holding the table while many customers come and go: the sort
+  // (nothing moves until it resumes, which sorts once) and the item count.
+  // A table that neither sorts nor counts has nothing to hold.
   virtual bool GetSuspendSort() { return false; }
+  virtual void SetSuspendSort(bool /*suspend*/) {}
   virtual void SetSuspendCount(bool /*suspend*/) {}
   virtual void UpdateItemCount() {}
+  // Sorts by the column (-1 none) in the direction the document stores.
+  virtual void SortByColumn(short /*column*/, unsigned char /*flag*/) {}
 };
 
 class CCustListTableMaker {

@@ -98,7 +98,7 @@ class HoldingTable : public CPane, public CCustListTable {
   }
   void SetSuspendCount(bool suspend) override { countHeld = suspend; }
   void UpdateItemCount() override { ++countsShown; }
-  void SetStoredSort(short column, unsigned char flag) override {
+  void SortByColumn(short column, unsigned char flag) override {
     sortColumn = column;
     sortFlag = flag;
   }
