@@ -235,7 +235,15 @@ void CContactList::OpenWindow() {
 
   plat::SetCursorID(plat::kWatchCursor);
   if (gTodoDoc) gTodoDoc->RemoveBCTodos();
-  if (GetChangedCustomer() || !GetFile()) (void)SaveMyFile();
+  if (GetChangedCustomer() || !GetFile()) {
+    // The user was told and asked already; the list stays open, since an
+    // index that cannot be written (a full or locked home folder) must not
+    // keep the contacts from being seen. The check chore tries again.
+    try {
+      (void)SaveMyFile();
+    } catch (const CException&) {
+    }
+  }
   if (!checkChore) checkChore = std::make_unique<CCheckContactFiles>(this);
   if (!ContactScanOff()) gScanOnOpenContactlist = false;
 }
@@ -331,14 +339,17 @@ void CContactList::CheckToAddCustGroup(plat::FSSpec* spec) {
   try {
     CContactCollection::CheckToAddCustGroup(spec);
   } catch (const CException& e) {
-    if (e.Code() == kFailCancelled) throw;
+    // A refusal the user was told of already ends there, quietly.
+    if (e.Code() == kFailCancelled) return;
     std::string message = StdString(multidoc::ListMessage(kContactListMessages, kGroupOpenFailedMsg,
                                                           std::string(plat::PStringView(spec->name))));
     FillStringWithError(&message, e.Code(), e.message);
     Str255 text;
     plat::SetPString(text, message);
     AlertDialog(text);
-    if (e.Code() == kFailCancelledByUser) throw;
+    // The user's cancel ends the whole build; any other failure only
+    // leaves this group out.
+    if (e.Code() == kFailCancelledByUser || e.Code() == plat::userCanceledErr) throw;
   }
 }
 
@@ -496,6 +507,7 @@ void CContactList::DoCommand(long command) {
 void CContactList::UpdateMenus() {
   CContactCollection::UpdateMenus();
   if (!gBartender) return;
-  gBartender->EnableCmd(kCmdRebuildContactList);
+  // The rebuild (2070) is enabled once the application answers it: a
+  // command that does nothing is not offered.
   gBartender->DisableCmd(kCmdShowContactList);
 }

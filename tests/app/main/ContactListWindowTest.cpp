@@ -20,11 +20,14 @@
 #include "contacts/records/ContactIndexForm.h"
 #include "contacts/records/CustListTable.h"
 #include "framework/app/AppGlobals.h"
+#include "framework/core/CException.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/events/Events.h"
 #include "platform/text/Utf8.h"
+#include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuietStart.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "ui/menus/CWindowMenu.h"
@@ -66,6 +69,11 @@ class ContactListWindow : public ProgramTest {
   }
   void TearDown() override {
     app.reset();
+    // The closed list's customers wait for idle turns that will not come.
+    for (CIdleListDispose*& chore : gDisposeCustListChore) {
+      delete chore;
+      chore = nullptr;
+    }
     SetMenuBarLayer(nullptr);
     // The home folder is the test program's: what this test made goes.
     std::error_code ec;
@@ -156,6 +164,71 @@ TEST_F(ContactListWindow, ChosenFromTheWindowMenuItListsTheOfficesCustomers) {
   RunWith([item] { PickMenuItem(kWindowMenuID, item); });
   ASSERT_NE(ContactList(), nullptr);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Acme Ltd", "Brill & Co", "Cato Farms"}));
+}
+
+// What the user answers when the index cannot be written.
+struct SaveAnswer {
+  const char* what;
+  char key;
+  unsigned char keyCode;
+  bool stopsTrying;
+};
+
+TEST_F(ContactListWindow, AFailedSaveAsksWhetherToStopTrying) {
+  MakeCustomers({{"Acme Ltd", "Ada Brown", "Leeds"}});
+  const short item = ContactListItem();
+  RunWith([item] { PickMenuItem(kWindowMenuID, item); });
+  CContactList* list = ContactList();
+  ASSERT_NE(list, nullptr);
+  // A folder where the index belongs: the safe save cannot put the new
+  // index in its place.
+  const fs::path index = office / contactindex::IndexFileName();
+  fs::remove(index);
+  fs::create_directory(index);
+  const SaveAnswer answers[] = {
+      {"Return: stop until the list changes", 13, 0x24, true},
+      {"Escape: keep trying", 27, plat::kEscapeKeyCode, false},
+  };
+  for (const SaveAnswer& a : answers) {
+    SCOPED_TRACE(a.what);
+    list->SetChangedCustomer(true);
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                     .kind = plat::kEventRawKeyDown,
+                     .character = plat::UInt32(static_cast<unsigned char>(a.key)),
+                     .keyCode = a.keyCode});
+    bool failed = false;
+    try {
+      (void)list->SaveMyFile();
+    } catch (const CException&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed) << "the failure passes on";
+    EXPECT_EQ(list->GetChangedCustomer(), !a.stopsTrying);
+  }
+  fs::remove(index);
+}
+
+TEST_F(ContactListWindow, AnIndexThatCannotBeWrittenDoesNotKeepTheListClosed) {
+  MakeCustomers({{"Acme Ltd", "Ada Brown", "Leeds"}});
+  const fs::path index = office / contactindex::IndexFileName();
+  fs::create_directory(index);
+  const short item = ContactListItem();
+  RunWith([item] {
+    PickMenuItem(kWindowMenuID, item);
+    // The question of the failed save: keep trying.
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                     .kind = plat::kEventRawKeyDown,
+                     .character = 27,
+                     .keyCode = plat::kEscapeKeyCode});
+  });
+  CContactList* list = ContactList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->GetWindow(), nullptr);
+  EXPECT_TRUE(list->GetWindow()->IsVisible());
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Acme Ltd"});
+  EXPECT_TRUE(list->GetChangedCustomer()) << "still to be written";
+  EXPECT_NE(list->GetCheckChore(), nullptr);
+  fs::remove(index);
 }
 
 }  // namespace contact_list_window_test

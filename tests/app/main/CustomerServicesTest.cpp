@@ -17,6 +17,7 @@
 #include "documents/links/CFileHotLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
+#include "store/objects/CIdleListDispose.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "store/objects/CRecentFile.h"
 #include "ui/dialogs/CDialog.h"
@@ -221,6 +222,11 @@ TEST_F(CustomerServicesTest, ADeletedDefinitionLeavesNoValueInAnyListedCustomer)
 
   list.reset();
   EXPECT_FALSE(contacts->ContactListOpen());
+  // The closed list's customers wait for idle turns that will not come.
+  for (CIdleListDispose*& chore : gDisposeCustListChore) {
+    delete chore;
+    chore = nullptr;
+  }
 }
 
 }  // namespace customer_services_test

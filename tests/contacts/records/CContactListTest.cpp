@@ -41,6 +41,8 @@
 #include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
 #include "tests/contacts/records/CustomerListFixture.h"
+#include "todo/records/CTodoDoc.h"
+#include "ui/controls/UserPreferences.h"
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/files/FileRefs.h"
@@ -204,6 +206,24 @@ class ContactListTest : public CustomerListTest {
     ASSERT_TRUE(doc.DoSaveAs(&spec));
     Register(name);
   }
+  // A contact-group file, registered, with customers in sub-files.
+  void MakeGroupFile(const std::string& name) {
+    CMultiUserDoc group(0, 0, kGroupFileType);
+    group.SetBuildsWindow(false);
+    plat::FSSpec spec = Spec(name);
+    ASSERT_TRUE(group.DoSaveAs(&spec));
+    FileRef ref = Ref(name);
+    app->GetGroupFiles()->Add(&ref);
+  }
+  void AddGroupCustomer(const std::string& group, long sub, const std::string& name) {
+    auto* customer = new CCustomer(nullptr, sub, false);
+    CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+    customer->SetName(name.c_str());
+    customer->SetContactLast(("Contact of " + name).c_str(), 1);
+    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+    plat::FSSpec spec = Spec(group);
+    ASSERT_TRUE(doc.DoSaveAs(&spec));
+  }
   void Register(const std::string& name) {
     CustFileEntry entry;
     entry.ref = Ref(name);
@@ -280,6 +300,34 @@ TEST_F(ContactListTest, OpeningBuildsTheListFromTheRegistriesAndWritesTheIndex) 
   EXPECT_EQ(std::string(plat::PStringView(title)), plat::IndString(kContactListTitleList, kContactListTitleIndex));
 }
 
+TEST_F(ContactListTest, TheIndexRecordsTheRegistriesAsTheyAreWhenWritten) {
+  MakeOwnFile("Acme");
+  Open();
+  const unsigned long built = list->GetRegistryStamp();
+  EXPECT_EQ(built, app->GetCustFilesChanged());
+  // The registries change after the build; the index is written.
+  app->SetCustFilesChanged(built + 50);
+  list->SetChangedCustomer(true);
+  ASSERT_TRUE(list->SaveMyFile());
+  EXPECT_EQ(list->GetRegistryStamp(), built) << "the list still knows what it was built against";
+  list.reset();
+  CContactList reread;
+  ASSERT_TRUE(reread.DoOpenFile());
+  EXPECT_EQ(reread.GetRegistryStamp(), built + 50);
+}
+
+TEST_F(ContactListTest, ScanningTheDiskListsAFileTheRegistriesDidNotKnow) {
+  MakeOwnFile("Acme");
+  Open();
+  MakeOwnFile("Brill");
+  app->GetCustomerFiles()->DeleteItem(2);  // as if the scan had not seen it yet
+  plat::SetTicks(4321);
+  list->ScanDisk();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Acme", "Brill"}));
+  EXPECT_EQ(list->GetLastScanTime(), 4321u);
+  EXPECT_FALSE(maker.made->sortHeld);
+}
+
 TEST_F(ContactListTest, AnIndexUnderAnOlderNameIsRenamedAndRead) {
   MakeOwnFile("Acme");
   Open();
@@ -303,6 +351,51 @@ TEST_F(ContactListTest, AFileGoneFromAMountedVolumeLeavesTheListWithoutLimbo) {
   list->BuildCustList(true);
   EXPECT_EQ(Names(), std::vector<std::string>{"Acme"});
   EXPECT_EQ(list->GetLimboList()->GetNumItems(), 0) << "a deleted file is no server away";
+}
+
+// The user's preferences with the switch that keeps the list from looking
+// at the disk when it opens.
+class NoScanPrefs : public UserPreferences {
+ public:
+  CCollaborator* GetPrefsProvider() override { return nullptr; }
+  Point GetWaitDialogPosition() override { return {}; }
+  void SetWaitDialogPosition(Point) override {}
+  CChore* GetSyncProgressChore() override { return nullptr; }
+  bool GetPrefAttr(short word, unsigned long mask) override {
+    return word == kNoContactScanWord && mask == kNoContactScanMask;
+  }
+};
+
+TEST_F(ContactListTest, WithTheNoScanSwitchOpeningLeavesTheFilesAlone) {
+  MakeOwnFile("Acme");
+  Open();
+  list.reset();
+  MakeOwnFile("Brill");  // registered since: a check would list it
+  fs::remove(folder / "Acme");
+  NoScanPrefs prefs;
+  UserPreferences* before = gUserPreferences;
+  gUserPreferences = &prefs;
+  gScanOnOpenContactlist = true;
+  Open();
+  gUserPreferences = before;
+  EXPECT_EQ(Names(), std::vector<std::string>{"Acme"}) << "neither gone nor new files were looked for";
+  EXPECT_TRUE(gScanOnOpenContactlist) << "the next opening without the switch still scans";
+}
+
+TEST_F(ContactListTest, TheToDoDocumentKeepsToDosOfCustomersTheListStillKnows) {
+  EXPECT_TRUE(CTodoDoc::CustomerStillKnown(Ref("Gone"), 0)) << "without a contact list nothing can be told";
+  MakeOwnFile("Acme");
+  Open();
+  auto full = Full("Away", {{"A", "Away", "1"}});
+  const FileRef away = RefNamed("Away");
+  CCustomer listed(&away, 0, true);
+  Listed(full.get(), "Away", 0, &listed);
+  listed.SetFileSpec(&away, 0);
+  list->GetLimboList()->Append(new CLimboCustomer(listed, FixedNow()));
+  EXPECT_TRUE(CTodoDoc::CustomerStillKnown(Ref("Acme"), 0));
+  EXPECT_TRUE(CTodoDoc::CustomerStillKnown(away, 0)) << "a server away keeps its customers' to-dos";
+  EXPECT_FALSE(CTodoDoc::CustomerStillKnown(Ref("Gone"), 0));
+  EXPECT_FALSE(CTodoDoc::CustomerStillKnown(Ref("Acme"), 4)) << "another sub-file is another customer";
 }
 
 // A customer whose file lay on a server that is away, as the list keeps it.
@@ -504,6 +597,45 @@ TEST_F(ContactListTest, TheCheckChoreWritesAChangedIndexOnceTheUserHasActed) {
     list.reset();
     app->GetCustomerFiles()->DeleteItems();
   }
+}
+
+TEST_F(ContactListTest, TheCheckChoreWritesWhatAChangedGroupFileBrought) {
+  props->Users()->GetUserList()->Append(new CUser(props->Users(), kLocalUser));
+  props->Users()->SetLocalUser(kLocalUser);
+  MakeGroupFile("Team");
+  {
+    auto* files = dynamic_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+    ASSERT_NE(files, nullptr);
+    CFilePrivUsers privs;
+    privs.Entries() = {{.rights = kRightSee | kRightChange | kRightDelete, .user = kLocalUser}};
+    files->WriteFilePrivs(Ref("Team"), kGroupFileType, &privs, false);
+  }
+  AddGroupCustomer("Team", 7, "Beta");
+  Open();
+  ASSERT_EQ(Names(), std::vector<std::string>{"Beta"});
+  ASSERT_EQ(list->GetGroupDocs().size(), 1u);
+  ASSERT_FALSE(list->GetChangedCustomer());
+
+  // Another user adds a customer to the group; the group's check of the
+  // file's history brings it in, and the list with it.
+  AddGroupCustomer("Team", 9, "Gamma");
+  list->GetGroupDocs()[0]->LoadChangedObjects();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Beta", "Gamma"}));
+  EXPECT_TRUE(list->GetChangedCustomer());
+
+  // The user worked, then left the program alone: the index is written.
+  gLastUserActionTicks = 2000;
+  plat::SetTicks(2001 + CKeelixApp::kUserInactiveTicks);
+  app->DoUserInactive();
+  EXPECT_FALSE(list->GetChangedCustomer());
+  list.reset();
+  CContactList reread;
+  ASSERT_TRUE(reread.DoOpenFile());
+  std::vector<std::string> names;
+  for (long i = 1; i <= reread.GetCustList()->GetNumItems(); ++i)
+    names.push_back(StdString(static_cast<CCustomer*>(reread.GetCustList()->NthItem(i))->GetName()));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Beta", "Gamma"})) << "the index holds what the group brought";
 }
 
 TEST_F(ContactListTest, TheInactivityChoresRunOnlyAfterFiveMinutesWithoutTheUser) {
