@@ -20,6 +20,7 @@
 #include "contacts/records/CustomerDocCommands.h"
 #include "contacts/records/CustListTable.h"
 #include "contacts/records/CustomerMoves.h"
+#include "contacts/records/NewCustomer.h"
 #include "documents/links/FileLinkOpen.h"
 #include "documents/links/LinkServices.h"
 #include "documents/office/CPropsDoc.h"
@@ -340,6 +341,11 @@ void CCustomerDoc::DoCommand(long command) {
     return;
   }
   switch (command) {
+    case kCmdCustListNew:
+      // Where it is saved is asked at its first save; a contact-group
+      // window gives its own file instead.
+      MakeNewCustomerDoc(nullptr);
+      return;
     case kCmdImport:
     case kCmdImportProps:
       ImportCustomers(this, command);

@@ -655,5 +655,19 @@ TEST_F(ContactListTest, TheInactivityChoresRunOnlyAfterFiveMinutesWithoutTheUser
   EXPECT_FALSE(list->GetChangedCustomer());
 }
 
+TEST_F(ContactListTest, NewContactOpensAnEmptyCustomerOfItsOwnFile) {
+  MakeOwnFile("Acme", "Leeds");
+  Open();
+  const long before = app->GetDirectors()->GetNumItems();
+  list->DoCommand(kCmdCustListNew);
+  ASSERT_EQ(app->GetDirectors()->GetNumItems(), before + 1);
+  auto* made = dynamic_cast<CCustInfo*>(app->GetDirectors()->NthItem(before + 1));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetSubFileID(), 0) << "not a customer of a contact group";
+  EXPECT_EQ(made->GetCustObject()->GetDataDepth(), kCustDepthFull);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Acme"})) << "listed only once saved";
+  made->Close(false);
+}
+
 }  // namespace c_contact_list_test
 }  // namespace recordstest
