@@ -3,6 +3,7 @@
 // the customers' list entries only, so no customer file is opened.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -307,7 +308,11 @@ namespace customer_doc_match {
 struct SortKeyOf {
   CCustomer* customer = nullptr;
   bool bare = false;  // no list data: after every other customer
-  std::u32string text;  // a text field, a label's name or a property's text, prepared
+  std::u32string text;  // a text field, a label's name or a property's text, prepared, then ranked
+  // The ranks of the text's first four characters, 16 bits each (0 past
+  // its end), when every rank fits: most comparisons end here, without
+  // reaching for the text.
+  std::uint64_t head = 0;
   short label = 0;
   // A property: the address index where the customer's first value lies
   // (0 a company value), kNoValue without one; the value by its type.
@@ -326,6 +331,13 @@ struct SortContext {
   short propType = 0;
 };
 
+// Two ranked texts: their heads, then code by code.
+int CompareRanked(const SortKeyOf* x, const SortKeyOf* y) {
+  if (x->head != y->head) return x->head < y->head ? -1 : 1;
+  const int c = x->text.compare(y->text);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 int CompareKeys(void* a, void* b, void* context) {
   const auto* x = static_cast<const SortKeyOf*>(a);
   const auto* y = static_cast<const SortKeyOf*>(b);
@@ -334,10 +346,10 @@ int CompareKeys(void* a, void* b, void* context) {
   if (y->bare) return -1;
   if (x->bare) return 1;
   switch (how->kind) {
-    case KeyKind::text: return CollatePrepared(x->text, y->text);
+    case KeyKind::text: return CompareRanked(x, y);
     case KeyKind::label:
       if (x->label == y->label) return 0;
-      return CollatePrepared(x->text, y->text);
+      return CompareRanked(x, y);
     case KeyKind::property:
       // The first address index where either has a value decides who has
       // one; both there: their values.
@@ -346,7 +358,7 @@ int CompareKeys(void* a, void* b, void* context) {
       if (how->propType == kPropNumber) return CompareDoubles(x->number, y->number);
       if (how->propType == kPropYesNo) return CompareLongs(x->yesNo, y->yesNo);
       if (IsDateType(how->propType)) return CompareDates(x->date, y->date);
-      return CollatePrepared(x->text, y->text);
+      return CompareRanked(x, y);
     case KeyKind::none: return 0;
   }
   return 0;
@@ -356,30 +368,45 @@ int CompareKeys(void* a, void* b, void* context) {
 // CompareProps finds the value it compares.
 void ReadPropertyKey(SortKeyOf* key, CCustPropBase* prop, const char* code, short type) {
   CCustomer* c = key->customer;
-  long id = 0;
+  // One look-up answers both whether the value is there and what it is.
+  const auto read = [&](long id) {
+    bool found = false;
+    if (type == kPropNumber) {
+      key->number = c->FindNumPropValueByCode(code, id, &found);
+    } else if (type == kPropYesNo) {
+      key->yesNo = c->FindBooleanPropValueByCode(code, id, &found);
+    } else if (IsDateType(type)) {
+      key->date = c->FindDatePropValueByCode(code, id, &found);
+    } else {
+      const CString text = PropValueText(c, code, id, &found);
+      if (found) key->text = CollationCharacters(static_cast<const char*>(text), false);
+    }
+    return found;
+  };
   key->valueAt = kNoValue;
   if (prop->IsPersonLevel()) {
     const long count = c->GetNumAddresses();
     for (long i = 1; i <= count; ++i) {
-      id = c->GetAddrIDByIndex(i);
-      if (HasPropValue(c, code, id)) {
+      if (read(c->GetAddrIDByIndex(i))) {
         key->valueAt = i;
         break;
       }
     }
-  } else if (HasPropValue(c, code, 0)) {
+  } else if (read(0)) {
     key->valueAt = 0;
   }
-  if (key->valueAt == kNoValue) return;
-  if (type == kPropNumber) {
-    key->number = c->FindNumPropValueByCode(code, id);
-  } else if (type == kPropYesNo) {
-    key->yesNo = c->FindBooleanPropValueByCode(code, id);
-  } else if (IsDateType(type)) {
-    key->date = c->FindDatePropValueByCode(code, id);
-  } else {
-    bool found = false;
-    key->text = CollationCharacters(static_cast<const char*>(PropValueText(c, code, id, &found)), false);
+}
+
+// Ranks the texts of the keys and fills in their heads.
+void RankTexts(std::vector<SortKeyOf>& keys) {
+  std::vector<std::u32string*> texts;
+  texts.reserve(keys.size());
+  for (SortKeyOf& k : keys) texts.push_back(&k.text);
+  if (RankPrepared(texts) > 0xFFFF) return;
+  for (SortKeyOf& k : keys) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 4; ++i) head = (head << 16) | (i < k.text.size() ? std::uint64_t(k.text[i]) : 0);
+    k.head = head;
   }
 }
 
@@ -428,8 +455,9 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
         case KeyKind::none: break;
       }
     }
-    byKey.Add(&k);
   }
+  RankTexts(keys);
+  for (SortKeyOf& k : keys) byKey.Add(&k);
   if (!SortItMerge(&byKey, CompareKeys, &how, ascending)) return false;
   for (long i = 1; i <= n; ++i) {
     CCustomer* customer = static_cast<SortKeyOf*>(byKey.NthItem(i))->customer;

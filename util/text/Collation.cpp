@@ -88,7 +88,13 @@ int CompareDifferent(UChar32 ca, UChar32 cb) {
   return CompareCodePoints(ca, cb);
 }
 
-UChar32 Folded(UChar32 c, bool ignoreCase) { return ignoreCase && c < 0x110000 ? u_tolower(c) : c; }
+UChar32 Folded(UChar32 c, bool ignoreCase) {
+  if (!ignoreCase) return c;
+  // Only A to Z change among the ASCII characters; the look-up in the
+  // Unicode tables is kept for the others.
+  if (c < 128) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  return c < 0x110000 ? u_tolower(c) : c;
+}
 
 }  // namespace
 
@@ -123,6 +129,31 @@ int CollatePrepared(std::u32string_view a, std::u32string_view b) {
   if (a.size() > n) return 1;
   if (b.size() > n) return -1;
   return 0;
+}
+
+char32_t RankPrepared(const std::vector<std::u32string*>& texts) {
+  std::vector<char32_t> held;
+  for (const std::u32string* text : texts) held.insert(held.end(), text->begin(), text->end());
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  // The characters are all different, so CompareDifferent orders them all.
+  std::vector<char32_t> ordered = held;
+  std::sort(ordered.begin(), ordered.end(),
+            [](char32_t a, char32_t b) { return CompareDifferent(UChar32(a), UChar32(b)) < 0; });
+  // `held` stays in code order beside each character's rank, for a binary
+  // search; ASCII through a table.
+  std::vector<char32_t> rankOf(held.size());
+  std::array<char32_t, 128> ascii{};
+  for (std::size_t r = 0; r < ordered.size(); ++r) {
+    const char32_t c = ordered[r];
+    const auto at = std::size_t(std::lower_bound(held.begin(), held.end(), c) - held.begin());
+    rankOf[at] = char32_t(r + 1);
+    if (c < 128) ascii[c] = char32_t(r + 1);
+  }
+  for (std::u32string* text : texts)
+    for (char32_t& c : *text)
+      c = c < 128 ? ascii[c] : rankOf[std::size_t(std::lower_bound(held.begin(), held.end(), c) - held.begin())];
+  return char32_t(ordered.size());
 }
 
 bool EqualIgnoringCaseAndMarks(std::string_view a, std::string_view b) {
