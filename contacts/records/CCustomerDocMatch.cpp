@@ -439,7 +439,6 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
   }
   // Any other key leaves only the customers without list data to move.
   std::vector<SortKeyOf> keys(static_cast<std::size_t>(n));
-  CVoidPtrArray byKey(0x7FFF);
   for (long i = 1; i <= n; ++i) {
     SortKeyOf& k = keys[std::size_t(i - 1)];
     k.customer = static_cast<CCustomer*>(array->NthItem(i));
@@ -457,10 +456,14 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
     }
   }
   RankTexts(keys);
-  for (SortKeyOf& k : keys) byKey.Add(&k);
-  if (!SortItMerge(&byKey, CompareKeys, &how, ascending)) return false;
+  std::vector<void*> byKey(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) byKey[i] = &keys[i];
+  SortItemsMerge(&byKey, CompareKeys, &how, ascending);
+  bool moved = false;
+  for (std::size_t i = 0; i < keys.size(); ++i) moved = moved || byKey[i] != &keys[i];
+  if (!moved) return false;
   for (long i = 1; i <= n; ++i) {
-    CCustomer* customer = static_cast<SortKeyOf*>(byKey.NthItem(i))->customer;
+    CCustomer* customer = static_cast<SortKeyOf*>(byKey[std::size_t(i - 1)])->customer;
     if (array->NthItem(i) != customer) array->SetArrayItem(customer, i);
   }
   return true;

@@ -45,11 +45,10 @@ bool SortIt(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool a
   return moved;
 }
 
-bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending) {
-  const long n = array->GetNumItems();
-  if (n < 2) return false;
-  std::vector<void*> items(static_cast<std::size_t>(n)), merged(items.size());
-  for (long i = 0; i < n; ++i) items[std::size_t(i)] = array->NthItem(i + 1);
+void SortItemsMerge(std::vector<void*>* sorted, SortCompareFunc compare, void* context, bool ascending) {
+  const long n = long(sorted->size());
+  if (n < 2) return;
+  std::vector<void*> items(*sorted), merged(items.size());
   long passes = 0;
   for (long width = 1; width < n; width *= 2) ++passes;
   long pass = 0;
@@ -72,6 +71,15 @@ bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, b
     }
     items.swap(merged);
   }
+  sorted->swap(items);
+}
+
+bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending) {
+  const long n = array->GetNumItems();
+  if (n < 2) return false;
+  std::vector<void*> items(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) items[std::size_t(i)] = array->NthItem(i + 1);
+  SortItemsMerge(&items, compare, context, ascending);
   bool moved = false;
   for (long i = 0; i < n; ++i) {
     void* item = items[std::size_t(i)];

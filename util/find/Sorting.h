@@ -3,6 +3,8 @@
 // arrays of file references by name. Long sorts report their progress to the
 // waiter (WaiterService), which may cancel them.
 
+#include <vector>
+
 #include "framework/core/CArray.h"
 #include "framework/core/CVoidPtrArray.h"
 
@@ -17,6 +19,9 @@ bool SortIt(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool a
 // reports each merging pass; true when any item moved. A cancel from the
 // waiter leaves the array as it was.
 bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);
+// The same merge sort over items held apart from any array, reporting its
+// passes alike; a cancel leaves them as they were.
+void SortItemsMerge(std::vector<void*>* items, SortCompareFunc compare, void* context, bool ascending);
 // Inserts every item in turn into a new sorted list: n log n comparisons,
 // for long lists. True when the order changed.
 bool SortItTurbo(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);
