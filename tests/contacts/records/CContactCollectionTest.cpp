@@ -133,6 +133,19 @@ class ContactCollectionTest : public CustomerFilesTest {
     FileRef ref = Ref("Team");
     groups->Add(&ref);
   }
+  // Ann on her own, Team, and the group file "Crew" with Delta (4), all
+  // registered and built into a new list; answers Crew's reference.
+  FileRef AnnTeamAndCrewBuilt() {
+    Registered("Ann");
+    Team();
+    MakeGroupFile("Crew");
+    AddGroupCustomer("Crew", 4, "Delta");
+    FileRef crew = Ref("Crew");
+    groups->Add(&crew);
+    NewList();
+    Build();
+    return crew;
+  }
   // The list built from the registries as the contact list builds it.
   void Build() {
     std::unique_ptr<CArray> copy(files->Copy());
@@ -351,14 +364,7 @@ TEST_F(ContactCollectionTest, EveryVersionStillReadGivesItsCustomersGroupsAndLim
 }
 
 TEST_F(ContactCollectionTest, ADamagedIndexDropsOnlyWhatItCannotTrust) {
-  Registered("Ann");
-  Team();
-  MakeGroupFile("Crew");
-  AddGroupCustomer("Crew", 4, "Delta");
-  FileRef crew = Ref("Crew");
-  groups->Add(&crew);
-  NewList();
-  Build();
+  const FileRef crew = AnnTeamAndCrewBuilt();
   std::unique_ptr<CCustomer> ann(Listed("Ann")->Copy());
   std::unique_ptr<CCustomer> beta(Listed("Beta")->Copy());
   std::unique_ptr<CCustomer> delta(Listed("Delta")->Copy());
@@ -426,14 +432,7 @@ TEST_F(ContactCollectionTest, ADamagedIndexDropsOnlyWhatItCannotTrust) {
 }
 
 TEST_F(ContactCollectionTest, EachGroupEntryTakesItsListedCustomersInIndexOrder) {
-  Registered("Ann");
-  Team();
-  MakeGroupFile("Crew");
-  AddGroupCustomer("Crew", 4, "Delta");
-  FileRef crew = Ref("Crew");
-  groups->Add(&crew);
-  NewList();
-  Build();
+  const FileRef crew = AnnTeamAndCrewBuilt();
   std::unique_ptr<CCustomer> ann(Listed("Ann")->Copy());
   std::unique_ptr<CCustomer> beta(Listed("Beta")->Copy());
   std::unique_ptr<CCustomer> gamma(Listed("Gamma")->Copy());
