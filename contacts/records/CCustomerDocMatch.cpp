@@ -331,33 +331,40 @@ struct SortContext {
   short propType = 0;
 };
 
+// What a comparison reads of one key first, kept side by side with the
+// others while sorting; the rest is reached through `key` on a tie.
+struct SortSlot {
+  std::uint64_t head = 0;  // the key's head
+  double number = 0;
+  long valueAt = 0;
+  const SortKeyOf* key = nullptr;
+  bool bare = false;
+};
+
 // Two ranked texts: their heads, then code by code.
-int CompareRanked(const SortKeyOf* x, const SortKeyOf* y) {
-  if (x->head != y->head) return x->head < y->head ? -1 : 1;
-  const int c = x->text.compare(y->text);
+int CompareRanked(const SortSlot& x, const SortSlot& y) {
+  if (x.head != y.head) return x.head < y.head ? -1 : 1;
+  const int c = x.key->text.compare(y.key->text);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-int CompareKeys(void* a, void* b, void* context) {
-  const auto* x = static_cast<const SortKeyOf*>(a);
-  const auto* y = static_cast<const SortKeyOf*>(b);
-  const auto* how = static_cast<const SortContext*>(context);
-  if (x->bare && y->bare) return 0;
-  if (y->bare) return -1;
-  if (x->bare) return 1;
-  switch (how->kind) {
+int CompareSlots(const SortSlot& x, const SortSlot& y, const SortContext& how) {
+  if (x.bare && y.bare) return 0;
+  if (y.bare) return -1;
+  if (x.bare) return 1;
+  switch (how.kind) {
     case KeyKind::text: return CompareRanked(x, y);
     case KeyKind::label:
-      if (x->label == y->label) return 0;
+      if (x.key->label == y.key->label) return 0;
       return CompareRanked(x, y);
     case KeyKind::property:
       // The first address index where either has a value decides who has
       // one; both there: their values.
-      if (x->valueAt == kNoValue && y->valueAt == kNoValue) return 0;
-      if (x->valueAt != y->valueAt) return x->valueAt < y->valueAt ? -1 : 1;
-      if (how->propType == kPropNumber) return CompareDoubles(x->number, y->number);
-      if (how->propType == kPropYesNo) return CompareLongs(x->yesNo, y->yesNo);
-      if (IsDateType(how->propType)) return CompareDates(x->date, y->date);
+      if (x.valueAt == kNoValue && y.valueAt == kNoValue) return 0;
+      if (x.valueAt != y.valueAt) return x.valueAt < y.valueAt ? -1 : 1;
+      if (how.propType == kPropNumber) return CompareDoubles(x.number, y.number);
+      if (how.propType == kPropYesNo) return CompareLongs(x.key->yesNo, y.key->yesNo);
+      if (IsDateType(how.propType)) return CompareDates(x.key->date, y.key->date);
       return CompareRanked(x, y);
     case KeyKind::none: return 0;
   }
@@ -456,14 +463,17 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
     }
   }
   RankTexts(keys);
-  std::vector<void*> byKey(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) byKey[i] = &keys[i];
-  SortItemsMerge(&byKey, CompareKeys, &how, ascending);
+  std::vector<SortSlot> byKey(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    byKey[i] = {keys[i].head, keys[i].number, keys[i].valueAt, &keys[i], keys[i].bare};
+  SortValuesMerge(&byKey, [&](const SortSlot& a, const SortSlot& b) {
+    return ascending ? CompareSlots(a, b, how) : CompareSlots(b, a, how);
+  });
   bool moved = false;
-  for (std::size_t i = 0; i < keys.size(); ++i) moved = moved || byKey[i] != &keys[i];
+  for (std::size_t i = 0; i < keys.size(); ++i) moved = moved || byKey[i].key != &keys[i];
   if (!moved) return false;
   for (long i = 1; i <= n; ++i) {
-    CCustomer* customer = static_cast<SortKeyOf*>(byKey[std::size_t(i - 1)])->customer;
+    CCustomer* customer = byKey[std::size_t(i - 1)].key->customer;
     if (array->NthItem(i) != customer) array->SetArrayItem(customer, i);
   }
   return true;
