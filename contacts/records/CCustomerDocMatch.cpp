@@ -309,10 +309,10 @@ struct SortKeyOf {
   CCustomer* customer = nullptr;
   bool bare = false;  // no list data: after every other customer
   std::u32string text;  // a text field, a label's name or a property's text, prepared, then ranked
-  // The ranks of the text's first four characters, 16 bits each (0 past
-  // its end), when every rank fits: most comparisons end here, without
-  // reaching for the text.
-  std::uint64_t head = 0;
+  // The ranks of the text's first characters, 0 past its end: sixteen of
+  // 8 bits when every rank fits in 8 bits, else eight of 16 bits when they
+  // fit in 16. Most comparisons end here, without reaching for the text.
+  std::uint64_t head[2] = {0, 0};
   short label = 0;
   // A property: the address index where the customer's first value lies
   // (0 a company value), kNoValue without one; the value by its type.
@@ -334,7 +334,7 @@ struct SortContext {
 // What a comparison reads of one key first, kept side by side with the
 // others while sorting; the rest is reached through `key` on a tie.
 struct SortSlot {
-  std::uint64_t head = 0;  // the key's head
+  std::uint64_t head[2] = {0, 0};  // the key's head
   double number = 0;
   long valueAt = 0;
   const SortKeyOf* key = nullptr;
@@ -343,7 +343,8 @@ struct SortSlot {
 
 // Two ranked texts: their heads, then code by code.
 int CompareRanked(const SortSlot& x, const SortSlot& y) {
-  if (x.head != y.head) return x.head < y.head ? -1 : 1;
+  for (int i = 0; i < 2; ++i)
+    if (x.head[i] != y.head[i]) return x.head[i] < y.head[i] ? -1 : 1;
   const int c = x.key->text.compare(y.key->text);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
@@ -409,11 +410,17 @@ void RankTexts(std::vector<SortKeyOf>& keys) {
   std::vector<std::u32string*> texts;
   texts.reserve(keys.size());
   for (SortKeyOf& k : keys) texts.push_back(&k.text);
-  if (RankPrepared(texts) > 0xFFFF) return;
+  const char32_t highest = RankPrepared(texts);
+  if (highest > 0xFFFF) return;
+  const unsigned bits = highest > 0xFF ? 16 : 8;
+  const std::size_t perWord = 64 / bits;
   for (SortKeyOf& k : keys) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 4; ++i) head = (head << 16) | (i < k.text.size() ? std::uint64_t(k.text[i]) : 0);
-    k.head = head;
+    for (std::size_t word = 0; word < 2; ++word) {
+      std::uint64_t head = 0;
+      for (std::size_t i = word * perWord; i < (word + 1) * perWord; ++i)
+        head = (head << bits) | (i < k.text.size() ? std::uint64_t(k.text[i]) : 0);
+      k.head[word] = head;
+    }
   }
 }
 
@@ -465,7 +472,7 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
   RankTexts(keys);
   std::vector<SortSlot> byKey(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
-    byKey[i] = {keys[i].head, keys[i].number, keys[i].valueAt, &keys[i], keys[i].bare};
+    byKey[i] = {{keys[i].head[0], keys[i].head[1]}, keys[i].number, keys[i].valueAt, &keys[i], keys[i].bare};
   SortValuesMerge(&byKey, [&](const SortSlot& a, const SortSlot& b) {
     return ascending ? CompareSlots(a, b, how) : CompareSlots(b, a, how);
   });
