@@ -313,6 +313,7 @@ struct SortKeyOf {
   // 8 bits when every rank fits in 8 bits, else eight of 16 bits when they
   // fit in 16. Most comparisons end here, without reaching for the text.
   std::uint64_t head[2] = {0, 0};
+  bool whole = false;  // the head holds the whole text
   short label = 0;
   // A property: the address index where the customer's first value lies
   // (0 a company value), kNoValue without one; the value by its type.
@@ -339,12 +340,16 @@ struct SortSlot {
   long valueAt = 0;
   const SortKeyOf* key = nullptr;
   bool bare = false;
+  bool whole = false;  // the key's
 };
 
 // Two ranked texts: their heads, then code by code.
 int CompareRanked(const SortSlot& x, const SortSlot& y) {
   for (int i = 0; i < 2; ++i)
     if (x.head[i] != y.head[i]) return x.head[i] < y.head[i] ? -1 : 1;
+  // Equal heads, one of them the whole text: the other ends there too, as
+  // the head holds 0 past a text's end.
+  if (x.whole || y.whole) return 0;
   const int c = x.key->text.compare(y.key->text);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
@@ -421,6 +426,7 @@ void RankTexts(std::vector<SortKeyOf>& keys) {
         head = (head << bits) | (i < k.text.size() ? std::uint64_t(k.text[i]) : 0);
       k.head[word] = head;
     }
+    k.whole = k.text.size() <= 2 * perWord;
   }
 }
 
@@ -472,7 +478,7 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
   RankTexts(keys);
   std::vector<SortSlot> byKey(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
-    byKey[i] = {{keys[i].head[0], keys[i].head[1]}, keys[i].number, keys[i].valueAt, &keys[i], keys[i].bare};
+    byKey[i] = {{keys[i].head[0], keys[i].head[1]}, keys[i].number, keys[i].valueAt, &keys[i], keys[i].bare, keys[i].whole};
   SortValuesMerge(&byKey, [&](const SortSlot& a, const SortSlot& b) {
     return ascending ? CompareSlots(a, b, how) : CompareSlots(b, a, how);
   });
