@@ -340,7 +340,7 @@ struct SortSlot {
   long valueAt = 0;
   const SortKeyOf* key = nullptr;
   bool bare = false;
-  bool whole = false;  // the key's
+  bool whole = false;  // the key's head holds its whole text
 };
 
 // Two ranked texts: their heads, then code by code.
