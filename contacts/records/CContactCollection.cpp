@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustInfo.h"
@@ -14,10 +15,12 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/TextCase.h"
 #include "framework/documents/CDataFile.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "todo/records/CTodoDoc.h"
 #include "ui/dialogs/CProgressStatus.h"
 #include "util/files/FileRefs.h"
@@ -124,6 +127,54 @@ std::string WithoutExtension(const unsigned char* name) {
 }  // namespace contact_collection
 
 using namespace contact_collection;
+
+// The listed customers of each group file, gathered in one walk over the
+// list so that an index of many group files is not walked once per file.
+// Only a full reference (name and volume) is gathered: for those
+// EqualFileRef is plain equality of folder, name and volume as compared
+// there (same length, same lowered bytes), which the key below holds. An
+// entry without a name or a volume matches by other rules and walks the
+// list as before.
+class CContactCollection::GroupCustomerIndex {
+ public:
+  struct Listed {
+    CCustomer* customer;
+    long sub;
+  };
+
+  explicit GroupCustomerIndex(CCustomerList* customers) {
+    const long count = customers->GetNumItems();
+    for (long i = 1; i <= count; ++i) {
+      auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
+      long sub = 0;
+      const FileRef ref = CustomerFileRef(customer, &sub);
+      if (!Keyed(ref)) continue;
+      byFile[Key(ref)].push_back({customer, sub});
+    }
+  }
+
+  static bool Keyed(const FileRef& ref) { return ref.name[0] != 0 && ref.vName[0] != 0; }
+
+  // The customers of `file` in list order; `file` must be keyed.
+  const std::vector<Listed>* Find(const FileRef& file) const {
+    const auto it = byFile.find(Key(file));
+    return it == byFile.end() ? nullptr : &it->second;
+  }
+
+ private:
+  static std::string Key(const FileRef& ref) {
+    std::string key(reinterpret_cast<const char*>(&ref.parID), sizeof ref.parID);
+    // Lowering keeps the byte length, so a length byte before each name
+    // keeps the two names apart.
+    for (const unsigned char* name : {ref.name, ref.vName}) {
+      key += char(name[0]);
+      key += Lowered(plat::PStringView(name));
+    }
+    return key;
+  }
+
+  std::unordered_map<std::string, std::vector<Listed>> byFile;
+};
 
 CContactCollection::CContactCollection(CArray* groups, CArray* files, unsigned char printable, short titleIndex)
     : CCustomerDoc(printable, titleIndex, kFileTypeContactIndex), groupFiles(groups), customerFiles(files) {}
@@ -234,6 +285,7 @@ void CContactCollection::LoadDB(CDBStream* stream) {
   if (content.groupsDamaged) changedCustomer = true;
 
   // The group customers wait for their group file to vouch for them.
+  groupCustomers.reset();
   gSingleCustCount = 0;
   const long count = customers->GetNumItems();
   for (long i = 1; i <= count; ++i) {
@@ -262,6 +314,7 @@ void CContactCollection::LoadDB(CDBStream* stream) {
       LoadGroupEntry(entry.file, entry.stamp);
     }
   }
+  groupCustomers.reset();
   RemoveObsoleteCustomers();
   if (gApplication) {
     const long listed = customers->GetNumItems();
@@ -318,22 +371,35 @@ void CContactCollection::LoadGroupEntry(const FileRef& file, unsigned long stamp
 
 bool CContactCollection::HandOverGroupCustomers(CCustGroupDoc* group, const FileRef& file) {
   CCustomerList* taken = group->GetCustList();
+  // A stand-alone customer of that file, or one a group listed already:
+  // the entry cannot be the group file it claims to be.
+  const auto handOver = [taken](CCustomer* customer, long sub) {
+    if (sub == 0 || !customer->GetResState(kResStateObsolete)) return false;
+    customer->SetResState(kResStateObsolete, false);
+    taken->Append(customer);
+    return true;
+  };
+  if (GroupCustomerIndex::Keyed(file)) {
+    if (!groupCustomers) groupCustomers = std::make_unique<GroupCustomerIndex>(customers.get());
+    if (const auto* listed = groupCustomers->Find(file))
+      for (const GroupCustomerIndex::Listed& one : *listed)
+        if (!handOver(one.customer, one.sub)) return false;
+    return true;
+  }
   const long count = customers->GetNumItems();
   for (long i = 1; i <= count; ++i) {
     auto* customer = static_cast<CCustomer*>(customers->NthItem(i));
     long sub = 0;
     const FileRef ref = CustomerFileRef(customer, &sub);
     if (!EqualFileRef(ref, file)) continue;
-    // A stand-alone customer of that file, or one a group listed already:
-    // the entry cannot be the group file it claims to be.
-    if (sub == 0 || !customer->GetResState(kResStateObsolete)) return false;
-    customer->SetResState(kResStateObsolete, false);
-    taken->Append(customer);
+    if (!handOver(customer, sub)) return false;
   }
   return true;
 }
 
 void CContactCollection::DropGroupEntry(const FileRef& file) {
+  // The list changes below: gathered customers could be gone.
+  groupCustomers.reset();
   for (std::size_t i = groupDocs.size(); i-- > 0;) {
     CCustGroupDoc* group = groupDocs[i];
     if (!EqualFileRef(DocFileRef(group), file)) continue;
@@ -433,6 +499,8 @@ void CContactCollection::CustGroupOpened(CCustGroupDoc* group) {
 
 void CContactCollection::TakeGroupCustomers(CCustGroupDoc* group) {
   HeldScreen held(this);
+  // The list changes below: gathered customers could be gone.
+  groupCustomers.reset();
   DropGroupCustomers(group);
   const FileRef file = DocFileRef(group);
   CCustomerList* theirs = group->GetCustList();

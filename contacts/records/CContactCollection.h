@@ -155,4 +155,10 @@ class CContactCollection : public CCustomerDoc {
   unsigned long registryStamp = 0;
   // The format version the index was read in; 0 for a new index.
   long indexVersion = 0;
+
+ private:
+  class GroupCustomerIndex;
+  // While an index is read: the listed customers by group file, gathered
+  // on the first hand-over and let go whenever the list changes.
+  std::unique_ptr<GroupCustomerIndex> groupCustomers;
 };

@@ -3,6 +3,7 @@
 // the customers' list entries only, so no customer file is opened.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -307,7 +308,12 @@ namespace customer_doc_match {
 struct SortKeyOf {
   CCustomer* customer = nullptr;
   bool bare = false;  // no list data: after every other customer
-  std::u32string text;  // a text field, a label's name or a property's text, prepared
+  std::u32string text;  // a text field, a label's name or a property's text, prepared, then ranked
+  // The ranks of the text's first characters, 0 past its end: sixteen of
+  // 8 bits when every rank fits in 8 bits, else eight of 16 bits when they
+  // fit in 16. Most comparisons end here, without reaching for the text.
+  std::uint64_t head[2] = {0, 0};
+  bool whole = false;  // the head holds the whole text
   short label = 0;
   // A property: the address index where the customer's first value lies
   // (0 a company value), kNoValue without one; the value by its type.
@@ -326,27 +332,46 @@ struct SortContext {
   short propType = 0;
 };
 
-int CompareKeys(void* a, void* b, void* context) {
-  const auto* x = static_cast<const SortKeyOf*>(a);
-  const auto* y = static_cast<const SortKeyOf*>(b);
-  const auto* how = static_cast<const SortContext*>(context);
-  if (x->bare && y->bare) return 0;
-  if (y->bare) return -1;
-  if (x->bare) return 1;
-  switch (how->kind) {
-    case KeyKind::text: return CollatePrepared(x->text, y->text);
+// What a comparison reads of one key first, kept side by side with the
+// others while sorting; the rest is reached through `key` on a tie.
+struct SortSlot {
+  std::uint64_t head[2] = {0, 0};  // the key's head
+  double number = 0;
+  long valueAt = 0;
+  const SortKeyOf* key = nullptr;
+  bool bare = false;
+  bool whole = false;  // the key's head holds its whole text
+};
+
+// Two ranked texts: their heads, then code by code.
+int CompareRanked(const SortSlot& x, const SortSlot& y) {
+  for (int i = 0; i < 2; ++i)
+    if (x.head[i] != y.head[i]) return x.head[i] < y.head[i] ? -1 : 1;
+  // Equal heads, one of them the whole text: the other ends there too, as
+  // the head holds 0 past a text's end.
+  if (x.whole || y.whole) return 0;
+  const int c = x.key->text.compare(y.key->text);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int CompareSlots(const SortSlot& x, const SortSlot& y, const SortContext& how) {
+  if (x.bare && y.bare) return 0;
+  if (y.bare) return -1;
+  if (x.bare) return 1;
+  switch (how.kind) {
+    case KeyKind::text: return CompareRanked(x, y);
     case KeyKind::label:
-      if (x->label == y->label) return 0;
-      return CollatePrepared(x->text, y->text);
+      if (x.key->label == y.key->label) return 0;
+      return CompareRanked(x, y);
     case KeyKind::property:
       // The first address index where either has a value decides who has
       // one; both there: their values.
-      if (x->valueAt == kNoValue && y->valueAt == kNoValue) return 0;
-      if (x->valueAt != y->valueAt) return x->valueAt < y->valueAt ? -1 : 1;
-      if (how->propType == kPropNumber) return CompareDoubles(x->number, y->number);
-      if (how->propType == kPropYesNo) return CompareLongs(x->yesNo, y->yesNo);
-      if (IsDateType(how->propType)) return CompareDates(x->date, y->date);
-      return CollatePrepared(x->text, y->text);
+      if (x.valueAt == kNoValue && y.valueAt == kNoValue) return 0;
+      if (x.valueAt != y.valueAt) return x.valueAt < y.valueAt ? -1 : 1;
+      if (how.propType == kPropNumber) return CompareDoubles(x.number, y.number);
+      if (how.propType == kPropYesNo) return CompareLongs(x.key->yesNo, y.key->yesNo);
+      if (IsDateType(how.propType)) return CompareDates(x.key->date, y.key->date);
+      return CompareRanked(x, y);
     case KeyKind::none: return 0;
   }
   return 0;
@@ -356,30 +381,52 @@ int CompareKeys(void* a, void* b, void* context) {
 // CompareProps finds the value it compares.
 void ReadPropertyKey(SortKeyOf* key, CCustPropBase* prop, const char* code, short type) {
   CCustomer* c = key->customer;
-  long id = 0;
+  // One look-up answers both whether the value is there and what it is.
+  const auto read = [&](long id) {
+    bool found = false;
+    if (type == kPropNumber) {
+      key->number = c->FindNumPropValueByCode(code, id, &found);
+    } else if (type == kPropYesNo) {
+      key->yesNo = c->FindBooleanPropValueByCode(code, id, &found);
+    } else if (IsDateType(type)) {
+      key->date = c->FindDatePropValueByCode(code, id, &found);
+    } else {
+      const CString text = PropValueText(c, code, id, &found);
+      if (found) key->text = CollationCharacters(static_cast<const char*>(text), false);
+    }
+    return found;
+  };
   key->valueAt = kNoValue;
   if (prop->IsPersonLevel()) {
     const long count = c->GetNumAddresses();
     for (long i = 1; i <= count; ++i) {
-      id = c->GetAddrIDByIndex(i);
-      if (HasPropValue(c, code, id)) {
+      if (read(c->GetAddrIDByIndex(i))) {
         key->valueAt = i;
         break;
       }
     }
-  } else if (HasPropValue(c, code, 0)) {
+  } else if (read(0)) {
     key->valueAt = 0;
   }
-  if (key->valueAt == kNoValue) return;
-  if (type == kPropNumber) {
-    key->number = c->FindNumPropValueByCode(code, id);
-  } else if (type == kPropYesNo) {
-    key->yesNo = c->FindBooleanPropValueByCode(code, id);
-  } else if (IsDateType(type)) {
-    key->date = c->FindDatePropValueByCode(code, id);
-  } else {
-    bool found = false;
-    key->text = CollationCharacters(static_cast<const char*>(PropValueText(c, code, id, &found)), false);
+}
+
+// Ranks the texts of the keys and fills in their heads.
+void RankTexts(std::vector<SortKeyOf>& keys) {
+  std::vector<std::u32string*> texts;
+  texts.reserve(keys.size());
+  for (SortKeyOf& k : keys) texts.push_back(&k.text);
+  const char32_t highest = RankPrepared(texts);
+  if (highest > 0xFFFF) return;
+  const unsigned bits = highest > 0xFF ? 16 : 8;
+  const std::size_t perWord = 64 / bits;
+  for (SortKeyOf& k : keys) {
+    for (std::size_t word = 0; word < 2; ++word) {
+      std::uint64_t head = 0;
+      for (std::size_t i = word * perWord; i < (word + 1) * perWord; ++i)
+        head = (head << bits) | (i < k.text.size() ? std::uint64_t(k.text[i]) : 0);
+      k.head[word] = head;
+    }
+    k.whole = k.text.size() <= 2 * perWord;
   }
 }
 
@@ -412,7 +459,6 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
   }
   // Any other key leaves only the customers without list data to move.
   std::vector<SortKeyOf> keys(static_cast<std::size_t>(n));
-  CVoidPtrArray byKey(0x7FFF);
   for (long i = 1; i <= n; ++i) {
     SortKeyOf& k = keys[std::size_t(i - 1)];
     k.customer = static_cast<CCustomer*>(array->NthItem(i));
@@ -428,11 +474,19 @@ bool CCustomerDoc_SortCustomers(CVoidPtrArray* array, long key, bool ascending) 
         case KeyKind::none: break;
       }
     }
-    byKey.Add(&k);
   }
-  if (!SortItMerge(&byKey, CompareKeys, &how, ascending)) return false;
+  RankTexts(keys);
+  std::vector<SortSlot> byKey(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    byKey[i] = {{keys[i].head[0], keys[i].head[1]}, keys[i].number, keys[i].valueAt, &keys[i], keys[i].bare, keys[i].whole};
+  SortValuesMerge(&byKey, [&](const SortSlot& a, const SortSlot& b) {
+    return ascending ? CompareSlots(a, b, how) : CompareSlots(b, a, how);
+  });
+  bool moved = false;
+  for (std::size_t i = 0; i < keys.size(); ++i) moved = moved || byKey[i].key != &keys[i];
+  if (!moved) return false;
   for (long i = 1; i <= n; ++i) {
-    CCustomer* customer = static_cast<SortKeyOf*>(byKey.NthItem(i))->customer;
+    CCustomer* customer = byKey[std::size_t(i - 1)].key->customer;
     if (array->NthItem(i) != customer) array->SetArrayItem(customer, i);
   }
   return true;

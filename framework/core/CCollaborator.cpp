@@ -22,6 +22,22 @@ void RemoveFrom(std::unique_ptr<CCollaboratorList>& list, CCollaborator* c) {
   if (list->IsEmpty()) list.reset();
 }
 
+// Takes out the last entry of `c` rather than the first. A list lets go of
+// its objects from the last to the first, and each one's provider entry
+// sits at the back of the list's providers: searching from the front made
+// closing a list of n objects take n*n/2 steps. Only the order of the
+// providers could differ, where one is entered twice, and nothing reads
+// that order: a destroyed collaborator tells each provider alike.
+void RemoveLastFrom(std::unique_ptr<CCollaboratorList>& list, CCollaborator* c) {
+  if (!list) return;
+  for (long i = list->GetNumItems(); i >= 1; --i) {
+    if (list->NthItem(i) != c) continue;
+    list->DeleteItem(i);
+    break;
+  }
+  if (list->IsEmpty()) list.reset();
+}
+
 void AddTo(std::unique_ptr<CCollaboratorList>& list, CCollaborator* c) {
   if (!list) list = std::make_unique<CCollaboratorList>();
   list->Add(c);
@@ -73,4 +89,4 @@ bool CCollaborator::HasDependentOtherThan(const CCollaborator* other) const {
 void CCollaborator::AddDependent(CCollaborator* c) { AddTo(dependents, c); }
 void CCollaborator::RemoveDependent(CCollaborator* c) { RemoveFrom(dependents, c); }
 void CCollaborator::AddProvider(CCollaborator* c) { AddTo(providers, c); }
-void CCollaborator::RemoveProvider(CCollaborator* c) { RemoveFrom(providers, c); }
+void CCollaborator::RemoveProvider(CCollaborator* c) { RemoveLastFrom(providers, c); }

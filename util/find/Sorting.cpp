@@ -45,33 +45,14 @@ bool SortIt(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool a
   return moved;
 }
 
+void ReportMergePass(long pass, long passes) { Report(0, pass, passes); }
+
 bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending) {
   const long n = array->GetNumItems();
   if (n < 2) return false;
-  std::vector<void*> items(static_cast<std::size_t>(n)), merged(items.size());
+  std::vector<void*> items(static_cast<std::size_t>(n));
   for (long i = 0; i < n; ++i) items[std::size_t(i)] = array->NthItem(i + 1);
-  long passes = 0;
-  for (long width = 1; width < n; width *= 2) ++passes;
-  long pass = 0;
-  // Bottom up: runs of 1, 2, 4 ... merged pairwise. An item of the right
-  // run goes first only when the left one sorts strictly after it, which
-  // keeps equal items in their order, as SortIt does.
-  for (long width = 1; width < n; width *= 2) {
-    Report(0, ++pass, passes);
-    for (long low = 0; low < n; low += 2 * width) {
-      const long middle = std::min(low + width, n), high = std::min(low + 2 * width, n);
-      long left = low, right = middle, out = low;
-      while (left < middle && right < high) {
-        if (Order(compare, context, ascending, items[std::size_t(left)], items[std::size_t(right)]) > 0)
-          merged[std::size_t(out++)] = items[std::size_t(right++)];
-        else
-          merged[std::size_t(out++)] = items[std::size_t(left++)];
-      }
-      while (left < middle) merged[std::size_t(out++)] = items[std::size_t(left++)];
-      while (right < high) merged[std::size_t(out++)] = items[std::size_t(right++)];
-    }
-    items.swap(merged);
-  }
+  SortValuesMerge(&items, [&](void* a, void* b) { return Order(compare, context, ascending, a, b); });
   bool moved = false;
   for (long i = 0; i < n; ++i) {
     void* item = items[std::size_t(i)];

@@ -3,6 +3,9 @@
 // arrays of file references by name. Long sorts report their progress to the
 // waiter (WaiterService), which may cancel them.
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/core/CArray.h"
 #include "framework/core/CVoidPtrArray.h"
 
@@ -17,6 +20,41 @@ bool SortIt(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool a
 // reports each merging pass; true when any item moved. A cancel from the
 // waiter leaves the array as it was.
 bool SortItMerge(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);
+// The same merge sort over values held apart from any array, `order(a, b)`
+// answering as an ascending comparison would (positive: b goes first). It
+// reports its passes alike; a cancel leaves them as they were. Values kept
+// side by side save a long sort from reaching through a pointer for each
+// comparison.
+void ReportMergePass(long pass, long passes);
+template <class T, class Order>
+void SortValuesMerge(std::vector<T>* sorted, Order order) {
+  const std::size_t n = sorted->size();
+  if (n < 2) return;
+  std::vector<T> items(*sorted), merged(items.size());
+  long passes = 0;
+  for (std::size_t width = 1; width < n; width *= 2) ++passes;
+  long pass = 0;
+  // Bottom up: runs of 1, 2, 4 ... merged pairwise. An item of the right
+  // run goes first only when the left one sorts strictly after it, which
+  // keeps equal items in their order, as SortIt does.
+  for (std::size_t width = 1; width < n; width *= 2) {
+    ReportMergePass(++pass, passes);
+    for (std::size_t low = 0; low < n; low += 2 * width) {
+      const std::size_t middle = std::min(low + width, n), high = std::min(low + 2 * width, n);
+      std::size_t left = low, right = middle, out = low;
+      while (left < middle && right < high) {
+        if (order(items[left], items[right]) > 0)
+          merged[out++] = items[right++];
+        else
+          merged[out++] = items[left++];
+      }
+      while (left < middle) merged[out++] = items[left++];
+      while (right < high) merged[out++] = items[right++];
+    }
+    items.swap(merged);
+  }
+  sorted->swap(items);
+}
 // Inserts every item in turn into a new sorted list: n log n comparisons,
 // for long lists. True when the order changed.
 bool SortItTurbo(CVoidPtrArray* array, SortCompareFunc compare, void* context, bool ascending);

@@ -88,7 +88,13 @@ int CompareDifferent(UChar32 ca, UChar32 cb) {
   return CompareCodePoints(ca, cb);
 }
 
-UChar32 Folded(UChar32 c, bool ignoreCase) { return ignoreCase && c < 0x110000 ? u_tolower(c) : c; }
+UChar32 Folded(UChar32 c, bool ignoreCase) {
+  if (!ignoreCase) return c;
+  // Only A to Z change among the ASCII characters; the look-up in the
+  // Unicode tables is kept for the others.
+  if (c < 128) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  return c < 0x110000 ? u_tolower(c) : c;
+}
 
 }  // namespace
 
@@ -123,6 +129,38 @@ int CollatePrepared(std::u32string_view a, std::u32string_view b) {
   if (a.size() > n) return 1;
   if (b.size() > n) return -1;
   return 0;
+}
+
+char32_t RankPrepared(const std::vector<std::u32string*>& texts) {
+  // The characters held: ASCII in a table, the few others gathered apart
+  // (a sort of every character of a long list would cost more than the
+  // comparisons it saves).
+  std::array<char32_t, 128> ascii{};
+  std::vector<char32_t> others;
+  for (const std::u32string* text : texts)
+    for (const char32_t c : *text) {
+      if (c < 128) ascii[c] = 1;
+      else if (others.empty() || others.back() != c) others.push_back(c);
+    }
+  std::sort(others.begin(), others.end());
+  others.erase(std::unique(others.begin(), others.end()), others.end());
+  std::vector<char32_t> ordered = others;
+  for (char32_t c = 0; c < 128; ++c)
+    if (ascii[c]) ordered.push_back(c);
+  // The characters are all different, so CompareDifferent orders them all.
+  std::sort(ordered.begin(), ordered.end(),
+            [](char32_t a, char32_t b) { return CompareDifferent(UChar32(a), UChar32(b)) < 0; });
+  // `others` stays in code order beside each one's rank, for a binary search.
+  std::vector<char32_t> rankOf(others.size());
+  for (std::size_t r = 0; r < ordered.size(); ++r) {
+    const char32_t c = ordered[r];
+    if (c < 128) ascii[c] = char32_t(r + 1);
+    else rankOf[std::size_t(std::lower_bound(others.begin(), others.end(), c) - others.begin())] = char32_t(r + 1);
+  }
+  for (std::u32string* text : texts)
+    for (char32_t& c : *text)
+      c = c < 128 ? ascii[c] : rankOf[std::size_t(std::lower_bound(others.begin(), others.end(), c) - others.begin())];
+  return char32_t(ordered.size());
 }
 
 bool EqualIgnoringCaseAndMarks(std::string_view a, std::string_view b) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // -1, 0 or +1 for a against b. With ignoreCase each character is lower-cased
 // first. Invalid UTF-8 bytes compare by their value, after every character.
@@ -18,6 +19,12 @@ std::u32string CollationCharacters(std::string_view text, bool ignoreCase);
 // CollateCharacters of the two texts CollationCharacters prepared (both
 // with the same ignoreCase): the same answer.
 int CollatePrepared(std::u32string_view a, std::u32string_view b);
+// Puts in place of each character of the prepared texts its rank among all
+// the characters they hold (1 the first), so that two of them compared
+// code by code, the shorter first where one begins the other, stand in
+// CollatePrepared's order: a long sort then compares plain numbers. Answers
+// the highest rank given (0 when the texts are empty).
+char32_t RankPrepared(const std::vector<std::u32string*>& texts);
 // The texts are the same when case and accents (diacritical marks) are not
 // looked at.
 bool EqualIgnoringCaseAndMarks(std::string_view a, std::string_view b);

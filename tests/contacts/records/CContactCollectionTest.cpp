@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/privileges/SharedFilePrivs.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/text/Utf8.h"
 #include "prefs/PrefsRegistration.h"
 #include "store/objects/StoreIds.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
@@ -130,6 +132,19 @@ class ContactCollectionTest : public CustomerFilesTest {
     AddGroupCustomer("Team", 9, "Gamma");
     FileRef ref = Ref("Team");
     groups->Add(&ref);
+  }
+  // Ann on her own, Team, and the group file "Crew" with Delta (4), all
+  // registered and built into a new list; answers Crew's reference.
+  FileRef AnnTeamAndCrewBuilt() {
+    Registered("Ann");
+    Team();
+    MakeGroupFile("Crew");
+    AddGroupCustomer("Crew", 4, "Delta");
+    FileRef crew = Ref("Crew");
+    groups->Add(&crew);
+    NewList();
+    Build();
+    return crew;
   }
   // The list built from the registries as the contact list builds it.
   void Build() {
@@ -349,14 +364,7 @@ TEST_F(ContactCollectionTest, EveryVersionStillReadGivesItsCustomersGroupsAndLim
 }
 
 TEST_F(ContactCollectionTest, ADamagedIndexDropsOnlyWhatItCannotTrust) {
-  Registered("Ann");
-  Team();
-  MakeGroupFile("Crew");
-  AddGroupCustomer("Crew", 4, "Delta");
-  FileRef crew = Ref("Crew");
-  groups->Add(&crew);
-  NewList();
-  Build();
+  const FileRef crew = AnnTeamAndCrewBuilt();
   std::unique_ptr<CCustomer> ann(Listed("Ann")->Copy());
   std::unique_ptr<CCustomer> beta(Listed("Beta")->Copy());
   std::unique_ptr<CCustomer> delta(Listed("Delta")->Copy());
@@ -419,6 +427,84 @@ TEST_F(ContactCollectionTest, ADamagedIndexDropsOnlyWhatItCannotTrust) {
     EXPECT_EQ(list->GetGroupDocs().size(), c.groups);
     EXPECT_EQ(list->limbos.GetNumItems(), c.limbos);
     EXPECT_EQ(list->GetRegistryStamp(), c.stamp) << "0 makes the next build check every file";
+    list.reset();
+  }
+}
+
+TEST_F(ContactCollectionTest, EachGroupEntryTakesItsListedCustomersInIndexOrder) {
+  const FileRef crew = AnnTeamAndCrewBuilt();
+  std::unique_ptr<CCustomer> ann(Listed("Ann")->Copy());
+  std::unique_ptr<CCustomer> beta(Listed("Beta")->Copy());
+  std::unique_ptr<CCustomer> gamma(Listed("Gamma")->Copy());
+  std::unique_ptr<CCustomer> delta(Listed("Delta")->Copy());
+  list.reset();
+
+  // Team's customers out of their group's order and among the others'.
+  CCustomerList kind;
+  CLimboList limboKind;
+  const std::string customers = ListAs(&kind, CustomerAs(gamma.get(), 80) + CustomerAs(ann.get(), 80) +
+                                                  CustomerAs(delta.get(), 80) + CustomerAs(beta.get(), 80));
+  const std::string limbos = ListAs(&limboKind, "");
+  std::string stamp;
+  PutBE32(&stamp, 0xABCD);
+  const unsigned long teamStamp = StampOf("Team"), crewStamp = StampOf("Crew");
+  auto stampOf = [&](const FileRef& ref) {
+    std::string name(plat::PStringView(ref.name));
+    for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return name == "team" ? teamStamp : name == "crew" ? crewStamp : 0ul;
+  };
+  auto index = [&](std::vector<FileRef> refs) {
+    std::string bytes;
+    PutBE32(&bytes, 80);
+    bytes += customers;
+    PutBE32(&bytes, unsigned(refs.size()));
+    for (const FileRef& ref : refs) {
+      bytes += RefAs(ref, 80);
+      PutBE32(&bytes, stampOf(ref));
+    }
+    bytes += limbos + stamp;
+    PutBE32(&bytes, 0);
+    return bytes;
+  };
+  FileRef shouting = Ref("Team");
+  for (int i = 1; i <= shouting.name[0]; ++i) shouting.name[i] = plat::UInt8(std::toupper(shouting.name[i]));
+  FileRef elsewhere = Ref("Team");
+  elsewhere.parID += 1;  // another folder's file of that name
+  FileRef noVolume = Ref("Team");
+  noVolume.vName[0] = 0;
+
+  const struct {
+    const char* what;
+    std::vector<FileRef> entries;
+    std::multiset<std::string> names;
+    // Each open group: its file's name, then its customers in order.
+    std::vector<std::vector<std::string>> groups;
+  } cases[] = {
+      {"both groups", {Ref("Team"), crew}, {"Ann", "Beta", "Delta", "Gamma"}, {{"Team", "Gamma", "Beta"}, {"Crew", "Delta"}}},
+      {"the other order", {crew, Ref("Team")}, {"Ann", "Beta", "Delta", "Gamma"}, {{"Crew", "Delta"}, {"Team", "Gamma", "Beta"}}},
+      // No file has that name, yet the file's customers match it and go.
+      {"the name in other letters", {shouting, crew}, {"Ann", "Delta"}, {{"Crew", "Delta"}}},
+      // A customer file's entry fails: its customer goes, the rest stand.
+      {"a customer file first", {Ref("Ann"), Ref("Team"), crew}, {"Beta", "Delta", "Gamma"}, {{"Team", "Gamma", "Beta"}, {"Crew", "Delta"}}},
+      {"a file in another folder", {elsewhere, crew}, {"Ann", "Delta"}, {{"Crew", "Delta"}}},
+      {"a reference without its volume", {noVolume, crew}, {"Ann", "Delta"}, {{"Crew", "Delta"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteIndex(index(c.entries));
+    NewList();
+    ASSERT_NO_THROW(list->DoOpenFile());
+    EXPECT_EQ(Names(), c.names);
+    std::vector<std::vector<std::string>> groupsSeen;
+    for (CCustGroupDoc* group : list->GetGroupDocs()) {
+      plat::FSSpec spec{};
+      group->GetFile()->GetFSSpec(&spec);
+      std::vector<std::string> seen{std::string(plat::PStringView(spec.name))};
+      CCustomerList* theirs = group->GetCustList();
+      for (long i = 1; i <= theirs->GetNumItems(); ++i) seen.push_back(Name(static_cast<CCustomer*>(theirs->NthItem(i))));
+      groupsSeen.push_back(seen);
+    }
+    EXPECT_EQ(groupsSeen, c.groups);
     list.reset();
   }
 }
