@@ -114,6 +114,7 @@ CContactList::CContactList()
                          gKeelixApp ? gKeelixApp->GetCustomerFiles() : nullptr, 1, 2),
       limbos(std::make_unique<CLimboList>()) {
   SetWindowIDOffset(kContactListWindowOffset);
+  SetMenuID(kContactsMenuID);
   gCustomerDoc = this;
 }
 

@@ -51,7 +51,6 @@ long gCCustGroupDocLoadPos = 0;
 namespace cust_group_doc {
 
 constexpr short kGroupTitleIndex = 58;
-constexpr long kGroupMenuID = 6;
 constexpr long kGroupWindowOffset = 14;
 constexpr short kGroupCompaction = 20;
 constexpr long kCacheSlack = 1000;
@@ -197,7 +196,7 @@ unsigned long CheckSummaryVersion(const unsigned char* data, long length) {
 CCustGroupDoc::CCustGroupDoc()
     : CCustomerDoc(0, kGroupTitleIndex, kFileTypeContactGroup), summary(std::make_unique<CCustomerSummary>()) {
   SetMasterCacheSizes(kCacheSlack, kCacheGrowth, kCachePerThousand);
-  SetMenuID(kGroupMenuID);
+  SetMenuID(kContactsMenuID);
   SetWindowIDOffset(kGroupWindowOffset);
   SetCompactionThreshold(kGroupCompaction);
   // The list is read from the summaries, never compared record by record.

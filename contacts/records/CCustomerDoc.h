@@ -65,6 +65,8 @@ extern const OSType kCustListDropFlavours[12];
 // Commands whose state the list sets.
 constexpr long kCmdCustListSelectAll = 23;
 constexpr long kCmdCustListNew = 2000;
+// The Contacts menu, in the bar while a customer-list window is in front.
+constexpr long kContactsMenuID = 6;
 constexpr long kCmdCustListMerge = 2052;
 constexpr long kCmdCustListMasterOnly = 2069;
 constexpr long kCmdCustListSelected1 = 2077;
