@@ -239,19 +239,7 @@ class CustomerDocCommandsTest : public CustomerFilesTest {
 
   // The customer as the contact list holds it, listed there.
   CCustomer* InList(const std::string& file, long sub, const std::string& name) {
-    CCustomer full(false);
-    full.GetHeader()->SetName(name.c_str());
-    const FileRef ref = Ref(file);
-    auto* customer = new CCustomer(&ref, sub, true);
-    customer->SetListData(new CCustHandle(&full));
-    customer->SetDataDepth(kCustDepthListEntry);
-    doc->AddCustomer(customer);
-    if (sub == 0) {
-      CustFileEntry entry;
-      SetFileRef(&entry.ref, ref);
-      app->GetCustomerFiles()->Add(&entry);
-    }
-    return customer;
+    return ListCustomerEntry(doc.get(), app.get(), Ref(file), sub, name);
   }
   short FileLabel(const std::string& name) {
     short label = -1;

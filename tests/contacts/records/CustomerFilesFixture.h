@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/CKeelixApp.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CMemo.h"
 #include "documents/shared/CSubFileRec.h"
@@ -26,6 +28,7 @@
 #include "store/recordfile/RecordFailure.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
 #include "util/files/FileRefs.h"
+#include "util/files/FileRegistries.h"
 
 namespace recordstest {
 
@@ -146,5 +149,24 @@ class CustomerFilesTest : public RecordsTest {
   fs::path folder;
   OSType signature = 0;
 };
+
+// A customer of `ref` (sub-file `sub`, 0 for a file of its own) named
+// `name`, listed at list depth in `doc` as an index lists it; a file of its
+// own is registered with the application too.
+inline CCustomer* ListCustomerEntry(CCustomerDoc* doc, CKeelixApp* app, const FileRef& ref, long sub,
+                                    const std::string& name) {
+  CCustomer full(false);
+  full.GetHeader()->SetName(name.c_str());
+  auto* customer = new CCustomer(&ref, sub, true);
+  customer->SetListData(new CCustHandle(&full));
+  customer->SetDataDepth(kCustDepthListEntry);
+  doc->AddCustomer(customer);
+  if (sub == 0) {
+    CustFileEntry entry;
+    SetFileRef(&entry.ref, ref);
+    app->GetCustomerFiles()->Add(&entry);
+  }
+  return customer;
+}
 
 }  // namespace recordstest

@@ -120,19 +120,7 @@ class CustomerMovesTest : public CustomerFilesTest {
   }
   // The customer as the contact index lists it, listed there.
   CCustomer* InIndex(const std::string& file, long sub, const std::string& name) {
-    CCustomer full(false);
-    full.GetHeader()->SetName(name.c_str());
-    const FileRef ref = Ref(file);
-    auto* customer = new CCustomer(&ref, sub, true);
-    customer->SetListData(new CCustHandle(&full));
-    customer->SetDataDepth(kCustDepthListEntry);
-    index->AddCustomer(customer);
-    if (sub == 0) {
-      CustFileEntry entry;
-      SetFileRef(&entry.ref, ref);
-      app->GetCustomerFiles()->Add(&entry);
-    }
-    return customer;
+    return ListCustomerEntry(index.get(), app.get(), Ref(file), sub, name);
   }
   // The files of a folder, sorted.
   std::vector<std::string> FilesIn(const fs::path& where) {

@@ -79,19 +79,7 @@ class CustomerRegistryRightsTest : public CustomerFilesTest {
       index = std::make_unique<CCustomerDoc>(false, 0, kIndexType);
       gCustomerDoc = index.get();
     }
-    CCustomer full(false);
-    full.GetHeader()->SetName(name.c_str());
-    const FileRef ref = Ref(file);
-    auto* customer = new CCustomer(&ref, sub, true);
-    customer->SetListData(new CCustHandle(&full));
-    customer->SetDataDepth(kCustDepthListEntry);
-    index->AddCustomer(customer);
-    if (sub == 0) {
-      CustFileEntry entry;
-      SetFileRef(&entry.ref, ref);
-      app->GetCustomerFiles()->Add(&entry);
-    }
-    return customer;
+    return ListCustomerEntry(index.get(), app.get(), Ref(file), sub, name);
   }
   bool Registered(const std::string& file) {
     CustFileEntry probe;
