@@ -61,15 +61,6 @@
 #include "prefs/PrefsRegistration.h"
 #include "prefs/window/PrefsWindowDialogs.h"
 
-namespace {
-bool SameFile(const plat::FSSpec& a, const plat::FSSpec& b) {
-  std::filesystem::path pa, pb;
-  if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(pa, pb, ec);
-}
-}  // namespace
-
 CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   gUserPreferences = this;
   gAppDocServices = this;
@@ -217,19 +208,6 @@ void CQuoteApp::DoCommand(long command) {
   CApplication::DoCommand(command);
 }
 
-void CQuoteApp::OpenDocument(plat::FSSpec* spec, OSType fileType) {
-  if (fileType == kClipFileType) {
-    OpenDragFile(*spec);
-    return;
-  }
-  CApplication::OpenDocument(spec, fileType);
-}
-
-void CQuoteApp::OpenFSDocument(const plat::FSSpec& spec, OSType fileType) {
-  plat::FSSpec copy = spec;
-  OpenDocument(&copy, fileType);
-}
-
 void CQuoteApp::UpdateMenus() {
   CApplication::UpdateMenus();
   if (!gBartender) return;
@@ -289,26 +267,6 @@ void CQuoteApp::ProviderChanged(CCollaborator* provider, long reason, void* info
       break;
   }
   CKeelixApp::ProviderChanged(provider, reason, info);
-}
-
-CLinkDocument* CQuoteApp::FindDoc(const plat::FSSpec& file) {
-  CPtrArray<CDirector>* all = GetDirectors();
-  if (!all) return nullptr;
-  for (long i = 1; i <= all->GetNumItems(); ++i) {
-    auto* doc = dynamic_cast<CDocument*>(all->NthItem(i));
-    if (!doc || !doc->GetFile()) continue;
-    plat::FSSpec spec;
-    doc->GetFile()->GetFSSpec(&spec);
-    if (!SameFile(spec, file)) continue;
-    if (auto* linked = dynamic_cast<CLinkDocument*>(doc)) return linked;
-  }
-  return nullptr;
-}
-
-CLinkDocument* CQuoteApp::OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool /*show*/) {
-  if (CLinkDocument* open = FindDoc(file)) return open;
-  OpenFSDocument(file, fileType);
-  return FindDoc(file);
 }
 
 // ---- A contact inside a group file, from the Recent menu and from links.

@@ -18,6 +18,10 @@
 #include "app/main/CQuoteAppServices.h"
 
 class CApplPrefs;
+class CAppleEvent;
+class CBaseDoc;
+class CContactList;
+class DragFileActions;
 class CCollaborator;
 class CCustomer;
 class CQuoteCustomerServices;
@@ -110,9 +114,6 @@ class CQuoteApp : public CKeelixApp,
   // shows again.
   void DoCommand(long command) override;
 
-  void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
-  // A drag clip file opens what it holds.
-  void OpenDocument(plat::FSSpec* spec, OSType fileType) override;
   // A contact inside a group file shows its own document; a file that is
   // gone fails with fnfErr.
   void FindOrOpenSubContactDoc(const FileRef& groupFile, long subContactID) override;
@@ -129,9 +130,6 @@ class CQuoteApp : public CKeelixApp,
   // lets the user choose among several files.
   bool FindLostFile(ConstStringPtr name, OSType fileType, short choiceMode, plat::FSSpec* found) override;
   static constexpr short kLinkChoiceAsks = 2;
-  // The open document of the file, when it is one that links can use.
-  CLinkDocument* FindDoc(const plat::FSSpec& file) override;
-  CLinkDocument* OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool show) override;
   // The customer document of the contact inside the group file, found or
   // opened; a file that is gone fails with fnfErr, so that the link looks
   // for it.
@@ -148,9 +146,46 @@ class CQuoteApp : public CKeelixApp,
   void CustWindClosed(CCustomer* customer);
   // ---- End of the customer operations.
 
-  // ---- The contact list (command 2035): opened once, then only brought
+  // ---- Opening and creating documents (CQuoteAppOpen.cpp).
+  // Opens the file as a document of `type`, or answers the one open on it
+  // (its window brought forward; with `warnIfOpen` the user is told, except
+  // for the contact index). A file without the type opens by its name's
+  // extension. `behind` opens the new document without selecting its
+  // window. Answers null when nothing was opened or nothing is kept open.
+  CDirector* OpenFSDocument(plat::FSSpec* file, OSType type, bool behind, bool warnIfOpen);
+  // The framework's open request: ignored until start-up is done.
+  void OpenDocument(plat::FSSpec* spec, OSType fileType) override;
+  // Opens and, while recording, has the opened document record its open.
+  CDirector* OpenAndRecordDoc(plat::FSSpec* file, OSType type);
+  // The open document of the file, or (when `open` and the file is one of
+  // that type) the file opened behind. `isType` says whether it is.
+  CDirector* FindDoc(plat::FSSpec* file, OSType type, bool open, bool* isType);
+  // The open document of that file and type, or null.
+  CBaseDoc* MatchDirectorDoc(const plat::FSSpec& file, OSType type);
+  // The office's file of that name (the user chooses among several), found
+  // open or opened.
+  CDirector* OpenDocByName(ConstStringPtr name, OSType type);
+  // Only once start-up is done and no wait status shows; framework failures
+  // other than a cancel are shown, not passed on.
+  void DoOpenOrPrintDocEvent(CAppleEvent* event) override;
+  // Command 2: the New dialog.
+  void CreateDocument() override;
+  // A new empty document of that type, or null for a type made elsewhere.
+  CDirector* CreateDocType(OSType type);
+  CContactList* GetContactListDoc();
+  // The contact list (command 2035): opened once, then only brought
   // forward (shown when `show`). A failure to open deletes it again.
   void OpenCustList(bool show);
+  // The menus' and drops' request (AppDocServices).
+  void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
+  // The open document of the file, when it is one that links can use.
+  CLinkDocument* FindDoc(const plat::FSSpec& file) override;
+  // Through the four-argument open: behind unless `show`, never told.
+  CLinkDocument* OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool show) override;
+  // The link tags of a dropped clip file: the links are made here and
+  // opened; the other tags come with their records.
+  DragFileActions* GetDragFileActions();
+  // ---- End of opening and creating.
 
   // New and Open stay disabled: the program has no kind of document to
   // make or open yet, and an enabled command must do something.
@@ -191,6 +226,7 @@ class CQuoteApp : public CKeelixApp,
   bool AwayFromOfficeFolderExists();
 
   std::unique_ptr<PrefsDialogs> ownPrefsDialogs;
+  std::unique_ptr<DragFileActions> dragFileActions;
   bool userProved = false;
 
   LongDateTime todayStart = 0;
