@@ -190,6 +190,8 @@ class CQuoteApp : public CKeelixApp,
   static constexpr short kNewDocDialog = 1004;
   static constexpr short kNewDocKindsItem = 4;
   static constexpr long kNewDocFirstChoice = 10;
+  static constexpr long kNewDocFirstEntry = 5;
+  static constexpr long kNewDocLastEntry = 19;
   // ---- End of opening and creating.
 
   // New and Open stay disabled: the program has no kind of document to

@@ -30,6 +30,7 @@
 #include "platform/files/Files.h"
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
+#include "framework/views/CControl.h"
 #include "ui/controls/CRadioGroupPane.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/dialogs/CDialog.h"
@@ -247,7 +248,12 @@ void CQuoteApp::CreateDocument() {
     auto* kinds = w ? dynamic_cast<CRadioGroupPane*>(w->FindViewByID(kNewDocKindsItem)) : nullptr;
     if (kinds) kinds->SetStationID(kNewDocFirstChoice);
     dialog->BeginModalDialog();
-    if (dialog->DoModalDialog(cmdOK) == cmdOK && kinds) entry = kinds->GetStationID();
+    if (dialog->DoModalDialog(cmdOK) == cmdOK && w) {
+      // The button that is on, whichever way it was turned on.
+      for (long item = kNewDocFirstEntry; item <= kNewDocLastEntry && entry == 0; ++item)
+        if (auto* button = dynamic_cast<CControl*>(w->FindViewByID(item)); button && button->GetValue() != 0)
+          entry = item;
+    }
   }
   struct Entry {
     long entry;
