@@ -31,6 +31,8 @@
 #include "platform/resources/Resources.h"
 #include "store/stream/CDBStream.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "app/main/VendiquillMain.h"
+#include "ui/dialogs/CWaitStatus.h"
 #include "ui/drag/CDragCats.h"
 #include "util/files/FileTypes.h"
 
@@ -263,6 +265,29 @@ TEST_F(OpenDocumentsTest, RequestsFromOutsideWaitForTheEndOfStartUpAndFindDocSay
   plat::FSSpec other = MakeGroup("Other.cgp");
   fresh.OpenDocument(&other, kGroupFileType);
   EXPECT_EQ(fresh.MatchDirectorDoc(other, kGroupFileType), nullptr);
+}
+
+TEST_F(OpenDocumentsTest, OpenEventsWaitForABusyProgramAndADamagedFileIsShownNotPassedOn) {
+  SecondRun();
+  MakeGroup("Smith.cgp");
+  std::ofstream(home / "Damaged.cgp") << "not a group file";
+  std::vector<UnnamedFile> unnamed;
+
+  // While a wait status shows, the program is busy: the request is dropped.
+  {
+    CWaitStatus busy(1, 0, false, 0);
+    gWaiter = &busy;
+    ASSERT_EQ(PostOpenDocuments({home / "Smith.cgp"}, &unnamed), plat::noErr);
+    Drain();
+  }
+  EXPECT_TRUE(Open<CCustGroupDoc>(kClassCCustGroupDoc).empty());
+
+  user.met_.clear();
+  ASSERT_EQ(PostOpenDocuments({home / "Damaged.cgp", home / "Smith.cgp"}, &unnamed), plat::noErr);
+  Drain();
+  const std::vector<CCustGroupDoc*> groups = Open<CCustGroupDoc>(kClassCCustGroupDoc);
+  ASSERT_EQ(groups.size(), 1u) << "the damaged file left no document; the next file opened";
+  EXPECT_EQ(user.met_.size(), 1u) << Said();
 }
 
 TEST_F(OpenDocumentsTest, TheNewDialogGivesEachEntryItsCommandOrDocument) {
