@@ -42,7 +42,7 @@
 #include "util/files/FileRefs.h"
 #include "util/files/FileTypes.h"
 
-namespace {
+namespace quote_app_open {
 
 // The program's general messages: 8 a file it does not open this way, 9 a
 // file that is open already.
@@ -74,9 +74,10 @@ bool SameSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
          std::memcmp(a.name + 1, b.name + 1, a.name[0]) == 0;
 }
 
-}  // namespace
+}  // namespace quote_app_open
 
 bool CQuoteApp_FindDoc(CDirector* director, long key) {
+  using namespace quote_app_open;
   const auto* wanted = reinterpret_cast<const OpenDocKey*>(key);
   auto* doc = director ? static_cast<CBaseDoc*>(director->GetBasedOn(kClassCBaseDoc)) : nullptr;
   if (!doc) return false;
@@ -106,6 +107,7 @@ CBaseDoc* CQuoteApp::MatchDirectorDoc(const plat::FSSpec& file, OSType type) {
 }
 
 CDirector* CQuoteApp::OpenFSDocument(plat::FSSpec* file, OSType type, bool behind, bool warnIfOpen) {
+  using namespace quote_app_open;
   if (CBaseDoc* open = MatchDirectorDoc(*file, type)) {
     if (CWindow* w = open->GetWindow()) {
       w->Select();
@@ -142,6 +144,7 @@ CDirector* CQuoteApp::OpenFSDocument(plat::FSSpec* file, OSType type, bool behin
 
 CDirector* CQuoteApp::OpenFSDocumentAs(plat::FSSpec* file, OSType type, bool behind, bool secondPass,
                                        bool* alerted, bool* acted) {
+  using namespace quote_app_open;
   *acted = true;
   // Each new document is opened behind when asked, and goes again when
   // its file does not open.
@@ -196,6 +199,7 @@ void CQuoteApp::OpenDocument(plat::FSSpec* spec, OSType fileType) {
 }
 
 CDirector* CQuoteApp::OpenAndRecordDoc(plat::FSSpec* file, OSType type) {
+  using namespace quote_app_open;
   CDirector* opened = OpenFSDocument(file, type, false, RequestInteraction(false));
   if (opened && Factoring())
     if (auto* doc = static_cast<CDocument*>(opened->GetBasedOn(kClassCDocument))) doc->SendOpen(kRecordOnlyMode);
@@ -283,6 +287,7 @@ void CQuoteApp::CreateDocument() {
 }
 
 CDirector* CQuoteApp::CreateDocType(OSType type) {
+  using namespace quote_app_open;
   if (type == kTypeCustomer) return MakeNewCustomerDoc(nullptr);
   if (type == kTypeGroupFile) {
     auto* group = new CCustGroupDoc;
@@ -304,6 +309,7 @@ CContactList* CQuoteApp::GetContactListDoc() { return ContactList(); }
 // ---- The contact list.
 
 void CQuoteApp::OpenCustList(bool show) {
+  using namespace quote_app_open;
   if (openingContactList) Failure(kFailCancelled, 0);
   if (CContactList* open = ContactList()) {
     if (show && open->GetWindow()) open->GetWindow()->Select();
@@ -345,16 +351,17 @@ void CQuoteApp::OpenFSDocument(const plat::FSSpec& spec, OSType fileType) {
   OpenDocument(&copy, fileType);
 }
 
-namespace {
+namespace quote_app_open {
 bool SameFileOnDisk(const plat::FSSpec& a, const plat::FSSpec& b) {
   std::filesystem::path pa, pb;
   if (plat::FSSpecToPath(a, &pa) != plat::noErr || plat::FSSpecToPath(b, &pb) != plat::noErr) return false;
   std::error_code ec;
   return std::filesystem::equivalent(pa, pb, ec);
 }
-}  // namespace
+}  // namespace quote_app_open
 
 CLinkDocument* CQuoteApp::FindDoc(const plat::FSSpec& file) {
+  using namespace quote_app_open;
   CPtrArray<CDirector>* all = GetDirectors();
   if (!all) return nullptr;
   for (long i = 1; i <= all->GetNumItems(); ++i) {
@@ -384,7 +391,7 @@ CLinkDocument* CQuoteApp::OpenFSDocument(const plat::FSSpec& file, OSType fileTy
 
 // ---- A dropped clip file's objects.
 
-namespace {
+namespace quote_app_open {
 
 // Links are made and opened here; to-dos, products, catalogue items and
 // quote lines come with the records that take them, so until then such a
@@ -404,6 +411,8 @@ class CQuoteDragFileActions final : public DragFileActions {
   }
 };
 
-}  // namespace
+}  // namespace quote_app_open
 
-std::unique_ptr<DragFileActions> CQuoteApp::MakeDragFileActions() { return std::make_unique<CQuoteDragFileActions>(); }
+std::unique_ptr<DragFileActions> CQuoteApp::MakeDragFileActions() {
+  return std::make_unique<quote_app_open::CQuoteDragFileActions>();
+}

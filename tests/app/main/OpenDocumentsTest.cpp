@@ -35,6 +35,7 @@
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/drag/CDragCats.h"
 #include "util/files/FileTypes.h"
+#include "util/files/OfficeScan.h"
 
 namespace programtest {
 namespace open_documents_test {
@@ -256,6 +257,18 @@ TEST_F(OpenDocumentsTest, RequestsFromOutsideWaitForTheEndOfStartUpAndFindDocSay
   EXPECT_EQ(quote->FindDoc(&smith, kGroupFileType, false, &isType), found);
   EXPECT_EQ(quote->MatchDirectorDoc(smith, kGroupFileType), found);
   EXPECT_EQ(quote->MatchDirectorDoc(smith, FourCC("Cust")), nullptr);
+
+  // By name: the office's file of that name, found and opened once.
+  MakeGroup("Jones.cgp");
+  quote->ScanAppFolder(kScanAll);
+  Str255 jones{};
+  plat::SetPString(jones, "Jones.cgp");
+  CDirector* byName = quote->OpenDocByName(jones, kGroupFileType);
+  ASSERT_NE(byName, nullptr) << Said();
+  EXPECT_NE(byName, found);
+  EXPECT_EQ(quote->OpenDocByName(jones, kGroupFileType), byName);
+  plat::SetPString(jones, "Nobody.cgp");
+  EXPECT_EQ(quote->OpenDocByName(jones, kGroupFileType), nullptr);
 
   // Before start-up is done a Finder's open request is ignored.
   quote = nullptr;
