@@ -9,13 +9,16 @@
 
 #include "app/office/OfficeRegistries.h"
 #include "contacts/records/CContactList.h"
+#include "contacts/records/CContactCollection.h"
 #include "contacts/records/CCustGroupDoc.h"
+#include "contacts/records/CCustInfo.h"
 #include "contacts/records/NewCustomer.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CHotLink.h"
 #include "store/objects/CDBEventObj.h"
 #include "documents/links/LinkIds.h"
+#include "documents/office/CPropsDoc.h"
 #include "documents/shared/CSubMultiFile.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/documents/DocumentClassIds.h"
@@ -27,6 +30,7 @@
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/windows/CWindow.h"
 #include "platform/cursors/Cursors.h"
+#include "prefs/CApplPrefs.h"
 #include "platform/files/Files.h"
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
@@ -52,12 +56,12 @@ constexpr short kAlreadyOpen = 9;
 // While recording, opens are sent to the program itself to be noted only.
 constexpr long kRecordOnlyMode = 0x2010;
 
-constexpr OSType kTypeContactIndex = FourCC("CNdx");
-constexpr OSType kTypeGroupFile = FourCC("CLot");
-constexpr OSType kTypeCustomer = FourCC("Cust");
-constexpr OSType kTypeProperties = FourCC("QPop");
-constexpr OSType kTypeMachinePrefs = FourCC("QPrf");
-constexpr OSType kTypeTodo = FourCC("Todo");
+constexpr OSType kTypeContactIndex = kFileTypeContactIndex;
+constexpr OSType kTypeGroupFile = kGroupFileType;
+constexpr OSType kTypeCustomer = kCustFileType;
+constexpr OSType kTypeProperties = kPropsFileType;
+constexpr OSType kTypeMachinePrefs = kPrefsFileType;
+constexpr OSType kTypeTodo = kTodoFileType;
 constexpr OSType kTypeMailCentre = FourCC("QMal");
 constexpr OSType kTypeTranslator = FourCC("VNtx");
 constexpr OSType kTypeLayouts[] = {FourCC("QtLt"), FourCC("VQTm"), FourCC(".vqt")};

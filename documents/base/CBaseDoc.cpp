@@ -166,10 +166,11 @@ void CBaseDoc::OpenFSFile(plat::FSSpec* spec) {
   }
   SetWindName();
   if (!hidden && window) PresentWindow(window);
-  // Keys and commands go to the main pane from the start.
+  // Keys and commands go to the main pane from the start; behind the
+  // front window, once the window comes forward.
   if (mainPane && mainPane->ReallyVisible()) {
     SetGopher(mainPane);
-    mainPane->BecomeGopher(true);
+    if (!openBehind) mainPane->BecomeGopher(true);
   }
 }
 
@@ -181,6 +182,12 @@ void CBaseDoc::PresentWindow(CWindow* w) {
   }
   plat::SendBehind(w->GetMacWindow(), front->GetMacWindow());
   w->Show();
+  // Building the window may have handed it the typing: the front window
+  // keeps it.
+  auto* typing = dynamic_cast<CPane*>(gGopher);
+  if (typing && typing->GetWindow() == static_cast<CView*>(w))
+    if (CDirector* frontDirector = front->GetDirector(); frontDirector && frontDirector->GetGopher())
+      frontDirector->GetGopher()->BecomeGopher(true);
 }
 
 void CBaseDoc::StartLoad(CDBStream* stream) {
@@ -203,7 +210,7 @@ void CBaseDoc::NewFile() {
   // A paged window gives the target to its first page itself.
   if (mainPane && !(window && window->GetBasedOn(kClassCToggleWind))) {
     SetGopher(mainPane);
-    if (!hidden) mainPane->BecomeGopher(true);
+    if (!hidden && !openBehind) mainPane->BecomeGopher(true);
   }
 }
 

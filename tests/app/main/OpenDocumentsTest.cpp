@@ -21,6 +21,7 @@
 #include "framework/app/CDirector.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/PStrings.h"
+#include "framework/views/CPane.h"
 #include "framework/documents/CFile.h"
 #include "framework/windows/CDesktop.h"
 #include "framework/windows/CWindow.h"
@@ -220,6 +221,8 @@ TEST_F(OpenDocumentsTest, OpenedBehindTheFrontWindowStaysInFrontAndAWindowlessGr
   ASSERT_NE(behind->GetWindow(), nullptr);
   EXPECT_TRUE(behind->GetWindow()->IsVisible()) << "shown, behind";
   EXPECT_EQ(Front(), frontWindow);
+  auto* typing = dynamic_cast<CPane*>(gGopher);
+  EXPECT_TRUE(!typing || typing->GetWindow() != static_cast<CView*>(behind->GetWindow())) << "the typing stays in front";
 
   // A group document kept open without its window (as the program keeps
   // one a contact of it was opened from) gets its window back, not a
