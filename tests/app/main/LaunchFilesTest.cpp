@@ -17,6 +17,7 @@
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/text/Utf8.h"
+#include "store/objects/CIdleListDispose.h"
 
 namespace launch_files_test {
 
@@ -58,6 +59,9 @@ class LaunchFiles : public ::testing::Test {
     for (const char* name : {"a.cdx", "b.cdx"}) std::ofstream(folder / name) << "x";
   }
   void TearDown() override {
+    // The contact list the index files opened leaves its customers to idle
+    // chores the ended program no longer runs; deleting a chore finishes it.
+    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
     plat::FlushEvents();
     plat::ClearAlertsShown();
     plat::UseManualClock(false);

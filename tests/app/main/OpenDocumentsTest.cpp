@@ -30,6 +30,7 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
+#include "store/objects/CIdleListDispose.h"
 #include "store/stream/CDBStream.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "app/main/VendiquillMain.h"
@@ -59,6 +60,14 @@ class NotingApp : public CQuoteApp {
 
 class OpenDocumentsTest : public QuoteStartTest {
  protected:
+  void TearDown() override {
+    // Closed lists leave their customers to idle chores the ended program
+    // no longer runs; deleting a chore finishes its work.
+    quote = nullptr;
+    app.reset();
+    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
+    QuoteStartTest::TearDown();
+  }
   // A second run, so that start-up is done and the office's files exist.
   void SecondRun() {
     FirstRun();
