@@ -246,31 +246,48 @@ class Counted : public CDBObject {
   int* gone;
 };
 
-TEST_F(QuoteAppIdle, AMemoryShortageDisposesThePendingListsAtOnce) {
-  AnswerFirstStartChoice();
-  ASSERT_EQ(Start(), 0) << Said();
-  int gone = 0;
-  auto listOf = [&gone](int count) {
-    auto* list = new CObjectList(true, true, false, false);
-    for (int i = 0; i < count; ++i) list->Append(new Counted(&gone));
-    return list;
+TEST_F(QuoteAppIdle, AMemoryShortageAndTheEndOfTheRunDisposeThePendingListsAtOnce) {
+  struct Case {
+    const char* what;
+    bool exit;  // else a memory shortage
   };
-  for (int slot = 0; slot < kCustListDisposeChores; ++slot)
-    gDisposeCustListChore[slot] = new CIdleListDispose(listOf(3), false);
-  gDisposeCustLimbosChore = new CIdleListDispose(listOf(3), false);
-  gDisposeMailChore = new CIdleListDispose(listOf(3), false);
-  gDisposePriceListChore = new CIdleListDispose(listOf(3), false);
-  const int pending = 3 * (kCustListDisposeChores + 3);
-  EXPECT_EQ(gone, 0);
+  const Case cases[] = {{"a memory shortage", false}, {"the end of the run", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFolders();
+    AnswerFirstStartChoice();
+    ASSERT_EQ(Start(), 0) << Said();
+    int gone = 0;
+    auto listOf = [&gone](int count) {
+      auto* list = new CObjectList(true, true, false, false);
+      for (int i = 0; i < count; ++i) list->Append(new Counted(&gone));
+      return list;
+    };
+    for (int slot = 0; slot < kCustListDisposeChores; ++slot)
+      gDisposeCustListChore[slot] = new CIdleListDispose(listOf(3), false);
+    gDisposeCustLimbosChore = new CIdleListDispose(listOf(3), false);
+    gDisposeMailChore = new CIdleListDispose(listOf(3), false);
+    gDisposePriceListChore = new CIdleListDispose(listOf(3), false);
+    const int pending = 3 * (kCustListDisposeChores + 3);
+    EXPECT_EQ(gone, 0);
 
-  quote->MemoryShortage(65536);
-  EXPECT_EQ(gone, pending) << "every record held is given back now, not a few at a time";
-  for (int slot = 0; slot < kCustListDisposeChores; ++slot) EXPECT_EQ(gDisposeCustListChore[slot], nullptr) << slot;
-  EXPECT_EQ(gDisposeCustLimbosChore, nullptr);
-  EXPECT_EQ(gDisposeMailChore, nullptr);
-  EXPECT_EQ(gDisposePriceListChore, nullptr);
-  quote->Idle(nullptr);  // no chore of them is left to run
-  RunAndExit();
+    if (c.exit) {
+      quote->CancelIdleChore(&user);
+      quote->Exit();
+    } else {
+      quote->MemoryShortage(65536);
+    }
+    EXPECT_EQ(gone, pending) << "every record held is given back now, not a few at a time";
+    for (int slot = 0; slot < kCustListDisposeChores; ++slot)
+      EXPECT_EQ(gDisposeCustListChore[slot], nullptr) << slot;
+    EXPECT_EQ(gDisposeCustLimbosChore, nullptr);
+    EXPECT_EQ(gDisposeMailChore, nullptr);
+    EXPECT_EQ(gDisposePriceListChore, nullptr);
+    if (!c.exit) {
+      quote->Idle(nullptr);  // no chore of them is left to run
+      RunAndExit();
+    }
+  }
 }
 
 TEST_F(QuoteAppIdle, ComingBackFromTheBackgroundReadsTheSystemsNumberSettingsAgain) {
