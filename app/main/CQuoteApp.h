@@ -114,8 +114,9 @@ class CQuoteApp : public CKeelixApp,
   // Once start-up is done: the day watch of the machine preferences and the
   // to-do document's alarms, a to-do asked for from outside (gOpenTodoID),
   // and once, when nothing is busy, the start-up windows; then the idle
-  // work of CKeelixApp. Before start-up is done kDayChanged (with the
-  // seconds the day moved) is still told once the day has changed.
+  // work of CKeelixApp. Without machine preferences the application itself
+  // tells kDayChanged (with the seconds the day moved) once the day has
+  // changed.
   void Idle(EventRef event) override;
   // The windows the user's switches choose to see at the first idle.
   void ShowStartupWindows();

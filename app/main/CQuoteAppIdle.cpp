@@ -76,11 +76,11 @@ void CQuoteApp::Idle(EventRef event) {
     // Served even under a modal window: the request came from outside and
     // would otherwise wait for a dialog the user may keep open a long time.
     if (gOpenTodoID != 0) {
-      CTodo* todo = todoDoc ? todoDoc->FindTodoByID(gOpenTodoID) : nullptr;
+      const long id = gOpenTodoID;
       gOpenTodoID = 0;
-      // The to-do's sticky note comes with the to-do windows; until then
-      // no to-do is ever found.
-      (void)todo;
+      // A to-do found opens as a sticky note once the to-do windows exist;
+      // until then the document keeps no to-dos to find.
+      if (todoDoc) (void)todoDoc->FindTodoByID(id);
     }
     if (!busy && !gStartupActionsDone && todoDoc && propsDoc) {
       gStartupActionsDone = true;
