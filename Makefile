@@ -62,8 +62,9 @@ $(BENCH_BUILD)/build.ninja: CMakeLists.txt
 build-bench: $(VQ_DEPS) $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 
+# Without a display the picture of the screen goes beside the program.
 run: program
-	./$(BUILD)/vendiquill
+	VENDIQUILL_SCREEN="$${VENDIQUILL_SCREEN:-$(BUILD)}" ./$(BUILD)/vendiquill
 
 check-layers:
 	@bash scripts/check-layers.sh
