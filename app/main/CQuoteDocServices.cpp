@@ -34,3 +34,9 @@ bool CQuoteDocServices::ChooseTypeFile(OSType fileType, plat::FSSpec* spec) {
 }
 
 CArray* CQuoteDocServices::GetUsefulFiles() { return app.GetUsefulFiles(); }
+
+void CQuoteDocServices::DispatchMouseButton(plat::EventRef event, CView* view, CWindow* window, short menuID) {
+  app.DispatchMouseButton(event, view, window, menuID);
+}
+
+void CQuoteDocServices::WindowTitleChanged(CWindow* window) { app.WindowTitleChanged(window); }
