@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <string>
 
 #include "contacts/records/CContactCollection.h"
 #include "contacts/records/CContactList.h"
@@ -51,12 +50,10 @@ constexpr long kMenuShift = 65536;
 
 // The application's commands.
 constexpr long kCmdGetInfo = 2002;
-constexpr long kCmdFind = 2003;
 constexpr long kCmdUserLevel = 2005;
 constexpr long kCmdFirstTodo = 2018;
 constexpr long kCmdLastTodo = 2025;
 constexpr long kCmdTodoToo = 2041;
-constexpr long kCmdDefaultCatalogue = 2036;
 constexpr long kCmdPropsWindow = 2073;
 constexpr long kCmdCustomerWindowFirst = 2240;
 constexpr long kCmdCustomerWindowLast = 2243;
@@ -96,7 +93,7 @@ bool AnsweredNow(long command) {
   // import (2050, 2056 through 2035) and the export menu (2054) come with
   // the import and export service; 2038 with the communications.
   if ((command >= kCmdFirstTodo && command <= kCmdLastTodo) || command == kCmdTodoToo) return false;
-  return command != 2050 && command != 2056 && command != 2054 && command != 2038;
+  return command != kCmdImportContacts && command != kCmdImportContactProps && command != 2054 && command != 2038;
 }
 
 // The Edit menu as it was before the context menu changed it: the popup
@@ -327,6 +324,12 @@ void CQuoteApp::DoCommand(long command) {
       return;
     case kCmdShowContactList:
       OpenCustList(true);
+      return;
+    case kCmdImportContactProps:
+      // The list's import; until the import service exists the list passes
+      // it back up, where it ends.
+      DoCommand(kCmdShowContactList);
+      if (CContactList* list = ContactList()) list->DoCommand(kCmdImportContacts);
       return;
     case kCmdRebuildContactList:
       ReloadContacts();

@@ -112,6 +112,17 @@ class AppCommands : public QuoteStartTest {
     Drain();
   }
   void UpdateMenus() { TheMenuBarLayer().UpdateAllMenus(); }
+  // A click with one of the mouse's buttons.
+  void Press(Point at, plat::UInt16 button, plat::UInt32 modifiers = 0) {
+    plat::ScriptMouse({{at, true}, {at, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse,
+                     .kind = plat::kEventMouseDown,
+                     .where = at,
+                     .modifiers = modifiers,
+                     .button = button});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    Drain();
+  }
 };
 
 TEST_F(AppCommands, TheWindowMenuHoldsItsFixedItemsAndTheLayoutsSubmenu) {
@@ -189,6 +200,27 @@ TEST_F(AppCommands, MenusOfferWhatTheProgramAnswersAndOverAModalWindowOnlyWhatSt
   ASSERT_EQ(overModal.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(overModal[i], cases[i].overModal) << cases[i].what;
   EXPECT_FALSE(layoutsOverModal);
+}
+
+TEST_F(AppCommands, CommandsWaitingForTheirWindowsDoNothingAndCustomerCommandsSaySo) {
+  // The to-do document's commands among them: passed on they would climb
+  // the chain back to the application.
+  const long waiting[] = {256, 1998, 1999, 2003, 2018, 2020, 2025, 2036, 2037, 2039,
+                          2041, 2055, 2100, 2103, 2105, 2811, 2815, 2830, 2900, 3077};
+  const std::size_t windowsBefore = gWindowMenu->GetWindows().size();
+  for (long command : waiting) {
+    SCOPED_TRACE(command);
+    Command(command);
+    EXPECT_TRUE(user.met_.empty()) << Said();
+    EXPECT_EQ(gWindowMenu->GetWindows().size(), windowsBefore);
+  }
+  for (long command : {2240, 2243}) {
+    SCOPED_TRACE(command);
+    user.met_.clear();
+    Command(command);
+    ASSERT_EQ(user.met_.size(), 1u);
+    EXPECT_EQ(user.met_[0].message, "This command works in a contact's own window.");
+  }
 }
 
 TEST_F(AppCommands, KeysTheTargetLeavesBecomeItsCommands) {
@@ -346,11 +378,7 @@ TEST_F(AppCommands, AContextClickOnTheContactListPopsTheEditMenuWithTheListsMenu
     plat::ScriptMouse({{at, true}, {at, false}});
   });
   const Point at = uitest::PaneCentreOnScreen(table);
-  plat::ScriptMouse({{at, true}, {at, false}});
-  plat::PostEvent(
-      {.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at, .button = plat::kSecondaryButton});
-  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-  Drain();
+  Press(at, plat::kSecondaryButton);
   plat::SetPopUpMenuHook(nullptr);
 
   EXPECT_EQ(popped, kEditMenu);
@@ -365,15 +393,26 @@ TEST_F(AppCommands, AContextClickOnTheContactListPopsTheEditMenuWithTheListsMenu
   EXPECT_EQ(plat::GetMenuItemHierarchicalID(edit, 1), 0);
   EXPECT_EQ(gBartender->Entry(gBartender->FindMenuIndex(kEditMenu))->dimOption, dimBefore);
 
-  // The third button is no context click: nothing pops.
-  popped = 0;
-  plat::SetPopUpMenuHook([&](plat::MenuRef menu, const Rect&) { popped = plat::GetMenuID(menu); });
-  plat::ScriptMouse({{at, true}, {at, false}});
-  plat::PostEvent(
-      {.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at, .button = plat::kTertiaryButton});
-  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-  Drain();
-  EXPECT_EQ(popped, 0);
+  // A Control-click is a context click too; the third button is none.
+  struct Click {
+    const char* what;
+    plat::UInt16 button;
+    plat::UInt32 modifiers;
+    short pops;
+  };
+  const Click clicks[] = {{"control-click", plat::kPrimaryButton, plat::controlKey, kEditMenu},
+                          {"third button", plat::kTertiaryButton, 0, 0}};
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.what);
+    popped = 0;
+    plat::SetPopUpMenuHook([&](plat::MenuRef menu, const Rect&) { popped = plat::GetMenuID(menu); });
+    // With customers selected the edit commands are named after them.
+    UpdateMenus();
+    const std::vector<std::string> now = ItemTexts(edit);
+    Press(at, c.button, c.modifiers);
+    EXPECT_EQ(popped, c.pops);
+    EXPECT_EQ(ItemTexts(edit), now);
+  }
 }
 
 TEST_F(AppCommands, AWindowRenamedBySaveAsMovesToItsSortedPlaceInTheWindowMenu) {
