@@ -136,8 +136,6 @@ class ContextEditMenu {
 
 }  // namespace appcommands
 
-using namespace appcommands;
-
 // ---- Menus.
 
 void CQuoteApp::SetUpMenus() {
@@ -167,6 +165,7 @@ void CQuoteApp::SetUpMenus() {
 }
 
 void CQuoteApp::UpdateMenus() {
+  using namespace appcommands;
   CApplication::UpdateMenus();
   if (!gBartender) return;
   CBartender* bar = gBartender;
@@ -226,6 +225,7 @@ bool NthUsefulFile(CArray* files, long index, std::initializer_list<OSType> type
 }  // namespace
 
 void CQuoteApp::DoCommand(long command) {
+  using namespace appcommands;
   // The handheld plug-ins answer the first numbers above 2899.
   if (command >= kCmdFirstHandheld && command < kCmdFirstHandheld + CountHandheldPlugins()) return;
 
@@ -419,6 +419,7 @@ void CQuoteApp::ReloadContacts() {
 // ---- Keys.
 
 void CQuoteApp::DoKeyDown(char key, unsigned char keyCode, EventRef event) {
+  using namespace appcommands;
   constexpr char kDeleteChar = 8;
   constexpr char kReturnChar = 13;
   constexpr char kEnterChar = 3;
@@ -448,6 +449,7 @@ void CQuoteApp::DispatchMouseButton(EventRef event, CView* view) {
 }
 
 void CQuoteApp::DispatchMouseButton(EventRef event, CView* view, CWindow* window, short menuID) {
+  using namespace appcommands;
   plat::MenuRef edit = gBartender ? gBartender->FindMacMenu(kEditMenu) : nullptr;
   if (!edit || !event) return;
   plat::SetCursorID(plat::kWatchCursor);

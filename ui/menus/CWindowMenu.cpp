@@ -154,10 +154,6 @@ void CWindowMenu::UpdateMenus() {
   if (!text.empty()) bar->SetCmdText(cmdHideWindow, text);
   if (windows.empty()) return;
   bar->EnableCmd(cmdCloseAllWindows);
-  // The item that opens the arrangement submenu has no command of its own,
-  // so the reset leaves it dimmed; it opens whenever a window is listed.
-  for (short item = 1; item < firstWindowItem; ++item)
-    if (plat::GetMenuItemHierarchicalID(menu, item) == CBartenderQ::kWindowSubmenu) plat::EnableMenuItem(menu, item);
 }
 
 void CWindowMenu::ShowWindowByCmd(long command) {
