@@ -78,6 +78,8 @@ class AppCommands : public QuoteStartTest {
   }
   void TearDown() override {
     plat::SetPopUpMenuHook(nullptr);
+    quote = nullptr;
+    app.reset();
     // Closed lists' customers wait for idle chores the ended program no
     // longer runs; deleting a chore finishes its work.
     for (CIdleListDispose*& chore : gDisposeCustListChore) {
