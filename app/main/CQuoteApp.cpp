@@ -135,63 +135,6 @@ void CQuoteApp::MakeClipboard() {
   CApplication::MakeClipboard();
 }
 
-void CQuoteApp::SetUpMenus() {
-  CApplication::SetUpMenus();
-  InitFontFormatMenus();
-  if (!gBartender) return;
-  if (!gWindowMenu) gWindowMenu = new CWindowMenu;
-  if (!gRecentMenu) gRecentMenu = new CRecentMenu;
-}
-
-void CQuoteApp::DoCommand(long command) {
-  constexpr long kMenuShift = 65536;
-  if (command == kCmdShowPreferences) {
-    if (userPrefs) userPrefs->ShowDialogue();
-    return;
-  }
-  if (command == kCmdShowContactList) {
-    OpenCustList(true);
-    return;
-  }
-  if (command < 0) {
-    const long menu = -command / kMenuShift;
-    if (menu == kWindowMenuID && gWindowMenu) return gWindowMenu->ShowWindowByCmd(command);
-    if (menu == kRecentMenuID && gRecentMenu) return gRecentMenu->ShowDocByCmd(command);
-  }
-  if (gWindowMenu) {
-    switch (command) {
-      case cmdCloseAllWindows:
-        gWindowMenu->CloseAll();
-        return;
-      case cmdHideWindow:
-        gWindowMenu->HideWindow();
-        return;
-      case cmdShowAllWindows:
-        gWindowMenu->ShowAll();
-        return;
-      case cmdHideOtherWindows:
-        gWindowMenu->HideOthers();
-        return;
-      case cmdQuit:
-        gWindowMenu->ShowAll();
-        break;
-      default:
-        break;
-    }
-  }
-  CApplication::DoCommand(command);
-}
-
-void CQuoteApp::UpdateMenus() {
-  CApplication::UpdateMenus();
-  if (!gBartender) return;
-  if (gWindowMenu) gWindowMenu->UpdateMenus();
-  if (gRecentMenu) gRecentMenu->UpdateMenus();
-  gBartender->DisableCmd(cmdNew);
-  gBartender->DisableCmd(cmdOpen);
-  gBartender->EnableCmd(kCmdShowContactList);
-}
-
 // ---- What links ask of the application.
 
 void CQuoteApp::ScanAppFolder(short scanKind) {

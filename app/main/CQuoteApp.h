@@ -30,6 +30,7 @@ class CContactForms;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
+class CWindow;
 
 // Until the user's record is loaded, the application itself is the
 // provider of the preference notices: it tells its dependents when the
@@ -100,13 +101,6 @@ class CQuoteApp : public CKeelixApp,
 
   // No synchronisation connection runs yet.
   CChore* GetSyncProgressChore() override { return nullptr; }
-  // The bar, the font and colour menus that styled text brings in, then the
-  // Window and Recent menus.
-  void SetUpMenus() override;
-  // The Window and Recent menus' commands; before quitting, every window
-  // shows again.
-  void DoCommand(long command) override;
-
   // A contact inside a group file shows its own document; a file that is
   // gone fails with fnfErr.
   void FindOrOpenSubContactDoc(const FileRef& groupFile, long subContactID) override;
@@ -212,9 +206,35 @@ class CQuoteApp : public CKeelixApp,
   static constexpr long kNewDocLastEntry = 19;
   // ---- End of opening and creating.
 
-  // New and Open stay disabled: the program has no kind of document to
-  // make or open yet, and an enabled command must do something.
+  // ---- Commands, menus, keys and the context menu (CQuoteAppCommands.cpp).
+  // The bar, the Window and Recent menus, the submenus and menus the bar
+  // keeps out of sight, and the font and colour menus.
+  void SetUpMenus() override;
+  // A menu item without a number of its own by its menu; then the
+  // application's own commands; the rest to the framework. A command whose
+  // service the program does not have yet does nothing.
+  void DoCommand(long command) override;
+  // Enables what the application answers; with a modal window in front
+  // only what may be chosen over it.
   void UpdateMenus() override;
+  // Delete, Return and Enter, Help and F1 become commands of the target.
+  void DoKeyDown(char key, unsigned char keyCode, EventRef event) override;
+  // A context click: a document's window shows the document's menu.
+  void DispatchMouseButton(EventRef event, CView* view) override;
+  // The Edit menu popped up at the click, with menu `menuID` (1 to 255)
+  // as the submenu of an item added at its top; the Edit menu is as it was
+  // afterwards.
+  void DispatchMouseButton(EventRef event, CView* view, CWindow* window, short menuID);
+  // A retitled window moves to its sorted place in the Window menu.
+  void WindowTitleChanged(CWindow* window);
+  // Command 2005: between user levels 1 and 2, the sticky notes closed and
+  // shown again with it.
+  void SwitchUserLevel();
+  // Command 2070: the contact list built afresh from the office's folders.
+  void ReloadContacts();
+  // Handheld plug-ins answer the commands 2900 + i; none are looked for yet.
+  short CountHandheldPlugins() const { return 0; }
+  // ---- End of commands and menus.
 
   // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
@@ -243,6 +263,9 @@ class CQuoteApp : public CKeelixApp,
   void LoadUserRecord();
   // The program password (asked once a run) and the user's own.
   void ProveUser(bool programPassword);
+  // Whether the user gave them again; the program password only when
+  // `programPassword`.
+  bool PasswordsGiven(bool programPassword);
   // Steps 25 and 26: the to-do file made on a first run, then opened.
   void OpenTodoDocument();
   // One pass of OpenFSDocument: the file opened as `type`. `acted` is

@@ -337,19 +337,22 @@ void CQuoteApp::ProveUser(bool programPassword) {
   userProved = false;
   const unsigned long number = CMultiUserDoc::LocalUserNumber();
   if (number == 0) return;
-  if (programPassword && !userPrefs->CheckPassword(false, nullptr)) Failure(kFailCancelled, 0);
-  // The user's own password in the properties file, when one is set: the
-  // program password alone would let anyone start as this user.
-  CUser* user = propsDoc && propsDoc->Users() ? propsDoc->Users()->GetUserBySN(number) : nullptr;
-  if (user && user->HasPassword()) {
-    if (!gPrefsDialogs) Failure(kFailCancelled, 0);
-    const bool right = gPrefsDialogs->AskPassword(userPrefs->GetUserName(), [user](std::string_view typed) {
-      const std::string text(typed);
-      return user->CheckPassword(text.c_str());
-    });
-    if (!right) Failure(kFailCancelled, 0);
-  }
+  if (!PasswordsGiven(programPassword)) Failure(kFailCancelled, 0);
   userProved = true;
+}
+
+bool CQuoteApp::PasswordsGiven(bool programPassword) {
+  if (programPassword && !userPrefs->CheckPassword(false, nullptr)) return false;
+  // The user's own password in the properties file, when one is set: the
+  // program password alone would let anyone act as this user.
+  const unsigned long number = CMultiUserDoc::LocalUserNumber();
+  CUser* user = propsDoc && propsDoc->Users() ? propsDoc->Users()->GetUserBySN(number) : nullptr;
+  if (!user || !user->HasPassword()) return true;
+  if (!gPrefsDialogs) return false;
+  return gPrefsDialogs->AskPassword(userPrefs->GetUserName(), [user](std::string_view typed) {
+    const std::string text(typed);
+    return user->CheckPassword(text.c_str());
+  });
 }
 
 void CQuoteApp::MakePropsDoc() {

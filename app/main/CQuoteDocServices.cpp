@@ -38,3 +38,9 @@ CDocument* CQuoteDocServices::MatchDirectorDoc(const plat::FSSpec& spec, OSType 
 }
 
 CArray* CQuoteDocServices::GetUsefulFiles() { return app.GetUsefulFiles(); }
+
+void CQuoteDocServices::DispatchMouseButton(plat::EventRef event, CView* view, CWindow* window, short menuID) {
+  app.DispatchMouseButton(event, view, window, menuID);
+}
+
+void CQuoteDocServices::WindowTitleChanged(CWindow* window) { app.WindowTitleChanged(window); }

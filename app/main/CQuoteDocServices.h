@@ -17,6 +17,9 @@ class CQuoteDocServices final : public CDocumentServices {
   // There is no tool bar yet.
   bool GetToolBarRect(Rect*) override { return false; }
   CArray* GetUsefulFiles() override;
+  // The context menu and the Window menu are the application's.
+  void DispatchMouseButton(plat::EventRef event, CView* view, CWindow* window, short menuID) override;
+  void WindowTitleChanged(CWindow* window) override;
 
  private:
   CQuoteApp& app;

@@ -508,7 +508,7 @@ void CContactList::DoCommand(long command) {
 void CContactList::UpdateMenus() {
   CContactCollection::UpdateMenus();
   if (!gBartender) return;
-  // The rebuild (2070) is enabled once the application answers it: a
-  // command that does nothing is not offered.
+  // The list is in front already; the application rebuilds it.
+  gBartender->EnableCmd(kCmdRebuildContactList);
   gBartender->DisableCmd(kCmdShowContactList);
 }

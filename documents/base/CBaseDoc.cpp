@@ -317,8 +317,8 @@ std::string CBaseDoc::WindowTitle() {
   std::string title = FromPString(name);
   if (titlePrefix > 0) {
     std::string prefix;
-    plat::GetIndString(prefix, kDocTitlePrefixList, titlePrefix);
-    title = prefix + ": " + title;
+    // An empty prefix leaves the name alone rather than a bare colon before it.
+    if (plat::GetIndString(prefix, kDocTitlePrefixList, titlePrefix) && !prefix.empty()) title = prefix + ": " + title;
   }
   return title;
 }

@@ -105,7 +105,15 @@ CPropsDoc::CPropsDoc()
   RegisterObjsList(mailboxes.get(), kTagMailbox, false);
 }
 
-CPropsDoc::~CPropsDoc() = default;
+CPropsDoc::~CPropsDoc() {
+  // The window's table depends on the document's lists, which go with the
+  // members: a window still open goes before them.
+  if (CWindow* w = GetWindow()) {
+    propTable = nullptr;
+    SetWindow(nullptr);
+    TheWindowLayer().DisposeWindow(w);
+  }
+}
 
 void CPropsDoc::ForgetVersionQuestion() { gVersionAsked = false; }
 

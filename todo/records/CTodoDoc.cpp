@@ -177,6 +177,11 @@ bool CTodoDoc::CloseAllWindows(bool /*quitting*/) { return true; }
 
 CTodo* CTodoDoc::FindTodoByID(long /*id*/) { return nullptr; }
 
+// Without to-dos there is no note to collect, close or show again.
+void CTodoDoc::CollectOpenStickies() {}
+void CTodoDoc::CloseStickyWindows(bool /*quitting*/) {}
+void CTodoDoc::ShowOpenStickies() {}
+
 // The automatic to-dos are not kept yet: there is nothing of a customer's
 // to remove, and nothing a summary could be compared with.
 void CTodoDoc::RemoveCustTodos(const FileRef* /*file*/, long /*subFileID*/, bool /*save*/) {}

@@ -81,6 +81,13 @@ class CTodoDoc : public CMultiUserDoc {
   // The to-do of the element id, or null.
   CTodo* FindTodoByID(long id);
 
+  // Sticky notes: to-dos shown as notes of their own. The simpler user
+  // level collects the open ones and closes them, and the full level shows
+  // the collected ones again. Until to-dos are kept no note is ever open.
+  void CollectOpenStickies();
+  void CloseStickyWindows(bool quitting);
+  void ShowOpenStickies();
+
   // The automatic to-dos derived from customers' data. Until to-dos are
   // kept these find nothing to add or remove.
   // Removes one customer's automatic to-dos (`save`: the file is saved

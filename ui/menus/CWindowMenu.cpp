@@ -118,8 +118,9 @@ void CWindowMenu::UpdateMenus() {
   CBartender* bar = gBartender;
   plat::MenuRef menu = bar ? bar->FindMacMenu(kWindowMenuID) : nullptr;
   if (!menu) return;
-  // The arrangement submenu is never dimmed by the menu reset, so each
-  // command starts off here and is enabled only when it would do something.
+  // Whatever menu holds them and however it is reset, the arrangement
+  // commands start off here and are enabled only when they would do
+  // something.
   for (long command : {cmdCloseAllWindows, cmdHideWindow, cmdShowAllWindows, cmdHideOtherWindows})
     bar->DisableCmd(command);
   CWindow* front = gDesktop ? gDesktop->GetTopWindow() : nullptr;
@@ -153,10 +154,6 @@ void CWindowMenu::UpdateMenus() {
   if (!text.empty()) bar->SetCmdText(cmdHideWindow, text);
   if (windows.empty()) return;
   bar->EnableCmd(cmdCloseAllWindows);
-  // The item that opens the arrangement submenu has no command of its own,
-  // so the reset leaves it dimmed; it opens whenever a window is listed.
-  for (short item = 1; item < firstWindowItem; ++item)
-    if (plat::GetMenuItemHierarchicalID(menu, item) == CBartenderQ::kWindowSubmenu) plat::EnableMenuItem(menu, item);
 }
 
 void CWindowMenu::ShowWindowByCmd(long command) {

@@ -80,7 +80,7 @@ TEST_F(QuoteApp, StartsWithTheProgramsResourcesAndKeepsCancellationsQuiet) {
   }
 }
 
-TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
+TEST_F(QuoteApp, NewAndOpenAreOfferedWithTheProgramsDocuments) {
   {
     CQuoteApp app;
     app.SetHomeFolder(quietstart::Home());
@@ -89,10 +89,13 @@ TEST_F(QuoteApp, NewAndOpenStayDisabledUntilTheProgramHasDocuments) {
     TheMenuBarLayer().UpdateAllMenus();
     plat::MenuRef file = gBartender->FindMacMenu(2);
     ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(plat::IsMenuItemEnabled(file, 1)) << "New";
-    EXPECT_FALSE(plat::IsMenuItemEnabled(file, 2)) << "Open";
+    EXPECT_TRUE(plat::IsMenuItemEnabled(file, 1)) << "New";
+    EXPECT_TRUE(plat::IsMenuItemEnabled(file, 2)) << "Open";
     // What the program can do stays open to the user.
-    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(4), 1)) << "Show Clipboard";
+    short menu = 0, item = 0;
+    plat::MenuRef found = nullptr;
+    gBartender->FindMenuItem(cmdToggleClip, &menu, &found, &item);
+    EXPECT_TRUE(plat::IsMenuItemEnabled(found, item)) << "Show Clipboard";
     EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "Quit";
     // The font and colour menus wait, known but out of the bar, for a
     // window of styled text; the colour menu ends with the named colours.

@@ -96,9 +96,17 @@ class ShowClipboard : public ProgramTest {
     plat::SetScrapHostClipboard({});
     ProgramTest::TearDown();
   }
+  // The clipboard's item of the Window menu, below its other fixed items.
+  static short ClipboardItem() {
+    short menu = 0, item = 0;
+    plat::MenuRef found = nullptr;
+    gBartender->FindMenuItem(cmdToggleClip, &menu, &found, &item);
+    EXPECT_EQ(menu, kWindowMenuID);
+    return item;
+  }
   std::string ItemText() {
     TheMenuBarLayer().UpdateAllMenus();
-    return plat::GetMenuItemText(gBartender->FindMacMenu(kWindowMenuID), 1);
+    return plat::GetMenuItemText(gBartender->FindMacMenu(kWindowMenuID), ClipboardItem());
   }
   bool ListedInWindowMenu() {
     plat::MenuRef menu = gBartender->FindMacMenu(kWindowMenuID);
@@ -118,7 +126,7 @@ TEST_F(ShowClipboard, TextAnotherProgramCopiedShowsAndIsFollowed) {
   EXPECT_EQ(ItemText(), "Show Clipboard");
   EXPECT_FALSE(ListedInWindowMenu());
 
-  RunWith([] { PickMenuItem(kWindowMenuID, 1); });
+  RunWith([] { PickMenuItem(kWindowMenuID, ClipboardItem()); });
   CWindow* window = gClipboard->GetWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsVisible());
@@ -168,7 +176,7 @@ TEST_F(ShowClipboard, TextAnotherProgramCopiedShowsAndIsFollowed) {
   RunWith([window] { window->Select(); });
 
   // "Hide Clipboard" puts it away and the menus say so.
-  RunWith([] { PickMenuItem(kWindowMenuID, 1); });
+  RunWith([] { PickMenuItem(kWindowMenuID, ClipboardItem()); });
   EXPECT_FALSE(window->IsVisible());
   EXPECT_FALSE(gClipboard->IsShown());
   EXPECT_EQ(ItemText(), "Show Clipboard");

@@ -30,10 +30,18 @@ constexpr short kAppleMenu = 1;
 constexpr short kFileMenu = 2;
 constexpr short kWindowMenu = 4;
 constexpr short kOpenItem = 2;
-constexpr short kShowClipboardItem = 1;
 constexpr short kSaveChangesAlert = 151;
 constexpr short kDontSave = 2;
 constexpr short kCancel = 3;
+
+// Show Clipboard's place among the Window menu's fixed items.
+short ShowClipboardItem() {
+  short menu = 0, item = 0;
+  plat::MenuRef found = nullptr;
+  gBartender->FindMenuItem(cmdToggleClip, &menu, &found, &item);
+  EXPECT_EQ(menu, kWindowMenu);
+  return item;
+}
 
 // The plainest application a program can make: a subclass with nothing of
 // its own, and no set-up by hand.
@@ -199,7 +207,7 @@ TEST_F(ProgramTest, ShowClipboardShowsACopiedPicture) {
   gClipboard->PutData(FourCC("PICT"), pic);
   plat::KillPicture(pic);
 
-  RunWith([] { PickMenuItem(kWindowMenu, kShowClipboardItem); });
+  RunWith([] { PickMenuItem(kWindowMenu, ShowClipboardItem()); });
   CWindow* w = gClipboard->GetWindow();
   ASSERT_TRUE(w->IsVisible());
   EXPECT_EQ(gDesktop->GetTopWindow(), w);
@@ -216,7 +224,7 @@ TEST_F(ProgramTest, ShowClipboardShowsACopiedPicture) {
 TEST_F(ProgramTest, ARefusedQuitKeepsTheClipboardWindowForTheNextShow) {
   Make<MinimalApp>();
   new TestDoc("Untitled 2");
-  RunWith([] { PickMenuItem(kWindowMenu, kShowClipboardItem); });
+  RunWith([] { PickMenuItem(kWindowMenu, ShowClipboardItem()); });
   CWindow* clipWindow = gClipboard->GetWindow();
   ASSERT_TRUE(clipWindow->IsVisible());
 
@@ -229,7 +237,7 @@ TEST_F(ProgramTest, ARefusedQuitKeepsTheClipboardWindowForTheNextShow) {
   ASSERT_EQ(gClipboard->GetWindow(), clipWindow);
   EXPECT_FALSE(clipWindow->IsVisible());
 
-  RunWith([] { PickMenuItem(kWindowMenu, kShowClipboardItem); });
+  RunWith([] { PickMenuItem(kWindowMenu, ShowClipboardItem()); });
   EXPECT_TRUE(clipWindow->IsVisible());
   EXPECT_EQ(gDesktop->GetTopWindow(), clipWindow);
 

@@ -104,7 +104,12 @@ class MenusTest : public uitest::UiTest {
     AddResource({FourCC("MBAR"), 1, "", {{"menus", {1, 2, 4}}}});
     AddResource({FourCC("MENU"), 2, "",
                  {{"title", "File"}, {"items", {item("Page Setup#8"), item("Print#9"), recent}}}});
-    AddResource({FourCC("MENU"), 4, "", {{"title", "Window"}, {"items", {item("Show Clipboard#22")}}}});
+    // The Window menu with the arrangement commands among its fixed items.
+    AddResource({FourCC("MENU"), 4, "",
+                 {{"title", "Window"},
+                  {"items",
+                   {item("Show Clipboard#22"), item("Hide Window#2032"), item("Show All Windows#2033"),
+                    item("Hide Other Windows#2034"), item("Close All Windows#2030")}}}});
     AddResource({FourCC("MENU"), kRecentMenuID, "",
                  {{"title", "Open Recent"}, {"items", nlohmann::json::array()}}});
     SetMenuBarLayer(&bar);
