@@ -30,6 +30,7 @@ class CContactForms;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
+class CDocument;
 
 // Until the user's record is loaded, the application itself is the
 // provider of the preference notices: it tells its dependents when the
@@ -332,7 +333,6 @@ extern long gOpenTodoID;
 // Counts the open documents of one scripting class over the directors: `key`
 // is the address of a DocTypeCount. True once the count reaches the wanted
 // index (an index of -1 counts them all).
-class CDocument;
 struct DocTypeCount {
   long count = 0;
   DescType wanted = 0;
