@@ -13,6 +13,7 @@
 #include "framework/core/ThreadSafe.h"
 #include "platform/files/Files.h"
 #include "platform/files/UserFolders.h"
+#include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/text/CEditText.h"
 #include "util/files/FileRegistries.h"
@@ -93,6 +94,12 @@ void CKeelixApp::MakeHelpers() {
     if (!plat::GetCursor(w.id, w.cursor)) FailOSErr(plat::resNotFound);
 
   CApplication::MakeHelpers();
+}
+
+void CKeelixApp::Idle(EventRef event) {
+  CApplication::Idle(event);
+  DoUserInactive();
+  Cicl8Icon::HideAboutText();
 }
 
 void CKeelixApp::AssignUserInactiveChore(CChore* chore) {

@@ -57,6 +57,10 @@ class CKeelixApp : public CApplication {
     *vRefNum = homeVRefNum;
   }
 
+  // The framework's idle pass, then the inactivity chores; an icon's help
+  // goes once the pointer has left the icon.
+  void Idle(EventRef event) override;
+
   // Chores run once the user has been inactive; not owned.
   virtual void AssignUserInactiveChore(CChore* chore);
   virtual void CancelUserInactiveChore(CChore* chore);

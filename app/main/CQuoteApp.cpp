@@ -31,7 +31,6 @@
 #include "documents/links/LinkIds.h"
 #include "ui/controls/CDateLookBtn.h"
 #include "ui/controls/CDateSlider.h"
-#include "ui/controls/Cicl8Icon.h"
 #include "ui/controls/PanelColours.h"
 #include "ui/dialogs/CLogWindowDir.h"
 #include "ui/dialogs/CScanDialogs.h"
@@ -131,34 +130,6 @@ void CQuoteApp::MakeClipboard() {
   // window needs the desktop the window layer made.
   if (!gClipboard && gDesktop) new CTextClipboard(true);
   CApplication::MakeClipboard();
-}
-
-void CQuoteApp::Idle(EventRef event) {
-  CApplication::Idle(event);
-  DoUserInactive();
-  Cicl8Icon::HideAboutText();
-  // The machine preferences keep the day watch once they exist: their
-  // notice reaches the user's record, which passes it on to the controls.
-  if (applPrefs) {
-    applPrefs->DoIdle();
-    return;
-  }
-  // The clock may also be put back, so any change counts, with its sign.
-  const LongDateTime today = StartOfToday();
-  if (today != todayStart) {
-    LongDateTime moved = today - todayStart;
-    todayStart = today;
-    BroadcastChange(kDayChanged, &moved);
-  }
-}
-
-void CQuoteApp::Process1Event() {
-  try {
-    CApplication::Process1Event();
-  } catch (const CException& e) {
-    if (e.Code() == kOperationCancelledCode || e.Code() == kUserCanceledCode) Failure(kFailCancelled, 0);
-    throw;
-  }
 }
 
 void CQuoteApp::SetUpMenus() {

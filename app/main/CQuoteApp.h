@@ -98,16 +98,9 @@ class CQuoteApp : public CKeelixApp,
   void MakeLogWindow() override;
   // The clipboard with its window, which shows text in a text pane.
   void MakeClipboard() override;
-  // Hides an icon's help once the pointer left the icon, and has kDayChanged
-  // (with the seconds the day moved) told once the day has changed: by the
-  // machine preferences once they exist, else by itself.
-  void Idle(EventRef event) override;
 
   // No synchronisation connection runs yet.
   CChore* GetSyncProgressChore() override { return nullptr; }
-  // A cancelled operation (18) or a user cancel (-128) is not an error to
-  // report: both leave the loop as the silent code 1.
-  void Process1Event() override;
   // The bar, the font and colour menus that styled text brings in, then the
   // Window and Recent menus.
   void SetUpMenus() override;
@@ -118,6 +111,27 @@ class CQuoteApp : public CKeelixApp,
   // A contact inside a group file shows its own document; a file that is
   // gone fails with fnfErr.
   void FindOrOpenSubContactDoc(const FileRef& groupFile, long subContactID) override;
+
+  // ---- Idle work and start-up windows (CQuoteAppIdle.cpp).
+  // Once start-up is done: the day watch of the machine preferences and the
+  // to-do document's alarms, a to-do asked for from outside (gOpenTodoID),
+  // and once, when nothing is busy, the start-up windows; then the idle
+  // work of CKeelixApp. Before start-up is done kDayChanged (with the
+  // seconds the day moved) is still told once the day has changed.
+  void Idle(EventRef event) override;
+  // The windows the user's switches choose to see at the first idle.
+  void ShowStartupWindows();
+  // After the background the locale reads the system's settings again.
+  void Resume() override;
+  // The pending disposal chores give their records back at once.
+  void MemoryShortage(long bytesNeeded) override;
+  // A cancelled operation (18) or a user cancel (-128) is not an error to
+  // report: both leave the loop as the silent code 1.
+  void Process1Event() override;
+  // Commands the start-up windows send.
+  static constexpr long kCmdTodoListView = 2023;
+  static constexpr long kCmdMailCentre = 2039;
+  static constexpr long kCmdSpeakTodaysTodos = 2830;
 
   // ---- What links ask of the application, answered by the office's
   // registries and their scan (app/office/).
@@ -326,9 +340,11 @@ class CQuoteApp : public CKeelixApp,
 // The application object while it exists; for the top layer only.
 extern CQuoteApp* gApp;
 
-// The id of a to-do that an Apple event asked to open; the next idle opens
-// it and sets this back to 0.
+// ---- Idle work: the to-do an Apple event asked to open (0: none), served
+// and cleared at the next idle pass.
 extern long gOpenTodoID;
+// The first-idle actions have run in this run.
+extern bool gStartupActionsDone;
 
 // Counts the open documents of one scripting class over the directors: `key`
 // is the address of a DocTypeCount. True once the count reaches the wanted

@@ -31,8 +31,6 @@
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/files/FileRefs.h"
 
-long gOpenTodoID = 0;
-
 // Named for this file: the program's files are compiled together.
 namespace quote_events {
 

@@ -126,6 +126,8 @@ void CQuoteApp::IQuoteApp() {
   gSynchAwayFromOffice = false;
   gStartupShiftKeyDown = false;
   gAllowShowStartWindows = false;
+  gStartupActionsDone = false;
+  gOpenTodoID = 0;
   propsDoc = nullptr;
   applPrefs = nullptr;
   userPrefs = nullptr;
