@@ -236,8 +236,9 @@ TEST_F(AppEvents, OpenTodoWithAnIdLeavesItForTheNextIdleAndAnswersTrue) {
   ASSERT_EQ(answered.direct.get().descriptorType, plat::typeBoolean);
   EXPECT_TRUE(CAppleEventObject::GetDescBoolean(answered.direct.ptr()));
   EXPECT_EQ(gOpenTodoID, 42);
+  RunWith([] {});
+  EXPECT_EQ(gOpenTodoID, 0) << "the next idle serves the request";
 
-  gOpenTodoID = 0;
   SelfAnswer withoutId = Send(FourCC("vCus"), FourCC("oTod"));
   EXPECT_EQ(withoutId.code, kFailEventNotHandled) << "the framework answers, and knows no such event";
   EXPECT_EQ(withoutId.direct.get().descriptorType, plat::typeNull);
