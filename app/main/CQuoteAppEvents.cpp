@@ -4,14 +4,12 @@
 
 #include "app/main/CQuoteApp.h"
 
-#include <iterator>
 #include <string>
 
 #include "app/main/CSwitchboardQ.h"
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CCustomer.h"
 #include "framework/app/CDirector.h"
-#include "framework/core/CException.h"
 #include "framework/core/CList.h"
 #include "framework/core/Failures.h"
 #include "framework/core/TextCase.h"
@@ -164,7 +162,7 @@ void CQuoteApp::DoCreateElementEvent(CAppleEvent* event, AEDesc* reply) {
     DescHolder properties;
     event->GetOptionalParamDesc(keyInitialProperties, plat::typeWildCard, properties.ptr());
     made->MakeSelfSpecifier(reply);
-  } catch (const CException&) {
+  } catch (...) {
     delete director;
     throw;
   }
