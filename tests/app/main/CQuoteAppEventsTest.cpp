@@ -71,9 +71,11 @@ class ScriptedGroup : public CBaseDoc {
     asked.push_back(elementClass);
     return nullptr;
   }
+  void DoQEventDelete(CAppleEvent*, AEDesc*) override { ++deletes; }
   bool IsActive() override { return active; }
   CAppleEventObject* GetSelection() override { return active ? this : nullptr; }
   std::vector<OSType> asked;
+  int deletes = 0;
   bool active = false;
 };
 
@@ -258,10 +260,12 @@ TEST_F(AppEvents, ShowPreferencesOpensThePreferencesWindow) {
   EXPECT_EQ(dialogs.windows, before + 1);
 }
 
-TEST_F(AppEvents, ADocumentsRequestForANewElementComesBackToIt) {
+TEST_F(AppEvents, ADocumentsRequestsToItselfComeBackToIt) {
   ScriptedGroup group;
   EXPECT_EQ(CodeOf([&] { group.SendNewElementToThis(kClassCustomer); }), 0);
-  EXPECT_EQ(group.asked, std::vector<OSType>{kClassCustomer});
+  EXPECT_EQ(group.asked, std::vector<OSType>{kClassCustomer}) << "through the insertion point's container";
+  EXPECT_EQ(CodeOf([&] { group.SendEventToThis(kAECustomSuite, kAEDeleteObject, true, 0); }), 0);
+  EXPECT_EQ(group.deletes, 1) << "through the direct object";
 }
 
 TEST_F(AppEvents, AClassTheProgramCannotMakeFailsAsNotHandledWithNothingMade) {
