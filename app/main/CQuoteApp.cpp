@@ -77,6 +77,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   InstallLinkDiscardMaker();
   RegisterPrefsClasses();
   RegisterBusinessRecords();
+  dragFileActions = MakeDragFileActions();
+  gDragFileActions = dragFileActions.get();
   customerServices = std::make_unique<CQuoteCustomerServices>();
   custListPaneMaker = std::make_unique<CCustListPaneMaker>();
   SetCustListTableMaker(custListPaneMaker.get());
@@ -107,6 +109,7 @@ CQuoteApp::~CQuoteApp() {
   if (gAppDocServices == this) gAppDocServices = nullptr;
   if (LinkApplication() == this) SetLinkApplication(nullptr);
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
+  if (gDragFileActions == dragFileActions.get()) gDragFileActions = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
   if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
   delete gWindowMenu;

@@ -197,9 +197,14 @@ class CQuoteApp : public CKeelixApp,
   CLinkDocument* FindDoc(const plat::FSSpec& file) override;
   // Through the four-argument open: behind unless `show`, never told.
   CLinkDocument* OpenFSDocument(const plat::FSSpec& file, OSType fileType, bool show) override;
-  // The link tags of a dropped clip file: the links are made here and
-  // opened; the other tags come with their records.
-  DragFileActions* GetDragFileActions();
+  // What a dropped clip file's objects do (gDragFileActions): links are
+  // made here and opened; the other tags come with their records.
+  static std::unique_ptr<DragFileActions> MakeDragFileActions();
+  // The New dialog: its group of kinds (item 4) holds one button for each
+  // entry, 5 to 19; a new contact (10) is chosen first.
+  static constexpr short kNewDocDialog = 1004;
+  static constexpr short kNewDocKindsItem = 4;
+  static constexpr long kNewDocFirstChoice = 10;
   // ---- End of opening and creating.
 
   // New and Open stay disabled: the program has no kind of document to
@@ -235,6 +240,11 @@ class CQuoteApp : public CKeelixApp,
   void ProveUser(bool programPassword);
   // Steps 25 and 26: the to-do file made on a first run, then opened.
   void OpenTodoDocument();
+  // One pass of OpenFSDocument: the file opened as `type`. `acted` is
+  // false when the type is none this pass opens, so that the name's
+  // extension may be tried; the not-this-way alert is shown once a call.
+  CDirector* OpenFSDocumentAs(plat::FSSpec* file, OSType type, bool behind, bool secondPass, bool* alerted,
+                              bool* acted);
   // Ends the process at once, as a stop that no alert of its own explains.
   [[noreturn]] void LeaveProgram();
   // The away-from-office folder of the home folder.
@@ -336,6 +346,16 @@ class CQuoteApp : public CKeelixApp,
   // ---- The contact windows' dialogs that customer lists ask.
   std::unique_ptr<CContactForms> contactForms;
 };
+
+// The key of CQuoteApp_FindDoc: the file and type of the document wanted.
+struct OpenDocKey {
+  const plat::FSSpec* file;
+  OSType type;
+};
+// Whether the director is the document open on the file of `key` (an
+// OpenDocKey*) as that type: the file as it is, or with the type's
+// extension taken off or added; never a customer inside a group file.
+bool CQuoteApp_FindDoc(CDirector* director, long key);
 
 // The application object while it exists; for the top layer only.
 extern CQuoteApp* gApp;

@@ -33,4 +33,8 @@ bool CQuoteDocServices::ChooseTypeFile(OSType fileType, plat::FSSpec* spec) {
   return chosenType == fileType;
 }
 
+CDocument* CQuoteDocServices::MatchDirectorDoc(const plat::FSSpec& spec, OSType fileType) {
+  return app.MatchDirectorDoc(spec, fileType);
+}
+
 CArray* CQuoteDocServices::GetUsefulFiles() { return app.GetUsefulFiles(); }

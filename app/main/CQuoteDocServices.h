@@ -13,8 +13,7 @@ class CQuoteDocServices final : public CDocumentServices {
 
   bool GetNewFileName(ConstStringPtr defaultName, OSType fileType, plat::FSSpec* spec) override;
   bool ChooseTypeFile(OSType fileType, plat::FSSpec* spec) override;
-  // Matching open documents comes with the opening of documents by kind.
-  CDocument* MatchDirectorDoc(const plat::FSSpec&, OSType) override { return nullptr; }
+  CDocument* MatchDirectorDoc(const plat::FSSpec& spec, OSType fileType) override;
   // There is no tool bar yet.
   bool GetToolBarRect(Rect*) override { return false; }
   CArray* GetUsefulFiles() override;

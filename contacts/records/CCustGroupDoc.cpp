@@ -276,7 +276,7 @@ void CCustGroupDoc::BuildWindow(CDBStream* /*stream*/) {
   if (!w) return;
   if (gWindowMenu) gWindowMenu->AddWindow(w);
   if (!hidden) {
-    w->Select();
+    PresentWindow(w);
     w->Update();
   }
   if (table) table->SortByColumn(sortColumn, sortFlag);

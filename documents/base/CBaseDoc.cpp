@@ -15,6 +15,7 @@
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPane.h"
 #include "framework/windows/CDecorator.h"
+#include "framework/windows/CDesktop.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/cursors/Cursors.h"
@@ -25,6 +26,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Screens.h"
+#include "platform/windows/Windows.h"
 #include "documents/base/CDBStreamFile.h"
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/LinkIds.h"
@@ -163,12 +165,22 @@ void CBaseDoc::OpenFSFile(plat::FSSpec* spec) {
     throw;
   }
   SetWindName();
-  if (!hidden && window) window->Select();
+  if (!hidden && window) PresentWindow(window);
   // Keys and commands go to the main pane from the start.
   if (mainPane && mainPane->ReallyVisible()) {
     SetGopher(mainPane);
     mainPane->BecomeGopher(true);
   }
+}
+
+void CBaseDoc::PresentWindow(CWindow* w) {
+  CWindow* front = gDesktop ? gDesktop->GetTopWindow() : nullptr;
+  if (!openBehind || !front || front == w || !front->IsVisible()) {
+    w->Select();
+    return;
+  }
+  plat::SendBehind(w->GetMacWindow(), front->GetMacWindow());
+  w->Show();
 }
 
 void CBaseDoc::StartLoad(CDBStream* stream) {
@@ -186,7 +198,7 @@ void CBaseDoc::NewFile() {
   SetWindName();
   if (!hidden && window) {
     if (gDecorator) gDecorator->StaggerWindow(window);
-    window->Select();
+    PresentWindow(window);
   }
   // A paged window gives the target to its first page itself.
   if (mainPane && !(window && window->GetBasedOn(kClassCToggleWind))) {

@@ -193,6 +193,11 @@ class CBaseDoc : public CDocument, public CDragDoc {
 
   bool IsHidden() const { return hidden; }
   void SetHidden(bool h) { hidden = h; }
+  // Opened behind, the document's window shows behind the front window
+  // instead of taking its place: a link opened for a script, or a file the
+  // program opens for itself, leaves the user where the user was.
+  bool OpensBehind() const { return openBehind; }
+  void SetOpenBehind(bool behind) { openBehind = behind; }
   void SetBuildsWindow(bool b) { buildsWindow = b; }
   OSType GetFileType() const { return fileType; }
   long GetFileVersion() const { return fileVersion; }
@@ -211,8 +216,12 @@ class CBaseDoc : public CDocument, public CDragDoc {
   virtual long AskForDefaultFile(ConstStringPtr message);
   // The temporary file a save writes into; the caller owns it.
   virtual CSafeTempFile* MakeSaveTempFile();
+  // Selects the window, or when opening behind shows it behind the front
+  // window (selected after all when no other window shows).
+  void PresentWindow(CWindow* w);
 
   bool hidden = false;
+  bool openBehind = false;
   bool buildsWindow = true;
   OSType fileType = 0;
   short prefContext = kDefaultPrefContext;

@@ -55,7 +55,7 @@ class LaunchFiles : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "vq-launch-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    for (const char* name : {"a.txt", "b.txt"}) std::ofstream(folder / name) << "x";
+    for (const char* name : {"a.cdx", "b.cdx"}) std::ofstream(folder / name) << "x";
   }
   void TearDown() override {
     plat::FlushEvents();
@@ -90,12 +90,12 @@ class LaunchFiles : public ::testing::Test {
 
 TEST_F(LaunchFiles, TheFilesGoInOneEventInTheOrderGiven) {
   std::vector<UnnamedFile> unnamed;
-  const std::vector<fs::path> files = {folder / "b.txt", folder / "gone.txt", folder / "no-folder" / "c.txt",
-                                       folder / "a.txt"};
+  const std::vector<fs::path> files = {folder / "b.cdx", folder / "gone.txt", folder / "no-folder" / "c.txt",
+                                       folder / "a.cdx"};
   EXPECT_EQ(PostOpenDocuments(files, &unnamed), plat::noErr);
   HandleQueued();
   // A file that is not there still goes: opening it tells the user.
-  EXPECT_EQ(gOpened, (std::vector<std::vector<std::string>>{{"b.txt", "gone.txt", "a.txt"}}));
+  EXPECT_EQ(gOpened, (std::vector<std::vector<std::string>>{{"b.cdx", "gone.txt", "a.cdx"}}));
   ASSERT_EQ(unnamed.size(), 1u);
   EXPECT_EQ(unnamed[0].path, folder / "no-folder" / "c.txt");
   EXPECT_EQ(unnamed[0].err, plat::dirNFErr);
@@ -119,8 +119,8 @@ TEST_F(LaunchFiles, NoFilesNoEvent) {
 
 TEST_F(LaunchFiles, EachRefusedFileIsNamedWithItsReasonAndTheRunGoesOn) {
   fs::create_directory(folder / "sub");
-  ASSERT_EQ(Run({folder / "a.txt", folder / "gone.txt", folder / "no-folder" / "x.txt", folder / "sub",
-                 folder / "b.txt"}),
+  ASSERT_EQ(Run({folder / "a.cdx", folder / "gone.txt", folder / "no-folder" / "x.txt", folder / "sub",
+                 folder / "b.cdx"}),
             kExitFileRefused);
   std::vector<std::string> said;
   for (const plat::AlertShown& a : plat::AlertsShown()) said.push_back(a.params[0]);
@@ -135,8 +135,8 @@ TEST_F(LaunchFiles, OnlyTheFilesThatCanBeOpenedAreHandedOn) {
   fs::create_directory(folder / "sub");
   std::vector<RefusedFile> refused;
   const std::vector<fs::path> accepted =
-      CheckLaunchFiles({folder / "b.txt", folder / "sub", "", folder / "a.txt"}, &refused);
-  EXPECT_EQ(accepted, (std::vector<fs::path>{folder / "b.txt", folder / "a.txt"}));
+      CheckLaunchFiles({folder / "b.cdx", folder / "sub", "", folder / "a.cdx"}, &refused);
+  EXPECT_EQ(accepted, (std::vector<fs::path>{folder / "b.cdx", folder / "a.cdx"}));
   ASSERT_EQ(refused.size(), 2u);
   EXPECT_EQ(refused[0].path, folder / "sub");
   EXPECT_EQ(refused[1].reason, "\u201C\u201D could not be found.");
@@ -154,7 +154,7 @@ TEST_F(LaunchFiles, HeadlessTheProgramTellsStandardErrorAndItsStatus) {
   if (ec) fs::copy_file(VQ_PROGRAM, program, ec);
   ASSERT_FALSE(ec) << ec.message();
   const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                              program.string() + "' a.txt gone.txt sub 2>&1 >/dev/null";
+                              program.string() + "' a.cdx gone.txt sub 2>&1 >/dev/null";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
@@ -165,7 +165,7 @@ TEST_F(LaunchFiles, HeadlessTheProgramTellsStandardErrorAndItsStatus) {
   EXPECT_EQ(WEXITSTATUS(status), kExitFileRefused) << text;
   EXPECT_NE(text.find("vendiquill: \u201Cgone.txt\u201D could not be found.\n"), std::string::npos) << text;
   EXPECT_NE(text.find("vendiquill: \u201Csub\u201D is a folder, not a file.\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("a.txt"), std::string::npos) << text;
+  EXPECT_EQ(text.find("a.cdx"), std::string::npos) << text;
 }
 
 TEST_F(LaunchFiles, TheAlertShowsALongPathWhole) {
@@ -209,7 +209,7 @@ TEST_F(LaunchFiles, TheAlertShowsALongPathWhole) {
 }
 
 TEST_F(LaunchFiles, ARunWithOnlyGoodFilesOrNoneReportsNothing) {
-  for (const std::vector<fs::path>& files : {std::vector<fs::path>{}, {folder / "a.txt", folder / "b.txt"}}) {
+  for (const std::vector<fs::path>& files : {std::vector<fs::path>{}, {folder / "a.cdx", folder / "b.cdx"}}) {
     plat::ClearAlertsShown();
     ASSERT_EQ(Run(files), 0);
     EXPECT_TRUE(plat::AlertsShown().empty());

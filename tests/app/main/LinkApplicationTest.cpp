@@ -150,7 +150,18 @@ TEST_F(LinkApplicationTest, OpenDocumentsAreFoundByFileAndWhatDoesNotExistYetAns
   EXPECT_EQ(app.FindDoc(smithSpec), nullptr) << "a file no document has open";
   EXPECT_EQ(app.OpenFSDocument(pricesSpec, FourCC("PLst"), true), static_cast<CLinkDocument*>(linked))
       << "an open document is answered, not opened again";
-  EXPECT_EQ(app.OpenFSDocument(smithSpec, FourCC("Cust"), true), nullptr) << "no customer document exists yet";
+  // A customer file that holds no customer fails to open and leaves no
+  // document behind.
+  const long directors = app.GetDirectors()->GetNumItems();
+  short damaged = 0;
+  try {
+    (void)app.OpenFSDocument(smithSpec, FourCC("Cust"), true);
+  } catch (const CException& e) {
+    damaged = e.Code();
+  }
+  EXPECT_NE(damaged, 0);
+  EXPECT_EQ(app.GetDirectors()->GetNumItems(), directors);
+  EXPECT_EQ(app.FindDoc(smithSpec), nullptr);
 
   // A contact of a group file that is gone fails as not found, so that the
   // link looks for the file (the opening itself is tested with the
