@@ -268,6 +268,29 @@ TEST_F(AppEvents, ADocumentsRequestsToItselfComeBackToIt) {
   EXPECT_EQ(group.deletes, 1) << "through the direct object";
 }
 
+TEST_F(AppEvents, MakingACustomerAnswersItsNewWindowDocument) {
+  const long directors = quote->GetDirectors()->GetNumItems();
+  SelfEvent make(FourCC("core"), FourCC("crel"));
+  make.PutCode(keyAEObjectClass, plat::typeType, FourCC("Cust"));
+  // Initial properties, sent as a script sends them (optional), are taken
+  // and left alone.
+  DescHolder properties, optional;
+  const AEKeyword prdt = FourCC("prdt");
+  ASSERT_EQ(plat::AECreateList(nullptr, 0, true, properties.ptr()), plat::noErr);
+  make.PutDesc(prdt, properties.release());
+  ASSERT_EQ(plat::AECreateList(nullptr, 0, false, optional.ptr()), plat::noErr);
+  ASSERT_EQ(plat::AEPutPtr(optional.ptr(), 0, plat::typeKeyword, &prdt, sizeof prdt), plat::noErr);
+  ASSERT_EQ(plat::AEPutAttributeDesc(&make.event, plat::keyOptionalKeywordAttr, optional.ptr()), plat::noErr);
+  SelfAnswer made;
+  make.Send(&made);
+  EXPECT_EQ(made.code, 0) << made.error;
+  EXPECT_EQ(quote->GetDirectors()->GetNumItems(), directors + 1);
+  auto* doc = dynamic_cast<CCustInfo*>(Named(made));
+  ASSERT_NE(doc, nullptr) << "the answer names the new customer's window document";
+  EXPECT_EQ(doc->GetClassID(), FourCC("Cust"));
+  EXPECT_EQ(Count(FourCC("Cust")), 1);
+}
+
 TEST_F(AppEvents, AClassTheProgramCannotMakeFailsAsNotHandledWithNothingMade) {
   const long directors = quote->GetDirectors()->GetNumItems();
   for (OSType cls : {FourCC("QPop"), FourCC("zzzz")}) {
