@@ -66,9 +66,9 @@ constexpr OSType kScriptedDocTypes[] = {
     FourCC("QPop"), FourCC("CtLg"), FourCC("Cust"), FourCC("LTmp"), FourCC("PLst"),
     FourCC("CLot"), FourCC("Rept"), FourCC("QtLt"), FourCC("RBld"),
 };
-constexpr OSType kClassContactIndex = FourCC("CNdx");
-constexpr OSType kClassTodo = FourCC("Todo");
-constexpr OSType kClassLabelLayout = FourCC("LTmp");
+constexpr OSType kScriptClassContactIndex = FourCC("CNdx");
+constexpr OSType kScriptClassTodo = FourCC("Todo");
+constexpr OSType kScriptClassLabelLayout = FourCC("LTmp");
 constexpr AEKeyword keyInitialProperties = FourCC("prdt");
 // The element name that stands for the program's own special objects.
 constexpr short kSpecialNameList = 2200;
@@ -197,7 +197,7 @@ void CQuoteApp::GetElementByIndex(DescType desiredClass, long index, AEDesc* tok
     if (!count.found) AERangeFail(index, 1, 0);
     return count.found->MakeToken(token);
   }
-  if (desiredClass == kClassContactIndex) {
+  if (desiredClass == kScriptClassContactIndex) {
     CContactList* list = ContactList();
     AERangeFail(index, 1, list ? 1 : 0);
     return list->MakeToken(token);
@@ -214,7 +214,7 @@ void CQuoteApp::GetElementByIndex(DescType desiredClass, long index, AEDesc* tok
     FailNIL(window);
     return window->MakeToken(token);
   }
-  if (desiredClass == kClassTodo) {
+  if (desiredClass == kScriptClassTodo) {
     AERangeFail(index, 1, todoDoc ? 1 : 0);
     return todoDoc->MakeToken(token);
   }
@@ -223,17 +223,17 @@ void CQuoteApp::GetElementByIndex(DescType desiredClass, long index, AEDesc* tok
 
 long CQuoteApp::CountObjects(DescType desiredClass) {
   if (IsScriptedDocType(desiredClass)) {
-    if (desiredClass == kClassLabelLayout) OpenDefaultLabelLayout();
+    if (desiredClass == kScriptClassLabelLayout) OpenDefaultLabelLayout();
     return CountDocs(this, desiredClass, -1).count;
   }
-  if (desiredClass == kClassContactIndex) return ContactList() ? 1 : 0;
+  if (desiredClass == kScriptClassContactIndex) return ContactList() ? 1 : 0;
   if (desiredClass == kClassCustomer) {
     if (!ContactList()) OpenCustList(false);
     CContactList* list = ContactList();
     return list ? list->CountObjects(kClassCustomer) : 0;
   }
   if (desiredClass == CWindow::kClassWindow) return (gDesktop ? gDesktop->GetNumWindows() : 0) + FloatingWindowCount();
-  if (desiredClass == kClassTodo) return 1;
+  if (desiredClass == kScriptClassTodo) return 1;
   return CKeelixApp::CountObjects(desiredClass);
 }
 
@@ -241,12 +241,12 @@ void CQuoteApp::GetElementByName(DescType desiredClass, ConstStringPtr name, AED
   const std::string special = plat::IndString(kSpecialNameList, kSpecialNameIndex);
   if (!special.empty() && Lowered(plat::PStringView(name)) == Lowered(special)) {
     CAppleEventObject* named = nullptr;
-    if (desiredClass == kClassContactIndex) {
+    if (desiredClass == kScriptClassContactIndex) {
       if (!ContactList()) OpenCustList(false);
       named = ContactList();
-    } else if (desiredClass == kClassLabelLayout) {
+    } else if (desiredClass == kScriptClassLabelLayout) {
       named = OpenDefaultLabelLayout();
-    } else if (desiredClass == kClassTodo) {
+    } else if (desiredClass == kScriptClassTodo) {
       named = todoDoc;
     }
     if (named) return named->MakeToken(token);
@@ -260,6 +260,6 @@ CDocument* CQuoteApp::OpenDefaultLabelLayout() {
   const FileRef& layout = userPrefs->Fields().labelLayoutRef;
   plat::FSSpec spec{};
   if (layout.name[0] == 0 || !FileRefExists(layout) || !FileRef2FSSpec(layout, &spec)) return nullptr;
-  CDirector* opened = OpenFSDocument(&spec, kClassLabelLayout, false, false);
+  CDirector* opened = OpenFSDocument(&spec, kScriptClassLabelLayout, false, false);
   return opened ? static_cast<CDocument*>(opened->GetBasedOn(kClassCDocument)) : nullptr;
 }
