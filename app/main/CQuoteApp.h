@@ -125,6 +125,9 @@ class CQuoteApp : public CKeelixApp,
   void Resume() override;
   // The pending disposal chores give their records back at once.
   void MemoryShortage(long bytesNeeded) override;
+  // Deletes the pending disposal chores of customer lists, limbo
+  // customers, mail and price lists, which disposes what they hold now.
+  static void DisposePendingLists();
   // A cancelled operation (18) or a user cancel (-128) is not an error to
   // report: both leave the loop as the silent code 1.
   void Process1Event() override;

@@ -138,6 +138,11 @@ void CQuoteApp::Resume() {
 }
 
 void CQuoteApp::MemoryShortage(long bytesNeeded) {
+  DisposePendingLists();
+  CKeelixApp::MemoryShortage(bytesNeeded);
+}
+
+void CQuoteApp::DisposePendingLists() {
   // Deleting a disposal chore disposes what it still holds at once.
   for (int i = 0; i < kCustListDisposeChores; ++i) {
     delete gDisposeCustListChore[i];
@@ -147,7 +152,6 @@ void CQuoteApp::MemoryShortage(long bytesNeeded) {
     delete *chore;
     *chore = nullptr;
   }
-  CKeelixApp::MemoryShortage(bytesNeeded);
 }
 
 void CQuoteApp::Process1Event() {

@@ -144,6 +144,10 @@ bool CQuoteApp::Quit() {
 }
 
 void CQuoteApp::Exit() {
+  // The lists closed last (the contact list among them) are still being
+  // disposed a few customers an idle pass; nothing idles any more, and an
+  // application made after this one starts with empty slots.
+  DisposePendingLists();
   delete applPrefs;
   applPrefs = nullptr;
   if (propsDoc) propsDoc->UseUserPrefs(nullptr);

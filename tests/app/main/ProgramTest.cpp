@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,53 @@ TEST_F(ProgramRun, TheStartMakesTheOfficesFilesAndAFailedStartEndsWithStatusOne)
   const Ran failed = Run(headless);
   EXPECT_EQ(failed.status, 1) << failed.out;
   EXPECT_NE(failed.out.find("could not start"), std::string::npos) << failed.out;
+}
+
+// The pixels below the menu bar that differ between two screens of the
+// same size.
+long PixelsThatDiffer(const std::filesystem::path& a, const std::filesystem::path& b) {
+  constexpr int kBelowMenuBar = 24;
+  cairo_surface_t* one = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* two = cairo_image_surface_create_from_png(b.c_str());
+  long differ = -1;
+  if (cairo_surface_status(one) == CAIRO_STATUS_SUCCESS && cairo_surface_status(two) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_width(one) == cairo_image_surface_get_width(two) &&
+      cairo_image_surface_get_height(one) == cairo_image_surface_get_height(two)) {
+    differ = 0;
+    const int width = cairo_image_surface_get_width(one);
+    for (int y = kBelowMenuBar; y < cairo_image_surface_get_height(one); ++y) {
+      const auto* rowA = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(one) +
+                                                           y * cairo_image_surface_get_stride(one));
+      const auto* rowB = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(two) +
+                                                           y * cairo_image_surface_get_stride(two));
+      for (int x = 0; x < width; ++x) differ += rowA[x] != rowB[x];
+    }
+  }
+  cairo_surface_destroy(one);
+  cairo_surface_destroy(two);
+  return differ;
+}
+
+// `make run` once the office's files exist: the start-up windows of the
+// user's switches open at the first idle, by default the contact list.
+TEST_F(ProgramRun, ASecondRunShowsTheContactListWindow) {
+  namespace fs = std::filesystem;
+  const fs::path app = program.parent_path();
+  std::ofstream(folder / "answers.txt") << "dialog 2115\n  item 6 off\n";
+  const std::string headless = "HOME='" + folder.string() + "/home' XDG_CONFIG_HOME='" + folder.string() +
+                               "/config' VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN='" + folder.string() + "'";
+  const Ran first = Run(headless + " VENDIQUILL_ANSWERS='" + (folder / "answers.txt").string() + "'");
+  ASSERT_EQ(first.status, 0) << first.out;
+  fs::rename(folder / "screen.png", folder / "first.png");
+  EXPECT_FALSE(fs::exists(app / "Contact List.cdx")) << "a first run opens no start-up window";
+
+  const Ran second = Run(headless);
+  ASSERT_EQ(second.status, 0) << second.out;
+  ExpectDefaultScreen(folder / "screen.png");
+  // A window of a few hundred pixels each way stands on the desktop the
+  // first run left bare.
+  EXPECT_GT(PixelsThatDiffer(folder / "first.png", folder / "screen.png"), 300L * 100L);
+  EXPECT_TRUE(fs::is_regular_file(app / "Contact List.cdx")) << "the list wrote its index when the run quit";
 }
 
 // A first run killed (SIGKILL) as each of its files appears: what is left
