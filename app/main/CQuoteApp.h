@@ -30,6 +30,7 @@ class CContactForms;
 class CTodoDoc;
 class CUserPrefs;
 class PrefsDialogs;
+class CDocument;
 class CWindow;
 
 // Until the user's record is loaded, the application itself is the
@@ -323,6 +324,37 @@ class CQuoteApp : public CKeelixApp,
   void RemoveServices();
   bool IsQuitting() const { return quitting; }
 
+  // ---- Apple events and scripting elements (CQuoteAppEvents.cpp).
+  // "pref" shows the preferences window; "oTod" with a to-do id has the
+  // to-do opened at the next idle; "pSyc" answers whether a synchronisation
+  // server started. Everything else goes to the framework.
+  void DoAppleEvent(CAppleEvent* event, AEDesc* reply) override;
+  // A new document of the file type "kocl" names; a type the program cannot
+  // make fails as not handled, with nothing made.
+  void DoCreateElementEvent(CAppleEvent* event, AEDesc* reply) override;
+  // "scTn": the current selection's specifier, or nothing without one.
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
+  void AccessObject(DescType desiredClass, const AEDesc* container, DescType containerClass, DescType keyForm,
+                    const AEDesc* keyData, AEDesc* token) override;
+  // Open documents by file type, the contact list ("CNdx"), its customers
+  // ("cstO", the list opened hidden first), the windows and the to-do
+  // document.
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  long CountObjects(DescType desiredClass) override;
+  // The special name (string list 2200, item 1) names the contact list, the
+  // to-do document and the user's default label layout; other names are
+  // the elements' own.
+  void GetElementByName(DescType desiredClass, ConstStringPtr name, AEDesc* token) override;
+  static constexpr OSType kEventOpenTodo = FourCC("oTod");
+  static constexpr OSType kEventSynchronise = FourCC("pSyc");
+  static constexpr OSType kEventShowPreferences = FourCC("pref");
+  static constexpr AEKeyword keyTodoID = FourCC("tdID");
+  static constexpr DescType kPropSelectionScript = FourCC("scTn");
+  // The user's default label layout, found open or opened behind, after
+  // the office folders were scanned once; null when there is none.
+  CDocument* OpenDefaultLabelLayout();
+  // ---- End of the Apple events.
+
   // ---- The office's registries (app/office/).
   // A change of the customer or group files stamps custFilesChanged; of the
   // group or useful files, marks the menus that list them for rebuilding.
@@ -362,3 +394,14 @@ extern CQuoteApp* gApp;
 extern long gOpenTodoID;
 // The first-idle actions have run in this run.
 extern bool gStartupActionsDone;
+
+// Counts the open documents of one scripting class over the directors: `key`
+// is the address of a DocTypeCount. True once the count reaches the wanted
+// index (an index of -1 counts them all).
+struct DocTypeCount {
+  long count = 0;
+  DescType wanted = 0;
+  long index = -1;
+  CDocument* found = nullptr;
+};
+bool CQuoteApp_CountDocTypes(CDirector* director, long key);

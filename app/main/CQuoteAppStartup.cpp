@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/main/CQuoteApp.h"
+#include "app/main/CSwitchboardQ.h"
 #include "contacts/records/BusinessRecords.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
 #include "documents/shared/CMultiUserDoc.h"
-#include "framework/app/CSwitchboard.h"
 #include "framework/core/CException.h"
 #include "framework/core/CTask.h"
 #include "framework/core/Failures.h"
@@ -105,10 +105,6 @@ void ShowStepFailure(const std::string& stepMessage, const CException& e) {
   plat::SetPString(shown, text);
   AlertDialog(shown);
 }
-
-// The application's switchboard: the framework's, with the program's own
-// Apple events once they are built.
-class CSwitchboardQ : public CSwitchboard {};
 
 // Places windows as the framework does until the tool bar's own placing
 // replaces it.
