@@ -75,6 +75,9 @@ class AppCommands : public QuoteStartTest {
     QuoteStartTest::SetUp();
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
+    // The start-up windows are their own tests' concern: these cases begin
+    // with no window open.
+    gStartupActionsDone = true;
   }
   void TearDown() override {
     plat::SetPopUpMenuHook(nullptr);
