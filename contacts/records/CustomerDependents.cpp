@@ -5,6 +5,7 @@
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "util/text/NumberText.h"
 
@@ -18,6 +19,14 @@ void CCustLink::SetLastContactDisplay(CCustomer* customer) {
   CString display = customer->GetName();
   if (display.IsEmpty()) display = customer->GetWholeContact(0);
   itsDisplay = display;
+}
+
+void CCustLink::UpdateDisplayFromCustomer() {
+  CCustomer* target = gCustomerDoc ? gCustomerDoc->FindCustomerByRef(&itsFileRef, itsSubFileID) : nullptr;
+  if (!target) return;
+  const CString before = itsDisplay;
+  SetLastContactDisplay(target);
+  if (itsDisplay != before) SetResState(kResStateChanged, true);
 }
 
 void CCustomerSummary::MakeHeader(CCustomer* customer) { TakeEntry(new CCustHandle(customer), customer->GetLabel()); }
