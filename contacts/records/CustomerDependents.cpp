@@ -2,6 +2,8 @@
 // itself: a link made to a customer, a link's display of it, and the
 // summary that packs it.
 
+#include <string>
+
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustomer.h"
@@ -24,9 +26,10 @@ void CCustLink::SetLastContactDisplay(CCustomer* customer) {
 void CCustLink::UpdateDisplayFromCustomer() {
   CCustomer* target = gCustomerDoc ? gCustomerDoc->FindCustomerByRef(&itsFileRef, itsSubFileID) : nullptr;
   if (!target) return;
-  const CString before = itsDisplay;
+  // CString compares as pointers: the texts are compared.
+  const std::string before(static_cast<const char*>(itsDisplay));
   SetLastContactDisplay(target);
-  if (itsDisplay != before) SetResState(kResStateChanged, true);
+  if (before != static_cast<const char*>(itsDisplay)) SetResState(kResStateChanged, true);
 }
 
 void CCustomerSummary::MakeHeader(CCustomer* customer) { TakeEntry(new CCustHandle(customer), customer->GetLabel()); }
