@@ -19,6 +19,7 @@
 #include "platform/appleevents/AEDesc.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
+#include "platform/types.h"
 #include "store/objects/CObjectList.h"
 #include "ui/dialogs/StandardDialogs.h"
 
@@ -144,6 +145,8 @@ void CCustomer::DoPropertyGetDataEvent(DescType property, const AEDesc* requeste
   switch (property) {
     case kPropFileSpec: {
       // The platform's own file specification, as the open events carry it.
+      // A customer not yet saved has no file to name.
+      if (!HasFileName()) FailOSErr(plat::fnfErr);
       plat::FSSpec spec{};
       GetFileSpec(&spec, nullptr);
       return CreateDesc(plat::typeFSS, &spec, sizeof spec, result);

@@ -358,6 +358,16 @@ TEST_F(CustomerScriptingTest, WhereACustomerShowsAndWhatItIsIn) {
   EXPECT_EQ(spec.vRefNum, expected.vRefNum);
   EXPECT_EQ(spec.parID, expected.parID);
   EXPECT_EQ(plat::PStringView(spec.name), plat::PStringView(expected.name));
+  CCustomer unsaved(false);
+  EXPECT_EQ(CodeOf([&] {
+              Desc d;
+              unsaved.DoPropertyGetDataEvent(kFile, nullptr, d.ptr());
+            }),
+            plat::fnfErr);
+  // Scripts name a customer by its name.
+  Str255 name = {};
+  bolt->GetElementName(name);
+  EXPECT_EQ(plat::PStringView(name), "Bolt");
 
   // Without the contact list these are not the customer's to answer.
   gCustomerDoc = nullptr;
