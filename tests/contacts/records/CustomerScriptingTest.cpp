@@ -43,15 +43,7 @@ constexpr DescType kListDoc = FourCC("dDoc");
 constexpr DescType kFile = FourCC("fSpc");
 constexpr DescType kWindows = FourCC("cwin");
 
-// A descriptor the test owns.
-struct Desc {
-  Desc() = default;
-  Desc(const Desc&) = delete;
-  Desc& operator=(const Desc&) = delete;
-  ~Desc() { plat::AEDisposeDesc(&desc); }
-  AEDesc* ptr() { return &desc; }
-  AEDesc desc;
-};
+using Desc = DescHolder;
 
 // The failure's code, 0 when `action` succeeded.
 short CodeOf(const std::function<void()>& action) {
@@ -162,7 +154,7 @@ class CustomerScriptingTest : public CustomerFilesAppTest {
     Desc d;
     c->DoPropertyGetDataEvent(kWhere, nullptr, d.ptr());
     Point p{};
-    EXPECT_EQ(d.desc.descriptorType, plat::typeQDPoint);
+    EXPECT_EQ(d.get().descriptorType, plat::typeQDPoint);
     CAppleEventObject::GetDescData(d.ptr(), &p, sizeof p);
     return p;
   }
@@ -273,7 +265,7 @@ TEST_F(CustomerScriptingTest, ANewMemoNeedsTheOpenDocumentsCustomerAndIsSavedWit
 
   Desc made;
   ASSERT_EQ(NewElement(working, kClassMemo, "Rang about prices", made.ptr()), 0);
-  EXPECT_EQ(made.desc.descriptorType, plat::typeObjectSpecifier);
+  EXPECT_EQ(made.get().descriptorType, plat::typeObjectSpecifier);
   ASSERT_EQ(working->GetMemoList()->NumLiveObjects(), 2);
   CMemo* memo = nullptr;
   working->GetMemoList()->DoForEach([&](CDBObject* o) {
@@ -347,11 +339,11 @@ TEST_F(CustomerScriptingTest, WhereACustomerShowsAndWhatItIsIn) {
 
   Desc listDoc;
   bolt->DoPropertyGetDataEvent(kListDoc, nullptr, listDoc.ptr());
-  EXPECT_EQ(listDoc.desc.descriptorType, plat::typeObjectSpecifier);
+  EXPECT_EQ(listDoc.get().descriptorType, plat::typeObjectSpecifier);
 
   Desc file;
   bolt->DoPropertyGetDataEvent(kFile, nullptr, file.ptr());
-  ASSERT_EQ(file.desc.descriptorType, plat::typeFSS);
+  ASSERT_EQ(file.get().descriptorType, plat::typeFSS);
   plat::FSSpec spec{};
   CAppleEventObject::GetDescData(file.ptr(), &spec, sizeof spec);
   const plat::FSSpec expected = Spec("Bolt");
