@@ -89,8 +89,7 @@ Point ListedRowCentre(CCustomer* customer) {
   CCustListTable* table = gCustomerDoc->GetTable();
   if (row < 0 || !table || !table->ShowRowCell(row, &cell))
     Failure(kErrNotListed, SpecifyMsg(kTableErrorList, kErrNotListed));
-  // A point is 16 bits a side; a row far down a long list wraps, as the
-  // drag that asks for it expects.
+  // A point holds 16 bits a side: the centre is cut to them.
   return Point{short(cell.top + (cell.bottom - cell.top) / 2), short(cell.left + (cell.right - cell.left) / 2)};
 }
 
