@@ -371,6 +371,42 @@ TEST_F(CustomerScriptingTest, WhereACustomerShowsAndWhatItIsIn) {
             0);
 }
 
+TEST_F(CustomerScriptingTest, ScriptsReadTheCustomersPropertiesThroughPropertyTokens) {
+  CCustomer* acme = ListedWithMemos("Acme", {});
+  ASSERT_NE(acme->OpenInfoDoc(nullptr, true), nullptr);
+  ASSERT_EQ(SetPage(acme, 3), 0);
+  struct Case {
+    DescType property;
+    DescType type;
+    long value;  // for numbers and booleans
+  };
+  const Case cases[] = {
+      {kPage, plat::typeSInt32, 3},
+      {kIsOpen, plat::typeBoolean, 1},
+      {kWhere, plat::typeQDPoint, 0},
+      {kListDoc, plat::typeObjectSpecifier, 0},
+      {kFile, plat::typeFSS, 0},
+  };
+  for (const Case& c : cases) {
+    CAppleEventObject::BeginEvent();
+    Desc key, token, data;
+    CAppleEventObject::CreateDesc(typeType, &c.property, sizeof c.property, key.ptr());
+    const short code = CodeOf([&] {
+      acme->AccessObject(plat::cProperty, &CAppleEventObject::nullDesc, typeNull, plat::formPropertyID, key.ptr(),
+                         token.ptr());
+      CAppleEventObject::TokenToPtr(token.ptr())->DoGetData(nullptr, data.ptr());
+    });
+    EXPECT_EQ(code, 0) << plat::FourCCString(c.property);
+    EXPECT_EQ(data.get().descriptorType, c.type) << plat::FourCCString(c.property);
+    if (c.type == plat::typeSInt32) {
+      EXPECT_EQ(CAppleEventObject::GetDescLong(data.ptr()), c.value) << plat::FourCCString(c.property);
+    } else if (c.type == plat::typeBoolean) {
+      EXPECT_EQ(CAppleEventObject::GetDescBoolean(data.ptr()), c.value != 0) << plat::FourCCString(c.property);
+    }
+    CAppleEventObject::EndEvent();
+  }
+}
+
 TEST_F(CustomerScriptingTest, AMemoSelectsItselfInItsCustomersHistory) {
   CCustomer* acme = ListedWithMemos("Acme", {{"First", 100, true}, {"Second", 200, true}});
   ASSERT_NE(acme->OpenInfoDoc(nullptr, true), nullptr);
