@@ -194,6 +194,18 @@ void CCustListPane::GetSaveSortColumn(short* column, unsigned char* flag) {
   *flag = up ? 1 : 0;
 }
 
+void CCustListPane::SelectCustomer(CCustomer* customer, bool extend) { SelectObject(customer, extend, false); }
+
+void CCustListPane::DeselectCustomer(CCustomer* customer) { DeselectObject(customer, false); }
+
+bool CCustListPane::ShowRowCell(long row, LongRect* cell) {
+  if (row < 0 || row >= GetRowCount() || !cell) return false;
+  const Point first{short(row), 0};
+  ScrollToShowCell(first);
+  GetCellRect(first, cell);
+  return true;
+}
+
 std::vector<CCustomer*> CCustListPane::GetSelectedCustomers() {
   std::vector<CCustomer*> out;
   CObjectList* shown = GetObjectList();

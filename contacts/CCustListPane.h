@@ -117,6 +117,9 @@ class CCustListPane : public CPopTable, public CCustListTable {
   void UpdateItemCount() override { SetItemCountField(); }
   void SortByColumn(short column, unsigned char flag) override { ChangeSortColumn(column, flag != 0); }
   void ClearSelection() override { DeselectAll(true); }
+  void SelectCustomer(CCustomer* customer, bool extend) override;
+  void DeselectCustomer(CCustomer* customer) override;
+  bool ShowRowCell(long row, LongRect* cell) override;
 
   // ---- the table
   CCustomerDoc* GetCustDoc() const { return itsDocument; }

@@ -150,9 +150,24 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   long GetMemoAddressID(CDBResObject* memo) override;
   CString GetEMailSubject(CDBResObject*) override { return CString(); }
   long GetPropValueAddressID(CDBResObject* value) override;
-  CDBResObject* GetSelectedHistoryObject() override { return nullptr; }
-  void SelectHistoryObject(CDBResObject*) override {}
-  void GoPage(short) override {}
+
+  // ---- What scripts and hot links ask of the customer's window. Until
+  // that window exists the document keeps the page shown and the history
+  // record selected, so that what a script sets reads back.
+  // Pages: 0 address, 1 history, 2 profile, 3 links; others are ignored.
+  void GoPage(short newPage) override;
+  short GetPage() const { return page; }
+  // Looked up again on every call, so a record deleted since it was
+  // selected answers null rather than a freed object.
+  CDBResObject* GetSelectedHistoryObject() override;
+  void SelectHistoryObject(CDBResObject* record) override;
+  // Nothing unless `record` is the selected one.
+  virtual void DeselectHistoryObject(CDBResObject* record);
+  // Adds a new memo to the working customer, marks the document changed
+  // and selects the memo; the customer takes the memo. Quote and invoice
+  // headers come with their records: anything else is refused (not
+  // handled) and left to the caller.
+  virtual void AppendNewObject(CDBResObject* object);
 
  private:
   // Lets go of the master: info document, dependency, the application's
@@ -174,6 +189,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   unsigned char ownsCustomer = 0;
   bool quiet = false;
   bool reuse = false;
+  short page = 0;
+  unsigned short selectedTag = 0;  // 0: nothing selected
+  long selectedID = 0;
 };
 
 // The first open customer document that accepts reuse, or null.

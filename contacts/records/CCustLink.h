@@ -42,6 +42,10 @@ class CCustLink : public CDBResObject {
   // The customer's name; when that is empty, the whole contact name of its
   // default address.
   void SetLastContactDisplay(CCustomer* customer);
+  // Takes the target's display name from the open contact list and marks
+  // the link changed when it differs; without the list or the target
+  // listed, nothing changes.
+  void UpdateDisplayFromCustomer();
 
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;

@@ -345,6 +345,32 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   virtual long GetPriceTypeID();
   virtual bool HasChildLink(const FileRef* file, long id, CString& name);
 
+  // ---- Scripting (CustomerScripting.cpp). A customer whose document is
+  // open answers counts, elements, properties and new elements through the
+  // document's working copy, which holds the loaded lists. History
+  // elements, the window and the page need the customer's document: without
+  // one they fail with 2 of list 2201.
+  long CountObjects(DescType desiredClass) override;
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  void GetElementByName(DescType desiredClass, ConstStringPtr name, AEDesc* token) override;
+  void GetElementName(Str255 name) override;
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
+  void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
+  // Brings the document forward, or opens it with its window.
+  CAppleEventObject* DoQEventGetInfo() override;
+  // A customer not at full depth first opens its document; a list entry
+  // stays one, so the script has to address the document's customer.
+  CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent* event) override;
+  // Selects the listed customer (the document's master when it has one)
+  // in the contact list's table, adding to the selection.
+  void AESelectObject(unsigned char select) override;
+  // Core close and save go to the customer's document; save without one
+  // does nothing.
+  void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
+  // The customer's open document: the one that saves it (a working
+  // copy's), else its info document; null when none is open.
+  CCustInfo* GetOpenDocument();
+
  private:
   void InitCustomer(unsigned char asListEntry);
   // Deletes the info and match documents, each told first that this

@@ -2,9 +2,13 @@
 
 #include <string_view>
 
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
 #include "contacts/records/RecordTexts.h"
 #include "contacts/records/RecordTimes.h"
+#include "documents/base/CBaseDoc.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "framework/core/Failures.h"
 #include "platform/text/Utf8.h"
 #include "store/objects/StoredAE.h"
 #include "store/stream/CDBStream.h"
@@ -76,6 +80,16 @@ void CMemo::LoadAE(CAppleEvent* event) {
   CDBReportObject::LoadAE(event);
   CString notes;
   if (LoadAECString(notes, keyObjectName, event, false, this)) itsNotes = notes;
+}
+
+void CMemo::AESelectObject(unsigned char select) {
+  auto* customer = dynamic_cast<CCustomer*>(containerObject);
+  CCustInfo* doc = customer ? customer->GetOpenDocument() : nullptr;
+  if (!doc) Failure(kErrNoCustomerDoc, SpecifyMsg(kTableErrorList, kErrNoCustomerDoc));
+  if (select)
+    doc->SelectHistoryObject(this);
+  else
+    doc->DeselectHistoryObject(this);
 }
 
 void CMemo::StoreDB(CDBStream* stream) {

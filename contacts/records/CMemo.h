@@ -70,6 +70,9 @@ class CMemo : public CDBReportObject {
   void GetElementName(Str255 name) override;
   void StoreAE(AEDesc* record) override;
   void LoadAE(CAppleEvent* event) override;
+  // Selects or deselects the memo in the history of its customer's open
+  // document; fails with 2 (list 2201) when none is open.
+  void AESelectObject(unsigned char select) override;
 
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;

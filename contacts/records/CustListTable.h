@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "framework/core/LongGeometry.h"
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"
 #include "store/stream/StreamRecords.h"
@@ -61,6 +62,16 @@ class CCustListTable {
   virtual void UpdateItemCount() {}
   // Sorts by the column (-1 none) in the direction the document stores.
   virtual void SortByColumn(short /*column*/, unsigned char /*flag*/) {}
+
+  // ---- Scripts select customers and ask where one shows, to drag onto
+  // it. Selecting adds to the selection with `extend`; a table that keeps
+  // no selection has nothing to change.
+  virtual void SelectCustomer(CCustomer* /*customer*/, bool /*extend*/) {}
+  virtual void DeselectCustomer(CCustomer* /*customer*/) {}
+  // Scrolls the row (from 0) into view and gives the rectangle of its
+  // first cell in the table's own coordinates; false when the table shows
+  // no such row.
+  virtual bool ShowRowCell(long /*row*/, LongRect* /*cell*/) { return false; }
 };
 
 class CCustListTableMaker {

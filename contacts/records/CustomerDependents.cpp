@@ -2,9 +2,12 @@
 // itself: a link made to a customer, a link's display of it, and the
 // summary that packs it.
 
+#include <string>
+
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "util/text/NumberText.h"
 
@@ -18,6 +21,15 @@ void CCustLink::SetLastContactDisplay(CCustomer* customer) {
   CString display = customer->GetName();
   if (display.IsEmpty()) display = customer->GetWholeContact(0);
   itsDisplay = display;
+}
+
+void CCustLink::UpdateDisplayFromCustomer() {
+  CCustomer* target = gCustomerDoc ? gCustomerDoc->FindCustomerByRef(&itsFileRef, itsSubFileID) : nullptr;
+  if (!target) return;
+  // CString compares as pointers: the texts are compared.
+  const std::string before(static_cast<const char*>(itsDisplay));
+  SetLastContactDisplay(target);
+  if (before != static_cast<const char*>(itsDisplay)) SetResState(kResStateChanged, true);
 }
 
 void CCustomerSummary::MakeHeader(CCustomer* customer) { TakeEntry(new CCustHandle(customer), customer->GetLabel()); }

@@ -35,6 +35,7 @@ DescType StoredPropertyType(DescType property) {
       {FourCC("nTTL"), FourCC("exte")}, {FourCC("sTTL"), FourCC("exte")}, {FourCC("xTTL"), FourCC("exte")},
       {FourCC("dDoc"), FourCC("obj ")}, {FourCC("sDoc"), FourCC("obj ")}, {FourCC("sObj"), FourCC("obj ")},
       {FourCC("dDte"), FourCC("ldt ")}, {FourCC("fSpc"), FourCC("fss ")}, {FourCC("scTn"), FourCC("type")},
+      {FourCC("dDst"), FourCC("QDpt")},
   };
   for (const Entry& e : table)
     if (e.property == property) return e.type;

@@ -403,6 +403,37 @@ TEST_F(CustListPaneTest, SortingByAColumnOrdersTheShownRows) {
 }
 
 
+TEST_F(CustListPaneTest, ScriptsSelectCustomersAndBringTheirRowsIntoView) {
+  std::vector<CCustomer*> shown;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "Firm " + std::to_string(100 + i);
+    shown.push_back(Add(name, {{"Ann", "Lee", "Leeds", ""}}));
+  }
+  pane->SelectCustomer(shown[1], true);
+  pane->SelectCustomer(shown[3], true);
+  EXPECT_EQ(pane->GetSelectedCustomers(), (std::vector<CCustomer*>{shown[1], shown[3]}));
+  pane->DeselectCustomer(shown[1]);
+  EXPECT_EQ(pane->GetSelectedCustomers(), (std::vector<CCustomer*>{shown[3]}));
+  pane->SelectCustomer(shown[5], false);
+  EXPECT_EQ(pane->GetSelectedCustomers(), (std::vector<CCustomer*>{shown[5]}));
+
+  // A row far below the window is scrolled to before its cell is given.
+  LongRect aperture{};
+  pane->GetAperture(&aperture);
+  LongRect first{};
+  ASSERT_TRUE(pane->ShowRowCell(0, &first));
+  ASSERT_GT(first.bottom - first.top, 0);
+  ASSERT_GT((first.bottom - first.top) * 39, aperture.bottom - aperture.top) << "the last row starts out of view";
+  LongRect last{};
+  ASSERT_TRUE(pane->ShowRowCell(39, &last));
+  pane->GetAperture(&aperture);
+  EXPECT_GE(last.top, aperture.top);
+  EXPECT_LE(last.bottom, aperture.bottom);
+  EXPECT_EQ(last.top - first.top, 39 * (first.bottom - first.top));
+  EXPECT_FALSE(pane->ShowRowCell(40, &last));
+  EXPECT_FALSE(pane->ShowRowCell(-1, &last));
+}
+
 // Where a pane lies in its window.
 Rect InWindow(CView* view) {
   auto* pane = dynamic_cast<CPane*>(view);

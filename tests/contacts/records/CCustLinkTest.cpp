@@ -1,5 +1,6 @@
 // A link to another customer matches that customer by file and sub-file
-// id, and copies everything it stores.
+// id, copies everything it stores, and refreshes the target's name from
+// the open contact list.
 
 #include "contacts/records/CCustLink.h"
 
@@ -7,8 +8,12 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "contacts/records/CCustomerDoc.h"
+#include "store/objects/CDBResObject.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
+#include "tests/contacts/records/CustomerListFixture.h"
 
 namespace recordstest {
 namespace c_cust_link_test {
@@ -60,6 +65,64 @@ TEST_F(CustLinkTest, ACopyTakesTheLabelFileAndDisplay) {
   EXPECT_TRUE(copy->MatchesRef(&file, 0));
   EXPECT_EQ(copy->GetResType(), kRecCustLink);
   EXPECT_EQ(copy->GetClassID(), kClassCustLink);
+}
+
+class CustLinkDisplayTest : public CustomerListTest {
+ protected:
+  void TearDown() override {
+    if (gCustomerDoc == contactList.get()) gCustomerDoc = nullptr;
+    contactList.reset();
+    CustomerListTest::TearDown();
+  }
+  // A customer listed in the contact list under `file`.
+  CCustomer* InList(const std::string& name, const std::string& file, long sub) {
+    auto full = Full(name, {{"Ann", "Lee", ""}});
+    CCustomer* c = Listed(full.get(), file, sub);
+    Release(c);
+    contactList->AddCustomer(c);
+    return c;
+  }
+  std::unique_ptr<CCustomerDoc> contactList = std::make_unique<CCustomerDoc>(false, 0, FourCC("CNdx"));
+};
+
+TEST_F(CustLinkDisplayTest, TheDisplayFollowsTheListedTargetAndMarksTheLinkOnlyWhenItChanged) {
+  gCustomerDoc = contactList.get();
+  InList("Acme Trading", "Acme", 0);
+  InList("Bolt Group", "Group", 3);
+  struct Case {
+    const char* what;
+    const char* file;
+    long sub;
+    const char* shownBefore;
+    const char* shownAfter;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"a renamed customer of its own file", "Acme", 0, "Acme", "Acme Trading", true},
+      {"a customer of a group file, same name", "Group", 3, "Bolt Group", "Bolt Group", false},
+      {"another customer of the group file", "Group", 4, "Old name", "Old name", false},
+      {"a file the list does not hold", "Gone", 0, "Old name", "Old name", false},
+  };
+  for (const Case& c : cases) {
+    CCustLink link;
+    const FileRef ref = RefNamed(c.file);
+    link.SetFileSpec(&ref, &c.sub);
+    link.SetLastContactDisplay(c.shownBefore);
+    link.UpdateDisplayFromCustomer();
+    EXPECT_STREQ(link.GetLastContactDisplay(), c.shownAfter) << c.what;
+    EXPECT_EQ(link.GetResState(kResStateChanged), c.marked) << c.what;
+  }
+
+  // Without the contact list nothing is looked up.
+  gCustomerDoc = nullptr;
+  CCustLink link;
+  const FileRef acme = RefNamed("Acme");
+  const long own = 0;
+  link.SetFileSpec(&acme, &own);
+  link.SetLastContactDisplay("Acme");
+  link.UpdateDisplayFromCustomer();
+  EXPECT_STREQ(link.GetLastContactDisplay(), "Acme");
+  EXPECT_FALSE(link.GetResState(kResStateChanged));
 }
 
 }  // namespace c_cust_link_test

@@ -46,7 +46,27 @@ class StandInTable : public CPane, public CCustListTable {
     storedFlag = flag;
   }
 
+  // Scripts' selections: each customer selected (extending or not) or
+  // deselected, in order.
+  void SelectCustomer(CCustomer* c, bool extend) override { picks.push_back({c, true, extend}); }
+  void DeselectCustomer(CCustomer* c) override { picks.push_back({c, false, false}); }
+  // Rows 18 pixels high, one 120-pixel column wide at the table's left.
+  bool ShowRowCell(long row, LongRect* cell) override {
+    if (row < 0 || row >= doc->GetCustList()->GetNumItems()) return false;
+    shownRows.push_back(row);
+    *cell = LongRect{int(row * 18), 0, int(row * 18 + 18), 120};
+    return true;
+  }
+  struct Pick {
+    CCustomer* customer;
+    bool select;
+    bool extend;
+    bool operator==(const Pick&) const = default;
+  };
+
   CCustomerDoc* doc;
+  std::vector<Pick> picks;
+  std::vector<long> shownRows;
   std::vector<CCustomer*> added, removed, selected;
   std::vector<PopTableColDef> cols;
   int dragAsked = 0;

@@ -1,0 +1,50 @@
+// The customer document's side of what a script or a hot link does to the
+// customer's window: the page it shows, the history record it selects and
+// the new records appended through it.
+
+#include <memory>
+
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CMemo.h"
+#include "documents/links/CFileLink.h"
+#include "documents/links/LinkIds.h"
+#include "framework/core/Failures.h"
+
+namespace cust_info_pages {
+
+constexpr short kLastPage = 3;
+
+}  // namespace cust_info_pages
+
+void CCustInfo::GoPage(short newPage) {
+  if (newPage >= 0 && newPage <= cust_info_pages::kLastPage) page = newPage;
+}
+
+CDBResObject* CCustInfo::GetSelectedHistoryObject() {
+  if (!working || !selectedTag || working->GetDataDepth() == kCustDepthListEntry) return nullptr;
+  switch (selectedTag) {
+    case kTagMemo: return working->FindMemoByID(selectedID);
+    case kTagCFileLink: return working->FindDocByID(selectedID);
+    default: return nullptr;
+  }
+}
+
+void CCustInfo::SelectHistoryObject(CDBResObject* record) {
+  if (!record) return;
+  selectedTag = record->GetBlockStart();
+  selectedID = record->GetDBElementID();
+}
+
+void CCustInfo::DeselectHistoryObject(CDBResObject* record) {
+  if (record && record->GetBlockStart() == selectedTag && record->GetDBElementID() == selectedID) selectedTag = 0;
+}
+
+void CCustInfo::AppendNewObject(CDBResObject* object) {
+  FailNIL(object);
+  FailNIL(working);
+  auto* memo = dynamic_cast<CMemo*>(object);
+  if (!memo) FailEvent();
+  working->AppendMemo(memo);
+  SetChanged(true);
+  SelectHistoryObject(memo);
+}
