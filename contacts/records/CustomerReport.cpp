@@ -15,6 +15,7 @@
 #include "contacts/records/CMemo.h"
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileLink.h"
+#include "documents/links/LinkIds.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/CMultiUserDoc.h"
@@ -30,13 +31,13 @@ CString gCustReportHotLinkName;
 namespace customer_report {
 
 // The history kinds in the order conditions are checked and rows made.
-struct HistoryKind {
+struct ReportHistoryKind {
   OSType kind;
   short slot;
   long loadBits;
   long privilege;
 };
-constexpr HistoryKind kHistoryKinds[] = {
+constexpr ReportHistoryKind kReportHistoryKinds[] = {
     {kReportQuote, kCustListQuoteHeaders, kLoadQuoteHeaders | kLoadQuotes | kLoadQuotesAtOpen, kPrivReportQuotes},
     {kReportInvoice, kCustListInvoiceHeaders, kLoadInvoiceHeaders | kLoadInvoices | kLoadInvoicesAtOpen,
      kPrivReportInvoices},
@@ -47,10 +48,9 @@ constexpr HistoryKind kHistoryKinds[] = {
 
 // Class tags of the records a row can come from that have no class here
 // yet: quote and invoice headers, e-mails.
-constexpr unsigned short kTagQuoteHeader = 83;
-constexpr unsigned short kTagInvoiceHeader = 84;
-constexpr unsigned short kTagEMail = 16723;
-constexpr unsigned short kTagDocLink = 71;
+constexpr unsigned short kReportTagQuoteHeader = 83;
+constexpr unsigned short kReportTagInvoiceHeader = 84;
+constexpr unsigned short kReportTagEMail = 16723;
 
 // Bit 1 names no list: it has an out-of-date list entry's file opened even
 // when the report needs none of its history.
@@ -64,7 +64,7 @@ bool ReportGranted(long privilege) {
   return !props || props->Privileges()->CanSee(privilege, false);
 }
 
-bool HasHistory(CCustomer* customer, OSType kind) {
+bool ReportHasHistory(CCustomer* customer, OSType kind) {
   switch (kind) {
     case kReportQuote:
       return customer->HasQuotes();
@@ -81,7 +81,7 @@ bool HasHistory(CCustomer* customer, OSType kind) {
   }
 }
 
-CObjectList* HistoryList(CCustomer* customer, OSType kind) {
+CObjectList* ReportHistoryList(CCustomer* customer, OSType kind) {
   switch (kind) {
     case kReportQuote:
       return customer->GetQuoteHeaderList();
@@ -98,18 +98,18 @@ CObjectList* HistoryList(CCustomer* customer, OSType kind) {
   }
 }
 
-short MatchOf(CDBObject* object) { return static_cast<CDBReportObject*>(object)->GetMatchResult(); }
+short ReportMatchOf(CDBObject* object) { return static_cast<CDBReportObject*>(object)->GetMatchResult(); }
 
-bool AnyMatched(CObjectList* list) {
-  return list && list->FirstSuccess([](CDBObject* o) { return MatchOf(o) == kMatchYes; }) != nullptr;
+bool ReportAnyMatched(CObjectList* list) {
+  return list && list->FirstSuccess([](CDBObject* o) { return ReportMatchOf(o) == kMatchYes; }) != nullptr;
 }
 
 // One address's mark in an evaluation. Filling a condition through it
 // fills the customer's fields at that address, so that an or-joined
 // evaluation compares the address the mark stands for.
-class AddressMark final : public CDBReportObject {
+class ReportAddressMark final : public CDBReportObject {
  public:
-  AddressMark(CCustomer* owner, long addressIndex) : customer(owner), index(addressIndex) {}
+  ReportAddressMark(CCustomer* owner, long addressIndex) : customer(owner), index(addressIndex) {}
   void FillReportValue(CSearchValue* cell) override {
     const long saved = gCustomerReportAddrIndex;
     gCustomerReportAddrIndex = index;
@@ -122,8 +122,8 @@ class AddressMark final : public CDBReportObject {
   long index;
 };
 
-bool OrListsFrom(const std::vector<CObjectList*>& lists, std::size_t first, CWhereMatchList* match,
-                 bool markFirst) {
+bool ReportOrListsFrom(const std::vector<CObjectList*>& lists, std::size_t first, CWhereMatchList* match,
+                       bool markFirst) {
   if (first >= lists.size()) return match->DoesMatch();
   CObjectList* list = lists[first];
   if (!list || list->IsEmpty()) return false;
@@ -132,7 +132,7 @@ bool OrListsFrom(const std::vector<CObjectList*>& lists, std::size_t first, CWhe
     auto* object = static_cast<CDBReportObject*>(list->NthItem(i));
     if (object->GetMatchResult() == kMatchNo) continue;
     for (long line = 1; line <= match->GetNumItems(); ++line) object->FillReportValue(match->GetLine(line));
-    if (OrListsFrom(lists, first + 1, match, false)) {
+    if (ReportOrListsFrom(lists, first + 1, match, false)) {
       if (!markFirst) return true;
       any = true;
     } else if (markFirst) {
@@ -143,7 +143,7 @@ bool OrListsFrom(const std::vector<CObjectList*>& lists, std::size_t first, CWhe
 }
 
 // The text of a built-in contact field; false for a field the kind has not.
-bool ContactFieldText(CCustomer* customer, OSType field, CString& text) {
+bool ReportContactFieldText(CCustomer* customer, OSType field, CString& text) {
   switch (field) {
     case FourCC("2Crf"):
       text = customer->GetCode();
@@ -276,7 +276,7 @@ bool CheckAddressMatch(CCustomer* customer, OSType kind, CWhereMatchList* match,
   const long count = customer->GetNumAddresses();
   for (long index = 1; index <= count; ++index) {
     gCustomerReportAddrIndex = index;
-    auto* mark = new AddressMark(customer, index);
+    auto* mark = new ReportAddressMark(customer, index);
     addressResults->Append(mark);
     const bool matched = customer->CheckObjectMatch(kind, match, customer);
     mark->SetMatchResult(matched ? kMatchYes : kMatchNo);
@@ -286,12 +286,11 @@ bool CheckAddressMatch(CCustomer* customer, OSType kind, CWhereMatchList* match,
   return any;
 }
 
-void MakeReturnAddresses(CCustomer* customer, CObjectList* addressResults, CSearchForList* forList,
-                         CObjectList* rows) {
+void MakeReturnAddresses(CCustomer* customer, CObjectList* addressResults, CSearchForList* forList, CObjectList* rows) {
   const long count = customer->GetNumAddresses();
   for (long index = 1; index <= count; ++index) {
     const bool ruledOut = !addressResults->IsEmpty() && index <= addressResults->GetNumItems() &&
-                          MatchOf(addressResults->NthItem(index)) == kMatchNo;
+                          ReportMatchOf(addressResults->NthItem(index)) == kMatchNo;
     if (ruledOut) continue;
     gCustomerReportAddrIndex = index;
     customer->AddReportRow(customer, forList, rows);
@@ -300,7 +299,7 @@ void MakeReturnAddresses(CCustomer* customer, CObjectList* addressResults, CSear
 }
 
 bool CheckTheOrLists(const std::vector<CObjectList*>& lists, CWhereMatchList* match, unsigned char markFirst) {
-  return OrListsFrom(lists, 0, match, markFirst != 0);
+  return ReportOrListsFrom(lists, 0, match, markFirst != 0);
 }
 
 // ---- the customer's operations
@@ -336,7 +335,7 @@ void CCustomer::MakeReturnList(OSType /*kind*/, CObjectList* list, CSearchForLis
 
 void CCustomer::AddReportRow(CDBReportObject* object, CSearchForList* forList, CObjectList* rows) {
   const unsigned short tag = object->GetBlockStart();
-  if (tag == kTagEMail) {
+  if (tag == kReportTagEMail) {
     auto* owned = dynamic_cast<CReportOwnedRecord*>(object);
     if (owned && !MayReportRecordOf(owned->GetReportOwner())) return;
   }
@@ -354,14 +353,14 @@ void CCustomer::AddReportRow(CDBReportObject* object, CSearchForList* forList, C
   } else if (object == this && addressIndex != 0) {
     link = std::make_unique<CAddressHotLink>();
     gCustReportHotLinkName = GetWholeContact(addressIndex);
-  } else if (tag == kTagDocLink) {
+  } else if (tag == kTagCFileLink) {
     auto* doc = static_cast<CFileLink*>(object);
     link = std::make_unique<CDocHotLink>();
     sourceID = doc->GetDBElementID();
     gCustReportHotLinkName = doc->GetLastFileName();
-  } else if (tag == kTagQuoteHeader || tag == kTagInvoiceHeader) {
+  } else if (tag == kReportTagQuoteHeader || tag == kReportTagInvoiceHeader) {
     link = std::make_unique<CQuoteHotLink>();
-  } else if (tag == kTagEMail) {
+  } else if (tag == kReportTagEMail) {
     link = std::make_unique<CEMailHotLink>();
   } else {
     link = std::make_unique<CFileHotLink>();
@@ -370,7 +369,7 @@ void CCustomer::AddReportRow(CDBReportObject* object, CSearchForList* forList, C
   if (HasFileName()) link->SetFileSpec(&itsFileRef, itsSubFileIndexID);
   if (object == this && addressIndex != 0)
     static_cast<CAddressHotLink*>(link.get())->SetAddressID(GetAddrIDByIndex(addressIndex), addressIndex);
-  else if (tag == kTagMemo || tag == kTagDocLink)
+  else if (tag == kTagMemo || tag == kTagCFileLink)
     static_cast<CCustBitHotLink*>(link.get())->SetSourceID(sourceID);
   if (!gCustReportHotLinkName.IsEmpty()) link->SetHotLinkName(gCustReportHotLinkName, false);
   row->SetHotLink(link.release());
@@ -402,17 +401,17 @@ void CCustomer::FillReportValue(CSearchValue* cell) {
       return;
     }
     CString text;
-    const bool known = kind == kReportContact ? ContactFieldText(this, field, text)
+    const bool known = kind == kReportContact ? ReportContactFieldText(this, field, text)
                                               : CustomerAddressReportText(this, field, index, text);
     if (known) cell->SetTextValue(text);
     return;
   }
-  for (const HistoryKind& h : kHistoryKinds) {
+  for (const ReportHistoryKind& h : kReportHistoryKinds) {
     if (h.kind != kind || h.kind == kReportEMail) continue;
     cell->ResetValue();
     // Only lists that are here: a list entry answers whether there is
     // history, not what it holds.
-    if (HasHistory(this, kind) && itsLists && itsLists->GetList(h.slot))
+    if (ReportHasHistory(this, kind) && itsLists && itsLists->GetList(h.slot))
       FillReportValueList(cell, itsLists->GetList(h.slot));
   }
 }
@@ -448,13 +447,14 @@ void CCustomer::MakeReport(CSearchForList* forList, CSearchWhereList* whereList,
       }
     }
     if (fromEntry) {
-      for (const HistoryKind& h : kHistoryKinds)
-        if ((untrusted || HasHistory(this, h.kind)) && (forList->ContainsFilt1(h.kind) || whereList->ContainsFilt1(h.kind)))
+      for (const ReportHistoryKind& h : kReportHistoryKinds)
+        if ((untrusted || ReportHasHistory(this, h.kind)) &&
+            (forList->ContainsFilt1(h.kind) || whereList->ContainsFilt1(h.kind)))
           mask |= h.loadBits;
       if (mask != 0) LoadFromFile(mask);
     }
     if (itsLists)
-      for (const HistoryKind& h : kHistoryKinds)
+      for (const ReportHistoryKind& h : kReportHistoryKinds)
         if (CObjectList* list = itsLists->GetList(h.slot))
           list->DoForEach([](CDBObject* o) { static_cast<CDBReportObject*>(o)->SetMatchResult(kMatchUnknown); });
 
@@ -464,9 +464,10 @@ void CCustomer::MakeReport(CSearchForList* forList, CSearchWhereList* whereList,
         !passes(CheckAddressMatch(this, kReportAddress, match.get(), &addressResults)))
       return false;
     itsAllInvStages = !whereList->ContainsFilt1(kReportInvoice);
-    for (const HistoryKind& h : kHistoryKinds) {
+    for (const ReportHistoryKind& h : kReportHistoryKinds) {
       if (!match->ContainsFilt1(h.kind)) continue;
-      const bool matched = HasHistory(this, h.kind) && CheckListMatch(h.kind, match.get(), HistoryList(this, h.kind));
+      const bool matched =
+          ReportHasHistory(this, h.kind) && CheckListMatch(h.kind, match.get(), ReportHistoryList(this, h.kind));
       if (!passes(matched)) return false;
     }
     if (match->ContainsFilt1(kReportDefaultAddress) &&
@@ -478,10 +479,10 @@ void CCustomer::MakeReport(CSearchForList* forList, CSearchWhereList* whereList,
 
     if (ors) {
       std::vector<CObjectList*> collected;
-      if (AnyMatched(&addressResults)) collected.push_back(&addressResults);
+      if (ReportAnyMatched(&addressResults)) collected.push_back(&addressResults);
       if (itsLists)
-        for (const HistoryKind& h : kHistoryKinds)
-          if (AnyMatched(itsLists->GetList(h.slot))) collected.push_back(itsLists->GetList(h.slot));
+        for (const ReportHistoryKind& h : kReportHistoryKinds)
+          if (ReportAnyMatched(itsLists->GetList(h.slot))) collected.push_back(itsLists->GetList(h.slot));
       if (collected.empty()) {
         if (!match->DoesMatch()) return false;
       } else {
@@ -498,10 +499,10 @@ void CCustomer::MakeReport(CSearchForList* forList, CSearchWhereList* whereList,
       collectedAny = true;
       MakeReturnAddresses(this, &addressResults, forList, rows);
     }
-    for (const HistoryKind& h : kHistoryKinds) {
+    for (const ReportHistoryKind& h : kReportHistoryKinds) {
       if (!forList->ShouldCollect1(h.kind) || !ReportGranted(h.privilege)) continue;
       collectedAny = true;
-      if (HasHistory(this, h.kind)) MakeReturnList(h.kind, HistoryList(this, h.kind), forList, rows);
+      if (ReportHasHistory(this, h.kind)) MakeReturnList(h.kind, ReportHistoryList(this, h.kind), forList, rows);
     }
     if (forList->ContainsNonSingleCalc() ||
         (!collectedAny && (forList->ShouldCollect1(kReportContact) || forList->ShouldCollect1(kReportDefaultAddress))))

@@ -58,8 +58,7 @@ void FillPropReportValue(CCustomer* customer, unsigned char fromListEntry, CSear
 // whether any matched.
 bool CheckAddressMatch(CCustomer* customer, OSType kind, CWhereMatchList* match, CObjectList* addressResults);
 // A row for each address the conditions did not rule out.
-void MakeReturnAddresses(CCustomer* customer, CObjectList* addressResults, CSearchForList* forList,
-                         CObjectList* rows);
+void MakeReturnAddresses(CCustomer* customer, CObjectList* addressResults, CSearchForList* forList, CObjectList* rows);
 // Whether some choice of one object from each list (objects marked
 // unmatched left out) makes the conditions hold. With `markFirst`, every
 // object of the first list is tried and those in no holding choice are

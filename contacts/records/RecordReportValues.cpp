@@ -12,13 +12,13 @@
 
 namespace record_report_values {
 
-CString UsersName(unsigned long number) {
+CString ReportUsersName(unsigned long number) {
   CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
   return props ? props->Users()->GetUsersName(number) : CString("");
 }
 
 // Whole days of 86,400 seconds from the date's origin, also before it.
-long long DayPart(long long date) {
+long long ReportDayPart(long long date) {
   long long days = date / kSecondsPerDay;
   if (date % kSecondsPerDay < 0) --days;
   return days * kSecondsPerDay;
@@ -78,7 +78,7 @@ void CAddress::FillReportValue(CSearchValue* cell) {
       text = &itsNotes;
       break;
     case FourCC("2Asr"):
-      cell->SetTextValue(UsersName(itsSalesmanNum));
+      cell->SetTextValue(ReportUsersName(itsSalesmanNum));
       return;
     default:
       return;
@@ -108,16 +108,16 @@ void CMemo::FillReportValue(CSearchValue* cell) {
       cell->SetBoolValue(itsDone ? 1 : 0);
       return;
     case FourCC("2MDu"):
-      cell->SetDateValue(DayPart(itsDate));
+      cell->SetDateValue(ReportDayPart(itsDate));
       return;
     case FourCC("2MTm"):
-      cell->SetDateValue(itsDate - DayPart(itsDate));
+      cell->SetDateValue(itsDate - ReportDayPart(itsDate));
       return;
     case FourCC("2MCd"):
-      cell->SetDateValue(DayPart(itsCreated));
+      cell->SetDateValue(ReportDayPart(itsCreated));
       return;
     case FourCC("2MCt"):
-      cell->SetDateValue(itsCreated - DayPart(itsCreated));
+      cell->SetDateValue(itsCreated - ReportDayPart(itsCreated));
       return;
     case FourCC("2MDr"):
       cell->SetNumValue(double(itsDuration / 60));
@@ -139,8 +139,10 @@ void CMemo::FillReportValue(CSearchValue* cell) {
       cell->SetBoolValue((itsMemoType & 0x0400) ? 1 : 0);
       return;
     case FourCC("2Qsr"):
-      if (itsSalesmanNum != 0) cell->SetTextValue(UsersName(itsSalesmanNum));
-      else if (customer) cell->SetTextValue(customer->GetSalesman(index));
+      if (itsSalesmanNum != 0)
+        cell->SetTextValue(ReportUsersName(itsSalesmanNum));
+      else if (customer)
+        cell->SetTextValue(customer->GetSalesman(index));
       return;
     default:
       break;

@@ -72,7 +72,11 @@ bool BoolCompare(unsigned char comparison, unsigned char found, short test) {
   return test == kMatchEqual && (comparison != 0) == (found != 0);
 }
 
-bool NumCompare(double comparison, double found, short test) {
+namespace {
+
+// Numbers and dates know only equal, less and greater.
+template <typename T>
+bool OrderedCompare(T comparison, T found, short test) {
   switch (test) {
     case kMatchEqual:
       return found == comparison;
@@ -85,18 +89,11 @@ bool NumCompare(double comparison, double found, short test) {
   }
 }
 
-bool DateCompare(long long comparison, long long found, short test) {
-  switch (test) {
-    case kMatchEqual:
-      return found == comparison;
-    case kMatchLess:
-      return found < comparison;
-    case kMatchGreater:
-      return found > comparison;
-    default:
-      return false;
-  }
-}
+}  // namespace
+
+bool NumCompare(double comparison, double found, short test) { return OrderedCompare(comparison, found, test); }
+
+bool DateCompare(long long comparison, long long found, short test) { return OrderedCompare(comparison, found, test); }
 
 bool TextCompare(const char* comparison, const char* found, short test) {
   comparison = comparison ? comparison : "";

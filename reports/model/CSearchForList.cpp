@@ -12,11 +12,12 @@ bool CSearchForList::ContainsFilt1(OSType kind) {
 
 bool CSearchForList::ShouldCollect1(OSType kind) {
   return FirstSuccess([kind](CDBObject* o) {
-    auto* line = static_cast<CSearchLine*>(o);
-    return line->GetFilter(0) == kind && line->GetCalcType() == kCalcSingle;
-  }) != nullptr;
+           auto* line = static_cast<CSearchLine*>(o);
+           return line->GetFilter(0) == kind && line->GetCalcType() == kCalcSingle;
+         }) != nullptr;
 }
 
 bool CSearchForList::ContainsNonSingleCalc() {
-  return FirstSuccess([](CDBObject* o) { return static_cast<CSearchLine*>(o)->GetCalcType() != kCalcSingle; }) != nullptr;
+  return FirstSuccess([](CDBObject* o) { return static_cast<CSearchLine*>(o)->GetCalcType() != kCalcSingle; }) !=
+         nullptr;
 }

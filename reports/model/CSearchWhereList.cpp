@@ -11,5 +11,6 @@ CDBObject* MakeWhereLine(unsigned short tag, long /*unused*/) {
 CSearchWhereList::CSearchWhereList() : CObjectList(true, false, false, false) { SetMasterProc(MakeWhereLine); }
 
 bool CSearchWhereList::ContainsFilt1(OSType kind) {
-  return FirstSuccess([kind](CDBObject* o) { return static_cast<CSearchWhereLine*>(o)->GetFilter(0) == kind; }) != nullptr;
+  return FirstSuccess([kind](CDBObject* o) { return static_cast<CSearchWhereLine*>(o)->GetFilter(0) == kind; }) !=
+         nullptr;
 }

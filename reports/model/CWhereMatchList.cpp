@@ -38,7 +38,8 @@ bool CWhereMatchList::ContainsFilt1(OSType kind) {
 }
 
 bool CWhereMatchList::ContainsNonSingleCalc() {
-  return FirstSuccess([](CDBObject* o) { return static_cast<CMatchValue*>(o)->GetCalcType() != kCalcSingle; }) != nullptr;
+  return FirstSuccess([](CDBObject* o) { return static_cast<CMatchValue*>(o)->GetCalcType() != kCalcSingle; }) !=
+         nullptr;
 }
 
 bool CWhereMatchList::ContainsOrs() {

@@ -1,8 +1,6 @@
 // Report runs over a small office: which customers' files a report opens,
 // which customers its conditions accept, and the rows and cells they add.
 
-#include "contacts/records/CustomerReport.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,10 +10,11 @@
 
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CCustProp.h"
+#include "contacts/records/CustomerReport.h"
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileLink.h"
-#include "documents/privileges/CPropsPrivileges.h"
 #include "documents/office/CPropsUserList.h"
+#include "documents/privileges/CPropsPrivileges.h"
 #include "reports/model/CReportRow.h"
 #include "reports/model/CSearchForList.h"
 #include "reports/model/CSearchWhereList.h"
@@ -219,9 +218,12 @@ TEST_F(CustomerReportTest, TownOrMemoSubjectAcceptsEitherAndRowsOnlyForAddresses
     std::vector<std::string> made;
     for (long i = 1; i <= rows.GetNumItems(); ++i) {
       CFileHotLink* link = rows.Row(i)->GetHotLink();
-      if (dynamic_cast<CAddressHotLink*>(link)) made.push_back("address " + rows.Text(i, 1));
-      else if (dynamic_cast<CMemoHotLink*>(link)) made.push_back("memo " + rows.Text(i, 2));
-      else made.push_back("other");
+      if (dynamic_cast<CAddressHotLink*>(link))
+        made.push_back("address " + rows.Text(i, 1));
+      else if (dynamic_cast<CMemoHotLink*>(link))
+        made.push_back("memo " + rows.Text(i, 2));
+      else
+        made.push_back("other");
     }
     EXPECT_EQ(made, c.rows) << c.what;
   }
@@ -333,7 +335,7 @@ TEST_F(CustomerReportTest, RowsOfOtherUsersMailAndOfHistoryNeedTheirPrivileges) 
     bool row;
   };
   const Case cases[] = {
-      {kLocalUser, 0, 0, true}, {9, kRightsAll, 0, true}, {9, 0, kRightsAll, false},
+      {kLocalUser, 0, 0, true}, {9, kRightsAll, 0, true},  {9, 0, kRightsAll, false},
       {0, 0, kRightsAll, true}, {0, kRightsAll, 0, false},
   };
   for (const Case& c : cases) {

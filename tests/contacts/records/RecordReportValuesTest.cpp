@@ -62,15 +62,15 @@ TEST_F(RecordReportValuesTest, AnAddressAnswersItsColumns) {
     const char* text;  // null: nothing set
   };
   const Case cases[] = {
-      {FourCC("2Cpw"), "Ann Lee"},    {FourCC("2Ttl"), "Dr"},
-      {FourCC("2Job"), "Buyer"},      {FourCC("2Ad1"), "1 High Street"},
-      {FourCC("2Ad2"), ""},           {FourCC("2Twn"), "Leeds"},
-      {FourCC("2Sta"), ""},           {FourCC("2PCd"), "LS1 4AB"},
-      {FourCC("2Cty"), "UK"},         {FourCC("2Fon"), "0113"},
-      {FourCC("2Fax"), "0114"},       {FourCC("2Eml"), "ann@acme.com"},
-      {FourCC("2Web"), "acme.com"},   {FourCC("2Ant"), "prefers mornings"},
-      {FourCC("2Asr"), "Bob"},        {FourCC("2Cad"), "1 High Street\r\rLeeds LS1 4AB\rUK"},
-      {FourCC("2Xyz"), nullptr},      {FourCC("SIZE"), nullptr},
+      {FourCC("2Cpw"), "Ann Lee"},  {FourCC("2Ttl"), "Dr"},
+      {FourCC("2Job"), "Buyer"},    {FourCC("2Ad1"), "1 High Street"},
+      {FourCC("2Ad2"), ""},         {FourCC("2Twn"), "Leeds"},
+      {FourCC("2Sta"), ""},         {FourCC("2PCd"), "LS1 4AB"},
+      {FourCC("2Cty"), "UK"},       {FourCC("2Fon"), "0113"},
+      {FourCC("2Fax"), "0114"},     {FourCC("2Eml"), "ann@acme.com"},
+      {FourCC("2Web"), "acme.com"}, {FourCC("2Ant"), "prefers mornings"},
+      {FourCC("2Asr"), "Bob"},      {FourCC("2Cad"), "1 High Street\r\rLeeds LS1 4AB\rUK"},
+      {FourCC("2Xyz"), nullptr},    {FourCC("SIZE"), nullptr},
   };
   for (const Case& c : cases) {
     CSearchValue cell = Cell(kReportAddress, c.field);

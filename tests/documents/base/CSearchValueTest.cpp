@@ -1,13 +1,12 @@
 // A report cell combines the numbers it is given by its column's
 // calculation, and remembers whether anything was given at all.
 
-#include "documents/base/CSearchValue.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "documents/base/CSearchValue.h"
 #include "util/dates/DateTime.h"
 
 namespace c_search_value_test {
@@ -25,8 +24,8 @@ TEST(SearchValueTest, NumbersCombineByTheColumnsCalculation) {
     double expected;
   };
   const Case cases[] = {
-      {kCalcSingle, {3, -1, 8}, 8},   {kCalcTotal, {3, -1, 8}, 10},  {kCalcAverage, {2, 4, 9}, 5},
-      {kCalcLowest, {3, -1, 8}, -1},  {kCalcHighest, {3, -1, 8}, 8}, {FourCC("what"), {3, 4}, 0},
+      {kCalcSingle, {3, -1, 8}, 8},  {kCalcTotal, {3, -1, 8}, 10},  {kCalcAverage, {2, 4, 9}, 5},
+      {kCalcLowest, {3, -1, 8}, -1}, {kCalcHighest, {3, -1, 8}, 8}, {FourCC("what"), {3, 4}, 0},
   };
   for (const Case& c : cases) {
     CSearchValue cell = NumberCell(c.calc);

@@ -2,8 +2,6 @@
 // joined by "or", tests on the found value against the line's value, and
 // report rows with a cell per column.
 
-#include "reports/model/CWhereMatchList.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +12,7 @@
 #include "reports/model/CReportRow.h"
 #include "reports/model/CSearchForList.h"
 #include "reports/model/CSearchWhereList.h"
+#include "reports/model/CWhereMatchList.h"
 
 namespace c_where_match_list_test {
 
@@ -22,8 +21,7 @@ constexpr OSType kText = FourCC("2MTx");
 
 // A text condition "contains `text`" of a kind, joined to the next line by
 // `op`.
-CSearchWhereLine* TextLine(OSType kind, OSType field, const char* text, short test = 1,
-                           unsigned short op = kWhereAnd) {
+CSearchWhereLine* TextLine(OSType kind, OSType field, const char* text, short test = 1, unsigned short op = kWhereAnd) {
   auto* line = new CSearchWhereLine;
   line->SetDef(kind, field, kSearchTypeText, kCalcSingle);
   line->SetTextValue(text);
@@ -45,7 +43,7 @@ TEST(WhereMatchListTest, OrBindsCloserThanAnd) {
     bool expected;
   };
   const Case cases[] = {
-      {"x", "x", "c", false}, {"x", "b", "c", true}, {"a", "x", "c", true},
+      {"x", "x", "c", false}, {"x", "b", "c", true},  {"a", "x", "c", true},
       {"a", "b", "x", false}, {"x", "x", "x", false},
   };
   for (const Case& c : cases) {
@@ -131,9 +129,9 @@ TEST(WhereMatchListTest, NumbersBooleansAndDates) {
     bool expected;
   };
   const Case cases[] = {
-      {kSearchTypeNumber, 2, 5, 5, true},   {kSearchTypeNumber, 4, 5, 4, true}, {kSearchTypeNumber, 5, 5, 4, false},
-      {kSearchTypeNumber, 1, 5, 5, false},  {kSearchTypeBool, 2, 1, 1, true},   {kSearchTypeBool, 4, 1, 0, false},
-      {kSearchTypeBool, 9, 1, 0, true},     {kSearchTypeBool, 10, 0, 1, true},  {kSearchTypeDate, 4, 100, 99, true},
+      {kSearchTypeNumber, 2, 5, 5, true},   {kSearchTypeNumber, 4, 5, 4, true},  {kSearchTypeNumber, 5, 5, 4, false},
+      {kSearchTypeNumber, 1, 5, 5, false},  {kSearchTypeBool, 2, 1, 1, true},    {kSearchTypeBool, 4, 1, 0, false},
+      {kSearchTypeBool, 9, 1, 0, true},     {kSearchTypeBool, 10, 0, 1, true},   {kSearchTypeDate, 4, 100, 99, true},
       {kSearchTypeTime, 5, 100, 99, false}, {kSearchTypeDate, 7, 100, 99, true},
   };
   for (const Case& c : cases) {
