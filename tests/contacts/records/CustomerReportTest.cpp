@@ -174,6 +174,27 @@ TEST_F(CustomerReportTest, AFileChangedSinceItsEntryIsReadBeforeTheListsFirstSca
   EXPECT_EQ(acme->GetDataDepth(), kCustDepthListEntry);
 }
 
+TEST_F(CustomerReportTest, ACustomerOpenInFullIsAnsweredFromMemoryNotReloaded) {
+  MakeOwnFile("Acme", kAcmeMemos);
+  FileRef ref = Ref("Acme");
+  auto* customer = new CCustomer(&ref, 0, false);
+  CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+  plat::FSSpec spec = Spec("Acme");
+  doc.OpenFSFile(&spec);
+  ASSERT_EQ(customer->GetDataDepth(), kCustDepthFull);
+  // A memo not saved yet, and a date the file no longer has.
+  AddMemo(customer, "not saved yet");
+  customer->SetModDate(1);
+  CContactList list;
+  auto columns = Columns({{kReportMemo, kMemoText}});
+  auto conditions = Conditions({});
+  Rows rows;
+  customer->MakeReport(columns.get(), conditions.get(), &rows);
+  EXPECT_EQ(rows.GetNumItems(), 3);
+  EXPECT_EQ(customer->GetMemoList()->GetNumItems(), 3);
+  EXPECT_EQ(customer->GetDataDepth(), kCustDepthFull);
+}
+
 TEST_F(CustomerReportTest, LoadFailuresPassOnAndLeaveTheCustomerAtItsDepth) {
   MakeOwnFile("Acme", kAcmeMemos);
   auto shown = Shown("Acme", kAcmeMemos);
@@ -227,6 +248,28 @@ TEST_F(CustomerReportTest, TownOrMemoSubjectAcceptsEitherAndRowsOnlyForAddresses
     }
     EXPECT_EQ(made, c.rows) << c.what;
   }
+}
+
+TEST_F(CustomerReportTest, AnOrJoinedEvaluationComparesEachAddressItself) {
+  // (town Hull or memo boiler) and (memo call or town Hull): the Hull
+  // address meets both groups, though the York address was tested last and
+  // no single memo meets either group alone.
+  auto conditions = Conditions({{kReportAddress, kTown, "Hull", kWhereOr},
+                                {kReportMemo, kMemoText, "boiler"},
+                                {kReportMemo, kMemoText, "call", kWhereOr},
+                                {kReportAddress, kTown, "Hull"}});
+  auto columns = Columns({{kReportAddress, kTown}});
+  CCustomer customer(false);
+  customer.SetName("Acme");
+  customer.GetNewAddress();
+  customer.SetTown("Hull", 1);
+  customer.SetTown("York", 2);
+  AddMemo(&customer, "boiler");
+  AddMemo(&customer, "call");
+  Rows rows;
+  customer.MakeReport(columns.get(), conditions.get(), &rows);
+  ASSERT_EQ(rows.GetNumItems(), 1);
+  EXPECT_EQ(rows.Text(1, 1), "Hull");
 }
 
 TEST_F(CustomerReportTest, ATotalOverMemosGivesOneRowSummingTheMatchingMemos) {
@@ -312,6 +355,16 @@ TEST_F(CustomerReportTest, ADocumentLinkColumnIsFilledByTheLinkThroughTheSameCel
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetSourceID(), 42);
   EXPECT_EQ(S(link->GetName()), "offer.pdf");
+
+  // A run whose condition ruled the link out leaves nothing behind for the
+  // next run over the same customer in memory.
+  auto ruledOut = Conditions({{kReportLinkedDocs, FourCC("2DFn"), "invoice"}});
+  Rows none;
+  customer.MakeReport(columns.get(), ruledOut.get(), &none);
+  EXPECT_EQ(none.GetNumItems(), 0);
+  Rows again;
+  customer.MakeReport(columns.get(), conditions.get(), &again);
+  EXPECT_EQ(again.GetNumItems(), 1);
 }
 
 // An e-mail as a report sees it: a record of one owner.
