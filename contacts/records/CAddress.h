@@ -84,6 +84,10 @@ class CAddress : public CDBReportObject {
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
+  // A cell of an address column ('1CAd') takes the field it names; cells
+  // of other kinds are left alone.
+  void FillReportValue(CSearchValue* cell) override;
+
  private:
   CString itsFirstName;
   CString itsLastName;

@@ -124,6 +124,11 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // Without a window no other customer is shown: false.
   virtual bool DisplayNewCustomer(CCustomer* customer);
 
+  // ---- What a report run asks of the document.
+  // Frees the quote and invoice bodies a report loaded that no window
+  // shows. Bodies are not records of a customer yet: nothing to free.
+  virtual void DropUnusedQuoteInvoices(unsigned char /*fromMaster*/) {}
+
   // ---- The Recent menu names a group file's customer by its sub-file.
   bool GetSubContactEntry(long* subContactID, std::string* name) override;
 

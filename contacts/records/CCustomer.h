@@ -25,6 +25,10 @@ class CCustProp;
 class CFileLink;
 class CMemo;
 class CCustPropValue;
+class CSearchForList;
+class CSearchValue;
+class CSearchWhereList;
+class CWhereMatchList;
 
 constexpr unsigned short kTagCustomer = 49;
 constexpr OSType kClassCustomer = FourCC("cstO");
@@ -370,6 +374,27 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // The customer's open document: the one that saves it (a working
   // copy's), else its info document; null when none is open.
   CCustInfo* GetOpenDocument();
+
+  // ---- reports (CustomerReport.cpp)
+
+  // Evaluates this customer against the conditions and appends its rows;
+  // a customer that fails them adds nothing. Loads only the history the
+  // report needs, and leaves the customer at the depth it came in with.
+  virtual void MakeReport(CSearchForList* forList, CSearchWhereList* whereList, CObjectList* rows);
+  // Lets `object` fill the conditions of `kind` and answers whether they hold.
+  virtual bool CheckObjectMatch(OSType kind, CWhereMatchList* match, CDBReportObject* object);
+  // Marks every object of the list matched (2) or not (1); any matched.
+  virtual bool CheckListMatch(OSType kind, CWhereMatchList* match, CObjectList* list);
+  // A row for every object of the list not marked unmatched.
+  virtual void MakeReturnList(OSType kind, CObjectList* list, CSearchForList* forList, CObjectList* rows);
+  // A row for `object` (this customer, or one of its records) with its hot
+  // link and its cells filled.
+  virtual void AddReportRow(CDBReportObject* object, CSearchForList* forList, CObjectList* rows);
+  // The cells of the contact and address kinds; totals and the like over
+  // the history lists.
+  void FillReportValue(CSearchValue* cell) override;
+  // Every object of the list not marked unmatched adds itself to the cell.
+  virtual void FillReportValueList(CSearchValue* cell, CObjectList* list);
 
  private:
   void InitCustomer(unsigned char asListEntry);

@@ -77,6 +77,11 @@ class CMemo : public CDBReportObject {
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
+  // A cell of a memo column ('1Mem') takes the field it names, address
+  // fields from the memo's contact person; cells of other kinds are left
+  // alone.
+  void FillReportValue(CSearchValue* cell) override;
+
  private:
   CString itsNotes;
   CString itsObjectives;

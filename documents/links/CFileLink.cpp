@@ -30,7 +30,6 @@ namespace {
 
 constexpr OSType kRecordType = FourCC("fLOb");
 constexpr OSType kAEClass = FourCC("fLnK");
-constexpr OSType kReportLinkedDocs = FourCC("1DLk");
 
 std::string ListString(short list, short index) {
   std::string s;

@@ -13,22 +13,15 @@
 #include "documents/office/PropsIds.h"
 #include "ui/controls/DrawUtils.h"
 
-namespace {
-constexpr short kRightsColumnWidth = 50;
-constexpr short kRowHeight = 16;
-constexpr short kNameFont = 3;
-constexpr short kNameSize = 10;
-}  // namespace
-
 CFilePrivTable::CFilePrivTable(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v,
                                CFilePrivUsers* filePrivs, CPropsUserList* userList)
     : CArrayPane(enclosure, supervisor, width, height, h, v, sizFIXEDLEFT, sizFIXEDTOP),
       privs(filePrivs),
       users(userList) {
-  SetDefaultsScale(kRightsColumnWidth, kRowHeight);
+  SetDefaultsScale(kPrivTableRightsColumnWidth, kPrivTableRowHeight);
   AddCol(3, 0);
-  SetColWidth(0, short(GUIScaleSize(width - 3 * kRightsColumnWidth)));
-  for (short col = 1; col <= 3; ++col) SetColWidthScale(col, kRightsColumnWidth);
+  SetColWidth(0, short(GUIScaleSize(width - 3 * kPrivTableRightsColumnWidth)));
+  for (short col = 1; col <= 3; ++col) SetColWidthScale(col, kPrivTableRightsColumnWidth);
   SetArray(new CArray(sizeof(long), 8), true);
   Reload();
 }
@@ -99,8 +92,8 @@ void CFilePrivTable::DrawCell(Point cell, Rect* r) {
   if (cell.v < 0 || std::size_t(cell.v) >= privs->Entries().size()) return;
   const FilePrivEntry& e = privs->Entries()[std::size_t(cell.v)];
   if (cell.h == 0) {
-    plat::TextFont(kNameFont);
-    GUITextSize(kNameSize);
+    plat::TextFont(kPrivTableNameFont);
+    GUITextSize(kPrivTableNameSize);
     plat::TextFace(plat::Style(0));
     const short width = short(r->right - r->left - GUIScaleSize(2));
     Str255 text;

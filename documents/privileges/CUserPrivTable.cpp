@@ -9,20 +9,16 @@
 #include "ui/controls/DrawUtils.h"
 
 namespace {
-constexpr short kRightsColumnWidth = 50;
-constexpr short kRowHeight = 16;
-constexpr short kNameFont = 3;
-constexpr short kNameSize = 10;
 constexpr short kHeadingIndent = 2;
 constexpr short kMemberIndent = 22;
 }  // namespace
 
 CUserPrivTable::CUserPrivTable(CView* enclosure, CBureaucrat* supervisor, long width, long height, long h, long v)
     : CArrayPane(enclosure, supervisor, width, height, h, v, sizFIXEDLEFT, sizFIXEDTOP) {
-  SetDefaultsScale(kRightsColumnWidth, kRowHeight);
+  SetDefaultsScale(kPrivTableRightsColumnWidth, kPrivTableRowHeight);
   AddCol(3, 0);
-  SetColWidth(0, short(GUIScaleSize(width - 3 * kRightsColumnWidth)));
-  for (short col = 1; col <= 3; ++col) SetColWidthScale(col, kRightsColumnWidth);
+  SetColWidth(0, short(GUIScaleSize(width - 3 * kPrivTableRightsColumnWidth)));
+  for (short col = 1; col <= 3; ++col) SetColWidthScale(col, kPrivTableRightsColumnWidth);
   SetArray(new CArray(sizeof(PrivRow), 8), true);
 }
 
@@ -110,8 +106,8 @@ void CUserPrivTable::DrawCell(Point cell, Rect* r) {
   PrivRow row;
   array->GetArrayItem(&row, cell.v + 1);
   if (cell.h == 0) {
-    plat::TextFont(kNameFont);
-    GUITextSize(kNameSize);
+    plat::TextFont(kPrivTableNameFont);
+    GUITextSize(kPrivTableNameSize);
     plat::TextFace(plat::Style(row.level == 0 ? int(plat::bold) : 0));
     Str255 text;
     CString(GetPrivName(row.id).c_str()).GetPStr(text);

@@ -9,6 +9,13 @@
 #include "documents/privileges/PrivilegeTable.h"
 #include "ui/tables/CArrayPane.h"
 
+// The layout both rights tables share: three rights columns of this width
+// beside the names, rows of this height, names in this font and size.
+constexpr short kPrivTableRightsColumnWidth = 50;
+constexpr short kPrivTableRowHeight = 16;
+constexpr short kPrivTableNameFont = 3;
+constexpr short kPrivTableNameSize = 10;
+
 class CUserPrivTable : public CArrayPane {
  public:
   // Columns: see, change and delete 50 wide, the name the rest less 150,

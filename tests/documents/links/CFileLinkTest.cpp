@@ -16,16 +16,12 @@ namespace c_file_link_test {
 
 using namespace linktest;
 
-class Cell : public CSearchValue {
- public:
-  Cell(OSType first, OSType second) : codes{first, second} {}
-  OSType GetFilter(short which) override { return codes[which]; }
-  void SetTextValue(const char* t) override { text = t; }
-  void SetDateValue(long long d) override { date = d; }
-  OSType codes[2];
-  std::string text = "untouched";
-  long long date = -1;
-};
+// A cell of a report column over the given keys.
+CSearchValue Cell(OSType first, OSType second) {
+  CSearchValue cell;
+  cell.SetDef(first, second, kSearchTypeText, kCalcSingle);
+  return cell;
+}
 
 class FileLinkTest : public LinkTest {
  protected:
@@ -188,29 +184,33 @@ TEST_F(FileLinkTest, FillsOnlyLinkedDocumentCells) {
   CFileLink link(&file);
   link.SetNote("call back");
   const unsigned long created = link.GetLastFileCreateDate();
+  // A cell the link leaves alone stays unset.
   struct Case {
     OSType first, second;
-    std::string text;
+    const char* text;
     long long date;
+    bool set;
   };
+  const long long today = CSearchValue().GetDateValue();
   const Case cases[] = {
-      {FourCC("1DLk"), FourCC("2DFd"), "docs", -1},
-      {FourCC("1DLk"), FourCC("2DFn"), "offer.pdf", -1},
-      {FourCC("1DLk"), FourCC("2DAp"), "Page Viewer", -1},
-      {FourCC("1DLk"), FourCC("2DNt"), "call back", -1},
-      {FourCC("1DLk"), FourCC("2DMd"), "untouched", (long long)(created / 86400) * 86400},
-      {FourCC("1DLk"), FourCC("2DXx"), "untouched", -1},
-      {FourCC("1CNm"), FourCC("2DFn"), "untouched", -1},
+      {FourCC("1DLk"), FourCC("2DFd"), "docs", today, true},
+      {FourCC("1DLk"), FourCC("2DFn"), "offer.pdf", today, true},
+      {FourCC("1DLk"), FourCC("2DAp"), "Page Viewer", today, true},
+      {FourCC("1DLk"), FourCC("2DNt"), "call back", today, true},
+      {FourCC("1DLk"), FourCC("2DMd"), nullptr, (long long)(created / 86400) * 86400, true},
+      {FourCC("1DLk"), FourCC("2DXx"), nullptr, today, false},
+      {FourCC("1CNm"), FourCC("2DFn"), nullptr, today, false},
   };
   for (const Case& c : cases) {
-    Cell cell(c.first, c.second);
+    CSearchValue cell = Cell(c.first, c.second);
     link.FillReportValue(&cell);
-    EXPECT_EQ(cell.text, c.text);
-    EXPECT_EQ(cell.date, c.date);
+    EXPECT_STREQ(static_cast<const char*>(cell.GetTextValue()), c.text ? c.text : "");
+    EXPECT_EQ(cell.GetDateValue(), c.date);
+    EXPECT_EQ(cell.GetValueSet(), c.set);
   }
-  Cell volume(FourCC("1DLk"), FourCC("2DDk"));
+  CSearchValue volume = Cell(FourCC("1DLk"), FourCC("2DDk"));
   link.FillReportValue(&volume);
-  EXPECT_EQ(volume.text.back(), ':');
+  EXPECT_EQ(std::string(static_cast<const char*>(volume.GetTextValue())).back(), ':');
 }
 
 TEST_F(FileLinkTest, AStoredNameNeverLeadsOutOfTheOfficeFolders) {
