@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "documents/office/CPropsDoc.h"
@@ -49,4 +50,15 @@ CString GetNextCustNum(CPropsDoc* props, CUserPrefs* prefs, CCustomerDoc* contac
   if (taken == -1) return CString();
   userLast = taken;
   return CString(std::to_string(taken).c_str());
+}
+
+std::set<std::string> CContactList::HeldNumbers(bool invoice) {
+  // Read from the entries the list already holds: no customer's file is
+  // opened to answer.
+  std::set<std::string> held;
+  CObjectList* list = GetCustList();
+  for (long i = 1; list && i <= list->GetNumItems(); ++i)
+    for (std::string& number : static_cast<CCustomer*>(list->NthItem(i))->GetEntryDocNumbers(invoice))
+      held.insert(std::move(number));
+  return held;
 }
