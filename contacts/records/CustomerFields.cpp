@@ -13,16 +13,15 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/QuietUpdates.h"
+#include "contacts/records/RecordTexts.h"
 #include "documents/links/CFileLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
-#include "framework/core/PStrings.h"
 #include "layout/records/CMergeObject.h"
 #include "prefs/ExportTexts.h"
-#include "util/services/StandardDialogService.h"
 #include "util/text/NumberText.h"
 
 namespace customer_fields {
@@ -305,12 +304,6 @@ bool CCustomer::SaveAddMergeFileLink(CMergeObject* merge, const char* note) {
       if (e.Code() == kFailCancelled) throw;
     }
   }
-  if (StandardDialogService()) {
-    const std::string text = ReplaceParam(std::string(GetIndCString(kMergeMessages, kMergeLinkFailed)),
-                                          std::string(static_cast<const char*>(GetName())), 0);
-    Str255 message;
-    TCLctopstrncpy(message, text.c_str(), 255);
-    StandardDialogService()->AlertDialog(message);
-  }
+  AlertListString(kMergeMessages, kMergeLinkFailed, std::string(static_cast<const char*>(GetName())));
   return false;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/ContactRecords.h"
+#include "contacts/records/CustomerNumbers.h"
 #include "documents/links/CFileLink.h"
 #include "documents/office/CPricePrefsBase.h"
 #include "documents/office/CPropsDoc.h"
@@ -89,6 +91,18 @@ class Numbers : public CPricePrefsBase {
 
 constexpr unsigned long kDora = 12;
 
+// The program opens the contact list when a record asks it to; here the
+// test says what opening does.
+class ListOpeningApp : public CKeelixApp {
+ public:
+  void OpenCustList(bool) override {
+    ++asked;
+    if (opener) opener();
+  }
+  std::function<void()> opener;
+  int asked = 0;
+};
+
 class FieldsTest : public CustomerFilesTest {
  protected:
   void SetUp() override {
@@ -96,7 +110,7 @@ class FieldsTest : public CustomerFilesTest {
     RegisterContactRecords();
     UseRegion(2);
     SetPricePrefsMaker([] { return new Numbers; });
-    app = std::make_unique<CKeelixApp>();
+    app = std::make_unique<ListOpeningApp>();
     props = std::make_unique<CPropsDoc>();
     auto* dora = new CUser(props->Users(), kDora);
     dora->SetName("Dora Diaz");
@@ -134,7 +148,7 @@ class FieldsTest : public CustomerFilesTest {
     return customer;
   }
 
-  std::unique_ptr<CKeelixApp> app;
+  std::unique_ptr<ListOpeningApp> app;
   std::unique_ptr<CPropsDoc> props;
   Alerts alerts;
   CStandardDialogService* previous = nullptr;
@@ -431,18 +445,34 @@ TEST_F(FieldsTest, InvoiceAndQuoteNumbersOfTheEntry) {
 TEST_F(FieldsTest, TheNumberingSkipsNumbersTheContactListHolds) {
   plat::FSSpec spec = Spec("props");
   ASSERT_TRUE(props->DoSaveAs(&spec));
-  CContactList list;
-  auto* held = new CCustomer(true);
-  auto* entry = new CCustHandle;
-  packedtest::Entry e = packedtest::SampleEntry();
-  e.customerStrings[0] = "0001\t0002\r0001";
-  ASSERT_TRUE(entry->SetBlock(packedtest::Write(e).bytes));
-  held->SetListData(entry);
-  held->SetDataDepth(kCustDepthListEntry);
-  list.AddCustomer(held);
-  EXPECT_EQ(S(props->GetNextInvoiceQuoteNum(&list, true)), "0003") << "0001 and 0002 are held";
-  EXPECT_EQ(S(props->GetNextInvoiceQuoteNum(&list, false)), "0002");
-  EXPECT_EQ(S(props->GetNextInvoiceQuoteNum(&list, true)), "0004");
+
+  // No contact list to be had: no number rather than one a customer may
+  // already hold, and the user is told why.
+  EXPECT_EQ(S(GetNewInvQteNum(true)), "");
+  app->opener = [] { throw CException(-43, 0); };
+  EXPECT_EQ(S(GetNewInvQteNum(true)), "");
+  EXPECT_EQ(app->asked, 2);
+  ASSERT_EQ(alerts.shown.size(), 2u);
+  EXPECT_NE(alerts.shown[0].find("contact list"), std::string::npos) << alerts.shown[0];
+
+  std::unique_ptr<CContactList> list;
+  app->opener = [&] {
+    list = std::make_unique<CContactList>();
+    auto* held = new CCustomer(true);
+    auto* entry = new CCustHandle;
+    packedtest::Entry e = packedtest::SampleEntry();
+    e.customerStrings[0] = "0001\t0002\r0001";
+    ASSERT_TRUE(entry->SetBlock(packedtest::Write(e).bytes));
+    held->SetListData(entry);
+    held->SetDataDepth(kCustDepthListEntry);
+    list->AddCustomer(held);
+  };
+  EXPECT_EQ(S(GetNewInvQteNum(true)), "0003") << "0001 and 0002 are held";
+  EXPECT_EQ(app->asked, 3);
+  EXPECT_EQ(S(GetNewInvQteNum(false)), "0002");
+  EXPECT_EQ(S(GetNewInvQteNum(true)), "0004");
+  EXPECT_EQ(app->asked, 3) << "the open list is asked, not opened again";
+  EXPECT_EQ(alerts.shown.size(), 2u);
 }
 
 TEST_F(FieldsTest, TheMergedDocumentBecomesALinkInTheCustomersFile) {
