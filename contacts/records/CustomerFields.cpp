@@ -74,6 +74,13 @@ CString PropNumberExportText(double number, short mode) {
   return CString(MakeExportNumberString(number));
 }
 
+// The lowest address index that is not the exported one (`exported`, or
+// the best default address for 0).
+long SecondAddressIndex(CCustomer* customer, long exported) {
+  if (exported == 0) exported = customer->GetBestDefaultIndex();
+  return exported == 1 ? 2 : 1;
+}
+
 }  // namespace customer_fields
 
 using namespace customer_fields;
@@ -81,9 +88,7 @@ using namespace customer_fields;
 long GetExportIndex(CCustomer* customer, unsigned char second) {
   if (!second) return customer->GetFoundAddr();
   if (customer->GetNumAddresses() == 0) return 0;
-  long exported = customer->GetFoundAddr();
-  if (exported == 0) exported = customer->GetBestDefaultIndex();
-  return exported == 1 ? 2 : 1;
+  return SecondAddressIndex(customer, customer->GetFoundAddr());
 }
 
 std::vector<std::string> DocNumbersOfEntry(const char* numbers, bool invoice) {
@@ -133,10 +138,7 @@ CString CCustomer::ExportPart(short field, long index) {
     // One address has no second one to export: its columns stay empty
     // rather than repeat the first address.
     if (GetNumAddresses() < 2) return CString("");
-    long exported = index;
-    if (exported == 0) exported = GetBestDefaultIndex();
-    const long second = exported == 1 ? 2 : 1;
-    return ExportPart(short(field - (kFieldSecondFirst - kFieldWholeContact)), second);
+    return ExportPart(short(field - (kFieldSecondFirst - kFieldWholeContact)), SecondAddressIndex(this, index));
   }
   return CString("");
 }
@@ -158,8 +160,7 @@ bool CCustomer::ImportPartAddress(short field, CString& value, long index, unsig
   }
   // Every other field needs the address, also one that imports nothing:
   // a customer without addresses fails the same way for every column.
-  CAddress* address = GetAddressByIndex(index);
-  (void)address;
+  (void)GetAddressByIndex(index);
   // Sets one address text unless it is already the same.
   const auto set = [&](CString current, void (CCustomer::*write)(const char*, long)) {
     if (onlyIfDifferent && SameFieldText(current, text)) return false;

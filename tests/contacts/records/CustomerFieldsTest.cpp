@@ -51,16 +51,6 @@ short FailureOf(F f) {
   return 0;
 }
 
-class Alerts : public CStandardDialogService {
- public:
-  void AlertDialog(ConstStringPtr message) override {
-    shown.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
-  }
-  void AlertDialogString(short, short) override {}
-  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return true; }
-  std::vector<std::string> shown;
-};
-
 // The office's numbers as the properties file keeps them.
 class Numbers : public CPricePrefsBase {
  public:
@@ -150,7 +140,7 @@ class FieldsTest : public CustomerFilesTest {
 
   std::unique_ptr<ListOpeningApp> app;
   std::unique_ptr<CPropsDoc> props;
-  Alerts alerts;
+  RecordAlerts alerts;
   CStandardDialogService* previous = nullptr;
 };
 
