@@ -353,8 +353,9 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // CustomerFields.h)
 
   // The field of the address at `index` as export text; every field the
-  // export does not know is the empty text. Fields 22 to 39 are of the
-  // address after the one at `index` (0: the best default address).
+  // export does not know is the empty text. Fields 22 to 39 are fields 4
+  // to 21 of the second address, the first that is not the one at `index`
+  // (0: the best default address), and empty with a single address.
   virtual CString ExportPart(short field, long index);
   // The field of the found address.
   CString ExportPart(short field) override;
