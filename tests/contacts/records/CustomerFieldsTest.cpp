@@ -466,6 +466,9 @@ TEST_F(FieldsTest, TheNumberingSkipsNumbersTheContactListHolds) {
 }
 
 TEST_F(FieldsTest, TheMergedDocumentBecomesALinkInTheCustomersFile) {
+  // Without an office file every right is granted: the rights on the
+  // customer's file are the quiet addition's own business.
+  app->SetPropsDoc(nullptr);
   MakeOwnFile("Ann");
   std::ofstream(folder / "Letter to Ann.rtf") << "{\\rtf1 Dear Ann}";
   plat::FSSpec merged = Spec("Letter to Ann.rtf");
