@@ -99,6 +99,11 @@ class CKeelixApp : public CApplication {
   // Where the properties file lies while its document has one.
   virtual bool GetPropsFileSpec(plat::FSSpec* spec) const;
 
+  // ---- The contact list, for the records that need it open (the
+  // numbering skips the numbers its customers hold). Only the program
+  // itself can open it; here nothing happens.
+  virtual void OpenCustList(bool /*show*/) {}
+
  protected:
   std::filesystem::path homeFolder;
   long homeDirID = 0;

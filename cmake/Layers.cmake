@@ -2,7 +2,7 @@
 # folders, each taking every .cpp below it except those of a deeper folder
 # that belongs to another layer (listed here, since a folder's layer may be
 # declared after the one around it).
-set(VQ_NESTED_LAYERS contacts/window contacts/records todo/records reports/model mail/protocols
+set(VQ_NESTED_LAYERS contacts/window contacts/records todo/records reports/model layout/records mail/protocols
     prefs/window app/main app/office)
 # The layers declared so far, lowest first; each one's folders are in
 # VQ_LAYER_DIRS_<name>.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "contacts/records/CContactCollection.h"
+#include "documents/office/CPricePrefsBase.h"
 
 class CCheckContactFiles;
 class CCustProp;
@@ -53,7 +54,7 @@ constexpr short kRemovePropMessage = 47;
 // folders (unless the user's switch says not to); start-up sets it.
 extern bool gScanOnOpenContactlist;
 
-class CContactList : public CContactCollection {
+class CContactList : public CContactCollection, public InvoiceNumberHolders {
  public:
   // Over the application's registries; sets gCustomerDoc.
   CContactList();
@@ -103,6 +104,10 @@ class CContactList : public CContactCollection {
   // customer; it leaves the list either way.
   void ConvertCustToLimbo(CCustomer* customer) override;
   CLimboList* GetLimboList() override { return limbos.get(); }
+
+  // ---- InvoiceNumberHolders (CustomerNumbers.cpp): the numbers the listed
+  // customers' entries hold, so that the numbering skips them.
+  std::set<std::string> HeldNumbers(bool invoice) override;
 
   bool IsBuilding() const { return building; }
   bool GetWindowOpened() const { return windowOpened; }

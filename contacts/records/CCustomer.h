@@ -9,6 +9,8 @@
 // Record id, element id and sub-file id are always the same number.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustHeader.h"
@@ -29,6 +31,9 @@ class CSearchForList;
 class CSearchValue;
 class CSearchWhereList;
 class CWhereMatchList;
+
+class CMergeObject;
+struct CustomerImportNotes;
 
 constexpr unsigned short kTagCustomer = 49;
 constexpr OSType kClassCustomer = FourCC("cstO");
@@ -395,6 +400,39 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   void FillReportValue(CSearchValue* cell) override;
   // Every object of the list not marked unmatched adds itself to the cell.
   virtual void FillReportValueList(CSearchValue* cell, CObjectList* list);
+
+  // ---- fields for import and export (CustomerFields.cpp; field numbers in
+  // CustomerFields.h)
+
+  // The field of the address at `index` as export text; every field the
+  // export does not know is the empty text. Fields 22 to 39 are fields 4
+  // to 21 of the second address, the first that is not the one at `index`
+  // (0: the best default address), and empty with a single address.
+  virtual CString ExportPart(short field, long index);
+  // The field of the found address.
+  CString ExportPart(short field) override;
+  // Sets one field from imported text; whether something changed. With
+  // `onlyIfDifferent` an equal field is left alone. Every field but the
+  // name and code takes the address first: without lists it fails with
+  // 39, without addresses with 26. A salesperson name that names no user
+  // of the office sets no salesperson and is noted in `notes` (may be null).
+  virtual bool ImportPartAddress(short field, CString& value, long index, unsigned char onlyIfDifferent,
+                                 CustomerImportNotes* notes = nullptr);
+  // `out` becomes the export text of the customer's value of the property
+  // (empty without one): at list depth the address's value, else the
+  // company's; otherwise the company's, else the address's.
+  virtual void GetCustPropExportText(CString& out, const char* code, long addressID, short mode);
+  // The code is entry `codeIndex` of string list 2075.
+  virtual void GetCustPropExportText(CString& out, short codeIndex, long addressID, short mode);
+  // Whether the list entry holds that invoice (or quote) number; false for
+  // a customer without a list entry.
+  virtual bool ContainsInvoiceQuoteNum(CString& number, unsigned char invoice);
+  // The invoice (or quote) numbers the list entry holds; none without one.
+  std::vector<std::string> GetEntryDocNumbers(bool invoice);
+  // Records the document a merge made for this customer as a document link
+  // added quietly to the customer's file; false (after an alert when there
+  // was a file to record) when nothing was recorded.
+  virtual bool SaveAddMergeFileLink(CMergeObject* merge, const char* note);
 
  private:
   void InitCustomer(unsigned char asListEntry);

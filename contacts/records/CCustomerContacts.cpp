@@ -15,6 +15,7 @@
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/RecordTexts.h"
 #include "documents/office/CPricePrefsBase.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/core/PStrings.h"
@@ -23,7 +24,6 @@
 #include "store/objects/StoreIds.h"
 #include "util/find/MatchTests.h"
 #include "util/files/FileRefs.h"
-#include "util/services/StandardDialogService.h"
 #include "util/text/LineScan.h"
 #include "util/text/NumberText.h"
 
@@ -639,13 +639,8 @@ bool CCustomer::AddDefaultProps(bool forNewContact) {
     added = added || addedHere;
     // Only properties that got a value are named: telling of one that did
     // not would say something that did not happen.
-    if (addedHere && !forNewContact && StandardDialogService()) {
-      const std::string text = ReplaceParam(std::string(GetIndCString(kFieldPromptsList, kPropsAddedAlert)),
-                                            std::string(prop->GetName()), 0);
-      Str255 message;
-      TCLctopstrncpy(message, text.c_str(), 255);
-      StandardDialogService()->AlertDialog(message);
-    }
+    if (addedHere && !forNewContact)
+      AlertListString(kFieldPromptsList, kPropsAddedAlert, std::string(prop->GetName()));
   }
   return added;
 }

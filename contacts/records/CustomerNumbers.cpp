@@ -4,10 +4,17 @@
 #include <set>
 #include <string>
 
+#include "app/CKeelixApp.h"
+
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerDoc.h"
+#include "contacts/records/RecordTexts.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CPropsDocDefs.h"
+#include "framework/core/CException.h"
+#include "framework/core/ErrorAlert.h"
+#include "platform/cursors/Cursors.h"
 #include "prefs/CUserPrefs.h"
 
 CString GetNextCustNum(CPropsDoc* props, CUserPrefs* prefs, CCustomerDoc* contactList) {
@@ -49,4 +56,45 @@ CString GetNextCustNum(CPropsDoc* props, CUserPrefs* prefs, CCustomerDoc* contac
   if (taken == -1) return CString();
   userLast = taken;
   return CString(std::to_string(taken).c_str());
+}
+
+std::set<std::string> CContactList::HeldNumbers(bool invoice) {
+  // Read from the entries the list already holds: no customer's file is
+  // opened to answer.
+  std::set<std::string> held;
+  CObjectList* list = GetCustList();
+  for (long i = 1; list && i <= list->GetNumItems(); ++i)
+    for (std::string& number : static_cast<CCustomer*>(list->NthItem(i))->GetEntryDocNumbers(invoice))
+      held.insert(std::move(number));
+  return held;
+}
+
+namespace customer_numbers {
+
+constexpr short kNumberMessages = 2073;
+constexpr short kNoListForNumber = 45;
+
+}  // namespace customer_numbers
+
+CString GetNewInvQteNum(unsigned char invoice) {
+  using namespace customer_numbers;
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  if (!props) return CString();
+  plat::SetCursorID(plat::kWatchCursor);
+  // Without the list a number a customer already holds could be given
+  // again, so no number is given rather than a doubtful one.
+  std::string why;
+  if (!gCustomerDoc) {
+    try {
+      gKeelixApp->OpenCustList(false);
+    } catch (const CException& e) {
+      why = ErrorMessageText(e.Code(), e.message);
+    }
+  }
+  auto* list = gCustomerDoc ? static_cast<CContactList*>(gCustomerDoc->GetBasedOn(kClassCContactList)) : nullptr;
+  if (!list) {
+    AlertListString(kNumberMessages, kNoListForNumber, why);
+    return CString();
+  }
+  return props->GetNextInvoiceQuoteNum(list, invoice != 0);
 }

@@ -15,3 +15,9 @@ class CUserPrefs;
 // null) already holds as its code, and stores the number taken both
 // office-wide and as the user's last number.
 CString GetNextCustNum(CPropsDoc* props, CUserPrefs* prefs, CCustomerDoc* contactList);
+
+// The next invoice (or quote) number, skipping the numbers the contact
+// list's customers hold; the contact list is opened first when it is not
+// open. A list that cannot be opened is no failure: the user is told why
+// and the answer is "". A failure of the properties file passes on.
+CString GetNewInvQteNum(unsigned char invoice);

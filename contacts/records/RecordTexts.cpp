@@ -3,7 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/PStrings.h"
 #include "platform/text/Utf8.h"
+#include "util/services/StandardDialogService.h"
+#include "util/text/NumberText.h"
 
 namespace {
 
@@ -38,4 +41,12 @@ void CutToCharacters(CString& text, long characters) {
     ++seen;
   }
   if (at < length) text.SetLength(at);
+}
+
+void AlertListString(short listId, short index, const std::string& param) {
+  if (!StandardDialogService()) return;
+  const std::string text = ReplaceParam(std::string(GetIndCString(listId, index)), param, 0);
+  Str255 message;
+  TCLctopstrncpy(message, text.c_str(), 255);
+  StandardDialogService()->AlertDialog(message);
 }

@@ -2,6 +2,8 @@
 // Text shaping shared by the contact records: one-line display forms and
 // cuts that never split a UTF-8 character.
 
+#include <string>
+
 #include "framework/core/CString.h"
 
 // "¬", which a record's display shows in place of each return.
@@ -13,3 +15,7 @@ CString FlattenReturns(const char* text);
 void CutToBytes(CString& text, long bytes);
 // At most `characters` characters.
 void CutToCharacters(CString& text, long characters);
+
+// Shows entry `index` of string list `listId` with `param` for "^0" in an
+// alert; nothing while no dialogs are installed.
+void AlertListString(short listId, short index, const std::string& param);

@@ -152,12 +152,17 @@ CUser* CPropsUserList::AddCustomUser(const char* newName) {
   return user;
 }
 
-CUser* CPropsUserList::GetOrCreateUserByName(const char* wanted) {
-  CString lowered = LowerCaseText(wanted);
+CUser* CPropsUserList::FindUserByName(const char* wanted) {
+  CString lowered = LowerCaseText(wanted ? wanted : "");
   for (long i = 1; i <= users->GetNumItems(); ++i) {
     CUser* u = AsUser(users->NthItem(i));
     if (u && !u->GetResState(kResStateDeleted) && std::strcmp(LowerCaseText(u->GetName()), lowered) == 0) return u;
   }
+  return nullptr;
+}
+
+CUser* CPropsUserList::GetOrCreateUserByName(const char* wanted) {
+  if (CUser* u = FindUserByName(wanted)) return u;
   return AddCustomUser(wanted);
 }
 

@@ -74,6 +74,8 @@ class CPropsUserList {
   CUser* RefreshUser(unsigned long number, const CString& name);
   // A names-only user with the first free number from 4,000,000,000 up.
   CUser* AddCustomUser(const char* name);
+  // The first live user of that name, compared without case, or null.
+  CUser* FindUserByName(const char* name);
   CUser* GetOrCreateUserByName(const char* name);
   bool UserChanged(CUser* user);
   // Puts the real users (below 4,000,000,000) of `replacements` in place of

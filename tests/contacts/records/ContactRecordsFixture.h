@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CPackedEntry.h"
@@ -19,6 +21,7 @@
 #include "store/objects/ObjectTestSupport.h"
 #include "store/stream/CDBStream.h"
 #include "util/dates/DateTime.h"
+#include "util/services/StandardDialogService.h"
 
 namespace recordstest {
 
@@ -91,6 +94,17 @@ class RecordsTest : public ::testing::Test {
     locale->InitLocalVars();
   }
   std::unique_ptr<CLocale> locale;
+};
+
+// The alerts the records show, as their texts; every question is agreed to.
+class RecordAlerts : public CStandardDialogService {
+ public:
+  void AlertDialog(ConstStringPtr message) override {
+    shown.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
+  }
+  void AlertDialogString(short, short) override {}
+  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return true; }
+  std::vector<std::string> shown;
 };
 
 // A record's stored form in the current layout, after the version word.

@@ -17,8 +17,8 @@
 #include "documents/office/CPropsDoc.h"
 #include "platform/clock/Ticks.h"
 #include "platform/resources/Resources.h"
-#include "util/services/StandardDialogService.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
+#include "util/services/StandardDialogService.h"
 
 namespace recordstest {
 namespace customer_contacts_test {
@@ -343,16 +343,6 @@ class OfficePrices : public CPricePrefsBase {
   CDBObject* AddCurrency(const char*) override { return nullptr; }
 };
 
-class Alerts : public CStandardDialogService {
- public:
-  void AlertDialog(ConstStringPtr message) override {
-    shown.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
-  }
-  void AlertDialogString(short, short) override {}
-  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return true; }
-  std::vector<std::string> shown;
-};
-
 class OfficeTest : public ContactsTest {
  protected:
   void SetUp() override {
@@ -386,7 +376,7 @@ class OfficeTest : public ContactsTest {
 
   std::unique_ptr<CKeelixApp> app;
   std::unique_ptr<CPropsDoc> props;
-  Alerts alerts;
+  RecordAlerts alerts;
   CStandardDialogService* previous = nullptr;
 };
 
