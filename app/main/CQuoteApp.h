@@ -188,7 +188,7 @@ class CQuoteApp : public CKeelixApp,
   CContactList* GetContactListDoc();
   // The contact list (command 2035): opened once, then only brought
   // forward (shown when `show`). A failure to open deletes it again.
-  void OpenCustList(bool show);
+  void OpenCustList(bool show) override;
   // The menus' and drops' request (AppDocServices).
   void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
   // The open document of the file, when it is one that links can use.

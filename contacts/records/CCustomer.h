@@ -415,7 +415,8 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // `onlyIfDifferent` an equal field is left alone. Every field but the
   // name and code takes the address first: without lists it fails with
   // 39, without addresses with 26. A salesperson name that names no user
-  // of the office sets no salesperson and is noted in `notes` (may be null).
+  // of the office changes nothing (the customer keeps its salesperson) and
+  // is noted in `notes` (may be null).
   virtual bool ImportPartAddress(short field, CString& value, long index, unsigned char onlyIfDifferent,
                                  CustomerImportNotes* notes = nullptr);
   // `out` becomes the export text of the customer's value of the property

@@ -205,8 +205,13 @@ bool CCustomer::ImportPartAddress(short field, CString& value, long index, unsig
       if (*text) {
         CPropsDoc* props = FieldsOfficeProps();
         CUser* user = props ? props->Users()->FindUserByName(text) : nullptr;
-        if (user) number = user->GetUserNum();
-        else if (notes) notes->unknownSalespeople.insert(text);
+        // An import never makes users. A name no user has is reported and
+        // the customer keeps the salesperson it has, so nothing is lost.
+        if (!user) {
+          if (notes) notes->unknownSalespeople.insert(text);
+          return false;
+        }
+        number = user->GetUserNum();
       }
       if (onlyIfDifferent && GetSalesmanNum(index) == number) return false;
       SetSalesmanNum(number, index);

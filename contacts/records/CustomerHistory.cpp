@@ -9,6 +9,7 @@
 #include "contacts/records/CMemo.h"
 #include "contacts/records/ContactRecordServices.h"
 #include "documents/links/CFileLink.h"
+#include "framework/core/CException.h"
 #include "platform/clock/Ticks.h"
 #include "util/dates/DateText.h"
 

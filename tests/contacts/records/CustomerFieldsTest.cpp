@@ -331,9 +331,10 @@ TEST_F(FieldsTest, ImportNeverCreatesASalesperson) {
       {"dora DIAZ", 0, false, true, kDora, false},
       {"Dora Diaz", kDora, true, false, kDora, false},
       {"", kDora, true, true, 0, false},
-      {"Fritz", 0, false, true, 0, true},
+      {"Fritz", 0, false, false, 0, true},
       {"Fritz", 0, true, false, 0, true},
-      {"Fritz", kDora, true, true, 0, true},
+      {"Fritz", kDora, true, false, kDora, true},
+      {"Fritz", kDora, false, false, kDora, true},
   };
   for (const Case& c : cases) {
     auto customer = WithAddresses(1);
