@@ -27,6 +27,7 @@
 #include "platform/dialogs/Alerts.h"
 #include "platform/memory/Memory.h"
 #include "tests/contacts/records/CustomerFilesAppFixture.h"
+#include "tests/documents/PeerLines.h"
 #include "ui/dialogs/StandardDialogs.h"
 
 namespace recordstest {
@@ -57,6 +58,7 @@ class QuietUpdateTest : public CustomerFilesAppTest {
     plat::ClearAlertsShown();
   }
   void TearDown() override {
+    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
     watching.reset();
     watched.reset();
     CustomerFilesAppTest::TearDown();
@@ -320,6 +322,7 @@ TEST_F(QuietUpdateTest, AWorkersUpdateReachesTheRegistryAndOpenDocumentsOnlyThro
 TEST_F(QuietUpdateTest, EightWorkersAndTheMainThreadOnOneFileLoseNothing) {
   constexpr int kWorkers = 8;
   constexpr int kEach = 100;
+  CMultiUserDoc::SetLockWaitTicks(20'000'000);
   MakeRegisteredFile("Acme");
   Watch("Acme");
   const FileRef ref = Ref("Acme");
@@ -374,11 +377,62 @@ TEST_F(QuietUpdateTest, EightWorkersAndTheMainThreadOnOneFileLoseNothing) {
   whole->CalcLastMemos();
   auto summary = ReadSummary("Acme");
   EXPECT_TRUE(summary->GetHeader()->GetFlag(kEntryHasMemos));
-  EXPECT_EQ(EntryText(summary.get(), kEntryLastText), std::string(whole->GetLastMemoText(true)));
-  EXPECT_EQ(EntryText(summary.get(), kEntryPendingText), std::string(whole->GetLastMemoText(false)));
+  EXPECT_EQ(EntryText(summary.get(), kEntryLastText), std::string(whole->GetHeader()->GetLastText()));
+  EXPECT_EQ(EntryText(summary.get(), kEntryPendingText), std::string(whole->GetHeader()->GetPendingText()));
 
   for (bool onMain : watching->checks) EXPECT_TRUE(onMain);
   EXPECT_NE(Registered("Acme").modDate, 0u) << "the registry learnt of the workers' additions";
+}
+
+// Two programs file memos with one customer of a shared group file at
+// once; the first lists the group as the contact list does and learns the
+// other's last contact from the file's history at its next check.
+TEST_F(QuietUpdateTest, TwoProgramsAddingToOneGroupCustomerLoseNothingAndTheListFollows) {
+  constexpr int kEach = 20;
+  // Each program waits for the other's hold rather than call the file busy.
+  CMultiUserDoc::SetLockWaitTicks(20'000'000);
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  CCustGroupDoc listing;
+  listing.SetBuildsWindow(false);
+  plat::FSSpec team = Spec("Team");
+  listing.OpenFSFile(&team);
+  const FileRef ref = Ref("Team");
+  // Every other memo is still to be done, which refreshes the summary.
+  const auto addAll = [&](const char* who, int offset) {
+    int added = 0;
+    for (int n = 0; n < kEach; ++n) {
+      const std::string subject = std::string(who) + " " + std::to_string(n);
+      if (QuietObjectAdd(&ref, 7, Memo(subject.c_str(), 1000 + 2 * n + offset, n % 2 == 0))) ++added;
+    }
+    return added;
+  };
+  peerlines::Peer b([&](const std::string& line) -> std::string {
+    if (line == "add") return std::to_string(addAll("B", 1));
+    if (line == "last") return QuietObjectAdd(&ref, 7, Memo("B wraps up", 5000, false)) ? "ok" : "refused";
+    return "what";
+  });
+  b.Send("add");  // B starts at once, while A adds its own
+  EXPECT_EQ(addAll("A", 0), kEach);
+  EXPECT_EQ(b.Answer(), std::to_string(kEach));
+  ASSERT_EQ(b.Ask("last"), "ok");
+
+  auto whole = Loaded("Team", 7);
+  std::vector<std::string> subjects = MemoSubjects(whole.get());
+  EXPECT_EQ(subjects.size(), std::size_t(2 * kEach + 1)) << "every memo of both programs";
+  whole->CalcLastMemos();
+  const std::string last = static_cast<const char*>(whole->GetHeader()->GetLastText());
+  ASSERT_EQ(last, "B 18") << "the latest done memo";
+
+  CCustomer* listed = listing.FindCustomerBySubID(7);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_NE(std::string(static_cast<const char*>(listed->GetListData()->GetStringData(kEntryLastText, 0))), last);
+  listing.CheckSharedObjects();
+  listed = listing.FindCustomerBySubID(7);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(listed->GetListData()->GetStringData(kEntryLastText, 0))), last);
+  EXPECT_EQ(std::string(static_cast<const char*>(listed->GetListData()->GetStringData(kEntryPendingText, 0))),
+            "B wraps up");
 }
 
 }  // namespace quiet_updates_test
