@@ -42,9 +42,11 @@ class WatchingCustInfo : public CCustInfo {
   using CCustInfo::CCustInfo;
   void CheckSharedObjects() override {
     checks.push_back(OnMainThread());
+    if (fails) Failure(plat::ioErr, 0);
     CCustInfo::CheckSharedObjects();
   }
   std::vector<bool> checks;
+  bool fails = false;
 };
 
 class QuietUpdateTest : public CustomerFilesAppTest {
@@ -126,13 +128,7 @@ class QuietUpdateTest : public CustomerFilesAppTest {
   // The stored bytes of one record, or empty when there is none.
   std::string RecordBytes(const std::string& name, OSType type, long id, long sub = 0) {
     CRecordFile file;
-    FailRecordStatus(file.OpenFile((folder / name).string(), false));
-    if (sub) {
-      plat::SInt32 offset = -1, length = -1;
-      FailRecordStatus(file.FindRecord(kSubFileRecordType, plat::SInt32(sub), &offset, &length));
-      file.SetBaseOffset(plat::SInt32(offset + kSubFileHeaderBytes), plat::SInt32(length - kSubFileHeaderBytes));
-    }
-    FailRecordStatus(file.LoadIndex());
+    OpenForReading(&file, name, sub);
     ObjRecord record;
     FailRecordStatus(file.GetRecordCopy(&record, type, plat::SInt32(id)));
     std::string bytes;
@@ -265,6 +261,21 @@ TEST_F(QuietUpdateTest, AGroupCustomersChangeIsAnnouncedInTheMasterFileAndOpenDo
 
   EXPECT_EQ(watching->checks, std::vector<bool>{true}) << "the open document looked at once";
   EXPECT_NE(watching->GetCustObject()->FindMemoByID(RecordIDs("Team", kRecMemo, 7)[0]), nullptr);
+}
+
+TEST_F(QuietUpdateTest, AnOpenDocumentsFailingCheckIsSwallowedAndTheOthersStillLook) {
+  MakeRegisteredFile("Acme");
+  Watch("Acme");
+  FileRef ref = Ref("Acme");
+  CCustomer second(&ref, 0, true);
+  WatchingCustInfo failing(&second, kLoadMemos, false, false, false);
+  failing.SetAlerts(false);
+  plat::FSSpec spec = Spec("Acme");
+  failing.OpenFSFile(&spec);
+  failing.fails = true;
+  EXPECT_TRUE(QuietObjectAdd(&ref, 0, Memo("Call", 2000, true)));
+  EXPECT_EQ(failing.checks.size(), 1u);
+  EXPECT_EQ(watching->checks.size(), 1u);
 }
 
 TEST_F(QuietUpdateTest, WithoutTheChangeRightNothingIsWrittenAndOnlyTheMainThreadSaysSo) {
