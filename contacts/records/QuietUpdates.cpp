@@ -107,22 +107,6 @@ bool MayChange(CCustInfo* doc, plat::FSSpec* spec, long subFileID) {
   return props->GetAndCheckFileHasUserPrivs(&group, kRightChange, alert);
 }
 
-// Tells the programs that list a group file's customers that this one
-// changed: a notice in the master file's history. The file is held for
-// writing by the caller.
-void NoteGroupChange(CCustInfo* doc) {
-  const long id = doc->GetSubFileID();
-  if (id == 0) return;
-  doc->SwitchToMasterFile();
-  try {
-    doc->AddHappening(kTagCSubFileRec, id, false, "", kHappenChanged);
-  } catch (...) {
-    doc->SwitchToSubFile();
-    throw;
-  }
-  doc->SwitchToSubFile();
-}
-
 // Runs `work` holding the document's file for writing; the hold goes on
 // every path.
 template <class Work>
@@ -143,6 +127,25 @@ void Writing(CMultiUserDoc* doc, Work work) {
   if (took) doc->CloseSharedFile();
 }
 
+// Tells the programs that list a group file's customers that this one
+// changed: a notice in the master file's history. Made in a hold of its
+// own once the sub-file's writes are committed, as a save does: the switch
+// to the master file must not meet the sub-file's writes still pending.
+void NoteGroupChange(CCustInfo* doc) {
+  const long id = doc->GetSubFileID();
+  if (id == 0) return;
+  Writing(doc, [doc, id] {
+    doc->SwitchToMasterFile();
+    try {
+      doc->AddHappening(kTagCSubFileRec, id, false, "", kHappenChanged);
+    } catch (...) {
+      doc->SwitchToSubFile();
+      throw;
+    }
+    doc->SwitchToSubFile();
+  });
+}
+
 // The header and the summary the lists read, written again with the last
 // contacts derived afresh. Under the file's lock the document first takes
 // in what others added since it loaded: two updates at once each write a
@@ -154,8 +157,8 @@ void WriteSummary(CCustInfo* doc) {
     customer->CalcLastMemos();
     customer->GetHeader()->SetResState(kResStateChanged, true);
     doc->SaveExtras();
-    NoteGroupChange(doc);
   });
+  NoteGroupChange(doc);
 }
 
 // The memo found in the file takes what the caller's copy carries.
@@ -165,10 +168,8 @@ bool EditMemo(CCustInfo* doc, CMemo* edited) {
   found->SetDone(edited->GetDone());
   found->SetTodoType(edited->GetTodoType());
   found->SetDate(edited->GetDate());
-  Writing(doc, [doc, found] {
-    doc->Edit1Object(found, true);
-    NoteGroupChange(doc);
-  });
+  Writing(doc, [doc, found] { doc->Edit1Object(found, true); });
+  NoteGroupChange(doc);
   return true;
 }
 
@@ -311,15 +312,17 @@ void DoCustomerSummaryAddedObjectUpdate(CCustomer* customer, short kind) {
   CCustInfo doc(reader, 0, false, true, true);
   doc.SetAlerts(false);
   doc.MakeQuietFile(&spec, false);
-  Writing(&doc, [&doc, flag] {
+  bool written = false;
+  Writing(&doc, [&doc, flag, &written] {
     CCustomerSummary summary;
     if (!doc.Read1Object(&summary) || !summary.HasEntry()) return;
     CPackedEntry* entry = summary.GetHeader();
     if (flag == 0 || entry->GetFlag(flag)) return;
     entry->SetFlag(flag, 1);
     doc.Edit1Object(&summary, true);
-    NoteGroupChange(&doc);
+    written = true;
   });
+  if (written) NoteGroupChange(&doc);
 }
 
 void CCustomer_ForceUpdate(CDirector* director, plat::FSSpec* spec) {
