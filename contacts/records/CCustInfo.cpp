@@ -18,6 +18,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
 #include "framework/core/Failures.h"
+#include "framework/core/ThreadSafe.h"
 #include "platform/files/Files.h"
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
@@ -25,8 +26,9 @@
 
 namespace cust_info {
 
-// Every customer document alive, in the order they were made: the first
-// that accepts reuse shows another customer instead of a new one opening.
+// Every customer document of the main thread, in the order they were made:
+// the first that accepts reuse shows another customer instead of a new one
+// opening. A worker's document (a quiet update) shows nothing and stays out.
 std::vector<CCustInfo*>& Alive() {
   static std::vector<CCustInfo*> docs;
   return docs;
@@ -101,11 +103,11 @@ CCustInfo::CCustInfo(CCustomer* customer, long mask, unsigned char window, unsig
     master = nullptr;
     throw;
   }
-  Alive().push_back(this);
+  if (OnMainThread()) Alive().push_back(this);
 }
 
 CCustInfo::~CCustInfo() {
-  std::erase(Alive(), this);
+  if (OnMainThread()) std::erase(Alive(), this);
   for (MultiDocList& entry : registeredLists) entry = MultiDocList{};
   if (working && working != master) delete working;
   working = nullptr;
@@ -212,12 +214,14 @@ CCustomer* CCustInfo::GetMasterObject() {
 void CCustInfo::CheckSeeRights(plat::FSSpec* spec) {
   CPropsDoc* props = Props();
   if (!props) return;
-  if (!props->Privileges()->CanSee(kCustFilesFunction, true)) Failure(kFailCancelled, 0);
+  // Only the main thread may show the refusal.
+  const bool alert = OnMainThread();
+  if (!props->Privileges()->CanSee(kCustFilesFunction, alert)) Failure(kFailCancelled, 0);
   if (fileType != kGroupFileType) return;
   // The group file's own rights, read without opening it twice.
   CMultiUserDoc probe(0, 0, kGroupFileType);
   probe.MakeQuietFile(spec, false);
-  if (!props->GetAndCheckFileHasUserPrivs(&probe, kRightSee, true)) Failure(kFailCancelled, 0);
+  if (!props->GetAndCheckFileHasUserPrivs(&probe, kRightSee, alert)) Failure(kFailCancelled, 0);
 }
 
 void CCustInfo::MakeQuietFile(plat::FSSpec* spec, bool keepAlias) {

@@ -102,15 +102,19 @@ namespace custregistry {
 
 void UpdateCustRec(CCustomer* customer) {
   const CustomerFile file = FileOf(customer);
-  if (file.subFileID != 0 || !gKeelixApp) return;
+  UpdateCustRec(file.ref, file.subFileID, customer->GetModDate(), customer->GetLabel());
+}
+
+void UpdateCustRec(const FileRef& ref, long subFileID, unsigned long modDate, short label) {
+  if (subFileID != 0 || !gKeelixApp) return;
   CArray* files = gKeelixApp->GetCustomerFiles();
-  const long at = CustFileIndex(files, file.ref);
+  const long at = CustFileIndex(files, ref);
   if (at <= 0) return;
   CustFileEntry entry;
   files->GetArrayItem(&entry, at);
-  if (entry.modDate == plat::UInt32(customer->GetModDate()) && entry.label == customer->GetLabel()) return;
-  entry.modDate = plat::UInt32(customer->GetModDate());
-  entry.label = customer->GetLabel();
+  if (entry.modDate == plat::UInt32(modDate) && entry.label == label) return;
+  entry.modDate = plat::UInt32(modDate);
+  entry.label = label;
   files->SetArrayItem(&entry, at);
 }
 

@@ -4,6 +4,8 @@
 // the application's (gKeelixApp) and belong to the main thread: every
 // operation here runs there.
 
+#include "util/files/FileRef.h"
+
 class CCustomer;
 class CDirector;
 
@@ -12,6 +14,9 @@ namespace custregistry {
 // Refreshes the date and label of a stand-alone customer's entry; an entry
 // that holds them already is left alone, so nothing is broadcast.
 void UpdateCustRec(CCustomer* customer);
+// The same from copies of the customer's file, date and label (a quiet
+// update a worker made hands them to the main thread).
+void UpdateCustRec(const FileRef& file, long subFileID, unsigned long modDate, short label);
 // A new or newly saved customer. A group customer's file joins the group
 // registry once and the customer is offered to every open list that is
 // the contact index or that group file and lacks it; a stand-alone one

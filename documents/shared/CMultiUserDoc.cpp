@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
+#include "framework/core/ThreadSafe.h"
 #include "framework/menus/CBartender.h"
 #include "platform/clock/Ticks.h"
 #include "platform/cursors/Cursors.h"
@@ -35,7 +37,7 @@
 #include "util/dates/DateTime.h"
 #include "util/text/Collation.h"
 
-CMultiUserDoc* gConvertMultiDoc = nullptr;
+thread_local CMultiUserDoc* gConvertMultiDoc = nullptr;
 unsigned long custInfoConvertAddrID = 0;
 
 namespace {
@@ -46,18 +48,43 @@ CSharedDocServices* gSharedServices = nullptr;
 unsigned long gLocalUserNumber = 0;
 unsigned long gLockWaitTicks = recfile::kDefaultLockWaitTicks;
 
-// Every shared document of this program, so that documents on one file
-// share one record file.
+// Every shared document of the main thread, so that documents on one file
+// share one record file. A document a worker thread makes (a quiet update)
+// keeps a record file of its own and excludes the others through the
+// file's lock, as another program does.
 std::vector<CMultiUserDoc*>& LiveDocs() {
   static std::vector<CMultiUserDoc*> docs;
   return docs;
 }
 
 // How many documents of this program hold each record file for an
-// operation: the lock goes when the last of them lets go.
+// operation: the lock goes when the last of them lets go. Workers' documents
+// count their own record files here too, so the table has a lock.
 std::map<const CRecordFile*, int>& Holders() {
   static std::map<const CRecordFile*, int> holders;
   return holders;
+}
+std::mutex& HoldersLock() {
+  static std::mutex lock;
+  return lock;
+}
+bool IsHeldHere(const CRecordFile* file) {
+  std::lock_guard<std::mutex> guard(HoldersLock());
+  return Holders().contains(file);
+}
+// Map nodes stay where they are, so the count is changed outside the
+// lock by the one thread whose documents use that record file.
+int& HolderCount(const CRecordFile* file) {
+  std::lock_guard<std::mutex> guard(HoldersLock());
+  return Holders()[file];
+}
+// One holder fewer; true when it was the last.
+bool LastHolderGone(const CRecordFile* file) {
+  std::lock_guard<std::mutex> guard(HoldersLock());
+  int& holders = Holders()[file];
+  if (--holders > 0) return false;
+  Holders().erase(file);
+  return true;
 }
 
 constexpr short kGeneralAlertList = 2002;
@@ -246,13 +273,13 @@ void CMultiUserDoc_SetSaveAsResIDs(CDBObject* object) {
 
 CMultiUserDoc::CMultiUserDoc() {
   CMultiUserDocX();
-  LiveDocs().push_back(this);
+  if (OnMainThread()) LiveDocs().push_back(this);
 }
 
 CMultiUserDoc::CMultiUserDoc(unsigned char printable, short titlePrefix, unsigned long fileType)
     : CBaseDoc(printable, titlePrefix, static_cast<OSType>(fileType)) {
   CMultiUserDocX();
-  LiveDocs().push_back(this);
+  if (OnMainThread()) LiveDocs().push_back(this);
 }
 
 CMultiUserDoc::~CMultiUserDoc() {
@@ -264,9 +291,11 @@ CMultiUserDoc::~CMultiUserDoc() {
     }
   }
   records.reset();
-  if (gCheckChore) gCheckChore->RemoveDoc(this);
-  auto& docs = LiveDocs();
-  docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
+  if (OnMainThread()) {
+    if (gCheckChore) gCheckChore->RemoveDoc(this);
+    auto& docs = LiveDocs();
+    docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
+  }
   for (MultiDocList& entry : registeredLists) {
     delete entry.scratchList;
     entry.scratchList = nullptr;
@@ -337,7 +366,7 @@ void CMultiUserDoc::MakeQuietFile(plat::FSSpec* spec, bool keepAlias) {
 }
 
 bool CMultiUserDoc::BorrowFileRef() {
-  if (!file || KeepsOwnFileRef()) return false;
+  if (!file || KeepsOwnFileRef() || !OnMainThread()) return false;
   for (CMultiUserDoc* other : LiveDocs()) {
     if (other == this || other->KeepsOwnFileRef() || !other->records || !other->records->HasFile()) continue;
     if (!SameFile(other->file, file)) continue;
@@ -381,7 +410,7 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
   // its history means nothing for the new one: the document reads the new
   // file, and takes in all of it at its next look.
   if (records && records->HasFile() && !borrowedPath && records->BaseOffset() == 0 &&
-      !Holders().contains(records.get()) && HeldFileReplaced(*records, PathOf(file))) {
+      !IsHeldHere(records.get()) && HeldFileReplaced(*records, PathOf(file))) {
     records.reset();
     lastHistoryCounter = 0;
   }
@@ -417,13 +446,13 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
       // Another program keeps the file past the wait: told once, by name.
       ReportMessage(ListMessage(kGeneralAlertList, kBusyFileAlert, static_cast<const char*>(GetFileName())));
     }
-    if (Holders()[records.get()] == 0 && records->Held() != LockKind::none) (void)records->ReleaseFile();
+    if (HolderCount(records.get()) == 0 && records->Held() != LockKind::none) (void)records->ReleaseFile();
     FailRecordStatus(st);
   }
-  ++Holders()[records.get()];
+  ++HolderCount(records.get());
   heldKind = want;
   openedForWriting = write;
-  if (gCheckChore) gCheckChore->FileWasOpened(this);
+  if (gCheckChore && OnMainThread()) gCheckChore->FileWasOpened(this);
 
   // A file outside the versions this program reads is let go at once.
   long version = 0;
@@ -466,9 +495,7 @@ void CMultiUserDoc::CloseSharedFile() {
       }
     }
   }
-  int& holders = Holders()[held];
-  if (--holders <= 0) {
-    Holders().erase(held);
+  if (LastHolderGone(held)) {
     const RecordStatus released = held->ReleaseFile();
     if (committed.Ok()) committed = released;
   } else if (heldKind == LockKind::exclusive && held->Held() == LockKind::exclusive) {

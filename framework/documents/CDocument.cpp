@@ -10,6 +10,7 @@
 #include "framework/app/WindowLayer.h"
 #include "framework/core/DialogPosition.h"
 #include "framework/core/Failures.h"
+#include "framework/core/ThreadSafe.h"
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CPrinter.h"
 #include "framework/documents/DocumentClassIds.h"
@@ -43,7 +44,9 @@ bool SameSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
 
 OSType CDocument::saveOption = kSaveAsk;
 
-CDocument::CDocument(bool printable) : CDirector(gApplication) {
+// A document made on a worker thread (a quiet update of a customer's file)
+// stays out of the application's directors, which the main thread walks.
+CDocument::CDocument(bool printable) : CDirector(OnMainThread() ? gApplication : nullptr) {
   if (printable) SetupPrinter();
 }
 

@@ -10,6 +10,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/app/ClassIdsApp.h"
 #include "framework/core/Failures.h"
+#include "framework/core/ThreadSafe.h"
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/scripting/CProperty.h"
 #include "framework/scripting/TextFold.h"
@@ -20,7 +21,7 @@ using namespace plat;
 CAppleEventObject* CAppleEventObject::head = nullptr;
 CAppleEventObject* CAppleEventObject::stack[kMaxScopes] = {};
 short CAppleEventObject::stackTop = 0;
-unsigned long CAppleEventObject::lastElementID = 0;
+std::atomic<unsigned long> CAppleEventObject::lastElementID = 0;
 short CAppleEventObject::callbackFlags = kAEIDoMinimum;
 const AEDesc CAppleEventObject::nullDesc{};
 AEDesc gTCLErrorDesc;
@@ -144,11 +145,14 @@ void FindElement(CAppleEventObject* container, DescType desiredClass, AEDesc* to
 
 CAppleEventObject::CAppleEventObject(bool isTemporary) : temporary(isTemporary) {
   elementID = ++lastElementID;
+  if (!OnMainThread()) return;
   LinkObject(this);
   Registry()[elementID] = this;
+  listed = true;
 }
 
 CAppleEventObject::~CAppleEventObject() {
+  if (!listed) return;
   DelinkObject(this);
   Registry().erase(elementID);
 }

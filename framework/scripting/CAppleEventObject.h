@@ -9,7 +9,12 @@
 // A token ("Tokn") holds the element id of the object it names, not its
 // address: a token that outlives its object then names nothing (-1708)
 // instead of pointing at freed memory.
+//
+// Scripts are answered on the main thread. An object a worker thread makes
+// (a record of a quiet update) gets an element id but joins neither the list
+// nor the id table, which the main thread walks.
 
+#include <atomic>
 #include <functional>
 
 #include "framework/scripting/ScriptingTypes.h"
@@ -161,11 +166,12 @@ class CAppleEventObject {
   CAppleEventObject* next = nullptr;  // older
   CAppleEventObject* prev = nullptr;  // newer
   bool temporary = false;
+  bool listed = false;  // in the list and the id table
 
   static CAppleEventObject* head;
   static CAppleEventObject* stack[kMaxScopes];
   static short stackTop;
-  static unsigned long lastElementID;
+  static std::atomic<unsigned long> lastElementID;
   static short callbackFlags;
 };
 

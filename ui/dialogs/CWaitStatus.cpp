@@ -9,6 +9,7 @@
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/ThreadSafe.h"
 #include "platform/clock/Ticks.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/events/Events.h"
@@ -22,7 +23,7 @@
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/dialogs/WaiterBridge.h"
 
-CWaitStatus* gWaiter = nullptr;
+thread_local CWaitStatus* gWaiter = nullptr;
 unsigned long gWaiterSetNumberNext = 0;
 
 namespace {
@@ -78,6 +79,7 @@ void CWaitStatus::UserCancelled() {
 }
 
 void CWaitStatus::DoWait() {
+  if (!OnMainThread()) return;
   plat::SetCursorID(plat::kWatchCursor);
   const unsigned long now = plat::TickCount();
   if (now - start >= kWaitDialogDelay && !statusDialog) MakeStatusDialogue();
@@ -97,6 +99,7 @@ void CWaitStatus::DoWait() {
 }
 
 bool CWaitStatus::LetsEventsThroughNow() const {
+  if (!OnMainThread()) return false;
   if ((flags & (kCancellable | kSecondLayout)) == 0) return false;
   const unsigned long now = plat::TickCount();
   if (!statusDialog && now - start < kWaitDialogDelay) return false;

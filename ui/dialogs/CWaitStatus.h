@@ -16,9 +16,11 @@
 class CWaitDir;
 
 // The waiter of the running operation, or null. Made only when null;
-// cleared by every waiter's destructor, whichever it held.
+// cleared by every waiter's destructor, whichever it held. Each thread has
+// its own: a worker's waiter shows nothing and lets no events through, and
+// the main thread's is never touched by a worker.
 class CWaitStatus;
-extern CWaitStatus* gWaiter;
+extern thread_local CWaitStatus* gWaiter;
 // The tick before which the counts text is not written again.
 extern unsigned long gWaiterSetNumberNext;
 

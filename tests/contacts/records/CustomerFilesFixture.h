@@ -118,17 +118,22 @@ class CustomerFilesTest : public RecordsTest {
     return std::make_unique<CCustomer>(&ref, sub, true);
   }
 
+  // The record file, or one of its sub-files, read as it is on disk.
+  void OpenForReading(CRecordFile* file, const std::string& name, long sub) {
+    FailRecordStatus(file->OpenFile((folder / name).string(), false));
+    if (sub) {
+      plat::SInt32 offset = -1, length = -1;
+      FailRecordStatus(file->FindRecord(kSubFileRecordType, plat::SInt32(sub), &offset, &length));
+      file->SetBaseOffset(plat::SInt32(offset + kSubFileHeaderBytes), plat::SInt32(length - kSubFileHeaderBytes));
+    }
+    FailRecordStatus(file->LoadIndex());
+  }
+
   // The ids of the records of a type, in the file or in one of its
   // sub-files.
   std::vector<long> RecordIDs(const std::string& name, OSType type, long sub = 0) {
     CRecordFile file;
-    FailRecordStatus(file.OpenFile((folder / name).string(), false));
-    if (sub) {
-      plat::SInt32 offset = -1, length = -1;
-      FailRecordStatus(file.FindRecord(kSubFileRecordType, plat::SInt32(sub), &offset, &length));
-      file.SetBaseOffset(plat::SInt32(offset + kSubFileHeaderBytes), plat::SInt32(length - kSubFileHeaderBytes));
-    }
-    FailRecordStatus(file.LoadIndex());
+    OpenForReading(&file, name, sub);
     std::vector<long> ids;
     for (const auto& entry : file.Index()->entries)
       if (entry.recordType == type) ids.push_back(long(entry.recordID));
