@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CustomerRegistry.h"
 #include "documents/links/CFileLink.h"
 #include "documents/office/CUser.h"
