@@ -1,5 +1,6 @@
 #include "contacts/records/CContactCollection.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -177,9 +178,26 @@ class CContactCollection::GroupCustomerIndex {
 };
 
 CContactCollection::CContactCollection(CArray* groups, CArray* files, unsigned char printable, short titleIndex)
-    : CCustomerDoc(printable, titleIndex, kFileTypeContactIndex), groupFiles(groups), customerFiles(files) {}
+    : CCustomerDoc(printable, titleIndex, kFileTypeContactIndex), groupFiles(groups), customerFiles(files) {
+  LiveCollections().push_back(this);
+}
+
+std::vector<CContactCollection*>& CContactCollection::LiveCollections() {
+  static std::vector<CContactCollection*> live;
+  return live;
+}
+
+void CContactCollection::GroupDocGone(CCustGroupDoc* group) {
+  for (CContactCollection* list : LiveCollections()) {
+    auto it = std::find(list->groupDocs.begin(), list->groupDocs.end(), group);
+    if (it == list->groupDocs.end()) continue;
+    list->groupDocs.erase(it);
+    list->DropGroupCustomers(group);
+  }
+}
 
 CContactCollection::~CContactCollection() {
+  std::erase(LiveCollections(), this);
   while (!groupDocs.empty()) {
     CCustGroupDoc* group = groupDocs.back();
     groupDocs.pop_back();

@@ -70,6 +70,10 @@ class CContactCollection : public CCustomerDoc {
   // The open group document of that file, or null.
   virtual CCustGroupDoc* FindCustGroup(const plat::FSSpec* spec);
   const std::vector<CCustGroupDoc*>& GetGroupDocs() const { return groupDocs; }
+  // A group document deleted while lists still use it (the program
+  // deletes its windows' documents in any order when it ends): each list
+  // lets go of the group and of the customers it shows from it.
+  static void GroupDocGone(CCustGroupDoc* group);
 
   // ---- The index file.
   // Reads the index from the home folder (true), or, when there is none,
@@ -152,6 +156,8 @@ class CContactCollection : public CCustomerDoc {
   CArray* customerFiles = nullptr;  // the application's, not owned
   // Owned unless one has a window: that one closes as the user's document.
   std::vector<CCustGroupDoc*> groupDocs;
+  // Every collection alive, so that a group document that goes can leave them.
+  static std::vector<CContactCollection*>& LiveCollections();
   unsigned long registryStamp = 0;
   // The format version the index was read in; 0 for a new index.
   long indexVersion = 0;

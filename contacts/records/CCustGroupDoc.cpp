@@ -1,5 +1,7 @@
 #include "contacts/records/CCustGroupDoc.h"
 
+#include "contacts/records/CContactCollection.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -203,7 +205,9 @@ CCustGroupDoc::CCustGroupDoc()
   RegisterObjsList(customers.get(), kTagGroupSubFile, false);
 }
 
-CCustGroupDoc::~CCustGroupDoc() = default;
+CCustGroupDoc::~CCustGroupDoc() {
+  if (usedByContactList) CContactCollection::GroupDocGone(this);
+}
 
 void* CCustGroupDoc::GetBasedOn(short classId) {
   return classId == kClassCCustGroupDoc ? this : CCustomerDoc::GetBasedOn(classId);

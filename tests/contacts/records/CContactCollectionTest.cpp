@@ -553,6 +553,21 @@ TEST_F(ContactCollectionTest, AGroupJoinsAndLeavesWithScreenUpdatesResumedOnlyBy
   }
 }
 
+TEST_F(ContactCollectionTest, AGroupDocumentDeletedFirstLeavesTheListWithoutItsCustomers) {
+  // When the program ends, the documents of its windows go in any order: a
+  // group window's document can go before the list that shows its customers.
+  Registered("Ann");
+  Team();
+  NewList();
+  Build();
+  ASSERT_EQ(list->GetGroupDocs().size(), 1u);
+  EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann", "Beta", "Gamma"}));
+  delete list->GetGroupDocs()[0];
+  EXPECT_TRUE(list->GetGroupDocs().empty());
+  EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann"}));
+  list.reset();  // read nothing of the group (the sanitizer build checks)
+}
+
 TEST_F(ContactCollectionTest, ACustomerTheGroupNoLongerHoldsLeavesTheListWhenTheGroupJoinsAgain) {
   Team();
   NewList();
