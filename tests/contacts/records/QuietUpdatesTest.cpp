@@ -263,6 +263,29 @@ TEST_F(QuietUpdateTest, AGroupCustomersChangeIsAnnouncedInTheMasterFileAndOpenDo
   EXPECT_NE(watching->GetCustObject()->FindMemoByID(RecordIDs("Team", kRecMemo, 7)[0]), nullptr);
 }
 
+// A group customer's record is sized for what it held when last grown:
+// additions one by one have to grow it again and again, and none may be
+// turned away for want of room.
+TEST_F(QuietUpdateTest, AGroupCustomerTakesMemoAfterMemoAndKeepsThemAll) {
+  constexpr int kMemos = 60;
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 8, "Gamma");
+  const FileRef ref = Ref("Team");
+  for (int n = 0; n < kMemos; ++n) {
+    const std::string subject = "Call " + std::to_string(n);
+    ASSERT_TRUE(QuietObjectAdd(&ref, 7, Memo(subject.c_str(), 1000 + n, true))) << n;
+  }
+  ASSERT_TRUE(QuietObjectAdd(&ref, 8, Memo("Other", 900, true)));
+  std::vector<std::string> subjects = MemoSubjects(Loaded("Team", 7).get());
+  std::sort(subjects.begin(), subjects.end());
+  std::vector<std::string> expected;
+  for (int n = 0; n < kMemos; ++n) expected.push_back("Call " + std::to_string(n));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(subjects, expected);
+  EXPECT_EQ(MemoSubjects(Loaded("Team", 8).get()), std::vector<std::string>{"Other"});
+}
+
 TEST_F(QuietUpdateTest, AnOpenDocumentsFailingCheckIsSwallowedAndTheOthersStillLook) {
   MakeRegisteredFile("Acme");
   Watch("Acme");
