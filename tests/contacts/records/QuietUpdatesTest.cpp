@@ -420,11 +420,11 @@ TEST_F(QuietUpdateTest, EightWorkersAndTheMainThreadOnOneFileLoseNothing) {
 
 // Two programs file memos with one customer of a shared group file at
 // once; the first lists the group as the contact list does and learns the
-// other's last contact from the file's history at its next check.
-// Disabled until records added one by one to one sub-file from two programs
-// stop losing records ("fail 15"), and the sub-file grows past some thirty
-// of them (-34).
-TEST_F(QuietUpdateTest, DISABLED_TwoProgramsAddingToOneGroupCustomerLoseNothingAndTheListFollows) {
+// other's last contact from the file's history at its next check. A
+// program that read the customer under a shared hold and then waits to
+// write must find the customer's record again: the other may have grown and
+// moved it meanwhile.
+TEST_F(QuietUpdateTest, TwoProgramsAddingToOneGroupCustomerLoseNothingAndTheListFollows) {
   constexpr int kEach = 20;
   // Each program waits for the other's hold rather than call the file busy.
   CMultiUserDoc::SetLockWaitTicks(20'000'000);
