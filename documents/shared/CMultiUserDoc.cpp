@@ -384,10 +384,15 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
   if (FileHeld()) {
     // Held already: only a write on a read hold needs more.
     if (want == LockKind::exclusive && heldKind != LockKind::exclusive) {
-      if (records->Held() != LockKind::exclusive) FailRecordStatus(records->HoldFile(LockKind::exclusive));
+      // An upgrade that has to wait lets go of the file meanwhile, and
+      // another program may move the part this document works on: it is
+      // found again under the new hold, before anything is read or written.
+      const bool waited = records->Held() != LockKind::exclusive;
+      if (waited) FailRecordStatus(records->HoldFile(LockKind::exclusive));
       FailRecordStatus(records->BeginChanges());
       heldKind = LockKind::exclusive;
       openedForWriting = true;
+      if (waited) LocateHeldPart();
     }
     return;
   }

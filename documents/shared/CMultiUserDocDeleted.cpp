@@ -56,19 +56,21 @@ void CMultiUserDoc::AddNewDeletedRecs() {
 
 void CMultiUserDoc::CheckToSaveDeletedRecs() {
   if (!deletedRecords) return;
+  // Taken out first: writing the list may need room that a sub-file makes
+  // by switching levels, which comes back here, and must find it gone.
+  std::unique_ptr<CMultiDeletedRecords> list(deletedRecords);
+  deletedRecords = nullptr;
   // Written whenever the file is held for writing, also by a document that
   // shares another's open file: a deletion left out of the list would come
   // back at the next synchronisation.
-  if (deletedRecords->GetResState(kResStateChanged) && records &&
-      records->Held() == CRecordFile::LockKind::exclusive) {
+  if (list->GetResState(kResStateChanged) && records && records->Held() == CRecordFile::LockKind::exclusive) {
     try {
-      AddOrEdit1Object(deletedRecords, kDeletedRecordsID, false);
+      AddOrEdit1Object(list.get(), kDeletedRecordsID, false);
     } catch (const CException&) {
       // The file keeps its previous list; the deletions are not lost from
       // the file itself.
     }
   }
-  DisposeDeletedRecords();
 }
 
 void CMultiUserDoc::DisposeDeletedRecords() {

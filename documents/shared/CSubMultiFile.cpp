@@ -324,14 +324,28 @@ void CSubMultiFile::WithRoom(Write write, long needed) {
     const long wanted = lastEnd + needed + fileSlack + indexRoom;
     if (rangeLength >= 0 && wanted > rangeLength) SetFileLen(wanted + long(kIndexEntrySize) * (indexGrowth + 1));
   }
-  RecordStatus status = write();
-  if (status.Ok()) return;
-  if (status.OSError() != kDiskFullErr) FailRecordStatus(status);
-  // Room for the block, the index's growth and the slack behind the last
-  // block, as the record layer asks for when it extends a file.
-  const long grown = rangeLength + needed + fileSlack + long(kIndexEntrySize) * (indexGrowth + 1);
-  SetFileLen(grown);
-  FailRecordStatus(write());
+  // Held for writing, the write only joins a batch, and the batch's commit
+  // needs room of its own at the end of the range for its journal. The
+  // range cannot grow at commit time (that needs the master level, and
+  // leaving the level commits), so the write is given up and made again in
+  // a larger range while the commit would not fit.
+  long lacking = 0;
+  for (int tries = 0;; ++tries) {
+    RecordStatus status = write();
+    if (status.Ok()) {
+      plat::SInt64 shortfall = 0;
+      status = records->CommitShortfall(&shortfall);
+      if (status.Ok() && shortfall == 0) return;
+      if (status.Ok()) status = RecordStatus::System(kDiskFullErr);
+      AbandonLevelChanges();
+      lacking = long(shortfall);
+    }
+    if (status.OSError() != kDiskFullErr || tries == 2) FailRecordStatus(status);
+    // Room for the block, the index's growth and the slack behind the last
+    // block, as the record layer asks for when it extends a file, and for
+    // the commit's journal.
+    SetFileLen(rangeLength + std::max(needed, lacking) + fileSlack + long(kIndexEntrySize) * (indexGrowth + 1));
+  }
 }
 
 void CSubMultiFile::AddRecord(ObjRecord* record) {

@@ -1009,6 +1009,31 @@ RecordStatus CRecordFile::StartLog(bool reserve) {
   return {};
 }
 
+SInt64 CRecordFile::JournalFreeFrom() const {
+  SInt64 freeFrom = std::max<SInt64>(image.indexLength, SInt64(committed.size()));
+  if (!image.entries.empty()) freeFrom = std::max(freeFrom, image.entries.back().End());
+  for (const auto& [start, end] : pinned) freeFrom = std::max(freeFrom, end);
+  // The log stays in force until the index area holds what it says.
+  if (log.active) freeFrom = std::max(freeFrom, log.start + SInt64(log.capacity));
+  return freeFrom;
+}
+
+RecordStatus CRecordFile::CommitShortfall(SInt64* lacking) {
+  *lacking = 0;
+  if (held != LockKind::exclusive || !indexLoaded || !batchPending || LogMode()) return {};
+  image.version = kRecordFileVersion;
+  const std::vector<unsigned char> bytes = IndexBytes();
+  const std::vector<recfile::IndexSpan> spans = recfile::ChangedSpans(committed, bytes);
+  if (spans.empty()) return {};
+  SInt32 length = 0;
+  VQ_RETURN_IF_FAILED(GetFileLen(&length));
+  // The range first grows to hold the index area, then the journal behind.
+  const SInt64 end = std::max<SInt64>(length, image.indexLength);
+  const SInt64 room = end - JournalFreeFrom();
+  *lacking = (end - length) + std::max<SInt64>(0, SInt64(recfile::JournalSize(spans)) - room);
+  return {};
+}
+
 RecordStatus CRecordFile::Checkpoint(bool startLog) {
   image.version = kRecordFileVersion;
   std::vector<unsigned char> bytes = IndexBytes();
@@ -1032,11 +1057,7 @@ RecordStatus CRecordFile::Checkpoint(bool startLog) {
     // The journal ends the file. It goes into the free bytes at the end when
     // they hold it, so that the file's length, and with it the file system's
     // own bookkeeping, need not change on every commit.
-    SInt64 freeFrom = std::max<SInt64>(image.indexLength, SInt64(committed.size()));
-    if (!image.entries.empty()) freeFrom = std::max(freeFrom, image.entries.back().End());
-    for (const auto& [start, end] : pinned) freeFrom = std::max(freeFrom, end);
-    // The log stays in force until the index area holds what it says.
-    if (log.active) freeFrom = std::max(freeFrom, log.start + SInt64(log.capacity));
+    const SInt64 freeFrom = JournalFreeFrom();
     const bool inSlack = end - baseOffset - freeFrom >= SInt64(journal.size());
     const SInt64 at = inSlack ? end - SInt64(journal.size()) : end;
     if (!inSlack) {

@@ -186,6 +186,11 @@ class CRecordFile {
   // still has the index it last committed, and blocks written since lie in
   // bytes that index does not point at.
   void AbandonChanges();
+  // How many bytes the range lacks for committing what is pending now: the
+  // commit's journal ends the range, in its free bytes when they hold it.
+  // A fixed range cannot grow at commit time, so its holder makes the room
+  // before (0: it fits, or nothing is pending).
+  RecordStatus CommitShortfall(plat::SInt64* lacking);
 
   // The next record of the type after the cursor, with its data, in index
   // order; `found` is false at the end. One walk reads the index once and
@@ -235,6 +240,9 @@ class CRecordFile {
   // if one holds it.
   bool PlaceInGap(plat::SInt32* position, plat::SInt32 size, plat::SInt64 lastEnd);
   RecordStatus Checkpoint(bool startLog);
+  // Where the free bytes at the end of the range start, as a commit's
+  // journal may use them.
+  plat::SInt64 JournalFreeFrom() const;
   // Begins a log behind the blocks of the index just checkpointed: with
   // its room reserved, or (`reserve` false) only its header in free bytes.
   RecordStatus StartLog(bool reserve);

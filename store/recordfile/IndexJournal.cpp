@@ -62,10 +62,15 @@ std::vector<IndexSpan> ChangedSpans(const std::vector<unsigned char>& before,
   return spans;
 }
 
+std::size_t JournalSize(const std::vector<IndexSpan>& spans) {
+  std::size_t size = kJournalTrailerSize;
+  for (const IndexSpan& s : spans) size += kPieceHeader + s.length;
+  return size;
+}
+
 std::vector<unsigned char> EncodeJournal(const std::vector<unsigned char>& image,
                                          const std::vector<IndexSpan>& spans, std::uint32_t base) {
-  std::size_t bodySize = 0;
-  for (const IndexSpan& s : spans) bodySize += kPieceHeader + s.length;
+  const std::size_t bodySize = JournalSize(spans) - kJournalTrailerSize;
   std::vector<unsigned char> out(bodySize + kJournalTrailerSize);
   unsigned char* p = out.data();
   for (const IndexSpan& s : spans) {

@@ -43,6 +43,9 @@ std::uint32_t Crc32(std::uint32_t crc, const unsigned char* p, std::size_t n);
 std::vector<IndexSpan> ChangedSpans(const std::vector<unsigned char>& before,
                                     const std::vector<unsigned char>& now);
 
+// How many bytes the journal of `spans` takes, body and trailer.
+std::size_t JournalSize(const std::vector<IndexSpan>& spans);
+
 // The journal's bytes (body and trailer) for the spans of `image`, the index
 // of the record file that starts `base` bytes into its file.
 std::vector<unsigned char> EncodeJournal(const std::vector<unsigned char>& image,

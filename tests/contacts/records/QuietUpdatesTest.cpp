@@ -264,6 +264,29 @@ TEST_F(QuietUpdateTest, AGroupCustomersChangeIsAnnouncedInTheMasterFileAndOpenDo
   EXPECT_NE(watching->GetCustObject()->FindMemoByID(RecordIDs("Team", kRecMemo, 7)[0]), nullptr);
 }
 
+// A group customer's record is sized for what it held when last grown:
+// additions one by one have to grow it again and again, and none may be
+// turned away for want of room.
+TEST_F(QuietUpdateTest, AGroupCustomerTakesMemoAfterMemoAndKeepsThemAll) {
+  constexpr int kMemos = 60;
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 7, "Beta");
+  AddGroupCustomer("Team", 8, "Gamma");
+  const FileRef ref = Ref("Team");
+  for (int n = 0; n < kMemos; ++n) {
+    const std::string subject = "Call " + std::to_string(n);
+    ASSERT_TRUE(QuietObjectAdd(&ref, 7, Memo(subject.c_str(), 1000 + n, true))) << n;
+  }
+  ASSERT_TRUE(QuietObjectAdd(&ref, 8, Memo("Other", 900, true)));
+  std::vector<std::string> subjects = MemoSubjects(Loaded("Team", 7).get());
+  std::sort(subjects.begin(), subjects.end());
+  std::vector<std::string> expected;
+  for (int n = 0; n < kMemos; ++n) expected.push_back("Call " + std::to_string(n));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(subjects, expected);
+  EXPECT_EQ(MemoSubjects(Loaded("Team", 8).get()), std::vector<std::string>{"Other"});
+}
+
 TEST_F(QuietUpdateTest, AnOpenDocumentsFailingCheckIsSwallowedAndTheOthersStillLook) {
   MakeRegisteredFile("Acme");
   Watch("Acme");
@@ -398,11 +421,11 @@ TEST_F(QuietUpdateTest, EightWorkersAndTheMainThreadOnOneFileLoseNothing) {
 
 // Two programs file memos with one customer of a shared group file at
 // once; the first lists the group as the contact list does and learns the
-// other's last contact from the file's history at its next check.
-// Disabled until records added one by one to one sub-file from two programs
-// stop losing records ("fail 15"), and the sub-file grows past some thirty
-// of them (-34).
-TEST_F(QuietUpdateTest, DISABLED_TwoProgramsAddingToOneGroupCustomerLoseNothingAndTheListFollows) {
+// other's last contact from the file's history at its next check. A
+// program that read the customer under a shared hold and then waits to
+// write must find the customer's record again: the other may have grown and
+// moved it meanwhile.
+TEST_F(QuietUpdateTest, TwoProgramsAddingToOneGroupCustomerLoseNothingAndTheListFollows) {
   constexpr int kEach = 20;
   // Each program waits for the other's hold rather than call the file busy.
   CMultiUserDoc::SetLockWaitTicks(20'000'000);

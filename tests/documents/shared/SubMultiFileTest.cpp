@@ -302,6 +302,31 @@ TEST_F(SubFileTest, GrowingPastTheBytesBehindTheRecordMovesItAndTheBaseOffset) {
   EXPECT_EQ(Read("group", "b").number, 2);
 }
 
+// Held for writing, additions are committed together when the hold ends,
+// and that commit writes its journal at the end of the sub-file's range:
+// the range must have grown for it beforehand, as it cannot grow then.
+TEST_F(SubFileTest, AdditionsUnderAWritingHoldLeaveRoomForTheirCommit) {
+  auto doc = OpenSub(kSubA);
+  // No slack: nothing but the growth made for each write is free.
+  doc->SetSubCacheSizes(0, 1, 1000);
+  std::map<std::string, long> expected;
+  for (int n = 0; n < 60; ++n) {
+    const std::string id = "held-" + std::to_string(n);
+    try {
+      doc->OpenSharedFile(plat::fsRdWrPerm);
+      doc->Add1Object(doc->AddNamed(id.c_str(), n), 100 + n, true);
+      doc->CloseSharedFile();
+    } catch (const CException& e) {
+      FAIL() << "addition " << n << " failed with " << e.Code();
+    }
+    expected[id] = n;
+  }
+  EXPECT_EQ(SubNamed(kSubA), expected);
+  EXPECT_TRUE(SubNamed(kSubB).empty());
+  EXPECT_EQ(Read("group", "a").number, 1);
+  EXPECT_EQ(Read("group", "b").number, 2);
+}
+
 TEST_F(SubFileTest, AMissingSubFileRecordFailsWith37BackAtTheSubFileLevel) {
   auto doc = OpenSub(99);
   EXPECT_EQ(FailureOf([&] { doc->OpenSharedFile(plat::fsRdPerm); }), kErrRecordMissing);
