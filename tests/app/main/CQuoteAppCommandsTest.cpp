@@ -32,6 +32,7 @@
 #include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
 #include "store/objects/CIdleListDispose.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/prefs/ScriptedPrefsDialogs.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
@@ -94,17 +95,7 @@ class AppCommands : public QuoteStartTest {
   // Customer files of their own in the office folder, as the program
   // saves a new customer.
   void MakeCustomers(const std::vector<std::string>& names) {
-    const OSType signature = gSignature;
-    gSignature = kCustCreator;
-    for (const std::string& name : names) {
-      auto* customer = new CCustomer(false);
-      CCustInfo doc(customer, kLoadMaskAll, false, true, true);
-      customer->SetName(name.c_str());
-      plat::FSSpec spec{};
-      (void)plat::PathToFSSpec(home / name, &spec);
-      ASSERT_TRUE(doc.DoSaveAs(&spec)) << name;
-    }
-    gSignature = signature;
+    SaveOwnCustomerFiles(home, names);
     // Found as the office's next scan finds them.
     office::ScanAppFolder(office::kScanFirstUse);
   }

@@ -36,6 +36,7 @@
 #include "platform/text/Utf8.h"
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/CIdleListDispose.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuietStart.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "tests/framework/core/FailureCode.h"
@@ -110,18 +111,8 @@ class AppEvents : public ProgramTest {
 
   // Customer files in the office folder, found by its scan.
   void MakeCustomers(const std::vector<std::string>& names) {
-    const OSType signature = gSignature;
-    gSignature = kCustCreator;
-    for (const std::string& name : names) {
-      auto* customer = new CCustomer(false);
-      CCustInfo doc(customer, kLoadMaskAll, false, true, true);
-      customer->SetName(name.c_str());
-      plat::FSSpec spec{};
-      (void)plat::PathToFSSpec(office / name, &spec);
-      ASSERT_TRUE(doc.DoSaveAs(&spec));
-      made.push_back(name);
-    }
-    gSignature = signature;
+    SaveOwnCustomerFiles(office, names);
+    made.insert(made.end(), names.begin(), names.end());
     quote->ScanAppFolder(1);
   }
 

@@ -1,0 +1,34 @@
+#pragma once
+// Customer files of their own, saved as the program saves a new customer,
+// for the office's next folder scan to find.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "framework/app/AppGlobals.h"
+#include "platform/files/Files.h"
+
+namespace programtest {
+
+// One file per name in `folder`, named after the customer.
+inline void SaveOwnCustomerFiles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+  const OSType signature = gSignature;
+  gSignature = kCustCreator;
+  for (const std::string& name : names) {
+    auto* customer = new CCustomer(false);
+    CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+    customer->SetName(name.c_str());
+    plat::FSSpec spec{};
+    // A file still to be made: its specification comes with fnfErr.
+    (void)plat::PathToFSSpec(folder / name, &spec);
+    EXPECT_TRUE(doc.DoSaveAs(&spec)) << name;
+  }
+  gSignature = signature;
+}
+
+}  // namespace programtest
