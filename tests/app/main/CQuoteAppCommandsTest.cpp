@@ -86,10 +86,7 @@ class AppCommands : public QuoteStartTest {
     app.reset();
     // Closed lists' customers wait for idle chores the ended program no
     // longer runs; deleting a chore finishes its work.
-    for (CIdleListDispose*& chore : gDisposeCustListChore) {
-      delete chore;
-      chore = nullptr;
-    }
+    CQuoteApp::DisposePendingLists();
     QuoteStartTest::TearDown();
   }
   // Customer files of their own in the office folder, as the program

@@ -98,10 +98,7 @@ class AppEvents : public ProgramTest {
     gOpenTodoID = 0;
     app.reset();
     // The closed list's customers wait for idle turns that will not come.
-    for (CIdleListDispose*& chore : gDisposeCustListChore) {
-      delete chore;
-      chore = nullptr;
-    }
+    CQuoteApp::DisposePendingLists();
     SetMenuBarLayer(nullptr);
     std::error_code ec;
     for (const std::string& name : made) fs::remove(office / name, ec);

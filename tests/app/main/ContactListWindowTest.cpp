@@ -70,10 +70,7 @@ class ContactListWindow : public ProgramTest {
   void TearDown() override {
     app.reset();
     // The closed list's customers wait for idle turns that will not come.
-    for (CIdleListDispose*& chore : gDisposeCustListChore) {
-      delete chore;
-      chore = nullptr;
-    }
+    CQuoteApp::DisposePendingLists();
     SetMenuBarLayer(nullptr);
     // The home folder is the test program's: what this test made goes.
     std::error_code ec;

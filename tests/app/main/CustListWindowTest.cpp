@@ -59,7 +59,7 @@ class CustListWindowTest : public QuoteStartTest {
     plat::SetPopUpMenuHook(nullptr);
     // The closed group's customers wait for idle chores the ended program
     // no longer runs; deleting a chore finishes its work.
-    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
+    CQuoteApp::DisposePendingLists();
     QuoteStartTest::TearDown();
   }
 

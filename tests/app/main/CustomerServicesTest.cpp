@@ -223,10 +223,7 @@ TEST_F(CustomerServicesTest, ADeletedDefinitionLeavesNoValueInAnyListedCustomer)
   list.reset();
   EXPECT_FALSE(contacts->ContactListOpen());
   // The closed list's customers wait for idle turns that will not come.
-  for (CIdleListDispose*& chore : gDisposeCustListChore) {
-    delete chore;
-    chore = nullptr;
-  }
+  CQuoteApp::DisposePendingLists();
 }
 
 }  // namespace customer_services_test

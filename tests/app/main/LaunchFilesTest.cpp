@@ -61,7 +61,7 @@ class LaunchFiles : public ::testing::Test {
   void TearDown() override {
     // The contact list the index files opened leaves its customers to idle
     // chores the ended program no longer runs; deleting a chore finishes it.
-    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
+    CQuoteApp::DisposePendingLists();
     plat::FlushEvents();
     plat::ClearAlertsShown();
     plat::UseManualClock(false);

@@ -65,7 +65,7 @@ class OpenDocumentsTest : public QuoteStartTest {
     // no longer runs; deleting a chore finishes its work.
     quote = nullptr;
     app.reset();
-    for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
+    CQuoteApp::DisposePendingLists();
     QuoteStartTest::TearDown();
   }
   // A second run, so that start-up is done and the office's files exist.

@@ -50,10 +50,7 @@ class SharedOfficePrograms : public QuoteStartTest {
     }
   }
   void TearDown() override {
-    for (CIdleListDispose*& chore : gDisposeCustListChore) {
-      delete chore;
-      chore = nullptr;
-    }
+    CQuoteApp::DisposePendingLists();
     QuoteStartTest::TearDown();
   }
   std::vector<fs::path> installs() const { return {folder / "one", folder / "two"}; }
