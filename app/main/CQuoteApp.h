@@ -237,6 +237,25 @@ class CQuoteApp : public CKeelixApp,
   short CountHandheldPlugins() const { return 0; }
   // ---- End of commands and menus.
 
+  // ---- Choosing files and the system information report
+  // (CQuoteAppFileChoosing.cpp, CQuoteAppSystemInfo.cpp).
+  // The Open command's dialog over the program's own file types, starting
+  // in the home folder; a refused interaction fails the event.
+  bool ChooseFile(plat::FSSpec* spec, OSType* type) override;
+  // The save dialog in the home folder proposing `name` (with the type's
+  // extension), under `prompt` (null or empty: none).
+  bool GetNewFileName(ConstStringPtr name, plat::FSSpec* spec, OSType type, ConstStringPtr prompt);
+  // The open dialog in the home folder for files of the types (every file
+  // for none); an application's alias can be chosen wherever an
+  // application can.
+  bool ChooseTypeFile(plat::FSSpec* spec, OSType* type, const OSType* types, short count);
+  // Asks where to save the installation's report for support and writes
+  // it: true when written, false when the user cancelled the dialog. Any
+  // other failure shows the text gathered so far in a text window and is
+  // passed on.
+  bool DisplaySystemInfo();
+  // ---- End of choosing files and the report.
+
   // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
                           CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;

@@ -2,6 +2,7 @@
 
 #include "app/main/CQuoteApp.h"
 #include "app/main/CQuoteOfficeApp.h"
+#include "util/files/FileTypes.h"
 #include "util/files/NavigationDialogs.h"
 
 bool CQuoteDocServices::GetNewFileName(ConstStringPtr defaultName, OSType fileType, plat::FSSpec* spec) {
