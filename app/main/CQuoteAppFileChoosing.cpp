@@ -1,7 +1,12 @@
 #include "app/main/CQuoteApp.h"
+#include "app/office/OfficeFileChoosing.h"
 
-bool CQuoteApp::ChooseFile(plat::FSSpec* spec, OSType* type) { return CApplication::ChooseFile(spec, type); }
+bool CQuoteApp::ChooseFile(plat::FSSpec* spec, OSType* type) { return ::ChooseFile(spec, type); }
 
-bool CQuoteApp::GetNewFileName(ConstStringPtr, plat::FSSpec*, OSType, ConstStringPtr) { return false; }
+bool CQuoteApp::GetNewFileName(ConstStringPtr name, plat::FSSpec* spec, OSType type, ConstStringPtr prompt) {
+  return ::GetNewFileName(name, spec, type, prompt);
+}
 
-bool CQuoteApp::ChooseTypeFile(plat::FSSpec*, OSType*, const OSType*, short) { return false; }
+bool CQuoteApp::ChooseTypeFile(plat::FSSpec* spec, OSType* type, const OSType* types, short count) {
+  return ::ChooseTypeFile(spec, type, types, count);
+}

@@ -1,37 +1,23 @@
 #include "app/main/CQuoteDocServices.h"
 
 #include "app/main/CQuoteApp.h"
-#include "app/main/CQuoteOfficeApp.h"
-#include "util/files/FileTypes.h"
-#include "util/files/NavigationDialogs.h"
+#include "app/office/OfficeFileChoosing.h"
 
 bool CQuoteDocServices::GetNewFileName(ConstStringPtr defaultName, OSType fileType, plat::FSSpec* spec) {
   // New files start out beside the office's others, in the home folder.
-  plat::SInt32 dirID = 0;
-  plat::SInt16 vRefNum = 0;
-  CQuoteOfficeApp::HomeFolderIDs(app.GetHomeFolder(), &dirID, &vRefNum);
-  const unsigned char noMessage[1] = {0};
-  if (dirID != 0) return GetDefFileNameInFolder(spec, defaultName, dirID, vRefNum, fileType, noMessage);
-  NavOptions options;
-  DefineDefaultFile(&options, defaultName, fileType, noMessage);
-  plat::NavDialogOptions platformOptions;
-  platformOptions.savedFileName = options.savedFileName;
-  plat::NavReplyRecord reply;
-  const OSErr result = plat::NavPutFile(platformOptions, fileType, &reply);
-  if (!GetReplySpec(result, &reply, spec, false)) return false;
-  if (fileType != 0) AppendFileTypeToName(spec->name, fileType);
-  return true;
+  return app.GetNewFileName(defaultName, spec, fileType, nullptr);
 }
 
 bool CQuoteDocServices::ChooseTypeFile(OSType fileType, plat::FSSpec* spec) {
-  plat::SInt32 dirID = 0;
-  plat::SInt16 vRefNum = 0;
-  CQuoteOfficeApp::HomeFolderIDs(app.GetHomeFolder(), &dirID, &vRefNum);
+  // Type 0 asks for any file at all, which an empty list of types gives.
+  const short count = fileType != 0 ? 1 : 0;
   OSType chosenType = 0;
-  if (!ChooseMacAndPC(spec, &chosenType, &fileType, 1, vRefNum, dirID)) return false;
-  // The dialog lists only files of the type; a folder chosen as a whole
-  // (a package of another kind) is refused as no such file.
-  return chosenType == fileType;
+  if (!app.ChooseTypeFile(spec, &chosenType, &fileType, count)) return false;
+  // The dialog lists only files of the type (and an application's
+  // aliases beside applications); a folder chosen as a whole, a package of
+  // another kind, is refused as no such file.
+  return count == 0 || chosenType == fileType ||
+         (fileType == FourCC("APPL") && chosenType == kApplicationAliasType);
 }
 
 CDocument* CQuoteDocServices::MatchDirectorDoc(const plat::FSSpec& spec, OSType fileType) {
