@@ -254,6 +254,19 @@ class CQuoteApp : public CKeelixApp,
   // other failure shows the text gathered so far in a text window and is
   // passed on.
   bool DisplaySystemInfo();
+  // The report's path of a file or folder: its absolute path (at most
+  // kMaxReportPath bytes, a longer one fails) or, when it is missing,
+  // "???/" and its name; then " parId=" and its folder's id.
+  static CString GetPath(const plat::FSSpec* spec);
+  // A reference whose file is missing: its volume's name with the colon,
+  // "/???/" and the name, then " parId=" and the folder's id.
+  static CString GetPath(const FileRef* ref);
+  // " Privs: " and the local user's rights to the file ("See, " or "Not
+  // see, ", "Change, " or "Not change, ", "Delete " or "Not delete "), read
+  // without alerts; "Could not resolve fRef" for a volume not mounted. A
+  // failure to read the rights ends the text where it stands.
+  CString AppendPrivs(const FileRef* ref, OSType fileType);
+  static constexpr std::size_t kMaxReportPath = 260;
   // ---- End of choosing files and the report.
 
   // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
