@@ -482,6 +482,11 @@ TEST_F(AppServicesTest, NewFilesAreNamedAndExistingOnesChosenInTheSaveAndOpenDia
   EXPECT_FALSE(asked->ChooseTypeFile(FourCC("Todo"), &spec));
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Cancel());
   EXPECT_FALSE(asked->ChooseTypeFile(FourCC("Todo"), &spec));
+  // No type (a linked document of any kind): every file is offered and taken.
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices.pls"));
+  ASSERT_TRUE(asked->ChooseTypeFile(0, &spec));
+  EXPECT_EQ(fs::path(PathOf(spec)), home / "Prices.pls");
+  EXPECT_EQ(plat::FileDialogsShown().back().listed, (std::vector<std::string>{"Other.tdo", "Prices.pls"}));
 
   EXPECT_EQ(asked->GetUsefulFiles(), app->GetUsefulFiles());
   Rect bar{};
