@@ -56,8 +56,6 @@ class ReportText {
 
 std::string Std(const CString& s) { return StdString(s); }
 
-bool ItemExists(const plat::FSSpec& spec) { return FSSpecExists(spec); }
-
 // An entry of a registry, copied out whatever its size.
 template <class Entry>
 Entry EntryAt(CArray* registry, long index) {
@@ -73,7 +71,7 @@ using namespace quote_app_system_info;
 CString CQuoteApp::GetPath(const plat::FSSpec* spec) {
   std::string text;
   std::filesystem::path path;
-  if (ItemExists(*spec) && plat::FSSpecToPath(*spec, &path) == plat::noErr) {
+  if (FSSpecExists(*spec) && plat::FSSpecToPath(*spec, &path) == plat::noErr) {
     text = path.string();
     // The room support tools give a path; a longer one is reported as a
     // failure rather than cut, so that no line names the wrong place.
@@ -87,7 +85,7 @@ CString CQuoteApp::GetPath(const plat::FSSpec* spec) {
 
 CString CQuoteApp::GetPath(const FileRef* ref) {
   plat::FSSpec spec;
-  if (FileRef2FSSpec(*ref, &spec) && ItemExists(spec)) return GetPath(&spec);
+  if (FileRef2FSSpec(*ref, &spec) && FSSpecExists(spec)) return GetPath(&spec);
   const std::string text = std::string(plat::PStringView(ref->vName)) + "/" + std::string(kUnknownFolder) + "/" +
                            std::string(plat::PStringView(ref->name)) + " parId=" + std::to_string(ref->parID);
   return CString(text.c_str());
@@ -142,18 +140,20 @@ bool CQuoteApp::DisplaySystemInfo() {
     report.Section("--- Preferences ---");
     if (applPrefs) {
       plat::FSSpec prefsSpec;
-      if (plat::PathToFSSpec(applPrefs->PrefsFilePath(), &prefsSpec) == plat::noErr) report.Line(Std(GetPath(&prefsSpec)));
+      // Only a file that is there: a first start that failed may have none.
+      if (plat::PathToFSSpec(applPrefs->PrefsFilePath(), &prefsSpec) == plat::noErr)
+        report.Line(Std(GetPath(&prefsSpec)));
     }
 
     report.Section("--- Shared resources ---");
     plat::FSSpec propsSpec;
-    if (GetPropsFileSpec(&propsSpec) && ItemExists(propsSpec)) report.Line(Std(GetPath(&propsSpec)));
+    if (GetPropsFileSpec(&propsSpec) && FSSpecExists(propsSpec)) report.Line(Std(GetPath(&propsSpec)));
 
     report.Section("--- Todo Doc ---");
     if (todoDoc && todoDoc->GetFile()) {
       plat::FSSpec todoSpec;
       todoDoc->GetFile()->GetFSSpec(&todoSpec);
-      if (ItemExists(todoSpec)) report.Line(Std(GetPath(&todoSpec)));
+      if (FSSpecExists(todoSpec)) report.Line(Std(GetPath(&todoSpec)));
     }
 
     // The registries as they stand: the report describes what the program
