@@ -175,7 +175,7 @@ TEST_F(SystemInfoReportTest, ListsTheProgramsFilesAndEveryRegistryAsItStands) {
   // Secrets the report must never carry: the program password and a mail
   // account's login and password.
   quote->GetUserPrefsRecord()->SetPassword("Sesame-Program-42");
-  CEMailAccount* account = quote->GetUserPrefsRecord()->GetNewEMailAccount();
+  CEMailAccount* account = quote->GetUserPrefsRecord()->GetDefaultEMailAccount();
   ASSERT_NE(account, nullptr);
   account->receiveUser = "smith-login";
   account->receivePassword = "Mail-Secret-77";
