@@ -16,7 +16,6 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CFilePrivUsers.h"
-#include "framework/app/AppGlobals.h"
 #include "framework/core/CArray.h"
 #include "framework/core/CException.h"
 #include "framework/windows/CDesktop.h"
