@@ -1,0 +1,11 @@
+#pragma once
+// What the build says of the program, for the about box and the report a
+// user sends to support.
+
+// The program's version ("0.1").
+const char* ProgramVersion();
+// The date this build was compiled, as the compiler writes it: "Mmm dd
+// yyyy", the day padded with a space.
+const char* ProgramBuildDate();
+// The build's number, given when the build is configured (VQ_BUILD_NUMBER).
+const char* ProgramBuildNumber();
