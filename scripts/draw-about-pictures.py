@@ -66,14 +66,14 @@ INK = (4000, 4000, 12000)
 
 def quill(p, cx, cy, scale, colour=INK, outline_only=False):
     """A feather leaning right, its nib at the bottom left."""
-    pts = [(cy + 50, cx - 30), (cy + 10, cx - 10), (cy - 40, cx + 25), (cy - 55, cx + 40),
-           (cy - 35, cx + 20), (cy + 5, cx), (cy + 40, cx - 25)]
+    pts = [(cy + 50, cx - 30), (cy + 20, cx - 22), (cy - 10, cx - 8), (cy - 40, cx + 18), (cy - 55, cx + 40),
+           (cy - 28, cx + 34), (cy + 2, cx + 18), (cy + 30, cx - 8)]
     pts = [(cy + int((v - cy) * scale), cx + int((h - cx) * scale)) for v, h in pts]
     p.colour(*colour)
     p.poly(pts, verb=0 if outline_only else 1)
     p.colour(0, 0, 0)
     p.pen(1, 1)
-    p.line(pts[0][0], pts[0][1], pts[3][0], pts[3][1])
+    p.line(pts[0][0], pts[0][1], pts[4][0], pts[4][1])
 
 
 def splash(colour_screen):

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/main/BuildInfo.h"
 #include "app/main/CQuoteApp.h"
+#include "app/main/ProgramBuild.h"
 #include "framework/core/Failures.h"
 #include "framework/views/CPicture.h"
 #include "framework/windows/CWindow.h"
@@ -45,6 +45,12 @@ void PictureSize(short pictureID, long* width, long* height) {
 }  // namespace about_box
 
 using namespace about_box;
+
+const char* ProgramNoticeText() { return "\xC2\xA9 2026 Harborlyne Software. All rights reserved."; }
+
+std::string AboutVersionLines() {
+  return std::string(ProgramVersion()) + "\r" + ProgramBuildDate() + " " + ProgramBuildNumber() + " intel";
+}
 
 CPicture* MakePicture(CView* enclosure, short pictureID, short h, short v) {
   long width = 0, height = 0;
@@ -120,7 +126,7 @@ CAboutDir::CAboutDir() : CDLOGExtraDir(kDialogID, 0) {
   if (auto* notice = dynamic_cast<CTextPane*>(dialog->FindViewByID(kNoticeItem)))
     notice->SetString(ProgramNoticeText());
   if (auto* version = dynamic_cast<CAbstractText*>(dialog->FindViewByID(kVersionItem))) {
-    const std::string lines = ProgramVersionLines();
+    const std::string lines = AboutVersionLines();
     version->SetTextPtr(lines.data(), long(lines.size()));
   }
   // A count of 0 means the case has opened, so the clock never gives it.

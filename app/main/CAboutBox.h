@@ -5,6 +5,8 @@
 // on only clicks open the latches. Its System Info button writes the report
 // for support.
 
+#include <string>
+
 #include "framework/views/CPane.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 
@@ -101,6 +103,12 @@ class CAboutDir : public CDLOGExtraDir {
   CLatch* latch2 = nullptr;
   CBriefHandle* handle = nullptr;
 };
+
+// The program's fixed notice line, under the about box and the splash.
+const char* ProgramNoticeText();
+// The about box's version lines: the version, a carriage return, the build
+// date, a space, the build number and " intel".
+std::string AboutVersionLines();
 
 // A picture pane of the picture's own size at (h, v), the picture scaled to
 // it. A missing picture raises the resource failure.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/main/BuildInfo.h"
 #include "app/main/CAboutBox.h"
+#include "app/main/ProgramBuild.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPicture.h"
 #include "framework/windows/CDecorator.h"
@@ -89,7 +89,7 @@ void CSplashScreen::DrawVersion() {
   plat::TextFont(plat::kFontHelvetica);
   plat::TextFace(plat::bold);
   GUITextSize(kVersionSize);
-  DrawCentred(std::string("Version ") + ProgramVersionText(), kVersionBaseline);
+  DrawCentred(std::string("Version ") + ProgramVersion(), kVersionBaseline);
   GUITextSize(kNameSize);
   DrawCentred(kProductName, kNameBaseline);
   plat::RGBForeColor(&kBlack);

@@ -3,17 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/main/BuildInfo.h"
 #include "app/main/CAboutBox.h"
 #include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
 #include "app/main/CSplashScreen.h"
+#include "app/main/ProgramBuild.h"
+#include "framework/app/CDirector.h"
 #include "framework/app/CSwitchboard.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
@@ -21,7 +24,10 @@
 #include "framework/views/CPicture.h"
 #include "framework/windows/CWindow.h"
 #include "platform/clock/Ticks.h"
+#include "platform/dialogs/StandardFile.h"
+#include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Shapes.h"
 #include "platform/draw/Picture.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -155,7 +161,7 @@ TEST_F(AboutBox, TheItemsShowTheBuildsVersionAndTheNoticeAndTheTwoSpareItemsStay
     CWindow* window = about.GetWindow();
     ASSERT_NE(dynamic_cast<CAbstractText*>(window->FindViewByID(CAboutDir::kVersionItem)), nullptr);
     // The date as the compiler writes it, "Dec  6 2026".
-    const std::string expected = std::string(ProgramVersionText()) + "\r" + __DATE__ + " " + ProgramBuildNumber() +
+    const std::string expected = std::string(ProgramVersion()) + "\r" + __DATE__ + " " + ProgramBuildNumber() +
                                  " intel";
     EXPECT_EQ(static_cast<const char*>(GetFieldCString(window, CAboutDir::kVersionItem)), expected);
     auto* notice = dynamic_cast<CTextPane*>(window->FindViewByID(CAboutDir::kNoticeItem));
@@ -242,6 +248,65 @@ TEST_F(AboutBox, TheUserOpensTheBoxFromTheMenuWatchesTheCaseOpenClosesItByItsHan
   RunAndExit();
 }
 
+// Clicks the about box's System Info button once, with the file dialog's
+// answer scripted, and notes whether the box was still there afterwards;
+// closes it with Return when it was.
+class SystemInfoClicker : public CChore {
+ public:
+  explicit SystemInfoClicker(plat::FileDialogAnswer answer) : answer(std::move(answer)) {}
+  void Perform(long*) override {
+    if (plat::PendingEventCount() > 0) return;
+    CAboutDir* about = FrontAboutBox();
+    if (step == 0 && about) {
+      auto* button = dynamic_cast<CPane*>(about->GetWindow()->FindViewByID(kSystemInfoButton));
+      if (!button) return;
+      plat::PushFileDialogAnswer(answer);
+      Click(button);
+      step = 1;
+    } else if (step == 1) {
+      stillOpen = about != nullptr;
+      if (about) DialogAnswerer::PostKey('\r');
+      step = 2;
+    }
+  }
+  static constexpr short kSystemInfoButton = 2;
+  plat::FileDialogAnswer answer;
+  int step = 0;
+  bool stillOpen = false;
+};
+
+class AboutSystemInfo : public AboutBox {
+ protected:
+  // The box opened from the menu, System Info clicked with `answer`.
+  bool StillOpenAfterSystemInfo(plat::FileDialogAnswer answer) {
+    quote->CancelIdleChore(&user);
+    SystemInfoClicker clicker(std::move(answer));
+    quote->AssignIdleChore(&clicker);
+    RunWith([] { PickMenuItem(1, 1); });
+    quote->CancelIdleChore(&clicker);
+    quote->AssignIdleChore(&user);
+    EXPECT_EQ(clicker.step, 2);
+    EXPECT_EQ(FrontAboutBox(), nullptr);
+    return clicker.stillOpen;
+  }
+};
+
+TEST_F(AboutSystemInfo, ACancelledReportLeavesTheBoxOpen) {
+  StartOffice();
+  EXPECT_TRUE(StillOpenAfterSystemInfo(plat::FileDialogAnswer::Cancel()));
+  EXPECT_FALSE(std::filesystem::exists(home / "Vendiquill System Info.txt"));
+  RunAndExit();
+}
+
+// Runs once the program writes its system information report.
+TEST_F(AboutSystemInfo, DISABLED_AWrittenReportClosesTheBox) {
+  StartOffice();
+  const std::filesystem::path report = home / "Vendiquill System Info.txt";
+  EXPECT_FALSE(StillOpenAfterSystemInfo(plat::FileDialogAnswer::Choose(report)));
+  EXPECT_TRUE(std::filesystem::exists(report));
+  RunAndExit();
+}
+
 TEST_F(AboutBox, TheSplashOutlastsAnyIdleTimeAndGoesAtTheFirstIdleAfterAKey) {
   // A second run asks nothing, so no key reaches the program before the test's.
   FirstRun();
@@ -308,6 +373,34 @@ TEST_F(AboutBox, TheSplashTakesThePictureForTheScreensDepthAndAMissingPictureLea
   EXPECT_EQ(gSplashScreen, nullptr);
   EXPECT_EQ(TheWindowLayer().Windows().size(), windows) << "the half-built window went with its director";
   ASSERT_EQ(plat::SetScreenDepth(32), plat::noErr);
+  RunAndExit();
+}
+
+TEST_F(AboutBox, OutlinedTextIsCentredOnItsPoint) {
+  StartOffice();
+  {
+    auto director = std::make_unique<CDirector>(quote);
+    const Rect bounds{100, 100, 200, 400};
+    auto* window = new CWindow(&bounds, true, kProcPlainBox, false, false, director.get());
+    director->SetWindow(window);
+    window->Select();
+    window->Prepare();
+    const Rect all{0, 0, 100, 300};
+    plat::EraseRect(&all);
+    plat::TextFont(plat::kFontHelvetica);
+    plat::TextSize(24);
+    DrawOutlineText("Wide text", 120, 60);
+    const Rect c = ContentOnScreen(window);
+    int left = 1000, right = -1;
+    for (int v = c.top + 30; v < c.top + 70; ++v)
+      for (int h = c.left; h < c.right; ++h)
+        if (plat::ScreenPixel(h, v).value_or(0xFFFFFF) < 0x404040) {
+          left = std::min(left, h - c.left);
+          right = std::max(right, h - c.left);
+        }
+    ASSERT_GE(right, 0) << "nothing was drawn";
+    EXPECT_NEAR((left + right) / 2.0, 120.0, 2.0) << left << ".." << right;
+  }
   RunAndExit();
 }
 
