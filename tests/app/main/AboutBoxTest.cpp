@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,10 +161,12 @@ TEST_F(AboutBox, TheItemsShowTheBuildsVersionAndTheNoticeAndTheTwoSpareItemsStay
     CAboutDir about;
     CWindow* window = about.GetWindow();
     ASSERT_NE(dynamic_cast<CAbstractText*>(window->FindViewByID(CAboutDir::kVersionItem)), nullptr);
-    // The date as the compiler writes it, "Dec  6 2026".
-    const std::string expected = std::string(ProgramVersion()) + "\r" + __DATE__ + " " + ProgramBuildNumber() +
-                                 " intel";
+    const std::string expected = std::string(ProgramVersion()) + "\r" + ProgramBuildDate() + " " +
+                                 ProgramBuildNumber() + " intel";
     EXPECT_EQ(static_cast<const char*>(GetFieldCString(window, CAboutDir::kVersionItem)), expected);
+    // The date as the compiler writes it: "Dec  6 2026".
+    EXPECT_TRUE(std::regex_match(ProgramBuildDate(), std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}")))
+        << ProgramBuildDate();
     auto* notice = dynamic_cast<CTextPane*>(window->FindViewByID(CAboutDir::kNoticeItem));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(std::string(notice->GetString()), ProgramNoticeText());
