@@ -269,6 +269,19 @@ class CQuoteApp : public CKeelixApp,
   static constexpr std::size_t kMaxReportPath = 260;
   // ---- End of choosing files and the report.
 
+  // ---- About box and splash (CQuoteAppAbout.cpp).
+  // Command 256: the about box, run modally, then deleted.
+  void DoAboutBox();
+  static constexpr long kCmdAbout = 256;
+  // Start-up steps 5 and 15: the splash window where there is a screen to
+  // show it on, then its lower lines once the merge files were looked up.
+  void ShowSplash();
+  void SetSplashText();
+  // The splash window goes at the first idle after the user's first key or
+  // click; then the inactivity chores.
+  void DoUserInactive() override;
+  // ---- End of the about box and splash.
+
   // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
                           CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;

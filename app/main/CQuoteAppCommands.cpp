@@ -67,11 +67,11 @@ constexpr long kCmdHelp = 1998;
 constexpr long kCmdFirstHandheld = 2900;
 
 // Commands whose services come with classes the program does not have yet
-// (the about box, help, e-mail, find, catalogues and price lists, the
+// (help, e-mail, find, catalogues and price lists, the
 // caller log, the mail centre, merge files, synchronisation, the calendar
 // server, speech and the dialler). They keep their place in the table but
 // do nothing and are never enabled until their classes answer them.
-constexpr long kAwaitingClasses[] = {256,  1998, 1999, 2003, 2036, 2037, 2039, 2055, 2057, 2100,
+constexpr long kAwaitingClasses[] = {1998, 1999, 2003, 2036, 2037, 2039, 2055, 2057, 2100,
                                      2101, 2102, 2103, 2104, 2105, 2245, 2830, 3073, 3077};
 
 bool AwaitsClass(long command) {
@@ -175,6 +175,7 @@ void CQuoteApp::UpdateMenus() {
     for (short i = 0; i < CountHandheldPlugins(); ++i) bar->EnableCmd(kCmdFirstHandheld + i);
     for (short menu : {2, 3, 4, 5}) bar->EnableMenu(menu);
     bar->EnableCmd(kCmdShowPreferences);
+    bar->EnableCmd(kCmdAbout);
     // The catalogues-and-price-lists submenu takes the place of item 3 once
     // it lists a file; the layouts submenu is item 4.
     if (catPriceMenuHasItems) bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 3));
@@ -284,6 +285,9 @@ void CQuoteApp::DoCommand(long command) {
 
   if (AwaitsClass(command)) return;
   switch (command) {
+    case kCmdAbout:
+      DoAboutBox();
+      return;
     case cmdQuit:
       if (gWindowMenu) gWindowMenu->ShowAll();
       CApplication::DoCommand(command);

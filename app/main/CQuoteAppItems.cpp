@@ -2,6 +2,7 @@
 // Each kind is made here once its pane exists; until then its item makes
 // nothing and gets no id, as an unknown kind would.
 
+#include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -17,8 +18,9 @@ CView* CQuoteApp::MakeTemplateItem(TemplateItemKind kind, const std::string& tex
     case TemplateItemKind::kTypeIcon:           // the catalogues' product-type icon
     case TemplateItemKind::kSalesperson:        // the customer window's salesperson field
     case TemplateItemKind::kLine:               // the layouts' line pane
-    case TemplateItemKind::kHarborlyneAddress:  // the application's own address pane
       return nullptr;
+    case TemplateItemKind::kHarborlyneAddress:
+      return new CHarborlyneAddress(enclosure, farm, h, v);
   }
   return nullptr;
 }

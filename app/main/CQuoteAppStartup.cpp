@@ -173,7 +173,8 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
     DoStopAlertString(kStartAlerts, kSystemTooOld, 0);
     LeaveProgram();
   }
-  // 5. The splash window comes with the about box.
+  // 5. The splash window.
+  ShowSplash();
   // 6. The broadcaster of document events.
   if (!gDocWatcher) gDocWatcher = new CCollaborator;
   // 7. The layout registry comes with the layouts.
@@ -203,7 +204,8 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   }
   // 14. The merge files; nothing here can fail.
   office::LookMergeFiles(true);
-  // 15. The splash window's lower lines come with the about box.
+  // 15. The splash window's lower lines.
+  SetSplashText();
   // 16.
   applPrefs->CheckDefaultFiles();
   // 17.

@@ -198,7 +198,7 @@ TEST_F(AppCommands, MenusOfferWhatTheProgramAnswersAndOverAModalWindowOnlyWhatSt
 TEST_F(AppCommands, CommandsWaitingForTheirWindowsDoNothingAndCustomerCommandsSaySo) {
   // The to-do document's commands among them: passed on they would climb
   // the chain back to the application.
-  const long waiting[] = {256, 1998, 1999, 2003, 2018, 2020, 2025, 2036, 2037, 2039,
+  const long waiting[] = {1998, 1999, 2003, 2018, 2020, 2025, 2036, 2037, 2039,
                           2041, 2055, 2100, 2103, 2105, 2811, 2815, 2830, 2900, 3077};
   const std::size_t windowsBefore = gWindowMenu->GetWindows().size();
   for (long command : waiting) {

@@ -96,7 +96,8 @@ TEST_F(QuoteApp, NewAndOpenAreOfferedWithTheProgramsDocuments) {
     plat::MenuRef found = nullptr;
     gBartender->FindMenuItem(cmdToggleClip, &menu, &found, &item);
     EXPECT_TRUE(plat::IsMenuItemEnabled(found, item)) << "Show Clipboard";
-    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "Quit";
+    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 1)) << "About";
+    EXPECT_TRUE(plat::IsMenuItemEnabled(gBartender->FindMacMenu(1), 3)) << "Quit";
     // The font and colour menus wait, known but out of the bar, for a
     // window of styled text; the colour menu ends with the named colours.
     plat::MenuRef colours = gBartender->FindMacMenu(kColourMenu);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "app/main/CSplashScreen.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
 #include "platform/files/PreferencesFolder.h"
@@ -55,7 +56,8 @@ class DialogAnswerer : public CChore {
     if (plat::PendingEventCount() > 0) return;
     CWindow* front = TheWindowLayer().TopWindow();
     auto* dialog = dynamic_cast<CDialog*>(front);
-    if (!dialog) {
+    // The splash window asks nothing.
+    if (!dialog || dynamic_cast<CSplashScreen*>(front)) {
       answered = nullptr;
       return;
     }
@@ -148,6 +150,10 @@ class QuoteStartTest : public ProgramTest {
     quote->AssignIdleChore(&user);
     try {
       quote->IQuoteApp();
+      // As if the user had pressed a key before the test acts: the splash
+      // window goes, as at the first idle after that key. Tests of the
+      // splash keep it.
+      if (!keepSplash) delete gSplashScreen;
       return 0;
     } catch (const CException& e) {
       return e.Code();
@@ -214,6 +220,7 @@ class QuoteStartTest : public ProgramTest {
 
   StartPrefsDialogs dialogs;
   DialogAnswerer user;
+  bool keepSplash = false;
   CQuoteApp* quote = nullptr;
   std::filesystem::path home, prefsFolder;
 };

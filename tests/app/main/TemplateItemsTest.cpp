@@ -1,12 +1,14 @@
 // Laid-out windows of the running program: the application answers for the
-// at-sign kinds of the layers above the controls (today the preset choice
-// field), and those whose panes do not exist yet make nothing.
+// at-sign kinds of the layers above the controls (the preset choice field
+// and the maker's address), and those whose panes do not exist yet make
+// nothing.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
 #include "tests/app/main/QuietStart.h"
 #include "framework/app/CDirector.h"
@@ -52,9 +54,10 @@ TEST_F(ProgramTest, TheApplicationMakesThePresetFieldAndNothingForWhatDoesNotExi
     director->SetWindow(window);
     auto* farm = new CTEMPLFarm(kList, window, window, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
     EXPECT_NE(dynamic_cast<CPresetChoiceField*>(farm->FindMyViewByID(1)), nullptr) << "the preset choice field";
-    for (long id = 2; id <= 7; ++id) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
+    EXPECT_NE(dynamic_cast<CHarborlyneAddress*>(farm->FindMyViewByID(3)), nullptr) << "the maker's address";
+    for (long id : {2, 4, 5, 6, 7}) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
     EXPECT_NE(dynamic_cast<CDialogTextFix*>(farm->FindMyViewByID(8)), nullptr) << "the list goes on after them";
-    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 2);
+    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 3);
     delete director;
     app.reset();
   }
