@@ -19,11 +19,11 @@ bool CQuoteApp::GetToolBarRect(Rect* rect) {
 
 void CQuoteApp::Suspend() {
   CKeelixApp::Suspend();
-  if (CWindow* window = GetToolBarWindow()) window->HideFloat();
+  if (CWindow* window = GetToolBarWindow()) window->HideSuspend();
 }
 
 void CQuoteApp::ResumeToolBar() {
-  if (CWindow* window = GetToolBarWindow()) window->ShowFloat();
+  if (CWindow* window = GetToolBarWindow()) window->ShowResume();
 }
 
 bool CQuoteDocServices::GetToolBarRect(Rect* rect) { return app.GetToolBarRect(rect); }
