@@ -111,7 +111,9 @@ CToolBar::~CToolBar() {
 }
 
 void CToolBar::StorePlace() {
-  if (!window || !gUserPrefs) return;
+  // A bar that never got its place (it failed half made, or was made
+  // without buttons) has none worth keeping.
+  if (!placed || !window || !gUserPrefs) return;
   Rect place{};
   if (CPropsDoc* doc = PlacingDoc()) {
     doc->GetWindSize(window, &place);
@@ -149,6 +151,7 @@ void CToolBar::MakeButtons() {
     GUIScaleRect(&place, false);
     window->Move(place.left, place.top);
   }
+  placed = true;
 }
 
 void CToolBar::MakeToolButton(long command, short stringListID, short index, long* x) {

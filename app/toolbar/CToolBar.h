@@ -44,11 +44,13 @@ class CToolBar : public CDirector {
   // Unless quitting, the user no longer wants a tool bar (mode 0).
   bool Close(bool quitting) override;
 
-  // The window's place, scaled down, into the user's record.
+  // The window's place, scaled down, into the user's record, once the
+  // buttons have placed it.
   void StorePlace();
   short GetMode() const { return mode; }
 
  private:
   short noButtons = 0;
   short mode = 0;
+  bool placed = false;
 };

@@ -14,12 +14,15 @@
 #include "framework/app/CApplication.h"
 #include "framework/app/CDirector.h"
 #include "framework/core/CBureaucrat.h"
+#include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
+#include "framework/windows/CDesktop.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/draw/Icons.h"
 #include "platform/draw/Region.h"
 #include "platform/draw/Screen.h"
+#include "platform/resources/Resources.h"
 #include "platform/windows/Windows.h"
 #include "prefs/CUserPrefs.h"
 #include "tests/framework/app/ProgramFixture.h"
@@ -276,6 +279,18 @@ TEST_F(ToolBarTest, AFirstBarOpensBelowTheMenuBarAndALaterOneWhereTheUserLeftIt)
   EXPECT_EQ(bounds.top, dragged.top);
   EXPECT_EQ(bounds.left, dragged.left);
   EXPECT_EQ(bounds.Height(), 23);
+}
+
+TEST_F(ToolBarTest, ABarThatCannotBeMadeFailsAndLeavesNothingBehind) {
+  prefs.SetPrefToolMode(kToolModeSmallIcons);
+  const Rect place{120, 60, 141, 581};
+  prefs.Fields().toolBarRect = place;
+  plat::RemoveResource(plat::FourCC("WIND"), CToolBar::kWindowID);
+  EXPECT_THROW(ShowToolBar(), CException);
+  EXPECT_EQ(gToolBar, nullptr);
+  EXPECT_EQ(gDesktop->GetFloats()->GetNumItems(), 0);
+  EXPECT_EQ(prefs.Fields().toolBarRect, place);
+  EXPECT_EQ(prefs.GetPrefToolMode(), kToolModeSmallIcons);
 }
 
 TEST_F(ToolBarTest, NewWindowsGoBelowABarAcrossTheTopAndRightOfOneAtTheLeft) {
