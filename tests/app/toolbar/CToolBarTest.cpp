@@ -106,6 +106,7 @@ class ToolBarTest : public ProgramTest {
   }
   void TearDown() override {
     app.reset();
+    SetGUIScalePercent(100);
     gUserPrefs = nullptr;
     ProgramTest::TearDown();
   }
@@ -202,6 +203,21 @@ TEST_F(ToolBarTest, EachModeShowsItsButtonsInAWindowSizedAroundThem) {
     RunWith([] { HideToolBar(); });
     EXPECT_EQ(gToolBar, nullptr);
   }
+}
+
+TEST_F(ToolBarTest, AtALargerInterfaceScaleTheBarGrowsWithItsButtons) {
+  SetGUIScalePercent(150);
+  prefs.SetPrefToolMode(kToolModeSmallIcons);
+  RunWith([] { ShowToolBar(); });
+  ASSERT_NE(gToolBar, nullptr);
+  const Rect bounds = BoundsOf(BarWindow());
+  const std::vector<Shown> buttons = ButtonsOf(BarWindow());
+  SetGUIScalePercent(100);
+  EXPECT_EQ(bounds.Width(), 781);
+  EXPECT_EQ(bounds.Height(), 31);
+  ASSERT_EQ(buttons.size(), kIconCommands.size());
+  EXPECT_EQ(buttons.front().frame.Width(), 33);
+  EXPECT_EQ(buttons.back().frame.right, bounds.Width());
 }
 
 TEST_F(ToolBarTest, AButtonActsOnTheWindowThatWasInFront) {
