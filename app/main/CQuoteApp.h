@@ -282,6 +282,17 @@ class CQuoteApp : public CKeelixApp,
   void DoUserInactive() override;
   // ---- End of the about box and splash.
 
+  // ---- The tool bar and window placing (CQuoteAppToolBar.cpp).
+  // The tool bar's window, which close-all leaves open; null without one.
+  CWindow* GetToolBarWindow() override;
+  // The tool bar's window in global coordinates; false without one.
+  bool GetToolBarRect(Rect* rect);
+  // The framework's suspend, then the tool bar out of sight until resumed.
+  void Suspend() override;
+  // The tool bar shown again on resuming.
+  void ResumeToolBar();
+  // ---- End of the tool bar.
+
   // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
                           CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;

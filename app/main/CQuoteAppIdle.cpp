@@ -133,6 +133,7 @@ void CQuoteApp::ShowStartupWindows() {
 void CQuoteApp::Resume() {
   // The user may have changed the system's regional settings meanwhile.
   const bool wasInBackground = gInBackground;
+  ResumeToolBar();
   CKeelixApp::Resume();
   if (wasInBackground && applPrefs) applPrefs->ResumeApp();
 }

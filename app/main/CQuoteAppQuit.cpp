@@ -8,6 +8,8 @@
 
 #include "app/main/CQuoteApp.h"
 #include "app/main/VendiquillMain.h"
+#include "app/toolbar/CToolBar.h"
+#include "app/toolbar/ToolBar.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
 #include "framework/app/CDirector.h"
@@ -118,6 +120,9 @@ bool CQuoteApp::Quit() {
   }
   // 5. and 6. The preferences; away from the office the user's record
   // stays as the office has it.
+  // The tool bar closes only with the framework's quit, after the record
+  // was stored: its place goes into the record now, or it would be lost.
+  if (gToolBar) gToolBar->StorePlace();
   if (userPrefs && !gSynchAwayFromOffice) userPrefs->StorePrefs();
   if (applPrefs) applPrefs->StorePrefs();
   // 7. The properties document.

@@ -6,6 +6,8 @@
 
 #include "app/main/CQuoteApp.h"
 #include "app/main/CSwitchboardQ.h"
+#include "app/toolbar/CQuoteDecorator.h"
+#include "app/toolbar/ToolBar.h"
 #include "contacts/records/BusinessRecords.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/office/CPropsDoc.h"
@@ -105,10 +107,6 @@ void ShowStepFailure(const std::string& stepMessage, const CException& e) {
   plat::SetPString(shown, text);
   AlertDialog(shown);
 }
-
-// Places windows as the framework does until the tool bar's own placing
-// replaces it.
-class CQuoteDecorator : public CDecorator {};
 
 }  // namespace quote_startup
 
@@ -243,7 +241,8 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // 23. The properties window, when the document has no changes to lose.
   if (propsDoc && (!propsDoc->GetChanged() || propsDoc->DoSave()))
     if (CWindow* window = propsDoc->GetWindow()) window->Close();
-  // 24. The tool bar comes with its own issue.
+  // 24. The tool bar, in the user's mode.
+  if (GetPrefToolMode() != kToolModeNone) ShowToolBar();
   // 25. and 26. The to-do document.
   OpenTodoDocument();
   // 27., 28.

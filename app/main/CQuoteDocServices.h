@@ -14,8 +14,8 @@ class CQuoteDocServices final : public CDocumentServices {
   bool GetNewFileName(ConstStringPtr defaultName, OSType fileType, plat::FSSpec* spec) override;
   bool ChooseTypeFile(OSType fileType, plat::FSSpec* spec) override;
   CDocument* MatchDirectorDoc(const plat::FSSpec& spec, OSType fileType) override;
-  // There is no tool bar yet.
-  bool GetToolBarRect(Rect*) override { return false; }
+  // The tool bar's window, when the tool bar shows.
+  bool GetToolBarRect(Rect* rect) override;
   CArray* GetUsefulFiles() override;
   // The context menu and the Window menu are the application's.
   void DispatchMouseButton(plat::EventRef event, CView* view, CWindow* window, short menuID) override;
