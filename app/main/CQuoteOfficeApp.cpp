@@ -9,6 +9,7 @@
 #include "framework/core/PStrings.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
 #include "util/files/Folders.h"
@@ -131,4 +132,8 @@ void CQuoteOfficeApp::ScanAppFolder(short scanKind) { app.ScanAppFolder(scanKind
 
 void CQuoteOfficeApp::BuildMatchFileList(CArray* files, ConstStringPtr name, OSType type) {
   ::BuildMatchFileList(files, name, type);
+}
+
+bool CQuoteOfficeApp::GetMergeTemplate(long command, plat::FSSpec* file) {
+  return app.GetMergeTemplate(command, file);
 }
