@@ -17,6 +17,7 @@
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
 #include "framework/core/EventHelpers.h"
+#include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/DocumentClassIds.h"

@@ -14,6 +14,7 @@
 #include "app/main/CQuoteApp.h"
 #include "app/office/OfficeFileMenus.h"
 #include "app/office/OfficeFolderScan.h"
+#include "contacts/records/CContactList.h"
 #include "framework/app/MenuBarLayer.h"
 #include "framework/core/CArray.h"
 #include "framework/menus/CBartender.h"
