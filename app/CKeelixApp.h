@@ -94,7 +94,8 @@ class CKeelixApp : public CApplication {
 
   // ---- The office-folder scan.
   // Called after the merge-file registry changed: the merge menu lists it.
-  // The dynamic menus are not built yet, so there is nothing to rebuild.
+  // The menus belong to the program's own application object; here there
+  // is nothing to rebuild.
   virtual void BuildMergeMenu() {}
   // Where the properties file lies while its document has one.
   virtual bool GetPropsFileSpec(plat::FSSpec* spec) const;

@@ -167,25 +167,6 @@ bool CQuoteApp::FindLostFile(ConstStringPtr name, OSType fileType, short choiceM
   return ::FindLostFile(name, &ref, fileType, nullptr, flags, nullptr) && FileRef2FSSpec(ref, found);
 }
 
-void CQuoteApp::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  switch (RegistryChangeOf(provider, reason)) {
-    case RegistryChange::kCustomerFiles:
-      custFilesChanged = (unsigned long)GetLongDateTime();
-      break;
-    case RegistryChange::kGroupFiles:
-      custFilesChanged = (unsigned long)GetLongDateTime();
-      groupMenuStale = true;
-      break;
-    case RegistryChange::kUsefulFiles:
-      reportMenuStale = true;
-      catPriceMenuStale = true;
-      break;
-    case RegistryChange::kNone:
-      break;
-  }
-  CKeelixApp::ProviderChanged(provider, reason, info);
-}
-
 // ---- A contact inside a group file, from the Recent menu and from links.
 
 void CQuoteApp::FindOrOpenSubContactDoc(const FileRef& groupFile, long subContactID) {

@@ -411,11 +411,41 @@ class CQuoteApp : public CKeelixApp,
   CDocument* OpenDefaultLabelLayout();
   // ---- End of the Apple events.
 
-  // ---- The office's registries (app/office/).
+  // ---- Menus of office files (CQuoteAppMenus.cpp), from the office's
+  // registries (app/office/).
   // A change of the customer or group files stamps custFilesChanged; of the
   // group or useful files, marks the menus that list them for rebuilding.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
-  unsigned long GetLastCustFileArrayMod() const { return custFilesChanged; }
+  unsigned long GetLastCustFileArrayMod() const;
+  // The merge menu (100) lists the merge documents sorted by name, then a
+  // separator and its own last item; the reply-with menus (108, and 2105
+  // where the bar shows it) keep their first two items and list the reply
+  // templates. Failures pass on.
+  void BuildMergeMenu() override;
+  // The reports (119) and layouts (233) menus, the open-group submenu (124)
+  // and the catalogues-and-price-lists submenu (125): each clears its stale
+  // flag; a failure ends the rebuild quietly with what was built so far.
+  void BuildReportAndTemplateMenu();
+  void BuildOpenGroupMenu();
+  void BuildCatPriceMenu();
+  // The merge commands and items, for the windows that merge.
+  void CanMergeFiles();
+  // The merge document the merge menu's item of `command` shows; false for
+  // a command of no such item.
+  bool GetMergeTemplate(long command, plat::FSSpec* file) const;
+  // Part of SetUpMenus: the merge and reports menus kept where the windows
+  // that offer them find them.
+  void SetUpOfficeFileMenus();
+
+ private:
+  // The user's default catalogue, resolved without asking; false when
+  // there is none or it cannot be found.
+  bool ResolveDefaultCatalogue(FileRef* ref);
+  // The documents the merge menu lists, item i for entry i - 1.
+  std::vector<plat::FSSpec> mergeMenuFiles;
+  // A registry sorted for its menu tells of its moves; they change nothing.
+  bool sortingForMenu = false;
+  // ---- End of the menus of office files.
 
  private:
   Point waitDialogPosition{};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "app/office/OfficeFileMenus.h"
 #include "contacts/records/CContactCollection.h"
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CCustInfo.h"
@@ -16,6 +17,7 @@
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
 #include "framework/core/EventHelpers.h"
+#include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/DocumentClassIds.h"
@@ -42,10 +44,10 @@ namespace appcommands {
 
 // Menus the application addresses by id.
 constexpr short kEditMenu = 3;
-constexpr short kOpenGroupMenu = 124;
-constexpr short kCatPriceMenu = 125;
-constexpr short kLayoutsMenu = 233;
-constexpr short kReportsMenu = 119;
+using office::kCatPriceMenu;
+using office::kLayoutsMenu;
+using office::kOpenGroupMenu;
+using office::kReportsMenu;
 constexpr long kMenuShift = 65536;
 
 // The application's commands.
@@ -162,6 +164,7 @@ void CQuoteApp::SetUpMenus() {
     if (k.unchecking) gBartender->SetUnchecking(k.id, true);
   }
   InitFontFormatMenus();
+  SetUpOfficeFileMenus();
 }
 
 void CQuoteApp::UpdateMenus() {
@@ -176,10 +179,15 @@ void CQuoteApp::UpdateMenus() {
     for (short menu : {2, 3, 4, 5}) bar->EnableMenu(menu);
     bar->EnableCmd(kCmdShowPreferences);
     bar->EnableCmd(kCmdAbout);
+    // The menus of office files whose registries changed are rebuilt before
+    // they can show.
+    if (catPriceMenuStale) BuildCatPriceMenu();
     // The catalogues-and-price-lists submenu takes the place of item 3 once
     // it lists a file; the layouts submenu is item 4.
     if (catPriceMenuHasItems) bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 3));
     bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 4));
+    if (reportMenuStale) BuildReportAndTemplateMenu();
+    if (groupMenuStale) BuildOpenGroupMenu();
     bar->EnableCmd(kCmdShowContactList);
     // Likewise the open-group submenu takes item 1.
     if (groupMenuHasItems) bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 1));
@@ -200,27 +208,17 @@ void CQuoteApp::WindowTitleChanged(CWindow* /*window*/) {
 
 namespace {
 
-// Entry `index` (1-based) among the useful files of one of the types; the
-// default catalogue's file, when given, does not count.
+// Entry `index` (1-based) among the useful files of one of the types, as
+// the menus of office files list them; the default catalogue's file, when
+// given, does not count.
 bool NthUsefulFile(CArray* files, long index, std::initializer_list<OSType> types, const FileRef* skip,
                    plat::FSSpec* found, OSType* type) {
-  if (!files || index < 1) return false;
-  long seen = 0;
-  for (long i = 1; i <= files->GetNumItems(); ++i) {
-    UsefulFileEntry entry;
-    files->GetArrayItem(&entry, i);
-    bool wanted = false;
-    for (OSType t : types) wanted = wanted || entry.type == t;
-    if (!wanted) continue;
-    if (skip && EqualFileRef(*skip, entry.ref)) continue;
-    plat::FSSpec spec{};
-    if (!FileRef2FSSpec(entry.ref, &spec)) continue;
-    if (++seen != index) continue;
-    *found = spec;
-    *type = entry.type;
-    return true;
-  }
-  return false;
+  const std::vector<UsefulFileEntry> listed = office::ListedUsefulFiles(files, types, skip);
+  if (index < 1 || index > long(listed.size())) return false;
+  const UsefulFileEntry& entry = listed[std::size_t(index - 1)];
+  if (!FileRef2FSSpec(entry.ref, found)) return false;
+  *type = entry.type;
+  return true;
 }
 
 }  // namespace
@@ -255,14 +253,7 @@ void CQuoteApp::DoCommand(long command) {
       case kCatPriceMenu: {
         // The default catalogue has an item of its own, not one here.
         FileRef defCat{};
-        bool haveDefault = false;
-        if (userPrefs && userPrefs->GetDefCatFile()) {
-          // Resolved without asking: a failure counts as no default.
-          plat::FSSpec spec{};
-          bool changed = false;
-          haveDefault = plat::ResolveAlias(userPrefs->GetDefCatFile(), &spec, &changed) == plat::noErr;
-          if (haveDefault) FSSpec2FileRef(spec, &defCat);
-        }
+        const bool haveDefault = ResolveDefaultCatalogue(&defCat);
         if (!NthUsefulFile(GetUsefulFiles(), item - 1, {FourCC("CtLg"), FourCC("PLst")},
                            haveDefault ? &defCat : nullptr, &file, &type))
           return;

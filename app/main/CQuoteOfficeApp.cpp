@@ -133,3 +133,7 @@ void CQuoteOfficeApp::ScanAppFolder(short scanKind) { app.ScanAppFolder(scanKind
 void CQuoteOfficeApp::BuildMatchFileList(CArray* files, ConstStringPtr name, OSType type) {
   ::BuildMatchFileList(files, name, type);
 }
+
+bool CQuoteOfficeApp::GetMergeTemplate(long command, plat::FSSpec* file) {
+  return app.GetMergeTemplate(command, file);
+}

@@ -35,8 +35,8 @@ class CQuoteOfficeApp final : public COfficeApplication {
   void ScanAppFolder(short scanKind) override;
   // The registries' own matching.
   void BuildMatchFileList(CArray* files, ConstStringPtr name, OSType type) override;
-  // The merge menu's templates come with that menu: no command names one.
-  bool GetMergeTemplate(long, plat::FSSpec*) override { return false; }
+  // The document the merge menu's item shows.
+  bool GetMergeTemplate(long command, plat::FSSpec* file) override;
 
   // The folder's id and volume; false (and zeros) when it names no folder.
   static bool HomeFolderIDs(const std::filesystem::path& folder, plat::SInt32* dirID, plat::SInt16* vRefNum);

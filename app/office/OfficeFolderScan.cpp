@@ -1,9 +1,12 @@
 #include "app/office/OfficeFolderScan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "framework/core/CArray.h"
@@ -99,6 +102,21 @@ DirRef FolderOf(const FileRef& ref) {
 bool IsRegistered(CArray* folders, const FileRef& ref) {
   DirRef folder = FolderOf(ref);
   return folders->Search(&folder, FindDirRefInList) >= 0;
+}
+
+// The merge documents as a sorted list of places, so two listings compare
+// by what they hold rather than by their order or their count.
+// A name's case counts: a document renamed only so shows its new name.
+using MergePlace = std::tuple<plat::SInt16, plat::SInt32, std::string>;
+std::vector<MergePlace> MergeFilePlaces(CArray* merges) {
+  std::vector<MergePlace> places;
+  for (long i = 1; i <= merges->GetNumItems(); ++i) {
+    MergeFileEntry entry;
+    merges->GetArrayItem(&entry, i);
+    places.emplace_back(entry.spec.vRefNum, entry.spec.parID, std::string(plat::PStringView(entry.spec.name)));
+  }
+  std::sort(places.begin(), places.end());
+  return places;
 }
 
 void DropMissingMergeFiles(CArray* merges) {
@@ -325,7 +343,7 @@ short ScanAppFolder(short message) {
 
   // 1.-3.
   const bool waiterShowing = gWaiter != nullptr;
-  const long mergeCount = merges->GetNumItems();
+  const std::vector<MergePlace> mergesBefore = MergeFilePlaces(merges);
   DropMissingMergeFiles(merges);
   // Removed on every way out, a failure's too.
   std::unique_ptr<CProgressStatus> waiter;
@@ -360,7 +378,9 @@ short ScanAppFolder(short message) {
   if (propertiesFiles.GetNumItems() > 1) DeleteFileFromList(&propertiesFiles);
   // 15.
   app->SetFoldersScanned(true);
-  if (merges->GetNumItems() != mergeCount) app->BuildMergeMenu();
+  // A document replaced by another leaves the count as it was, yet the
+  // menu's items would name the old one while a choice merges the new.
+  if (MergeFilePlaces(merges) != mergesBefore) app->BuildMergeMenu();
   SortFileAndTypes(app->GetUsefulFiles());
   return CheckForLocalSharedResources();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "framework/core/ThreadSafe.h"
@@ -106,6 +107,34 @@ TEST_F(OfficeFolderTest, AScanLeavesTheRegistriesHoldingExactlyTheOfficesFiles) 
   EXPECT_EQ(RefNames(app->GetCustomerFiles()), (Names{"Jones.cus", "Smith.cus"}));
   EXPECT_EQ(app->GetScanFolders()->GetNumItems(), 3);
   EXPECT_EQ(app->mergeMenus, 1);
+}
+
+TEST_F(OfficeFolderTest, AScanRebuildsTheMergeMenuWheneverTheMergeDocumentsChangedNotOnlyTheirCount) {
+  const fs::path merges = home / "Merge Templates";
+  Write(merges / "Letter.rtf");
+  Write(merges / "Memo.rtf");
+  office::ScanAppFolder(office::kScanFirstUse);
+  ASSERT_EQ(MergeNames(app->GetMergeFiles()), (Names{"Letter.rtf", "Memo.rtf"}));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int rebuilds;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, 0},
+      {"one replaced by another", [&] { fs::rename(merges / "Letter.rtf", merges / "Offer.rtf"); }, 1},
+      {"renamed in case only", [&] { fs::rename(merges / "Memo.rtf", merges / "memo.rtf"); }, 1},
+      {"one added", [&] { Write(merges / "Agenda.rtf"); }, 1},
+      {"one removed", [&] { fs::remove(merges / "Offer.rtf"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->mergeMenus = 0;
+    c.change();
+    office::ScanAppFolder(office::kScanFirstUse);
+    EXPECT_EQ(app->mergeMenus, c.rebuilds);
+  }
+  EXPECT_EQ(MergeNames(app->GetMergeFiles()), (Names{"Agenda.rtf", "memo.rtf"}));
 }
 
 TEST_F(OfficeFolderTest, ACustomerFileChangedSinceTheLastScanHasItsRecordRewritten) {
