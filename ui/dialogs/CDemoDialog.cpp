@@ -44,9 +44,9 @@ void CDemoDialog::Perform(long* sleep) {
     if (!found) return;
     FirstSight(found);
   }
-  const unsigned long waited = plat::TickCount() - startTick;
-  if (waited < static_cast<unsigned long>(std::max(delay, 0L))) {
-    *sleep = std::min(*sleep, static_cast<long>(static_cast<unsigned long>(delay) - waited));
+  const long waited = static_cast<long>(static_cast<std::uint32_t>(plat::TickCount() - startTick));
+  if (waited < delay) {
+    *sleep = std::min(*sleep, delay - waited);
     return;
   }
   active = false;

@@ -9,6 +9,7 @@
 // deletes itself when done: after pressing, when the dialog goes, or as
 // soon as no demonstration player runs. Made and run on the main thread.
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "framework/app/CChore.h"
@@ -63,7 +64,7 @@ class CDemoDialog : public CChore {
   void Finish();
 
   Watcher watcher;
-  unsigned long startTick = 0;
+  std::uint32_t startTick = 0;  // the tick count wraps: differences stay right
   bool seen = false;  // startTick is set (it may be 0 on a fresh clock)
   long command = 0;
   long delay = 0;
