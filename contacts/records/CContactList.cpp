@@ -17,7 +17,6 @@
 #include "contacts/records/CustListTable.h"
 #include "contacts/records/CustomerRegistry.h"
 #include "documents/office/CPropsDoc.h"
-#include "documents/presets/CPresetLists.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/app/CApplication.h"
@@ -38,6 +37,7 @@
 #include "ui/dialogs/StandardDialogs.h"
 #include "framework/menus/CBartender.h"
 #include "ui/menus/CWindowMenu.h"
+#include "util/demo/DemoState.h"
 #include "util/files/FileRefs.h"
 #include "framework/core/GUIScale.h"
 #include "platform/text/Utf8.h"
@@ -222,7 +222,7 @@ void CContactList::OpenWindow() {
     windowOpened = true;
     BuildCustList(fullCheck);
     if (gWindowMenu && GetWindow()) gWindowMenu->AddWindow(GetWindow());
-    if (table && CPresetLists::DemoRunning()) table->SortByColumn(kDemoSortColumn, 1);
+    if (table && DemoRunning()) table->SortByColumn(kDemoSortColumn, 1);
   } catch (const CException&) {
     SetHidden(wasHidden);
     throw;
@@ -258,7 +258,7 @@ void CContactList::BuildCustList(bool fullCheck) {
   const bool heldSort = table && !table->GetSuspendSort();
   if (heldSort) table->SetSuspendSort(true);
   std::unique_ptr<CArray> files;
-  ListWaiter waiter(kBuildListMessage, 3, !CPresetLists::DemoRunning());
+  ListWaiter waiter(kBuildListMessage, 3, !DemoRunning());
   try {
     const unsigned long now = ListRegistriesChanged();
     const bool stampDiffers = registryStamp != now;

@@ -13,10 +13,9 @@
 #include "documents/shared/MultiUserDocFile.h"
 #include "documents/office/PropsIds.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "util/demo/DemoState.h"
 
 namespace {
-
-bool gDemoRunning = false;
 
 constexpr short kAddQuestion = 85;
 constexpr short kUseQuestion = 86;
@@ -42,9 +41,6 @@ void ToPascal(const CString& s, Str255 p) {
 CDBObject* CPropsDoc_presetFieldList(unsigned short tag, long) {
   return tag == kTagPresetField ? new CPresetField : nullptr;
 }
-
-void CPresetLists::SetDemoRunning(bool on) { gDemoRunning = on; }
-bool CPresetLists::DemoRunning() { return gDemoRunning; }
 
 long PresetMatchCount(const std::string& entry, const std::string& text) {
   const icu::UnicodeString a = Upper(entry);
@@ -154,7 +150,7 @@ bool CPresetLists::FindClosestOrAddPreset(long id, std::string* text) {
       bestEntry = entry;
     }
   }
-  if (!gDemoRunning && best > 2) {
+  if (!DemoRunning() && best > 2) {
     Str255 message;
     ToPascal(multidoc::ListMessage(kPropsMessages, kUseQuestion, *text, bestEntry, bestEntry), message);
     const long answer = Choose2Dialog(message, 45, 61, 2);
@@ -168,7 +164,7 @@ bool CPresetLists::FindClosestOrAddPreset(long id, std::string* text) {
       return true;
     }
   }
-  if (gDemoRunning) {
+  if (DemoRunning()) {
     AddPresetField(id, *text);
     return false;
   }

@@ -44,12 +44,9 @@ class CPresetLists {
 
   // Corrects a typed text against the list, asking the user where the
   // correction is not plain; true when the text was replaced by an entry.
+  // While a demonstration plays nothing is asked: a new text is added.
   // A cancelled question fails with the cancel failure.
   bool FindClosestOrAddPreset(long id, std::string* text);
-
-  // Whether a guided demonstration runs (texts are then added unasked).
-  static void SetDemoRunning(bool on);
-  static bool DemoRunning();
 
  private:
   CPropsDoc* doc;  // not owned

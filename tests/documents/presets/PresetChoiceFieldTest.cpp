@@ -25,6 +25,7 @@
 #include "tests/documents/MultiUserDocFixture.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "util/demo/DemoState.h"
 #include "framework/windows/CDecorator.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtra.h"
@@ -125,6 +126,7 @@ class PresetChoiceFieldTest : public MultiDocTest {
     SetOfficePresetLists(lists.get());
   }
   void TearDown() override {
+    SetDemoRunning(false);
     SetOfficePresetLists(nullptr);
     lists.reset();
     doc.reset();
@@ -254,6 +256,32 @@ TEST_F(PresetChoiceFieldTest, LeavingTheFieldCorrectsWhatWasTypedAsTheUserAnswer
     EXPECT_TRUE(user.steps.empty());
     user.steps.clear();
   }
+}
+
+TEST_F(PresetChoiceFieldTest, DuringADemonstrationATypedTextIsAddedWithoutAsking) {
+  SetDemoRunning(true);
+  FormDir dir;
+  CEditChoiceField* field = dir.choice->GetEditField();
+  bool asked = false;
+  std::string shown;
+  user.steps.push_back([&](CWindow*) {
+    PostClickAt(uitest::PaneCentreOnScreen(field));
+    PostText("managr");
+    PostKey('\t');
+  });
+  user.steps.push_back([&](CWindow* w) {
+    asked = w != dir.GetWindow();
+    if (asked) PostEscape();
+  });
+  user.steps.push_back([&](CWindow*) {
+    shown = static_cast<const char*>(field->GetTextCString());
+    PostEscape();
+  });
+  EXPECT_EQ(dir.DoModalDialog(cmdOK), cmdCancel);
+  SetDemoRunning(false);
+  EXPECT_FALSE(asked) << "Managr shares 5 characters with Manager, which would be a question";
+  EXPECT_EQ(shown, "managr");
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"Manager", "Mr", "managr"}));
 }
 
 TEST_F(PresetChoiceFieldTest, AFieldOfAFileTheUserMayNotChangeIsNotMatched) {

@@ -13,6 +13,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "tests/documents/MultiUserDocFixture.h"
 #include "tests/documents/PropsFileFixture.h"
+#include "util/demo/DemoState.h"
 
 namespace preset_lists_test {
 
@@ -27,7 +28,7 @@ class PresetListsTest : public MultiDocTest {
     CPropsDoc::ForgetVersionQuestion();
   }
   void TearDown() override {
-    CPresetLists::SetDemoRunning(false);
+    SetDemoRunning(false);
     MultiDocTest::TearDown();
   }
   std::unique_ptr<PropsFile> Props(bool make) {
@@ -149,9 +150,16 @@ TEST_F(PresetListsTest, CorrectingATypedText) {
   } catch (const CException& e) {
     EXPECT_EQ(e.Code(), kFailCancelled);
   }
-  CPresetLists::SetDemoRunning(true);
+  SetDemoRunning(true);
+  int askedDuringDemo = 0;
+  user.steps.push_back([&](CWindow*) {
+    ++askedDuringDemo;
+    PostEscape();
+  });
   text = "Managr";
   EXPECT_FALSE(lists.FindClosestOrAddPreset(1001, &text));
+  EXPECT_EQ(askedDuringDemo, 0);
+  user.steps.clear();
   EXPECT_EQ(Stored(*doc, 1001), (std::vector<std::string>{"Manager", "Managr"}));
 
   struct Count {

@@ -13,6 +13,7 @@
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/CPopupPane.h"
+#include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtra.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/dialogs/CDialogTextFix.h"
