@@ -301,8 +301,7 @@ TEST_F(AboutSystemInfo, ACancelledReportLeavesTheBoxOpen) {
   RunAndExit();
 }
 
-// Runs once the program writes its system information report.
-TEST_F(AboutSystemInfo, DISABLED_AWrittenReportClosesTheBox) {
+TEST_F(AboutSystemInfo, AWrittenReportClosesTheBox) {
   StartOffice();
   const std::filesystem::path report = home / "Vendiquill System Info.txt";
   EXPECT_FALSE(StillOpenAfterSystemInfo(plat::FileDialogAnswer::Choose(report)));
