@@ -14,6 +14,7 @@
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "framework/app/AppGlobals.h"
 #include "framework/core/CException.h"
 #include "framework/core/CTask.h"
 #include "framework/core/Failures.h"
