@@ -23,7 +23,10 @@
 #include "store/stream/CDBStream.h"
 #include "tests/ui/text/PagedWindowFixture.h"
 #include "ui/drag/CExternalDragFile.h"
+#include "platform/resources/Resource.h"
+#include "util/help/HelpLauncher.h"
 #include "util/services/StandardDialogService.h"
+#include "util/system/WebAddresses.h"
 
 namespace c_link_docs_pane_test {
 
@@ -369,6 +372,38 @@ TEST_F(LinkDocsPaneTest, ClearingTheShownLinkLeavesThePageShowingNothingOfIt) {
   page->DisplayData();
   page->CollectData();
   EXPECT_STREQ(survivor->GetNote(), "");
+}
+
+class RecordingAddresses : public CURLOpener {
+ public:
+  OSErr OpenAddress(std::string_view address) override {
+    opened.emplace_back(address);
+    return plat::noErr;
+  }
+  std::vector<std::string> opened;
+};
+
+// Help asked for while the user types a link's note climbs to the page, which
+// opens the manual at the products' linked documents (here the web manual:
+// the test program's folder holds no manual).
+TEST_F(LinkDocsPaneTest, HelpOpensTheManualAtTheLinkedDocumentsTopic) {
+  RecordingAddresses addresses;
+  SetURLOpener(&addresses);
+  plat::FSSpec plan = MakeFile(root / "docs" / "plan.txt");
+  MakePage();
+  RunWith([] {});
+  CFileLink link(&plan);
+  Drop({&link});
+  RunWith([&] { PostClick(CellPoint({0, 0})); });
+  RunWith([&] { PostClick(NotePoint()); });
+  ASSERT_EQ(gGopher, static_cast<CBureaucrat*>(Note()));
+  gGopher->DoCommand(cmdLinkDocsHelp);
+  SetURLOpener(nullptr);
+  const plat::Resource* web = plat::GetResource(FourCC("STR "), kWebManualAddress);
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(addresses.opened,
+            (std::vector<std::string>{web->data.get<std::string>() + "?chapter=Product&section=Docs"}));
+  EXPECT_TRUE(dialogs.alerts.empty());
 }
 
 }  // namespace c_link_docs_pane_test

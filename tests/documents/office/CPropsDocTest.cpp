@@ -19,6 +19,7 @@
 
 #include "framework/menus/CBartender.h"
 #include "platform/clock/Ticks.h"
+#include "platform/resources/Resource.h"
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/office/CLabelColour.h"
 #include "documents/office/CUser.h"
@@ -30,6 +31,8 @@
 #include "tests/documents/PeerLines.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/documents/PropsFixture.h"
+#include "util/help/HelpLauncher.h"
+#include "util/system/WebAddresses.h"
 
 namespace c_props_doc_test {
 
@@ -753,6 +756,15 @@ TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   SetSeveralTaxesSetter({});
 }
 
+class RecordingAddresses : public CURLOpener {
+ public:
+  OSErr OpenAddress(std::string_view address) override {
+    opened.emplace_back(address);
+    return plat::noErr;
+  }
+  std::vector<std::string> opened;
+};
+
 class MenuRecorder : public CBartender {
  public:
   MenuRecorder() : CBartender(0) {}
@@ -771,11 +783,17 @@ TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
   EXPECT_TRUE(bar.enabled.count(2000)) << "New Property";
   EXPECT_TRUE(bar.disabled.count(2073));
 
-  std::vector<short> help;
-  SetPropsHelpOpener([&](short a, short b, short c) { help = {a, b, c}; });
+  // Help opens the manual at custom variables, general (here the web
+  // manual: the test program's folder holds no manual).
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/help.json"), plat::noErr);
+  RecordingAddresses addresses;
+  SetURLOpener(&addresses);
   doc.DoCommand(1998);
-  EXPECT_EQ(help, (std::vector<short>{156, 5, 0}));
-  SetPropsHelpOpener({});
+  SetURLOpener(nullptr);
+  const plat::Resource* web = plat::GetResource(FourCC("STR "), kWebManualAddress);
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(addresses.opened,
+            (std::vector<std::string>{web->data.get<std::string>() + "?chapter=Custom_Variables&section=General"}));
 
   // New Property makes a yes/no definition and hands it to the definition
   // dialog; one the dialog did not add to the list is not kept.
