@@ -40,7 +40,7 @@
 #include "tests/prefs/ScriptedPrefsDialogs.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/menus/CWindowMenu.h"
-#include "util/system/WebAddresses.h"
+#include "tests/util/system/RecordingURLOpener.h"
 
 namespace programtest {
 namespace cquote_app_commands_test {
@@ -251,30 +251,19 @@ TEST_F(AppCommands, KeysTheTargetLeavesBecomeItsCommands) {
   gGopher = quote;
 }
 
-class RecordingAddresses : public CURLOpener {
- public:
-  OSErr OpenAddress(std::string_view address) override {
-    opened.emplace_back(address);
-    return plat::noErr;
-  }
-  std::vector<std::string> opened;
-};
-
 // With no window to ask, help is the start of the manual installed in the
 // office folder, opened as it is.
 TEST_F(AppCommands, HelpWithNoWindowInFrontOpensTheStartOfTheInstalledManual) {
   const fs::path index = home / "manual" / "pro" / "index.html";
   fs::create_directories(index.parent_path());
   std::ofstream(index) << "<html><head></head></html>";
-  RecordingAddresses addresses;
-  SetURLOpener(&addresses);
+  RecordingURLOpener addresses;
   gGopher = quote;
   plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
                    .kind = plat::kEventRawKeyDown,
                    .character = 0x10,
                    .keyCode = 0x7A});
   Drain();
-  SetURLOpener(nullptr);
   plat::FSSpec spec;
   ASSERT_EQ(plat::PathToFSSpec(index, &spec), plat::noErr);
   EXPECT_EQ(addresses.opened, (std::vector<std::string>{static_cast<const char*>(MakeFileURL(spec))}));

@@ -23,10 +23,8 @@
 #include "store/stream/CDBStream.h"
 #include "tests/ui/text/PagedWindowFixture.h"
 #include "ui/drag/CExternalDragFile.h"
-#include "platform/resources/Resource.h"
-#include "util/help/HelpLauncher.h"
+#include "tests/util/system/RecordingURLOpener.h"
 #include "util/services/StandardDialogService.h"
-#include "util/system/WebAddresses.h"
 
 namespace c_link_docs_pane_test {
 
@@ -374,21 +372,11 @@ TEST_F(LinkDocsPaneTest, ClearingTheShownLinkLeavesThePageShowingNothingOfIt) {
   EXPECT_STREQ(survivor->GetNote(), "");
 }
 
-class RecordingAddresses : public CURLOpener {
- public:
-  OSErr OpenAddress(std::string_view address) override {
-    opened.emplace_back(address);
-    return plat::noErr;
-  }
-  std::vector<std::string> opened;
-};
-
 // Help asked for while the user types a link's note climbs to the page, which
 // opens the manual at the products' linked documents (here the web manual:
 // the test program's folder holds no manual).
 TEST_F(LinkDocsPaneTest, HelpOpensTheManualAtTheLinkedDocumentsTopic) {
-  RecordingAddresses addresses;
-  SetURLOpener(&addresses);
+  RecordingURLOpener addresses;
   plat::FSSpec plan = MakeFile(root / "docs" / "plan.txt");
   MakePage();
   RunWith([] {});
@@ -398,11 +386,8 @@ TEST_F(LinkDocsPaneTest, HelpOpensTheManualAtTheLinkedDocumentsTopic) {
   RunWith([&] { PostClick(NotePoint()); });
   ASSERT_EQ(gGopher, static_cast<CBureaucrat*>(Note()));
   gGopher->DoCommand(cmdLinkDocsHelp);
-  SetURLOpener(nullptr);
-  const plat::Resource* web = plat::GetResource(FourCC("STR "), kWebManualAddress);
-  ASSERT_NE(web, nullptr);
-  EXPECT_EQ(addresses.opened,
-            (std::vector<std::string>{web->data.get<std::string>() + "?chapter=Product&section=Docs"}));
+  ASSERT_FALSE(WebManualAddressResource().empty());
+  EXPECT_EQ(addresses.opened, (std::vector<std::string>{WebManualAddressResource() + "?chapter=Product&section=Docs"}));
   EXPECT_TRUE(dialogs.alerts.empty());
 }
 

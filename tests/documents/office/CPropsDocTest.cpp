@@ -19,7 +19,6 @@
 
 #include "framework/menus/CBartender.h"
 #include "platform/clock/Ticks.h"
-#include "platform/resources/Resource.h"
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/office/CLabelColour.h"
 #include "documents/office/CUser.h"
@@ -31,8 +30,7 @@
 #include "tests/documents/PeerLines.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/documents/PropsFixture.h"
-#include "util/help/HelpLauncher.h"
-#include "util/system/WebAddresses.h"
+#include "tests/util/system/RecordingURLOpener.h"
 
 namespace c_props_doc_test {
 
@@ -756,15 +754,6 @@ TEST_F(PropsDocTest, CurrenciesTaxesAndClosingOnlyTheWindow) {
   SetSeveralTaxesSetter({});
 }
 
-class RecordingAddresses : public CURLOpener {
- public:
-  OSErr OpenAddress(std::string_view address) override {
-    opened.emplace_back(address);
-    return plat::noErr;
-  }
-  std::vector<std::string> opened;
-};
-
 class MenuRecorder : public CBartender {
  public:
   MenuRecorder() : CBartender(0) {}
@@ -786,14 +775,13 @@ TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
   // Help opens the manual at custom variables, general (here the web
   // manual: the test program's folder holds no manual).
   ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/help.json"), plat::noErr);
-  RecordingAddresses addresses;
-  SetURLOpener(&addresses);
-  doc.DoCommand(1998);
-  SetURLOpener(nullptr);
-  const plat::Resource* web = plat::GetResource(FourCC("STR "), kWebManualAddress);
-  ASSERT_NE(web, nullptr);
-  EXPECT_EQ(addresses.opened,
-            (std::vector<std::string>{web->data.get<std::string>() + "?chapter=Custom_Variables&section=General"}));
+  {
+    RecordingURLOpener addresses;
+    doc.DoCommand(1998);
+    ASSERT_FALSE(WebManualAddressResource().empty());
+    EXPECT_EQ(addresses.opened,
+              (std::vector<std::string>{WebManualAddressResource() + "?chapter=Custom_Variables&section=General"}));
+  }
 
   // New Property makes a yes/no definition and hands it to the definition
   // dialog; one the dialog did not add to the list is not kept.

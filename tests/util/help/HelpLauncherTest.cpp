@@ -18,7 +18,7 @@
 #include "platform/files/UserFolders.h"
 #include "util/files/OfficeScanFixture.h"
 #include "util/help/HelpTopics.h"
-#include "util/system/WebAddresses.h"
+#include "tests/util/system/RecordingURLOpener.h"
 
 namespace help_launcher_test {
 
@@ -32,15 +32,6 @@ constexpr const char* kIndexPage =
     "<frameset cols=\"30%,70%\"><frame src=\"contents.html#n\">"
     "<frame src=\"/cgi-local/counter.pl?manual=true&page=man\"></frameset>\n"
     "<noframes><a href=\"contents.html#n\">Contents</a></noframes></html>\n";
-
-class RecordingOpener : public CURLOpener {
- public:
-  OSErr OpenAddress(std::string_view address) override {
-    opened.emplace_back(address);
-    return plat::noErr;
-  }
-  std::vector<std::string> opened;
-};
 
 class AskedDialogs : public CStandardDialogService {
  public:
@@ -68,11 +59,9 @@ class HelpLauncher : public FileTestFolder {
     ASSERT_EQ(GetFolderID(SpecOf(home), &office.homeDir), plat::noErr);
     SetOfficeApplication(&office);
     SetStandardDialogService(&dialogs);
-    SetURLOpener(&opener);
     cacheCopy = plat::UserCacheFolder() / "help" / "index2.html";
   }
   void TearDown() override {
-    SetURLOpener(nullptr);
     SetStandardDialogService(nullptr);
     SetOfficeApplication(nullptr);
     FileTestFolder::TearDown();
@@ -84,7 +73,7 @@ class HelpLauncher : public FileTestFolder {
 
   scantest::TestOfficeApp office;
   AskedDialogs dialogs;
-  RecordingOpener opener;
+  RecordingURLOpener opener;
   fs::path home, manual, cacheCopy;
 };
 

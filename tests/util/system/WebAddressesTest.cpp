@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "util/services/MailCentreService.h"
+#include "tests/util/system/RecordingURLOpener.h"
 #include "util/services/StandardDialogService.h"
 
 namespace web_addresses_test {
@@ -159,19 +161,8 @@ TEST_F(WebAddresses, FileAddressesHoldTheWholePathPercentEncoded) {
   EXPECT_GT(expected.size(), 260u) << "long paths are not cut short";
 }
 
-class RecordingOpener : public CURLOpener {
- public:
-  OSErr OpenAddress(std::string_view address) override {
-    opened.emplace_back(address);
-    return answer;
-  }
-  std::vector<std::string> opened;
-  OSErr answer = plat::noErr;
-};
-
 TEST_F(WebAddresses, FileAddressesOpenOnlyThroughTheirOwnCallAndEveryAddressReachesTheOpenerInPlace) {
-  RecordingOpener opener;
-  SetURLOpener(&opener);
+  auto opener = std::make_unique<RecordingURLOpener>();
   EXPECT_TRUE(OpenFileURL("file:///home/a/manual/pro/index.html"));
   EXPECT_TRUE(OpenURL("example.org"));
   // A file address that only looks like one, or an address of another
@@ -183,16 +174,16 @@ TEST_F(WebAddresses, FileAddressesOpenOnlyThroughTheirOwnCallAndEveryAddressReac
     EXPECT_NE(dialogs.alerts[0].find("Only web and e-mail addresses can be opened."), std::string::npos);
   }
   EXPECT_FALSE(OpenURL("file:///etc/passwd")) << "web addresses still refuse files";
-  EXPECT_EQ(opener.opened, (std::vector<std::string>{"file:///home/a/manual/pro/index.html", "http://example.org"}));
+  EXPECT_EQ(opener->opened, (std::vector<std::string>{"file:///home/a/manual/pro/index.html", "http://example.org"}));
 
   dialogs.alerts.clear();
-  opener.answer = plat::ioErr;
+  opener->answer = plat::ioErr;
   EXPECT_FALSE(OpenFileURL("file:///x.html"));
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rError 50: ");
 
-  SetURLOpener(nullptr);
-  EXPECT_EQ(dynamic_cast<RecordingOpener*>(URLOpener()), nullptr) << "the desktop's opener is back";
+  opener.reset();
+  EXPECT_EQ(dynamic_cast<RecordingURLOpener*>(URLOpener()), nullptr) << "the desktop's opener is back";
   EXPECT_FALSE(fs::exists(record)) << "the stand-in browser never ran";
 }
 
