@@ -97,7 +97,13 @@ std::size_t BaseElementPlace(const std::string& page) {
 // that sends its relative links to the manual's folder.
 std::string TopicIndexPage(const plat::FSSpec& index, short chapter, short section, short subsection) {
   Handle data = ReadFile(index);
-  std::string page(*data, std::size_t(plat::GetHandleSize(data)));
+  std::string page;
+  try {
+    page.assign(*data, std::size_t(plat::GetHandleSize(data)));
+  } catch (...) {
+    plat::DisposeHandle(data);
+    throw;
+  }
   plat::DisposeHandle(data);
 
   const std::string chapterName(GetHelpIndexText(chapter));

@@ -21,12 +21,12 @@ namespace {
 constexpr std::string_view kMailto = "mailto:";
 constexpr std::string_view kFileAddressStart = "file:///";
 
-class DesktopOpener final : public CURLOpener {
+class BrowserOpener final : public CURLOpener {
  public:
   OSErr OpenAddress(std::string_view address) override { return plat::OpenWebAddress(address); }
 };
 
-DesktopOpener gDesktopOpener;
+BrowserOpener gBrowserOpener;
 CURLOpener* gURLOpener = nullptr;
 
 bool StartsWithNoCase(std::string_view text, std::string_view start) {
@@ -134,7 +134,7 @@ bool OpenFileURL(const char* address) {
   return true;
 }
 
-CURLOpener* URLOpener() { return gURLOpener ? gURLOpener : &gDesktopOpener; }
+CURLOpener* URLOpener() { return gURLOpener ? gURLOpener : &gBrowserOpener; }
 
 void SetURLOpener(CURLOpener* opener) { gURLOpener = opener; }
 
