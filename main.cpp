@@ -43,10 +43,13 @@ void PrintUsage() {
       "  %s\n"
       "      errors met while no window could show them\n"
       "  %s\n"
+      "      the manual's pages it opens at a topic (help)\n"
+      "  %s\n"
       "      the office folder, looked through for the office's files\n"
       "  %s\n"
       "      its menus, dialogs and texts (read only)\n",
-      plat::DirRegistry::DefaultFile().c_str(), ErrorLogFile().c_str(), plat::ApplicationHomeFolder().c_str(),
+      plat::DirRegistry::DefaultFile().c_str(), ErrorLogFile().c_str(),
+      (plat::UserCacheFolder() / "help").c_str(), plat::ApplicationHomeFolder().c_str(),
       plat::ApplicationResourceFolder().c_str());
 }
 

@@ -39,6 +39,7 @@
 #include "ui/menus/FormatMenus.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
+#include "util/help/HelpLauncher.h"
 
 namespace appcommands {
 
@@ -69,11 +70,11 @@ constexpr long kCmdHelp = 1998;
 constexpr long kCmdFirstHandheld = 2900;
 
 // Commands whose services come with classes the program does not have yet
-// (help, e-mail, find, catalogues and price lists, the
+// (e-mail, find, catalogues and price lists, the
 // caller log, the mail centre, merge files, synchronisation, the calendar
 // server, speech and the dialler). They keep their place in the table but
 // do nothing and are never enabled until their classes answer them.
-constexpr long kAwaitingClasses[] = {1998, 1999, 2003, 2036, 2037, 2039, 2055, 2057, 2100,
+constexpr long kAwaitingClasses[] = {1999, 2003, 2036, 2037, 2039, 2055, 2057, 2100,
                                      2101, 2102, 2103, 2104, 2105, 2245, 2830, 3073, 3077};
 
 bool AwaitsClass(long command) {
@@ -319,6 +320,10 @@ void CQuoteApp::DoCommand(long command) {
       return;
     case kCmdShowContactList:
       OpenCustList(true);
+      return;
+    case kCmdHelp:
+      // Help with no window of its own to ask about: the manual's start.
+      GoToHelp(0, 0, 0);
       return;
     case kCmdImportContactProps:
       // The list's import; until the import service exists the list passes

@@ -12,11 +12,15 @@
 #include "ui/dialogs/DialogFields.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/CToggleWind.h"
+#include "util/help/HelpLauncher.h"
 
 namespace {
 
 // The border follows the table: thicker while it holds the target.
 constexpr long kTableBorderFlags = 15;
+// The manual's topics of the page: products, docs.
+constexpr short kLinkDocsHelpChapter = 112;
+constexpr short kLinkDocsHelpSection = 117;
 
 }  // namespace
 
@@ -95,6 +99,10 @@ void CLinkDocsPane::UpdateMenus() {
 }
 
 void CLinkDocsPane::DoCommand(long command) {
+  if (command == cmdLinkDocsHelp) {
+    GoToHelp(kLinkDocsHelpChapter, kLinkDocsHelpSection, 0);
+    return;
+  }
   if (command == cmdAddLinkedDoc) {
     if (!list) return;
     CDocumentServices* services = DocumentServices();

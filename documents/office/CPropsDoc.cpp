@@ -22,6 +22,7 @@
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "util/help/HelpLauncher.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ SeveralTaxesSetter& TaxesSetter() {
   return setter;
 }
 
-HelpOpener gHelpOpener;
-
 bool gVersionAsked = false;
 bool gVersionAnswer = false;
 
@@ -61,6 +60,9 @@ constexpr short kNoLabelList = 128;
 constexpr short kNoLabelIndex = 5;
 constexpr short kLabelNameList = 2081;  // the system's label names
 constexpr long kCmdHelp = 1998;
+// The manual's topics of the properties window: custom variables, general.
+constexpr short kHelpCustomVariables = 156;
+constexpr short kHelpGeneral = 5;
 constexpr long kCmdNewProperty = 2000;
 constexpr long kCmdNotHere = 2073;
 // Older files hold price preferences in a form saved again when opened.
@@ -78,8 +80,6 @@ CPricePrefsBase* MakePricePrefs() {
   if (!PricePrefsMakerSlot()) FailStore(kErrUnknownTagLoading);
   return PricePrefsMakerSlot()();
 }
-
-void SetPropsHelpOpener(HelpOpener help) { gHelpOpener = std::move(help); }
 
 void SetSeveralTaxesSetter(SeveralTaxesSetter setter) { TaxesSetter() = std::move(setter); }
 
@@ -243,7 +243,7 @@ void CPropsDoc::UpdateMenus() {
 
 void CPropsDoc::DoCommand(long command) {
   if (command == kCmdHelp) {
-    if (gHelpOpener) gHelpOpener(156, 5, 0);
+    GoToHelp(kHelpCustomVariables, kHelpGeneral, 0);
     return;
   }
   if (command == kCmdNewProperty) {

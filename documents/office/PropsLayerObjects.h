@@ -51,11 +51,6 @@ class CCustPropBase : public CDBResObject {
   virtual CString GetTypeName() = 0;
 };
 
-// The properties file's help command opens the help at a page, which a
-// higher layer builds.
-using HelpOpener = std::function<void(short, short, short)>;
-void SetPropsHelpOpener(HelpOpener help);
-
 using UserPrefsMaker = std::function<CUserPrefsBase*()>;
 using CustPropMaker = std::function<CCustPropBase*()>;
 void SetUserPrefsMaker(UserPrefsMaker maker);

@@ -3,6 +3,9 @@
 // conventions, and the application's home folder.
 
 #include <filesystem>
+#include <string_view>
+
+#include "platform/types.h"
 
 namespace plat {
 
@@ -12,6 +15,15 @@ std::filesystem::path UserDataFolder();
 // $XDG_STATE_HOME/vendiquill, else ~/.local/state/vendiquill: the error log
 // written when no window can show an error.
 std::filesystem::path UserStateFolder();
+// $XDG_CACHE_HOME/vendiquill, else ~/.cache/vendiquill: files the program
+// makes for itself and can always make again (the help pages it rewrites).
+std::filesystem::path UserCacheFolder();
+// Makes the cache folder, and the folder `subfolder` in it when one is
+// named, where they are missing, each readable by the user alone (what
+// they hold may name the user's files), and answers the innermost in
+// `folder`. Folders already there are taken as they are. The file system's
+// error as an OSErr; dupFNErr when a file stands in a folder's place.
+OSErr MakeUserCacheFolder(std::filesystem::path* folder, std::string_view subfolder = {});
 // The running program's own file; empty when it cannot be told.
 std::filesystem::path ProgramFile();
 // The folder that holds the running program; empty when it cannot be told.

@@ -19,6 +19,15 @@
 namespace {
 
 constexpr std::string_view kMailto = "mailto:";
+constexpr std::string_view kFileAddressStart = "file:///";
+
+class BrowserOpener final : public CURLOpener {
+ public:
+  OSErr OpenAddress(std::string_view address) override { return plat::OpenWebAddress(address); }
+};
+
+BrowserOpener gBrowserOpener;
+CURLOpener* gURLOpener = nullptr;
 
 bool StartsWithNoCase(std::string_view text, std::string_view start) {
   if (text.size() < start.size()) return false;
@@ -96,7 +105,7 @@ void OpenURLCore(const char* address) {
   if (HoldsControlCharacter(text) || (scheme != "http" && scheme != "https" && scheme != "mailto")) {
     Failure(plat::paramErr, SpecifyMsg(kGeneralAlertsList, kWebAddressRefused));
   }
-  if (plat::OpenWebAddress(text) == plat::noErr) return;
+  if (URLOpener()->OpenAddress(text) == plat::noErr) return;
   // The desktop could not open it: the browsers the program has always
   // known, by creator. Neither can be driven from here, so this ends in
   // error 50 unless one day one can.
@@ -111,6 +120,23 @@ void OpenURLCore(const char* address) {
   }
   Failure(kNoApplicationError, SpecifyMsg(kDataErrorList, kNoApplicationError));
 }
+
+bool OpenFileURL(const char* address) {
+  const std::string_view text = address ? address : "";
+  if (!StartsWithNoCase(text, kFileAddressStart) || HoldsControlCharacter(text)) {
+    ShowFailure(plat::paramErr, SpecifyMsg(kGeneralAlertsList, kWebAddressRefused));
+    return false;
+  }
+  if (URLOpener()->OpenAddress(text) != plat::noErr) {
+    ShowFailure(kNoApplicationError, SpecifyMsg(kDataErrorList, kNoApplicationError));
+    return false;
+  }
+  return true;
+}
+
+CURLOpener* URLOpener() { return gURLOpener ? gURLOpener : &gBrowserOpener; }
+
+void SetURLOpener(CURLOpener* opener) { gURLOpener = opener; }
 
 CString MakeFileURL(const plat::FSSpec& spec) {
   std::filesystem::path path;

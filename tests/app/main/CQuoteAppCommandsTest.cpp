@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "framework/views/CPane.h"
 #include "framework/windows/CWindow.h"
 #include "platform/draw/Icons.h"
+#include "platform/files/Files.h"
+#include "platform/files/UserFolders.h"
 #include "platform/menus/Menus.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
@@ -37,6 +40,7 @@
 #include "tests/prefs/ScriptedPrefsDialogs.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/menus/CWindowMenu.h"
+#include "tests/util/system/RecordingURLOpener.h"
 
 namespace programtest {
 namespace cquote_app_commands_test {
@@ -198,8 +202,8 @@ TEST_F(AppCommands, MenusOfferWhatTheProgramAnswersAndOverAModalWindowOnlyWhatSt
 TEST_F(AppCommands, CommandsWaitingForTheirWindowsDoNothingAndCustomerCommandsSaySo) {
   // The to-do document's commands among them: passed on they would climb
   // the chain back to the application.
-  const long waiting[] = {1998, 1999, 2003, 2018, 2020, 2025, 2036, 2037, 2039,
-                          2041, 2055, 2100, 2103, 2105, 2811, 2815, 2830, 2900, 3077};
+  const long waiting[] = {1999, 2003, 2018, 2020, 2025, 2036, 2037, 2039, 2041,
+                          2055, 2100, 2103, 2105, 2811, 2815, 2830, 2900, 3077};
   const std::size_t windowsBefore = gWindowMenu->GetWindows().size();
   for (long command : waiting) {
     SCOPED_TRACE(command);
@@ -245,6 +249,26 @@ TEST_F(AppCommands, KeysTheTargetLeavesBecomeItsCommands) {
     EXPECT_EQ(target.taken, c.commands);
   }
   gGopher = quote;
+}
+
+// With no window to ask, help is the start of the manual installed in the
+// office folder, opened as it is.
+TEST_F(AppCommands, HelpWithNoWindowInFrontOpensTheStartOfTheInstalledManual) {
+  const fs::path index = home / "manual" / "pro" / "index.html";
+  fs::create_directories(index.parent_path());
+  std::ofstream(index) << "<html><head></head></html>";
+  RecordingURLOpener addresses;
+  gGopher = quote;
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                   .kind = plat::kEventRawKeyDown,
+                   .character = 0x10,
+                   .keyCode = 0x7A});
+  Drain();
+  plat::FSSpec spec;
+  ASSERT_EQ(plat::PathToFSSpec(index, &spec), plat::noErr);
+  EXPECT_EQ(addresses.opened, (std::vector<std::string>{static_cast<const char*>(MakeFileURL(spec))}));
+  EXPECT_FALSE(fs::exists(plat::UserCacheFolder() / "help")) << "the manual's start needs no copy";
+  EXPECT_TRUE(user.met_.empty()) << Said();
 }
 
 TEST_F(AppCommands, TheUserLevelSwitchesAndAsksThePasswordWhenTheUserSaysSo) {

@@ -23,6 +23,7 @@
 #include "store/stream/CDBStream.h"
 #include "tests/ui/text/PagedWindowFixture.h"
 #include "ui/drag/CExternalDragFile.h"
+#include "tests/util/system/RecordingURLOpener.h"
 #include "util/services/StandardDialogService.h"
 
 namespace c_link_docs_pane_test {
@@ -369,6 +370,25 @@ TEST_F(LinkDocsPaneTest, ClearingTheShownLinkLeavesThePageShowingNothingOfIt) {
   page->DisplayData();
   page->CollectData();
   EXPECT_STREQ(survivor->GetNote(), "");
+}
+
+// Help asked for while the user types a link's note climbs to the page, which
+// opens the manual at the products' linked documents (here the web manual:
+// the test program's folder holds no manual).
+TEST_F(LinkDocsPaneTest, HelpOpensTheManualAtTheLinkedDocumentsTopic) {
+  RecordingURLOpener addresses;
+  plat::FSSpec plan = MakeFile(root / "docs" / "plan.txt");
+  MakePage();
+  RunWith([] {});
+  CFileLink link(&plan);
+  Drop({&link});
+  RunWith([&] { PostClick(CellPoint({0, 0})); });
+  RunWith([&] { PostClick(NotePoint()); });
+  ASSERT_EQ(gGopher, static_cast<CBureaucrat*>(Note()));
+  gGopher->DoCommand(cmdLinkDocsHelp);
+  ASSERT_FALSE(WebManualAddressResource().empty());
+  EXPECT_EQ(addresses.opened, (std::vector<std::string>{WebManualAddressResource() + "?chapter=Product&section=Docs"}));
+  EXPECT_TRUE(dialogs.alerts.empty());
 }
 
 }  // namespace c_link_docs_pane_test

@@ -30,6 +30,7 @@
 #include "tests/documents/PeerLines.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "tests/documents/PropsFixture.h"
+#include "tests/util/system/RecordingURLOpener.h"
 
 namespace c_props_doc_test {
 
@@ -771,11 +772,16 @@ TEST_F(PropsDocTest, MenusHelpAndNewProperty) {
   EXPECT_TRUE(bar.enabled.count(2000)) << "New Property";
   EXPECT_TRUE(bar.disabled.count(2073));
 
-  std::vector<short> help;
-  SetPropsHelpOpener([&](short a, short b, short c) { help = {a, b, c}; });
-  doc.DoCommand(1998);
-  EXPECT_EQ(help, (std::vector<short>{156, 5, 0}));
-  SetPropsHelpOpener({});
+  // Help opens the manual at custom variables, general (here the web
+  // manual: the test program's folder holds no manual).
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/help.json"), plat::noErr);
+  {
+    RecordingURLOpener addresses;
+    doc.DoCommand(1998);
+    ASSERT_FALSE(WebManualAddressResource().empty());
+    EXPECT_EQ(addresses.opened,
+              (std::vector<std::string>{WebManualAddressResource() + "?chapter=Custom_Variables&section=General"}));
+  }
 
   // New Property makes a yes/no definition and hands it to the definition
   // dialog; one the dialog did not add to the list is not kept.

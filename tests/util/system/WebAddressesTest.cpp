@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "util/services/MailCentreService.h"
+#include "tests/util/system/RecordingURLOpener.h"
 #include "util/services/StandardDialogService.h"
 
 namespace web_addresses_test {
@@ -157,6 +159,32 @@ TEST_F(WebAddresses, FileAddressesHoldTheWholePathPercentEncoded) {
                          std::string(200, 'e') + "/Smith%20100%25.cus";
   EXPECT_EQ(std::string(static_cast<const char*>(url)), expected);
   EXPECT_GT(expected.size(), 260u) << "long paths are not cut short";
+}
+
+TEST_F(WebAddresses, FileAddressesOpenOnlyThroughTheirOwnCallAndEveryAddressReachesTheOpenerInPlace) {
+  auto opener = std::make_unique<RecordingURLOpener>();
+  EXPECT_TRUE(OpenFileURL("file:///home/a/manual/pro/index.html"));
+  EXPECT_TRUE(OpenURL("example.org"));
+  // A file address that only looks like one, or an address of another
+  // kind, is refused before the opener sees it.
+  for (const char* refused : {"http://example.org", "file://host/x", "file:///a\nb", "javascript:x", ""}) {
+    dialogs.alerts.clear();
+    EXPECT_FALSE(OpenFileURL(refused)) << refused;
+    ASSERT_EQ(dialogs.alerts.size(), 1u) << refused;
+    EXPECT_NE(dialogs.alerts[0].find("Only web and e-mail addresses can be opened."), std::string::npos);
+  }
+  EXPECT_FALSE(OpenURL("file:///etc/passwd")) << "web addresses still refuse files";
+  EXPECT_EQ(opener->opened, (std::vector<std::string>{"file:///home/a/manual/pro/index.html", "http://example.org"}));
+
+  dialogs.alerts.clear();
+  opener->answer = plat::ioErr;
+  EXPECT_FALSE(OpenFileURL("file:///x.html"));
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rError 50: ");
+
+  opener.reset();
+  EXPECT_EQ(dynamic_cast<RecordingURLOpener*>(URLOpener()), nullptr) << "the desktop's opener is back";
+  EXPECT_FALSE(fs::exists(record)) << "the stand-in browser never ran";
 }
 
 }  // namespace web_addresses_test
