@@ -9,6 +9,7 @@
 #include "framework/core/PStrings.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
 #include "util/files/Folders.h"

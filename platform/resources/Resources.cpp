@@ -1,7 +1,11 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -522,6 +526,43 @@ SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
   ResFileState opened;
   opened.fork = file;
   opened.writable = permission != fsRdPerm;
+  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
+  const SInt16 refNum = gNextRefNum++;
+  gFiles.emplace(refNum, std::move(opened));
+  gCurrentFile = refNum;
+  tResError = noErr;
+  return refNum;
+}
+
+SInt16 OpenResourceFile(int fd) {
+  // Outside the lock: a slow disk must not hold up every resource look-up.
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    tResError = fnfErr;
+    return -1;
+  }
+  if (st.st_size < 0 || std::uintmax_t(st.st_size) > kMaxDescriptorResFileBytes) {
+    tResError = mapReadErr;
+    return -1;
+  }
+  std::string bytes(std::size_t(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += std::size_t(n);
+  }
+  // A file cut short while it was read is judged by what it held.
+  bytes.resize(got);
+  std::vector<Resource> list;
+  std::string why;
+  if (!resources_p::DecodeResourceFile(bytes, &list, &why)) {
+    tResError = mapReadErr;
+    return -1;
+  }
+  std::lock_guard lock(gResourcesLock);
+  ResFileState opened;
   for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
   const SInt16 refNum = gNextRefNum++;
   gFiles.emplace(refNum, std::move(opened));
