@@ -165,7 +165,9 @@ void CKeelixApp::DropFolderEntries(plat::SInt16 vRefNum, plat::SInt32 dirID) {
 
 void CKeelixApp::LogRefusedPlugin(const std::filesystem::path& file, std::string_view reason) {
   if (!refusedPluginsLogged.insert(file.string()).second) return;
-  LogWindowError("Plug-in not loaded: " + file.string() + " (" + std::string(reason) + ")");
+  // The name first: the log keeps 255 bytes of an entry.
+  LogWindowError("Plug-in “" + file.filename().string() + "” not loaded: " + std::string(reason) + ". (" +
+                 file.parent_path().string() + ")");
 }
 
 bool CKeelixApp::ReadPluginFolder() {
@@ -191,7 +193,8 @@ bool CKeelixApp::ReadPluginFolder() {
   pluginFolderDirID = info.dirID;
 
   if (!plat::PluginFolderIsSafe(folder)) {
-    LogRefusedPlugin(folder, plat::PluginRefusalText(plat::PluginRefusal::kPluginFolderUnsafe));
+    if (refusedPluginsLogged.insert(folder.string()).second)
+      LogWindowError("Plug-ins folder not read: other users may change it. (" + folder.string() + ")");
     return true;
   }
   std::vector<std::string> names;

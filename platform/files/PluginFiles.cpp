@@ -72,7 +72,10 @@ OSErr OpenPluginFile(const std::filesystem::path& folder, std::string_view name,
   const int dirFd = OpenSafeFolder(folder);
   if (dirFd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return files_p::ErrnoToOSErr(error);
+    // A link where the folder should be fails as "not a folder" too.
+    struct stat st {};
+    const bool isLink = ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (!isLink && (error == ENOENT || error == ENOTDIR)) return files_p::ErrnoToOSErr(error);
     *refusal = PluginRefusal::kPluginFolderUnsafe;
     return permErr;
   }
