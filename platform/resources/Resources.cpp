@@ -109,6 +109,30 @@ bool ReadFork(const std::filesystem::path& fork, std::vector<Resource>* out, OSE
 }
 thread_local OSErr tResError = noErr;
 
+// Resources read from a file, for an open file's state.
+std::map<Key, Resource> ByKey(std::vector<Resource>* list) {
+  std::map<Key, Resource> resources;
+  for (auto& r : *list) resources[{r.type, r.id}] = std::move(r);
+  return resources;
+}
+
+// Keeps the file open and makes it current; its reference number. Under
+// gResourcesLock.
+SInt16 AddOpenFile(ResFileState opened) {
+  // A long run opens more files than the numbers go: they start again
+  // above the application's, past those still open, and never turn
+  // negative, which callers take for a failure.
+  SInt16 refNum = 0;
+  do {
+    if (gNextRefNum <= kApplicationResFile || gNextRefNum == 32767) gNextRefNum = kApplicationResFile + 1;
+    refNum = gNextRefNum++;
+  } while (gFiles.count(refNum));
+  gFiles.emplace(refNum, std::move(opened));
+  gCurrentFile = refNum;
+  tResError = noErr;
+  return refNum;
+}
+
 const Resource* Found(const Resource* r) {
   tResError = r ? noErr : resNotFound;
   return r;
@@ -501,11 +525,7 @@ SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType cr
   info.fdType = type;
   info.fdCreator = creator;
   made.finderInfo = info;
-  const SInt16 refNum = gNextRefNum++;
-  gFiles.emplace(refNum, std::move(made));
-  gCurrentFile = refNum;
-  tResError = noErr;
-  return refNum;
+  return AddOpenFile(std::move(made));
 }
 
 SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
@@ -526,12 +546,8 @@ SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
   ResFileState opened;
   opened.fork = file;
   opened.writable = permission != fsRdPerm;
-  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
-  const SInt16 refNum = gNextRefNum++;
-  gFiles.emplace(refNum, std::move(opened));
-  gCurrentFile = refNum;
-  tResError = noErr;
-  return refNum;
+  opened.resources = ByKey(&list);
+  return AddOpenFile(std::move(opened));
 }
 
 SInt16 OpenResourceFile(int fd) {
@@ -562,13 +578,10 @@ SInt16 OpenResourceFile(int fd) {
     return -1;
   }
   std::lock_guard lock(gResourcesLock);
+  // No path: nothing can ever be written back, nor found open by name.
   ResFileState opened;
-  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
-  const SInt16 refNum = gNextRefNum++;
-  gFiles.emplace(refNum, std::move(opened));
-  gCurrentFile = refNum;
-  tResError = noErr;
-  return refNum;
+  opened.resources = ByKey(&list);
+  return AddOpenFile(std::move(opened));
 }
 
 OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags) {

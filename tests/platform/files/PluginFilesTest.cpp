@@ -163,4 +163,21 @@ TEST_F(PluginFiles, DamagedOrOversizedResourceFilesAreRefusedWhole) {
   }
 }
 
+TEST_F(PluginFiles, ALongRunOfOpeningsNeverRunsOutOfReferenceNumbers) {
+  plat::PluginFile file;
+  ASSERT_EQ(plat::OpenPluginFile(folder, "Good.vntx", &file), plat::noErr);
+  // A file kept open throughout keeps its number to itself.
+  const plat::SInt16 kept = plat::OpenResourceFile(file.Descriptor());
+  ASSERT_GT(kept, plat::kApplicationResFile);
+  for (long round = 0; round < 33000; ++round) {
+    const plat::SInt16 ref = plat::OpenResourceFile(file.Descriptor());
+    ASSERT_GT(ref, plat::kApplicationResFile) << "round " << round;
+    ASSERT_NE(ref, kept) << "round " << round;
+    plat::CloseResFile(ref);
+  }
+  plat::UseResFile(kept);
+  EXPECT_EQ(plat::IndString(128, 1), "from the plug-in");
+  plat::CloseResFile(kept);
+}
+
 }  // namespace plugin_files_test
