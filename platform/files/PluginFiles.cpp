@@ -25,10 +25,10 @@ bool OwnerAndModeSafe(const struct stat& st) {
   return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The folder opened without following a link at its last step; -1 when it
-// cannot be opened or fails the test.
+// The folder opened (a link to a folder is followed: the folder it leads to
+// is the one tested and read); -1 when it cannot be opened or fails the test.
 int OpenSafeFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || !OwnerAndModeSafe(st)) {
@@ -72,10 +72,7 @@ OSErr OpenPluginFile(const std::filesystem::path& folder, std::string_view name,
   const int dirFd = OpenSafeFolder(folder);
   if (dirFd < 0) {
     const int error = errno;
-    // A link where the folder should be fails as "not a folder" too.
-    struct stat st {};
-    const bool isLink = ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    if (!isLink && (error == ENOENT || error == ENOTDIR)) return files_p::ErrnoToOSErr(error);
+    if (error == ENOENT || error == ENOTDIR) return files_p::ErrnoToOSErr(error);
     *refusal = PluginRefusal::kPluginFolderUnsafe;
     return permErr;
   }

@@ -18,7 +18,7 @@ namespace plat {
 // Why a file was refused; kPluginAccepted for one that passed.
 enum class PluginRefusal {
   kPluginAccepted,
-  kPluginFolderUnsafe,  // the folder is a link, someone else's, or others may write it
+  kPluginFolderUnsafe,  // the folder is someone else's, or others may write it
   kPluginLink,          // the file is a symbolic link
   kPluginNotRegular,    // a folder, a device, a pipe
   kPluginOwner,         // owned by neither the user nor root
@@ -55,8 +55,8 @@ class PluginFile {
 // could reach outside the folder. Every call counts in PluginOpenCount.
 OSErr OpenPluginFile(const std::filesystem::path& folder, std::string_view name, PluginFile* file,
                      PluginRefusal* refusal = nullptr);
-// The owner and write test alone, on a folder opened without following a
-// link at its last step.
+// The owner and write test alone, on the folder (or the folder a link
+// leads to).
 bool PluginFolderIsSafe(const std::filesystem::path& folder);
 
 // How many plug-in files this process tried to open: tests tell from it

@@ -85,9 +85,10 @@ TEST_F(PluginFiles, FilesOthersCouldChangeAreRefusedWithTheirReason) {
        plat::PluginRefusal::kPluginNotRegular},
       {"a folder others may write", [&] { ::chmod(folder.c_str(), 0777); }, "Good.vntx",
        plat::PluginRefusal::kPluginFolderUnsafe},
-      {"a folder that is a link",
+      {"a link to a folder others may write",
        [&] {
          fs::rename(folder, root / "Real");
+         ::chmod((root / "Real").c_str(), 0777);
          fs::create_directory_symlink(root / "Real", folder);
        },
        "Good.vntx", plat::PluginRefusal::kPluginFolderUnsafe},
@@ -106,6 +107,14 @@ TEST_F(PluginFiles, FilesOthersCouldChangeAreRefusedWithTheirReason) {
   }
 }
 
+TEST_F(PluginFiles, ALinkToASafeFolderLeadsToItsFiles) {
+  fs::rename(folder, root / "Real");
+  fs::create_directory_symlink(root / "Real", folder);
+  plat::PluginFile file;
+  EXPECT_EQ(plat::OpenPluginFile(folder, "Good.vntx", &file), plat::noErr);
+  EXPECT_TRUE(plat::PluginFolderIsSafe(folder));
+}
+
 TEST_F(PluginFiles, AnotherUsersFileIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   ASSERT_EQ(::chown((folder / "Good.vntx").c_str(), 4242, 4242), 0);
@@ -116,6 +125,10 @@ TEST_F(PluginFiles, AnotherUsersFileIsRefused) {
   // Root's own files are trusted as the user's are.
   ASSERT_EQ(::chown((folder / "Good.vntx").c_str(), 0, 0), 0);
   EXPECT_EQ(plat::OpenPluginFile(folder, "Good.vntx", &file, &refusal), plat::noErr);
+  // Another user's folder could have its files swapped.
+  ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(plat::OpenPluginFile(folder, "Good.vntx", &file, &refusal), plat::permErr);
+  EXPECT_EQ(refusal, plat::PluginRefusal::kPluginFolderUnsafe);
 }
 
 TEST_F(PluginFiles, NamesAndMissingFilesAreErrorsNotRefusals) {
