@@ -125,7 +125,8 @@ short GetTranslatorModule(short kind, const TranslatorIndex* translator, ModuleI
   constexpr short kDefaultNames[] = {9, 8, 6, 7};
   const short plain = short(kind & ~kExportListFlag);
   if (!translator || plain < 1 || plain > TranslatorIndex::kKinds) return 0;
-  std::memcpy(out->bytes, translator->bytes + TranslatorIndex::kFirstModule + std::size_t(plain - 1) * ModuleIndex::kSize,
+  std::memcpy(out->bytes,
+              translator->bytes + TranslatorIndex::kFirstModule + std::size_t(plain - 1) * ModuleIndex::kSize,
               ModuleIndex::kSize);
   return kDefaultNames[plain - 1];
 }
@@ -148,7 +149,8 @@ void CKeelixApp::LookTranslateFiles() {
 }
 
 void CKeelixApp::MakePluginLists() {
-  if (!exportTranslators) exportTranslators = std::make_unique<CArray>(long(sizeof(ExportTranslatorEntry)), kPluginListBlock);
+  if (!exportTranslators)
+    exportTranslators = std::make_unique<CArray>(long(sizeof(ExportTranslatorEntry)), kPluginListBlock);
   if (!importTranslators)
     importTranslators = std::make_unique<CArray>(long(sizeof(ImportTranslatorEntry)), kPluginListBlock);
   if (!callPlugins) callPlugins = std::make_unique<CArray>(long(sizeof(CallPluginEntry)), kPluginListBlock);
@@ -158,8 +160,8 @@ void CKeelixApp::MakePluginLists() {
 
 void CKeelixApp::DropFolderEntries(plat::SInt16 vRefNum, plat::SInt32 dirID) {
   if (dirID == 0) return;
-  for (CArray* list : {exportTranslators.get(), importTranslators.get(), callPlugins.get(), postPlugins.get(),
-                       handheldPlugins.get()})
+  for (CArray* list :
+       {exportTranslators.get(), importTranslators.get(), callPlugins.get(), postPlugins.get(), handheldPlugins.get()})
     DropEntriesOfFolder(list, vRefNum, dirID);
 }
 
@@ -211,7 +213,8 @@ bool CKeelixApp::ReadPluginFolder() {
     plat::PluginRefusal refusal = plat::PluginRefusal::kPluginAccepted;
     const plat::OSErr err = plat::OpenPluginFile(folder, name, &file, &refusal);
     if (err != plat::noErr) {
-      if (refusal != plat::PluginRefusal::kPluginAccepted) LogRefusedPlugin(folder / name, plat::PluginRefusalText(refusal));
+      if (refusal != plat::PluginRefusal::kPluginAccepted)
+        LogRefusedPlugin(folder / name, plat::PluginRefusalText(refusal));
       continue;
     }
     ReadPluginFile(spec, file.Descriptor());
@@ -230,8 +233,8 @@ void CKeelixApp::ReadPluginFile(const plat::FSSpec& spec, int fd) {
   if (type == kTranslatorFile) {
     ExportTranslatorEntry exporter;
     exporter.spec = spec;
-    const bool exports =
-        ExactFileResource(refNum, kTranslatorResource, kTranslatorResID, TranslatorIndex::kSize, exporter.description.bytes);
+    const bool exports = ExactFileResource(refNum, kTranslatorResource, kTranslatorResID, TranslatorIndex::kSize,
+                                           exporter.description.bytes);
     if (exports) {
       PCNumTranslator(&exporter.description);
       exportTranslators->Add(&exporter);

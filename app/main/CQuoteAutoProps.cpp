@@ -1,7 +1,6 @@
 #include "app/main/CQuoteAutoProps.h"
 
 #include "app/main/CQuoteApp.h"
-
 #include "prefs/CLocale.h"
 
 bool CQuoteAutoProps::UsesSecondSalesTax() {
@@ -16,4 +15,6 @@ void CQuoteAutoProps::SalesTaxCodes(std::string* first, std::string* second) {
   *second = locale ? std::string(static_cast<const char*>(locale->GetTaxCode(2))) : std::string();
 }
 
-std::vector<std::string> CQuoteAutoProps::HandheldPlugInNames() { return gApp ? gApp->HandheldPlugInNames() : std::vector<std::string>(); }
+std::vector<std::string> CQuoteAutoProps::HandheldPlugInNames() {
+  return gApp ? gApp->HandheldPlugInNames() : std::vector<std::string>();
+}

@@ -50,7 +50,8 @@ inline std::string Hex(const Bytes& bytes) {
 }
 
 // Writes the plug-in file with mode 0644, as its owner installs it.
-inline void WritePlugin(const std::filesystem::path& file, plat::OSType type, const std::vector<PluginResource>& resources) {
+inline void WritePlugin(const std::filesystem::path& file, plat::OSType type,
+                        const std::vector<PluginResource>& resources) {
   const plat::SInt16 ref = plat::NewResourceFile(file, type, plat::FourCC("VQpl"));
   for (const PluginResource& r : resources)
     plat::AddFileResource(ref, plat::Resource{r.type, r.id, "", {{"hex", Hex(r.bytes)}}});

@@ -79,7 +79,8 @@ TEST_F(PluginFiles, FilesOthersCouldChangeAreRefusedWithTheirReason) {
          fs::create_symlink(outside, folder / "Link.vntx");
        },
        "Link.vntx", plat::PluginRefusal::kPluginLink},
-      {"a folder", [&] { fs::create_directory(folder / "Sub.vntx"); }, "Sub.vntx", plat::PluginRefusal::kPluginNotRegular},
+      {"a folder", [&] { fs::create_directory(folder / "Sub.vntx"); }, "Sub.vntx",
+       plat::PluginRefusal::kPluginNotRegular},
       // A pipe would hold a plain open up until someone wrote to it.
       {"a pipe", [&] { ASSERT_EQ(::mkfifo((folder / "Pipe.vntx").c_str(), 0644), 0); }, "Pipe.vntx",
        plat::PluginRefusal::kPluginNotRegular},
