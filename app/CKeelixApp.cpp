@@ -60,7 +60,6 @@ CKeelixApp::~CKeelixApp() {
 
 void CKeelixApp::IKeelixApp() {
   gApplicationThreadId = GetCurrentThreadId();
-  exportTranslators = nullptr;
   inactiveChores = std::make_unique<CPtrArray<CChore>>(kInactiveChoreBlock);
   gPanelGrey = kPanelGrey;
   gDialogGrey = kDialogGrey;

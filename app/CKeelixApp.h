@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "framework/app/CApplication.h"
 #include "framework/core/CArray.h"
@@ -100,6 +103,54 @@ class CKeelixApp : public CApplication {
   // Where the properties file lies while its document has one.
   virtual bool GetPropsFileSpec(plat::FSSpec* spec) const;
 
+  // ---- Plug-ins (CKeelixAppPlugins.cpp).
+  // Registers the built-in plug-ins and reads the plug-in folder (string
+  // list 2025 entry 12 in the home folder) into the lists below, only when
+  // the folder changed since the last reading and never while a plug-in is
+  // being called. A reading replaces what the previous one took from the
+  // folder, so a removed plug-in goes and none appears twice; the built-in
+  // entries stay. Files that anyone but the user (or root) could have
+  // changed, or that are links, are passed over and named once in the
+  // error log.
+  virtual void LookTranslateFiles();
+  // The lists (null until the first discovery): export translators
+  // (ExportTranslatorEntry), import translators (ImportTranslatorEntry),
+  // caller-ID devices (CallPluginEntry), postcode look-ups and handheld
+  // synchronisation (WordPluginEntry); app/PluginLists.h.
+  CArray* GetExportTranslators() const { return exportTranslators.get(); }
+  CArray* GetImportTranslators() const { return importTranslators.get(); }
+  CArray* GetCallPlugins() const { return callPlugins.get(); }
+  CArray* GetPostPlugins() const { return postPlugins.get(); }
+  CArray* GetHandheldPlugins() const { return handheldPlugins.get(); }
+  // The plug-in folder's path, empty when its name is not known.
+  std::filesystem::path GetPluginFolder() const;
+  static constexpr short kPluginFolderName = 12;  // in string list 2025
+
+ protected:
+  // The built-in plug-ins are registered at every discovery, before the
+  // folder is read, and the output plug-ins collected after it; the layers
+  // that own them add them here.
+  virtual void RegisterBuiltInPlugins() {}
+  virtual void CollectPlugins() {}
+
+ private:
+  void MakePluginLists();
+  // False when the folder is unchanged since the last reading.
+  bool ReadPluginFolder();
+  // Reads one file the folder check let through.
+  void ReadPluginFile(const plat::FSSpec& spec, int fd);
+  // Takes out of every list what the last reading found in that folder.
+  void DropFolderEntries(plat::SInt16 vRefNum, plat::SInt32 dirID);
+  // Names a refused file in the error log, once a run.
+  void LogRefusedPlugin(const std::filesystem::path& file, std::string_view reason);
+
+  std::unique_ptr<CArray> importTranslators, callPlugins, postPlugins, handheldPlugins;
+  // Where the last reading found the folder; 0 before one.
+  plat::SInt16 pluginFolderVRefNum = 0;
+  plat::SInt32 pluginFolderDirID = 0;
+  std::set<std::string> refusedPluginsLogged;
+
+ public:
   // ---- The contact list, for the records that need it open (the
   // numbering skips the numbers its customers hold). Only the program
   // itself can open it; here nothing happens.
@@ -110,7 +161,7 @@ class CKeelixApp : public CApplication {
   long homeDirID = 0;
   short homeVRefNum = 0;
   // Export translators found among the plug-ins; none until they are looked for.
-  CArray* exportTranslators = nullptr;
+  std::unique_ptr<CArray> exportTranslators;
   std::unique_ptr<CPtrArray<CChore>> inactiveChores;
   RecursiveLock* inactiveChoresLock = nullptr;
   std::unique_ptr<CArray> customerFiles, groupFiles, officeFolders, folderAliases, mergeFiles, usefulFiles;
@@ -137,3 +188,11 @@ extern bool gHaveCheckedServerAlias;
 extern Rect gDefaultWindRect;
 // Broadcasts application-wide document events to its dependents.
 extern CCollaborator* gDocWatcher;
+
+// ---- Plug-ins.
+// True while a plug-in's code runs: the plug-in lists must not change
+// under it, so discovery does nothing then.
+extern bool gCallingPlugin;
+// The plug-in folder's modification date (seconds since 1904) at the last
+// reading; 0 before one, or when there was no folder.
+extern plat::UInt32 gLastExportFoldMod;

@@ -233,8 +233,6 @@ class CQuoteApp : public CKeelixApp,
   void SwitchUserLevel();
   // Command 2070: the contact list built afresh from the office's folders.
   void ReloadContacts();
-  // Handheld plug-ins answer the commands 2900 + i; none are looked for yet.
-  short CountHandheldPlugins() const { return 0; }
   // ---- End of commands and menus.
 
   // ---- Choosing files and the system information report
@@ -293,6 +291,31 @@ class CQuoteApp : public CKeelixApp,
   void ResumeToolBar();
   // ---- End of the tool bar.
 
+  // ---- Plug-ins and the export menu (CQuoteAppPlugins.cpp).
+  // The discovery with the menus that list its finds: the export submenu
+  // (menu 120, attached to the export command 2052) emptied, the plug-ins
+  // looked for, the handheld plug-ins appended to menu 127 after a
+  // separator (command 2899 + i for plug-in i) and the export submenu
+  // filled: the delimited-text export 2600, the iCalendar export 2700, then
+  // translator i as command 2600 + i. Menu 127 missing is the resource
+  // failure.
+  void LookTranslateFiles() override;
+  // For windows that export objects of `kind` (1 to 4, plus kExportListFlag
+  // for a list): with translators found, enables the export command and
+  // each translator whose module for the kind exports single objects, or
+  // for a list, lists. 2600 and 2700 are the windows' own to enable.
+  void CanExport(short kind);
+  // The handheld plug-ins found; plug-in i answers command 2899 + i.
+  short CountHandheldPlugins() const;
+  // Their file names, in the list's order.
+  std::vector<std::string> HandheldPlugInNames() const;
+  static constexpr long kCmdExport = 2052;
+  static constexpr long kCmdExportText = 2600;
+  static constexpr long kCmdExportICal = 2700;
+  static constexpr short kExportMenu = 120;
+  static constexpr short kHandheldMenu = 127;
+  // ---- End of the plug-ins.
+
   // The laid-out panes of the layers above the controls (CQuoteAppItems.cpp).
   CView* MakeTemplateItem(TemplateItemKind kind, const std::string& text, long width, long height, long h, long v,
                           CView* enclosure, CTEMPLFarm* farm, bool isStatic) override;
@@ -310,6 +333,9 @@ class CQuoteApp : public CKeelixApp,
   bool catPriceMenuHasItems = false;
   bool catPriceMenuStale = true;
   bool quitting = false;
+  // Menu 127's items as its resource gives them: what the handheld
+  // plug-ins add after them is taken off again before each rebuild.
+  short handheldMenuBase = -1;
 
  private:
   // The numbered steps of start-up; `stepMessage` names the step running

@@ -186,7 +186,8 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   applPrefs = new CApplPrefs;
   userPrefs = new CUserPrefs;
   gUserPrefs = userPrefs;
-  // 10. Translator discovery comes with the plug-ins.
+  // 10. The plug-ins, and the menus that list them.
+  LookTranslateFiles();
   // 11. The start-up user number, until the to-do file gives the real one.
   CMultiUserDoc::SetLocalUserNumber(kStartupUserNumber);
   SampleShiftKey();

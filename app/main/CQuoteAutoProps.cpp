@@ -1,5 +1,6 @@
 #include "app/main/CQuoteAutoProps.h"
 
+#include "app/main/CQuoteApp.h"
 #include "prefs/CLocale.h"
 
 bool CQuoteAutoProps::UsesSecondSalesTax() {
@@ -12,4 +13,8 @@ void CQuoteAutoProps::SalesTaxCodes(std::string* first, std::string* second) {
   const CLocale* locale = CLocale::Current();
   *first = locale ? std::string(static_cast<const char*>(locale->GetTaxCode(1))) : std::string();
   *second = locale ? std::string(static_cast<const char*>(locale->GetTaxCode(2))) : std::string();
+}
+
+std::vector<std::string> CQuoteAutoProps::HandheldPlugInNames() {
+  return gApp ? gApp->HandheldPlugInNames() : std::vector<std::string>();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What the automatic custom property definitions follow: the locale's
-// sales taxes now; the hand-held plug-ins and the price types once their
-// lists exist.
+// sales taxes and the hand-held plug-ins found; the price types once their
+// list exists.
 
 #include "documents/office/CustPropLayers.h"
 
 class CQuoteAutoProps final : public AutoPropSources {
  public:
-  std::vector<std::string> HandheldPlugInNames() override { return {}; }
+  // The file names of the handheld plug-ins found, none before discovery.
+  std::vector<std::string> HandheldPlugInNames() override;
   bool UsesSecondSalesTax() override;
   void SalesTaxCodes(std::string* first, std::string* second) override;
   std::vector<std::string> PriceTypeNames() override { return {}; }

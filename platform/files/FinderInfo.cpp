@@ -21,10 +21,12 @@ void SetFileTypeResolver(FileTypeResolver resolver) {
   gResolver = std::move(resolver);
 }
 
-FInfo ReadFinderInfo(const char* path, std::string_view name) {
+namespace {
+
+// The attribute's bytes as read (`got` of them, or -1), else the
+// resolver's answer for the name.
+FInfo DecodeFinderInfo(const char* raw, ssize_t got, std::string_view name) {
   FInfo info;
-  char raw[kFinderInfoSize] = {};
-  ssize_t got = getxattr(path, kFinderInfoAttribute, raw, sizeof raw);
   if (got == ssize_t(kFinderInfoShortSize) || got == ssize_t(kFinderInfoSize)) {
     files_p::ByteReader in(std::string_view(raw, std::size_t(got)));
     info.fdType = in.U32();
@@ -48,6 +50,20 @@ FInfo ReadFinderInfo(const char* path, std::string_view name) {
     info.fdCreator = creator;
   }
   return info;
+}
+
+}  // namespace
+
+FInfo ReadFinderInfo(const char* path, std::string_view name) {
+  char raw[kFinderInfoSize] = {};
+  const ssize_t got = getxattr(path, kFinderInfoAttribute, raw, sizeof raw);
+  return DecodeFinderInfo(raw, got, name);
+}
+
+FInfo ReadFinderInfo(int fd, std::string_view name) {
+  char raw[kFinderInfoSize] = {};
+  const ssize_t got = fgetxattr(fd, kFinderInfoAttribute, raw, sizeof raw);
+  return DecodeFinderInfo(raw, got, name);
 }
 
 OSErr WriteFinderInfo(const char* path, const FInfo& info) {

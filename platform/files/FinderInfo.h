@@ -27,6 +27,9 @@ inline constexpr std::size_t kFinderInfoSize = 16;
 // itself, never a name from outside). A file without the attribute, or with
 // one of a size not ours, gets the resolver's answer for its name.
 FInfo ReadFinderInfo(const char* path, std::string_view name);
+// The same from an open file (a checked plug-in's descriptor), so that what
+// was checked is what is described.
+FInfo ReadFinderInfo(int fd, std::string_view name);
 // Writes it. A file system that keeps no attributes is not an error: the
 // type then follows from the name, as for files made by other programs.
 // Other failures come back as the platform's codes.

@@ -1,7 +1,11 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -104,6 +108,30 @@ bool ReadFork(const std::filesystem::path& fork, std::vector<Resource>* out, OSE
   return true;
 }
 thread_local OSErr tResError = noErr;
+
+// Resources read from a file, for an open file's state.
+std::map<Key, Resource> ByKey(std::vector<Resource>* list) {
+  std::map<Key, Resource> resources;
+  for (auto& r : *list) resources[{r.type, r.id}] = std::move(r);
+  return resources;
+}
+
+// Keeps the file open and makes it current; its reference number. Under
+// gResourcesLock.
+SInt16 AddOpenFile(ResFileState opened) {
+  // A long run opens more files than the numbers go: they start again
+  // above the application's, past those still open, and never turn
+  // negative, which callers take for a failure.
+  SInt16 refNum = 0;
+  do {
+    if (gNextRefNum <= kApplicationResFile || gNextRefNum == 32767) gNextRefNum = kApplicationResFile + 1;
+    refNum = gNextRefNum++;
+  } while (gFiles.count(refNum));
+  gFiles.emplace(refNum, std::move(opened));
+  gCurrentFile = refNum;
+  tResError = noErr;
+  return refNum;
+}
 
 const Resource* Found(const Resource* r) {
   tResError = r ? noErr : resNotFound;
@@ -497,11 +525,7 @@ SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType cr
   info.fdType = type;
   info.fdCreator = creator;
   made.finderInfo = info;
-  const SInt16 refNum = gNextRefNum++;
-  gFiles.emplace(refNum, std::move(made));
-  gCurrentFile = refNum;
-  tResError = noErr;
-  return refNum;
+  return AddOpenFile(std::move(made));
 }
 
 SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
@@ -522,12 +546,42 @@ SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission) {
   ResFileState opened;
   opened.fork = file;
   opened.writable = permission != fsRdPerm;
-  for (auto& r : list) opened.resources[{r.type, r.id}] = std::move(r);
-  const SInt16 refNum = gNextRefNum++;
-  gFiles.emplace(refNum, std::move(opened));
-  gCurrentFile = refNum;
-  tResError = noErr;
-  return refNum;
+  opened.resources = ByKey(&list);
+  return AddOpenFile(std::move(opened));
+}
+
+SInt16 OpenResourceFile(int fd) {
+  // Outside the lock: a slow disk must not hold up every resource look-up.
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    tResError = fnfErr;
+    return -1;
+  }
+  if (st.st_size < 0 || std::uintmax_t(st.st_size) > kMaxDescriptorResFileBytes) {
+    tResError = mapReadErr;
+    return -1;
+  }
+  std::string bytes(std::size_t(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += std::size_t(n);
+  }
+  // A file cut short while it was read is judged by what it held.
+  bytes.resize(got);
+  std::vector<Resource> list;
+  std::string why;
+  if (!resources_p::DecodeResourceFile(bytes, &list, &why)) {
+    tResError = mapReadErr;
+    return -1;
+  }
+  std::lock_guard lock(gResourcesLock);
+  // No path: nothing can ever be written back, nor found open by name.
+  ResFileState opened;
+  opened.resources = ByKey(&list);
+  return AddOpenFile(std::move(opened));
 }
 
 OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags) {

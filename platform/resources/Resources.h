@@ -113,6 +113,13 @@ OSErr RemoveFileResource(SInt16 refNum, OSType type, SInt16 id);
 // fork. DiscardResFile closes an open file without writing anything.
 SInt16 NewResourceFile(const std::filesystem::path& file, OSType type, OSType creator);
 SInt16 OpenResourceFile(const std::filesystem::path& file, SInt8 permission);
+// Opens read-only the file of that form whose open descriptor `fd` the
+// caller holds (a checked plug-in file): read through the descriptor, never
+// by path, and each call makes a new reference. A file over
+// kMaxDescriptorResFileBytes, or damaged, is -1 with mapReadErr; the
+// descriptor stays the caller's.
+constexpr std::size_t kMaxDescriptorResFileBytes = 16u << 20;
+SInt16 OpenResourceFile(int fd);
 OSErr SetResFileFinderFlags(SInt16 refNum, UInt16 flags);
 void DiscardResFile(SInt16 refNum);
 

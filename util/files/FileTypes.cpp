@@ -45,6 +45,12 @@ const TypeRow kTypes[] = {
     {FourCC("QMal"), FourCC(".mlc"), Written::No, FourCC("QMal")},
     {FourCC(".csv"), FourCC(".csv"), Written::AppendOnly, FourCC(".csv")},
     {FourCC("aiff"), FourCC("aiff"), Written::No, FourCC("aiff")},
+    // Plug-ins: export and import translators, postcode look-ups, handheld
+    // synchronisation and caller-ID devices. The program never names one.
+    {FourCC("VNtx"), FourCC("vntx"), Written::No, FourCC("VNtx")},
+    {FourCC("PsPg"), FourCC("pspg"), Written::No, FourCC("PsPg")},
+    {FourCC("HhPg"), FourCC("hhpg"), Written::No, FourCC("HhPg")},
+    {FourCC("CPlg"), FourCC("cplg"), Written::No, FourCC("CPlg")},
 };
 
 const TypeRow* RowOfType(OSType type) {
@@ -70,7 +76,9 @@ OSType TypeOfName(std::string_view name) {
   if (n >= 5 && name[n - 5] == '.') {
     OSType last = CodeOf(name.substr(n - 4));
     if (last == FourCC("html")) return FourCC(".htm");
-    if (last == FourCC("aiff")) return FourCC("aiff");
+    // The table's four-letter extensions stand for themselves.
+    for (const TypeRow& row : kTypes)
+      if (row.extension == last) return last;
   }
   if (n >= 4 && name[n - 4] == '.') return CodeOf(name.substr(n - 4));
   return 0;

@@ -27,6 +27,10 @@
 //   QMal    .mlc       no                   QMal
 //   .csv    .csv       AppendFileTypeToName only
 //   aiff    .aiff      no                   aiff
+//   VNtx    .vntx      no                   VNtx
+//   PsPg    .pspg      no                   PsPg
+//   HhPg    .hhpg      no                   HhPg
+//   CPlg    .cplg      no                   CPlg
 //
 // An extension code is a full stop and three lower-case letters packed as a
 // four-character code (".cus"); some of them serve as file types of their
@@ -39,7 +43,7 @@
 constexpr std::size_t kMaxNameBeforeExtension = 27;
 
 // The kind a name's ending tells: ".html" gives ".htm", ".aiff" gives
-// 'aiff', any other full stop and three characters give that extension
+// 'aiff' (and the plug-ins' ".vntx" 'vntx' and so on), any other full stop and three characters give that extension
 // code in lower case; anything else 0.
 OSType Path2FileType(const char* name);
 OSType FName2FileType(ConstStringPtr name);

@@ -25,6 +25,8 @@ TEST(FileTypesTest, TypeOfAName) {
       {"Report.HTML", FourCC(".htm")}, {"song.aiff", FourCC("aiff")}, {"data.csv", FourCC(".csv")},
       {"Smith.CUS", FourCC(".cus")},   {"README", 0},                 {"archive.tar.gz", 0},
       {"photo.jpeg", 0},               {".txt", FourCC(".txt")},      {"", 0},
+      {"CSV Export.VNtx", FourCC("vntx")}, {"Zip.pspg", FourCC("pspg")}, {"Palm.hhpg", FourCC("hhpg")},
+      {"Modem.cplg", FourCC("cplg")},  {"Odd.abcd", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Path2FileType(c.name), c.type) << c.name;
@@ -49,7 +51,8 @@ TEST(FileTypesTest, TheTableBothWays) {
       {"Synk", ".snk", "Synk", ".snk"}, {"TEXT", ".txt", "TEXT", ".txt"}, {"Todo", ".tdo", "Todo", ".tdo"},
       {"zLog", ".zlg", "zLog", ".zlg"}, {"VQTm", ".vqt", ".vqt", ".vqt"}, {".vqe", ".vqe", ".vqe", ".vqe"},
       {".vqx", ".vqx", ".vqx", ".vqx"}, {".htm", ".htm", ".htm", ".htm"}, {"QMal", "", "QMal", ".mlc"},
-      {".csv", "", ".csv", ".csv"},     {"aiff", "", "aiff", "aiff"},
+      {".csv", "", ".csv", ".csv"},     {"aiff", "", "aiff", "aiff"},     {"VNtx", "", "VNtx", "vntx"},
+      {"PsPg", "", "PsPg", "pspg"},     {"HhPg", "", "HhPg", "hhpg"},     {"CPlg", "", "CPlg", "cplg"},
   };
   for (const Case& c : cases) {
     const OSType written = *c.written ? plat::FourCCFrom(c.written) : 0;
