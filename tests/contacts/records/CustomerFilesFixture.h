@@ -126,6 +126,11 @@ class CustomerFilesTest : public RecordsTest {
       FailRecordStatus(file->FindRecord(kSubFileRecordType, plat::SInt32(sub), &offset, &length));
       file->SetBaseOffset(plat::SInt32(offset + kSubFileHeaderBytes), plat::SInt32(length - kSubFileHeaderBytes));
     }
+    // Under the file's shared lock, as the program reads it: other threads
+    // may be committing meanwhile, and an index read between their writes
+    // is torn. The lock goes with the file.
+    file->SetLockWait(20'000'000);
+    FailRecordStatus(file->HoldFile(CRecordFile::LockKind::shared));
     FailRecordStatus(file->LoadIndex());
   }
 
