@@ -1,0 +1,5 @@
+#include "prefs/window/PrefEMailPage.h"
+
+#include "prefs/window/CPrefsDoc.h"
+
+CPrefEMailPane::CPrefEMailPane(CPrefWindow* window) : CTogglePane(window, kPrefEMailPaneItems) {}

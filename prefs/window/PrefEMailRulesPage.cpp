@@ -1,0 +1,5 @@
+#include "prefs/window/PrefEMailRulesPage.h"
+
+#include "prefs/window/CPrefsDoc.h"
+
+CPrefEMailRulesPane::CPrefEMailRulesPane(CPrefWindow* window) : CTogglePane(window, kPrefEMailRulesPaneItems) {}

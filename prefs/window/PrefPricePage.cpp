@@ -1,0 +1,5 @@
+#include "prefs/window/PrefPricePage.h"
+
+#include "prefs/window/CPrefsDoc.h"
+
+CPrefPricePane::CPrefPricePane(CPrefWindow* window) : CTogglePane(window, kPrefPricePaneItems) {}
