@@ -1,5 +1,6 @@
 #include "prefs/window/PrefContactPages.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -136,7 +137,8 @@ void CPrefContactPane::DisplayData() {
   shownNumber = last;
   if (numberingCheck) numberingCheck->SetValue(last == -1 ? 0 : 1);
   if (lastNumberField) {
-    lastNumberField->SetIntValue(last == -1 ? 0 : last);
+    // A damaged record's number shows as 0 rather than as an alert while the page is made.
+    lastNumberField->SetIntValue(std::max(last, 0L));
     LockFieldText(lastNumberField, last == -1);
   }
 }
@@ -205,8 +207,13 @@ void CPrefCatPane::LockSizes(bool lock) {
 void CPrefCatPane::DisplayData() {
   ShowSwitches(this, kCatalogueSwitches);
   const Point size = gUserPrefs->Fields().catItemSize;
-  if (auto* width = ItemAs<CIntegerText>(this, kWidthField, kClassCIntegerText)) width->SetIntValue(size.h);
-  if (auto* height = ItemAs<CIntegerText>(this, kHeightField, kClassCIntegerText)) height->SetIntValue(size.v);
+  // Sizes the fields would refuse show at their bounds rather than as an alert while the page is made.
+  auto show = [this](short item, long value) {
+    if (auto* field = ItemAs<CIntegerText>(this, item, kClassCIntegerText))
+      field->SetIntValue(std::clamp(value, field->GetMinimum(), field->GetMaximum()));
+  };
+  show(kWidthField, size.h);
+  show(kHeightField, size.v);
   LockSizes(!sizeCheck || !sizeCheck->IsChecked());
   const CString& name = gUserPrefs->GetDefCatFileName();
   if (name.IsEmpty())
