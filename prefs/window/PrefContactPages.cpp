@@ -6,6 +6,7 @@
 
 #include "app/CKeelixApp.h"
 #include "app/PluginLists.h"
+#include "catalogue/records/CatalogueDocs.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CPropsDocDefs.h"
 #include "framework/core/CArray.h"
@@ -13,6 +14,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
+#include "products/records/PriceDocs.h"
 #include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/PrefPageOps.h"
 #include "ui/PaneServices.h"
@@ -256,5 +258,8 @@ void CPrefCatPane::CollectData() {
   if (newCatalogueAlias) {
     gUserPrefs->SetDefCatFile(newCatalogueAlias.get(), isCatalogue);
     newCatalogueAlias.reset();
+    // Looked up again from the new default on next use.
+    gPriceList = nullptr;
+    gCatalogue = nullptr;
   }
 }
