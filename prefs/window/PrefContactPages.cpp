@@ -146,7 +146,10 @@ void CPrefContactPane::DisplayData() {
 }
 
 void CPrefContactPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (reason == kControlValueChanged && ReallyVisible()) {
+  // What the page sets while it is made and filled is no change of the
+  // user's: it must neither mark the page nor make OK active.
+  if (!ReallyVisible()) return;
+  if (reason == kControlValueChanged) {
     if (provider == numberingCheck && lastNumberField) {
       const bool on = numberingCheck->IsChecked();
       LockFieldText(lastNumberField, !on);
@@ -225,7 +228,8 @@ void CPrefCatPane::DisplayData() {
 }
 
 void CPrefCatPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (reason == kControlValueChanged && provider == sizeCheck && sizeCheck && ReallyVisible()) {
+  if (!ReallyVisible()) return;  // filling the page, as above
+  if (reason == kControlValueChanged && provider == sizeCheck && sizeCheck) {
     const bool on = sizeCheck->IsChecked();
     LockSizes(!on);
     if (on) window->SetFirstPaneGopher(true);
