@@ -314,6 +314,7 @@ TEST_F(ContactPagesTest, CatalogueSwitchesAndTheLargeItemSizeLockedWithItsBox) {
   Then([] {
     EXPECT_TRUE(Reachable(CPrefCatPane::kWidthField));
     EXPECT_TRUE(Reachable(CPrefCatPane::kHeightField));
+    EXPECT_EQ(gGopher, PageItem(CPrefCatPane::kWidthField)) << "the page's first field takes the typing";
     TypeIntoPageItem(CPrefCatPane::kWidthField, "300");
   });
   Then([] { TypeIntoPageItem(CPrefCatPane::kHeightField, "120"); });
