@@ -93,21 +93,19 @@ constexpr short kNoFileText = 14;
 
 }  // namespace pref_contact_pages
 
-using namespace pref_contact_pages;
-
 // ---- The contact page
 
 CPrefContactPane::CPrefContactPane(CPrefWindow* owner) : CTogglePane(owner, kPrefContactPaneItems), window(owner) {
-  postcodeCheck = ItemAs<CCheckBox>(this, kPostcodeCheck, kClassCCheckBox);
-  postcodePopup = ItemAs<CBroadcastPop>(this, kPostcodePopup, kClassCBroadcastPop);
-  numberingCheck = ItemAs<CCheckBox>(this, kNumberingCheck, kClassCCheckBox);
-  lastNumberField = ItemAs<CIntegerText>(this, kLastNumberField, kClassCIntegerText);
+  postcodeCheck = pref_contact_pages::ItemAs<CCheckBox>(this, kPostcodeCheck, kClassCCheckBox);
+  postcodePopup = pref_contact_pages::ItemAs<CBroadcastPop>(this, kPostcodePopup, kClassCBroadcastPop);
+  numberingCheck = pref_contact_pages::ItemAs<CCheckBox>(this, kNumberingCheck, kClassCCheckBox);
+  lastNumberField = pref_contact_pages::ItemAs<CIntegerText>(this, kLastNumberField, kClassCIntegerText);
 
-  SetReachable(postcodePopup, false);
-  CArray* plugins = PostcodePlugins();
+  pref_contact_pages::SetReachable(postcodePopup, false);
+  CArray* plugins = pref_contact_pages::PostcodePlugins();
   hasPlugins = plugins && postcodePopup && postcodeCheck;
   if (!hasPlugins) {
-    SetReachable(postcodeCheck, false);
+    pref_contact_pages::SetReachable(postcodeCheck, false);
     return;
   }
   const CString& chosen = gUserPrefs->Fields().contactText;
@@ -115,7 +113,7 @@ CPrefContactPane::CPrefContactPane(CPrefWindow* owner) : CTogglePane(owner, kPre
   plat::MenuRef menu = postcodePopup->GetMenu()->GetMacMenu();
   short selected = 1;
   for (long i = 1; i <= plugins->GetNumItems(); ++i) {
-    const std::string name = PluginName(plugins, i);
+    const std::string name = pref_contact_pages::PluginName(plugins, i);
     // Taken as it stands: a plug-in's file name may hold characters that
     // menu texts would read as marks or styles.
     plat::AppendMenuItemText(menu, name);
@@ -130,11 +128,11 @@ CPrefContactPane::CPrefContactPane(CPrefWindow* owner) : CTogglePane(owner, kPre
 CPrefContactPane::~CPrefContactPane() = default;
 
 void CPrefContactPane::ShowPopupState() {
-  SetReachable(postcodePopup, hasPlugins && postcodeCheck->IsChecked());
+  pref_contact_pages::SetReachable(postcodePopup, hasPlugins && postcodeCheck->IsChecked());
 }
 
 void CPrefContactPane::DisplayData() {
-  ShowSwitches(this, kContactSwitches);
+  pref_contact_pages::ShowSwitches(this, pref_contact_pages::kContactSwitches);
   const long last = gUserPrefs->Fields().lastCustNum;
   shownNumber = last;
   if (numberingCheck) numberingCheck->SetValue(last == -1 ? 0 : 1);
@@ -167,7 +165,7 @@ long CPrefContactPane::NumberOnPage() {
 }
 
 void CPrefContactPane::CollectData() {
-  StoreSwitches(this, kContactSwitches);
+  pref_contact_pages::StoreSwitches(this, pref_contact_pages::kContactSwitches);
   UserPrefsData& fields = gUserPrefs->Fields();
 
   const long number = NumberOnPage();
@@ -190,8 +188,9 @@ void CPrefContactPane::CollectData() {
   CString plugin;
   if (hasPlugins && postcodeCheck->IsChecked()) {
     const short item = postcodePopup->GetMenu()->GetHighlightSelection();
-    CArray* plugins = PostcodePlugins();
-    if (plugins && item >= 1 && item <= plugins->GetNumItems()) plugin = PluginName(plugins, item).c_str();
+    CArray* plugins = pref_contact_pages::PostcodePlugins();
+    if (plugins && item >= 1 && item <= plugins->GetNumItems())
+      plugin = pref_contact_pages::PluginName(plugins, item).c_str();
   }
   fields.contactText = plugin;
 }
@@ -199,7 +198,7 @@ void CPrefContactPane::CollectData() {
 // ---- The catalogue page
 
 CPrefCatPane::CPrefCatPane(CPrefWindow* owner) : CTogglePane(owner, kPrefCatPaneItems), window(owner) {
-  sizeCheck = ItemAs<CCheckBox>(this, kSizeCheck, kClassCCheckBox);
+  sizeCheck = pref_contact_pages::ItemAs<CCheckBox>(this, kSizeCheck, kClassCCheckBox);
 }
 
 CPrefCatPane::~CPrefCatPane() = default;
@@ -210,11 +209,11 @@ void CPrefCatPane::LockSizes(bool lock) {
 }
 
 void CPrefCatPane::DisplayData() {
-  ShowSwitches(this, kCatalogueSwitches);
+  pref_contact_pages::ShowSwitches(this, pref_contact_pages::kCatalogueSwitches);
   const Point size = gUserPrefs->Fields().catItemSize;
   // Sizes the fields would refuse show at their bounds rather than as an alert while the page is made.
   auto show = [this](short item, long value) {
-    if (auto* field = ItemAs<CIntegerText>(this, item, kClassCIntegerText))
+    if (auto* field = pref_contact_pages::ItemAs<CIntegerText>(this, item, kClassCIntegerText))
       field->SetIntValue(std::clamp(value, field->GetMinimum(), field->GetMaximum()));
   };
   show(kWidthField, size.h);
@@ -222,7 +221,7 @@ void CPrefCatPane::DisplayData() {
   LockSizes(!sizeCheck || !sizeCheck->IsChecked());
   const CString& name = gUserPrefs->GetDefCatFileName();
   if (name.IsEmpty())
-    SetFieldStrindx(this, kDefCatName, kFileTexts, kNoFileText);
+    SetFieldStrindx(this, kDefCatName, pref_contact_pages::kFileTexts, pref_contact_pages::kNoFileText);
   else
     SetFieldContent(this, kDefCatName, name);
 }
@@ -253,11 +252,11 @@ void CPrefCatPane::DoCommand(long command) {
 }
 
 void CPrefCatPane::CollectData() {
-  StoreSwitches(this, kCatalogueSwitches);
+  pref_contact_pages::StoreSwitches(this, pref_contact_pages::kCatalogueSwitches);
   UserPrefsData& fields = gUserPrefs->Fields();
-  if (auto* width = ItemAs<CIntegerText>(this, kWidthField, kClassCIntegerText))
+  if (auto* width = pref_contact_pages::ItemAs<CIntegerText>(this, kWidthField, kClassCIntegerText))
     fields.catItemSize.h = plat::SInt16(width->GetIntValue());
-  if (auto* height = ItemAs<CIntegerText>(this, kHeightField, kClassCIntegerText))
+  if (auto* height = pref_contact_pages::ItemAs<CIntegerText>(this, kHeightField, kClassCIntegerText))
     fields.catItemSize.v = plat::SInt16(height->GetIntValue());
   if (newCatalogueAlias) {
     gUserPrefs->SetDefCatFile(newCatalogueAlias.get(), isCatalogue);

@@ -64,10 +64,6 @@ class CPrefCatPane : public CTogglePane {
   void DisplayData() override;
   void CollectData() override;
 
-  // Whether the file chosen on the page is a catalogue (else a price list).
-  bool ChoseCatalogue() const { return isCatalogue; }
-  bool HasChosenFile() const { return newCatalogueAlias != nullptr; }
-
   static constexpr short kSizeCheck = 3;
   static constexpr short kWidthField = 4;
   static constexpr short kHeightField = 5;
@@ -78,6 +74,7 @@ class CPrefCatPane : public CTogglePane {
 
   // Chosen on the page and not yet the user's default; none until chosen.
   std::unique_ptr<plat::AliasRecord> newCatalogueAlias;
+  // Whether the chosen file is a catalogue (else a price list).
   bool isCatalogue = true;
   CCheckBox* sizeCheck = nullptr;
   CToggleWind* window = nullptr;  // not owned
