@@ -193,7 +193,12 @@ TEST_F(ContactPagesTest, CustomerNumberingIsStoredForTheUserAndTheOffice) {
       ClickPageItem(c.clickBox ? CPrefContactPane::kNumberingCheck : 4);
     });
     if (c.clickBox) {
-      Then([&] { EXPECT_EQ(Reachable(CPrefContactPane::kLastNumberField), c.lockedAtFirst) << "the box (un)locks"; });
+      Then([&] {
+        EXPECT_EQ(Reachable(CPrefContactPane::kLastNumberField), c.lockedAtFirst) << "the box (un)locks";
+        if (c.lockedAtFirst) {
+          EXPECT_EQ(gGopher, PageItem(CPrefContactPane::kLastNumberField)) << "ready for typing";
+        }
+      });
     }
     if (c.typed) Then([&] { TypeIntoPageItem(CPrefContactPane::kLastNumberField, c.typed); });
     Then([] { PressOK(); });
