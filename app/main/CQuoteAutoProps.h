@@ -1,7 +1,6 @@
 #pragma once
 // What the automatic custom property definitions follow: the locale's
-// sales taxes and the hand-held plug-ins found; the price types once their
-// list exists.
+// sales taxes, the hand-held plug-ins found and the office's price types.
 
 #include "documents/office/CustPropLayers.h"
 
@@ -11,5 +10,7 @@ class CQuoteAutoProps final : public AutoPropSources {
   std::vector<std::string> HandheldPlugInNames() override;
   bool UsesSecondSalesTax() override;
   void SalesTaxCodes(std::string* first, std::string* second) override;
-  std::vector<std::string> PriceTypeNames() override { return {}; }
+  // The office's price types in their order; none without a properties
+  // file.
+  std::vector<std::string> PriceTypeNames() override;
 };

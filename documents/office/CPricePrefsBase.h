@@ -37,12 +37,20 @@ class CPricePrefsBase : public CDBResObject {
   virtual CDBObject* FindCurrency(const char* code) = 0;
   // Appends a new currency of the current locale with that code.
   virtual CDBObject* AddCurrency(const char* code) = 0;
+  // Saving: `onFile` holds the record as the file has it now, under the
+  // file's lock; this program's unsaved changes go into it. The base takes
+  // this whole copy, for classes that know no better.
+  virtual void MergeUnsavedInto(CPricePrefsBase& onFile);
+  // After the save: this copy becomes what was written.
+  virtual void AdoptFrom(CPricePrefsBase& onFile);
 };
 
 // Sets the locale's several-taxes flag; the preferences layer registers it.
 // The properties file only ever sets it, never clears it.
 using SeveralTaxesSetter = std::function<void()>;
 void SetSeveralTaxesSetter(SeveralTaxesSetter setter);
+// Sets that flag (never clears it) when the office has two or more taxes.
+void NoteOfficeTaxes(CPricePrefsBase& prefs);
 
 using PricePrefsMaker = std::function<CPricePrefsBase*()>;
 void SetPricePrefsMaker(PricePrefsMaker maker);

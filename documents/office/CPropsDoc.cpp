@@ -83,6 +83,23 @@ CPricePrefsBase* MakePricePrefs() {
 
 void SetSeveralTaxesSetter(SeveralTaxesSetter setter) { TaxesSetter() = std::move(setter); }
 
+void NoteOfficeTaxes(CPricePrefsBase& prefs) {
+  if (prefs.CountOfficeTaxes() >= 2 && TaxesSetter()) TaxesSetter()();
+}
+
+namespace {
+// `to` takes `from`'s stored form.
+void CopyPricePrefs(CPricePrefsBase& from, CPricePrefsBase& to) {
+  CDBStream out(kStreamVersion);
+  from.StoreDB(&out);
+  CDBStream in(*out.GetDBHandle(), out.GetStoredLength());
+  to.LoadDB(&in);
+}
+}  // namespace
+
+void CPricePrefsBase::MergeUnsavedInto(CPricePrefsBase& onFile) { CopyPricePrefs(*this, onFile); }
+void CPricePrefsBase::AdoptFrom(CPricePrefsBase& onFile) { CopyPricePrefs(onFile, *this); }
+
 void SetUserPrefsMaker(UserPrefsMaker maker) { PrefsMaker() = std::move(maker); }
 void SetCustPropMaker(CustPropMaker maker) { PropMaker() = std::move(maker); }
 CUserPrefsBase* MakeUserPrefs() { return PrefsMaker() ? PrefsMaker()() : nullptr; }
@@ -164,7 +181,7 @@ void CPropsDoc::OpenFSFile(plat::FSSpec* spec) {
   Read1Object(privileges->GetPrivList());
   if (pricePrefs) {
     Read1Object(pricePrefs.get());
-    if (pricePrefs->CountOfficeTaxes() >= 2 && TaxesSetter()) TaxesSetter()();
+    NoteOfficeTaxes(*pricePrefs);
     if (pricePrefs->CountPriceTypes() == 0) NewPricePrefs();
     if (GetFileVersion() < kPricePrefsResavedBelow) pricePrefs->SetResState(kResStateChanged, true);
   }
@@ -299,13 +316,17 @@ void CPropsDoc::NewPricePrefs() {
 }
 
 void CPropsDoc::WritePricePrefs() {
-  // This user's price preferences go over the file's.
-  CDBStream mine(kStreamVersion);
-  pricePrefs->StoreDB(&mine);
-  UpdateRecord(pricePrefs.get(), [&] {
-    pricePrefs->LoadDB(&mine);
+  // Only what this program changed goes into the record as the file holds
+  // it: writing this copy whole would undo what other users saved since
+  // (numbers they took, price types they edited).
+  std::unique_ptr<CPricePrefsBase> onFile(MakePricePrefs());
+  CopyPricePrefs(*pricePrefs, *onFile);  // what stays when the file has no record yet
+  UpdateRecord(onFile.get(), [&] {
+    pricePrefs->MergeUnsavedInto(*onFile);
     return true;
   });
+  pricePrefs->AdoptFrom(*onFile);
+  pricePrefs->SetResState(kResStateChanged, false);
 }
 
 bool CPropsDoc::SavePricePrefs() {
@@ -324,12 +345,7 @@ void CPropsDoc::UpdateNumbers(const std::function<bool(CPricePrefsBase&)>& chang
   // A copy of their own, so that nothing this program has not saved yet (a
   // currency just added, which its caller holds) is read over or written.
   std::unique_ptr<CPricePrefsBase> onFile(MakePricePrefs());
-  {
-    CDBStream mine(kStreamVersion);
-    pricePrefs->StoreDB(&mine);
-    CDBStream in(*mine.GetDBHandle(), mine.GetStoredLength());
-    onFile->LoadDB(&in);  // what stays when the file has no record yet
-  }
+  CopyPricePrefs(*pricePrefs, *onFile);  // what stays when the file has no record yet
   UpdateRecord(onFile.get(), [&] { return change(*onFile); });
   pricePrefs->SetLastInvoiceNum(onFile->GetLastInvoiceNum());
   pricePrefs->SetLastQuoteNum(onFile->GetLastQuoteNum());

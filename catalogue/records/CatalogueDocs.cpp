@@ -1,0 +1,3 @@
+#include "catalogue/records/CatalogueDocs.h"
+
+CCatDoc* gCatalogue = nullptr;

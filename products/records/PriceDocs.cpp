@@ -1,0 +1,3 @@
+#include "products/records/PriceDocs.h"
+
+CPriceList* gPriceList = nullptr;

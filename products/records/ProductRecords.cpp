@@ -1,0 +1,12 @@
+#include "products/records/ProductRecords.h"
+
+#include "products/records/CPricePrefs.h"
+#include "products/records/CSalesTaxGroup.h"
+#include "store/objects/ListFactories.h"
+
+void RegisterProductRecords() {
+  SetPricePrefsMaker([] { return new CPricePrefs; });
+  RegisterListFactory("CSalesTaxGroup", MakeSalesTaxEntry);
+  RegisterListFactory("CPricePrefs_priceTypes", MakePriceTypeEntry);
+  RegisterListFactory("CPricePrefs_currencies", MakeCurrencyEntry);
+}
