@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/office/OfficeFileChoosing.h"
+#include "documents/office/CPropsDoc.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CPaneBorder.h"
@@ -96,12 +97,15 @@ bool IsItem(CTEMPLFarm* page, CCollaborator* provider, short item) {
 // A notice the page's own showing of its data set off, not the user.
 bool IsValueNotice(long reason) { return reason == kControlValueChanged || reason == kPopupChanged; }
 
-void FocusFirstField(CView* page) {
+void FocusFirstField(CPane* page) {
   if (auto* window = dynamic_cast<CToggleWind*>(page->GetWindow())) window->SetFirstPaneGopher(true);
 }
 
-// The office's price preferences, when the properties file has them.
-CPricePrefs* QuotePagesPricePrefs() { return OfficePricePrefs(); }
+// The price preferences of the properties file the user's record lives in.
+CPricePrefs* QuotePagesPricePrefs() {
+  CPropsDoc* props = gUserPrefs ? gUserPrefs->GetPropsDoc() : nullptr;
+  return props ? dynamic_cast<CPricePrefs*>(props->GetPricePrefs()) : nullptr;
+}
 
 // Lets the user choose a layout or a tag template; true with its reference.
 bool ChooseLayoutFile(FileRef* ref) {
