@@ -5,13 +5,20 @@
 
 #include "prefs/window/PrefQuotePages.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
+#include <sstream>
 
 #include "platform/dialogs/StandardFile.h"
 #include "platform/text/Utf8.h"
 #include "framework/views/ViewGlobals.h"
 #include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
 #include "products/records/ProductRecords.h"
+#include "tests/documents/PeerLines.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/controls/CButton.h"
 #include "ui/controls/CCheckBox.h"
@@ -450,6 +457,141 @@ TEST_F(QuotePagesTest, NumbersTakenMeanwhileStayTakenWhenOnlyASwitchChanged) {
     // The next number follows the ones taken.
     EXPECT_STREQ(ReopenProps()->GetNextInvoiceQuoteNum(nullptr, c.invoice), c.invoice ? "01004" : "00204");
   }
+}
+
+// ---- two programs on one properties file
+
+constexpr const char* kPeerFile = "VQ_QUOTE_PAGES_PEER";
+constexpr int kPeerIn = 3;   // the peer reads its commands here
+constexpr int kPeerOut = 4;  // and answers here
+constexpr long kOtherUser = 6;
+
+// The office's price types as the file holds them, by name in order.
+std::string PriceTypeNames(CPropsDoc* doc) {
+  auto* prices = dynamic_cast<CPricePrefs*>(doc ? doc->GetPricePrefs() : nullptr);
+  if (!prices) return "<none>";
+  std::string names;
+  for (long i = 1; i <= prices->GetPriceTypes()->GetNumItems(); ++i) {
+    auto* type = static_cast<CPriceType*>(prices->GetPriceTypes()->NthItem(i));
+    if (!names.empty()) names += ",";
+    names += static_cast<const char*>(type->GetName());
+  }
+  return names;
+}
+// Replaces the office's price types with these, under the file's lock, as
+// the price page's OK does.
+void SaveTypes(CPropsDoc* doc, const std::vector<std::string>& names) {
+  CObjectList types(true, false, false, false);
+  long id = 100;
+  for (const std::string& name : names) types.Append(new CPriceType(name.c_str(), ++id));
+  PricePrefsEdit edit;
+  edit.priceTypes = &types;
+  dynamic_cast<CPricePrefs*>(doc->GetPricePrefs())->SaveEdit(doc, edit);
+}
+
+class TwoProgramsQuotePagesTest : public QuotePagesTest {
+ protected:
+  void SetUp() override {
+    QuotePagesTest::SetUp();
+    // Wait for the other's write rather than call the file busy.
+    CMultiUserDoc::SetLockWaitTicks(20'000'000);
+  }
+};
+
+// The other program's side: serves commands while the test program that
+// started it runs; skipped when run as a test of its own.
+using QuotePagesPeer = TwoProgramsQuotePagesTest;
+
+TEST_F(QuotePagesPeer, Serve) {
+  const char* shared = std::getenv(kPeerFile);
+  if (!shared) GTEST_SKIP() << "runs only as the second program of the two-process test";
+  CMultiUserDoc::SetLocalUserNumber(kOtherUser);
+  auto open = [shared] {
+    auto doc = std::make_unique<propstest::PropsFile>();
+    plat::FSSpec spec;
+    plat::PathToFSSpec(shared, &spec);
+    doc->OpenFSFile(&spec);
+    doc->SetAlerts(false);
+    return doc;
+  };
+  std::unique_ptr<propstest::PropsFile> doc;
+  for (std::string line; peerlines::ReadLine(kPeerIn, &line) && line != "quit";) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    std::string reply = "ok";
+    try {
+      if (verb == "open") {
+        doc = open();
+      } else if (verb == "take") {
+        int count = 0;
+        words >> count;
+        for (int i = 0; i < count; ++i) reply = static_cast<const char*>(doc->GetNextInvoiceQuoteNum(nullptr, true));
+      } else if (verb == "types") {
+        std::vector<std::string> names;
+        for (std::string name; words >> name;) names.push_back(name);
+        SaveTypes(doc.get(), names);
+      } else if (verb == "names") {
+        reply = PriceTypeNames(open().get());
+      } else {
+        reply = "what";
+      }
+    } catch (const CException& e) {
+      reply = "fail " + std::to_string(e.Code());
+    }
+    peerlines::WriteLine(kPeerOut, reply);
+  }
+  doc.reset();
+}
+
+// The second program, started afresh from this test program's own file.
+class QuotePagesPeerProgram : public peerlines::Peer {
+ public:
+  explicit QuotePagesPeerProgram(const std::filesystem::path& shared)
+      : peerlines::Peer(Child([&shared](int in, int out) { Exec(shared, in, out); })) {}
+
+ private:
+  static void Exec(const std::filesystem::path& shared, int in, int out) {
+    // Out of the way of the numbers they go to, then into place.
+    in = ::fcntl(in, F_DUPFD, 10);
+    out = ::fcntl(out, F_DUPFD, 10);
+    if (::dup2(in, kPeerIn) < 0 || ::dup2(out, kPeerOut) < 0) ::_exit(126);
+    // Its test report would only mix with this program's.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+    ::setenv(kPeerFile, shared.c_str(), 1);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    char filter[] = "--gtest_filter=QuotePagesPeer.Serve";
+    char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
+    ::execv(self.c_str(), argv);
+  }
+};
+
+TEST_F(TwoProgramsQuotePagesTest, NumbersAndPriceTypesTheOtherSavedWhileTheInvoicePageWasOpenSurviveItsOK) {
+  QuotePagesPeerProgram other(PropsPath());
+  ASSERT_EQ(other.Ask("open"), "ok");
+  std::string lastTaken, typesSaved;
+  user.steps.push_back([&](CWindow*) {
+    lastTaken = other.Ask("take 10");
+    typesSaved = other.Ask("types Wholesale Export");
+    ClickPageItem(6);  // one switch, nothing else
+  });
+  user.steps.push_back([](CWindow*) { PressOK(); });
+  ASSERT_TRUE(RunWindowAt(kPrefInvoicePage));
+  EXPECT_EQ(lastTaken, "01010");
+  EXPECT_EQ(typesSaved, "ok");
+  EXPECT_TRUE(StoredPrefs()->GetPrefAttr(1, 0x80000000)) << "the switch was stored";
+  EXPECT_EQ(FileNumbering(), (Numbering{200, 1010, 5}));
+  EXPECT_EQ(PriceTypeNames(ReopenProps()), "Wholesale,Export") << "the other's list, whole";
+
+  // This program saves its own list last: that one stands, whole, and the
+  // numbers stay where the other left them.
+  SaveTypes(props, {"Retail", "Trade", "Staff"});
+  EXPECT_EQ(other.Ask("names"), "Retail,Trade,Staff");
+  EXPECT_EQ(FileNumbering(), (Numbering{200, 1010, 5}));
+  EXPECT_STREQ(ReopenProps()->GetNextInvoiceQuoteNum(nullptr, true), "01011");
+  EXPECT_EQ(other.Ask("quit"), "gone");
+  other.Wait();
 }
 
 }  // namespace pref_quote_pages_test
