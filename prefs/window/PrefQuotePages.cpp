@@ -1,5 +1,6 @@
 #include "prefs/window/PrefQuotePages.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/office/OfficeFileChoosing.h"
@@ -39,8 +40,7 @@ struct QuotePageSwitch {
 };
 
 constexpr QuotePageSwitch kQuotePageSwitches[] = {
-    {4, 1, 0x100, true}, {5, 1, 0x20000000, true}, {6, 2, 0x80, false}, {7, 1, 0x800000, true},
-    {8, 2, 0x4000000, true},
+    {4, 1, 0x100, true}, {5, 1, 0x20000000, true}, {6, 2, 0x80, false}, {7, 1, 0x800000, true}, {8, 2, 0x4000000, true},
 };
 constexpr QuotePageSwitch kInvoicePageSwitches[] = {
     {4, 2, 0x4000, false}, {5, 1, 0x200, false}, {6, 1, 0x80000000, true}, {7, 2, 0x1, true}, {8, 3, 0x4, true},
@@ -49,15 +49,15 @@ constexpr QuotePageSwitch kInvoicePageSwitches[] = {
 // The date style switches, in the order the popup's items stand for them:
 // item 1 short, 2 long without the weekday, 3 abbreviated, 4 (no switch)
 // long with the weekday.
-constexpr unsigned char kDateStyleWord = 1;
-constexpr unsigned long kShortDateMask = 0x400;
-constexpr unsigned long kAbbrevDateMask = 0x800;
-constexpr unsigned long kLongDateMask = 0x1000;
-constexpr unsigned long kDateStyleMasks[] = {kShortDateMask, kLongDateMask, kAbbrevDateMask, 0};
+constexpr unsigned char kQuotePageDateWord = 1;
+constexpr unsigned long kQuotePageShortDate = 0x400;
+constexpr unsigned long kQuotePageAbbrevDate = 0x800;
+constexpr unsigned long kQuotePageLongDate = 0x1000;
+constexpr unsigned long kQuotePageDateMasks[] = {kQuotePageShortDate, kQuotePageLongDate, kQuotePageAbbrevDate, 0};
 // The style of GetMyDateString each popup item shows today in.
-constexpr int kDateStyleShown[] = {1, 3, 2, 4};
+constexpr int kQuotePageDateShown[] = {1, 3, 2, 4};
 
-constexpr short kQuoteLayoutKind = 3;
+constexpr short kQuotePageLayoutKind = 3;
 // Rows of the layout table: the kind each stands for and its label.
 constexpr short kTemplateRowKinds[CTemplateTable::kRows] = {6, 7, 8, 5, 4};
 constexpr short kTemplateRowLabels[CTemplateTable::kRows] = {49, 50, 51, 52, 48};
@@ -72,32 +72,32 @@ constexpr short kTemplateBaseline = 3;
 
 CUserPrefs* QuotePagesPrefs() { return gUserPrefs; }
 
-bool IsChecked(CView* page, short item) {
+bool QuotePagesIsChecked(CView* page, short item) {
   auto* box = dynamic_cast<CCheckBox*>(page->FindViewByID(item));
   return box && box->IsChecked();
 }
-void SetChecked(CView* page, short item, bool on) {
+void QuotePagesSetChecked(CView* page, short item, bool on) {
   if (auto* box = dynamic_cast<CCheckBox*>(page->FindViewByID(item))) box->SetValue(on ? 1 : 0);
 }
-CIntegerText* IntegerField(CTEMPLFarm* page, short item) {
+CIntegerText* QuotePagesIntegerField(CTEMPLFarm* page, short item) {
   return dynamic_cast<CIntegerText*>(page->FindMyViewByID(item));
 }
-long IntegerOf(CTEMPLFarm* page, short item) {
-  CIntegerText* field = IntegerField(page, item);
+long QuotePagesIntegerOf(CTEMPLFarm* page, short item) {
+  CIntegerText* field = QuotePagesIntegerField(page, item);
   return field ? field->GetIntValue() : 0;
 }
-void SetInteger(CTEMPLFarm* page, short item, long value) {
-  if (CIntegerText* field = IntegerField(page, item)) field->SetIntValue(value);
+void QuotePagesSetInteger(CTEMPLFarm* page, short item, long value) {
+  if (CIntegerText* field = QuotePagesIntegerField(page, item)) field->SetIntValue(value);
 }
 // The view `provider` is the page's item `item`.
-bool IsItem(CTEMPLFarm* page, CCollaborator* provider, short item) {
+bool QuotePagesIsItem(CTEMPLFarm* page, CCollaborator* provider, short item) {
   CView* view = page->FindMyViewByID(item);
   return view && static_cast<CCollaborator*>(view) == provider;
 }
 // A notice the page's own showing of its data set off, not the user.
-bool IsValueNotice(long reason) { return reason == kControlValueChanged || reason == kPopupChanged; }
+bool QuotePagesIsValueNotice(long reason) { return reason == kControlValueChanged || reason == kPopupChanged; }
 
-void FocusFirstField(CPane* page) {
+void QuotePagesFocusFirst(CPane* page) {
   if (auto* window = dynamic_cast<CToggleWind*>(page->GetWindow())) window->SetFirstPaneGopher(true);
 }
 
@@ -108,7 +108,7 @@ CPricePrefs* QuotePagesPricePrefs() {
 }
 
 // Lets the user choose a layout or a tag template; true with its reference.
-bool ChooseLayoutFile(FileRef* ref) {
+bool QuotePagesChooseLayout(FileRef* ref) {
   const OSType types[] = {kQuoteLayoutFileType, kTagTemplateFileType};
   plat::FSSpec spec;
   OSType type = 0;
@@ -119,7 +119,7 @@ bool ChooseLayoutFile(FileRef* ref) {
 
 // Writes what the user changed of the office's numbering into the file's
 // record under its lock; nothing when nothing changed.
-void SaveOfficeNumbering(const PricePrefsEdit& edit) {
+void QuotePagesSaveNumbering(const PricePrefsEdit& edit) {
   if (!edit.lastQuoteNum && !edit.lastInvoiceNum && !edit.numberWidth) return;
   CPricePrefs* prices = QuotePagesPricePrefs();
   CUserPrefs* prefs = QuotePagesPrefs();
@@ -146,7 +146,7 @@ CPrefQuotePane::CPrefQuotePane(CPrefWindow* window) : CTogglePane(window, kPrefQ
     plat::MenuRef menu = popup->GetMenu()->GetMacMenu();
     const LongDateTime now = GetLongDateTime();
     for (short item = 1; item <= 4 && item <= plat::CountMenuItems(menu); ++item)
-      plat::SetMenuItemText(menu, item, GetMyDateString(now, kDateStyleShown[item - 1]));
+      plat::SetMenuItemText(menu, item, GetMyDateString(now, kQuotePageDateShown[item - 1]));
     popup->GetMenu()->MenuItemsChanged();
   }
 }
@@ -156,7 +156,7 @@ CPrefQuotePane::~CPrefQuotePane() = default;
 void CPrefQuotePane::ShowNumbering(bool on, bool focus) {
   LockFieldText(this, kQuoteNumberItem, !on);
   LockFieldText(this, kQuoteTextItem, !on);
-  if (on && focus) FocusFirstField(this);
+  if (on && focus) QuotePagesFocusFirst(this);
 }
 
 void CPrefQuotePane::DisplayData() {
@@ -167,33 +167,36 @@ void CPrefQuotePane::DisplayData() {
   CPricePrefs* prices = QuotePagesPricePrefs();
   shownNumber = prices ? prices->GetLastQuoteNum() : kNumberingOff;
   const bool numbering = shownNumber != kNumberingOff;
-  SetInteger(this, kQuoteNumberItem, numbering ? shownNumber : 1);
-  SetChecked(this, kQuoteNumberingItem, numbering);
+  QuotePagesSetInteger(this, kQuoteNumberItem, numbering ? shownNumber : 1);
+  QuotePagesSetChecked(this, kQuoteNumberingItem, numbering);
   SetFieldContent(this, kQuoteTextItem, data.quoteText);
-  SetInteger(this, kQuoteReminderItem, data.quoteReminderDays);
+  QuotePagesSetInteger(this, kQuoteReminderItem, data.quoteReminderDays);
   if (auto* rounding = dynamic_cast<CDecimalText*>(FindMyViewByID(kQuoteRoundingItem)))
     rounding->SetDecValue(data.roundingValue);
   for (const QuotePageSwitch& s : kQuotePageSwitches) SetCheckBoxFromPref(this, s.item, s.word, s.mask, s.sense);
 
   // The same order as the user's date style is read in.
-  short style = 4;
-  if (prefs->GetPrefAttr(kDateStyleWord, kShortDateMask)) style = 1;
-  else if (prefs->GetPrefAttr(kDateStyleWord, kAbbrevDateMask)) style = 3;
-  else if (prefs->GetPrefAttr(kDateStyleWord, kLongDateMask)) style = 2;
+  short shownStyle = 4;
+  if (prefs->GetPrefAttr(kQuotePageDateWord, kQuotePageShortDate))
+    shownStyle = 1;
+  else if (prefs->GetPrefAttr(kQuotePageDateWord, kQuotePageAbbrevDate))
+    shownStyle = 3;
+  else if (prefs->GetPrefAttr(kQuotePageDateWord, kQuotePageLongDate))
+    shownStyle = 2;
   if (auto* popup = dynamic_cast<CBroadcastPop*>(FindMyViewByID(kQuoteDateStyleItem)); popup && popup->GetMenu())
-    popup->GetMenu()->SelectItem(style, kPMCheck);
+    popup->GetMenu()->SelectItem(shownStyle, kPMCheck);
 
   quoteLayout = FileRef{};
-  prefs->GetDefaultLayout(&quoteLayout, kQuoteLayoutKind);
+  prefs->GetDefaultLayout(&quoteLayout, kQuotePageLayoutKind);
   SetFileField(this, quoteLayout.name, kQuoteLayoutNameItem);
   ShowNumbering(numbering, false);
   displaying = false;
 }
 
 void CPrefQuotePane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (displaying && IsValueNotice(reason)) return;
-  if (reason == kControlValueChanged && IsItem(this, provider, kQuoteNumberingItem) && ReallyVisible())
-    ShowNumbering(IsChecked(this, kQuoteNumberingItem), true);
+  if (displaying && QuotePagesIsValueNotice(reason)) return;
+  if (reason == kControlValueChanged && QuotePagesIsItem(this, provider, kQuoteNumberingItem) && ReallyVisible())
+    ShowNumbering(QuotePagesIsChecked(this, kQuoteNumberingItem), true);
   CTogglePane::ProviderChanged(provider, reason, info);
 }
 
@@ -203,7 +206,7 @@ void CPrefQuotePane::DoCommand(long command) {
     return;
   }
   FileRef chosen{};
-  if (!ChooseLayoutFile(&chosen)) return;
+  if (!QuotePagesChooseLayout(&chosen)) return;
   quoteLayout = chosen;
   SetFileField(this, quoteLayout.name, kQuoteLayoutNameItem);
   SetChanged(true);
@@ -213,34 +216,38 @@ void CPrefQuotePane::CollectData() {
   CUserPrefs* prefs = QuotePagesPrefs();
   if (!prefs) return;
   UserPrefsData& data = prefs->Fields();
-  const long number = IsChecked(this, kQuoteNumberingItem) ? IntegerOf(this, kQuoteNumberItem) : kNumberingOff;
+  const long number =
+      QuotePagesIsChecked(this, kQuoteNumberingItem) ? QuotePagesIntegerOf(this, kQuoteNumberItem) : kNumberingOff;
   data.quoteText = GetFieldCString(this, kQuoteTextItem);
   // Only a number the user changed goes to the office: others may have
   // taken quote numbers since the page showed its own.
   if (number != shownNumber) {
     PricePrefsEdit edit;
     edit.lastQuoteNum = number;
-    SaveOfficeNumbering(edit);
+    QuotePagesSaveNumbering(edit);
     shownNumber = number;
   }
-  data.quoteReminderDays = short(IntegerOf(this, kQuoteReminderItem));
+  data.quoteReminderDays = short(QuotePagesIntegerOf(this, kQuoteReminderItem));
   if (auto* rounding = dynamic_cast<CDecimalText*>(FindMyViewByID(kQuoteRoundingItem)))
     data.roundingValue = rounding->GetDecValue();
   for (const QuotePageSwitch& s : kQuotePageSwitches) SetPrefFromCheckBox(this, s.item, s.word, s.mask, s.sense);
 
-  for (unsigned long mask : kDateStyleMasks)
-    if (mask) prefs->SetPrefAttr(kDateStyleWord, mask, false);
+  for (unsigned long mask : kQuotePageDateMasks)
+    if (mask) prefs->SetPrefAttr(kQuotePageDateWord, mask, false);
   if (auto* popup = dynamic_cast<CBroadcastPop*>(FindMyViewByID(kQuoteDateStyleItem)); popup && popup->GetMenu()) {
     const short item = popup->GetMenu()->GetHighlightSelection();
-    if (item >= 1 && item <= 4 && kDateStyleMasks[item - 1]) prefs->SetPrefAttr(kDateStyleWord, kDateStyleMasks[item - 1], true);
+    if (item >= 1 && item <= 4 && kQuotePageDateMasks[item - 1])
+      prefs->SetPrefAttr(kQuotePageDateWord, kQuotePageDateMasks[item - 1], true);
   }
-  prefs->SetDefaultLayout(&quoteLayout, kQuoteLayoutKind);
+  prefs->SetDefaultLayout(&quoteLayout, kQuotePageLayoutKind);
 }
 
 // ---- the layout table
 
 CTemplateTable::CTemplateTable(CPane* enclosure, CBureaucrat* supervisor, CButton* chooseButton)
-    : CTable(enclosure, supervisor, 10, 10, 0, 0, sizELASTIC, sizELASTIC), chooseButton(chooseButton), frame(enclosure) {
+    : CTable(enclosure, supervisor, 10, 10, 0, 0, sizELASTIC, sizELASTIC),
+      chooseButton(chooseButton),
+      frame(enclosure) {
   FitToEnclosure(true, true);
   wantsClicks = true;
   SetSelectionFlags(kSelOneCell);
@@ -258,9 +265,7 @@ CTemplateTable::CTemplateTable(CPane* enclosure, CBureaucrat* supervisor, CButto
 
 CTemplateTable::~CTemplateTable() = default;
 
-short CTemplateTable::RowKind(short row) {
-  return row >= 0 && row < kRows ? kTemplateRowKinds[row] : 0;
-}
+short CTemplateTable::RowKind(short row) { return row >= 0 && row < kRows ? kTemplateRowKinds[row] : 0; }
 
 void CTemplateTable::PlaceFrame() {
   CPaneBorder* border = frame ? frame->GetBorder() : nullptr;
@@ -339,7 +344,7 @@ void CTemplateTable::DoCommand(long command) {
   Point cell{0, 0};
   if (!GetSelect(true, &cell) || cell.v < 0 || cell.v >= kRows) return;
   FileRef chosen{};
-  if (!ChooseLayoutFile(&chosen)) return;
+  if (!QuotePagesChooseLayout(&chosen)) return;
   layouts[std::size_t(cell.v)] = chosen;
   Rect row{cell.v, 0, short(cell.v + 1), GetColCount()};
   RefreshCellRect(&row);
@@ -359,7 +364,7 @@ CPrefInvoicePane::~CPrefInvoicePane() = default;
 void CPrefInvoicePane::ShowNumbering(bool on, bool focus) {
   LockFieldText(this, kInvoiceNumberItem, !on);
   LockFieldText(this, kInvoiceWidthItem, !on);
-  if (on && focus) FocusFirstField(this);
+  if (on && focus) QuotePagesFocusFirst(this);
 }
 
 void CPrefInvoicePane::DisplayData() {
@@ -371,18 +376,18 @@ void CPrefInvoicePane::DisplayData() {
   shownNumber = prices ? prices->GetLastInvoiceNum() : kNumberingOff;
   shownWidth = prices ? prices->GetNumberWidth() : kDefaultNumberWidth;
   const bool numbering = shownNumber != kNumberingOff;
-  SetChecked(this, kInvoiceNumberingItem, numbering);
-  SetInteger(this, kInvoiceNumberItem, numbering ? shownNumber : 1);
-  SetInteger(this, kInvoiceWidthItem, shownWidth);
+  QuotePagesSetChecked(this, kInvoiceNumberingItem, numbering);
+  QuotePagesSetInteger(this, kInvoiceNumberItem, numbering ? shownNumber : 1);
+  QuotePagesSetInteger(this, kInvoiceWidthItem, shownWidth);
   for (const QuotePageSwitch& s : kInvoicePageSwitches) SetCheckBoxFromPref(this, s.item, s.word, s.mask, s.sense);
-  SetInteger(this, kInvoicePayDaysItem, data.invoicePayDays);
-  SetInteger(this, kInvoicePayDayOfMonthItem, data.invoicePayDayOfMonth);
+  QuotePagesSetInteger(this, kInvoicePayDaysItem, data.invoicePayDays);
+  QuotePagesSetInteger(this, kInvoicePayDayOfMonthItem, data.invoicePayDayOfMonth);
   if (layoutTable) {
     for (short row = 0; row < CTemplateTable::kRows; ++row) {
       layoutTable->Layout(row) = FileRef{};
       prefs->GetDefaultLayout(&layoutTable->Layout(row), CTemplateTable::RowKind(row));
     }
-    layoutTable->SetSimpleMode(!IsChecked(this, kInvoiceDocumentPartsItem));
+    layoutTable->SetSimpleMode(!QuotePagesIsChecked(this, kInvoiceDocumentPartsItem));
     layoutTable->Refresh();
   }
   ShowNumbering(numbering, false);
@@ -390,19 +395,19 @@ void CPrefInvoicePane::DisplayData() {
 }
 
 void CPrefInvoicePane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (displaying && IsValueNotice(reason)) return;
+  if (displaying && QuotePagesIsValueNotice(reason)) return;
   if (reason == kControlValueChanged) {
-    if (IsItem(this, provider, kInvoiceNumberingItem) && ReallyVisible())
-      ShowNumbering(IsChecked(this, kInvoiceNumberingItem), true);
-    else if (IsItem(this, provider, kInvoiceDocumentPartsItem) && layoutTable)
-      layoutTable->SetSimpleMode(!IsChecked(this, kInvoiceDocumentPartsItem));
+    if (QuotePagesIsItem(this, provider, kInvoiceNumberingItem) && ReallyVisible())
+      ShowNumbering(QuotePagesIsChecked(this, kInvoiceNumberingItem), true);
+    else if (QuotePagesIsItem(this, provider, kInvoiceDocumentPartsItem) && layoutTable)
+      layoutTable->SetSimpleMode(!QuotePagesIsChecked(this, kInvoiceDocumentPartsItem));
   } else if (reason == kTextChanged) {
     // A payment after so many days and one on a day of the month exclude
     // each other: typing in either clears the other.
-    if (IsItem(this, provider, kInvoicePayDaysItem))
-      SetInteger(this, kInvoicePayDayOfMonthItem, 0);
-    else if (IsItem(this, provider, kInvoicePayDayOfMonthItem))
-      SetInteger(this, kInvoicePayDaysItem, 0);
+    if (QuotePagesIsItem(this, provider, kInvoicePayDaysItem))
+      QuotePagesSetInteger(this, kInvoicePayDayOfMonthItem, 0);
+    else if (QuotePagesIsItem(this, provider, kInvoicePayDayOfMonthItem))
+      QuotePagesSetInteger(this, kInvoicePayDaysItem, 0);
   }
   CTogglePane::ProviderChanged(provider, reason, info);
 }
@@ -419,17 +424,17 @@ void CPrefInvoicePane::CollectData() {
   CUserPrefs* prefs = QuotePagesPrefs();
   if (!prefs) return;
   UserPrefsData& data = prefs->Fields();
-  data.invoicePayDays = short(IntegerOf(this, kInvoicePayDaysItem));
-  data.invoicePayDayOfMonth = short(IntegerOf(this, kInvoicePayDayOfMonthItem));
-  const bool numbering = IsChecked(this, kInvoiceNumberingItem);
-  const long number = numbering ? IntegerOf(this, kInvoiceNumberItem) : kNumberingOff;
-  const short width = numbering ? short(IntegerOf(this, kInvoiceWidthItem)) : kDefaultNumberWidth;
+  data.invoicePayDays = short(QuotePagesIntegerOf(this, kInvoicePayDaysItem));
+  data.invoicePayDayOfMonth = short(QuotePagesIntegerOf(this, kInvoicePayDayOfMonthItem));
+  const bool numbering = QuotePagesIsChecked(this, kInvoiceNumberingItem);
+  const long number = numbering ? QuotePagesIntegerOf(this, kInvoiceNumberItem) : kNumberingOff;
+  const short width = numbering ? short(QuotePagesIntegerOf(this, kInvoiceWidthItem)) : kDefaultNumberWidth;
   // Only what the user changed goes to the office: others may have taken
   // invoice numbers since the page showed its own.
   PricePrefsEdit edit;
   if (number != shownNumber) edit.lastInvoiceNum = number;
   if (width != shownWidth) edit.numberWidth = width;
-  SaveOfficeNumbering(edit);
+  QuotePagesSaveNumbering(edit);
   shownNumber = number;
   shownWidth = width;
   for (const QuotePageSwitch& s : kInvoicePageSwitches) SetPrefFromCheckBox(this, s.item, s.word, s.mask, s.sense);

@@ -3,8 +3,6 @@
 // so numbers other users took meanwhile stay taken), the switches, the
 // payment fields that clear each other and the table of invoice layouts.
 
-#include "prefs/window/PrefQuotePages.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,9 +10,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "framework/views/ViewGlobals.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/text/Utf8.h"
-#include "framework/views/ViewGlobals.h"
+#include "prefs/window/PrefQuotePages.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/ProductRecords.h"
@@ -114,7 +113,7 @@ class QuotePagesTest : public PrefWindowTest {
     LongRect cell;
     table->GetCellRect(Point{row, 1}, &cell);
     LongRect middle{(cell.top + cell.bottom) / 2, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2 + 1,
-                          (cell.left + cell.right) / 2 + 1};
+                    (cell.left + cell.right) / 2 + 1};
     Rect g;
     table->FrameToGlobalR(&middle, &g);
     return {g.top, g.left};
@@ -167,8 +166,11 @@ TEST_F(QuotePagesTest, TheDateStylePopupShowsTodayInEachStyleAndStoresItsSwitch)
     unsigned long stored;
   };
   const Case cases[] = {
-      {0x400, 1, 2, 0x1000}, {0x800, 3, 1, 0x400}, {0x1000, 2, 3, 0x800},
-      {0, 4, 4, 0},          {0x400 | 0x800 | 0x1000, 1, 4, 0},
+      {0x400, 1, 2, 0x1000},
+      {0x800, 3, 1, 0x400},
+      {0x1000, 2, 3, 0x800},
+      {0, 4, 4, 0},
+      {0x400 | 0x800 | 0x1000, 1, 4, 0},
   };
   const LongDateTime today = GetLongDateTime();
   for (const Case& c : cases) {
@@ -291,11 +293,11 @@ TEST_F(QuotePagesTest, EachBoxTurnsItsSwitchAndTheInvertedOnesShowItsOpposite) {
     bool inverted;
   };
   const Case cases[] = {
-      {kPrefQuotePage, 4, 1, 0x100, false},      {kPrefQuotePage, 5, 1, 0x20000000, false},
-      {kPrefQuotePage, 6, 2, 0x80, true},        {kPrefQuotePage, 7, 1, 0x800000, false},
-      {kPrefQuotePage, 8, 2, 0x4000000, false},  {kPrefInvoicePage, 4, 2, 0x4000, true},
-      {kPrefInvoicePage, 5, 1, 0x200, true},     {kPrefInvoicePage, 6, 1, 0x80000000, false},
-      {kPrefInvoicePage, 7, 2, 0x1, false},      {kPrefInvoicePage, 8, 3, 0x4, false},
+      {kPrefQuotePage, 4, 1, 0x100, false},     {kPrefQuotePage, 5, 1, 0x20000000, false},
+      {kPrefQuotePage, 6, 2, 0x80, true},       {kPrefQuotePage, 7, 1, 0x800000, false},
+      {kPrefQuotePage, 8, 2, 0x4000000, false}, {kPrefInvoicePage, 4, 2, 0x4000, true},
+      {kPrefInvoicePage, 5, 1, 0x200, true},    {kPrefInvoicePage, 6, 1, 0x80000000, false},
+      {kPrefInvoicePage, 7, 2, 0x1, false},     {kPrefInvoicePage, 8, 3, 0x4, false},
   };
   for (const Case& c : cases) {
     for (const bool on : {false, true}) {
