@@ -50,6 +50,7 @@ enum : short {
   kQuoteRoundingItem = 10,
   kQuoteReminderItem = 11,
   kQuoteLayoutNameItem = 12,
+  kQuoteChooseItem = 13,
 };
 
 class CPrefQuotePane : public CTogglePane {

@@ -3,9 +3,6 @@
 // so numbers other users took meanwhile stay taken), the switches, the
 // payment fields that clear each other and the table of invoice layouts.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <sstream>
@@ -252,7 +249,7 @@ TEST_F(QuotePagesTest, AQuoteLayoutOrTagTemplateChosenIsStoredOnOKAndForgottenOn
     user.steps.push_back([&](CWindow*) {
       before = ShownText(kQuoteLayoutNameItem);
       plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(chosen));
-      Window()->GetCurrentPane()->DoCommand(kCmdChooseLayout);
+      ClickPageItem(kQuoteChooseItem);
     });
     user.steps.push_back([&, accept](CWindow*) {
       after = ShownText(kQuoteLayoutNameItem);
@@ -547,26 +544,10 @@ TEST_F(QuotePagesPeer, Serve) {
 }
 
 // The second program, started afresh from this test program's own file.
-class QuotePagesPeerProgram : public peerlines::Peer {
+class QuotePagesPeerProgram : public peerlines::ExecPeer {
  public:
   explicit QuotePagesPeerProgram(const std::filesystem::path& shared)
-      : peerlines::Peer(Child([&shared](int in, int out) { Exec(shared, in, out); })) {}
-
- private:
-  static void Exec(const std::filesystem::path& shared, int in, int out) {
-    // Out of the way of the numbers they go to, then into place.
-    in = ::fcntl(in, F_DUPFD, 10);
-    out = ::fcntl(out, F_DUPFD, 10);
-    if (::dup2(in, kPeerIn) < 0 || ::dup2(out, kPeerOut) < 0) ::_exit(126);
-    // Its test report would only mix with this program's.
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
-    ::setenv(kPeerFile, shared.c_str(), 1);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    char filter[] = "--gtest_filter=QuotePagesPeer.Serve";
-    char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
-    ::execv(self.c_str(), argv);
-  }
+      : ExecPeer("QuotePagesPeer.Serve", kPeerIn, kPeerOut, kPeerFile, shared.string()) {}
 };
 
 TEST_F(TwoProgramsQuotePagesTest, NumbersAndPriceTypesTheOtherSavedWhileTheInvoicePageWasOpenSurviveItsOK) {
