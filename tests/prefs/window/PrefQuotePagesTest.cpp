@@ -224,6 +224,7 @@ TEST_F(QuotePagesTest, QuoteNumberingOffLocksItsFieldsAndOnlyAChangeReachesTheOf
     if (c.typed) user.steps.push_back([&](CWindow*) { TypeIntoPageItem(kQuoteNumberItem, c.typed); });
     // Something else changed, so that OK collects the page.
     user.steps.push_back([](CWindow*) { TypeIntoPageItem(kQuoteReminderItem, "21"); });
+    user.steps.push_back([](CWindow*) { TypeIntoPageItem(kQuoteRoundingItem, "0.05"); });
     user.steps.push_back([](CWindow*) { PressOK(); });
     ASSERT_TRUE(RunWindowAt(kPrefQuotePage));
     const bool on = c.before != -1;
@@ -234,6 +235,7 @@ TEST_F(QuotePagesTest, QuoteNumberingOffLocksItsFieldsAndOnlyAChangeReachesTheOf
     EXPECT_EQ(FileNumbering(), (Numbering{c.after, 1000, 5}));
     auto stored = StoredPrefs();
     EXPECT_EQ(stored->Fields().quoteReminderDays, 21);
+    EXPECT_DOUBLE_EQ(stored->Fields().roundingValue, 0.05);
     EXPECT_STREQ(stored->Fields().quoteText, "Q-");
   }
 }
@@ -406,6 +408,8 @@ TEST_F(QuotePagesTest, InSimpleModeOnlyTheLastTwoRowsAreChosenAndTheOthersAreKep
 
 TEST_F(QuotePagesTest, InFullModeEveryRowIsChosenByADoubleClick) {
   prefs->SetPrefAttr(2, 0x1, false);
+  const FileRef invoice = NamedRef("Invoice.lyt");
+  prefs->SetDefaultLayout(&invoice, 4);
   prefs->StorePrefs();
   const std::filesystem::path chosen = LayoutFile("Confirmation.vqt");
   bool simpleAfterBox = true;
@@ -419,16 +423,18 @@ TEST_F(QuotePagesTest, InFullModeEveryRowIsChosenByADoubleClick) {
     plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(chosen));
     SecondClickAt(RowPoint(0));
   });
-  user.steps.push_back([&](CWindow*) {
+  WhenDrawn([&] {
     selected = SelectedRow();
-    PressOK();
+    SaveWindowPNG("invoice-page-all-layouts.png");
   });
+  user.steps.push_back([](CWindow*) { PressOK(); });
   ASSERT_TRUE(RunWindowAt(kPrefInvoicePage));
   EXPECT_FALSE(simpleAfterBox);
   EXPECT_EQ(selected, 0);
   auto stored = StoredPrefs();
   EXPECT_TRUE(stored->GetPrefAttr(2, 0x1));
   EXPECT_EQ(StoredLayout(stored.get(), 6), "Confirmation.vqt");
+  EXPECT_EQ(StoredLayout(stored.get(), 4), "Invoice.lyt");
 }
 
 // ---- numbers other users took while the page was open
