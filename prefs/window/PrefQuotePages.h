@@ -73,6 +73,8 @@ class CPrefQuotePane : public CTogglePane {
   FileRef quoteLayout{};
   // The office's last quote number as the page showed it.
   long shownNumber = kNumberingOff;
+  // While the page fills its views, their notices are the page's doing,
+  // not the user's, and mark nothing changed.
   bool displaying = false;
 };
 
@@ -144,5 +146,6 @@ class CPrefInvoicePane : public CTogglePane {
   // The office's numbering as the page showed it.
   long shownNumber = kNumberingOff;
   short shownWidth = kDefaultNumberWidth;
+  // As on the quote page.
   bool displaying = false;
 };
