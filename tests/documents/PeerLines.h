@@ -2,11 +2,13 @@
 // Tests that drive a second program talk to it through a pair of pipes, one
 // line of text per request and per answer.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -107,6 +109,34 @@ class Peer {
   pid_t pid = -1;
   int in = -1;
   int out = -1;
+};
+
+// The second program started afresh from this test program's own file,
+// running only the test `test` ("Suite.Name"), which reads its commands on
+// descriptor `peerIn`, answers on `peerOut` and finds `value` in the
+// environment variable `variable`.
+class ExecPeer : public Peer {
+ public:
+  ExecPeer(std::string test, int peerIn, int peerOut, std::string variable, std::string value)
+      : Peer(Child([&](int in, int out) { Exec(test, peerIn, peerOut, variable, value, in, out); })) {}
+
+ private:
+  [[noreturn]] static void Exec(const std::string& test, int peerIn, int peerOut, const std::string& variable,
+                                const std::string& value, int in, int out) {
+    // Out of the way of the numbers they go to, then into place.
+    in = ::fcntl(in, F_DUPFD, 10);
+    out = ::fcntl(out, F_DUPFD, 10);
+    if (::dup2(in, peerIn) < 0 || ::dup2(out, peerOut) < 0) ::_exit(126);
+    // Its test report would only mix with this program's.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+    ::setenv(variable.c_str(), value.c_str(), 1);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=" + test;
+    char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
+    ::execv(self.c_str(), argv);
+    ::_exit(127);
+  }
 };
 
 }  // namespace peerlines

@@ -4,9 +4,6 @@
 // store their own user records over and over at once; each record must read
 // back whole and as its program wrote it last.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -94,26 +91,10 @@ TEST_F(UserPrefsPeer, Serve) {
 }
 
 // The second program, started afresh from this test program's own file.
-class Peer : public peerlines::Peer {
+class Peer : public peerlines::ExecPeer {
  public:
   explicit Peer(const std::filesystem::path& shared)
-      : peerlines::Peer(Child([&shared](int in, int out) { Exec(shared, in, out); })) {}
-
- private:
-  static void Exec(const std::filesystem::path& shared, int in, int out) {
-    // Out of the way of the numbers they go to, then into place.
-    in = ::fcntl(in, F_DUPFD, 10);
-    out = ::fcntl(out, F_DUPFD, 10);
-    if (::dup2(in, kPeerIn) < 0 || ::dup2(out, kPeerOut) < 0) ::_exit(126);
-    // Its test report would only mix with this program's.
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
-    ::setenv(kPeerFile, shared.c_str(), 1);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    char filter[] = "--gtest_filter=UserPrefsPeer.Serve";
-    char* argv[] = {const_cast<char*>(self.c_str()), filter, nullptr};
-    ::execv(self.c_str(), argv);
-  }
+      : ExecPeer("UserPrefsPeer.Serve", kPeerIn, kPeerOut, kPeerFile, shared.string()) {}
 };
 
 TEST_F(TwoProgramsPrefsTest, BothStoreTheirOwnRecordsAtOnceAndEachReadsBackAsWrittenLast) {
