@@ -82,7 +82,6 @@ void CFinanceTable::SetTerm(long row, const FinanceTerm& term) {
   if (!array || row < 1 || row > array->GetNumItems()) return;
   FinanceTerm copy = term;
   array->SetArrayItem(&copy, row);
-  RefreshCellRect(nullptr);
 }
 
 void CFinanceTable::AppendTerm(const FinanceTerm& term) {
