@@ -55,6 +55,8 @@ CFinanceTable::CFinanceTable(CScrollPane* scrollPane, CBureaucrat* page, const s
   new CAdornBorder(this, scrollPane, kFinanceBorder);  // installs itself on the scroll pane
   SetSelectionFlags(kSelOneCell);
   SetObjectType(kFinanceTermKind);
+  // The Delete button takes clicks only where Clear is allowed.
+  SetPermissions(false, true, false);
   SetDefaultsScale(kFinanceColumns[0], kFinanceRowHeight);
   auto* list = new CArray(long(sizeof(FinanceTerm)), 4);
   for (FinanceTerm term : terms) list->Add(&term);

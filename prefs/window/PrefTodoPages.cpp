@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/menus/CBartender.h"
 #include "framework/views/CControl.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
@@ -51,8 +52,6 @@ constexpr unsigned long kAlertMask = 0x1000000;
 constexpr unsigned long kBounceMask = 0x2000000;
 constexpr unsigned long kBackIconMask = 0x4000000;
 constexpr unsigned long kBackFrontMask = 0x8000000;
-// The sound popup keeps its own first items: "none" and the line under it.
-constexpr short kKeptSoundItems = 2;
 
 bool SameColour(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
@@ -83,6 +82,24 @@ void SelectPopupItem(CBroadcastPop* popup, short item) {
   if (popup) popup->GetMenu()->SelectItem(item, kPMCheck);
 }
 
+// Appended through the menu bar, which keeps a table of the popup's items:
+// the sounds inserted after it count on that table being in step.
+void AppendPopupItem(CPopupMenu* popup, const std::string& text) {
+  const short id = popup->GetMenuID();
+  plat::MenuRef menu = popup->GetMacMenu();
+  const short count = plat::CountMenuItems(menu);
+  if (gBartender && gBartender->FindMacMenu(id) == menu) {
+    // A placeholder first, so no character of the text reads as item syntax.
+    gBartender->InsertMenuCmd(0, "-", id, count);
+    if (plat::CountMenuItems(menu) > count) {
+      plat::SetMenuItemText(menu, short(count + 1), text);
+      plat::EnableMenuItem(menu, short(count + 1));
+      return;
+    }
+  }
+  plat::InsertMenuItemText(menu, text, count);
+}
+
 // The page's window takes the focus into the page's first field, as a box
 // that unlocks fields does while the user sees it.
 void FocusFirstField(CTogglePane* page) {
@@ -101,11 +118,10 @@ CPrefTodoPane::CPrefTodoPane(CPrefWindow* window) : CTogglePane(window, kPrefTod
   }
   weekStartPopup = Popup(kTodoWeekStartItem);
   if (weekStartPopup) {
-    // The days as this machine names them, Sunday first, as weekStart counts.
-    plat::MenuRef menu = weekStartPopup->GetMenu()->GetMacMenu();
-    while (plat::CountMenuItems(menu) > 0) plat::DeleteMenuItem(menu, 1);
+    // The days as this machine names them, Sunday first, as weekStart
+    // counts, in the menu the resource leaves empty.
     const DateSettings& dates = GetDateSettings();
-    for (short day = 0; day < kWeekDays; ++day) plat::AppendMenuItemText(menu, dates.weekdays[std::size_t(day)]);
+    for (short day = 0; day < kWeekDays; ++day) AppendPopupItem(weekStartPopup->GetMenu(), dates.weekdays[std::size_t(day)]);
     weekStartPopup->GetMenu()->MenuItemsChanged();
   }
   dayStartField = TimeField(kTodoDayStartItem);
@@ -239,10 +255,9 @@ CPrefNotifyPane::CPrefNotifyPane(CPrefWindow* window) : CTogglePane(window, kPre
   noneRadio = ControlOf(FindMyViewByID(kNotifySilentItem));
   soundPopup = dynamic_cast<CBroadcastPop*>(FindMyViewByID(kNotifySoundItem));
   if (soundPopup) {
+    // The resource holds the two items kept: "none" and the line under it.
     CPopupMenu* menu = soundPopup->GetMenu();
-    plat::MenuRef mac = menu->GetMacMenu();
-    while (plat::CountMenuItems(mac) > kKeptSoundItems) plat::DeleteMenuItem(mac, plat::CountMenuItems(mac));
-    plat::InsertMenuItemText(mac, kWhistleSound, kKeptSoundItems);
+    AppendPopupItem(menu, kWhistleSound);
     AddResourcesToMenu(menu->GetMenuID(), kSoundType);
     menu->MenuItemsChanged();
   }

@@ -4,12 +4,14 @@
 // the list the user works in, and the lists stored on OK only.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/views/CScrollPane.h"
 #include "prefs/window/PrefFinancePage.h"
+#include "ui/controls/C7IconButton.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/controls/CDecimalText.h"
 #include "ui/dialogs/CIntegerText.h"
@@ -54,6 +56,7 @@ class FinancePageTest : public PrefWindowTest {
     std::string term, unit;
     double rate = 0;
     bool operator==(const Shown&) const = default;
+    friend void PrintTo(const Shown& s, std::ostream* os) { *os << s.term << " " << s.unit << " " << s.rate; }
   };
   static Shown FieldsOf(bool listA) {
     auto* term = dynamic_cast<CIntegerText*>(PageItem(listA ? kFinanceTermAItem : kFinanceTermBItem));
