@@ -27,19 +27,19 @@ constexpr short kFinanceUnitInset = 2;
 constexpr short kFinanceBaseline = 3;
 constexpr long kFinanceBorder = 15;
 constexpr short kFinanceEditMenu = 3;
-constexpr double kPercent = 100.0;
+constexpr double kFinancePercent = 100.0;
 
-std::string TermUnit(short term) {
+std::string FinanceTermUnit(short term) {
   return plat::IndString(kTermUnitList, term == 1 ? kTermUnitOne : kTermUnitMany);
 }
 
-void DrawRightAligned(const std::string& text, const Rect* r, short baseline) {
+void DrawFinanceRightAligned(const std::string& text, const Rect* r, short baseline) {
   plat::MoveTo(short(r->right - plat::TextWidth(text) - kFinanceUnitInset), baseline);
   plat::DrawText(text);
 }
 
 // Whether the current target lies in `window`.
-bool WindowHoldsTarget(CView* window) {
+bool FinanceWindowHoldsTarget(CView* window) {
   auto* target = dynamic_cast<CPane*>(gGopher);
   return window && target && target->GetWindow() == window;
 }
@@ -136,16 +136,16 @@ void CFinanceTable::DrawCell(Point cell, Rect* r) {
   const short baseline = short(r->bottom - GUIScaleSize(kFinanceBaseline));
   switch (cell.h) {
     case 0:
-      DrawRightAligned(std::to_string(term.term), r, baseline);
+      DrawFinanceRightAligned(std::to_string(term.term), r, baseline);
       break;
     case 1:
       plat::MoveTo(short(r->left + kFinanceUnitInset), baseline);
-      plat::DrawText(TermUnit(term.term));
+      plat::DrawText(FinanceTermUnit(term.term));
       break;
     case 2: {
       std::string rate;
       if (CLocale* locale = CLocale::Current()) locale->Dec2PcntStr(term.rate, &rate, true);
-      DrawRightAligned(rate, r, baseline);
+      DrawFinanceRightAligned(rate, r, baseline);
       break;
     }
     default:
@@ -164,7 +164,8 @@ CPrefFinancePane::CPrefFinancePane(CPrefWindow* window) : CTogglePane(window, kP
   for (const auto& l : lists) {
     List& list = ListOf(l.listA);
     if (auto* scroll = dynamic_cast<CScrollPane*>(FindMyViewByID(l.tableItem))) {
-      const std::vector<FinanceTerm> copy = gUserPrefs ? gUserPrefs->GetFinanceTerms(l.listA) : std::vector<FinanceTerm>{};
+      const std::vector<FinanceTerm> copy =
+          gUserPrefs ? gUserPrefs->GetFinanceTerms(l.listA) : std::vector<FinanceTerm>{};
       list.table = new CFinanceTable(scroll, this, copy);
     }
     list.termField = dynamic_cast<CIntegerText*>(FindMyViewByID(l.termItem));
@@ -192,13 +193,13 @@ CPrefFinancePane::List* CPrefFinancePane::TargetList() {
 }
 
 void CPrefFinancePane::ShowUnit(List& list, short term) {
-  SetFieldContent(this, list.unitItem, TermUnit(term).c_str());
+  SetFieldContent(this, list.unitItem, FinanceTermUnit(term).c_str());
 }
 
 void CPrefFinancePane::SetCurrentRate(short row, bool force, bool listA) {
   List& list = ListOf(listA);
   if (row == list.currentRow) return;
-  if (!force && list.currentRow > 0 && WindowHoldsTarget(GetWindow()))
+  if (!force && list.currentRow > 0 && FinanceWindowHoldsTarget(GetWindow()))
     if (!BecomeGopher(true)) return;
   CView* unit = FindMyViewByID(list.unitItem);
   if (list.currentRow <= 0 && row != 0) {
@@ -209,7 +210,7 @@ void CPrefFinancePane::SetCurrentRate(short row, bool force, bool listA) {
     const FinanceTerm term = list.table ? list.table->GetTerm(row) : FinanceTerm{};
     if (list.termField) list.termField->SetIntValue(term.term);
     ShowUnit(list, term.term);
-    if (list.rateField) list.rateField->SetDecValue(term.rate * kPercent);
+    if (list.rateField) list.rateField->SetDecValue(term.rate * kFinancePercent);
     if (list.table && ReallyVisible()) list.table->BecomeGopher(true);
   } else {
     if (list.termField) list.termField->SetIntValue(1);
@@ -227,7 +228,7 @@ void CPrefFinancePane::CheckToUpdate(List& list, bool term) {
     record.term = short(list.termField->GetIntValue());
     ShowUnit(list, record.term);
   } else if (!term && list.rateField) {
-    record.rate = list.rateField->GetDecValue() / kPercent;
+    record.rate = list.rateField->GetDecValue() / kFinancePercent;
   }
   list.table->SetTerm(list.currentRow, record);
 }
@@ -267,7 +268,7 @@ void CPrefFinancePane::UpdateMenus() {
 
 void CPrefFinancePane::DoCommand(long command) {
   List* list = TargetList();
-  if (command == cmdClear && list && gGopher == list->table && list->table->HasSelection()) {
+  if (command == cmdClear && list && list->table && gGopher == list->table && list->table->HasSelection()) {
     const bool listA = list == &a;
     const short row = list->table->SelectedRow();
     SetCurrentRate(0, true, listA);
@@ -278,7 +279,7 @@ void CPrefFinancePane::DoCommand(long command) {
     if (auto* window = dynamic_cast<CToggleWind*>(GetWindow())) window->SetChanged(true);
     return;
   }
-  if (command == kCmdNewObject && list) {
+  if (command == kCmdNewObject && list && list->table) {
     if (!BecomeGopher(true)) return;
     list->table->AppendTerm(FinanceTerm{1, 0.0});
     const short row = short(list->table->CountTerms());

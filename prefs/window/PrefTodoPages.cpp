@@ -26,16 +26,16 @@
 
 namespace {
 
-constexpr long kSecondsPerMinute = 60;
-constexpr long kSecondsPerHour = 3600;
-constexpr short kWeekDays = 7;
+constexpr long kTodoSecondsPerMinute = 60;
+constexpr long kTodoSecondsPerHour = 3600;
+constexpr short kTodoWeekDays = 7;
 
 // The file texts of the to-do page: "none" (list 2007).
-constexpr short kFileTexts = 2007;
-constexpr short kNoFileText = 14;
+constexpr short kTodoFileTexts = 2007;
+constexpr short kTodoNoFileText = 14;
 
 // The colour samples of the stored colours 1 to 7, in that order.
-constexpr short kColourItems[kTodoColours] = {12, 14, 16, 18, 20, 24, 22};
+constexpr short kTodoColourItems[kTodoColours] = {12, 14, 16, 18, 20, 24, 22};
 // The automatic to-do types of popup items 1 to 6.
 constexpr short kAutoTodoTypes[] = {1, 2, 4, 8, 16, 32};
 
@@ -47,23 +47,23 @@ constexpr unsigned long kCheckAutoMask = 0x8000;
 
 // Switches of the notification page.
 constexpr unsigned char kNotifyWord = 1;
-constexpr unsigned long kDueCheckMask = 0x10000000;
-constexpr unsigned long kAlertMask = 0x1000000;
-constexpr unsigned long kBounceMask = 0x2000000;
-constexpr unsigned long kBackIconMask = 0x4000000;
-constexpr unsigned long kBackFrontMask = 0x8000000;
+constexpr unsigned long kNotifyDueCheckMask = 0x10000000;
+constexpr unsigned long kNotifyAlertMask = 0x1000000;
+constexpr unsigned long kNotifyBounceMask = 0x2000000;
+constexpr unsigned long kNotifyBackIconMask = 0x4000000;
+constexpr unsigned long kNotifyBackFrontMask = 0x8000000;
 
-bool SameColour(const RGBColor& a, const RGBColor& b) {
+bool SameTodoColour(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-CControl* ControlOf(CView* view) { return dynamic_cast<CControl*>(view); }
+CControl* TodoControlOf(CView* view) { return dynamic_cast<CControl*>(view); }
 
-CIntegerText* IntegerFieldOf(CView* view) { return dynamic_cast<CIntegerText*>(view); }
+CIntegerText* TodoIntegerField(CView* view) { return dynamic_cast<CIntegerText*>(view); }
 
 // A control made active or inactive; a window in the background shows the
 // change when it next draws.
-void SetControlActive(CControl* control, bool activeNow) {
+void SetTodoControlActive(CControl* control, bool activeNow) {
   if (!control) return;
   CView* window = control->GetWindow();
   if (window && window->IsActive()) {
@@ -76,15 +76,15 @@ void SetControlActive(CControl* control, bool activeNow) {
   }
 }
 
-short PopupItem(CBroadcastPop* popup) { return popup ? popup->GetMenu()->GetHighlightSelection() : 1; }
+short TodoPopupItem(CBroadcastPop* popup) { return popup ? popup->GetMenu()->GetHighlightSelection() : 1; }
 
-void SelectPopupItem(CBroadcastPop* popup, short item) {
+void SelectTodoPopupItem(CBroadcastPop* popup, short item) {
   if (popup) popup->GetMenu()->SelectItem(item, kPMCheck);
 }
 
 // Appended through the menu bar, which keeps a table of the popup's items:
 // the sounds inserted after it count on that table being in step.
-void AppendPopupItem(CPopupMenu* popup, const std::string& text) {
+void AppendTodoPopupItem(CPopupMenu* popup, const std::string& text) {
   const short id = popup->GetMenuID();
   plat::MenuRef menu = popup->GetMacMenu();
   const short count = plat::CountMenuItems(menu);
@@ -102,7 +102,7 @@ void AppendPopupItem(CPopupMenu* popup, const std::string& text) {
 
 // The page's window takes the focus into the page's first field, as a box
 // that unlocks fields does while the user sees it.
-void FocusFirstField(CTogglePane* page) {
+void FocusTodoFirstField(CTogglePane* page) {
   if (!page->ReallyVisible()) return;
   if (auto* window = dynamic_cast<CToggleWind*>(page->GetWindow())) window->SetFirstPaneGopher(true);
 }
@@ -113,7 +113,7 @@ void FocusFirstField(CTogglePane* page) {
 
 CPrefTodoPane::CPrefTodoPane(CPrefWindow* window) : CTogglePane(window, kPrefTodoPaneItems) {
   for (short i = 0; i < kTodoColours; ++i) {
-    colourSamples[std::size_t(i)] = dynamic_cast<CColourSample*>(FindMyViewByID(kColourItems[i]));
+    colourSamples[std::size_t(i)] = dynamic_cast<CColourSample*>(FindMyViewByID(kTodoColourItems[i]));
     if (colourSamples[std::size_t(i)]) colourSamples[std::size_t(i)]->SetEditible(true);
   }
   weekStartPopup = Popup(kTodoWeekStartItem);
@@ -121,14 +121,15 @@ CPrefTodoPane::CPrefTodoPane(CPrefWindow* window) : CTogglePane(window, kPrefTod
     // The days as this machine names them, Sunday first, as weekStart
     // counts, in the menu the resource leaves empty.
     const DateSettings& dates = GetDateSettings();
-    for (short day = 0; day < kWeekDays; ++day) AppendPopupItem(weekStartPopup->GetMenu(), dates.weekdays[std::size_t(day)]);
+    for (short day = 0; day < kTodoWeekDays; ++day)
+      AppendTodoPopupItem(weekStartPopup->GetMenu(), dates.weekdays[std::size_t(day)]);
     weekStartPopup->GetMenu()->MenuItemsChanged();
   }
   dayStartField = TimeField(kTodoDayStartItem);
   dayEndField = TimeField(kTodoDayEndItem);
   for (CTimeMgr* field : {dayStartField, dayEndField, TimeField(kTodoApptTimeItem)})
     if (field) field->SetWantsClicks(true);
-  apptCheck = ControlOf(FindMyViewByID(kTodoApptCheckItem));
+  apptCheck = TodoControlOf(FindMyViewByID(kTodoApptCheckItem));
 }
 
 CPrefTodoPane::~CPrefTodoPane() = default;
@@ -141,23 +142,23 @@ void CPrefTodoPane::DisplayData() {
   if (!gUserPrefs) return;
   displaying = true;
   UserPrefsData& prefs = gUserPrefs->Fields();
-  SelectPopupItem(weekStartPopup, short(prefs.weekStart % kWeekDays + 1));
+  SelectTodoPopupItem(weekStartPopup, short(prefs.weekStart % kTodoWeekDays + 1));
 
   Str255 name{};
   if (gTodoDoc) gTodoDoc->GetName(name);
   SetFieldContent(this, kTodoFileNameItem, std::string(plat::PStringView(name)).c_str());
   const CString centre = gTodoDoc ? gTodoDoc->GetDefCentreFileName() : CString();
   if (centre.IsEmpty())
-    SetFieldStrindx(this, kTodoCentreNameItem, kFileTexts, kNoFileText);
+    SetFieldStrindx(this, kTodoCentreNameItem, kTodoFileTexts, kTodoNoFileText);
   else
     SetFieldContent(this, kTodoCentreNameItem, static_cast<const char*>(centre));
 
-  if (auto* field = IntegerFieldOf(FindMyViewByID(kTodoDurationItem)))
-    field->SetIntValue(long(prefs.defTodoDuration) / kSecondsPerMinute);
+  if (auto* field = TodoIntegerField(FindMyViewByID(kTodoDurationItem)))
+    field->SetIntValue(long(prefs.defTodoDuration) / kTodoSecondsPerMinute);
   if (dayStartField) dayStartField->SetValue(LongDateTime(prefs.dayTodoHours[0]));
   if (dayEndField) dayEndField->SetValue(LongDateTime(prefs.dayTodoHours[1]));
-  if (auto* field = IntegerFieldOf(FindMyViewByID(kTodoDayStepItem)))
-    field->SetIntValue(long(prefs.dayTodoHours[2]) / kSecondsPerMinute);
+  if (auto* field = TodoIntegerField(FindMyViewByID(kTodoDayStepItem)))
+    field->SetIntValue(long(prefs.dayTodoHours[2]) / kTodoSecondsPerMinute);
 
   const bool apptTime = (unsigned long)(prefs.defApptTime % kSecondsPerDay) != kNoApptTime;
   if (apptCheck) apptCheck->SetValue(apptTime ? 1 : 0);
@@ -169,10 +170,11 @@ void CPrefTodoPane::DisplayData() {
   short typeItem = 1;
   for (short i = 0; i < short(std::size(kAutoTodoTypes)); ++i)
     if (prefs.autoTodoType == kAutoTodoTypes[i]) typeItem = short(i + 1);
-  SelectPopupItem(Popup(kTodoAutoTypeItem), typeItem);
+  SelectTodoPopupItem(Popup(kTodoAutoTypeItem), typeItem);
 
   for (short i = 0; i < kTodoColours; ++i)
-    if (CColourSample* sample = colourSamples[std::size_t(i)]) sample->SetColour(&prefs.todoColours[std::size_t(i)], false);
+    if (CColourSample* sample = colourSamples[std::size_t(i)])
+      sample->SetColour(&prefs.todoColours[std::size_t(i)], false);
 
   SetCheckBoxFromPref(this, kTodoDayCellsItem, kDayCellsWord, kDayCellsMask, true);
   SetCheckBoxFromPref(this, kTodoCheckAutoItem, kCheckAutoWord, kCheckAutoMask, true);
@@ -219,26 +221,26 @@ bool CPrefTodoPane::Validate() {
 void CPrefTodoPane::CollectData() {
   if (!gUserPrefs) return;
   UserPrefsData& prefs = gUserPrefs->Fields();
-  prefs.weekStart = (unsigned char)(PopupItem(weekStartPopup) - 1);
+  prefs.weekStart = (unsigned char)(TodoPopupItem(weekStartPopup) - 1);
   if (dayStartField) prefs.dayTodoHours[0] = (unsigned long)dayStartField->GetLongValue();
   if (dayEndField) prefs.dayTodoHours[1] = (unsigned long)dayEndField->GetLongValue();
-  if (auto* field = IntegerFieldOf(FindMyViewByID(kTodoDayStepItem)))
-    prefs.dayTodoHours[2] = (unsigned long)(field->GetIntValue() * kSecondsPerMinute);
-  if (auto* field = IntegerFieldOf(FindMyViewByID(kTodoDurationItem)))
-    prefs.defTodoDuration = (unsigned long)(field->GetIntValue() * kSecondsPerMinute);
+  if (auto* field = TodoIntegerField(FindMyViewByID(kTodoDayStepItem)))
+    prefs.dayTodoHours[2] = (unsigned long)(field->GetIntValue() * kTodoSecondsPerMinute);
+  if (auto* field = TodoIntegerField(FindMyViewByID(kTodoDurationItem)))
+    prefs.defTodoDuration = (unsigned long)(field->GetIntValue() * kTodoSecondsPerMinute);
   CTimeMgr* apptField = TimeField(kTodoApptTimeItem);
   if (apptCheck && apptCheck->GetValue() && apptField)
     prefs.defApptTime = (unsigned long)apptField->GetLongValue() % kSecondsPerDay;
   else
     prefs.defApptTime = kNoApptTime;
-  const short typeItem = PopupItem(Popup(kTodoAutoTypeItem));
+  const short typeItem = TodoPopupItem(Popup(kTodoAutoTypeItem));
   prefs.autoTodoType = typeItem >= 1 && typeItem <= short(std::size(kAutoTodoTypes)) ? kAutoTodoTypes[typeItem - 1] : 1;
   for (short i = 0; i < kTodoColours; ++i) {
     CColourSample* sample = colourSamples[std::size_t(i)];
     if (!sample) continue;
     RGBColor chosen;
     sample->GetColour(&chosen);
-    if (SameColour(chosen, prefs.todoColours[std::size_t(i)])) continue;
+    if (SameTodoColour(chosen, prefs.todoColours[std::size_t(i)])) continue;
     prefs.todoColours[std::size_t(i)] = chosen;
     gUserPrefs->prefsChanged |= kTodoColoursChangedBit;
   }
@@ -251,13 +253,13 @@ void CPrefTodoPane::CollectData() {
 // ---- The notification page
 
 CPrefNotifyPane::CPrefNotifyPane(CPrefWindow* window) : CTogglePane(window, kPrefNotifyPaneItems) {
-  warningCheck = ControlOf(FindMyViewByID(kNotifyWarningItem));
-  noneRadio = ControlOf(FindMyViewByID(kNotifySilentItem));
+  warningCheck = TodoControlOf(FindMyViewByID(kNotifyWarningItem));
+  noneRadio = TodoControlOf(FindMyViewByID(kNotifySilentItem));
   soundPopup = dynamic_cast<CBroadcastPop*>(FindMyViewByID(kNotifySoundItem));
   if (soundPopup) {
     // The resource holds the two items kept: "none" and the line under it.
     CPopupMenu* menu = soundPopup->GetMenu();
-    AppendPopupItem(menu, kWhistleSound);
+    AppendTodoPopupItem(menu, kWhistleSound);
     AddResourcesToMenu(menu->GetMenuID(), kSoundType);
     menu->MenuItemsChanged();
   }
@@ -267,15 +269,15 @@ void CPrefNotifyPane::DisplayData() {
   if (!gUserPrefs) return;
   displaying = true;
   UserPrefsData& prefs = gUserPrefs->Fields();
-  SetCheckBoxFromPref(this, kNotifyDueCheckItem, kNotifyWord, kDueCheckMask, true);
+  SetCheckBoxFromPref(this, kNotifyDueCheckItem, kNotifyWord, kNotifyDueCheckMask, true);
 
   // No warning shows an hour, which is what turning it on proposes.
-  const unsigned long warning = prefs.defTodoWarning != 0 ? prefs.defTodoWarning : kSecondsPerHour;
-  const long hours = long(warning / kSecondsPerHour);
+  const unsigned long warning = prefs.defTodoWarning != 0 ? prefs.defTodoWarning : kTodoSecondsPerHour;
+  const long hours = long(warning / kTodoSecondsPerHour);
   if (warningCheck) warningCheck->SetValue(prefs.defTodoWarning != 0 ? 1 : 0);
-  if (auto* field = IntegerFieldOf(FindMyViewByID(kNotifyHoursItem))) field->SetIntValue(hours);
-  if (auto* field = IntegerFieldOf(FindMyViewByID(kNotifyMinutesItem)))
-    field->SetIntValue(long(warning - (unsigned long)hours * kSecondsPerHour) / kSecondsPerMinute);
+  if (auto* field = TodoIntegerField(FindMyViewByID(kNotifyHoursItem))) field->SetIntValue(hours);
+  if (auto* field = TodoIntegerField(FindMyViewByID(kNotifyMinutesItem)))
+    field->SetIntValue(long(warning - (unsigned long)hours * kTodoSecondsPerHour) / kTodoSecondsPerMinute);
 
   if (soundPopup) {
     CPopupMenu* menu = soundPopup->GetMenu();
@@ -291,14 +293,14 @@ void CPrefNotifyPane::DisplayData() {
 
   auto on = [](unsigned long mask) { return gUserPrefs->GetPrefAttr(kNotifyWord, mask); };
   short how = kNotifySilentItem;
-  if (on(kAlertMask))
+  if (on(kNotifyAlertMask))
     how = kNotifyAlertItem;
-  else if (on(kBounceMask))
+  else if (on(kNotifyBounceMask))
     how = kNotifyBounceItem;
   short back = kNotifyBackNoneItem;
-  if (on(kBackFrontMask))
+  if (on(kNotifyBackFrontMask))
     back = kNotifyBackFrontItem;
-  else if (on(kBackIconMask))
+  else if (on(kNotifyBackIconMask))
     back = kNotifyBackIconItem;
   if (auto* group = dynamic_cast<CRadioGroupPane*>(FindMyViewByID(kNotifyHowGroupItem))) group->SetStationID(how);
   if (auto* group = dynamic_cast<CRadioGroupPane*>(FindMyViewByID(kNotifyBackGroupItem))) group->SetStationID(back);
@@ -308,10 +310,10 @@ void CPrefNotifyPane::DisplayData() {
 
 void CPrefNotifyPane::UpdateWarningFields(bool silent) {
   const bool lock = silent || !warningCheck || !warningCheck->GetValue();
-  SetControlActive(warningCheck, !silent);
+  SetTodoControlActive(warningCheck, !silent);
   LockFieldText(this, kNotifyHoursItem, lock);
   LockFieldText(this, kNotifyMinutesItem, lock);
-  if (!lock && !displaying) FocusFirstField(this);
+  if (!lock && !displaying) FocusTodoFirstField(this);
 }
 
 void CPrefNotifyPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
@@ -332,26 +334,28 @@ void CPrefNotifyPane::ProviderChanged(CCollaborator* provider, long reason, void
 void CPrefNotifyPane::CollectData() {
   if (!gUserPrefs) return;
   UserPrefsData& prefs = gUserPrefs->Fields();
-  SetPrefFromCheckBox(this, kNotifyDueCheckItem, kNotifyWord, kDueCheckMask, true);
+  SetPrefFromCheckBox(this, kNotifyDueCheckItem, kNotifyWord, kNotifyDueCheckMask, true);
   if (warningCheck && warningCheck->GetValue()) {
-    CIntegerText* hours = IntegerFieldOf(FindMyViewByID(kNotifyHoursItem));
-    CIntegerText* minutes = IntegerFieldOf(FindMyViewByID(kNotifyMinutesItem));
+    CIntegerText* hours = TodoIntegerField(FindMyViewByID(kNotifyHoursItem));
+    CIntegerText* minutes = TodoIntegerField(FindMyViewByID(kNotifyMinutesItem));
     const long h = hours ? hours->GetIntValue() : 0;
     const long m = minutes ? minutes->GetIntValue() : 0;
-    prefs.defTodoWarning = (unsigned long)(h * kSecondsPerHour + m * kSecondsPerMinute);
+    prefs.defTodoWarning = (unsigned long)(h * kTodoSecondsPerHour + m * kTodoSecondsPerMinute);
   } else {
     prefs.defTodoWarning = 0;
   }
   if (soundPopup) {
-    const short item = PopupItem(soundPopup);
+    const short item = TodoPopupItem(soundPopup);
     prefs.alarmSound = item <= 1 ? CString() : CString(soundPopup->GetMenu()->GetItemString(item).c_str());
   }
   auto* how = dynamic_cast<CRadioGroupPane*>(FindMyViewByID(kNotifyHowGroupItem));
   const long howItem = how ? how->GetStationID() : long(kNotifySilentItem);
-  gUserPrefs->SetPrefAttr(kNotifyWord, kAlertMask, howItem == kNotifyAlertItem);
-  gUserPrefs->SetPrefAttr(kNotifyWord, kBounceMask, howItem == kNotifyBounceItem);
+  gUserPrefs->SetPrefAttr(kNotifyWord, kNotifyAlertMask, howItem == kNotifyAlertItem);
+  gUserPrefs->SetPrefAttr(kNotifyWord, kNotifyBounceMask, howItem == kNotifyBounceItem);
   auto* back = dynamic_cast<CRadioGroupPane*>(FindMyViewByID(kNotifyBackGroupItem));
   const long backItem = back ? back->GetStationID() : long(kNotifyBackNoneItem);
-  gUserPrefs->SetPrefAttr(kNotifyWord, kBackIconMask, backItem == kNotifyBackIconItem || backItem == kNotifyBackFrontItem);
-  gUserPrefs->SetPrefAttr(kNotifyWord, kBackFrontMask, backItem == kNotifyBackFrontItem);
+  // The front includes the icon's switch.
+  gUserPrefs->SetPrefAttr(kNotifyWord, kNotifyBackIconMask,
+                          backItem == kNotifyBackIconItem || backItem == kNotifyBackFrontItem);
+  gUserPrefs->SetPrefAttr(kNotifyWord, kNotifyBackFrontMask, backItem == kNotifyBackFrontItem);
 }
