@@ -1,6 +1,8 @@
 #include "prefs/window/PrefFinancePage.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "framework/app/CApplication.h"
 #include "framework/core/CArray.h"
@@ -159,8 +161,13 @@ CPrefFinancePane::CPrefFinancePane(CPrefWindow* window) : CTogglePane(window, kP
   const struct {
     bool listA;
     short tableItem, termItem, unitItem, rateItem;
-  } lists[] = {{true, kFinanceTableAItem, kFinanceTermAItem, kFinanceUnitAItem, kFinanceRateAItem},
-               {false, kFinanceTableBItem, kFinanceTermBItem, kFinanceUnitBItem, kFinanceRateBItem}};
+    std::array<short, 3> titleItems;
+  } lists[] = {
+      {true, kFinanceTableAItem, kFinanceTermAItem, kFinanceUnitAItem, kFinanceRateAItem,
+       {kFinanceTermTitleAItem, kFinanceRateTitleAItem, kFinancePercentAItem}},
+      {false, kFinanceTableBItem, kFinanceTermBItem, kFinanceUnitBItem, kFinanceRateBItem,
+       {kFinanceTermTitleBItem, kFinanceRateTitleBItem, kFinancePercentBItem}},
+  };
   for (const auto& l : lists) {
     List& list = ListOf(l.listA);
     if (auto* scroll = dynamic_cast<CScrollPane*>(FindMyViewByID(l.tableItem))) {
@@ -171,6 +178,7 @@ CPrefFinancePane::CPrefFinancePane(CPrefWindow* window) : CTogglePane(window, kP
     list.termField = dynamic_cast<CIntegerText*>(FindMyViewByID(l.termItem));
     list.rateField = dynamic_cast<CDecimalText*>(FindMyViewByID(l.rateItem));
     list.unitItem = l.unitItem;
+    list.titleItems = l.titleItems;
     list.currentRow = -1;
   }
   tableA = a.table;
@@ -201,9 +209,11 @@ void CPrefFinancePane::SetCurrentRate(short row, bool force, bool listA) {
   if (row == list.currentRow) return;
   if (!force && list.currentRow > 0 && FinanceWindowHoldsTarget(GetWindow()))
     if (!BecomeGopher(true)) return;
-  CView* unit = FindMyViewByID(list.unitItem);
+  // The fields' own titles come and go with them.
+  std::vector<CView*> shown = {list.termField, list.rateField, FindMyViewByID(list.unitItem)};
+  for (short item : list.titleItems) shown.push_back(FindMyViewByID(item));
   if (list.currentRow <= 0 && row != 0) {
-    for (CView* view : {static_cast<CView*>(list.termField), static_cast<CView*>(list.rateField), unit})
+    for (CView* view : shown)
       if (view) view->Show();
   }
   if (row != 0) {
@@ -215,7 +225,7 @@ void CPrefFinancePane::SetCurrentRate(short row, bool force, bool listA) {
   } else {
     if (list.termField) list.termField->SetIntValue(1);
     if (list.rateField) list.rateField->SetDecValue(1.0);
-    for (CView* view : {static_cast<CView*>(list.termField), static_cast<CView*>(list.rateField), unit})
+    for (CView* view : shown)
       if (view) view->Hide();
   }
   list.currentRow = row;

@@ -4,6 +4,7 @@
 // with a term field, a rate field in percent and the unit of the term under
 // it. The page edits copies; OK puts them in place of the user's lists.
 
+#include <array>
 #include <vector>
 
 #include "prefs/CUserPrefs.h"
@@ -27,6 +28,13 @@ enum : short {
   kFinanceTermBItem = 6,
   kFinanceUnitBItem = 7,
   kFinanceRateBItem = 8,
+  // The titles of the fields, which show only with them.
+  kFinanceTermTitleAItem = 11,
+  kFinanceRateTitleAItem = 12,
+  kFinancePercentAItem = 13,
+  kFinanceTermTitleBItem = 14,
+  kFinanceRateTitleBItem = 15,
+  kFinancePercentBItem = 16,
 };
 
 // The units of a term (list 3000): one period, several periods.
@@ -85,7 +93,8 @@ class CPrefFinancePane : public CTogglePane {
     CIntegerText* termField = nullptr;
     CDecimalText* rateField = nullptr;
     short unitItem = 0;
-    short currentRow = -1;  // -1 before the first display
+    std::array<short, 3> titleItems{};  // "Term:", "Rate:" and the percent sign
+    short currentRow = -1;              // -1 before the first display
   };
 
   List& ListOf(bool listA) { return listA ? a : b; }
