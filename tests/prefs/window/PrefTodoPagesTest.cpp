@@ -186,11 +186,13 @@ TEST_F(TodoPagesTest, WhatTheUserSetsOnTheToDoPageIsStored) {
   f.autoTodoType = 64;
   prefs->SetPrefAttr(kWord1, 0x10, false);
   LongDateTime proposed = 0;
-  bool shown = false;
+  bool shown = false, typing = false;
   user.steps.push_back([&](CWindow*) { ClickPageItem(kTodoApptCheckItem); });
   user.steps.push_back([&](CWindow*) {
     proposed = TimeOf(kTodoApptTimeItem);
     shown = TimeShown(kTodoApptTimeItem);
+    auto* field = dynamic_cast<CTimeMgr*>(PageItem(kTodoApptTimeItem));
+    typing = field && field->IsPart(gGopher);
     ChoosePageItemPopup(kTodoWeekStartItem, 1);
   });
   user.steps.push_back([&](CWindow*) { ChoosePageItemPopup(kTodoAutoTypeItem, 3); });
@@ -201,6 +203,7 @@ TEST_F(TodoPagesTest, WhatTheUserSetsOnTheToDoPageIsStored) {
   ASSERT_TRUE(RunWindowAt(kPrefTodoPage));
   EXPECT_EQ(proposed, LongDateTime(kProposedApptTime));
   EXPECT_TRUE(shown);
+  EXPECT_TRUE(typing) << "the time takes the typing at once";
   std::unique_ptr<CUserPrefs> stored = StoredPrefs();
   const UserPrefsData& s = stored->Fields();
   EXPECT_EQ(s.weekStart, 0) << "Sunday";
@@ -410,9 +413,12 @@ TEST_F(TodoPagesTest, WithoutAnnouncementTheWarningCannotBeSet) {
   struct Seen {
     bool boxActive;
     bool hoursLocked;
+    bool hoursFocused;
   };
   std::vector<Seen> seen;
-  auto look = [&] { seen.push_back({ControlActive(kNotifyWarningItem), Locked(kNotifyHoursItem)}); };
+  auto look = [&] {
+    seen.push_back({ControlActive(kNotifyWarningItem), Locked(kNotifyHoursItem), gGopher == PageItem(kNotifyHoursItem)});
+  };
   WhenDrawn([&] {
     look();
     ClickPageItem(kNotifySilentItem);
@@ -434,6 +440,7 @@ TEST_F(TodoPagesTest, WithoutAnnouncementTheWarningCannotBeSet) {
   EXPECT_TRUE(seen[0].boxActive && !seen[0].hoursLocked) << "an alert with a warning";
   EXPECT_TRUE(!seen[1].boxActive && seen[1].hoursLocked) << "silent";
   EXPECT_TRUE(seen[2].boxActive && !seen[2].hoursLocked) << "an alert again: the box is still checked";
+  EXPECT_TRUE(seen[2].hoursFocused) << "the unlocked fields take the typing";
   EXPECT_TRUE(seen[3].boxActive && seen[3].hoursLocked) << "the box unchecked";
 }
 
