@@ -308,12 +308,6 @@ void CPrefFinancePane::DoCommand(long command) {
 
 void CPrefFinancePane::CollectData() {
   if (!gUserPrefs) return;
-  // What is typed in a field that still has the focus counts as well: OK
-  // does not take the focus from it.
-  for (List* list : {&a, &b}) {
-    if (gGopher == list->termField) CheckToUpdate(*list, true);
-    if (gGopher == list->rateField) CheckToUpdate(*list, false);
-  }
   if (tableA) gUserPrefs->GetFinanceTerms(true) = tableA->Terms();
   if (tableB) gUserPrefs->GetFinanceTerms(false) = tableB->Terms();
 }

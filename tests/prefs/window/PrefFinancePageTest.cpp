@@ -122,7 +122,7 @@ TEST_F(FinancePageTest, ATypedTermAndRateGoIntoTheRowAndAreStoredOnOK) {
   });
   user.steps.push_back([&](CWindow*) {
     selectedA = Selected(true);
-    // Typed and OK pressed at once, without leaving the field.
+    // Typed, then OK at once: the field gives up its text on the way out.
     TypeIntoPageItem(kFinanceRateBItem, "7.25");
   });
   user.steps.push_back([&](CWindow*) { PressOK(); });
