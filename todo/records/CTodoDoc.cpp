@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CLimboCustomer.h"
@@ -9,6 +10,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
+#include "platform/files/Aliases.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
 #include "util/services/StandardDialogService.h"
@@ -205,3 +207,16 @@ CString CTodoDoc::GetUsersName() {
 }
 
 bool CTodoDoc::IsOtherUsersFile() const { return fields.owner != 0 && fields.owner != LocalUserNumber(); }
+
+void CTodoDoc::SetDefCentreFile(std::unique_ptr<plat::AliasRecord> alias) {
+  CString name;
+  if (alias) {
+    plat::FSSpec spec;
+    bool changed = false;
+    FailOSErr(plat::ResolveAlias(alias.get(), &spec, &changed));
+    name = CString(spec.name);
+  }
+  fields.centreAlias = std::move(alias);
+  fields.centreName = name;
+  SetChanged(true);
+}

@@ -123,6 +123,15 @@ class CTodoDoc : public CMultiUserDoc {
   static void SetRunUserProved(bool proved);
   static bool RunUserProved();
 
+  // The message-centre file: a shared to-do file that the user's messages
+  // go to. The alias is resolved first, so a file that cannot be found
+  // fails with the resolver's error and the old alias stays; no alias
+  // forgets it. Either way the header is due to be saved.
+  void SetDefCentreFile(std::unique_ptr<plat::AliasRecord> alias);
+  plat::AliasRecord* GetDefCentreFile() const { return fields.centreAlias.get(); }
+  // Empty while there is none.
+  CString GetDefCentreFileName() const { return fields.centreName; }
+
   // The fields the header stores.
   TodoHeaderFields& Fields() { return fields; }
   unsigned long GetOwner() const { return fields.owner; }

@@ -424,4 +424,42 @@ TEST_F(TodoDocTest, AFailedSaveOfTheOwnFileTellsTheUserBeforeTheFailureGoesOn) {
   (void)other.ReleaseFile();
 }
 
+// ---- The message-centre file
+
+TEST_F(TodoDocTest, TheMessageCentreFileIsNamedAfterItsFileAndSavedWithTheHeader) {
+  MakeTodoFile("Todo", kMe);
+  MakeTodoFile("Sales Desk", kOtherUser);
+  NameTodoFile("Todo");
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  EXPECT_EQ(doc.GetDefCentreFile(), nullptr);
+  EXPECT_STREQ(doc.GetDefCentreFileName(), "");
+
+  auto alias = std::make_unique<plat::AliasRecord>();
+  ASSERT_EQ(plat::NewAlias(Spec("Sales Desk"), alias.get()), plat::noErr);
+  doc.SetChanged(false);
+  doc.SetDefCentreFile(std::move(alias));
+  EXPECT_STREQ(doc.GetDefCentreFileName(), "Sales Desk");
+  ASSERT_NE(doc.GetDefCentreFile(), nullptr);
+  EXPECT_TRUE(doc.GetChanged());
+  ASSERT_TRUE(doc.DoSave());
+  const TodoHeaderFields stored = HeaderOnDisk("Todo");
+  EXPECT_STREQ(stored.centreName, "Sales Desk");
+  ASSERT_NE(stored.centreAlias, nullptr);
+
+  // A file that can no longer be found fails with the resolver's error and
+  // keeps the file chosen before.
+  MakeTodoFile("Gone", kOtherUser);
+  auto gone = std::make_unique<plat::AliasRecord>();
+  ASSERT_EQ(plat::NewAlias(Spec("Gone"), gone.get()), plat::noErr);
+  fs::remove(folder / "Gone");
+  EXPECT_EQ(FailureOf([&] { doc.SetDefCentreFile(std::move(gone)); }), plat::fnfErr);
+  EXPECT_STREQ(doc.GetDefCentreFileName(), "Sales Desk");
+  ASSERT_NE(doc.GetDefCentreFile(), nullptr);
+
+  doc.SetDefCentreFile(nullptr);
+  EXPECT_EQ(doc.GetDefCentreFile(), nullptr);
+  EXPECT_STREQ(doc.GetDefCentreFileName(), "");
+}
+
 }  // namespace c_todo_doc_test
