@@ -264,8 +264,21 @@ CPrefLayoutPane::CPrefLayoutPane(CPrefWindow* window) : CTogglePane(window, kPre
     CObjectList* labels = props->GetLabelColours();
     for (long i = 1; i <= labels->GetNumItems(); ++i) copy->Append(labels->NthItem(i)->Copy());
   }
+  shownLabels = LabelsOf(copy);
   labelTable = new CLabelTable(area, this, ItemOf<CDialogTextFix>(this, kLabelNameItem),
                                ItemOf<CColourSample>(this, kLabelColourItem), copy);
+}
+
+std::vector<CPrefLayoutPane::ShownLabel> CPrefLayoutPane::LabelsOf(CObjectList* list) {
+  std::vector<ShownLabel> shown;
+  for (long i = 1; list && i <= list->GetNumItems(); ++i) {
+    auto* label = static_cast<CLabelColour*>(list->NthItem(i)->GetBasedOn(kClassCLabelColour));
+    if (!label) continue;
+    ShownLabel one{static_cast<const char*>(label->GetName()), RGBColor{}};
+    label->GetColour(&one.colour);
+    shown.push_back(std::move(one));
+  }
+  return shown;
 }
 
 void CPrefLayoutPane::DisplayData() {
@@ -285,6 +298,7 @@ void CPrefLayoutPane::DisplayData() {
     for (short i = 1; i <= menu->GetNumItems(); ++i)
       if (!family.empty() && menu->GetItemString(i) == family) chosen = i;
     menu->SelectItem(chosen, kPMCheck);
+    shownFontItem = chosen;
   }
   if (panelSample) panelSample->SetColour(&gPanelGrey, false);
   if (addressSample) addressSample->SetColour(&gAddressColour, false);
@@ -295,7 +309,9 @@ void CPrefLayoutPane::CollectData() {
   short font = 0, size = 0;
   gUserPrefs->GetListFontAttr(&font, &size);
   short newFont = font, newSize = size;
-  if (fontPopup) {
+  // A family the menu does not list shows as item 1; it stays the user's
+  // unless the user chose a family.
+  if (fontPopup && fontPopup->GetMenu()->GetHighlightSelection() != shownFontItem) {
     const std::string name = fontPopup->GetMenu()->GetCurrItemString();
     plat::SInt16 family = 0;
     if (plat::FindFontFamily(name, &family)) newFont = family;
@@ -309,7 +325,10 @@ void CPrefLayoutPane::CollectData() {
   if (addressSample) addressSample->GetColour(&gAddressColour);
   if (labelTable) {
     labelTable->CollectAllData();
-    if (CPropsDoc* props = OfficeProps()) props->SetLabelColours(labelTable->GetList());
+    // The office's labels are everyone's: an unchanged copy written back
+    // would undo what another user changed meanwhile.
+    CPropsDoc* props = OfficeProps();
+    if (props && LabelsOf(labelTable->GetList()) != shownLabels) props->SetLabelColours(labelTable->GetList());
   }
 }
 

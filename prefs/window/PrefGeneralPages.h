@@ -5,6 +5,9 @@
 // the office's label colours) and the personal-details page (the user's
 // own texts and commission).
 
+#include <string>
+#include <vector>
+
 #include "ui/tables/CNameEditTable.h"
 #include "ui/text/CTogglePane.h"
 
@@ -66,10 +69,21 @@ class CPrefLayoutPane : public CTogglePane {
   CLabelTable* GetLabelTable() const { return labelTable; }
 
  private:
+  struct ShownLabel {
+    std::string name;
+    RGBColor colour;
+    bool operator==(const ShownLabel&) const = default;
+  };
+  static std::vector<ShownLabel> LabelsOf(CObjectList* list);
+
   CColourSample* panelSample = nullptr;    // views of the page
   CColourSample* addressSample = nullptr;
   CBroadcastPop* fontPopup = nullptr;
   CLabelTable* labelTable = nullptr;
+  // What the page showed: the office's labels, and the font popup's item,
+  // so that only what the user changed is written back.
+  std::vector<ShownLabel> shownLabels;
+  short shownFontItem = 0;
 };
 
 constexpr short kPrefMePaneItems = 1202;
