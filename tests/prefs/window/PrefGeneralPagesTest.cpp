@@ -49,8 +49,8 @@ class PrefGeneralPagesTest : public PrefWindowTest {
     return pop ? pop->GetMenu()->GetHighlightSelection() : short(0);
   }
   static std::string FieldText(short item) {
-    auto* field = dynamic_cast<CDialogTextFix*>(PageItem(item));
-    return field ? std::string(static_cast<const char*>(field->GetTextCString())) : "<none>";
+    CPrefWindow* w = Window();
+    return w ? std::string(static_cast<const char*>(GetFieldCString(w->GetCurrentPane(), item))) : "<none>";
   }
   static CLabelTable* Labels() {
     CPrefWindow* w = Window();
@@ -113,10 +113,10 @@ TEST_F(PrefGeneralPagesTest, EveryBoxShowsItsSwitchAndAClickTurnsItOver) {
       shown.push_back(box ? std::to_string(box->GetValue()) : "none");
     }
     shown.push_back(Box(2) ? std::to_string(Box(2)->GetValue()) : "none");
-    for (const SwitchCase& s : kSwitches) ClickPageItem(s.item);
-    ClickPageItem(2);
     TypeIntoPageItem(13, "30");
   });
+  for (const SwitchCase& s : kSwitches) user.steps.push_back([item = s.item](CWindow*) { ClickPageItem(item); });
+  user.steps.push_back([](CWindow*) { ClickPageItem(2); });
   user.steps.push_back([](CWindow*) { PressOK(); });
   ASSERT_TRUE(RunWindowAt(kPrefGeneralPage));
 
@@ -322,8 +322,8 @@ TEST_F(PrefGeneralPagesTest, ANewLabelIsNamedAndColouredAndReplacesTheOfficeList
     newName = FieldText(6);
     plat::PushColourPickerAnswer(coral);
     TypeIntoPageItem(6, "Urgent");
-    ClickPageItem(7);
   });
+  user.steps.push_back([](CWindow*) { ClickPageItem(7); });
   user.steps.push_back([](CWindow*) { PressOK(); });
   ASSERT_TRUE(RunWindowAt(kPrefLayoutPage));
   EXPECT_TRUE(colourHidden) << "no label selected: no colour";
@@ -393,10 +393,10 @@ TEST_F(PrefGeneralPagesTest, PersonalTextsAndCommissionGoToTheRecordAndTheUserIs
     for (short item : items) shown.push_back(FieldText(item));
     commission = FieldText(4);
     TypeIntoPageItem(items[0], "Ann Example");
-    TypeIntoPageItem(items[7], "ann@example.org");
-    TypeIntoPageItem(items[3], "");  // none is required
-    TypeIntoPageItem(4, "7.5");
   });
+  user.steps.push_back([&](CWindow*) { TypeIntoPageItem(items[7], "ann@example.org"); });
+  user.steps.push_back([&](CWindow*) { TypeIntoPageItem(items[3], "\b"); });  // none is required
+  user.steps.push_back([](CWindow*) { TypeIntoPageItem(4, "7.5"); });
   user.steps.push_back([](CWindow*) { PressOK(); });
   ASSERT_TRUE(RunWindowAt(kPrefMePage));
 
@@ -411,9 +411,12 @@ TEST_F(PrefGeneralPagesTest, PersonalTextsAndCommissionGoToTheRecordAndTheUserIs
   for (short i = 0; i < kMyDetails; ++i)
     EXPECT_EQ(std::string(static_cast<const char*>(stored->Fields().myDetails[i])), want[i]) << "text " << i + 1;
   EXPECT_DOUBLE_EQ(stored->Fields().commissionRate, 0.075);
+  CUser* mine = props->Users()->GetUserBySN(prefstest::kMe);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(mine->GetName())), "Ann Example");
   CUser* me = ReopenProps()->Users()->GetUserBySN(prefstest::kMe);
   ASSERT_NE(me, nullptr);
-  EXPECT_EQ(std::string(static_cast<const char*>(me->GetUsername())), "Ann Example");
+  EXPECT_EQ(std::string(static_cast<const char*>(me->GetName())), "Ann Example") << "as another program reads it";
 }
 
 }  // namespace pref_general_pages_test
