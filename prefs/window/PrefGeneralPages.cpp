@@ -1,5 +1,6 @@
 #include "prefs/window/PrefGeneralPages.h"
 
+#include <iterator>
 #include <string>
 
 #include "app/toolbar/ToolBar.h"
@@ -12,9 +13,9 @@
 #include "framework/core/GUIScale.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
+#include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
-#include "platform/draw/Fonts.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
@@ -30,7 +31,7 @@
 #include "ui/tables/CSelectTable.h"
 #include "util/system/ResourceMenus.h"
 
-namespace pref_general_pages {
+namespace prefgen {
 
 // ---- The general page's items.
 enum : short {
@@ -48,9 +49,9 @@ struct SwitchBox {
   unsigned long mask;
 };
 constexpr SwitchBox kGeneralSwitches[] = {
-    {1, 2, 0x40000},   {4, 1, 0x2000},       {5, 1, 0x100000}, {6, 1, 0x80000},
-    {7, 2, 0x8000000}, {8, 1, 0x20000},      {9, 1, 0x40000},  {10, 1, 0x40000000},
-    {11, 1, 0x80},     {12, 1, 0x200000},    {15, kPrefTabsWord, kPrefTabsMask},
+    {1, 2, 0x40000},   {4, 1, 0x2000},    {5, 1, 0x100000}, {6, 1, 0x80000},
+    {7, 2, 0x8000000}, {8, 1, 0x20000},   {9, 1, 0x40000},  {10, 1, 0x40000000},
+    {11, 1, 0x80},     {12, 1, 0x200000}, {15, kPrefTabsWord, kPrefTabsMask},
 };
 
 constexpr short kExpertLevel = 2;
@@ -66,6 +67,10 @@ short ToolModeItem(short mode) {
   for (short i = 0; i < short(std::size(kToolModeOfItem)); ++i)
     if (kToolModeOfItem[i] == mode) return short(i + 1);
   return 1;
+}
+
+short ToolModeOfItem(short item) {
+  return item >= 1 && item <= short(std::size(kToolModeOfItem)) ? kToolModeOfItem[item - 1] : kToolModeNone;
 }
 
 // ---- The layout page's items.
@@ -102,39 +107,37 @@ CPropsDoc* OfficeProps() { return gUserPrefs ? gUserPrefs->GetPropsDoc() : nullp
 
 bool PasswordSet() { return gUserPrefs && !gUserPrefs->GetPassword().IsEmpty(); }
 
-}  // namespace pref_general_pages
-
-using namespace pref_general_pages;
+}  // namespace prefgen
 
 // ---- General page
 
 CPrefGeneralPane::CPrefGeneralPane(CPrefWindow* window) : CTogglePane(window, kPrefGeneralPaneItems) {
-  toolModePopup = ItemOf<CBroadcastPop>(this, kToolModeItem);
+  toolModePopup = prefgen::ItemOf<CBroadcastPop>(this, prefgen::kToolModeItem);
 }
 
 void CPrefGeneralPane::DisplayData() {
   if (!gUserPrefs) return;
-  for (const SwitchBox& s : kGeneralSwitches) SetCheckBoxFromPref(this, s.item, s.word, s.mask, true);
-  if (auto* level = ItemOf<CControl>(this, kLevelBox))
-    level->SetValue(gUserPrefs->Fields().storedUserLevel == kExpertLevel ? 1 : 0);
+  for (const prefgen::SwitchBox& s : prefgen::kGeneralSwitches) SetCheckBoxFromPref(this, s.item, s.word, s.mask, true);
+  if (auto* level = prefgen::ItemOf<CControl>(this, prefgen::kLevelBox))
+    level->SetValue(gUserPrefs->Fields().storedUserLevel == prefgen::kExpertLevel ? 1 : 0);
   ShowPasswordBox();
-  if (auto* months = ItemOf<CIntegerText>(this, kDueMonthsField))
+  if (auto* months = prefgen::ItemOf<CIntegerText>(this, prefgen::kDueMonthsField))
     months->SetIntValue(gUserPrefs->Fields().dueScrollMonths);
-  if (toolModePopup) toolModePopup->GetMenu()->SelectItem(ToolModeItem(GetPrefToolMode()), kPMCheck);
+  if (toolModePopup) toolModePopup->GetMenu()->SelectItem(prefgen::ToolModeItem(GetPrefToolMode()), kPMCheck);
 }
 
 void CPrefGeneralPane::ShowPasswordBox() {
-  auto* box = ItemOf<CControl>(this, kPasswordBox);
+  auto* box = prefgen::ItemOf<CControl>(this, prefgen::kPasswordBox);
   if (!box) return;
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = prefgen::OfficeProps();
   const bool administrator = props && props->IsMasterUser();
-  if (!administrator && props && props->GetPropAttr(kPropAttrPasswordDemanded)) {
+  if (!administrator && props && props->GetPropAttr(prefgen::kPropAttrPasswordDemanded)) {
     box->SetValue(1);
     box->SetActive(false);
     box->SetWantsClicks(false);
     return;
   }
-  box->SetValue(PasswordSet() ? 1 : 0);
+  box->SetValue(prefgen::PasswordSet() ? 1 : 0);
 }
 
 void CPrefGeneralPane::DoCommand(long command) {
@@ -151,20 +154,19 @@ void CPrefGeneralPane::DoCommand(long command) {
 void CPrefGeneralPane::CollectData() {
   if (!gUserPrefs) return;
   UserPrefsData& data = gUserPrefs->Fields();
-  for (const SwitchBox& s : kGeneralSwitches) SetPrefFromCheckBox(this, s.item, s.word, s.mask, true);
-  if (auto* level = ItemOf<CControl>(this, kLevelBox))
-    data.storedUserLevel = level->GetValue() != 0 ? kExpertLevel : kNoviceLevel;
-  if (auto* box = ItemOf<CControl>(this, kPasswordBox)) {
+  for (const prefgen::SwitchBox& s : prefgen::kGeneralSwitches) SetPrefFromCheckBox(this, s.item, s.word, s.mask, true);
+  if (auto* level = prefgen::ItemOf<CControl>(this, prefgen::kLevelBox))
+    data.storedUserLevel = level->GetValue() != 0 ? prefgen::kExpertLevel : prefgen::kNoviceLevel;
+  if (auto* box = prefgen::ItemOf<CControl>(this, prefgen::kPasswordBox)) {
     if (box->GetValue() == 0)
       gUserPrefs->SetPassword("");
-    else if (!PasswordSet())
+    else if (!prefgen::PasswordSet())
       gUserPrefs->ChangePassword(false);
   }
-  if (auto* months = ItemOf<CIntegerText>(this, kDueMonthsField)) data.dueScrollMonths = short(months->GetIntValue());
+  if (auto* months = prefgen::ItemOf<CIntegerText>(this, prefgen::kDueMonthsField))
+    data.dueScrollMonths = short(months->GetIntValue());
   if (toolModePopup) {
-    const short item = toolModePopup->GetMenu()->GetHighlightSelection();
-    const short mode = item >= 1 && item <= short(std::size(kToolModeOfItem)) ? kToolModeOfItem[item - 1]
-                                                                                : kToolModeNone;
+    const short mode = prefgen::ToolModeOfItem(toolModePopup->GetMenu()->GetHighlightSelection());
     // Closing the bar turns the mode off, so the mode is stored after it.
     HideToolBar();
     SetPrefToolMode(mode);
@@ -188,7 +190,7 @@ void CLabelTable::DoCommand(long command) {
     // The label being edited keeps its name first; a name the field
     // refuses keeps the user there.
     if (!BecomeGopher(true)) return;
-    const std::string name = plat::IndString(kNewLabelNameList, kNewLabelNameIndex);
+    const std::string name = plat::IndString(prefgen::kNewLabelNameList, prefgen::kNewLabelNameIndex);
     NewObject(new CLabelColour(RGBColor{}, name.c_str()));
     return;
   }
@@ -213,7 +215,7 @@ void CLabelTable::DrawCell(Point cell, Rect* r) {
   auto* label = static_cast<CLabelColour*>(list->NthItem(cell.v + 1)->GetBasedOn(kClassCLabelColour));
   if (!label) return;
   // Inset by a pixel, so the cell's selection still shows around it.
-  const Rect swatch{short(r->top + 1), short(r->right - GUIScaleSize(kSwatchWidth) + 1), short(r->bottom - 1),
+  const Rect swatch{short(r->top + 1), short(r->right - GUIScaleSize(prefgen::kSwatchWidth) + 1), short(r->bottom - 1),
                     short(r->right - 1)};
   RGBColor colour{};
   label->GetColour(&colour);
@@ -252,21 +254,21 @@ void CLabelTable::DisplayData(CDBObject* obj) {
 // ---- Layout page
 
 CPrefLayoutPane::CPrefLayoutPane(CPrefWindow* window) : CTogglePane(window, kPrefLayoutPaneItems) {
-  fontPopup = ItemOf<CBroadcastPop>(this, kFontPopupItem);
-  panelSample = ItemOf<CColourSample>(this, kPanelColourItem);
-  addressSample = ItemOf<CColourSample>(this, kAddressColourItem);
+  fontPopup = prefgen::ItemOf<CBroadcastPop>(this, prefgen::kFontPopupItem);
+  panelSample = prefgen::ItemOf<CColourSample>(this, prefgen::kPanelColourItem);
+  addressSample = prefgen::ItemOf<CColourSample>(this, prefgen::kAddressColourItem);
   if (panelSample) panelSample->SetEditible(true);
   if (addressSample) addressSample->SetEditible(true);
-  auto* area = ItemOf<CScrollPane>(this, kLabelPaneItem);
+  auto* area = prefgen::ItemOf<CScrollPane>(this, prefgen::kLabelPaneItem);
   if (!area) return;
   CObjectList* copy = NewLabelList();
-  if (CPropsDoc* props = OfficeProps()) {
+  if (CPropsDoc* props = prefgen::OfficeProps()) {
     CObjectList* labels = props->GetLabelColours();
     for (long i = 1; i <= labels->GetNumItems(); ++i) copy->Append(labels->NthItem(i)->Copy());
   }
   shownLabels = LabelsOf(copy);
-  labelTable = new CLabelTable(area, this, ItemOf<CDialogTextFix>(this, kLabelNameItem),
-                               ItemOf<CColourSample>(this, kLabelColourItem), copy);
+  labelTable = new CLabelTable(area, this, prefgen::ItemOf<CDialogTextFix>(this, prefgen::kLabelNameItem),
+                               prefgen::ItemOf<CColourSample>(this, prefgen::kLabelColourItem), copy);
 }
 
 std::vector<CPrefLayoutPane::ShownLabel> CPrefLayoutPane::LabelsOf(CObjectList* list) {
@@ -285,7 +287,7 @@ void CPrefLayoutPane::DisplayData() {
   if (!gUserPrefs) return;
   short font = 0, size = 0;
   gUserPrefs->GetListFontAttr(&font, &size);
-  if (auto* sizeField = ItemOf<CIntegerText>(this, kFontSizeItem)) sizeField->SetIntValue(size);
+  if (auto* sizeField = prefgen::ItemOf<CIntegerText>(this, prefgen::kFontSizeItem)) sizeField->SetIntValue(size);
   if (fontPopup) {
     CPopupMenu* menu = fontPopup->GetMenu();
     // The font menu is shared by every opening: filled once.
@@ -316,10 +318,11 @@ void CPrefLayoutPane::CollectData() {
     plat::SInt16 family = 0;
     if (plat::FindFontFamily(name, &family)) newFont = family;
   }
-  if (auto* sizeField = ItemOf<CIntegerText>(this, kFontSizeItem)) newSize = short(sizeField->GetIntValue());
+  if (auto* sizeField = prefgen::ItemOf<CIntegerText>(this, prefgen::kFontSizeItem))
+    newSize = short(sizeField->GetIntValue());
   if (newFont != font || newSize != size) {
     gUserPrefs->SetListFontAttr(newFont, newSize);
-    gUserPrefs->prefsChanged |= kListFontChangedBit;
+    gUserPrefs->prefsChanged |= prefgen::kListFontChangedBit;
   }
   if (panelSample) panelSample->GetColour(&gPanelGrey);
   if (addressSample) addressSample->GetColour(&gAddressColour);
@@ -327,7 +330,7 @@ void CPrefLayoutPane::CollectData() {
     labelTable->CollectAllData();
     // The office's labels are everyone's: an unchanged copy written back
     // would undo what another user changed meanwhile.
-    CPropsDoc* props = OfficeProps();
+    CPropsDoc* props = prefgen::OfficeProps();
     if (props && LabelsOf(labelTable->GetList()) != shownLabels) props->SetLabelColours(labelTable->GetList());
   }
 }
@@ -335,29 +338,30 @@ void CPrefLayoutPane::CollectData() {
 // ---- Personal-details page
 
 CPrefMePane::CPrefMePane(CPrefWindow* window) : CTogglePane(window, kPrefMePaneItems) {
-  for (short item : kDetailItems)
-    if (auto* field = ItemOf<CDialogTextFix>(this, item)) field->SetConstraints(false, field->GetMaxLength());
+  for (short item : prefgen::kDetailItems)
+    if (auto* field = prefgen::ItemOf<CDialogTextFix>(this, item)) field->SetConstraints(false, field->GetMaxLength());
 }
 
 void CPrefMePane::DisplayData() {
   if (!gUserPrefs) return;
   const UserPrefsData& data = gUserPrefs->Fields();
   for (short i = 0; i < kMyDetails; ++i)
-    if (auto* field = ItemOf<CDialogTextFix>(this, kDetailItems[i]))
+    if (auto* field = prefgen::ItemOf<CDialogTextFix>(this, prefgen::kDetailItems[i]))
       field->SetTextPtr(data.myDetails[i], data.myDetails[i].length());
-  if (auto* commission = ItemOf<CDecimalText>(this, kCommissionItem))
-    commission->SetDecValue(data.commissionRate * kPercent);
+  if (auto* commission = prefgen::ItemOf<CDecimalText>(this, prefgen::kCommissionItem))
+    commission->SetDecValue(data.commissionRate * prefgen::kPercent);
 }
 
 void CPrefMePane::CollectData() {
   if (!gUserPrefs) return;
   UserPrefsData& data = gUserPrefs->Fields();
   for (short i = 0; i < kMyDetails; ++i)
-    if (auto* field = ItemOf<CDialogTextFix>(this, kDetailItems[i])) data.myDetails[i] = field->GetTextCString();
-  if (auto* commission = ItemOf<CDecimalText>(this, kCommissionItem))
-    data.commissionRate = commission->GetDecValue() / kPercent;
+    if (auto* field = prefgen::ItemOf<CDialogTextFix>(this, prefgen::kDetailItems[i]))
+      data.myDetails[i] = field->GetTextCString();
+  if (auto* commission = prefgen::ItemOf<CDecimalText>(this, prefgen::kCommissionItem))
+    data.commissionRate = commission->GetDecValue() / prefgen::kPercent;
   // The office's user list shows this user under the name just given.
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = prefgen::OfficeProps();
   const unsigned long me = CMultiUserDoc::LocalUserNumber();
   if (props && props->Users() && me != 0) props->Users()->RefreshUser(me, data.myDetails[0]);
 }
