@@ -9,6 +9,7 @@
 #include "framework/core/CString.h"
 #include "ui/tables/CSelectTable.h"
 
+class CDBObject;
 class CDialogTextFix;
 class CObjectList;
 class CScrollPane;
