@@ -41,6 +41,7 @@ CMailCentre::CMailCentre()
   folderList->SetMasterProc(CMailCentre_folderList);
   RegisterObjsList(folderList.get(), kTagEMailFolder, true);
   SetPrefContext(kMailCentrePrefContext);
+  SetMenuID(kMailCentreMenu);
   SetCompactionThreshold(kMailCentreCompaction);
   // The store saves itself; closing never asks.
   SetAskToSave(false);

@@ -24,6 +24,8 @@ class CObjectList;
 constexpr short kMailCentreTitleIndex = 77;
 constexpr short kMailCentrePrefContext = 4;
 constexpr short kMailCentreCompaction = 20;
+// The document menu, in the bar while the store is the active document.
+constexpr long kMailCentreMenu = 8;
 
 // What the preferences' e-mail page edited: a folder of its copy, under
 // the location it had (0 for a folder the page added).

@@ -261,11 +261,7 @@ TEST_F(MailCentreTest, PageEditsRenameAddAndDeleteOnlyFoldersThePagesCopyHeld) {
   ASSERT_TRUE(store->DoSave());
   std::vector<long> shown;
   std::vector<EMailFolderEdit> copy;
-  for (long i = 1; i <= store->GetNumDisplayFolders(); ++i) {
-    CEMailFolder* f = store->GetEMailFolderByDisplayIndex(i);
-    shown.push_back(f->GetLocationID());
-    copy.push_back({f->GetLocationID(), StdString(f->GetName())});
-  }
+  PageCopy(store, &shown, &copy);
   store->GetEMailFolderList()->Append(new CEMailFolder(1777, "Added meanwhile"));
   store->SetChanged(true);
   ASSERT_TRUE(store->DoSave());

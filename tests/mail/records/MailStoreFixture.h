@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "mail/records/CMailCentre.h"
@@ -84,6 +85,16 @@ class MailStoreTest : public prefstest::UserPrefsTest {
       out.push_back(std::to_string(f->GetLocationID()) + " " + StdString(f->GetName()));
     }
     return out;
+  }
+
+  // The copy the preferences' e-mail page makes of the folders the user
+  // sees: their locations as shown, and the entries the user edits.
+  static void PageCopy(CMailCentre* store, std::vector<long>* shown, std::vector<EMailFolderEdit>* copy) {
+    for (long i = 1; i <= store->GetNumDisplayFolders(); ++i) {
+      CEMailFolder* f = store->GetEMailFolderByDisplayIndex(i);
+      shown->push_back(f->GetLocationID());
+      copy->push_back({f->GetLocationID(), StdString(f->GetName())});
+    }
   }
 
   std::unique_ptr<CKeelixApp> app;

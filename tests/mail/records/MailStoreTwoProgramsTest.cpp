@@ -47,11 +47,7 @@ TEST_F(MailStoreTwoProgramsTest, AFolderAddedByOneAndARenameByTheOtherBothSurviv
   // The e-mail page's copy, made when the page opened.
   std::vector<long> shown;
   std::vector<EMailFolderEdit> copy;
-  for (long i = 1; i <= store->GetNumDisplayFolders(); ++i) {
-    CEMailFolder* f = store->GetEMailFolderByDisplayIndex(i);
-    shown.push_back(f->GetLocationID());
-    copy.push_back({f->GetLocationID(), StdString(f->GetName())});
-  }
+  PageCopy(store, &shown, &copy);
 
   const std::string added = second.Ask("add");
   ASSERT_GE(std::atol(added.c_str()), 1000) << added;
