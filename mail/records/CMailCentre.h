@@ -110,14 +110,16 @@ class CMailCentre : public CMultiUserDoc {
   // Of folders sharing a location only the last in the list stays; saved
   // when any went.
   void PurgeDuplicateFolders();
-  // Applies what the preferences' e-mail page made of its copy: folders
-  // renamed where their names differ byte for byte, new folders (location
-  // 0) added with new locations of their own, and folders deleted that are
-  // missing from `edited` — only those whose locations are in `shown`, the
-  // locations the page's copy held when it was made, so that folders other
-  // users added meanwhile stay. When anything changed the store is saved
-  // and EMailFoldersChanged runs. Answers whether anything changed.
-  bool ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited, const std::vector<long>& shown);
+  // Applies what the preferences' e-mail page made of its copy. `shown` is
+  // the copy as the page made it, `edited` as the user left it. A folder
+  // is renamed only when the user changed its name (so a rename another
+  // user made meanwhile stands unless this user renamed it too), compared
+  // byte for byte; new folders (location 0) are added with new locations
+  // of their own; and a folder is deleted only when the copy held it and
+  // `edited` no longer does, so that folders other users added meanwhile
+  // stay. When anything changed the store is saved and EMailFoldersChanged
+  // runs. Answers whether anything changed.
+  bool ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited, const std::vector<EMailFolderEdit>& shown);
 
   // ---- Unread counts.
   // Whether a folder of the location shows a count at all: not the sent

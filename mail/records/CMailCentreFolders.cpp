@@ -174,14 +174,20 @@ void CMailCentre::PurgeDuplicateFolders() {
   DoSave();
 }
 
-bool CMailCentre::ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited, const std::vector<long>& shown) {
-  auto kept = [&](long location) {
-    return std::any_of(edited.begin(), edited.end(), [&](const EMailFolderEdit& e) { return e.location == location; });
+bool CMailCentre::ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited,
+                                        const std::vector<EMailFolderEdit>& shown) {
+  auto find = [](const std::vector<EMailFolderEdit>& list, long location) -> const EMailFolderEdit* {
+    for (const EMailFolderEdit& e : list)
+      if (e.location == location) return &e;
+    return nullptr;
   };
   bool changed = false;
-  // Renamed, compared byte for byte.
+  // Renamed: only what the user renamed. A name the page shows unchanged
+  // may be older than the store's, which another user renamed meanwhile.
   for (const EMailFolderEdit& edit : edited) {
     if (edit.location == 0) continue;
+    const EMailFolderEdit* before = find(shown, edit.location);
+    if (before && before->name == edit.name) continue;
     CEMailFolder* folder = FindEMailFolderByLocationID(edit.location);
     if (!folder || std::strcmp(folder->GetName(), edit.name.c_str()) == 0) continue;
     SetEMailFolderName(edit.location, edit.name.c_str());
@@ -189,9 +195,10 @@ bool CMailCentre::ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edit
   }
   // Deleted: only what the copy held and no longer does; folders other
   // users added since the copy was made were never the page's to delete.
-  for (long location : shown) {
-    if (kept(location) || !FindEMailFolderByLocationID(location)) continue;
-    DeleteEMailFolder(location);
+  for (const EMailFolderEdit& before : shown) {
+    if (before.location == 0 || find(edited, before.location) || !FindEMailFolderByLocationID(before.location))
+      continue;
+    DeleteEMailFolder(before.location);
     changed = true;
   }
   // Added, each with a location of its own.

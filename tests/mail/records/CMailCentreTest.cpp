@@ -254,16 +254,15 @@ TEST_F(MailCentreTest, OfFoldersSharingALocationOnlyTheLastStaysAndTheStoreIsSav
 // made (`shown`) and as the user left it (`edited`).
 TEST_F(MailCentreTest, PageEditsRenameAddAndDeleteOnlyFoldersThePagesCopyHeld) {
   CMailCentre* store = CMailCentre::GetMailCentre();
-  // Another user's private folder and a folder another user adds once the
-  // page's copy was made.
+  // Another user's private folder; once the page's copy was made, another
+  // user adds a folder and renames one the page shows.
   store->GetEMailFolderList()->Append(new CEMailFolder(100 + kOtherUser, "Theirs"));
   store->GetEMailFolderList()->Append(new CEMailFolder(1001, "Old"));
   ASSERT_TRUE(store->DoSave());
-  std::vector<long> shown;
-  std::vector<EMailFolderEdit> copy;
-  PageCopy(store, &shown, &copy);
+  const std::vector<EMailFolderEdit> shown = PageCopy(store);
+  const std::vector<EMailFolderEdit>& copy = shown;
   store->GetEMailFolderList()->Append(new CEMailFolder(1777, "Added meanwhile"));
-  store->SetChanged(true);
+  store->SetEMailFolderName(kLocationOutbox, "To go");
   ASSERT_TRUE(store->DoSave());
 
   // Nothing edited: nothing changes, nothing is written.
@@ -287,6 +286,7 @@ TEST_F(MailCentreTest, PageEditsRenameAddAndDeleteOnlyFoldersThePagesCopyHeld) {
 
   const FolderMap onDisk = FoldersOnDisk(DefaultStore());
   EXPECT_EQ(onDisk.at(4), "sent");
+  EXPECT_EQ(onDisk.at(kLocationOutbox), "To go") << "a name the user left alone is not put back";
   EXPECT_EQ(onDisk.count(1001), 0u);
   EXPECT_EQ(onDisk.at(1777), "Added meanwhile") << "not in the page's copy, so not the page's to delete";
   EXPECT_EQ(onDisk.at(100 + kOtherUser), "Theirs");

@@ -88,13 +88,14 @@ class MailStoreTest : public prefstest::UserPrefsTest {
   }
 
   // The copy the preferences' e-mail page makes of the folders the user
-  // sees: their locations as shown, and the entries the user edits.
-  static void PageCopy(CMailCentre* store, std::vector<long>* shown, std::vector<EMailFolderEdit>* copy) {
+  // sees.
+  static std::vector<EMailFolderEdit> PageCopy(CMailCentre* store) {
+    std::vector<EMailFolderEdit> copy;
     for (long i = 1; i <= store->GetNumDisplayFolders(); ++i) {
       CEMailFolder* f = store->GetEMailFolderByDisplayIndex(i);
-      shown->push_back(f->GetLocationID());
-      copy->push_back({f->GetLocationID(), StdString(f->GetName())});
+      copy.push_back({f->GetLocationID(), StdString(f->GetName())});
     }
+    return copy;
   }
 
   std::unique_ptr<CKeelixApp> app;

@@ -45,9 +45,8 @@ TEST_F(MailStoreTwoProgramsTest, AFolderAddedByOneAndARenameByTheOtherBothSurviv
 
   CMailCentre* store = CMailCentre::GetMailCentre();
   // The e-mail page's copy, made when the page opened.
-  std::vector<long> shown;
-  std::vector<EMailFolderEdit> copy;
-  PageCopy(store, &shown, &copy);
+  const std::vector<EMailFolderEdit> shown = PageCopy(store);
+  std::vector<EMailFolderEdit> copy = shown;
 
   const std::string added = second.Ask("add");
   ASSERT_GE(std::atol(added.c_str()), 1000) << added;
