@@ -56,6 +56,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "prefs/CApplPrefs.h"
 #include "todo/records/CTodoDoc.h"
+#include "mail/records/CMailCentre.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrefsRegistration.h"
 #include "prefs/window/PrefsWindowDialogs.h"
@@ -94,6 +95,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
 CQuoteApp::~CQuoteApp() {
   // Documents the application owns go before the framework deletes the
   // directors it still lists.
+  // A store still open (the program ended without quitting) goes with it.
+  CMailCentre::DisposeMailCentre();
   if (gTodoDoc == todoDoc) gTodoDoc = nullptr;
   delete todoDoc;
   todoDoc = nullptr;
@@ -183,3 +186,5 @@ CLinkDocument* CQuoteApp::FindOrOpenSubContactDoc(const plat::FSSpec& file, long
 void CQuoteApp::Dial(const CString& /*number*/, short /*kind*/, const FileRef& /*customerFile*/, long /*subFileID*/) {
   FailOSErr(kNoDiallerErr);
 }
+
+CMailCentre* CQuoteApp::GetMailCentre() { return CMailCentre::GetMailCentre(); }

@@ -28,6 +28,7 @@ class CQuoteCustomerServices;
 class CCustListPaneMaker;
 class CContactForms;
 class CTodoDoc;
+class CMailCentre;
 class CUserPrefs;
 class PrefsDialogs;
 class CDocument;
@@ -89,6 +90,10 @@ class CQuoteApp : public CKeelixApp,
   CApplPrefs* GetApplPrefs() const { return applPrefs; }
   CUserPrefs* GetUserPrefsRecord() const { return userPrefs; }
   CTodoDoc* GetTodoDoc() const { return todoDoc; }
+  // ---- The mail store (mail/records/CMailCentre.h), made on first use:
+  // a call while it is being built, or a build that fails, is the silent
+  // cancel.
+  CMailCentre* GetMailCentre();
   bool IsStartupDone() const { return startupDone; }
   // Whether the program password and the local user's own were proved.
   bool UserProved() const { return userProved; }

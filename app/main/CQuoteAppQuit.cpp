@@ -17,6 +17,7 @@
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
 #include "framework/windows/CWindow.h"
+#include "mail/records/CMailCentre.h"
 #include "platform/host/Host.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
@@ -109,7 +110,9 @@ bool CQuoteApp::Quit() {
     }
   }
 
-  // 3. The mail centre comes with the mail.
+  // 3. The mail store, when this run made it: saved and closed, and a
+  // store that cannot be saved keeps the program open.
+  if (CMailCentre* mail = CMailCentre::GetExisting(); mail && !mail->Close(true)) return false;
   // 4. The to-do document.
   if (todoDoc) {
     try {

@@ -1,6 +1,7 @@
 #include "contacts/records/BusinessRecords.h"
 
 #include "contacts/records/ContactRecords.h"
+#include "mail/records/MailRecords.h"
 #include "products/records/ProductRecords.h"
 #include "todo/records/TodoRecords.h"
 
@@ -8,4 +9,5 @@ void RegisterBusinessRecords() {
   RegisterContactRecords();
   RegisterTodoRecords();
   RegisterProductRecords();
+  RegisterMailRecords();
 }

@@ -10,7 +10,10 @@
 
 #include "documents/office/CPropsDoc.h"
 #include "framework/app/CDirector.h"
+#include "framework/documents/CFile.h"
 #include "framework/windows/CWindow.h"
+#include "mail/records/CMailCentre.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
 #include "tests/app/main/QuoteStartFixture.h"
@@ -113,6 +116,44 @@ TEST_F(QuitTest, WithTheLeaveSwitchTheUserIsOfferedToLeaveTheOfficeFirst) {
   user.answers.push_back(DialogAnswerer::Escape());
   EXPECT_TRUE(quote->Quit());
   EXPECT_EQ(user.met_.size(), 1u) << Said();
+}
+
+TEST_F(QuitTest, TheMailStoreTheProgramMadeIsSavedAndClosedAndTheNextRunOpensIt) {
+  FirstRun();
+  ASSERT_EQ(Start(), 0) << Said();
+  EXPECT_EQ(CMailCentre::GetExisting(), nullptr) << "made on first use only";
+  CMailCentre* store = quote->GetMailCentre();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(CMailCentre::GetExisting(), store);
+  EXPECT_EQ(quote->GetMailCentre(), store);
+  plat::FSSpec spec;
+  store->GetFile()->GetFSSpec(&spec);
+  fs::path path;
+  ASSERT_EQ(plat::FSSpecToPath(spec, &path), plat::noErr);
+  plat::FSSpec props;
+  quote->GetPropsDoc()->GetFile()->GetFSSpec(&props);
+  fs::path propsPath;
+  ASSERT_EQ(plat::FSSpecToPath(props, &propsPath), plat::noErr);
+  EXPECT_EQ(path.parent_path(), propsPath.parent_path()) << "beside the properties file";
+  EXPECT_EQ(path.extension(), ".mlc");
+  const auto made = fs::last_write_time(path);
+
+  store->SetEMailFolderName(kLocationSixth, "Filed at quit");
+  ASSERT_TRUE(quote->Quit()) << Said();
+  EXPECT_EQ(CMailCentre::GetExisting(), nullptr);
+  quote->CancelIdleChore(&user);
+  quote->Exit();
+
+  ASSERT_EQ(Start(), 0) << Said();
+  store = quote->GetMailCentre();
+  plat::FSSpec again;
+  store->GetFile()->GetFSSpec(&again);
+  fs::path againPath;
+  ASSERT_EQ(plat::FSSpecToPath(again, &againPath), plat::noErr);
+  EXPECT_EQ(againPath, path) << "opened, not made again";
+  EXPECT_NE(fs::last_write_time(path), made);
+  ASSERT_NE(store->FindEMailFolderByLocationID(kLocationSixth), nullptr);
+  EXPECT_EQ(StdString(store->FindEMailFolderByLocationID(kLocationSixth)->GetName()), "Filed at quit");
 }
 
 }  // namespace quit_test

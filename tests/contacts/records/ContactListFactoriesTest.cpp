@@ -16,6 +16,7 @@
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
 #include "documents/links/CFileLink.h"
+#include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CEMailRule.h"
 #include "prefs/PrefsRegistration.h"
@@ -45,6 +46,7 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CUserPrefs_emailRuleList", 16980, Is<CEMailRule>},
       {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},
       {"CEMailRule_actions", 16982, Is<CEMailRuleAction>},
+      {"CMailCentre_folderList", 16978, Is<CEMailFolder>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);

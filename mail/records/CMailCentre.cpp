@@ -1,0 +1,182 @@
+#include "mail/records/CMailCentre.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/CKeelixApp.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "platform/files/Aliases.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "prefs/CApplPrefs.h"
+#include "store/objects/CObjectList.h"
+#include "util/files/FileRefs.h"
+#include "util/files/FileRegistries.h"
+#include "util/files/FileTypes.h"
+
+namespace {
+
+// The program's store, and whether it is being built.
+CMailCentre* gMailCentre = nullptr;
+bool gMailCentreBuilding = false;
+
+// Whether `spec` names a file that exists.
+bool MailFileExists(const plat::FSSpec& spec) {
+  std::filesystem::path path;
+  if (plat::FSSpecToPath(spec, &path) != plat::noErr) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+CDBObject* CMailCentre_folderList(unsigned short tag, long) {
+  return tag == kTagEMailFolder ? new CEMailFolder : nullptr;
+}
+
+CMailCentre::CMailCentre()
+    : CMultiUserDoc(true, kMailCentreTitleIndex, kMailCentreFileType),
+      folderList(std::make_unique<CObjectList>(true, true, false, true)) {
+  folderList->SetMasterProc(CMailCentre_folderList);
+  RegisterObjsList(folderList.get(), kTagEMailFolder, true);
+  SetPrefContext(kMailCentrePrefContext);
+  SetMenuID(kMailCentreMenu);
+  SetCompactionThreshold(kMailCentreCompaction);
+  // The store saves itself; closing never asks.
+  SetAskToSave(false);
+}
+
+CMailCentre::~CMailCentre() {
+  // Only the program's own store is the program's reference; a second
+  // store (synchronisation's) leaves it alone.
+  if (gMailCentre == this) gMailCentre = nullptr;
+}
+
+void* CMailCentre::GetBasedOn(short classId) {
+  return classId == kClassCMailCentre ? this : CMultiUserDoc::GetBasedOn(classId);
+}
+
+// ---- The program's one store.
+
+CMailCentre* CMailCentre::GetMailCentre() {
+  if (gMailCentre) return gMailCentre;
+  if (gMailCentreBuilding) Failure(kFailCancelled, 0);
+  gMailCentreBuilding = true;
+  auto* store = new CMailCentre;
+  try {
+    store->Build();
+  } catch (const CException&) {
+    gMailCentreBuilding = false;
+    delete store;
+    throw;
+  }
+  gMailCentreBuilding = false;
+  gMailCentre = store;
+  return store;
+}
+
+CMailCentre* CMailCentre::GetExisting() { return gMailCentre; }
+
+void CMailCentre::DisposeMailCentre() { delete gMailCentre; }
+
+// ---- Opening.
+
+bool CMailCentre::GetDefaultFileSpec(plat::FSSpec* spec) {
+  if (!gKeelixApp) return false;
+  std::filesystem::path folder;
+  plat::FSSpec props;
+  if (gKeelixApp->GetPropsFileSpec(&props)) {
+    std::filesystem::path path;
+    if (plat::FSSpecToPath(props, &path) != plat::noErr) return false;
+    folder = path.parent_path();
+  } else {
+    folder = gKeelixApp->GetHomeFolder();
+  }
+  if (folder.empty()) return false;
+  Str255 name;
+  plat::SetPString(name, plat::IndString(kDefaultFileNameList, kMailCentreDefaultName));
+  // The store's type gives no extension of its own: the name gets ".mlc".
+  AppendFileTypeToName(name, kMailCentreExtension);
+  const OSErr err = plat::PathToFSSpec(folder / std::string(plat::PStringView(name)), spec);
+  return err == plat::noErr || err == plat::fnfErr;
+}
+
+void CMailCentre::Build() {
+  if (file) return;
+  auto open = [this](plat::FSSpec* spec) {
+    OpenFSFile(spec);
+    MakeMonitorChore();
+  };
+  // The machine's own choice first; an alias that leads nowhere is passed by.
+  if (auto* machine = dynamic_cast<CApplPrefs*>(CLocale::Current())) {
+    if (const plat::AliasRecord* alias = machine->GetMailCentreFile()) {
+      plat::AliasRecord copy = *alias;
+      plat::FSSpec target;
+      bool changed = false;
+      if (plat::ResolveAlias(&copy, &target, &changed) == plat::noErr && MailFileExists(target)) {
+        open(&target);
+        return;
+      }
+    }
+  }
+  plat::FSSpec place{};
+  const bool havePlace = GetDefaultFileSpec(&place);
+  if (havePlace && MailFileExists(place)) {
+    open(&place);
+    return;
+  }
+  if (gKeelixApp) {
+    if (CArray* typed = gKeelixApp->GetUsefulFiles()) {
+      for (long i = 1; i <= typed->GetNumItems(); ++i) {
+        UsefulFileEntry entry;
+        typed->GetArrayItem(&entry, i);
+        plat::FSSpec spec;
+        if (entry.type != kMailCentreFileType || !FileRef2FSSpec(entry.ref, &spec) || !MailFileExists(spec)) continue;
+        open(&spec);
+        return;
+      }
+    }
+  }
+  if (!havePlace || !DoSaveAs(&place)) Failure(kFailCancelled, 0);
+  CheckEMailFolders();
+}
+
+void CMailCentre::OpenFSFile(plat::FSSpec* spec) {
+  CMultiUserDoc::OpenFSFile(spec);
+  CheckEMailFolders();
+}
+
+void CMailCentre::CheckEMailFolders() {
+  if (folderList->GetNumItems() == 0) {
+    struct Standard {
+      long location;
+      short name;
+    };
+    constexpr Standard kStandard[] = {{kLocationDrafts, kFolderNameDrafts},   {kLocationReceived, kFolderNameReceived},
+                                      {kLocationOutbox, kFolderNameOutbox},   {kLocationSent, kFolderNameSent},
+                                      {kLocationTrash, kFolderNameTrash},     {kLocationSixth, kFolderNameSixth}};
+    for (const Standard& s : kStandard)
+      folderList->Append(new CEMailFolder(s.location, plat::IndString(kFolderNameList, s.name).c_str()));
+    SetChanged(true);
+  }
+  const long own = GetPrivateFolderLocationID();
+  if (!FindAnyFolder(own)) {
+    folderList->Append(new CEMailFolder(own, plat::IndString(kFolderNameList, kFolderNamePrivate).c_str()));
+    SetChanged(true);
+  }
+  if (GetChanged() && file) {
+    try {
+      DoQuietSave();
+    } catch (const CException&) {
+      // The folders stay in memory and go with the next save.
+    }
+  }
+  SortEMailFolders();
+}
+
+bool CMailCentre::Close(bool quitting) {
+  if (file && !DoSave()) Failure(kFailCancelled, 0);
+  if (!CMultiUserDoc::Close(quitting)) Failure(kFailCancelled, 0);
+  return true;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The office's shared mail store: one shared record file of type 'QMal'
+// beside the properties file, holding the office's messages ('eMob'), its
+// mail folders ('eFld') and the identities of fetched messages ('exID').
+// There is one store per running program, made on first use
+// (GetMailCentre) and kept until quitting; everything that needs it, from
+// the records up to the windows, reaches it here rather than through the
+// application object.
+//
+// Only the folder list is registered so far: the messages' and the
+// identities' records stay in the file as they are until their classes
+// exist, and the store answers as one without messages, threads or windows.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/shared/CMultiUserDoc.h"
+#include "mail/records/CEMailFolder.h"
+
+class CObjectList;
+
+// The title of the store's window (list 2006) and its preference context.
+constexpr short kMailCentreTitleIndex = 77;
+constexpr short kMailCentrePrefContext = 4;
+constexpr short kMailCentreCompaction = 20;
+// The document menu, in the bar while the store is the active document.
+constexpr long kMailCentreMenu = 8;
+
+// What the preferences' e-mail page edited: a folder of its copy, under
+// the location it had (0 for a folder the page added).
+struct EMailFolderEdit {
+  long location = 0;
+  std::string name;
+};
+
+class CMailCentre : public CMultiUserDoc {
+ public:
+  // The document with its settings and its registered folder list, without
+  // a file: Build finds or makes the file.
+  CMailCentre();
+  ~CMailCentre() override;
+
+  void* GetBasedOn(short classId) override;
+
+  // ---- The program's one store.
+  // The store, built on first use: found through the machine preferences'
+  // alias, the default file beside the properties file or the registry of
+  // typed files, else written new at the default place. A call while the
+  // store is being built, and a refused build, fail with the silent cancel
+  // (1); a store whose build failed is dropped, so the next call tries
+  // again.
+  static CMailCentre* GetMailCentre();
+  // The store when it has been made, else null; never makes it.
+  static CMailCentre* GetExisting();
+  // Deletes the program's store without closing it (the application's end,
+  // and tests).
+  static void DisposeMailCentre();
+
+  // ---- Opening.
+  // Opens or makes the file; nothing when the document has one.
+  void Build();
+  // The shared file's opening, then CheckEMailFolders.
+  void OpenFSFile(plat::FSSpec* spec) override;
+  // The six standard folders when the list is empty and the local user's
+  // private folder when missing; a quiet save when either was added (its
+  // failure swallowed: the next save writes them); the list sorted.
+  void CheckEMailFolders();
+  // Where a new store is written: the default name (2022/17, ".mlc") in
+  // the folder of the properties file, or of the home folder without one;
+  // false when neither is known.
+  static bool GetDefaultFileSpec(plat::FSSpec* spec);
+
+  // Saves the store (a failed save is the silent cancel, 1), then closes.
+  bool Close(bool quitting) override;
+
+  // ---- Locations and visibility (the local user is the user's number in
+  // the properties file). Folders marked deleted count as gone.
+  long GetPrivateFolderLocationID() const;
+  bool IsAnotherUsersPrivateLocation(long location) const;
+  bool IsAnotherUsersPrivateFolder(CEMailFolder* folder) const;
+  bool ValidLocation(long location);
+  CEMailFolder* FindEMailFolderByLocationID(long location);
+  CObjectList* GetEMailFolderList() { return folderList.get(); }
+  // The folders this user sees: all but other users' private folders, in
+  // list order; display indexes count from 1.
+  long GetNumDisplayFolders();
+  CEMailFolder* GetEMailFolderByDisplayIndex(long index);
+  // -1 when no visible folder has the location.
+  long GetDisplayIndexByLocationID(long location);
+
+  // ---- Order.
+  static short GetLocationPriority(CEMailFolder* folder);
+  static short GetLocationPriority(long location);
+  // By priority, then by name ignoring case (empty names first).
+  void SortEMailFolders();
+  // Sorts; a window, once there is one, rebuilds its tabs from here.
+  void EMailFoldersChanged();
+
+  // ---- Changing folders.
+  // The first number from the tick count up that is above 999 and no
+  // folder's location.
+  long GetNewFolderLocationID();
+  // Takes the folder, gives it a new location and marks the store changed;
+  // the caller sorts.
+  void AddEMailFolder(CEMailFolder* folder);
+  // Nothing for a location without a folder.
+  void SetEMailFolderName(long location, const char* name);
+  void DeleteEMailFolder(long location);
+  // Of folders sharing a location only the last in the list stays; saved
+  // when any went.
+  void PurgeDuplicateFolders();
+  // Applies what the preferences' e-mail page made of its copy. `shown` is
+  // the copy as the page made it, `edited` as the user left it. A folder
+  // is renamed only when the user changed its name (so a rename another
+  // user made meanwhile stands unless this user renamed it too), compared
+  // byte for byte; new folders (location 0) are added with new locations
+  // of their own; and a folder is deleted only when the copy held it and
+  // `edited` no longer does, so that folders other users added meanwhile
+  // stay. When anything changed the store is saved and EMailFoldersChanged
+  // runs. Answers whether anything changed.
+  bool ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited, const std::vector<EMailFolderEdit>& shown);
+
+  // ---- Unread counts.
+  // Whether a folder of the location shows a count at all: not the sent
+  // folder.
+  static bool UseForUnreadCount(long location) { return location != kLocationSent; }
+
+ private:
+  // The folder of the location, deleted ones included.
+  CEMailFolder* FindAnyFolder(long location);
+  CEMailFolder* NthFolder(long n);
+
+  std::unique_ptr<CObjectList> folderList;
+  bool building = false;
+};
+
+// The factory of the store's folder list: a CEMailFolder for tag 16978
+// only.
+CDBObject* CMailCentre_folderList(unsigned short tag, long masterData);
