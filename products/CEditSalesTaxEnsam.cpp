@@ -1,6 +1,7 @@
 #include "products/CEditSalesTaxEnsam.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -183,7 +184,8 @@ bool CAllSalesTaxListTable::Validate() {
   const CString code = codeField->GetTextCString();
   for (long i = 1; i <= objectList->GetNumItems(); ++i) {
     auto* other = static_cast<CSalesTax*>(objectList->NthItem(i));
-    if (other == tax || !(other->GetTaxCode() == code)) continue;
+    // Codes match byte for byte, case and all.
+    if (other == tax || std::strcmp(other->GetTaxCode(), code) != 0) continue;
     AlertDialogString(kTaxMessages, kMsgDuplicateTaxCode);
     if (codeField->IsVisible()) {
       codeField->BecomeGopher(true);
@@ -340,6 +342,7 @@ bool CAllSalesTaxListTable::BecomeGopher(bool become) {
 CEditSalesTaxEnsam::CEditSalesTaxEnsam(CPane* enclosure, CObjectList* taxes)
     : CTEMPLFarm(kEditSalesTaxTemplate, enclosure, enclosure, UnscaledSpan(enclosure, true),
                  UnscaledSpan(enclosure, false), 0, 0, sizELASTIC, sizELASTIC) {
+  SetWantsClicks(true);
   auto* scroll = dynamic_cast<CScrollPane*>(FindViewByID(kTaxItemTable));
   if (!scroll) Failure(plat::resNotFound, 0);
   table = new CAllSalesTaxListTable(scroll, this, taxes);
@@ -393,7 +396,7 @@ void CEditSalesTaxEnsam::ProviderChanged(CCollaborator* provider, long reason, v
     }
   } else if (table && reason == kPopupChanged && !choosing) {
     CBroadcastPop* pop = TaxPriceTypePop(this);
-    if (pop && provider == pop->GetMenu()) {
+    if (pop && provider == pop) {
       CObjectList* types = table->GetPriceTypes();
       const short item = pop->GetMenu()->GetHighlightSelection();
       if (table->Validate() && types && item >= 1 && item <= types->GetNumItems()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "framework/app/CApplication.h"
@@ -15,6 +16,7 @@
 #include "platform/draw/Draw.h"
 #include "platform/draw/Fonts.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "prefs/CLocale.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
@@ -394,9 +396,12 @@ bool CPrefPricePane::Validate() {
   if (!locale || !taxList) return true;
   const CString& code = locale->GetTaxCode(1);
   for (long i = 1; i <= taxList->GetNumItems(); ++i)
-    if (static_cast<CSalesTax*>(taxList->NthItem(i))->GetTaxCode() == code) return true;
-  SetDialogParam(0, static_cast<const char*>(code));
-  AlertDialogString(kPriceMessages, kMsgNoDefaultTax);
+    if (std::strcmp(static_cast<CSalesTax*>(taxList->NthItem(i))->GetTaxCode(), code) == 0) return true;
+  std::string message;
+  plat::GetIndString(message, kPriceMessages, kMsgNoDefaultTax);
+  Str255 text;
+  plat::SetPString(text, plat::Utf8Cut(ReplaceParam(message, static_cast<const char*>(code), 0), 255));
+  AlertDialog(text);
   return false;
 }
 
