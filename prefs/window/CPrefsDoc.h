@@ -34,8 +34,36 @@ enum PrefPage : short {
   kPrefPrivPage = 17,
 };
 
+constexpr short kClassCPrefWindow = 7200;
+constexpr short kClassCPrefsDoc = 7201;
+
 constexpr short kPrefsDialog = 1200;
 constexpr short kPrefsPageLabels = 2041;
+// The window's title in the dialog titles (2006).
+constexpr short kPrefsTitleIndex = 10;
+// Items of dialog 1200 around the page area (item 1).
+constexpr short kPrefsOKItem = 2;
+constexpr short kPrefsCancelItem = 3;
+constexpr short kPrefsHelpItem = 4;
+// The help command and the manual's chapter on preferences.
+constexpr long kPrefsHelpCommand = 1998;
+constexpr short kPrefsHelpChapter = 213;
+// Every page but the administration page; that one is the administrator's.
+constexpr short kPrefPagesForUsers = 17;
+constexpr short kPrefPagesForAdministrator = 18;
+
+// What the window shows of a page: its label (an index of 2041), its
+// switcher icon, its dialog items and its help section (0: none).
+struct PrefPageDescription {
+  short label;
+  short icon;
+  short items;
+  short helpSection;
+};
+// The description of a page 0…17; page 0's for any other number.
+const PrefPageDescription& GetPrefPageDescription(short page);
+// The order in which the pages are described to the window.
+extern const short kPrefPageDescribeOrder[kPrefPagesForAdministrator];
 
 // The command sent to the current target once the window has opened at
 // gPrefContext; 0 means none.
@@ -52,6 +80,9 @@ class CPrefWindow : public CToggleWind {
   // True once the program password has been given in this opening.
   bool CheckPassword();
 
+  // Whether this opening offers the administration page.
+  static bool OffersAdministration();
+
  private:
   bool passwordAccepted = false;
 };
@@ -66,18 +97,29 @@ class CPrefsDoc : public CDLOGExtraDir {
   void SetChanged(bool changed) override;
   void DoCommand(long command) override;
   bool Validate() override;
+  // The command of gPrefCommand goes to the target once the page shows,
+  // that is on the first turn of the modal loop.
+  void ProcessEventLoopCallback() override;
   void CollectData();
 
   CPrefWindow* GetPrefWindow() const { return window; }
   // The two pages whose own checks run before every switch and on OK.
   void RememberTodoPage(CPrefTodoPane* page) { openToDoPage = page; }
   void RememberPricePage(CPrefPricePane* page) { openPricePage = page; }
+  // Sends the command the opening context asked for, once.
+  void SendContextCommand();
 
  private:
   CPrefWindow* window = nullptr;
   CPrefTodoPane* openToDoPage = nullptr;
   CPrefPricePane* openPricePage = nullptr;
+  long contextCommand = 0;
 };
 
 // The page object of the page table's class for `page`, made in `window`.
 CTogglePane* MakePrefPage(short page, CPrefWindow* window);
+
+// Runs the window modally; true after OK, with the changed pages
+// collected. A failure while collecting passes on after the window has
+// gone. The pages add their change bits to the user record's own.
+bool RunPreferencesWindow();

@@ -3,6 +3,7 @@
 #include "prefs/CApplPrefs.h"
 #include "prefs/window/CCheckPass.h"
 #include "prefs/window/CChoosePlugin.h"
+#include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/SetLocalised.h"
 
 void PrefsWindowDialogs::RunFirstStartChoice(CApplPrefs* prefs, short* region, CString* language) {
@@ -17,4 +18,6 @@ long PrefsWindowDialogs::ChoosePlugin(const std::vector<std::string>& names, boo
   return ChoosePluginDialog(names, remember);
 }
 
-bool PrefsWindowDialogs::ShowPreferencesWindow(unsigned long*) { return false; }
+// The pages add their bits to the user record's own change bits, which
+// the record hands in here.
+bool PrefsWindowDialogs::ShowPreferencesWindow(unsigned long*) { return RunPreferencesWindow(); }

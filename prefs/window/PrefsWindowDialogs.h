@@ -1,8 +1,7 @@
 #pragma once
 // The dialogs the preference records show, for the application to install
 // as gPrefsDialogs: the first-start choice, the program password and the
-// plug-in choice. The preferences window is not built yet: asking for it
-// answers as cancelled and shows nothing.
+// plug-in choice, and the preferences window.
 
 #include "prefs/PrefsDialogs.h"
 

@@ -1,0 +1,51 @@
+#include "prefs/window/PrefPageOps.h"
+
+#include "app/office/OfficeFileChoosing.h"
+#include "framework/core/Failures.h"
+#include "framework/views/CControl.h"
+#include "framework/views/CPane.h"
+#include "prefs/CUserPrefs.h"
+#include "util/files/FileTypes.h"
+
+namespace {
+CControl* BoxOf(CPane* pane, long item) {
+  CView* view = pane ? pane->FindViewByID(item) : nullptr;
+  return view ? static_cast<CControl*>(view->GetBasedOn(kClassCControl)) : nullptr;
+}
+}  // namespace
+
+void SetCheckBoxFromPref(CPane* pane, long item, unsigned char word, unsigned long mask, bool sense) {
+  CControl* box = BoxOf(pane, item);
+  if (!box || !gUserPrefs) return;
+  const bool on = gUserPrefs->GetPrefAttr(word, mask);
+  box->SetValue(on == sense ? 1 : 0);
+}
+
+void SetPrefFromCheckBox(CPane* pane, long item, unsigned char word, unsigned long mask, bool sense) {
+  CControl* box = BoxOf(pane, item);
+  if (!box || !gUserPrefs) return;
+  const bool checked = box->GetValue() != 0;
+  gUserPrefs->SetPrefAttr(word, mask, checked ? sense : !sense);
+}
+
+CString ChooseAliasFile(OSType type1, OSType type2, std::unique_ptr<plat::AliasRecord>* alias, OSType* type) {
+  const OSType types[] = {type1, type2};
+  plat::FSSpec spec;
+  OSType chosen = 0;
+  if (!ChooseTypeFile(&spec, &chosen, types, type2 != 0 ? 2 : 1)) return CString();
+  if (chosen != type1 && (type2 == 0 || chosen != type2)) {
+    // A file from a computer that keeps no types: its name's extension says.
+    const OSType extension = FName2FileType(spec.name);
+    const OSType known = extension != 0 ? PCFileType2Mac(extension) : 0;
+    if (known != 0)
+      chosen = known;
+    else if (extension != 0)
+      chosen = extension;
+  }
+  auto fresh = std::make_unique<plat::AliasRecord>();
+  const OSErr err = plat::NewAlias(spec, fresh.get());
+  if (err != plat::noErr) Failure(err, 0);
+  if (alias) *alias = std::move(fresh);
+  if (type) *type = chosen;
+  return CString(spec.name);
+}
