@@ -102,6 +102,14 @@ void CAllSalesTaxListTable::SetPriceTypesList(CObjectList* types) {
   BuildPop();
 }
 
+void CAllSalesTaxListTable::RenumberPriceType(long oldID, long newID) {
+  if (basedOnType == oldID) basedOnType = newID;
+  for (long i = 1; objectList && i <= objectList->GetNumItems(); ++i) {
+    auto* tax = static_cast<CSalesTax*>(objectList->NthItem(i));
+    if (tax->GetBasedMode() == oldID) tax->SetBasedMode(newID);
+  }
+}
+
 CSalesTax* CAllSalesTaxListTable::CurrentTax() {
   if (currentRow < 1 || !objectList || currentRow > objectList->GetNumItems()) return nullptr;
   return static_cast<CSalesTax*>(objectList->NthItem(currentRow));

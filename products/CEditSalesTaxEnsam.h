@@ -59,6 +59,8 @@ class CAllSalesTaxListTable : public CDragTable {
   void BuildPop();
   // The price types the popup offers; null for the office's.
   void SetPriceTypesList(CObjectList* types);
+  // A price type of that list took another id: taxes charged on it follow.
+  void RenumberPriceType(long oldID, long newID);
 
   short GetCurrentRow() const { return currentRow; }
   long GetBasedOnType() const { return basedOnType; }

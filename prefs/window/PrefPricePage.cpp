@@ -17,6 +17,7 @@
 #include "platform/draw/Fonts.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
+#include "documents/office/CPropsDoc.h"
 #include "prefs/CLocale.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
@@ -41,9 +42,13 @@ constexpr short kCurrencyTextSize = 10;
 // What pads a short name before its bytes make a new price type's id.
 constexpr unsigned char kIdPadByte = 0xA5;
 
+// By item number among the page's own items: the tax editor nested in the
+// page numbers its items from 1 as well.
 template <class T>
 T* PriceItem(CView* page, short item) {
-  return page ? dynamic_cast<T*>(page->FindViewByID(item)) : nullptr;
+  auto* farm = dynamic_cast<CTEMPLFarm*>(page);
+  CView* view = farm ? farm->FindMyViewByID(item) : page ? page->FindViewByID(item) : nullptr;
+  return dynamic_cast<T*>(view);
 }
 
 bool PriceIdInUse(CObjectList* types, long id) {
@@ -56,6 +61,15 @@ CPrefPricePane* EnclosingPricePage(CView* view) {
   for (; view; view = view->GetEnclosure())
     if (auto* page = dynamic_cast<CPrefPricePane*>(view)) return page;
   return nullptr;
+}
+
+// The properties file the user's record lives in, whose price preferences
+// the page edits and saves.
+CPropsDoc* PagePropsDoc() { return gUserPrefs ? gUserPrefs->GetPropsDoc() : nullptr; }
+
+CPricePrefs* PagePricePrefs() {
+  CPropsDoc* doc = PagePropsDoc();
+  return doc ? dynamic_cast<CPricePrefs*>(doc->GetPricePrefs()) : nullptr;
 }
 
 }  // namespace
@@ -108,8 +122,19 @@ void CPriceTypeTable::GetRowText(CDBObject* obj, Str255 text) {
 
 void CPriceTypeTable::CollectData(CDBObject* obj, CString& name) {
   auto* type = static_cast<CPriceType*>(obj);
+  const bool renamed = std::strcmp(type->GetName(), name) != 0;
   type->SetName(name);
-  if (type->GetID() == 0) type->SetElementID(NewPriceTypeID(name, list));
+  // A type made in this opening is collected as soon as its row loses the
+  // focus, before the user has named it: until it is stored its id follows
+  // its name, and the taxes charged on it follow the id.
+  const bool madeHere = std::find(madeHereTypes.begin(), madeHereTypes.end(), obj) != madeHereTypes.end();
+  if (type->GetID() == 0 || (renamed && madeHere)) {
+    const long old = type->GetID();
+    type->SetElementID(0);
+    const long id = NewPriceTypeID(name, list);
+    type->SetElementID(id);
+    if (old != 0 && old != id && taxEditor && taxEditor->GetTable()) taxEditor->GetTable()->RenumberPriceType(old, id);
+  }
   RebuildTaxPopup();
 }
 
@@ -119,7 +144,11 @@ void CPriceTypeTable::RebuildTaxPopup() {
 
 void CPriceTypeTable::DoCommand(long command) {
   if (command == cmdClear) {
-    if (DeleteSelected()) RebuildTaxPopup();
+    CDBObject* selected = SelectedObject();
+    if (DeleteSelected()) {
+      std::erase(madeHereTypes, selected);
+      RebuildTaxPopup();
+    }
     return;
   }
   if (command == kCmdNewObject) {
@@ -127,7 +156,9 @@ void CPriceTypeTable::DoCommand(long command) {
     if (!BecomeGopher(true)) return;
     std::string untitled;
     plat::GetIndString(untitled, kNewNameList, kNewNameIndex);
-    NewObject(new CPriceType(untitled.c_str(), 0));
+    auto* type = new CPriceType(untitled.c_str(), 0);
+    madeHereTypes.push_back(type);
+    NewObject(type);
     RebuildTaxPopup();
     return;
   }
@@ -151,9 +182,9 @@ CCurrencyTable::CCurrencyTable(CScrollPane* pane, CView* page, CObjectList* curr
   SetSelectionFlags(kSelOneCell);
   SetDefaultsScale(10, kPriceRowHeight);
   SetObjectType(kKindCurrency);
-  codeLabel = page->FindViewByID(kPricePageCodeLabel);
+  codeLabel = PriceItem<CView>(page, kPricePageCodeLabel);
   codeField = PriceItem<CDialogTextFix>(page, kPricePageCode);
-  rateTitle = page->FindViewByID(kPricePageRateTitle);
+  rateTitle = PriceItem<CView>(page, kPricePageRateTitle);
   rateField = PriceItem<CDecimalText>(page, kPricePageRate);
   beforeCheck = PriceItem<CCheckBox>(page, kPricePageSymbolBefore);
   if (!codeField || !rateField || !beforeCheck) Failure(plat::resNotFound, 0);
@@ -314,10 +345,10 @@ bool CCurrencyTable::BecomeGopher(bool become) {
 // ---- the page
 
 CPrefPricePane::CPrefPricePane(CPrefWindow* window) : CTogglePane(window, kPrefPricePaneItems) {
-  CPricePrefs* office = OfficePricePrefs();
-  priceTypesPanel = FindViewByID(kPricePageTypesPanel);
-  currenciesPanel = FindViewByID(kPricePageCurrenciesPanel);
-  taxesPanel = FindViewByID(kPricePageTaxesPanel);
+  CPricePrefs* office = PagePricePrefs();
+  priceTypesPanel = FindMyViewByID(kPricePageTypesPanel);
+  currenciesPanel = FindMyViewByID(kPricePageCurrenciesPanel);
+  taxesPanel = FindMyViewByID(kPricePageTaxesPanel);
   auto* typesScroll = PriceItem<CScrollPane>(this, kPricePageTypesScroll);
   auto* currencyScroll = PriceItem<CScrollPane>(this, kPricePageCurrencyScroll);
   auto* taxPane = PriceItem<CPane>(this, kPricePageTaxEditor);
@@ -368,7 +399,7 @@ void CPrefPricePane::UpdateMenus() {
 void CPrefPricePane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   // The box as the table shows a currency is no edit of the user's.
   if (currencyTable && currencyTable->IsFilling() && reason == kControlValueChanged) return;
-  if (reason == kTextChanged && currencyTable && provider == FindViewByID(kPricePageCode))
+  if (reason == kTextChanged && currencyTable && provider == FindMyViewByID(kPricePageCode))
     SetRateTitle(this, kPricePageRateTitle, kPricePageCode);
   CTogglePane::ProviderChanged(provider, reason, info);
 }
@@ -406,7 +437,7 @@ bool CPrefPricePane::Validate() {
 }
 
 void CPrefPricePane::CollectData() {
-  CPricePrefs* office = OfficePricePrefs();
+  CPricePrefs* office = PagePricePrefs();
   if (!office) return;
   if (taxEditor) taxEditor->CollectData(taxList);
   if (priceTypeTable) priceTypeTable->CollectAllData();
@@ -417,7 +448,7 @@ void CPrefPricePane::CollectData() {
   edit.currencies = currencyList;
   // Applied to the record as the file holds it now: what other users
   // changed meanwhile (the numbering above all) stays theirs.
-  office->SaveEdit(gUserPrefs ? gUserPrefs->GetPropsDoc() : nullptr, edit);
+  office->SaveEdit(PagePropsDoc(), edit);
   if (office->CountOfficeTaxes() >= 2)
     if (CLocale* locale = CLocale::Current()) locale->SetRegionFlag(kRegionFlagSeveralTaxes, true);
 }

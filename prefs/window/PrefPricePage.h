@@ -4,6 +4,8 @@
 // and writes them back, under the properties file's lock, only when the
 // user accepts the window.
 
+#include <vector>
+
 #include "ui/tables/CNameEditTable.h"
 #include "ui/tables/CSelectTable.h"
 #include "ui/text/CTogglePane.h"
@@ -76,6 +78,7 @@ class CPriceTypeTable : public CNameEditTable {
   void RebuildTaxPopup();
 
   CEditSalesTaxEnsam* taxEditor = nullptr;  // not owned
+  std::vector<CDBObject*> madeHereTypes;     // in the list, owned by it
 };
 
 class CCurrencyTable : public CSelectTable {
