@@ -138,6 +138,19 @@ class PricePageTest : public PrefWindowTest {
     field->SelectAll(true);
     Type(text);
   }
+  // Chooses `menuItem` in the tax editor's price-type popup as a user would.
+  static void ChooseTaxPopup(short menuItem) {
+    auto* pop = dynamic_cast<CBroadcastPop*>(Page()->GetTaxEditor()->FindMyViewByID(kTaxItemPriceTypePop));
+    ASSERT_NE(pop, nullptr);
+    const Point press = uitest::PaneCentreOnScreen(pop);
+    pop->Prepare();
+    const Point at = pop->CalcPopupPoint(pop->GetTextStart(), 1, 0);
+    plat::MenuRef menu = pop->GetMenu()->GetMacMenu();
+    const Rect frame = plat::PopUpMenuFrame(menu, at.v, at.h, pop->GetMenu()->GetHighlightSelection());
+    const Point target = uitest::Centre(plat::MenuItemRect(menu, menuItem, frame));
+    plat::ScriptMouse({{press, true}, {target, true}, {target, true}, {target, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+  }
   static std::string TypeName(CObjectList* types, long n) {
     return static_cast<const char*>(static_cast<CPriceType*>(types->NthItem(n))->GetName());
   }
@@ -162,6 +175,25 @@ TEST_F(PricePageTest, NewPriceTypesTypedOnThePageReachTheOfficeWithTheirIds) {
   EXPECT_EQ(TypeID(types, 2), 0x61725406);
   EXPECT_EQ(TypeName(types, 3), "Trave");
   EXPECT_EQ(TypeID(types, 3), 0x61725407);
+}
+
+TEST_F(PricePageTest, ATaxChargedOnANewPriceTypeFollowsItsIdAsTheTypeIsNamed) {
+  // The new type is collected (and numbered) as its row loses the focus,
+  // named "Untitled"; the tax chosen to be charged on it then, and the
+  // name typed afterwards, must still meet after OK.
+  OnPage([&] { ClickView(Page()->GetPriceTypeTable()->GetNewButton()); });
+  OnPage([&] { ClickRow(TaxTable(), 0); });
+  OnPage([&] { ClickView(Page()->GetTaxEditor()->FindMyViewByID(kTaxItemOnPriceType)); });
+  OnPage([&] { ChooseTaxPopup(2); });
+  OnPage([&] { ClickRow(Page()->GetPriceTypeTable(), 1); });
+  OnPage([&] { TypeIntoPageItem(kPricePageTypeName, "Trade"); });
+  OnPage([&] { PressOK(); });
+  EXPECT_TRUE(RunWindowAt(kPrefPricePage));
+  CPricePrefs* stored = Stored();
+  ASSERT_EQ(stored->GetPriceTypes()->GetNumItems(), 2);
+  EXPECT_EQ(TypeName(stored->GetPriceTypes(), 2), "Trade");
+  EXPECT_EQ(TypeID(stored->GetPriceTypes(), 2), 0x61725406);
+  EXPECT_EQ(static_cast<CSalesTax*>(stored->GetTaxes()->NthItem(1))->GetBasedMode(), 0x61725406);
 }
 
 TEST_F(PricePageTest, TheRateTitleFollowsTheTypedCodeAndEachCurrencyKeepsItsEdits) {
