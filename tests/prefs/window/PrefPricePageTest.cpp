@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "contacts/records/BusinessRecords.h"
+#include "contacts/records/CCustomer.h"
+#include "documents/office/CustPropLayers.h"
 #include "framework/core/PStrings.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CLocale.h"
@@ -284,6 +287,46 @@ TEST_F(PricePageTest, CancelLeavesTheOfficesListsByteForByte) {
   EXPECT_EQ(office->GetPriceTypes()->GetNumItems(), 1);
   EXPECT_EQ(office->GetTaxes()->GetNumItems(), 1);
   EXPECT_DOUBLE_EQ(static_cast<CExchangeRate*>(office->GetCurrencies()->NthItem(1))->GetRate(), 1.25);
+}
+
+// What the program answers the properties file about the office's price
+// types: the names of the file's own price preferences.
+class OfficePriceTypes : public AutoPropSources {
+ public:
+  explicit OfficePriceTypes(CPropsDoc* doc) : doc(doc) {}
+  std::vector<std::string> HandheldPlugInNames() override { return {}; }
+  bool UsesSecondSalesTax() override { return false; }
+  void SalesTaxCodes(std::string*, std::string*) override {}
+  std::vector<std::string> PriceTypeNames() override {
+    std::vector<std::string> names;
+    auto* office = dynamic_cast<CPricePrefs*>(doc->GetPricePrefs());
+    for (long i = 1; office && i <= office->GetPriceTypes()->GetNumItems(); ++i)
+      names.push_back(static_cast<const char*>(static_cast<CPriceType*>(office->GetPriceTypes()->NthItem(i))->GetName()));
+    return names;
+  }
+
+ private:
+  CPropsDoc* doc;
+};
+
+TEST_F(PricePageTest, AfterOKANewPriceTypeIsAmongThePriceTypePropertysChoices) {
+  RegisterBusinessRecords();
+  OfficePriceTypes sources(props);
+  SetAutoPropSources(&sources);
+  props->CheckAutoPropLimits();
+  const std::string propName = plat::IndString(kAutoPropCodes, 10);
+  CCustPropBase* prop = props->FindPropertyByName(propName.c_str());
+  ASSERT_NE(prop, nullptr) << "the automatic price-type property";
+  EXPECT_EQ(std::string(prop->GetTextLimits()), "Retail");
+
+  OnPage([&] { ClickView(Page()->GetPriceTypeTable()->GetNewButton()); });
+  OnPage([&] { Type("Trade"); });
+  OnPage([&] { PressOK(); });
+  EXPECT_TRUE(RunWindowAt(kPrefPricePage));
+  SetAutoPropSources(nullptr);
+  prop = props->FindPropertyByName(propName.c_str());
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(std::string(prop->GetTextLimits()), "Retail\rTrade");
 }
 
 }  // namespace pref_price_page_test
