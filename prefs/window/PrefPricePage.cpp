@@ -423,8 +423,9 @@ bool CPrefPricePane::Validate() {
     }
   }
   if (taxTable && !taxTable->Validate()) return false;
+  // Without the office's price preferences the page edits nothing and stores nothing.
   CLocale* locale = CLocale::Current();
-  if (!locale || !taxList) return true;
+  if (!locale || !taxList || !PagePricePrefs()) return true;
   const CString& code = locale->GetTaxCode(1);
   for (long i = 1; i <= taxList->GetNumItems(); ++i)
     if (std::strcmp(static_cast<CSalesTax*>(taxList->NthItem(i))->GetTaxCode(), code) == 0) return true;
