@@ -24,6 +24,7 @@
 #include "ui/controls/CAdornBorder.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CDecimalText.h"
+#include "ui/controls/CDip.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/StandardDialogs.h"
@@ -351,6 +352,8 @@ CEditSalesTaxEnsam::CEditSalesTaxEnsam(CPane* enclosure, CObjectList* taxes)
     : CTEMPLFarm(kEditSalesTaxTemplate, enclosure, enclosure, UnscaledSpan(enclosure, true),
                  UnscaledSpan(enclosure, false), 0, 0, sizELASTIC, sizELASTIC) {
   SetWantsClicks(true);
+  // Painted as the panel it sits in.
+  AppendEnvirons(new CDip());
   auto* scroll = dynamic_cast<CScrollPane*>(FindViewByID(kTaxItemTable));
   if (!scroll) Failure(plat::resNotFound, 0);
   table = new CAllSalesTaxListTable(scroll, this, taxes);

@@ -212,6 +212,11 @@ TEST_F(PricePageTest, TheRateTitleFollowsTheTypedCodeAndEachCurrencyKeepsItsEdit
     ClickRow(Page()->GetCurrencyTable(), 0);
   });
   OnPage([&] { ClickRow(Page()->GetCurrencyTable(), 1); });
+  OnPage([&] { ClickRow(TaxTable(), 0); });
+  OnPage([&] { ClickView(Page()->GetTaxEditor()->FindMyViewByID(kTaxItemOnPriceType)); });
+  // The rows as drawn: the code left, the rate bold and its local value right.
+  WhenDrawn([&] { SaveWindowPNG("price-page.png"); });
+  OnPage([&] { ClickRow(Page()->GetCurrencyTable(), 1); });
   OnPage([&] {
     EXPECT_EQ(std::string(static_cast<CDialogTextFix*>(PageItem(kPricePageCode))->GetTextCString()), "EU");
     TypeIntoPageItem(kPricePageRate, "2.5");
