@@ -375,11 +375,12 @@ CPrefPricePane::CPrefPricePane(CPrefWindow* window) : CTogglePane(window, kPrefP
 }
 
 CPrefPricePane::~CPrefPricePane() {
-  // The tables go before the lists they show, which are the page's own.
-  DeleteSubviews();
+  // The tables go before the lists they show, which are the page's own; the
+  // notices of views going meanwhile find no table here.
   taxEditor = nullptr;
   currencyTable = nullptr;
   priceTypeTable = nullptr;
+  DeleteSubviews();
   delete taxList;
   delete currencyList;
 }
