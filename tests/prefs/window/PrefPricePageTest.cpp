@@ -12,6 +12,7 @@
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CCustomer.h"
 #include "documents/office/CustPropLayers.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/PStrings.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CLocale.h"
@@ -161,6 +162,13 @@ class PricePageTest : public PrefWindowTest {
 };
 
 TEST_F(PricePageTest, NewPriceTypesTypedOnThePageReachTheOfficeWithTheirIds) {
+  bool lastDeletable = true;
+  OnPage([&] { ClickRow(Page()->GetPriceTypeTable(), 0); });
+  OnPage([&] {
+    // The office's only price type stays: its Delete button does nothing.
+    lastDeletable = Page()->GetPriceTypeTable()->GetDeleteButton()->GetWantsClicks();
+    Page()->GetPriceTypeTable()->DoCommand(cmdClear);
+  });
   OnPage([&] { ClickView(Page()->GetPriceTypeTable()->GetNewButton()); });
   OnPage([&] { Type("Trade"); });
   OnPage([&] { ClickView(Page()->GetPriceTypeTable()->GetNewButton()); });
@@ -170,6 +178,7 @@ TEST_F(PricePageTest, NewPriceTypesTypedOnThePageReachTheOfficeWithTheirIds) {
     PressOK();
   });
   EXPECT_TRUE(RunWindowAt(kPrefPricePage));
+  EXPECT_FALSE(lastDeletable);
   CObjectList* types = Stored()->GetPriceTypes();
   ASSERT_EQ(types->GetNumItems(), 3);
   EXPECT_EQ(TypeName(types, 1), "Retail");
