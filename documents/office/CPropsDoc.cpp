@@ -120,6 +120,8 @@ CPropsDoc::CPropsDoc()
   RegisterObjsList(propList.get(), kTagCustProp, true);
   RegisterObjsList(users->GetUserList(), kTagUser, true);
   RegisterObjsList(mailboxes.get(), kTagMailbox, false);
+  // The record's acceptance (2008) keeps the automatic properties in step.
+  if (userPrefs) DependUpon(userPrefs.get());
 }
 
 CPropsDoc::~CPropsDoc() {

@@ -42,8 +42,13 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   // application gives its own record before the file opens, so that other
   // users' changes and mail delivery meet the record the user edits.
   CUserPrefsBase* GetUserPrefs() { return sharedUserPrefs ? sharedUserPrefs : userPrefs.get(); }
-  // Not owned; it replaces the record the maker made.
-  void UseUserPrefs(CUserPrefsBase* record) { sharedUserPrefs = record; }
+  // Not owned; it replaces the record the maker made. Its acceptance
+  // (2008) keeps the automatic properties in step.
+  void UseUserPrefs(CUserPrefsBase* record) {
+    if (sharedUserPrefs) CancelDependency(sharedUserPrefs);
+    sharedUserPrefs = record;
+    if (record) DependUpon(record);
+  }
   // The custom property definitions ("cPrp"); the list makes only them.
   CObjectList* GetPropList() { return propList.get(); }
 

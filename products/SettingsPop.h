@@ -1,0 +1,13 @@
+#pragma once
+// Popups that list the office's price types (or an edited copy of them).
+
+class CBroadcastPop;
+class CObjectList;
+
+// The command of the price settings that a filled popup leaves disabled.
+constexpr long kCmdPriceTypeSettings = 2175;
+
+// Fills `pop` with the names of `types` in order (the office's price types
+// when null), choosing item `select` (none for 0); the popup shows only
+// when there is more than one to choose from.
+void FillSettingsPop(CBroadcastPop* pop, long select, CObjectList* types);
