@@ -18,7 +18,10 @@
 #include "documents/links/CFileLink.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CEMailRule.h"
+#include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
+#include "products/records/CPriceType.h"
+#include "products/records/CSalesTax.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
 namespace contact_list_factories_test {
@@ -45,6 +48,10 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CUserPrefs_emailRuleList", 16980, Is<CEMailRule>},
       {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},
       {"CEMailRule_actions", 16982, Is<CEMailRuleAction>},
+      {"CSalesTaxGroup_", 114, Is<CSalesTax>},
+      {"CSalesTaxGroup_", 115, Is<CSalesTaxPtr>},
+      {"CPricePrefs_priceTypes", 122, Is<CPriceType>},
+      {"CPricePrefs_currencies", 16722, Is<CExchangeRate>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);
