@@ -1,5 +1,7 @@
 #include "products/records/CPricePrefs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -107,18 +109,17 @@ CSalesTax* CPricePrefs::FindTaxByCode(const CString& code) { return taxes->FindT
 
 long CPricePrefs::NewPriceTypeID(const char* name) {
   const std::string text = name ? name : "";
-  // The first three bytes of the name, padded, above its length byte.
-  unsigned long start = 0;
+  // The name as a length-prefixed text, padded to four bytes, read with
+  // the length byte lowest.
+  std::uint32_t start = std::uint32_t(std::min<std::size_t>(text.size(), 255));
   for (std::size_t i = 0; i < 3; ++i)
-    start = start << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0xA5u);
-  start = start << 8 | (text.size() & 0xFF);
-  long candidate = static_cast<long>(static_cast<int>(static_cast<unsigned int>(start))) + 1;
-  // -1, 0 and 1 never name a stored type.
-  for (;;) {
-    if (candidate >= -1 && candidate <= 1) candidate = 2;
-    if (!FindPriceTypeByID(candidate)) return candidate;
-    ++candidate;
-  }
+    start |= std::uint32_t(i < text.size() ? static_cast<unsigned char>(text[i]) : 0xA5u) << (8 * (i + 1));
+  long candidate = static_cast<long>(static_cast<std::int32_t>(start));
+  do {
+    // -1, 0 and 1 never name a stored type.
+    candidate = candidate >= -2 && candidate <= 0 ? 2 : static_cast<std::int32_t>(std::uint32_t(candidate) + 1);
+  } while (FindPriceTypeByID(candidate));
+  return candidate;
 }
 
 void CPricePrefs::MakeDefaults() {

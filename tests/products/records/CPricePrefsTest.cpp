@@ -131,13 +131,14 @@ TEST_F(PricePrefsTest, NewPriceTypeIdsComeFromTheName) {
     const char* name;
     long want;
   };
-  // First three bytes (0xA5 where the name is shorter) above the length byte, plus one.
+  // The length byte lowest, then the first three bytes (0xA5 where the
+  // name is shorter), plus one.
   const Case cases[] = {
-      {"Trade", 0x54726105 + 1},
-      {"Trade", 0x54726105 + 2},  // the first is taken now
-      {"Trader", 0x54726106 + 2},  // stepping past the second
-      {"T", 0x54A5A501 + 1},
-      {"", static_cast<long>(static_cast<int>(0xA5A5A500u)) + 1},
+      {"Trade", 0x61725405 + 1},
+      {"Trade", 0x61725405 + 2},  // the first is taken now
+      {"Tramp", 0x61725405 + 3},  // five characters beginning alike: the next free
+      {"T", static_cast<long>(static_cast<int>(0xA5A55401u)) + 1},
+      {"", static_cast<long>(static_cast<int>(0xA5A5A501u))},  // read signed
   };
   for (const Case& c : cases) {
     const long id = prefs.NewPriceTypeID(c.name);
