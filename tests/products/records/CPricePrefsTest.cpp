@@ -10,6 +10,7 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
+#include "tests/documents/OtherProgramLock.h"
 #include "tests/products/records/PriceRecordsFixture.h"
 
 namespace recordstest {
@@ -214,6 +215,24 @@ TEST_F(PricePrefsTest, ACurrencyAddedHereJoinsTheFilesRecord) {
   ASSERT_TRUE(office->SavePricePrefs());
   EXPECT_EQ(CurrencyCodes(*Prices(*OtherProgram())), (std::vector<std::string>{"USD", "CHF"}));
   EXPECT_EQ(CurrencyCodes(*Office()), (std::vector<std::string>{"USD", "CHF"}));
+}
+
+TEST_F(PricePrefsTest, ASaveTheFileRefusesChangesNothing) {
+  CObjectList types(*Office()->GetPriceTypes());
+  types.Append(new CPriceType("Trade", Office()->NewPriceTypeID("Trade")));
+  office->SetAlerts(false);
+  {
+    OtherProgramLock busy(folder / "Office.prp");
+    ASSERT_TRUE(busy.Held());
+    CMultiUserDoc::SetLockWaitTicks(30);
+    EXPECT_NE(FailureOf([&] { Office()->SaveEdit(office.get(), {.priceTypes = &types, .lastQuoteNum = 9}); }), 0);
+  }
+  CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
+  EXPECT_EQ(TypeNames(*Office()), std::vector<std::string>{"Retail"});
+  EXPECT_EQ(Office()->GetLastQuoteNum(), -1);
+  auto other = OtherProgram();
+  EXPECT_EQ(TypeNames(*Prices(*other)), std::vector<std::string>{"Retail"});
+  EXPECT_EQ(Prices(*other)->GetLastQuoteNum(), -1);
 }
 
 TEST_F(PricePrefsTest, SeveralOfficeTaxesSetTheLocalesFlag) {
