@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
