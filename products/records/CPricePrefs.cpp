@@ -1,7 +1,10 @@
 #include "products/records/CPricePrefs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
@@ -21,12 +24,12 @@ constexpr long kPricePrefsNumbering = 61;
 constexpr long kPricePrefsCurrencies = 66;
 // The default price type's name.
 constexpr short kPricePrefsTexts = 2060;
-constexpr short kDefaultPriceTypeName = 15;
+constexpr short kDefaultPriceTypeNameItem = 15;
 
 std::string PriceText(CString& text) { return static_cast<const char*>(text); }
 
 // `to` takes `from`'s stored form.
-void CopyStored(CDBObject& from, CDBObject& to) {
+void CopyPriceStored(CDBObject& from, CDBObject& to) {
   CDBStream out(kStreamVersion);
   from.StoreDB(&out);
   CDBStream in(*out.GetDBHandle(), out.GetStoredLength());
@@ -34,12 +37,12 @@ void CopyStored(CDBObject& from, CDBObject& to) {
 }
 
 // The list's objects replaced by copies of `from`'s.
-void ReplaceWithCopies(CObjectList& list, CObjectList& from) {
+void ReplacePriceListWithCopies(CObjectList& list, CObjectList& from) {
   list.DisposeItems();
   for (long i = 1; i <= from.GetNumItems(); ++i) list.Append(from.NthItem(i)->Copy());
 }
 
-CExchangeRate* AsCurrency(CDBObject* object) { return dynamic_cast<CExchangeRate*>(object); }
+CExchangeRate* AsPriceCurrency(CDBObject* object) { return dynamic_cast<CExchangeRate*>(object); }
 
 }  // namespace
 
@@ -52,7 +55,7 @@ CDBObject* MakeCurrencyEntry(unsigned short tag, long) {
 }
 
 bool CPricePrefs_FindCurrencyByCode(CDBObject* entry, long text) {
-  CExchangeRate* currency = AsCurrency(entry);
+  CExchangeRate* currency = AsPriceCurrency(entry);
   return currency && text && std::string(static_cast<const char*>(currency->GetCode())) ==
                                  reinterpret_cast<const char*>(text);
 }
@@ -81,7 +84,7 @@ CPricePrefs::CPricePrefs()
 CPricePrefs::~CPricePrefs() = default;
 
 CExchangeRate* CPricePrefs::FindCurrencyByCode(const char* code) {
-  return AsCurrency(currencies->FirstSuccess1(CPricePrefs_FindCurrencyByCode, reinterpret_cast<long>(code)));
+  return AsPriceCurrency(currencies->FirstSuccess1(CPricePrefs_FindCurrencyByCode, reinterpret_cast<long>(code)));
 }
 
 CPriceType* CPricePrefs::FindPriceTypeByName(const CString& name) {
@@ -107,23 +110,22 @@ CSalesTax* CPricePrefs::FindTaxByCode(const CString& code) { return taxes->FindT
 
 long CPricePrefs::NewPriceTypeID(const char* name) {
   const std::string text = name ? name : "";
-  // The first three bytes of the name, padded, above its length byte.
-  unsigned long start = 0;
+  // The name as a length-prefixed text, padded to four bytes, read with
+  // the length byte lowest.
+  std::uint32_t start = std::uint32_t(std::min<std::size_t>(text.size(), 255));
   for (std::size_t i = 0; i < 3; ++i)
-    start = start << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0xA5u);
-  start = start << 8 | (text.size() & 0xFF);
-  long candidate = static_cast<long>(static_cast<int>(static_cast<unsigned int>(start))) + 1;
-  // -1, 0 and 1 never name a stored type.
-  for (;;) {
-    if (candidate >= -1 && candidate <= 1) candidate = 2;
-    if (!FindPriceTypeByID(candidate)) return candidate;
-    ++candidate;
-  }
+    start |= std::uint32_t(i < text.size() ? static_cast<unsigned char>(text[i]) : 0xA5u) << (8 * (i + 1));
+  long candidate = static_cast<long>(static_cast<std::int32_t>(start));
+  do {
+    // -1, 0 and 1 never name a stored type.
+    candidate = candidate >= -2 && candidate <= 0 ? 2 : static_cast<std::int32_t>(std::uint32_t(candidate) + 1);
+  } while (FindPriceTypeByID(candidate));
+  return candidate;
 }
 
 void CPricePrefs::MakeDefaults() {
   std::string name;
-  if (!plat::GetIndString(name, kPricePrefsTexts, kDefaultPriceTypeName) || name.empty()) name = "Retail";
+  if (!plat::GetIndString(name, kPricePrefsTexts, kDefaultPriceTypeNameItem) || name.empty()) name = "Retail";
   priceTypes->Append(new CPriceType(name.c_str(), NewPriceTypeID(name.c_str())));
   if (taxes->IsEmpty()) MakeDefaultTaxGroup(taxes.get(), 0);
 }
@@ -148,8 +150,8 @@ void CPricePrefs::MergeUnsavedInto(CPricePrefsBase& onFile) {
       file->currencies->Append(mine->Copy());
   // A file without price types gets the defaults this program made.
   if (file->priceTypes->IsEmpty()) {
-    ReplaceWithCopies(*file->priceTypes, *priceTypes);
-    if (file->taxes->IsEmpty()) ReplaceWithCopies(*file->taxes, *taxes);
+    ReplacePriceListWithCopies(*file->priceTypes, *priceTypes);
+    if (file->taxes->IsEmpty()) ReplacePriceListWithCopies(*file->taxes, *taxes);
   }
 }
 
@@ -159,17 +161,17 @@ void CPricePrefs::AdoptFrom(CPricePrefsBase& onFile) {
   lastInvoiceNum = file->lastInvoiceNum;
   lastQuoteNum = file->lastQuoteNum;
   numberWidth = file->numberWidth;
-  ReplaceWithCopies(*taxes, *file->taxes);
-  ReplaceWithCopies(*priceTypes, *file->priceTypes);
+  ReplacePriceListWithCopies(*taxes, *file->taxes);
+  ReplacePriceListWithCopies(*priceTypes, *file->priceTypes);
   // Callers hold currencies (a price list's setting asks for one by code):
   // a currency the file still has keeps its object, and one it no longer
   // has stays alive, out of the list, until these preferences go.
   std::vector<CDBObject*> kept;
   for (long i = 1; i <= file->currencies->GetNumItems(); ++i) {
-    CExchangeRate* theirs = AsCurrency(file->currencies->NthItem(i));
+    CExchangeRate* theirs = AsPriceCurrency(file->currencies->NthItem(i));
     CExchangeRate* mine = theirs ? FindCurrencyByCode(theirs->GetCode()) : nullptr;
     if (mine) {
-      CopyStored(*theirs, *mine);
+      CopyPriceStored(*theirs, *mine);
       currencies->Remove(mine);
       kept.push_back(mine);
     } else {
@@ -186,9 +188,9 @@ void CPricePrefs::AdoptFrom(CPricePrefsBase& onFile) {
 }
 
 void CPricePrefs::ApplyEdit(const PricePrefsEdit& edit) {
-  if (edit.taxes) ReplaceWithCopies(*taxes, *edit.taxes);
-  if (edit.priceTypes) ReplaceWithCopies(*priceTypes, *edit.priceTypes);
-  if (edit.currencies) ReplaceWithCopies(*currencies, *edit.currencies);
+  if (edit.taxes) ReplacePriceListWithCopies(*taxes, *edit.taxes);
+  if (edit.priceTypes) ReplacePriceListWithCopies(*priceTypes, *edit.priceTypes);
+  if (edit.currencies) ReplacePriceListWithCopies(*currencies, *edit.currencies);
   if (edit.lastInvoiceNum) lastInvoiceNum = *edit.lastInvoiceNum;
   if (edit.lastQuoteNum) lastQuoteNum = *edit.lastQuoteNum;
   if (edit.numberWidth) numberWidth = *edit.numberWidth;
@@ -202,7 +204,7 @@ void CPricePrefs::SaveEdit(CPropsDoc* doc, const PricePrefsEdit& edit) {
     return;
   }
   CPricePrefs onFile;
-  CopyStored(*this, onFile);  // what stays when the file has no record yet
+  CopyPriceStored(*this, onFile);  // what stays when the file has no record yet
   const bool unsaved = GetResState(kResStateChanged);
   doc->UpdateRecord(&onFile, [&] {
     if (unsaved) MergeUnsavedInto(onFile);

@@ -63,9 +63,9 @@ class CPricePrefs : public CPricePrefsBase {
   CPriceType* FindPriceTypeByName(const CString& name);
   CPriceType* FindPriceTypeByID(long id);
   CSalesTax* FindTaxByCode(const CString& code);
-  // A new price type's id: the name's first three bytes (0xA5 where it is
-  // shorter) above its length byte, plus one, stepping past -1, 0, 1 and
-  // the ids in use.
+  // A new price type's id: the length byte and the name's first three
+  // bytes (0xA5 where it is shorter), the length byte lowest, plus one,
+  // stepping past -1, 0, 1 and the ids in use.
   long NewPriceTypeID(const char* name);
 
   // Applies `edit` to the record as the file holds it, under the file's

@@ -51,7 +51,7 @@ class CSalesTax : public CSalesTaxPtr {
   // charged before this tax, or a price of another type) otherwise. Not
   // available when the amount it is charged on is not.
   double GetTaxValue(double net, double other) const;
-  // `type` for modes 0 and 1, else the mode.
+  // `type` for modes 0 and 1, else the mode (a negative one too).
   long GetBasedPriceType(long type) const;
   // The tax on an amount: the exact decimal product of the amount and the
   // rate as they print, to the nearest double. The plain double product

@@ -45,10 +45,7 @@ CSalesTax* CSalesTaxGroupEnsam::FindTaxByCode(const char* code) {
 }
 
 long CSalesTaxGroupEnsam::GetBasedPriceType(long type) {
-  if (IsEmpty()) return type;
-  // Compared unsigned: a negative mode is a price type id too.
-  const unsigned long mode = static_cast<unsigned long>(GetNthTax(1)->GetBasedMode());
-  return mode <= static_cast<unsigned long>(kTaxCompound) ? type : static_cast<long>(mode);
+  return IsEmpty() ? type : GetNthTax(1)->GetBasedPriceType(type);
 }
 
 double CSalesTaxGroupEnsam::GetTaxValue(double amount, const char* code) {

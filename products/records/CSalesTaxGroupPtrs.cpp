@@ -41,11 +41,8 @@ CSalesTax* CSalesTaxGroupPtrs::GetNthTax(long n) {
 bool CSalesTaxGroupPtrs::HasTaxCode(const char* code) { return FindRealObjectByCode(code) != nullptr; }
 
 long CSalesTaxGroupPtrs::GetBasedPriceType(long type) {
-  if (IsEmpty()) return type;
-  CSalesTax* first = FindRealObject(1);
-  if (!first) return type;
-  const unsigned long mode = static_cast<unsigned long>(first->GetBasedMode());
-  return mode <= static_cast<unsigned long>(kTaxCompound) ? type : static_cast<long>(mode);
+  CSalesTax* first = IsEmpty() ? nullptr : FindRealObject(1);
+  return first ? first->GetBasedPriceType(type) : type;
 }
 
 double CSalesTaxGroupPtrs::GetTaxValue(double amount, const char* code) {

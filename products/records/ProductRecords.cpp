@@ -6,7 +6,7 @@
 
 void RegisterProductRecords() {
   SetPricePrefsMaker([] { return new CPricePrefs; });
-  RegisterListFactory("CSalesTaxGroup", MakeSalesTaxEntry);
+  RegisterListFactory("CSalesTaxGroup_", MakeSalesTaxEntry);
   RegisterListFactory("CPricePrefs_priceTypes", MakePriceTypeEntry);
   RegisterListFactory("CPricePrefs_currencies", MakeCurrencyEntry);
 }

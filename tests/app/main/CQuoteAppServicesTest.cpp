@@ -37,6 +37,8 @@
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrefsRegistration.h"
 #include "prefs/PrintPlugins.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
 #include "store/objects/CObjectList.h"
 #include "todo/records/CTodoDoc.h"
 #include "ui/menus/AppDocServices.h"
@@ -540,7 +542,28 @@ TEST_F(AppServicesTest, TheSalesTaxChoicesFollowTheRegionsTaxes) {
     EXPECT_EQ(second, c.other);
   }
   EXPECT_TRUE(asked->HandheldPlugInNames().empty());
-  EXPECT_TRUE(asked->PriceTypeNames().empty());
+  EXPECT_TRUE(asked->PriceTypeNames().empty()) << "no properties file, no price types";
+}
+
+TEST_F(AppServicesTest, TheAutomaticPriceTypePropertyFollowsTheOfficesPriceTypes) {
+  OpenProps();
+  AutoPropSources* asked = GetAutoPropSources();
+  auto* prices = dynamic_cast<CPricePrefs*>(props->GetPricePrefs());
+  ASSERT_NE(prices, nullptr) << "the application's price preferences";
+  ASSERT_EQ(asked->PriceTypeNames(), std::vector<std::string>{"Retail"});
+  CCustPropBase* auto9 = props->FindProperty("\xA4Prt");
+  ASSERT_NE(auto9, nullptr);
+  props->CheckAutoPropLimits();  // as opening does once the application holds the file, as start-up has it
+  EXPECT_EQ(std::string(static_cast<const char*>(auto9->GetTextLimits())), "Retail");
+
+  // A price type saved as the preferences window saves it, then the
+  // window's notice of changed preferences.
+  CObjectList types(*prices->GetPriceTypes());
+  types.Append(new CPriceType("Trade", prices->NewPriceTypeID("Trade")));
+  prices->SaveEdit(props.get(), {.priceTypes = &types});
+  EXPECT_EQ(asked->PriceTypeNames(), (std::vector<std::string>{"Retail", "Trade"}));
+  props->ProviderChanged(nullptr, 2008, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(auto9->GetTextLimits())), "Retail\rTrade");
 }
 
 }  // namespace c_quote_app_services_test

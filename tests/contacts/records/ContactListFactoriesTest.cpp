@@ -19,7 +19,10 @@
 #include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CEMailRule.h"
+#include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
+#include "products/records/CPriceType.h"
+#include "products/records/CSalesTax.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
 namespace contact_list_factories_test {
@@ -47,6 +50,10 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},
       {"CEMailRule_actions", 16982, Is<CEMailRuleAction>},
       {"CMailCentre_folderList", 16978, Is<CEMailFolder>},
+      {"CSalesTaxGroup_", 114, Is<CSalesTax>},
+      {"CSalesTaxGroup_", 115, Is<CSalesTaxPtr>},
+      {"CPricePrefs_priceTypes", 122, Is<CPriceType>},
+      {"CPricePrefs_currencies", 16722, Is<CExchangeRate>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);
