@@ -282,6 +282,25 @@ TEST_F(PrefsDocTest, AFailureWhileCollectingLeavesTheWindowAndStoresNothing) {
   RunWindowAt(kDefaultPrefContext);
 }
 
+TEST_F(PrefsDocTest, OKAsksOnlyTheChangedPagesForTheirData) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestItems(GetPrefPageDescription(kPrefFolderPage).items);
+  machine->SetFirstRun(true);  // OK without a change
+  user.steps.push_back([&](CWindow*) {
+    // Made and visited but never edited: it would fail if it were asked.
+    Window()->SetPane(kPrefSyncPage, new FailingPage(Window()));
+    Window()->GoPage(kPrefSyncPage);
+    TestFieldOptional();
+    ClickSwitcher(kPrefFolderPage);
+  });
+  user.steps.push_back([&](CWindow*) {
+    TestFieldOptional();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) { PressOK(); });
+  EXPECT_NO_THROW(EXPECT_TRUE(RunWindowAt(kPrefFolderPage)));
+}
+
 TEST_F(PrefsDocTest, AFieldThatFailsItsCheckKeepsTheUserOnThePage) {
   GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
   std::vector<std::string> seen;
