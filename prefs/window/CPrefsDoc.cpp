@@ -9,6 +9,7 @@
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
@@ -16,6 +17,8 @@
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/PrefPricePage.h"
 #include "prefs/window/PrefTodoPages.h"
+#include "ui/KeyChars.h"
+#include "ui/controls/CButton.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/CRadioGroupPane.h"
 #include "ui/controls/CTimeBaseMgr.h"
@@ -85,6 +88,17 @@ void* CPrefWindow::GetBasedOn(short classId) {
 void CPrefWindow::Select() {
   CToggleWind::Select();
   if (CPane* area = GetPageArea()) area->Refresh();
+}
+
+void CPrefWindow::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
+  if ((charCode == kReturnChar || charCode == kEnterChar) && IsModal()) {
+    CButton* ok = FindButton(cmdOK);
+    if (ok && !ok->IsActive()) {
+      plat::ModalDialogRefusedEnd(GetMacWindow(), GetDialogResID());
+      return;
+    }
+  }
+  CToggleWind::DoKeyDown(charCode, keyCode, event);
 }
 
 bool CPrefWindow::CheckPassword() {

@@ -1,12 +1,16 @@
 // The Preferences command of the running program opens the preferences
 // window of the program's own dialogs at the page the active window asked
-// for, and Cancel closes it with nothing stored.
+// for, and Cancel closes it with nothing stored; a window that fails as the
+// first start shows it is reported and the start goes on.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/main/CQuoteApp.h"
+#include "framework/core/ErrorAlert.h"
+#include "framework/core/Failures.h"
+#include "platform/dialogs/Alerts.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/PrefsWindowDialogs.h"
@@ -45,6 +49,31 @@ TEST_F(PreferencesCommand, TheCommandRunsTheWindowAtTheContextPage) {
             nullptr)
       << "the window has gone";
   EXPECT_EQ(Bytes(PropsFile()), before) << "cancelled: nothing stored";
+}
+
+// The window failing each time the first start shows it.
+class FailingWindow : public StartPrefsDialogs {
+ public:
+  bool ShowPreferencesWindow(unsigned long*) override {
+    pages.push_back(gPrefContext);
+    Failure(kFailResNotFound, 0);
+  }
+};
+
+TEST_F(PreferencesCommand, AWindowThatFailsAtTheFirstStartIsReportedAndTheStartGoesOn) {
+  FailingWindow failing;
+  AnswerFirstStartChoice();
+  ASSERT_EQ(Start(), 0) << Said();
+  plat::ClearAlertsShown();
+  EXPECT_NO_THROW(RunAndExit());
+  gPrefsDialogs = &dialogs;
+  EXPECT_EQ(failing.pages, (std::vector<short>{2, 5})) << "the second is still shown";
+  const std::vector<plat::AlertShown> shown = plat::AlertsShown();
+  ASSERT_EQ(shown.size(), 2u) << "each failure reported";
+  for (const plat::AlertShown& a : shown) {
+    EXPECT_EQ(a.alertId, kErrorAlertOutsideLoop);
+    EXPECT_EQ(a.params[0], ErrorMessageText(kFailResNotFound, 0));
+  }
 }
 
 }  // namespace preferences_command_test

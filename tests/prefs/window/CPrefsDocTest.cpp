@@ -14,6 +14,7 @@
 #include "framework/core/Failures.h"
 #include "framework/views/CScrollBar.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "platform/resources/Resources.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "tests/util/system/RecordingURLOpener.h"
@@ -202,6 +203,27 @@ TEST_F(PrefsDocTest, OKBecomesActiveWithTheFirstEditOfAPage) {
     EXPECT_TRUE(afterEdit);
     EXPECT_TRUE(marked);
   }
+}
+
+TEST_F(PrefsDocTest, ReturnWhileOKIsInactiveIsARefusedEndAndAfterAnEditItIsOK) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  int refused = 0;
+  plat::SetModalDialogRefusedHook([&](plat::WindowRef) { ++refused; });
+  bool open = false;
+  user.steps.push_back([&](CWindow*) {
+    TestFieldOptional();
+    PostReturn();
+  });
+  user.steps.push_back([&](CWindow*) {
+    open = PrefsInFront();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) { PostReturn(); });
+  const bool accepted = RunWindowAt(kPrefSyncPage);
+  plat::SetModalDialogRefusedHook({});
+  EXPECT_EQ(refused, 1) << "whoever answers for the user hears of it";
+  EXPECT_TRUE(open) << "the window stays";
+  EXPECT_TRUE(accepted);
 }
 
 TEST_F(PrefsDocTest, OnTheFirstRunOKIsActiveAtOnceAndStoresTheRecord) {
