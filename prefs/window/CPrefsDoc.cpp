@@ -23,6 +23,7 @@
 #include "ui/controls/CRadioGroupPane.h"
 #include "ui/controls/CTimeBaseMgr.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/DialogFields.h"
 #include "ui/text/CTogglePane.h"
 #include "util/help/HelpLauncher.h"
 
@@ -213,6 +214,10 @@ bool CPrefsDoc::Validate() {
 
 void CPrefsDoc::ProcessEventLoopCallback() {
   CDLOGExtraDir::ProcessEventLoopCallback();
+  // A document opened behind the window meanwhile (a file handed to the
+  // program as it starts) must not keep the keys typed into the window.
+  if (window && window->IsModal() && window->IsVisible() && !ViewContainsGopher(window))
+    window->SetFirstPaneGopher(true);
   SendContextCommand();
 }
 

@@ -226,6 +226,30 @@ TEST_F(PrefsDocTest, ReturnWhileOKIsInactiveIsARefusedEndAndAfterAnEditItIsOK) {
   EXPECT_TRUE(accepted);
 }
 
+TEST_F(PrefsDocTest, KeysGoToTheWindowAfterAnotherTookTheTarget) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  bool taken = false;
+  user.steps.push_back([&](CWindow*) {
+    TestFieldOptional();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) {
+    // As a document opened behind the window takes the target.
+    gApplication->BecomeGopher(true);
+    taken = !ViewContainsGopher(Window());
+    PostReturn();
+  });
+  // Only when the Return went astray is there a window left to cancel.
+  user.steps.push_back([&](CWindow*) {
+    if (Window()) PressCancel();
+  });
+  gPrefContext = kPrefSyncPage;
+  prefs->ShowDialogue();
+  EXPECT_EQ(notices.bits.size(), 1u) << "Return pressed OK";
+  EXPECT_TRUE(taken);
+  user.steps.clear();
+}
+
 TEST_F(PrefsDocTest, OnTheFirstRunOKIsActiveAtOnceAndStoresTheRecord) {
   machine->SetFirstRun(true);
   prefs->Fields().myDetails[0] = "Ann";
