@@ -17,6 +17,7 @@
 #include "framework/app/AppGlobals.h"
 #include "framework/core/CException.h"
 #include "framework/core/CTask.h"
+#include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "framework/core/PlatformHelpers.h"
 #include "framework/menus/CBartender.h"
@@ -480,17 +481,26 @@ void CQuoteApp::DoRun() {
   // Only before the first loop: a pass that starts again after a failure
   // does not show the window again.
   if (phase == kPhaseBeforeLoop) {
+    // A failure of the window is reported as the loop reports one, and
+    // the start goes on: the program works without its preferences shown.
+    auto showPreferences = [this] {
+      try {
+        DoCommand(kCmdShowPreferences);
+      } catch (const CException& e) {
+        if (e.Code() != kFailCancelled) ErrorAlert(e.error, e.message);
+      }
+    };
     if (applPrefs->IsFirstRun() && running) {
       gPrefContext = kFirstRunPage1;
       running = false;
-      DoCommand(kCmdShowPreferences);
+      showPreferences();
       gPrefContext = kFirstRunPage2;
-      DoCommand(kCmdShowPreferences);
+      showPreferences();
       running = true;
     } else if (gChangeGST) {
       gChangeGST = false;
       gPrefContext = kTaxPage;
-      DoCommand(kCmdShowPreferences);
+      showPreferences();
     }
   }
   if (running) CApplication::DoRun();

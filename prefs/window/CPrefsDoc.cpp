@@ -9,6 +9,7 @@
 #include "framework/windows/CDecorator.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
@@ -16,10 +17,13 @@
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/PrefPricePage.h"
 #include "prefs/window/PrefTodoPages.h"
+#include "ui/KeyChars.h"
+#include "ui/controls/CButton.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/CRadioGroupPane.h"
 #include "ui/controls/CTimeBaseMgr.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/DialogFields.h"
 #include "ui/text/CTogglePane.h"
 #include "util/help/HelpLauncher.h"
 
@@ -85,6 +89,17 @@ void* CPrefWindow::GetBasedOn(short classId) {
 void CPrefWindow::Select() {
   CToggleWind::Select();
   if (CPane* area = GetPageArea()) area->Refresh();
+}
+
+void CPrefWindow::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
+  if ((charCode == kReturnChar || charCode == kEnterChar) && IsModal()) {
+    CButton* ok = FindButton(cmdOK);
+    if (ok && !ok->IsActive()) {
+      plat::ModalDialogRefusedEnd(GetMacWindow(), GetDialogResID());
+      return;
+    }
+  }
+  CToggleWind::DoKeyDown(charCode, keyCode, event);
 }
 
 bool CPrefWindow::CheckPassword() {
@@ -199,6 +214,10 @@ bool CPrefsDoc::Validate() {
 
 void CPrefsDoc::ProcessEventLoopCallback() {
   CDLOGExtraDir::ProcessEventLoopCallback();
+  // A document opened behind the window meanwhile (a file handed to the
+  // program as it starts) must not keep the keys typed into the window.
+  if (window && window->IsModal() && window->IsVisible() && !ViewContainsGopher(window))
+    window->SetFirstPaneGopher(true);
   SendContextCommand();
 }
 

@@ -77,6 +77,9 @@ class CPrefWindow : public CToggleWind {
   void* GetBasedOn(short classId) override;
   void Select() override;
   void GoPage(short page) override;
+  // Return while OK is inactive ends nothing; whoever answers for the user
+  // is told, as for any refused end.
+  void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
   // True once the program password has been given in this opening.
   bool CheckPassword();
 

@@ -8,21 +8,21 @@
 #include "util/files/FileTypes.h"
 
 namespace {
-CControl* BoxOf(CPane* pane, long item) {
+CControl* PrefPageBox(CPane* pane, long item) {
   CView* view = pane ? pane->FindViewByID(item) : nullptr;
   return view ? static_cast<CControl*>(view->GetBasedOn(kClassCControl)) : nullptr;
 }
 }  // namespace
 
 void SetCheckBoxFromPref(CPane* pane, long item, unsigned char word, unsigned long mask, bool sense) {
-  CControl* box = BoxOf(pane, item);
+  CControl* box = PrefPageBox(pane, item);
   if (!box || !gUserPrefs) return;
   const bool on = gUserPrefs->GetPrefAttr(word, mask);
   box->SetValue(on == sense ? 1 : 0);
 }
 
 void SetPrefFromCheckBox(CPane* pane, long item, unsigned char word, unsigned long mask, bool sense) {
-  CControl* box = BoxOf(pane, item);
+  CControl* box = PrefPageBox(pane, item);
   if (!box || !gUserPrefs) return;
   const bool checked = box->GetValue() != 0;
   gUserPrefs->SetPrefAttr(word, mask, checked ? sense : !sense);

@@ -27,7 +27,8 @@
 namespace programtest {
 
 // The preference records' dialogs as the program has them, but the
-// preferences window, which is not built yet, only notes the page asked for.
+// preferences window only notes the page asked for: the start-up's tests
+// answer no window.
 class StartPrefsDialogs : public PrefsWindowDialogs {
  public:
   StartPrefsDialogs() { gPrefsDialogs = this; }

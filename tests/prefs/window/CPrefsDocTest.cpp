@@ -10,7 +10,11 @@
 
 #include "documents/office/CPropsDoc.h"
 #include "documents/privileges/CPropsPrivileges.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "framework/views/CScrollBar.h"
+#include "platform/dialogs/Alerts.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "platform/resources/Resources.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "tests/util/system/RecordingURLOpener.h"
@@ -201,6 +205,51 @@ TEST_F(PrefsDocTest, OKBecomesActiveWithTheFirstEditOfAPage) {
   }
 }
 
+TEST_F(PrefsDocTest, ReturnWhileOKIsInactiveIsARefusedEndAndAfterAnEditItIsOK) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  int refused = 0;
+  plat::SetModalDialogRefusedHook([&](plat::WindowRef) { ++refused; });
+  bool open = false;
+  user.steps.push_back([&](CWindow*) {
+    TestFieldOptional();
+    PostReturn();
+  });
+  user.steps.push_back([&](CWindow*) {
+    open = PrefsInFront();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) { PostReturn(); });
+  const bool accepted = RunWindowAt(kPrefSyncPage);
+  plat::SetModalDialogRefusedHook({});
+  EXPECT_EQ(refused, 1) << "whoever answers for the user hears of it";
+  EXPECT_TRUE(open) << "the window stays";
+  EXPECT_TRUE(accepted);
+}
+
+TEST_F(PrefsDocTest, KeysGoToTheWindowAfterAnotherTookTheTarget) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  bool taken = false;
+  user.steps.push_back([&](CWindow*) {
+    TestFieldOptional();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) {
+    // As a document opened behind the window takes the target.
+    gApplication->BecomeGopher(true);
+    taken = !ViewContainsGopher(Window());
+    PostReturn();
+  });
+  // Only when the Return went astray is there a window left to cancel.
+  user.steps.push_back([&](CWindow*) {
+    if (Window()) PressCancel();
+  });
+  gPrefContext = kPrefSyncPage;
+  prefs->ShowDialogue();
+  EXPECT_EQ(notices.bits.size(), 1u) << "Return pressed OK";
+  EXPECT_TRUE(taken);
+  user.steps.clear();
+}
+
 TEST_F(PrefsDocTest, OnTheFirstRunOKIsActiveAtOnceAndStoresTheRecord) {
   machine->SetFirstRun(true);
   prefs->Fields().myDetails[0] = "Ann";
@@ -244,6 +293,78 @@ TEST_F(PrefsDocTest, CancelAfterEditsStoresNothingAndTellsNoOne) {
   EXPECT_FALSE(RunWindowAt(kPrefSyncPage));
   EXPECT_TRUE(notices.bits.empty());
   EXPECT_EQ(FileBytes(PropsPath()), before) << "the properties file as it was";
+}
+
+// A page that fails as it writes its data back, as a disk that is full would.
+class FailingPage : public CTogglePane {
+ public:
+  explicit FailingPage(CToggleWind* window) : CTogglePane(window, GetPrefPageDescription(kPrefSyncPage).items) {}
+  void CollectData() override { Failure(plat::dskFulErr, 0); }
+};
+
+TEST_F(PrefsDocTest, AFailureWhileCollectingLeavesTheWindowAndStoresNothing) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  const std::string before = FileBytes(PropsPath());
+  user.steps.push_back([&](CWindow*) {
+    Window()->SetPane(kPrefSyncPage, new FailingPage(Window()));
+    Window()->GoPage(kPrefSyncPage);
+    TestFieldOptional();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) { PressOK(); });
+  gPrefContext = kPrefSyncPage;
+  try {
+    prefs->ShowDialogue();
+    ADD_FAILURE() << "the failure was not passed on";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.error, plat::dskFulErr);
+  }
+  EXPECT_EQ(TheWindowLayer().TopWindow(), nullptr) << "the window has gone";
+  EXPECT_TRUE(notices.bits.empty()) << "no 2008";
+  EXPECT_EQ(FileBytes(PropsPath()), before) << "the record not stored";
+
+  // The window opens again afterwards.
+  user.steps.push_back([&](CWindow*) { PressCancel(); });
+  RunWindowAt(kDefaultPrefContext);
+}
+
+TEST_F(PrefsDocTest, OKAsksOnlyTheChangedPagesForTheirData) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestItems(GetPrefPageDescription(kPrefFolderPage).items);
+  machine->SetFirstRun(true);  // OK without a change
+  user.steps.push_back([&](CWindow*) {
+    // Made and visited but never edited: it would fail if it were asked.
+    Window()->SetPane(kPrefSyncPage, new FailingPage(Window()));
+    Window()->GoPage(kPrefSyncPage);
+    TestFieldOptional();
+    ClickSwitcher(kPrefFolderPage);
+  });
+  user.steps.push_back([&](CWindow*) {
+    TestFieldOptional();
+    ClickPageItem(1);
+  });
+  user.steps.push_back([&](CWindow*) { PressOK(); });
+  EXPECT_NO_THROW(EXPECT_TRUE(RunWindowAt(kPrefFolderPage)));
+}
+
+TEST_F(PrefsDocTest, AFieldThatFailsItsCheckKeepsTheUserOnThePage) {
+  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  std::vector<std::string> seen;
+  const std::size_t alertsBefore = plat::AlertsShown().size();
+  // The test page's field is required and starts empty.
+  user.steps.push_back([&](CWindow*) { ClickSwitcher(kPrefFolderPage); });
+  user.steps.push_back([&](CWindow*) {
+    seen.push_back(std::to_string(plat::AlertsShown().size() - alertsBefore) + " alert");
+    seen.push_back("page " + std::to_string(CurrentPage()));
+    TypeIntoPageItem(2, "filled");
+  });
+  user.steps.push_back([&](CWindow*) { ClickSwitcher(kPrefFolderPage); });
+  user.steps.push_back([&](CWindow*) {
+    seen.push_back("page " + std::to_string(CurrentPage()));
+    PressCancel();
+  });
+  RunWindowAt(kPrefSyncPage);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 alert", "page 16", "page 15"}));
 }
 
 TEST_F(PrefsDocTest, HelpOpensThePreferencesChapterAtTheShownPagesSection) {

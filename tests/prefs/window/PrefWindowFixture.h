@@ -34,7 +34,9 @@
 #include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/PrefsWindowDialogs.h"
 #include "tests/prefs/UserPrefsFixture.h"
+#include "tests/prefs/window/PrefsWindowFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/ui/text/SwitcherPoints.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/UserPreferences.h"
@@ -213,42 +215,20 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
   static void ChoosePageItemPopup(short item, short menuItem) {
     auto* pop = dynamic_cast<CBroadcastPop*>(PageItem(item));
     ASSERT_NE(pop, nullptr) << "popup " << item;
-    const Point press = uitest::PaneCentreOnScreen(pop);
-    pop->Prepare();
-    const Point at = pop->CalcPopupPoint(pop->GetTextStart(), 1, 0);
-    plat::MenuRef menu = pop->GetMenu()->GetMacMenu();
-    const Rect frame = plat::PopUpMenuFrame(menu, at.v, at.h, pop->GetMenu()->GetHighlightSelection());
-    const Point target = uitest::Centre(plat::MenuItemRect(menu, menuItem, frame));
-    plat::ScriptMouse({{press, true}, {target, true}, {target, true}, {target, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+    prefswindowtest::PostPopupChoice(pop, menuItem);
   }
-  // The global point in the middle of the switcher's place for `page`.
+  // The global point in the middle of the switcher's place for `page`; the
+  // icon column scrolls the icon into view first, as a user would.
   static Point SwitcherPoint(short page) {
     CPrefWindow* w = Window();
     CToggleSwitcher* s = w ? w->GetSwitcher() : nullptr;
     if (!s) return {};
     const short position = w->PaneToOffset(page);
-    LongRect r{};
-    if (auto* tabs = static_cast<CTabbedPanel*>(s->GetBasedOn(kClassCTabbedPanel))) {
-      const auto& rows = tabs->GetRows();
-      for (std::size_t row = 0; row < rows.size(); ++row) {
-        long left = 0;
-        for (const TabInfo& tab : rows[row]) {
-          if (tab.position == position) {
-            LongRect cell;
-            s->GetCellRect(Point{short(row), 0}, &cell);
-            r = {cell.top + 10, std::int32_t(left + tab.width / 2), cell.top + 11,
-                 std::int32_t(left + tab.width / 2 + 1)};
-          }
-          left += tab.width;
-        }
-      }
-    } else {
-      // The column scrolls its icon into view first, as a user would.
+    if (!s->GetBasedOn(kClassCTabbedPanel)) {
       short hScale = 1, vScale = 1;
       s->GetScales(&hScale, &vScale);
+      LongRect r, aperture;
       s->GetCellRect(Point{position, 0}, &r);
-      LongRect aperture;
       s->GetAperture(&aperture);
       LongPt top{0, 0};
       s->GetPosition(&top);
@@ -256,12 +236,8 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
       if (r.top < aperture.top) top.v -= (aperture.top - r.top + step - 1) / step;
       if (r.bottom > aperture.bottom) top.v += (r.bottom - aperture.bottom + step - 1) / step;
       s->ScrollTo(&top, true);
-      s->GetCellRect(Point{position, 0}, &r);
-      r = {(r.top + r.bottom) / 2, (r.left + r.right) / 2, (r.top + r.bottom) / 2 + 1, (r.left + r.right) / 2 + 1};
     }
-    Rect g;
-    s->FrameToGlobalR(&r, &g);
-    return {g.top, g.left};
+    return uitest::SwitcherPoint(w, position);
   }
   static void ClickSwitcher(short page) { ClickAt(SwitcherPoint(page)); }
 

@@ -27,6 +27,18 @@
 
 namespace prefswindowtest {
 
+// Presses the popup, moves down its menu to `menuItem` and lets go there.
+inline void PostPopupChoice(CBroadcastPop* pop, short menuItem) {
+  const Point press = uitest::PaneCentreOnScreen(pop);
+  pop->Prepare();
+  const Point at = pop->CalcPopupPoint(pop->GetTextStart(), 1, 0);
+  plat::MenuRef menu = pop->GetMenu()->GetMacMenu();
+  const Rect frame = plat::PopUpMenuFrame(menu, at.v, at.h, pop->GetMenu()->GetHighlightSelection());
+  const Point target = uitest::Centre(plat::MenuItemRect(menu, menuItem, frame));
+  plat::ScriptMouse({{press, true}, {target, true}, {target, true}, {target, false}});
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+}
+
 class PrefsWindowTest : public uitest::StandardDialogsTest {
  protected:
   void SetUp() override {
@@ -72,14 +84,7 @@ class PrefsWindowTest : public uitest::StandardDialogsTest {
   static void ChooseFromPopup(CWindow* w, short item, short menuItem) {
     auto* pop = dynamic_cast<CBroadcastPop*>(w->FindViewByID(item));
     ASSERT_NE(pop, nullptr);
-    const Point press = uitest::PaneCentreOnScreen(pop);
-    pop->Prepare();
-    const Point at = pop->CalcPopupPoint(pop->GetTextStart(), 1, 0);
-    plat::MenuRef menu = pop->GetMenu()->GetMacMenu();
-    const Rect frame = plat::PopUpMenuFrame(menu, at.v, at.h, pop->GetMenu()->GetHighlightSelection());
-    const Point target = uitest::Centre(plat::MenuItemRect(menu, menuItem, frame));
-    plat::ScriptMouse({{press, true}, {target, true}, {target, true}, {target, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+    PostPopupChoice(pop, menuItem);
   }
   static std::vector<std::string> MenuItems(CWindow* w, short item) {
     std::vector<std::string> items;

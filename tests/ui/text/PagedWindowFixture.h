@@ -18,6 +18,7 @@
 #include "platform/resources/Resources.h"
 #include "store/objects/StoreIds.h"
 #include "tests/ui/text/EditTextFixture.h"
+#include "tests/ui/text/SwitcherPoints.h"
 #include "ui/controls/UserPreferences.h"
 #include "ui/dialogs/CDialogText.h"
 #include "ui/dialogs/DialogFields.h"
@@ -174,30 +175,7 @@ class PagedWindowTest : public edittest::EditTextTest {
     return static_cast<TestPage*>(info.pane);
   }
   // The global point in the middle of switcher position `position`.
-  static Point SwitcherPoint(CToggleWind* w, long position) {
-    CToggleSwitcher* s = w->GetSwitcher();
-    LongRect r{};
-    if (auto* tabs = static_cast<CTabbedPanel*>(s->GetBasedOn(kClassCTabbedPanel))) {
-      const auto& rows = tabs->GetRows();
-      for (std::size_t row = 0; row < rows.size(); ++row) {
-        long left = 0;
-        for (const TabInfo& tab : rows[row]) {
-          if (tab.position == position) {
-            LongRect cell;
-            s->GetCellRect(Point{short(row), 0}, &cell);
-            r = {cell.top + 10, std::int32_t(left + tab.width / 2), cell.top + 11, std::int32_t(left + tab.width / 2 + 1)};
-          }
-          left += tab.width;
-        }
-      }
-    } else {
-      s->GetCellRect(Point{short(position), 0}, &r);
-      r = {(r.top + r.bottom) / 2, (r.left + r.right) / 2, (r.top + r.bottom) / 2 + 1, (r.left + r.right) / 2 + 1};
-    }
-    Rect g;
-    s->FrameToGlobalR(&r, &g);
-    return {g.top, g.left};
-  }
+  static Point SwitcherPoint(CToggleWind* w, long position) { return uitest::SwitcherPoint(w, position); }
   // The screen pixel at a point of the window's content.
   static plat::UInt32 Px(CWindow* w, int h, int v) {
     const Rect c = Bounds(w);
