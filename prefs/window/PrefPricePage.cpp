@@ -39,9 +39,6 @@ namespace {
 constexpr short kPriceRowHeight = 14;
 constexpr short kPriceTableBorder = 15;
 constexpr short kCurrencyTextSize = 10;
-// What pads a short name before its bytes make a new price type's id.
-constexpr unsigned char kIdPadByte = 0xA5;
-
 // By item number among the page's own items: the tax editor nested in the
 // page numbers its items from 1 as well.
 template <class T>
@@ -49,12 +46,6 @@ T* PriceItem(CView* page, short item) {
   auto* farm = dynamic_cast<CTEMPLFarm*>(page);
   CView* view = farm ? farm->FindMyViewByID(item) : page ? page->FindViewByID(item) : nullptr;
   return dynamic_cast<T*>(view);
-}
-
-bool PriceIdInUse(CObjectList* types, long id) {
-  for (long i = 1; types && i <= types->GetNumItems(); ++i)
-    if (static_cast<CPriceType*>(types->NthItem(i))->GetID() == id) return true;
-  return false;
 }
 
 CPrefPricePane* EnclosingPricePage(CView* view) {
@@ -87,23 +78,6 @@ void SetRateTitle(CView* pane, short titleItem, short codeItem) {
   text = ReplaceParam(text, symbol, 1);
   title->SetString(text.c_str());
   title->Refresh();
-}
-
-long NewPriceTypeID(const CString& name, CObjectList* types) {
-  const std::string text = static_cast<const char*>(name);
-  unsigned char bytes[4] = {static_cast<unsigned char>(std::min<std::size_t>(text.size(), 255)), kIdPadByte,
-                            kIdPadByte, kIdPadByte};
-  for (std::size_t i = 0; i < 3 && i < text.size(); ++i) bytes[i + 1] = static_cast<unsigned char>(text[i]);
-  const std::uint32_t raw = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-                            std::uint32_t(bytes[3]) << 24;
-  auto start = static_cast<std::int32_t>(raw);
-  for (;;) {
-    // -1, 0 and 1 never name a stored price type.
-    const std::int32_t candidate =
-        start >= -2 && start <= 0 ? 2 : static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + 1);
-    if (!PriceIdInUse(types, candidate)) return candidate;
-    start = candidate;
-  }
 }
 
 // ---- the price types

@@ -54,11 +54,6 @@ constexpr double kMaxExchangeRate = 999999999;
 // Sets the rate title to "units of the typed code per local unit".
 void SetRateTitle(CView* pane, short titleItem, short codeItem);
 
-// The id a new price type takes: its name's length byte and first three
-// bytes (padded with 0xA5) as a start value, the first value above it that
-// no type of `types` holds.
-long NewPriceTypeID(const CString& name, CObjectList* types);
-
 class CPriceTypeTable : public CNameEditTable {
  public:
   // On a copy of `types`, which the table owns.

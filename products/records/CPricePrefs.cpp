@@ -108,20 +108,27 @@ CPriceType* CPricePrefs::FindPriceTypeByID(long id) {
 
 CSalesTax* CPricePrefs::FindTaxByCode(const CString& code) { return taxes->FindTaxByCode(code); }
 
-long CPricePrefs::NewPriceTypeID(const char* name) {
+long NewPriceTypeID(const char* name, CObjectList* types) {
   const std::string text = name ? name : "";
   // The name as a length-prefixed text, padded to four bytes, read with
   // the length byte lowest.
   std::uint32_t start = std::uint32_t(std::min<std::size_t>(text.size(), 255));
   for (std::size_t i = 0; i < 3; ++i)
     start |= std::uint32_t(i < text.size() ? static_cast<unsigned char>(text[i]) : 0xA5u) << (8 * (i + 1));
+  const auto inUse = [types](long id) {
+    for (long i = 1; types && i <= types->GetNumItems(); ++i)
+      if (static_cast<CPriceType*>(types->NthItem(i))->GetID() == id) return true;
+    return false;
+  };
   long candidate = static_cast<long>(static_cast<std::int32_t>(start));
   do {
     // -1, 0 and 1 never name a stored type.
     candidate = candidate >= -2 && candidate <= 0 ? 2 : static_cast<std::int32_t>(std::uint32_t(candidate) + 1);
-  } while (FindPriceTypeByID(candidate));
+  } while (inUse(candidate));
   return candidate;
 }
+
+long CPricePrefs::NewPriceTypeID(const char* name) { return ::NewPriceTypeID(name, priceTypes.get()); }
 
 void CPricePrefs::MakeDefaults() {
   std::string name;

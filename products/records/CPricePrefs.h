@@ -63,9 +63,7 @@ class CPricePrefs : public CPricePrefsBase {
   CPriceType* FindPriceTypeByName(const CString& name);
   CPriceType* FindPriceTypeByID(long id);
   CSalesTax* FindTaxByCode(const CString& code);
-  // A new price type's id: the length byte and the name's first three
-  // bytes (0xA5 where it is shorter), the length byte lowest, plus one,
-  // stepping past -1, 0, 1 and the ids in use.
+  // A new price type's id among the office's types.
   long NewPriceTypeID(const char* name);
 
   // Applies `edit` to the record as the file holds it, under the file's
@@ -98,6 +96,11 @@ class CPricePrefs : public CPricePrefsBase {
 bool CPricePrefs_FindCurrencyByCode(CDBObject* entry, long text);
 bool CPricePrefs_FindPriceTypeByName(CDBObject* entry, long text);
 bool CPricePrefs_FindTaxByCode(CDBObject* entry, long text);
+
+// A new price type's id: the length byte and the name's first three bytes
+// (0xA5 where it is shorter), the length byte lowest, plus one, stepping
+// past -1, 0, 1 and the ids the types of `types` hold.
+long NewPriceTypeID(const char* name, CObjectList* types);
 
 // The open properties file's price preferences, or null.
 CPricePrefs* OfficePricePrefs();
