@@ -173,6 +173,22 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
     return Point{SInt16(p.v + content.top), SInt16(p.h + content.left)};
   };
   auto known = [&](SInt16 item) { return item >= 1 && std::size_t(item) <= items.size(); };
+  // A window that lays itself out again (a paged window grows by its
+  // switcher) moves its buttons from where the list put them: the button
+  // the window shows with the item's title is the one clicked.
+  auto shownButton = [&](SInt16 item) {
+    const std::string& text = items[std::size_t(item - 1)].text;
+    const std::string title = text.substr(0, text.find_first_of("#$"));
+    for (ControlRef control : GetPortControls(GetWindowPort(dialog))) {
+      Str255 shown;
+      GetControlTitle(control, shown);
+      if (!IsControlVisible(control) || std::string(reinterpret_cast<const char*>(shown + 1), shown[0]) != title)
+        continue;
+      const Rect r = GetControlBounds(control);
+      return Point{SInt16((r.top + r.bottom) / 2 + content.top), SInt16((r.left + r.right) / 2 + content.left)};
+    }
+    return global(item);
+  };
 
   std::vector<SInt16> fields;  // the text fields in Tab order
   for (std::size_t i = 0; i < items.size(); ++i)
@@ -228,7 +244,9 @@ void AnswerDialog(WindowRef dialog, SInt16 resourceID, const RunAnswer& answer) 
   if (answer.button != 0 && !buttonKnown)
     AnswersNote("button " + std::to_string(answer.button) + " of dialog " + std::to_string(resourceID) +
                 " does not exist; the dialog takes its default button");
-  if (buttonKnown) clicks.push_back({global(answer.button)});
+  if (buttonKnown)
+    clicks.push_back({items[std::size_t(answer.button - 1)].type == kPushButtonItem ? shownButton(answer.button)
+                                                                                 : global(answer.button)});
   PostClicks(clicks);
   if (!buttonKnown) PostKeyDown('\r', kReturnKeyCode);
 }

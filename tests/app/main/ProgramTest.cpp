@@ -231,7 +231,10 @@ TEST_F(ProgramRun, TheStartMakesTheOfficesFilesAndAFailedStartEndsWithStatusOne)
   const std::filesystem::path app = program.parent_path();
   {
     std::ofstream answers(folder / "answers.txt");
-    answers << "# the region dialog, not to be asked again\ndialog 2115\n  item 6 off\n";
+    answers << "# the region dialog, not to be asked again\ndialog 2115\n  item 6 off\n"
+               "# the first start's word of welcome\ndialog 1030\n  button 1\n"
+               "# the personal details, accepted as they are\ndialog 1200\n  button 2\n"
+               "# the e-mail accounts, left for later\ndialog 1200\n  button 3\n";
   }
   const std::string headless = "VENDIQUILL_HEADLESS=1 VENDIQUILL_SCREEN='" + folder.string() + "'";
   const Ran first = Run(headless + " VENDIQUILL_ANSWERS='" + (folder / "answers.txt").string() + "'");
