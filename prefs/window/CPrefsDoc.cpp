@@ -123,6 +123,11 @@ void CPrefWindow::GoPage(short page) {
     }
     HiddenPageArea hidden(GetPageArea());
     plat::SetCursorID(plat::kWatchCursor);
+    struct Making {
+      bool& flag;
+      explicit Making(bool& f) : flag(f) { flag = true; }
+      ~Making() { flag = false; }
+    } making(makingPage);
     CTogglePane* pane = MakePrefPage(page, this);
     SetPane(page, pane);
     if (auto* doc = supervisor ? static_cast<CPrefsDoc*>(supervisor->GetBasedOn(kClassCPrefsDoc)) : nullptr) {
@@ -131,6 +136,11 @@ void CPrefWindow::GoPage(short page) {
     }
   }
   CToggleWind::GoPage(page);
+}
+
+void CPrefWindow::SetChanged(bool changed) {
+  if (changed && makingPage) return;
+  CToggleWind::SetChanged(changed);
 }
 
 // ---- the director
@@ -171,7 +181,7 @@ void* CPrefsDoc::GetBasedOn(short classId) {
 }
 
 void CPrefsDoc::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (window && window->IsVisible()) {
+  if (window && window->IsVisible() && !window->MakingPage()) {
     bool edits = false;
     switch (reason) {
       case kControlValueChanged:

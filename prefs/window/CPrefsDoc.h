@@ -80,6 +80,10 @@ class CPrefWindow : public CToggleWind {
   // Return while OK is inactive ends nothing; whoever answers for the user
   // is told, as for any refused end.
   void DoKeyDown(char charCode, unsigned char keyCode, EventRef event) override;
+  // A page being made fills its views, which reports as edits: none of it
+  // is the user's.
+  void SetChanged(bool changed) override;
+  bool MakingPage() const { return makingPage; }
   // True once the program password has been given in this opening.
   bool CheckPassword();
 
@@ -88,6 +92,7 @@ class CPrefWindow : public CToggleWind {
 
  private:
   bool passwordAccepted = false;
+  bool makingPage = false;
 };
 
 class CPrefsDoc : public CDLOGExtraDir {

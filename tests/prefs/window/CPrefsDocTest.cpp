@@ -409,10 +409,13 @@ TEST_F(PrefsDocTest, EveryPageShowsWithIconsAndWithTabs) {
     SCOPED_TRACE(tabs ? "tabs" : "icons");
     prefs->SetPrefAttr(kPrefTabsWord, kPrefTabsMask, tabs);
     std::vector<short> shown;
+    // Making and showing a page is no edit of the user's.
+    std::vector<short> litOK;
     for (short page : kPrefPageDescribeOrder) {
       user.steps.push_back([page](CWindow*) { ClickSwitcher(page); });
       WhenDrawn([&, page, tabs] {
         shown.push_back(CurrentPage());
+        if (OKActive()) litOK.push_back(page);
         std::ostringstream name;
         name << "prefs-" << (tabs ? "tabs" : "icons") << "-page-" << std::setw(2) << std::setfill('0') << page
              << ".png";
@@ -422,6 +425,7 @@ TEST_F(PrefsDocTest, EveryPageShowsWithIconsAndWithTabs) {
     user.steps.push_back([](CWindow*) { PressCancel(); });
     RunWindowAt(kDefaultPrefContext);
     EXPECT_EQ(shown, std::vector<short>(std::begin(kPrefPageDescribeOrder), std::end(kPrefPageDescribeOrder)));
+    EXPECT_EQ(litOK, std::vector<short>());
   }
 }
 
