@@ -132,7 +132,6 @@ class CMailCentre : public CMultiUserDoc {
   CEMailFolder* NthFolder(long n);
 
   std::unique_ptr<CObjectList> folderList;
-  bool building = false;
 };
 
 // The factory of the store's folder list: a CEMailFolder for tag 16978
