@@ -338,11 +338,7 @@ void CAllSalesTaxListTable::UpdateMenus() {
 
 bool CAllSalesTaxListTable::BecomeGopher(bool become) {
   if (!CDragTable::BecomeGopher(become)) return false;
-  if (!ReallyVisible() || !gBartender) return true;
-  if (become)
-    gBartender->EnableMenu(kEditMenuID);
-  else
-    gBartender->DisableMenu(kEditMenuID);
+  if (ReallyVisible()) FollowEditMenu(become);
   return true;
 }
 

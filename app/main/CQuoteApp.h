@@ -329,7 +329,6 @@ class CQuoteApp : public CKeelixApp,
   CTodoDoc* todoDoc = nullptr;      // owned
   CApplPrefs* applPrefs = nullptr;  // owned
   CUserPrefs* userPrefs = nullptr;  // owned
-  bool buildingMailCentre = false;
   bool openingContactList = false;
   bool startupDone = false;
   bool groupMenuHasItems = false;

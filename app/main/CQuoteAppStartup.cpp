@@ -131,7 +131,7 @@ void CQuoteApp::IQuoteApp() {
   propsDoc = nullptr;
   applPrefs = nullptr;
   userPrefs = nullptr;
-  buildingMailCentre = openingContactList = false;
+  openingContactList = false;
   foldersScanned = false;
   custFilesChanged = 0;
   startupDone = false;

@@ -308,11 +308,7 @@ void CCurrencyTable::UpdateMenus() {
 
 bool CCurrencyTable::BecomeGopher(bool become) {
   if (!CSelectTable::BecomeGopher(become)) return false;
-  if (!ReallyVisible() || !gBartender) return true;
-  if (become)
-    gBartender->EnableMenu(kEditMenuID);
-  else
-    gBartender->DisableMenu(kEditMenuID);
+  if (ReallyVisible()) FollowEditMenu(become);
   return true;
 }
 

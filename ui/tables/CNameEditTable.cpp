@@ -164,11 +164,15 @@ void CNameEditTable::DeselectRect(Rect* cells, bool redraw) {
 bool CNameEditTable::BecomeGopher(bool become) {
   if (!CSelectTable::BecomeGopher(become)) return false;
   if (!ReallyVisible()) return true;
-  if (become) {
-    if (gBartender) gBartender->EnableMenu(kEditMenuID);
-  } else {
-    if (gBartender) gBartender->DisableMenu(kEditMenuID);
-    CollectAllData();
-  }
+  FollowEditMenu(become);
+  if (!become) CollectAllData();
   return true;
+}
+
+void FollowEditMenu(bool become) {
+  if (!gBartender) return;
+  if (become)
+    gBartender->EnableMenu(kEditMenuID);
+  else
+    gBartender->DisableMenu(kEditMenuID);
 }

@@ -18,6 +18,10 @@ constexpr short kNameTableFont = 3;
 constexpr short kNameTableFontSize = 10;
 constexpr short kEditMenuID = 3;
 
+// A table of a dialog opens the Edit menu while it holds the target and
+// closes it when it leaves, so New and Clear reach it only then.
+void FollowEditMenu(bool become);
+
 class CNameEditTable : public CSelectTable {
  public:
   CNameEditTable(CScrollPane* pane, CPane* buttonSupervisor, CDialogTextFix* nameField, CObjectList* list,
