@@ -184,9 +184,11 @@ CPrefEMailPane::CPrefEMailPane(CPrefWindow* window) : CTogglePane(window, kPrefE
     folderTable = new CEMailFolderTable(area, this, MailItem<CDialogTextFix>(this, kFolderNameField), copy);
     shownFolders = folderTable->Edits();
   } else {
-    // Without a store there are no folders to edit; the switches still are.
+    // Without a store there are no folders to edit; the switches still
+    // are, and the hidden name field must not hold the page.
     for (short item : {kFolderPane, kFolderNameField, kFolderLabel})
       if (CView* view = FindMyViewByID(item)) view->Hide();
+    SetFieldReqd(this, kFolderNameField, false);
   }
 
   if (auto* minutes = MailItem<CIntegerText>(this, kMinutesField)) minutes->SetIntValue(60);

@@ -299,6 +299,29 @@ TEST_F(PrefEMailPageTest, ColoursFontAndReplyPrefixAreShownAndStored) {
   EXPECT_EQ(fontSize, 14);
 }
 
+TEST_F(PrefEMailPageTest, WithoutAMailStoreThePageHasNoFoldersButKeepsItsSwitchesAndLetsTheUserGoOn) {
+  // Nowhere to make a store: no properties file and no home folder.
+  keelix->SetPropsDoc(nullptr);
+  keelix->SetHomeFolder({});
+  prefs->SetPrefAttr(2, 0x10000000, false);
+  bool folderPaneShown = true;
+  short pageAfterSwitch = -1;
+  Then([&] {
+    folderPaneShown = PageItem(CPrefEMailPane::kFolderPane)->IsVisible();
+    ClickPageItem(1);
+  });
+  Then([] { ClickSwitcher(kPrefGeneralPage); });
+  Then([&] {
+    pageAfterSwitch = CurrentPage();
+    PressOK();
+  });
+  ASSERT_TRUE(RunWindowAt(kPrefEMailPage));
+  EXPECT_FALSE(folderPaneShown);
+  EXPECT_EQ(pageAfterSwitch, kPrefGeneralPage) << "nothing of the folders holds the page";
+  EXPECT_TRUE(StoredPrefs()->GetPrefAttr(2, 0x10000000));
+  EXPECT_EQ(CMailCentre::GetExisting(), nullptr);
+}
+
 // ---- The mail folders
 
 TEST_F(PrefEMailPageTest, FoldersAreRenamedAddedAndDeletedInTheStoreOnOK) {
