@@ -13,7 +13,6 @@
 #include "framework/core/GUIScale.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
-#include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
 #include "platform/resources/Resources.h"
@@ -29,7 +28,6 @@
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/CIntegerText.h"
 #include "ui/tables/CSelectTable.h"
-#include "util/system/ResourceMenus.h"
 
 namespace prefgen {
 
@@ -288,20 +286,7 @@ void CPrefLayoutPane::DisplayData() {
   short font = 0, size = 0;
   gUserPrefs->GetListFontAttr(&font, &size);
   if (auto* sizeField = prefgen::ItemOf<CIntegerText>(this, prefgen::kFontSizeItem)) sizeField->SetIntValue(size);
-  if (fontPopup) {
-    CPopupMenu* menu = fontPopup->GetMenu();
-    // The font menu is shared by every opening: filled once.
-    if (menu->GetNumItems() < 2) {
-      AddFontsToMenu(fontPopup->GetMenuID());
-      menu->MenuItemsChanged();
-    }
-    const std::string family = plat::FontFamilyName(font);
-    short chosen = 1;
-    for (short i = 1; i <= menu->GetNumItems(); ++i)
-      if (!family.empty() && menu->GetItemString(i) == family) chosen = i;
-    menu->SelectItem(chosen, kPMCheck);
-    shownFontItem = chosen;
-  }
+  if (fontPopup) shownFontItem = ShowFontFamilyPopup(fontPopup, font);
   if (panelSample) panelSample->SetColour(&gPanelGrey, false);
   if (addressSample) addressSample->SetColour(&gAddressColour, false);
 }
@@ -310,14 +295,8 @@ void CPrefLayoutPane::CollectData() {
   if (!gUserPrefs) return;
   short font = 0, size = 0;
   gUserPrefs->GetListFontAttr(&font, &size);
-  short newFont = font, newSize = size;
-  // A family the menu does not list shows as item 1; it stays the user's
-  // unless the user chose a family.
-  if (fontPopup && fontPopup->GetMenu()->GetHighlightSelection() != shownFontItem) {
-    const std::string name = fontPopup->GetMenu()->GetCurrItemString();
-    plat::SInt16 family = 0;
-    if (plat::FindFontFamily(name, &family)) newFont = family;
-  }
+  const short newFont = ChosenFontFamily(fontPopup, shownFontItem, font);
+  short newSize = size;
   if (auto* sizeField = prefgen::ItemOf<CIntegerText>(this, prefgen::kFontSizeItem))
     newSize = short(sizeField->GetIntValue());
   if (newFont != font || newSize != size) {

@@ -4,8 +4,12 @@
 #include "framework/core/Failures.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CPane.h"
+#include "platform/draw/Fonts.h"
 #include "prefs/CUserPrefs.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CPopupMenu.h"
 #include "util/files/FileTypes.h"
+#include "util/system/ResourceMenus.h"
 
 namespace {
 CControl* PrefPageBox(CPane* pane, long item) {
@@ -48,4 +52,25 @@ CString ChooseAliasFile(OSType type1, OSType type2, std::unique_ptr<plat::AliasR
   if (alias) *alias = std::move(fresh);
   if (type) *type = chosen;
   return CString(spec.name);
+}
+
+short ShowFontFamilyPopup(CBroadcastPop* popup, short family) {
+  if (!popup) return 0;
+  CPopupMenu* menu = popup->GetMenu();
+  if (menu->GetNumItems() < 2) {
+    AddFontsToMenu(popup->GetMenuID());
+    menu->MenuItemsChanged();
+  }
+  const std::string name = plat::FontFamilyName(family);
+  short chosen = 1;
+  for (short i = 1; i <= menu->GetNumItems(); ++i)
+    if (!name.empty() && menu->GetItemString(i) == name) chosen = i;
+  menu->SelectItem(chosen, kPMCheck);
+  return chosen;
+}
+
+short ChosenFontFamily(CBroadcastPop* popup, short shownItem, short family) {
+  if (!popup || popup->GetMenu()->GetHighlightSelection() == shownItem) return family;
+  plat::SInt16 chosen = 0;
+  return plat::FindFontFamily(popup->GetMenu()->GetCurrItemString(), &chosen) ? short(chosen) : family;
 }

@@ -7,6 +7,7 @@
 #include "framework/core/CString.h"
 #include "platform/files/Aliases.h"
 
+class CBroadcastPop;
 class CPane;
 
 // `sense` true: checked while the switch (word, mask) is on; false: while off.
@@ -19,3 +20,13 @@ void SetPrefFromCheckBox(CPane* pane, long item, unsigned char word, unsigned lo
 // neither), and the file's name is answered. A failure to make the alias
 // raises the platform error and leaves *alias as it was.
 CString ChooseAliasFile(OSType type1, OSType type2, std::unique_ptr<plat::AliasRecord>* alias, OSType* type);
+
+// A popup of font families. The menu is shared by every opening, so the
+// installed fonts are added only while it holds fewer than two items. The
+// item named like `family` is chosen, else item 1; answers the item chosen.
+short ShowFontFamilyPopup(CBroadcastPop* popup, short family);
+// The family the popup stands for at collection: `family` while the popup
+// still shows `shownItem` (a family the menu does not list shows as item
+// 1, and stays the user's until the user chooses another), else the
+// installed family named by the chosen item, `family` when none is.
+short ChosenFontFamily(CBroadcastPop* popup, short shownItem, short family);

@@ -28,6 +28,39 @@ namespace fs = std::filesystem;
 // Location: name, as the store's file holds its folders.
 using FolderMap = std::map<long, std::string>;
 
+// The folders of a store's file, read with a descriptor of their own.
+inline FolderMap FoldersOnDisk(const fs::path& path, long* records = nullptr) {
+  FolderMap out;
+  CRecordFile file;
+  FailRecordStatus(file.OpenFile(path.string(), false));
+  plat::SInt32 count = 0;
+  FailRecordStatus(file.CountRecords(kRecEMailFolder, &count));
+  if (records) *records = count;
+  for (plat::SInt32 n = 1; n <= count; ++n) {
+    ObjRecord record;
+    FailRecordStatus(file.GetIndRecordCopy(&record, kRecEMailFolder, n));
+    CDBStream s(*record.data, long(plat::GetHandleSize(record.data)));
+    CEMailFolder folder;
+    folder.LoadDB(&s);
+    out[folder.GetLocationID()] = StdString(folder.GetName());
+    ForgetRecord(&record);
+  }
+  return out;
+}
+
+// A second program's side of a shared store: as user `user` it opens the
+// store, adds a folder named `name` and saves. Answers the folder's new
+// location, or "unsaved".
+inline std::string AddFolderAsUser(unsigned long user, const char* name) {
+  CMultiUserDoc::SetLocalUserNumber(user);
+  CMailCentre* store = CMailCentre::GetMailCentre();
+  auto* folder = new CEMailFolder(0, name);
+  store->AddEMailFolder(folder);
+  store->EMailFoldersChanged();
+  if (!store->DoSave()) return "unsaved";
+  return std::to_string(folder->GetLocationID());
+}
+
 class MailStoreTest : public prefstest::UserPrefsTest {
  protected:
   void SetUp() override {
@@ -57,25 +90,6 @@ class MailStoreTest : public prefstest::UserPrefsTest {
 
   fs::path DefaultStore() const { return folder / "Mail Centre.mlc"; }
 
-  // The folders of a store's file, read with a descriptor of their own.
-  static FolderMap FoldersOnDisk(const fs::path& path, long* records = nullptr) {
-    FolderMap out;
-    CRecordFile file;
-    FailRecordStatus(file.OpenFile(path.string(), false));
-    plat::SInt32 count = 0;
-    FailRecordStatus(file.CountRecords(kRecEMailFolder, &count));
-    if (records) *records = count;
-    for (plat::SInt32 n = 1; n <= count; ++n) {
-      ObjRecord record;
-      FailRecordStatus(file.GetIndRecordCopy(&record, kRecEMailFolder, n));
-      CDBStream s(*record.data, long(plat::GetHandleSize(record.data)));
-      CEMailFolder folder;
-      folder.LoadDB(&s);
-      out[folder.GetLocationID()] = StdString(folder.GetName());
-      ForgetRecord(&record);
-    }
-    return out;
-  }
   // The store's folders in its list order, as "location name".
   static std::vector<std::string> ListOrder(CMailCentre* store) {
     std::vector<std::string> out;

@@ -33,14 +33,7 @@ TEST_F(MailStoreTwoProgramsTest, AFolderAddedByOneAndARenameByTheOtherBothSurviv
   // Forked before this program has the store: the second program opens it
   // as a program of its own, with its own user.
   peerlines::Peer second([](const std::string& line) -> std::string {
-    if (line != "add") return "what";
-    CMultiUserDoc::SetLocalUserNumber(kSecondUser);
-    CMailCentre* store = CMailCentre::GetMailCentre();
-    auto* folder = new CEMailFolder(0, "Projects");
-    store->AddEMailFolder(folder);
-    store->EMailFoldersChanged();
-    if (!store->DoSave()) return "unsaved";
-    return std::to_string(folder->GetLocationID());
+    return line == "add" ? AddFolderAsUser(kSecondUser, "Projects") : "what";
   });
 
   CMailCentre* store = CMailCentre::GetMailCentre();

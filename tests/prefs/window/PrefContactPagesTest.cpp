@@ -25,6 +25,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/Utf8.h"
 #include "products/records/PriceDocs.h"
+#include "tests/prefs/window/KeepRunningApplication.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/dialogs/CTextPane.h"
 
@@ -55,7 +56,7 @@ const Switch kCatalogueSwitches[] = {
 class PostcodePlugins {
  public:
   PostcodePlugins(const fs::path& home, const std::vector<std::string>& names) {
-    Keep kept;
+    KeepRunningApplication kept;
     keelix = std::make_unique<CKeelixApp>();
     kept.Restore();
     keelix->SetHomeFolder(home);  // no plug-in folder there
@@ -67,22 +68,12 @@ class PostcodePlugins {
     }
   }
   ~PostcodePlugins() {
-    Keep kept;
+    KeepRunningApplication kept;
     keelix.reset();
     kept.Restore();
   }
 
  private:
-  struct Keep {
-    void Restore() const {
-      gApplication = application;
-      gGopher = target;
-      gSignature = signature;
-    }
-    CApplication* application = gApplication;
-    CBureaucrat* target = gGopher;
-    OSType signature = gSignature;
-  };
   std::unique_ptr<CKeelixApp> keelix;
 };
 
