@@ -21,6 +21,7 @@
 #include "prefs/CEMailRule.h"
 #include "prefs/window/EMailRuleRows.h"
 #include "prefs/window/PrefEMailRulesPage.h"
+#include "tests/prefs/window/KeepRunningApplication.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/CButton.h"
@@ -143,16 +144,7 @@ class RulesPageTest : public PrefWindowTest {
     PrefWindowTest::TearDown();
   }
 
-  struct Keep {
-    void Restore() const {
-      gApplication = application;
-      gGopher = target;
-      gSignature = signature;
-    }
-    CApplication* application = gApplication;
-    CBureaucrat* target = gGopher;
-    OSType signature = gSignature;
-  };
+  using Keep = prefwindowtest::KeepRunningApplication;
 
   static CPrefEMailRulesPane* Page() { return dynamic_cast<CPrefEMailRulesPane*>(MadePage(kPrefEMailRulesPage)); }
   static CEMailRulesTable* Rules() { return Page() ? Page()->GetRulesTable() : nullptr; }
