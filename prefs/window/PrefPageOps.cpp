@@ -5,6 +5,7 @@
 #include "framework/views/CControl.h"
 #include "framework/views/CPane.h"
 #include "prefs/CUserPrefs.h"
+#include "ui/controls/CButton.h"
 #include "util/files/FileTypes.h"
 
 namespace {
@@ -48,4 +49,26 @@ CString ChooseAliasFile(OSType type1, OSType type2, std::unique_ptr<plat::AliasR
   if (alias) *alias = std::move(fresh);
   if (type) *type = chosen;
   return CString(spec.name);
+}
+
+void SetPaneReachable(CPane* pane, bool reachable) {
+  if (!pane) return;
+  pane->SetWantsClicks(reachable);
+  if (reachable)
+    pane->Activate();
+  else
+    pane->Deactivate();
+}
+
+void SetPrefControlActive(CControl* control, bool active) {
+  if (!control) return;
+  CView* window = control->GetWindow();
+  if (window && window->IsActive()) {
+    if (active)
+      control->Activate();
+    else
+      control->Deactivate();
+  } else if (auto* button = dynamic_cast<CButton*>(control)) {
+    button->SetActiveQuietly(active);
+  }
 }

@@ -7,6 +7,7 @@
 #include "framework/core/CString.h"
 #include "platform/files/Aliases.h"
 
+class CControl;
 class CPane;
 
 // `sense` true: checked while the switch (word, mask) is on; false: while off.
@@ -19,3 +20,8 @@ void SetPrefFromCheckBox(CPane* pane, long item, unsigned char word, unsigned lo
 // neither), and the file's name is answered. A failure to make the alias
 // raises the platform error and leaves *alias as it was.
 CString ChooseAliasFile(OSType type1, OSType type2, std::unique_ptr<plat::AliasRecord>* alias, OSType* type);
+// Out of the user's reach and inactive, or back again.
+void SetPaneReachable(CPane* pane, bool reachable);
+// A control made active or inactive; a window in the background shows the
+// change when it next draws.
+void SetPrefControlActive(CControl* control, bool active);
