@@ -20,7 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
-#include "prefs/PrintPlugins.h"
+#include "prefs/PluginChoicePop.h"
 #include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/PrefPageOps.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -64,35 +64,6 @@ constexpr short kModemOnPortText = 12;
 constexpr short kPluginTexts = 2310;
 constexpr short kCallMemoText = 13;
 
-// A control made active or inactive; a window in the background shows it
-// when it next draws.
-void SetControlActive(CControl* control, bool active) {
-  if (!control) return;
-  CView* w = control->GetWindow();
-  if (w && w->IsActive()) {
-    if (active)
-      control->Activate();
-    else
-      control->Deactivate();
-  } else if (auto* button = dynamic_cast<CButton*>(control)) {
-    button->SetActiveQuietly(active);
-  } else if (active) {
-    control->Activate();
-  } else {
-    control->Deactivate();
-  }
-}
-
-// Out of the user's reach and inactive, or back again.
-void SetReachable(CPane* pane, bool reachable) {
-  if (!pane) return;
-  pane->SetWantsClicks(reachable);
-  if (reachable)
-    pane->Activate();
-  else
-    pane->Deactivate();
-}
-
 void SetButtonTitle(CButton* button, short listId, short index) {
   if (!button) return;
   Str255 title;
@@ -119,23 +90,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 bool Checked(CCheckBox* box) { return box && box->GetValue() != 0; }
 
 std::string FieldText(CView* page, short item) { return StdString(GetFieldCString(page, item)); }
-
-// The fax popup: the output plug-ins by name in registration order, the
-// one named `chosen` (byte for byte) selected, else the first. Answers
-// how many there are.
-short FillFaxPopup(CBroadcastPop* popup, std::string_view chosen) {
-  short count = 0, selected = 1;
-  for (const PrinterPlugBlock& block : PrintPlugins()) {
-    if ((block.KindMask() & kPlugInOutput) == 0) continue;
-    AppendItem(popup, block.name);
-    ++count;
-    if (block.name == chosen && selected == 1) selected = count;
-  }
-  if (count == 0) return 0;
-  popup->GetMenu()->MenuItemsChanged();
-  Choose(popup, selected);
-  return count;
-}
 
 // The caller-ID devices installed, or null when there is none.
 CArray* CallPlugins() {
@@ -170,7 +124,7 @@ CPrefFolderPane::CPrefFolderPane(CPrefWindow* owner) : CTogglePane(owner, kPrefF
   placeGroup = dynamic_cast<CRadioGroupPane*>(FindMyViewByID(kPlaceGroup));
   chooseButton = dynamic_cast<CButton*>(FindMyViewByID(kChooseButton));
   placeLabel = FindMyViewByID(kPlaceLabel);
-  fp::SetControlActive(chooseButton, false);
+  SetPrefControlActive(chooseButton, false);
   SetFieldVisible(this, kPlaceLabel, false);
   if (gUserPrefs) mergeAppCreator = gUserPrefs->Fields().defMergeApp;
 }
@@ -204,12 +158,12 @@ void CPrefFolderPane::RadioChanged(long radio) {
   const bool folder = radio == kFolderRadio;
   if (folder || radio == kGroupFileRadio) {
     fp::SetButtonTitle(chooseButton, fp::kButtonTitles, folder ? fp::kChooseFolderTitle : fp::kChooseFileTitle);
-    fp::SetControlActive(chooseButton, true);
+    SetPrefControlActive(chooseButton, true);
     if (auto* label = dynamic_cast<CTitlePane*>(placeLabel))
       label->SetStrIndex(fp::kPlaceLabels, folder ? fp::kFolderLabel : fp::kGroupFileLabel);
     SetFieldVisible(this, kPlaceLabel, true);
   } else {
-    fp::SetControlActive(chooseButton, false);
+    SetPrefControlActive(chooseButton, false);
     SetFieldVisible(this, kPlaceLabel, false);
   }
 }
@@ -321,8 +275,9 @@ CPrefPhonePane::CPrefPhonePane(CPrefWindow* owner) : CTogglePane(owner, kPrefPho
     if (auto* field = dynamic_cast<CDialogTextFix*>(FindMyViewByID(item))) field->SetGreyBordLock(true);
 
   const UserPrefsData* fields = gUserPrefs ? &gUserPrefs->Fields() : nullptr;
-  faxPlugins = faxPopup && fp::FillFaxPopup(faxPopup, fields ? StdString(fields->phoneText7) : std::string()) > 0;
-  if (!faxPlugins) fp::SetReachable(faxPopup, false);
+  faxPlugins = faxPopup && BuildPluginChoicePop(faxPopup, kPlugInOutput,
+                                                fields ? static_cast<const char*>(fields->phoneText7) : "") > 0;
+  if (!faxPlugins) SetPaneReachable(faxPopup, false);
 
   if (CArray* devices = fp::CallPlugins(); devices && devicePopup) {
     const std::string chosen = fields ? StdString(fields->phoneText4) : std::string();
@@ -336,8 +291,8 @@ CPrefPhonePane::CPrefPhonePane(CPrefWindow* owner) : CTogglePane(owner, kPrefPho
     devicePopup->GetMenu()->MenuItemsChanged();
     fp::Choose(devicePopup, selected);
   } else {
-    fp::SetReachable(devicePopup, false);
-    fp::SetReachable(callerIdCheck, false);
+    SetPaneReachable(devicePopup, false);
+    SetPaneReachable(callerIdCheck, false);
   }
 
   const std::string pattern = plat::IndString(fp::kDiallingTexts, fp::kModemOnPortText);
@@ -418,9 +373,9 @@ void CPrefPhonePane::ShowExtraStuff(short item) {
 
 void CPrefPhonePane::SetActivePops() {
   const bool on = fp::Checked(callerIdCheck);
-  fp::SetReachable(monitorPortPopup, on);
-  fp::SetReachable(memoCheck, on);
-  fp::SetReachable(devicePopup, on && HasDevices());
+  SetPaneReachable(monitorPortPopup, on);
+  SetPaneReachable(memoCheck, on);
+  SetPaneReachable(devicePopup, on && HasDevices());
   LockFieldText(this, kMemoField, !(on && fp::Checked(memoCheck)));
 }
 

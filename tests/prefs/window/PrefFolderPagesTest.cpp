@@ -29,6 +29,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "platform/text/Utf8.h"
 #include "prefs/PrintPlugins.h"
+#include "tests/prefs/window/PluginAppFixture.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/controls/CButton.h"
 #include "ui/dialogs/CTextPane.h"
@@ -43,41 +44,19 @@ namespace fs = std::filesystem;
 using Folder = CPrefFolderPane;
 using Phone = CPrefPhonePane;
 
-// Start-up's plug-in discovery with the caller-ID devices a test names, in
-// an application object of its own; the test's running application stays
-// the running one and keeps the target.
+// Start-up's plug-in discovery with the caller-ID devices a test names.
 class CallerDevices {
  public:
-  CallerDevices(const fs::path& home, const std::vector<std::string>& names) {
-    Keep kept;
-    keelix = std::make_unique<CKeelixApp>();
-    kept.Restore();
-    keelix->SetHomeFolder(home);
-    keelix->LookTranslateFiles();
+  CallerDevices(const fs::path& home, const std::vector<std::string>& names) : app(home) {
     for (const std::string& name : names) {
       CallPluginEntry entry;
       plat::SetPString(entry.spec.name, name);
-      keelix->GetCallPlugins()->Add(&entry);
+      app.Get()->GetCallPlugins()->Add(&entry);
     }
-  }
-  ~CallerDevices() {
-    Keep kept;
-    keelix.reset();
-    kept.Restore();
   }
 
  private:
-  struct Keep {
-    void Restore() const {
-      gApplication = application;
-      gGopher = target;
-      gSignature = signature;
-    }
-    CApplication* application = gApplication;
-    CBureaucrat* target = gGopher;
-    OSType signature = gSignature;
-  };
-  std::unique_ptr<CKeelixApp> keelix;
+  PluginApp app;
 };
 
 class FolderPagesTest : public PrefWindowTest {
