@@ -44,7 +44,6 @@ constexpr short kManyOwnFilesOK = 4;
 constexpr long kManyOwnFiles = 200;
 constexpr unsigned char kSwitchWord = 2;
 constexpr unsigned long kDefaultGroupSwitch = 0x10000;
-constexpr std::size_t kGroupNameBytes = 31;
 
 bool folderKnown = false;
 plat::SInt16 folderVRef = 0;

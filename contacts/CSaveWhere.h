@@ -3,6 +3,7 @@
 // their own, into an existing contact group, or into a new contact group
 // made on the way; and the folder new contact files go into.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ constexpr short kSaveWhereTitle = 47;
 // which the dialog preselects; the folder preferences set it too. Kept
 // until the program ends.
 extern std::string gLastChosenGroup;
+constexpr std::size_t kGroupNameBytes = 31;
 
 class CSaveWhere : public CDLOGExtraDir {
  public:

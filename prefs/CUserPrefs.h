@@ -57,6 +57,13 @@ constexpr std::size_t kCallerEntrySize = 404;
 constexpr std::size_t kCallerEntryFileRef = 328;
 using CallerLogEntry = std::array<unsigned char, kCallerEntrySize>;
 
+// A user's caller-identification monitor, made by the communications layer
+// above and owned by the user's record; deleting it stops the monitoring.
+class CCallerMonitor {
+ public:
+  virtual ~CCallerMonitor() = default;
+};
+
 // The calendar server's settings of a user; filled by the to-do layer.
 class CiCalPrefs {
  public:
@@ -297,6 +304,8 @@ class CUserPrefs : public CUserPrefsBase {
   void CheckDefaultFiles();
 
   unsigned long prefsChanged = 0;  // change bits of the last accepted window
+  // Runs while the user's caller identification is on; not stored.
+  std::unique_ptr<CCallerMonitor> dialMonitor;
   Point waitDialogPos{0, 0};
   Rect callerLogRect{};
 

@@ -2,12 +2,14 @@
 // shows, and the preferences window before the first loop.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/main/CQuoteApp.h"
 #include "app/main/CSwitchboardQ.h"
 #include "app/toolbar/CQuoteDecorator.h"
 #include "app/toolbar/ToolBar.h"
+#include "comms/CDialMonitor.h"
 #include "contacts/records/BusinessRecords.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/office/CPropsDoc.h"
@@ -327,7 +329,11 @@ void CQuoteApp::LoadUserRecord() {
   // A first start takes the office's layouts of the default names.
   if (applPrefs->IsFirstRun()) CheckDefTemplates(userPrefs);
   CBartenderQ::cUserPrefsReady = true;
-  // The caller-log menu item comes with the communications.
+  // A user with caller identification on is monitored from the start, and
+  // the caller log is then reachable from the Window menu.
+  userPrefs->dialMonitor.reset();
+  if (userPrefs->WantsCallerIDMonitor()) userPrefs->dialMonitor = std::make_unique<CDialMonitor>(userPrefs);
+  CheckAddCallerMenuitem();
   // Only the program's own bar lists recent files.
   auto* bar = dynamic_cast<CBartenderQ*>(gBartender);
   if (gRecentMenu && bar && bar->FindMacMenu(kRecentMenuID)) gRecentMenu->RebuildMenu();

@@ -143,6 +143,12 @@ void CPrefWindow::SetChanged(bool changed) {
   CToggleWind::SetChanged(changed);
 }
 
+void CPrefWindow::MarkPageChanged(short page) {
+  SetPaneChanged(page, true);
+  // Past the window's own marking, which would mark the page shown before.
+  CDLOGExtra::SetChanged(true);
+}
+
 // ---- the director
 
 CPrefsDoc::CPrefsDoc() {
@@ -169,7 +175,14 @@ CPrefsDoc::CPrefsDoc() {
   }
   auto* machine = dynamic_cast<CApplPrefs*>(CLocale::Current());
   const bool firstRun = machine && machine->IsFirstRun();
-  if (!firstRun) window->SetCmdEnable(cmdOK, false);
+  // OK starts inactive, unless the page shown had to change what it shows.
+  bool pageChanged = false;
+  for (short page = 0; page < window->CountPages(); ++page) {
+    paneInfoStruct info;
+    window->GetPaneInfo(page, &info);
+    pageChanged = pageChanged || info.changed;
+  }
+  if (!firstRun && !pageChanged) window->SetCmdEnable(cmdOK, false);
   if (machine) machine->SetFirstRun(false);
   if (gDecorator) gDecorator->CenterWindow(window);
 }

@@ -84,6 +84,9 @@ class CPrefWindow : public CToggleWind {
   // is the user's.
   void SetChanged(bool changed) override;
   bool MakingPage() const { return makingPage; }
+  // A page whose stored data no longer holds what it shows (a port that is
+  // gone) is changed from the start, so that OK stores what it shows.
+  void MarkPageChanged(short page);
   // True once the program password has been given in this opening.
   bool CheckPassword();
 

@@ -65,16 +65,6 @@ T* ItemAs(CTEMPLFarm* page, short item, short classId) {
   return view ? static_cast<T*>(view->GetBasedOn(classId)) : nullptr;
 }
 
-// Inactive and out of the user's reach, or back again.
-void SetReachable(CPane* pane, bool reachable) {
-  if (!pane) return;
-  pane->SetWantsClicks(reachable);
-  if (reachable)
-    pane->Activate();
-  else
-    pane->Deactivate();
-}
-
 std::string PluginName(CArray* plugins, long index) {
   WordPluginEntry entry;
   plugins->GetArrayItem(&entry, index);
@@ -100,11 +90,11 @@ CPrefContactPane::CPrefContactPane(CPrefWindow* owner) : CTogglePane(owner, kPre
   numberingCheck = pref_contact_pages::ItemAs<CCheckBox>(this, kNumberingCheck, kClassCCheckBox);
   lastNumberField = pref_contact_pages::ItemAs<CIntegerText>(this, kLastNumberField, kClassCIntegerText);
 
-  pref_contact_pages::SetReachable(postcodePopup, false);
+  SetPaneReachable(postcodePopup, false);
   CArray* plugins = pref_contact_pages::PostcodePlugins();
   hasPlugins = plugins && postcodePopup && postcodeCheck;
   if (!hasPlugins) {
-    pref_contact_pages::SetReachable(postcodeCheck, false);
+    SetPaneReachable(postcodeCheck, false);
     return;
   }
   const CString& chosen = gUserPrefs->Fields().contactText;
@@ -127,7 +117,7 @@ CPrefContactPane::CPrefContactPane(CPrefWindow* owner) : CTogglePane(owner, kPre
 CPrefContactPane::~CPrefContactPane() = default;
 
 void CPrefContactPane::ShowPopupState() {
-  pref_contact_pages::SetReachable(postcodePopup, hasPlugins && postcodeCheck->IsChecked());
+  SetPaneReachable(postcodePopup, hasPlugins && postcodeCheck->IsChecked());
 }
 
 void CPrefContactPane::DisplayData() {

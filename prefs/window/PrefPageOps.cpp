@@ -8,6 +8,7 @@
 #include "prefs/CUserPrefs.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
+#include "ui/controls/CButton.h"
 #include "util/files/FileTypes.h"
 #include "util/system/ResourceMenus.h"
 
@@ -73,4 +74,26 @@ short ChosenFontFamily(CBroadcastPop* popup, short shownItem, short family) {
   if (!popup || popup->GetMenu()->GetHighlightSelection() == shownItem) return family;
   plat::SInt16 chosen = 0;
   return plat::FindFontFamily(popup->GetMenu()->GetCurrItemString(), &chosen) ? short(chosen) : family;
+}
+
+void SetPaneReachable(CPane* pane, bool reachable) {
+  if (!pane) return;
+  pane->SetWantsClicks(reachable);
+  if (reachable)
+    pane->Activate();
+  else
+    pane->Deactivate();
+}
+
+void SetPrefControlActive(CControl* control, bool active) {
+  if (!control) return;
+  CView* window = control->GetWindow();
+  if (window && window->IsActive()) {
+    if (active)
+      control->Activate();
+    else
+      control->Deactivate();
+  } else if (auto* button = dynamic_cast<CButton*>(control)) {
+    button->SetActiveQuietly(active);
+  }
 }

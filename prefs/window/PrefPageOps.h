@@ -8,6 +8,7 @@
 #include "platform/files/Aliases.h"
 
 class CBroadcastPop;
+class CControl;
 class CPane;
 
 // `sense` true: checked while the switch (word, mask) is on; false: while off.
@@ -30,3 +31,8 @@ short ShowFontFamilyPopup(CBroadcastPop* popup, short family);
 // 1, and stays the user's until the user chooses another), else the
 // installed family named by the chosen item, `family` when none is.
 short ChosenFontFamily(CBroadcastPop* popup, short shownItem, short family);
+// Out of the user's reach and inactive, or back again.
+void SetPaneReachable(CPane* pane, bool reachable);
+// A control made active or inactive; a window in the background shows the
+// change when it next draws.
+void SetPrefControlActive(CControl* control, bool active);

@@ -61,21 +61,6 @@ CControl* TodoControlOf(CView* view) { return dynamic_cast<CControl*>(view); }
 
 CIntegerText* TodoIntegerField(CView* view) { return dynamic_cast<CIntegerText*>(view); }
 
-// A control made active or inactive; a window in the background shows the
-// change when it next draws.
-void SetTodoControlActive(CControl* control, bool activeNow) {
-  if (!control) return;
-  CView* window = control->GetWindow();
-  if (window && window->IsActive()) {
-    if (activeNow)
-      control->Activate();
-    else
-      control->Deactivate();
-  } else if (auto* button = dynamic_cast<CButton*>(control)) {
-    button->SetActiveQuietly(activeNow);
-  }
-}
-
 short TodoPopupItem(CBroadcastPop* popup) { return popup ? popup->GetMenu()->GetHighlightSelection() : 1; }
 
 void SelectTodoPopupItem(CBroadcastPop* popup, short item) {
@@ -310,7 +295,7 @@ void CPrefNotifyPane::DisplayData() {
 
 void CPrefNotifyPane::UpdateWarningFields(bool silent) {
   const bool lock = silent || !warningCheck || !warningCheck->GetValue();
-  SetTodoControlActive(warningCheck, !silent);
+  SetPrefControlActive(warningCheck, !silent);
   LockFieldText(this, kNotifyHoursItem, lock);
   LockFieldText(this, kNotifyMinutesItem, lock);
   if (!lock && !displaying) FocusTodoFirstField(this);

@@ -50,6 +50,12 @@ CWindowMenu::CWindowMenu() {
   gBartender->SetUnchecking(kWindowMenuID, true);
 }
 
+void CWindowMenu::InsertFixedItem(long command, std::string_view text, short afterItem) {
+  if (!gBartender) return;
+  gBartender->InsertMenuCmd(command, text, kWindowMenuID, afterItem);
+  ++firstWindowItem;
+}
+
 CWindowMenu::~CWindowMenu() {
   if (gWindowMenu == this) gWindowMenu = nullptr;
 }

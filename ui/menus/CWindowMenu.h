@@ -6,6 +6,7 @@
 // gWindowMenu, made when the application sets up its menus.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/CCollaborator.h"
@@ -43,6 +44,9 @@ class CWindowMenu : public CCollaborator {
   void RebuildMenu();
   long GetWindowCount() const { return long(windows.size()); }
   short GetFirstWindowItem() const { return firstWindowItem; }
+  // Inserts a fixed item with `command` after fixed item `afterItem`; the
+  // windows' items move down by one.
+  void InsertFixedItem(long command, std::string_view text, short afterItem);
   // The listed windows in the menu's order.
   const std::vector<CWindow*>& GetWindows() const { return windows; }
 

@@ -25,7 +25,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/Utf8.h"
 #include "products/records/PriceDocs.h"
-#include "tests/prefs/window/KeepRunningApplication.h"
+#include "tests/prefs/window/PluginAppFixture.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/dialogs/CTextPane.h"
 
@@ -50,31 +50,19 @@ const Switch kContactSwitches[] = {
 const Switch kCatalogueSwitches[] = {
     {1, 1, 0x1, false}, {2, 1, 0x4000, false}, {3, 1, 0x2, true}, {6, 1, 0x10000, false}};
 
-// Start-up's plug-in discovery with the postcode look-ups a test names, in
-// an application object of its own; the test's running application stays
-// the running one and keeps the target.
+// Start-up's plug-in discovery with the postcode look-ups a test names.
 class PostcodePlugins {
  public:
-  PostcodePlugins(const fs::path& home, const std::vector<std::string>& names) {
-    KeepRunningApplication kept;
-    keelix = std::make_unique<CKeelixApp>();
-    kept.Restore();
-    keelix->SetHomeFolder(home);  // no plug-in folder there
-    keelix->LookTranslateFiles();
+  PostcodePlugins(const fs::path& home, const std::vector<std::string>& names) : app(home) {
     for (const std::string& name : names) {
       WordPluginEntry entry;
       plat::SetPString(entry.spec.name, name);
-      keelix->GetPostPlugins()->Add(&entry);
+      app.Get()->GetPostPlugins()->Add(&entry);
     }
-  }
-  ~PostcodePlugins() {
-    KeepRunningApplication kept;
-    keelix.reset();
-    kept.Restore();
   }
 
  private:
-  std::unique_ptr<CKeelixApp> keelix;
+  PluginApp app;
 };
 
 class ContactPagesTest : public PrefWindowTest {
