@@ -5,6 +5,8 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CustomerSummaryUpdate.h"
+#include "contacts/window/CEditPropDlog.h"
+#include "contacts/window/CPropValueEditor.h"
 #include "framework/core/Failures.h"
 #include "ui/dialogs/CDialog.h"
 
@@ -27,7 +29,15 @@ CCustPropValueBase* CQuoteCustomerServices::MakeCustPropValue() { return new CCu
 
 CCustomerBase* CQuoteCustomerServices::MakeCustomer() { return new CCustomer(false); }
 
-long CQuoteCustomerServices::RunEditPropDlog(CCustPropBase*, CObjectList*, CPropsDoc*) { return cmdCancel; }
+long CQuoteCustomerServices::RunEditPropDlog(CCustPropBase* prop, CObjectList* props, CPropsDoc* doc) {
+  return ::RunEditPropDlog(prop, props, doc);
+}
+
+CPropValueEditorBase* CQuoteCustomerServices::MakePropValueEditor(CView* enclosure, short editorID,
+                                                                  unsigned char flags) {
+  if (!enclosure) return nullptr;
+  return new CPropValueEditor(enclosure, editorID, flags);
+}
 
 bool CQuoteCustomerServices::ContactListOpen() { return ContactList() != nullptr; }
 

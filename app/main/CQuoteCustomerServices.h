@@ -23,7 +23,7 @@ class CQuoteCustomerServices final : public CustPropContacts, public CustPropWin
 
   [[nodiscard]] CCustPropValueBase* MakeCustPropValue() override;
   [[nodiscard]] CCustomerBase* MakeCustomer() override;
-  // The property dialog comes with the customer pages: cancelled.
+  // The definition dialog; Cancel without a definition of ours.
   long RunEditPropDlog(CCustPropBase* prop, CObjectList* props, CPropsDoc* doc) override;
   // Answered by the contact list while it exists; refused without one.
   bool ContactListOpen() override;
@@ -32,8 +32,8 @@ class CQuoteCustomerServices final : public CustPropContacts, public CustPropWin
   // A quiet customer document without a window over `customer` (taken),
   // with every list a property change needs.
   [[nodiscard]] CQuietCustomerDoc* MakeQuietCustomerDoc(CCustomerBase* customer) override;
-  // The value editor comes with the customer pages: none.
-  CPropValueEditorBase* MakePropValueEditor(CView*, short, unsigned char) override { return nullptr; }
+  // The dialog form of the value editor, filling `enclosure`; none without one.
+  CPropValueEditorBase* MakePropValueEditor(CView* enclosure, short editorID, unsigned char flags) override;
 
  private:
   std::unique_ptr<CCustomerSummaryUpdater> summaries;

@@ -18,6 +18,7 @@
 #include "contacts/records/RecordTexts.h"
 #include "documents/office/CPricePrefsBase.h"
 #include "documents/office/CPropsDoc.h"
+#include "documents/office/PropCodes.h"
 #include "framework/core/PStrings.h"
 #include "platform/clock/Ticks.h"
 #include "prefs/CLocale.h"
@@ -648,21 +649,21 @@ bool CCustomer::AddDefaultProps(bool forNewContact) {
 // ---- tax, price type, links
 
 bool CCustomer::GetTaxExempt() {
-  if (FindBooleanPropValueByCode(GetIndCString(kAutoPropCodes, kTaxExemptCode), 0)) return true;
-  return !FindTextPropValueByCode(GetIndCString(kAutoPropCodes, kQuotedTaxCode), 0).IsEmpty();
+  if (FindBooleanPropValueByCode(AutoPropCode(kTaxExemptCode).c_str(), 0)) return true;
+  return !FindTextPropValueByCode(AutoPropCode(kQuotedTaxCode).c_str(), 0).IsEmpty();
 }
 
 bool CCustomer::GetQuotedTax() {
   CLocale* locale = CLocale::Current();
   if (!locale || !locale->GetRegionFlag(kRegionFlagExportTax)) return false;
   bool found = false;
-  FindTextPropValueByCode(GetIndCString(kAutoPropCodes, kQuotedTaxCode), 0, &found);
+  FindTextPropValueByCode(AutoPropCode(kQuotedTaxCode).c_str(), 0, &found);
   return found;
 }
 
 long CCustomer::GetPriceTypeID() {
   bool found = false;
-  const CString name = FindTextPropValueByCode(GetIndCString(kAutoPropCodes, kPriceTypeCode), 0, &found);
+  const CString name = FindTextPropValueByCode(AutoPropCode(kPriceTypeCode).c_str(), 0, &found);
   CPropsDoc* props = OfficeProps();
   CPricePrefsBase* prices = props ? props->GetPricePrefs() : nullptr;
   if (!found || !prices) return 1;

@@ -16,6 +16,7 @@
 #include "contacts/records/RecordTexts.h"
 #include "documents/links/CFileLink.h"
 #include "documents/office/CPropsDoc.h"
+#include "documents/office/PropCodes.h"
 #include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
 #include "framework/core/CException.h"
@@ -241,7 +242,7 @@ bool CCustomer::ImportPartAddress(short field, CString& value, long index, unsig
 // ---- custom property values
 
 void CCustomer::GetCustPropExportText(CString& out, short codeIndex, long addressID, short mode) {
-  const CString code = GetIndCString(kAutoPropCodes, codeIndex);
+  const CString code = AutoPropCode(codeIndex).c_str();
   GetCustPropExportText(out, code, addressID, mode);
 }
 

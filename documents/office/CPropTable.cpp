@@ -13,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "documents/office/CPropsDoc.h"
+#include "documents/office/PropCodes.h"
 #include "documents/office/PropsIds.h"
 #include "store/objects/CObjectList.h"
 #include "ui/controls/DrawUtils.h"
@@ -29,7 +30,6 @@ constexpr long kCmdGetInfo = 2002;
 constexpr long kCmdOpenContactList = 2035;
 constexpr unsigned long kPropFlavour = FourCC("CPrp");
 constexpr unsigned long kNoDrag = 1;
-constexpr unsigned char kAutoFirstByte = 0xA4;
 
 // Entries of 2073.
 constexpr short kPersonLevel = 75;
@@ -42,8 +42,7 @@ constexpr long kAnswerRemoveValues = 2321;
 constexpr long kAnswerCancel = 101;
 
 bool IsAuto(CCustPropBase* prop) {
-  const CString& code = prop->GetStringID();
-  return static_cast<unsigned char>(static_cast<const char*>(code)[0]) == kAutoFirstByte;
+  return IsAutoPropCode(StdString(prop->GetStringID()));
 }
 
 

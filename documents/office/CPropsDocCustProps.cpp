@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr short kAutoPropList = 2075;  // codes and names of the automatic definitions
 constexpr short kSaveFailedIndex = 42;  // of 2073: ^0 the customer's name
 constexpr long kReasonPrefsChanged = 2008;
 
@@ -28,22 +27,6 @@ constexpr char kChoiceBreak = '\r';
 // A definition's code as its four bytes. Codes are zero-terminated texts,
 // so a code never holds a zero byte.
 std::string CodeOf(CCustPropBase* prop) { return StdString(prop->GetStringID()); }
-
-// The list's entries are written as Latin-1 letters; a code is their bytes.
-std::string AutoPropCode(short index) {
-  const std::string text = plat::IndString(kAutoPropList, index);
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      bytes += static_cast<char>(c);
-    }
-  }
-  return bytes;
-}
 
 bool IsLive(CDBObject* object) {
   auto* prop = dynamic_cast<CCustPropBase*>(object);

@@ -1,8 +1,6 @@
 #include "documents/office/PropCodes.h"
 
-namespace {
-constexpr unsigned char kAutoPropFirstByte = 0xA4;
-}
+#include "platform/resources/Resources.h"
 
 std::string NewPropCode(unsigned long seconds, const std::function<bool(const std::string&)>& taken) {
   unsigned char b[4];
@@ -20,4 +18,23 @@ std::string NewPropCode(unsigned long seconds, const std::function<bool(const st
     if (!taken(code)) return code;
   }
   return std::string();
+}
+
+std::string AutoPropCode(short index) {
+  const std::string text = plat::IndString(kAutoPropList, index);
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+      ++i;
+    } else {
+      bytes += static_cast<char>(c);
+    }
+  }
+  return bytes;
+}
+
+bool IsAutoPropCode(const std::string& code) {
+  return !code.empty() && static_cast<unsigned char>(code[0]) == kAutoPropFirstByte;
 }

@@ -73,9 +73,9 @@ TEST_F(CustomerServicesTest, TheApplicationAnswersForTheCustomerRecordsWhileItLi
   EXPECT_NE(dynamic_cast<CCustomer*>(customer.get()), nullptr);
   std::unique_ptr<CCustPropValueBase> value(contacts->MakeCustPropValue());
   EXPECT_NE(dynamic_cast<CCustPropValue*>(value.get()), nullptr);
-  EXPECT_EQ(contacts->RunEditPropDlog(nullptr, nullptr, props.get()), cmdCancel) << "no dialog yet: cancelled";
+  EXPECT_EQ(contacts->RunEditPropDlog(nullptr, nullptr, props.get()), cmdCancel) << "no definition: cancelled";
   EXPECT_FALSE(contacts->ContactListOpen());
-  EXPECT_EQ(GetCustPropWindows()->MakePropValueEditor(nullptr, 1048, 0), nullptr);
+  EXPECT_EQ(GetCustPropWindows()->MakePropValueEditor(nullptr, 1048, 0), nullptr) << "no enclosure: no editor";
 
   app->SetPropsDoc(nullptr);
   props.reset();

@@ -15,6 +15,7 @@
 #include "contacts/records/ContactRecords.h"
 #include "documents/office/CPricePrefsBase.h"
 #include "documents/office/CPropsDoc.h"
+#include "documents/office/PropCodes.h"
 #include "platform/clock/Ticks.h"
 #include "platform/resources/Resources.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
@@ -372,7 +373,7 @@ class OfficeTest : public ContactsTest {
     props->GetPropList()->Append(prop);
     return prop;
   }
-  std::string Code(short index) { return plat::IndString(kAutoPropCodes, index); }
+  std::string Code(short index) { return AutoPropCode(index); }
 
   std::unique_ptr<CKeelixApp> app;
   std::unique_ptr<CPropsDoc> props;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/resources/Resources.h"
+
 #include <set>
 #include <string>
 
@@ -38,6 +40,18 @@ TEST(PropCodesTest, CodesFromAFixedClock) {
     EXPECT_EQ(code.find('\0'), std::string::npos);
     EXPECT_TRUE(made.insert(code).second) << "code given twice";
   }
+}
+
+// The automatic definitions' codes are stored as single bytes; the list
+// writes them as letters, which take two bytes in UTF-8.
+TEST(PropCodesTest, AutomaticCodesAreTheListsLettersAsBytes) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/properties.json"), plat::noErr);
+  EXPECT_EQ(AutoPropCode(9), std::string("\xA4Prt", 4));
+  EXPECT_EQ(AutoPropCode(13), std::string("\xA4Hhd", 4));
+  EXPECT_TRUE(IsAutoPropCode(AutoPropCode(1)));
+  EXPECT_FALSE(IsAutoPropCode("Colr"));
+  EXPECT_FALSE(IsAutoPropCode(""));
+  EXPECT_EQ(AutoPropCode(99), "") << "no such entry";
 }
 
 }  // namespace prop_codes_test
