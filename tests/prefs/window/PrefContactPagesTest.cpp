@@ -73,16 +73,7 @@ class PostcodePlugins {
   }
 
  private:
-  struct Keep {
-    void Restore() const {
-      gApplication = application;
-      gGopher = target;
-      gSignature = signature;
-    }
-    CApplication* application = gApplication;
-    CBureaucrat* target = gGopher;
-    OSType signature = gSignature;
-  };
+  using Keep = KeepRunningApplication;
   std::unique_ptr<CKeelixApp> keelix;
 };
 

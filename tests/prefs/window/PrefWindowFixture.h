@@ -23,7 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/app/CApplication.h"
 #include "framework/app/WindowLayer.h"
+#include "framework/core/CBureaucrat.h"
 #include "framework/views/CControl.h"
 #include "framework/views/ViewClassIds.h"
 #include "platform/resources/Resource.h"
@@ -62,6 +64,20 @@ class RecordPreferences : public UserPreferences {
   bool GetPrefAttr(short word, unsigned long mask) override {
     return gUserPrefs && gUserPrefs->GetPrefAttr(static_cast<unsigned char>(word), mask);
   }
+};
+
+// The running application, its target and signature, kept while a test
+// makes an application object of its own beside it (whose constructor
+// takes them over) and put back afterwards.
+struct KeepRunningApplication {
+  void Restore() const {
+    gApplication = application;
+    gGopher = target;
+    gSignature = signature;
+  }
+  CApplication* application = gApplication;
+  CBureaucrat* target = gGopher;
+  OSType signature = gSignature;
 };
 
 // Hears the record's notice 2008 and the bits it carries.
