@@ -28,6 +28,7 @@
 #include "util/help/HelpLauncher.h"
 
 long gPrefCommand = 0;
+std::function<CTogglePane*(short page, CPrefWindow* window)> gPrefPageMakerForTests;
 
 namespace {
 
@@ -128,7 +129,8 @@ void CPrefWindow::GoPage(short page) {
       explicit Making(bool& f) : flag(f) { flag = true; }
       ~Making() { flag = false; }
     } making(makingPage);
-    CTogglePane* pane = MakePrefPage(page, this);
+    CTogglePane* pane = gPrefPageMakerForTests ? gPrefPageMakerForTests(page, this) : nullptr;
+    if (!pane) pane = MakePrefPage(page, this);
     SetPane(page, pane);
     if (auto* doc = supervisor ? static_cast<CPrefsDoc*>(supervisor->GetBasedOn(kClassCPrefsDoc)) : nullptr) {
       if (auto* todo = dynamic_cast<CPrefTodoPane*>(pane)) doc->RememberTodoPage(todo);

@@ -4,6 +4,8 @@
 // file. Pages are made on their first visit; OK collects only the pages
 // marked changed, Cancel collects nothing.
 
+#include <functional>
+
 #include "framework/core/CString.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/text/CToggleWind.h"
@@ -129,6 +131,11 @@ class CPrefsDoc : public CDLOGExtraDir {
 
 // The page object of the page table's class for `page`, made in `window`.
 CTogglePane* MakePrefPage(short page, CPrefWindow* window);
+
+// For the window's own tests only: when set, the window asks it first for
+// every page it makes, and a page it answers (not null) stands in for the
+// page table's class, so those tests need no real page.
+extern std::function<CTogglePane*(short page, CPrefWindow* window)> gPrefPageMakerForTests;
 
 // Runs the window modally; true after OK, with the changed pages
 // collected. A failure while collecting passes on after the window has

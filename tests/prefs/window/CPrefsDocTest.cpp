@@ -168,7 +168,7 @@ TEST_F(PrefsDocTest, TheAdministrationPageAsksThePasswordUntilGivenOnce) {
 }
 
 TEST_F(PrefsDocTest, OKBecomesActiveWithTheFirstEditOfAPage) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestPage(kPrefSyncPage);
   struct Case {
     const char* what;
     std::function<void()> edit;
@@ -206,7 +206,7 @@ TEST_F(PrefsDocTest, OKBecomesActiveWithTheFirstEditOfAPage) {
 }
 
 TEST_F(PrefsDocTest, ReturnWhileOKIsInactiveIsARefusedEndAndAfterAnEditItIsOK) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestPage(kPrefSyncPage);
   int refused = 0;
   plat::SetModalDialogRefusedHook([&](plat::WindowRef) { ++refused; });
   bool open = false;
@@ -227,7 +227,7 @@ TEST_F(PrefsDocTest, ReturnWhileOKIsInactiveIsARefusedEndAndAfterAnEditItIsOK) {
 }
 
 TEST_F(PrefsDocTest, KeysGoToTheWindowAfterAnotherTookTheTarget) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestPage(kPrefSyncPage);
   bool taken = false;
   user.steps.push_back([&](CWindow*) {
     TestFieldOptional();
@@ -273,8 +273,8 @@ TEST_F(PrefsDocTest, OnTheFirstRunOKIsActiveAtOnceAndStoresTheRecord) {
 }
 
 TEST_F(PrefsDocTest, CancelAfterEditsStoresNothingAndTellsNoOne) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
-  GiveTestItems(GetPrefPageDescription(kPrefFolderPage).items);
+  GiveTestPage(kPrefSyncPage);
+  GiveTestPage(kPrefFolderPage);
   const std::string before = FileBytes(PropsPath());
   user.steps.push_back([&](CWindow*) {
     TestFieldOptional();
@@ -298,12 +298,12 @@ TEST_F(PrefsDocTest, CancelAfterEditsStoresNothingAndTellsNoOne) {
 // A page that fails as it writes its data back, as a disk that is full would.
 class FailingPage : public CTogglePane {
  public:
-  explicit FailingPage(CToggleWind* window) : CTogglePane(window, GetPrefPageDescription(kPrefSyncPage).items) {}
+  explicit FailingPage(CToggleWind* window) : CTogglePane(window, kTestPageItems) {}
   void CollectData() override { Failure(plat::dskFulErr, 0); }
 };
 
 TEST_F(PrefsDocTest, AFailureWhileCollectingLeavesTheWindowAndStoresNothing) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestPage(kPrefSyncPage);
   const std::string before = FileBytes(PropsPath());
   user.steps.push_back([&](CWindow*) {
     Window()->SetPane(kPrefSyncPage, new FailingPage(Window()));
@@ -329,8 +329,8 @@ TEST_F(PrefsDocTest, AFailureWhileCollectingLeavesTheWindowAndStoresNothing) {
 }
 
 TEST_F(PrefsDocTest, OKAsksOnlyTheChangedPagesForTheirData) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
-  GiveTestItems(GetPrefPageDescription(kPrefFolderPage).items);
+  GiveTestPage(kPrefSyncPage);
+  GiveTestPage(kPrefFolderPage);
   machine->SetFirstRun(true);  // OK without a change
   user.steps.push_back([&](CWindow*) {
     // Made and visited but never edited: it would fail if it were asked.
@@ -348,7 +348,7 @@ TEST_F(PrefsDocTest, OKAsksOnlyTheChangedPagesForTheirData) {
 }
 
 TEST_F(PrefsDocTest, AFieldThatFailsItsCheckKeepsTheUserOnThePage) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestPage(kPrefSyncPage);
   std::vector<std::string> seen;
   const std::size_t alertsBefore = plat::AlertsShown().size();
   // The test page's field is required and starts empty.

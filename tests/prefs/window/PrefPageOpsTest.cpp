@@ -51,7 +51,7 @@ class PrefPageOpsTest : public PrefWindowTest {
 };
 
 TEST_F(PrefPageOpsTest, ABoxShowsASwitchInEitherSenseAndWritesItBack) {
-  GiveTestItems(GetPrefPageDescription(kPrefSyncPage).items);
+  GiveTestPage(kPrefSyncPage);
   constexpr unsigned char kWord = 2;
   constexpr unsigned long kMask = 0x40;
   struct Case {

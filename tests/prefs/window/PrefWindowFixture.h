@@ -23,7 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/app/CApplication.h"
 #include "framework/app/WindowLayer.h"
+#include "framework/core/CBureaucrat.h"
 #include "framework/views/CControl.h"
 #include "framework/views/ViewClassIds.h"
 #include "platform/resources/Resource.h"
@@ -34,6 +36,7 @@
 #include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/PrefsWindowDialogs.h"
 #include "tests/prefs/UserPrefsFixture.h"
+#include "tests/prefs/window/KeepRunningApplication.h"
 #include "tests/prefs/window/PrefsWindowFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/text/SwitcherPoints.h"
@@ -73,6 +76,9 @@ class AcceptedNotices : public CCollaborator {
   std::vector<unsigned long> bits;
 };
 
+// The item list of the window tests' stand-in pages.
+constexpr short kTestPageItems = 7691;
+
 class PrefWindowTest : public prefstest::UserPrefsTest {
  protected:
   void SetUp() override {
@@ -102,6 +108,7 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
     machine->SetFirstRun(false);
   }
   void TearDown() override {
+    gPrefPageMakerForTests = nullptr;
     gPrefsDialogs = nullptr;
     gUserPreferences = savedPreferences;
     gUserPrefs = savedUserPrefs;
@@ -126,16 +133,21 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
   // The record's change bits of the last accepted window, 0 when none.
   unsigned long AcceptedBits() const { return notices.bits.empty() ? 0 : notices.bits.back(); }
 
-  // Gives a page that is not built yet items to edit, for the window's own
-  // tests: a check box (1), a field (2) and a popup of two items (3).
-  static void GiveTestItems(short itemList) {
+  // Makes `page` a stand-in page of the window's own tests, whatever the
+  // program makes for it: a bare page over items of its own, a check box
+  // (1), a field (2) and a popup of two items (3).
+  void GiveTestPage(short page) {
     plat::AddResource({plat::FourCC("MENU"), kTestMenu, "",
                        {{"title", ""}, {"items", nlohmann::json::parse(R"([{"text":"One"},{"text":"Two"}])")}}});
-    plat::AddResource({plat::FourCC("DITL"), itemList, "",
+    plat::AddResource({plat::FourCC("DITL"), kTestPageItems, "",
                        {{"items", nlohmann::json::parse(R"([
         {"kind":"checkbox","rect":[10,10,28,250],"text":"A switch"},
         {"kind":"edit","rect":[40,10,56,250],"text":"@\u00A3"},
         {"kind":"text","rect":[70,10,90,250],"text":"@%$7690"}])")}}});
+    testPages.push_back(page);
+    gPrefPageMakerForTests = [this](short made, CPrefWindow* window) -> CTogglePane* {
+      return std::ranges::find(testPages, made) != testPages.end() ? new CTogglePane(window, kTestPageItems) : nullptr;
+    };
   }
   static constexpr short kTestMenu = 7690;
   // The test items' field may stay empty (it is required as the list makes it).
@@ -272,6 +284,8 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
   PrefsWindowDialogs dialogs;
   RecordPreferences preferences;
   AcceptedNotices notices;
+  // The pages GiveTestPage made stand-ins.
+  std::vector<short> testPages;
 
  private:
   void RunOnceDrawn(const std::function<void()>& step) {
