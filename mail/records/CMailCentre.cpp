@@ -10,6 +10,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
+#include "prefs/CEMailAccount.h"
 #include "store/objects/CObjectList.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
@@ -79,6 +80,17 @@ CMailCentre* CMailCentre::GetMailCentre() {
 CMailCentre* CMailCentre::GetExisting() { return gMailCentre; }
 
 void CMailCentre::DisposeMailCentre() { delete gMailCentre; }
+
+// ---- Fetching mail.
+
+void CMailCentre::GetEMailsFromPlugin(CEMailAccount* account, bool userAsked, bool quiet) {
+  if (!account) return;
+  PendingFetch fetch;
+  fetch.account = std::make_unique<CEMailAccount>(*account);
+  fetch.userAsked = userAsked;
+  fetch.quiet = quiet;
+  pendingFetches.push_back(std::move(fetch));
+}
 
 // ---- Opening.
 

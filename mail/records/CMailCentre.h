@@ -17,6 +17,7 @@
 
 #include "documents/shared/CMultiUserDoc.h"
 #include "mail/records/CEMailFolder.h"
+#include "prefs/CEMailAccount.h"
 
 class CObjectList;
 
@@ -121,6 +122,21 @@ class CMailCentre : public CMultiUserDoc {
   // runs. Answers whether anything changed.
   bool ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited, const std::vector<EMailFolderEdit>& shown);
 
+  // ---- Fetching mail.
+  // A fetch of the account's new mail through its receive plug-in, asked
+  // for now (`userAsked`: by the user, not by the timed check; `quiet`:
+  // failures go to the log, not to an alert). The mail threads that log in
+  // and file what the plug-in brings are not built yet: until they are, a
+  // fetch waits here as asked, on a copy of the account as it was then,
+  // with the passwords its login will need.
+  struct PendingFetch {
+    std::unique_ptr<CEMailAccount> account;
+    bool userAsked = false;
+    bool quiet = false;
+  };
+  void GetEMailsFromPlugin(CEMailAccount* account, bool userAsked, bool quiet);
+  const std::vector<PendingFetch>& GetPendingFetches() const { return pendingFetches; }
+
   // ---- Unread counts.
   // Whether a folder of the location shows a count at all: not the sent
   // folder.
@@ -132,6 +148,7 @@ class CMailCentre : public CMultiUserDoc {
   CEMailFolder* NthFolder(long n);
 
   std::unique_ptr<CObjectList> folderList;
+  std::vector<PendingFetch> pendingFetches;
 };
 
 // The factory of the store's folder list: a CEMailFolder for tag 16978

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr long kMaxShown = 255;
+// The same for every stored password, whatever its length.
+constexpr std::string_view kStoredMask = "********";
 
 bool IsPasswordCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -135,6 +138,15 @@ void CPasswordField::DoKeyDown(char charCode, unsigned char keyCode, EventRef ev
     return;
   }
   if (!IsEditable()) return;
+  if (storedMask) {
+    // An edit of the mask starts a new password: none of the mask is in it.
+    EmptyField();
+    BroadcastChange(kTextChanged, nullptr);
+    if (charCode == kBackspaceChar || charCode == kDeleteChar || keyCode == kFwdDeleteKey) {
+      SetChanged(true);
+      return;
+    }
+  }
   long start = 0, end = 0;
   GetSelection(&start, &end);
   if (start != end) {
@@ -169,6 +181,7 @@ void CPasswordField::UpdateMenus() {
 void CPasswordField::PerformEditCommand(long /*command*/) {}
 
 void CPasswordField::SetTextPtr(const char* text, long length) {
+  storedMask = false;
   ReplaceHidden(text ? text : "", text ? std::max(0L, length) : 0);
   DisplayHiddenText();
 }
@@ -176,8 +189,16 @@ void CPasswordField::SetTextPtr(const char* text, long length) {
 Handle CPasswordField::GetTextHandle() { return hidden; }
 
 void CPasswordField::EmptyField() {
+  storedMask = false;
   ReplaceHidden("", 0);
   CDialogTextFix::SetTextPtr("", 0);
+}
+
+void CPasswordField::ShowStoredMask() {
+  ReplaceHidden("", 0);
+  CDialogTextFix::SetTextPtr(kStoredMask.data(), long(kStoredMask.size()));
+  SetSelection(long(kStoredMask.size()), long(kStoredMask.size()), true);
+  storedMask = true;
 }
 
 void CPasswordField::DisplayHiddenText() {

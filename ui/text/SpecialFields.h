@@ -5,6 +5,9 @@
 // A password field keeps what is typed hidden and shows an asterisk for each
 // character (at most 255); its hidden text leaves it only by GetTextHandle,
 // never through the clipboard, and its memory is zeroed whenever it goes.
+// A password kept elsewhere (a store the field never sees) shows as a fixed
+// mask that tells nothing of it, not even its length; the first edit key
+// drops the mask, so what is typed is the whole new password.
 
 #include "ui/dialogs/CDialogTextFix.h"
 
@@ -56,10 +59,16 @@ class CPasswordField : public CDialogTextFix {
 
   void EmptyField();
   void DisplayHiddenText();
+  // Shows the fixed mask of a password kept elsewhere; the hidden text is
+  // empty. The mask counts as text for the required rule.
+  void ShowStoredMask();
+  // Whether the mask still shows, untouched by the user.
+  bool ShowsStoredMask() const { return storedMask; }
 
  private:
   // Zeroes and releases the hidden text, then holds `bytes` instead.
   void ReplaceHidden(const char* bytes, long length);
 
   Handle hidden = nullptr;  // owned
+  bool storedMask = false;
 };

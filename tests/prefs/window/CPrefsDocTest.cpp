@@ -405,6 +405,8 @@ TEST_F(PrefsDocTest, WithoutTheProgramsDialogsNoWindowOpens) {
 // every page as the user sees it.
 TEST_F(PrefsDocTest, EveryPageShowsWithIconsAndWithTabs) {
   SetAdministrator(true);
+  // The e-mail accounts page keeps the user on it until the account has an address.
+  prefs->Fields().myDetails[7] = "me@example.com";
   for (const bool tabs : {false, true}) {
     SCOPED_TRACE(tabs ? "tabs" : "icons");
     prefs->SetPrefAttr(kPrefTabsWord, kPrefTabsMask, tabs);

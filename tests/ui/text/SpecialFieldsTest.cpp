@@ -143,6 +143,54 @@ TEST_F(SpecialFieldsTest, APasswordIsTypedHiddenAndNeverReachesTheClipboard) {
   EXPECT_EQ(director->DoModalDialog(cmdOK), cmdCancel);
 }
 
+TEST_F(SpecialFieldsTest, AStoredPasswordShowsAFixedMaskThatTypingReplacesWhole) {
+  auto* password = Field<CPasswordField>(kPassword);
+  struct Case {
+    const char* keys;  // typed after the mask; "\b" a backspace
+    const char* hidden;
+    bool masked;
+  };
+  const Case cases[] = {
+      {"", "", true},           // untouched: nothing of any password in the field
+      {"ab", "ab", false},      // typed at the end: the mask is no part of it
+      {"\b", "", false},        // deleted: the stored password goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    director->phases.push_back([&] {
+      password->SetTextPtr("long secret", 11);
+      password->ShowStoredMask();
+      EXPECT_EQ(Bytes(password->GetTextHandle()), "");
+      EXPECT_EQ(Shown(password), "********");
+      ASSERT_TRUE(password->BecomeGopher(true));
+      password->SetSelection(8, 8, true);
+      password->SetFieldRequired(true);
+      EXPECT_TRUE(password->Validate()) << "the mask fills a required field";
+      password->SetFieldRequired(false);
+      if (std::strcmp(c.keys, "\b") == 0)
+        PostKey(8, 0x33);
+      else
+        PostText(c.keys);
+    });
+    director->phases.push_back([&] {
+      EXPECT_EQ(Bytes(password->GetTextHandle()), c.hidden);
+      EXPECT_EQ(password->ShowsStoredMask(), c.masked);
+      EXPECT_EQ(Shown(password), c.masked ? "********" : std::string(std::strlen(c.hidden), '*'));
+    });
+  }
+  director->phases.push_back([&] {
+    password->ShowStoredMask();
+    gClipboard->EmptyScrap();
+    password->SelectAll(true);
+    PostCommandKey('c');
+  });
+  director->phases.push_back([&] {
+    EXPECT_EQ(Clip(), "<none>");
+    director->DoCommand(cmdCancel);
+  });
+  EXPECT_EQ(director->DoModalDialog(cmdOK), cmdCancel);
+}
+
 TEST_F(SpecialFieldsTest, AStaticPasswordFieldTakesNoTyping) {
   auto* password = new CPasswordField(dialog->GetPanorama(), dialog, 100, 16, 10, 160, sizELASTIC, sizELASTIC);
   password->Specify(false, false, false);
