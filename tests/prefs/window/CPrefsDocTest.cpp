@@ -407,6 +407,9 @@ TEST_F(PrefsDocTest, EveryPageShowsWithIconsAndWithTabs) {
   SetAdministrator(true);
   // The e-mail accounts page keeps the user on it until the account has an address.
   prefs->Fields().myDetails[7] = "me@example.com";
+  // A stored modem port this machine lacks makes the telephone page change
+  // the dialling method itself; the speaker is always there.
+  prefs->Fields().modemPort = "";
   for (const bool tabs : {false, true}) {
     SCOPED_TRACE(tabs ? "tabs" : "icons");
     prefs->SetPrefAttr(kPrefTabsWord, kPrefTabsMask, tabs);
