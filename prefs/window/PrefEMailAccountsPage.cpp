@@ -20,6 +20,7 @@
 #include "prefs/CUserPrefs.h"
 #include "prefs/PluginChoicePop.h"
 #include "prefs/window/CPrefsDoc.h"
+#include "prefs/window/PrefPageOps.h"
 #include "store/objects/CObjectList.h"
 #include "ui/PaneServices.h"
 #include "ui/controls/CAdornBorder.h"
@@ -48,16 +49,6 @@ constexpr short kUntitledList = 128;
 constexpr short kUntitledIndex = 5;
 constexpr short kButtonTitles = 2003;
 constexpr short kCancelTitle = 2;
-
-// Inactive and out of the user's reach, or back again.
-void SetAccountItemReachable(CPane* pane, bool reachable) {
-  if (!pane) return;
-  pane->SetWantsClicks(reachable);
-  if (reachable)
-    pane->Activate();
-  else
-    pane->Deactivate();
-}
 
 void ShowAccountItem(CView* view, bool show) {
   if (!view) return;
@@ -266,7 +257,7 @@ void CEMailAccountsTable::RequireServerFields() {
 void CEMailAccountsTable::ShowReceiveState(bool fromSwitch) {
   const bool via = Checked(receiveViaBox);
   if (fromSwitch && via) DisplayEMailPlugin(nullptr, receivePop, receiveViaBox, true);
-  SetAccountItemReachable(receivePop, !via);
+  SetPaneReachable(receivePop, !via);
   const bool needs = GetServerSettingsPluginType(true);
   ShowAccountItem(receivePanel, !via && needs);
   ShowAccountItem(checkBox, !via);
@@ -277,7 +268,7 @@ void CEMailAccountsTable::ShowReceiveState(bool fromSwitch) {
 
 void CEMailAccountsTable::ShowSendState(bool fromSwitch) {
   const bool via = Checked(sendViaBox);
-  SetAccountItemReachable(sendPop, !via);
+  SetPaneReachable(sendPop, !via);
   ShowAccountItem(sendPanel, !via && GetServerSettingsPluginType(false));
   RequireServerFields();
   if (!via) ShowLoginState();
@@ -294,7 +285,7 @@ void CEMailAccountsTable::ShowLoginState() {
 void CEMailAccountsTable::ShowLeaveState() {
   const bool leave = Checked(leaveBox);
   LockAccountField(daysField, !leave);
-  SetAccountItemReachable(deleteBox, leave);
+  SetPaneReachable(deleteBox, leave);
 }
 
 void CEMailAccountsTable::DisplayData() {
@@ -320,13 +311,13 @@ void CEMailAccountsTable::DisplayData() {
   SetChecked(leaveBox, true);
   SetChecked(deleteBox, false);
 
-  SetAccountItemReachable(receiveViaBox, !isDefault);
-  SetAccountItemReachable(sendViaBox, !isDefault);
+  SetPaneReachable(receiveViaBox, !isDefault);
+  SetPaneReachable(sendViaBox, !isDefault);
   SetChecked(receiveViaBox, !isDefault && account->GetAttr(kAccountReceiveViaDefault));
   SetChecked(sendViaBox, !isDefault && account->GetAttr(kAccountSendViaDefault));
 
-  SetAccountItemReachable(receivePop, true);
-  SetAccountItemReachable(sendPop, true);
+  SetPaneReachable(receivePop, true);
+  SetPaneReachable(sendPop, true);
   DisplayEMailPlugin(account, receivePop, receiveViaBox, true);
   DisplayEMailPlugin(account, sendPop, sendViaBox, false);
 

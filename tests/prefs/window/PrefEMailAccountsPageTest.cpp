@@ -81,18 +81,7 @@ class AccountsPageTest : public PrefWindowTest {
     PrefWindowTest::TearDown();
   }
 
-  // The running application stays the test's: an application object
-  // replaces it as it comes and goes.
-  struct Keep {
-    void Restore() const {
-      gApplication = application;
-      gGopher = target;
-      gSignature = signature;
-    }
-    CApplication* application = gApplication;
-    CBureaucrat* target = gGopher;
-    OSType signature = gSignature;
-  };
+  using Keep = KeepRunningApplication;
   // The mail store can be made: an application whose properties file is the test's.
   void MakeApplication() {
     RegisterMailRecords();
@@ -118,16 +107,6 @@ class AccountsPageTest : public PrefWindowTest {
       }
       ADD_FAILURE() << "the accounts page is not in front";
       user.steps.clear();
-      CloseAll();
-    });
-  }
-  void CloseAll() {
-    user.steps.push_back([this](CWindow*) {
-      if (Window()) {
-        PressCancel();
-        return;
-      }
-      PostEscape();
       CloseAll();
     });
   }

@@ -107,16 +107,6 @@ class PricePageTest : public PrefWindowTest {
       CloseAll();
     });
   }
-  void CloseAll() {
-    user.steps.push_back([this](CWindow*) {
-      if (Window()) {
-        PressCancel();
-        return;
-      }
-      PostEscape();
-      CloseAll();
-    });
-  }
   static CAllSalesTaxListTable* TaxTable() { return Page()->GetTaxEditor()->GetTable(); }
   template <class Table>
   static void ClickRow(Table* table, short row) {

@@ -207,6 +207,18 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
   static void PressOK() { ClickView(Window() ? Window()->FindButton(cmdOK) : nullptr); }
   static void PressCancel() { ClickView(Window() ? Window()->FindButton(cmdCancel) : nullptr); }
   static void PressHelp() { ClickView(Window() ? Window()->FindButton(kPrefsHelpCommand) : nullptr); }
+  // Queues the way out after a failed step: Escape closes whatever dialog
+  // stands in front of the window, then the window is cancelled.
+  void CloseAll() {
+    user.steps.push_back([this](CWindow*) {
+      if (Window()) {
+        PressCancel();
+        return;
+      }
+      PostEscape();
+      CloseAll();
+    });
+  }
   // Clicks into field `item` of the current page, selects what it holds
   // and types `text` over it.
   static void TypeIntoPageItem(short item, const std::string& text) {
