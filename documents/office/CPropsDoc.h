@@ -237,7 +237,10 @@ class CPropsDoc : public CMultiUserDoc, public PropsUserStore, public PropsRecor
   void SetNewPropCode(CCustPropBase* prop);
   // A yes/no definition edited by the user; null when not added.
   CCustPropBase* UserAddProp();
-  // Runs the definition dialog; tells dependents on OK.
+  // Runs the definition dialog. `*prop` becomes the definition the list
+  // holds under its code afterwards (for a stored one perhaps another
+  // object than before), or null when it is gone. True, and dependents are
+  // told of it, when the user chose OK and the definition is there.
   bool EditProp(CCustPropBase** prop);
   // The automatic definition of entries `codeIndex`, `nameIndex` of the
   // automatic codes' list, made when no live one has its code.

@@ -141,9 +141,17 @@ bool CPropsDoc::EditProp(CCustPropBase** prop) {
   CustPropContacts* contacts = GetCustPropContacts();
   if (!contacts || !prop || !*prop) return false;
   plat::SetCursorID(plat::kWatchCursor);
+  // While the dialog runs, a stored definition's object may go: OK's save
+  // and another user's save taken in each put a new object in its place in
+  // the list and delete it, and another user may delete the definition.
+  // Its code stays. A new definition is the caller's object throughout.
+  const bool stored = (*prop)->GetResID() != 0;
+  const std::string code = stored ? CodeOf(*prop) : std::string();
   const bool ok = contacts->RunEditPropDlog(*prop, propList.get(), this) == cmdOK;
-  if (ok) BroadcastChange(kReasonPropsChanged, *prop);
-  return ok;
+  if (stored) *prop = FindProperty(code.c_str());
+  if (!ok || !*prop) return false;
+  BroadcastChange(kReasonPropsChanged, *prop);
+  return true;
 }
 
 void CPropsDoc::TestAddProp(short codeIndex, short nameIndex, short type, bool person) {

@@ -17,6 +17,7 @@
 #include "contacts/window/CPropValueEditor.h"
 #include "documents/office/CustPropLayers.h"
 #include "documents/office/PropCodes.h"
+#include "documents/office/PropsIds.h"
 #include "framework/views/CControl.h"
 #include "platform/draw/Region.h"
 #include "platform/draw/Screen.h"
@@ -471,6 +472,80 @@ TEST_F(EditPropDlogTest, NewPropertyOfThePropertiesFileIsOneRecordAndCancelLeave
   EXPECT_EQ(StdString(stored[0]->GetName()), "Newsletter sent");
   EXPECT_EQ(stored[0]->GetType(), kPropYesNo);
   EXPECT_NE(props->FindProperty(static_cast<const char*>(stored[0]->GetStringID())), nullptr);
+}
+
+// A listener of the properties file that reads through the pointer each
+// notice of its definitions carries, as any listener may.
+class PropsNotices : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void* info) override {
+    // A notice without a definition carries a pointer to 0.
+    if (reason == kReasonPropsChanged && *static_cast<long*>(info) != 0) told.push_back(info);
+  }
+  std::vector<void*> told;
+};
+
+TEST_F(EditPropDlogTest, EditingAStoredPropertyTellsAndHandsBackTheDefinitionTheListHolds) {
+  // OK stores the user's edit through the file, which puts a new object in
+  // the listed one's place; so may another user's save taken in while the
+  // dialog is open. Listeners and the caller get what the list holds then.
+  DialogLayer layer;
+  enum class Meanwhile { nothing, changed, deleted };
+  struct Case {
+    const char* what;
+    Meanwhile meanwhile;
+  };
+  const Case cases[] = {
+      {"no other user", Meanwhile::nothing},
+      {"another user's change taken in", Meanwhile::changed},
+      {"another user's deletion taken in", Meanwhile::deleted},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string code = "Cl" + std::to_string(10 + n++);
+    CCustPropBase* prop = StoredProp(code, "Colour", kPropText);
+    PropsNotices notices;
+    notices.DependUpon(props);
+    std::string question;
+    Step([] { TypeInto(Item(kName), "Shade"); });
+    if (c.meanwhile != Meanwhile::nothing) {
+      Step([this, &c, code] {
+        CPropsDoc* other = OpenProps("props");
+        CCustPropBase* theirs = other->FindProperty(code.c_str());
+        ASSERT_NE(theirs, nullptr);
+        if (c.meanwhile == Meanwhile::changed) {
+          std::unique_ptr<CCustPropBase> edit(static_cast<CCustPropBase*>(theirs->Copy()));
+          edit->SetPersonLevel(true);
+          ASSERT_EQ(other->EditSaveObject(theirs, edit.get(), false), kSaveOK);
+        } else {
+          ASSERT_TRUE(other->DeleteObject(theirs, false));
+        }
+        // This program's check of the file.
+        props->CheckSharedObjects();
+      });
+      // The dialog tells of the deletion at once; of a change, when OK
+      // meets it.
+      if (c.meanwhile == Meanwhile::deleted) AnswerAlert(&question);
+    }
+    Step([] { Click(kOK); });
+    if (c.meanwhile == Meanwhile::changed) {
+      user.steps.push_back([&question](CWindow* w) {
+        question = Text(w, 3);
+        PostReturn();
+      });
+    }
+
+    ASSERT_TRUE(props->EditProp(&prop));
+    EXPECT_TRUE(user.steps.empty()) << "the dialog closed before every step ran";
+    EXPECT_EQ(question.empty(), c.meanwhile == Meanwhile::nothing) << "told of the other user";
+    CCustPropBase* listed = props->FindProperty(code.c_str());
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(prop, listed) << "handed back";
+    ASSERT_FALSE(notices.told.empty());
+    EXPECT_EQ(notices.told.back(), listed) << "told";
+    EXPECT_EQ(StdString(listed->GetName()), "Shade");
+  }
 }
 
 }  // namespace edit_prop_dlog_test

@@ -274,4 +274,58 @@ TEST_F(CustPropsTest, ANewDefinitionIsEditedAndToldOnlyOnOK) {
   delete made;  // the dialog of the tests does not add it
 }
 
+TEST_F(CustPropsTest, AStoredDefinitionIsHandedBackAndToldAsTheListHoldsItAfterTheDialog) {
+  // Another program saves or deletes the definition while the dialog is
+  // open, and this program takes that in: the object the dialog was given
+  // is gone by the time it closes.
+  enum class Meanwhile { changed, deleted };
+  struct Case {
+    const char* what;
+    Meanwhile meanwhile;
+    long answer;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"changed, OK", Meanwhile::changed, 100, true},
+      {"changed, Cancel", Meanwhile::changed, 101, false},
+      {"deleted, OK", Meanwhile::deleted, 100, false},
+  };
+  auto doc = Props(true);
+  auto other = Props(false);
+  objtest::Recorder listener;
+  listener.DependUpon(doc.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCustPropBase* prop = doc->SaveNewProp(kPropText, "Region");
+    const std::string code = S(prop->GetStringID());
+    layers.editAnswer = c.answer;
+    layers.onEdit = [&](CCustPropBase*) {
+      other->CheckSharedObjects();
+      CCustPropBase* theirs = other->FindProperty(code.c_str());
+      ASSERT_NE(theirs, nullptr);
+      if (c.meanwhile == Meanwhile::changed) {
+        std::unique_ptr<CCustPropBase> edit(static_cast<CCustPropBase*>(theirs->Copy()));
+        edit->SetName("Area");
+        ASSERT_EQ(other->EditSaveObject(theirs, edit.get(), false), kSaveOK);
+      } else {
+        ASSERT_TRUE(other->DeleteObject(theirs, false));
+      }
+      doc->CheckSharedObjects();
+      listener.notices.clear();
+    };
+    EXPECT_EQ(doc->EditProp(&prop), c.expected);
+    CCustPropBase* listed = doc->FindProperty(code.c_str());
+    EXPECT_EQ(prop, listed);
+    if (c.meanwhile == Meanwhile::changed) {
+      ASSERT_NE(listed, nullptr);
+      EXPECT_EQ(S(listed->GetName()), "Area");
+    }
+    std::vector<void*> told;
+    for (const auto& n : listener.notices)
+      if (n.reason == kReasonPropsChanged) told.push_back(n.info);
+    EXPECT_EQ(told, c.expected ? std::vector<void*>{listed} : std::vector<void*>{});
+  }
+  listener.CancelDependency(doc.get());
+}
+
 }  // namespace cust_props_test
