@@ -73,15 +73,18 @@ void CScrollPane::IScrollPane(CView* anEnclosure, CBureaucrat* aSupervisor, long
   const long right = GUIScaleDownSize(frame.right), bottom = GUIScaleDownSize(frame.bottom);
   if (hasHoriz) {
     hBar = new CScrollBar(this, this, kHorizontal, w - shorten, left, bottom - kScrollBarThickness);
-    hBar->SetActionProc(BarAction);
-    hBar->SetThumbFunc(BarThumb);
+    HookBar(hBar);
   }
   if (hasVert) {
     vBar = new CScrollBar(this, this, kVertical, ht - shorten, right - kScrollBarThickness, top);
-    vBar->SetActionProc(BarAction);
-    vBar->SetThumbFunc(BarThumb);
+    HookBar(vBar);
   }
   if (hasSizeBox) sizeBox = new CSizeBox(this, this);
+}
+
+void CScrollPane::HookBar(CScrollBar* bar) {
+  bar->SetActionProc(BarAction);
+  bar->SetThumbFunc(BarThumb);
 }
 
 void* CScrollPane::GetBasedOn(short classId) {

@@ -82,6 +82,10 @@ class CScrollPane : public CPane {
   short hOverlap = 1;
   short vOverlap = 1;
 
+  // Arrows, page areas and thumb of `bar`, one of this pane's subpanes,
+  // scroll the panorama: a subclass that makes a bar of its own hooks it.
+  void HookBar(CScrollBar* bar);
+
  private:
   // The scroll along one axis for a bar part, limited to the surface.
   long ArrowOrPageDelta(short part, short step, long span, short overlap, long extent, long pos);

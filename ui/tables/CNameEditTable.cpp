@@ -24,9 +24,7 @@ CNameEditTable::CNameEditTable(CScrollPane* pane, CPane* buttonSupervisor, CDial
       nameField(nameField),
       list(list),
       ownsList(ownsList) {
-  pane->InstallPanorama(this);
   FitToEnclosure(true, true);
-  new CAdornBorder(this, pane, 15);  // installs itself on the pane
   SetSelectionFlags(kSelOneCell);
   SetDefaultsScale(10, 14);
   if (nameField) {
@@ -34,10 +32,15 @@ CNameEditTable::CNameEditTable(CScrollPane* pane, CPane* buttonSupervisor, CDial
     nameField->SetConstraints(false, kNoLengthLimit);
     DependUpon(nameField);
   }
+  // Given its rows before it is installed: a scroll pane that shows its bar
+  // only when needed measures, and then follows, the array the table holds
+  // when installed; fitted first, the table makes room for that bar at once.
+  if (list) SetArray(list->GetList(), false);
+  pane->InstallPanorama(this);
+  new CAdornBorder(this, pane, 15);  // installs itself on the pane
   if (withButtons)
     if (auto* buttonPane = dynamic_cast<CPane*>(pane->GetEnclosure()))
       AddEditButtons(buttonPane, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
-  if (list) SetArray(list->GetList(), false);
 }
 
 CNameEditTable::~CNameEditTable() {

@@ -148,6 +148,7 @@ void CNeedScroll::CheckScrollBar() {
       vBar = new CTinyScroll(this, GUIScaleDownSize(height), right - kIconSide, top);
     } else {
       vBar = new CScrollBar(this, this, kVertical, GUIScaleDownSize(height), right - kScrollBarThickness, top);
+      HookBar(vBar);
     }
     if (!keepBorder) {
       auto* border = new CPaneBorder(kPaneBorderFlags);

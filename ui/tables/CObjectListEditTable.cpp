@@ -8,13 +8,16 @@
 CObjectListEditTable::CObjectListEditTable(CScrollPane* pane, CPane* buttonPane)
     : CDragTable(pane, pane, 10, 10, 0, 0, sizELASTIC, sizELASTIC) {
   allowClear = true;
-  pane->InstallPanorama(this);
   FitToEnclosure(true, true);
-  new CAdornBorder(this, pane, 15);  // installs itself on the pane
   SetSelectionFlags(kSelOneCell);
   SetDefaultsScale(10, 12);
+  // Bound to its list before it is installed: a scroll pane that shows its
+  // bar only when needed follows the array its table holds then, and so
+  // keeps a bar, and a range, that reach every row coming and going.
   objectList = new CObjectList(true, false, false, false);
   SetArray(objectList->GetList(), false);
+  pane->InstallPanorama(this);
+  new CAdornBorder(this, pane, 15);  // installs itself on the pane
   if (buttonPane) AddEditButtons(buttonPane, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
 }
 

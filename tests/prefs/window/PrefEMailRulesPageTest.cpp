@@ -1,5 +1,6 @@
 // The mail rules page driven in the running preferences window: the rule
-// list (a new rule before the selection, moves and their ends), the
+// list (a new rule before the selection, moves and their ends, a list
+// longer than its pane scrolled to its last rule), the
 // condition and action rows of the selected rule (kinds and the controls
 // they show, the values each kind stores, deleting a row, coming back to
 // an edited rule), the rules stored on OK and left alone by Cancel.
@@ -13,6 +14,7 @@
 #include "contacts/records/CCustProp.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CustPropLayers.h"
+#include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
 #include "mail/records/CMailCentre.h"
 #include "mail/records/MailIds.h"
@@ -386,6 +388,51 @@ TEST_F(RulesPageTest, CancelLeavesTheRulesByteForByte) {
   EXPECT_FALSE(RunWindowAt(kPrefEMailRulesPage));
   EXPECT_EQ(Describe(prefs->GetEMailRuleList()), before);
   EXPECT_EQ(FileBytes(PropsPath()), bytes);
+}
+
+TEST_F(RulesPageTest, AUserWithMoreRulesThanTheListShowsScrollsToTheLastOne) {
+  CObjectList* stored = prefs->GetEMailRuleList();
+  for (int i = 4; i <= 12; ++i) {
+    auto* rule = new CEMailRule;
+    rule->SetName(("Rule " + std::to_string(i)).c_str());
+    stored->Append(rule);
+  }
+  prefs->StorePrefs();
+  const short last = short(stored->GetNumItems() - 1);
+  CScrollPane* pane = nullptr;
+  bool barShown = false, lastInView = false;
+  std::string shownName;
+  WhenDrawn([&] {
+    pane = dynamic_cast<CScrollPane*>(PageItem(kRulesListItem));
+    CScrollBar* bar = pane ? pane->GetVertBar() : nullptr;
+    barShown = bar && bar->ReallyVisible();
+    if (!barShown) return;
+    // The down arrow held until the list can go no further.
+    LongRect frame;
+    bar->GetFrame(&frame);
+    const Rect r = uitest::OnScreen(bar, frame);
+    const Point arrow{short(r.bottom - kScrollBarThickness / 2), short((r.left + r.right) / 2)};
+    std::vector<plat::MouseSample> held(3 * std::size_t(last), {arrow, true});
+    held.push_back({arrow, false});
+    plat::ScriptMouse(held);
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = arrow});
+  });
+  WhenDrawn([&] {
+    LongRect frame;
+    pane->GetFrame(&frame);
+    const Rect shown = uitest::OnScreen(pane, frame);
+    const Rect cell = uitest::CellOnScreen(Rules(), Point{last, 0});
+    lastInView = cell.top >= shown.top && cell.bottom <= shown.bottom;
+    ClickRule(last);
+  });
+  user.steps.push_back([&](CWindow*) {
+    if (auto* name = dynamic_cast<CDialogTextFix*>(PageItem(kRulesNameItem))) shownName = StdString(name->GetTextCString());
+    PressCancel();
+  });
+  EXPECT_FALSE(RunWindowAt(kPrefEMailRulesPage));
+  EXPECT_TRUE(barShown) << "twelve rules need the list's bar";
+  EXPECT_TRUE(lastInView);
+  EXPECT_EQ(shownName, "Rule 12") << "the last rule is the one selected";
 }
 
 }  // namespace pref_email_rules_page_test

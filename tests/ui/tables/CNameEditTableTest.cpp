@@ -1,13 +1,19 @@
 // The name and object-list edit tables: names travel between the field and
 // the objects at selection changes, New and Delete; a table whose fields
-// do not validate keeps its selection.
+// do not validate keeps its selection; in a pane that shows its bar only
+// when needed, the bar follows the list's rows and reaches the last one.
+
+#include <functional>
+#include <string>
 
 #include "framework/views/CScrollPane.h"
 #include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/tables/ListTableFixture.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/tables/CNameEditTable.h"
+#include "ui/tables/CNeedScroll.h"
 #include "ui/tables/CObjectListEditTable.h"
 
 namespace uitest {
@@ -158,6 +164,115 @@ TEST_F(NameTableTest, InvalidDetailsKeepTheObjectListTableAsItIs) {
   ASSERT_EQ(t->GetObjectList()->GetNumItems(), 3);
   EXPECT_EQ(SelectedRow(t), 2);
   EXPECT_EQ(t->shown, t->GetObjectList()->NthItem(3));
+}
+
+// A list longer than a short pane that shows its bar only while the rows
+// need it, whether the list comes with the table or its objects are added
+// afterwards.
+class ShortPaneTest : public NameTableTest {
+ protected:
+  static constexpr long kShortLeft = 230;
+  static constexpr long kShortHeight = 72;
+  static constexpr long kRows = 12;
+
+  struct Made {
+    CSelectTable* table;
+    CObjectList* list;
+  };
+  void SetUp() override {
+    NameTableTest::SetUp();
+    NewPane();
+  }
+  // Beside the plain pane, so that clicks find this one.
+  void NewPane() {
+    shortPane = new CNeedScroll(panel, window, 140, kShortHeight, kShortLeft, kPaneTop, sizFIXEDLEFT, 0, true);
+  }
+  static std::string RowName(long i) { return "row " + std::to_string(i); }
+  // As the screen shows it: a new bar's control takes clicks once drawn.
+  void DrawPane() {
+    shortPane->Refresh();
+    window->Update();
+  }
+  static short Selected(CSelectTable* t) {
+    Point cell{0, 0};
+    return t->GetSelect(true, &cell) ? cell.v : short(-1);
+  }
+  static LongPt Position(CSelectTable* t) {
+    LongPt p{0, 0};
+    t->GetPosition(&p);
+    return p;
+  }
+  static Rect PaneOnScreen(CPane* pane) {
+    LongRect frame;
+    pane->GetFrame(&frame);
+    return uitest::OnScreen(pane, frame);
+  }
+
+  CNeedScroll* shortPane = nullptr;
+};
+
+TEST_F(ShortPaneTest, TheBarCoversEveryRowAndTheLastOneIsReachedByClicks) {
+  struct Case {
+    const char* what;
+    std::function<Made()> make;
+  };
+  const Case cases[] = {
+      {"names given with the table",
+       [this] {
+         auto* list = new CObjectList(true, false, false, false);
+         for (long i = 1; i <= kRows; ++i) list->Append(new Named(RowName(i), i));
+         auto* table = new NameTable(shortPane, shortPane, field, list, true, false);
+         return Made{table, table->GetList()};
+       }},
+      {"objects added after the table is made",
+       [this] {
+         auto* table = new DetailTable(shortPane, nullptr);
+         for (long i = 1; i <= kRows; ++i) table->AddNewObject(new Named(RowName(i), i));
+         return Made{table, table->GetObjectList()};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Made made = c.make();
+    CSelectTable* t = made.table;
+    ASSERT_EQ(t->GetRowCount(), kRows);
+    CScrollBar* bar = shortPane->GetVertBar();
+    ASSERT_NE(bar, nullptr) << "rows past the pane's foot need the bar";
+    long extentH = 0, extentV = 0, spanH = 0, spanV = 0;
+    t->GetExtent(&extentH, &extentV);
+    t->GetFrameSpan(&spanH, &spanV);
+    EXPECT_EQ(extentV, kRows * t->GetDefaultRowHeight());
+    EXPECT_EQ(bar->GetMaxValue(), extentV - spanV) << "the bar's range ends at the last row";
+
+    // The user clicks the down arrow until the list stops, then the last row.
+    DrawPane();
+    const Rect barRect = PaneOnScreen(bar);
+    const Point downArrow{short(barRect.bottom - kScrollBarThickness / 2), short((barRect.left + barRect.right) / 2)};
+    for (long i = 0; i < kRows; ++i) Click(downArrow);
+    EXPECT_EQ(Position(t).v, extentV - spanV);
+    EXPECT_EQ(bar->GetValue(), bar->GetMaxValue());
+    const Rect last = uitest::CellOnScreen(t, Point{short(kRows - 1), 0});
+    EXPECT_LE(last.bottom, PaneOnScreen(shortPane).bottom) << "the last row is in view";
+    Click(uitest::Centre(last));
+    EXPECT_EQ(Selected(t), kRows - 1);
+
+    // Rows going until the rest fit take the bar away and bring the list home.
+    t->DeselectAll(true);
+    while (made.list->GetNumItems() > 3) {
+      CDBObject* gone = made.list->NthItem(made.list->GetNumItems());
+      made.list->DeleteItem(made.list->GetNumItems());
+      delete gone;
+    }
+    EXPECT_EQ(shortPane->GetVertBar(), nullptr);
+    EXPECT_EQ(Position(t).v, 0);
+    // And coming back brings it back.
+    for (long i = 4; i <= kRows; ++i) made.list->Append(new Named(RowName(i), i));
+    ASSERT_NE(shortPane->GetVertBar(), nullptr);
+    EXPECT_EQ(shortPane->GetVertBar()->GetMaxValue(), extentV - spanV);
+
+    delete shortPane;  // with its table
+    NewPane();
+  }
 }
 
 }  // namespace c_name_edit_table_test

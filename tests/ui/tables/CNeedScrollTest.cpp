@@ -9,6 +9,7 @@
 #include "framework/views/CPaneBorder.h"
 #include "platform/resources/Resources.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/tables/TableFixture.h"
 #include "ui/tables/CArrayPane.h"
 
@@ -115,6 +116,35 @@ TEST_F(NeedScrollTest, TheTinyArrowsScrollOneStepAndTheBarGoesWhenRowsFitAgain) 
   table->GetPosition(&position);
   EXPECT_EQ(position.v, 0);
   EXPECT_EQ(pane->GetBorder(), nullptr);
+}
+
+TEST_F(NeedScrollTest, TheFullBarScrollsByItsArrowsAndItsThumb) {
+  Make(6, 20);
+  ASSERT_EQ(Shown(), Bar::Standard);
+  // Its control shows, and takes clicks, once drawn.
+  pane->Refresh();
+  w->Update();
+  CScrollBar* bar = pane->GetVertBar();
+  LongRect frame;
+  bar->GetFrame(&frame);
+  const Rect r = uitest::OnScreen(bar, frame);
+  const short across = short((r.left + r.right) / 2);
+  LongPt position;
+
+  // A quick click: let go before the arrow repeats.
+  const Point downArrow{short(r.bottom - 8), across};
+  Click(downArrow, {{downArrow, false}});
+  table->GetPosition(&position);
+  EXPECT_EQ(position.v, kRow) << "the down arrow";
+  EXPECT_EQ(bar->GetValue(), kRow);
+
+  // The thumb, just below the up arrow, dragged to the foot.
+  Click({short(r.top + 16 + 6), across}, Drag({short(r.top + 16 + 6), across}, {short(r.bottom - 1), across}));
+  long spanH = 0, spanV = 0;
+  table->GetFrameSpan(&spanH, &spanV);
+  table->GetPosition(&position);
+  EXPECT_EQ(position.v, 20 * kRow - spanV) << "the thumb at the end shows the last row";
+  EXPECT_EQ(bar->GetValue(), bar->GetMaxValue());
 }
 
 TEST_F(NeedScrollTest, ABulkInsertWhileSuspendedIsCheckedWhenTheSuspensionEnds) {
