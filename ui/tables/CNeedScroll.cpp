@@ -96,10 +96,23 @@ CArray* CNeedScroll::TableArray() const {
 void CNeedScroll::InstallPanorama(CPanorama* aPanorama) {
   CScrollPane::InstallPanorama(aPanorama);
   table = aPanorama;
-  if (watched) CancelDependency(watched);
-  watched = TableArray();
-  if (watched) DependUpon(watched);
+  FollowTableArray();
   CheckScrollBar();
+}
+
+void CNeedScroll::FollowTableArray() {
+  CArray* now = TableArray();
+  if (now == watched) return;
+  if (watched) CancelDependency(watched);
+  watched = now;
+  if (watched) DependUpon(watched);
+}
+
+void CNeedScroll::AdjustScrollMax() {
+  CScrollPane::AdjustScrollMax();
+  if (!table) return;
+  FollowTableArray();
+  if (!suspended) CheckScrollBar();
 }
 
 void CNeedScroll::SetSuspend(bool suspend) {

@@ -54,6 +54,9 @@ class CNeedScroll : public CScrollPane {
   ~CNeedScroll() override;
 
   void InstallPanorama(CPanorama* aPanorama) override;
+  // The table's rows changed its bounds: a table installed before it had
+  // its array, or given another since, is followed from here on.
+  void AdjustScrollMax() override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void ChangeSize(Rect* delta, bool redraw) override;
 
@@ -64,6 +67,7 @@ class CNeedScroll : public CScrollPane {
 
  private:
   CArray* TableArray() const;
+  void FollowTableArray();
   long visibleRows;
   CPanorama* table = nullptr;
   CArray* watched = nullptr;  // the table's array this pane depends on

@@ -147,6 +147,36 @@ TEST_F(NeedScrollTest, TheFullBarScrollsByItsArrowsAndItsThumb) {
   EXPECT_EQ(bar->GetValue(), bar->GetMaxValue());
 }
 
+// Tables are often installed before they are given their rows; the pane
+// must follow the array they get afterwards, and a later one too.
+TEST_F(NeedScrollTest, ATableGivenItsArrayAfterItWasInstalledGetsTheBar) {
+  pane = new CNeedScroll(w, w, 200, 100, 10, 10, sizFIXEDLEFT, 6, false);
+  pane->SetSteps(kRow, kRow);
+  table = new CArrayPane(pane, pane, 200, 100, 0, 0, sizELASTIC, sizELASTIC);
+  table->SetDefaults(0, kRow);
+  table->FitToEnclosure(true, true);
+  pane->InstallPanorama(table);
+  EXPECT_EQ(Shown(), Bar::None);
+
+  items = Longs(12);
+  table->SetArray(items.get(), false);
+  EXPECT_EQ(Shown(), Bar::Standard);
+
+  std::unique_ptr<CArray> fewer = Longs(2);
+  table->SetArray(fewer.get(), false);
+  EXPECT_EQ(Shown(), Bar::None);
+  // The pane follows the array the table holds now, not the first one.
+  AddRows(20);
+  EXPECT_EQ(Shown(), Bar::None);
+  for (long i = 0; i < 10; ++i) {
+    long value = i;
+    fewer->Add(&value);
+  }
+  EXPECT_EQ(Shown(), Bar::Standard);
+  table->SetArray(nullptr, false);
+  EXPECT_EQ(Shown(), Bar::None);
+}
+
 TEST_F(NeedScrollTest, ABulkInsertWhileSuspendedIsCheckedWhenTheSuspensionEnds) {
   Make(3, 1, true);
   AddRows(10);
