@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/CKeelixApp.h"
+#include "platform/text/Utf8.h"
 #include "tests/prefs/window/KeepRunningApplication.h"
 
 namespace prefwindowtest {
@@ -30,6 +33,17 @@ class PluginApp {
   PluginApp& operator=(const PluginApp&) = delete;
 
   CKeelixApp* Get() const { return keelix.get(); }
+
+  // Registers plug-ins of the given names in one of the application's
+  // plug-in lists, as discovery would have found them.
+  template <class Entry, class List>
+  static void AddNamed(List* list, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      Entry entry;
+      plat::SetPString(entry.spec.name, name);
+      list->Add(&entry);
+    }
+  }
 
  private:
   using Keep = KeepRunningApplication;

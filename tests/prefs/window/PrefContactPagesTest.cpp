@@ -54,11 +54,7 @@ const Switch kCatalogueSwitches[] = {
 class PostcodePlugins {
  public:
   PostcodePlugins(const fs::path& home, const std::vector<std::string>& names) : app(home) {
-    for (const std::string& name : names) {
-      WordPluginEntry entry;
-      plat::SetPString(entry.spec.name, name);
-      app.Get()->GetPostPlugins()->Add(&entry);
-    }
+    PluginApp::AddNamed<WordPluginEntry>(app.Get()->GetPostPlugins(), names);
   }
 
  private:

@@ -48,11 +48,7 @@ using Phone = CPrefPhonePane;
 class CallerDevices {
  public:
   CallerDevices(const fs::path& home, const std::vector<std::string>& names) : app(home) {
-    for (const std::string& name : names) {
-      CallPluginEntry entry;
-      plat::SetPString(entry.spec.name, name);
-      app.Get()->GetCallPlugins()->Add(&entry);
-    }
+    PluginApp::AddNamed<CallPluginEntry>(app.Get()->GetCallPlugins(), names);
   }
 
  private:
