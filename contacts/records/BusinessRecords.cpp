@@ -3,6 +3,7 @@
 #include "contacts/records/ContactRecords.h"
 #include "mail/records/MailRecords.h"
 #include "products/records/ProductRecords.h"
+#include "quotes/records/QuoteRecords.h"
 #include "todo/records/TodoRecords.h"
 
 void RegisterBusinessRecords() {
@@ -10,4 +11,5 @@ void RegisterBusinessRecords() {
   RegisterTodoRecords();
   RegisterProductRecords();
   RegisterMailRecords();
+  RegisterQuoteRecords();
 }

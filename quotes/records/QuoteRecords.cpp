@@ -1,0 +1,5 @@
+#include "quotes/records/QuoteRecords.h"
+
+#include "store/objects/ListFactories.h"
+
+void RegisterQuoteRecords() {}
