@@ -92,6 +92,8 @@ double CSalesTax::ChargeOn(double amount) const {
 }
 
 double CSalesTax::GetTaxValue(double net, double other) const {
+  // A price not available has no tax, whatever this tax is charged on.
+  if (IsMoneyNA(net)) return MONEY_VALUE_NA;
   return ChargeOn(basedMode == kTaxOnNet ? net : other);
 }
 

@@ -49,7 +49,7 @@ class CSalesTax : public CSalesTaxPtr {
 
   // The tax on `net` for mode 0, on `other` (the net amount and what is
   // charged before this tax, or a price of another type) otherwise. Not
-  // available when the amount it is charged on is not.
+  // available when the net amount or the amount it is charged on is not.
   double GetTaxValue(double net, double other) const;
   // `type` for modes 0 and 1, else the mode (a negative one too).
   long GetBasedPriceType(long type) const;

@@ -2,6 +2,7 @@
 // office's list, and their stored forms.
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,14 +67,61 @@ TEST_F(SalesTaxTest, TaxesRoundToTheCentAPersonWouldWrite) {
   for (const auto& c : cases) EXPECT_EQ(RoundMoney(vat.GetTaxValue(c.amount, 0)), c.money) << c.amount;
 }
 
+// The product the doubles gave, amount × 10 × rate ÷ 10, lands below the
+// half cent; each tax is the exact decimal product instead, and a compound
+// tax is charged on the exact sum of the amount and the taxes before it.
+TEST_F(SalesTaxTest, ATaxIsTheExactDecimalProduct) {
+  struct Case {
+    std::vector<TaxSpec> taxes;
+    double amount;
+    const char* code;
+    double doublesGave, answer, money;
+  };
+  const Case cases[] = {
+      {{{"V", 0.175, 0}}, 0.20, nullptr, 0.034999999999999996, 0.035, 0.04},
+      {{{"V", 0.175, 0}}, 9.00, nullptr, 1.5749999999999997, 1.575, 1.58},
+      {{{"V", 0.175, 0}}, 12.60, nullptr, 2.2049999999999996, 2.205, 2.21},
+      {{{"V", 0.175, 0}, {"W", 0.10, 1}}, 12.60, "W", 1.4805000000000001, 1.4805, 1.48},
+      // What the doubles already gave exactly stays.
+      {{{"A", 0.10, 0}, {"B", 0.08, 1}}, 100, "A", 10, 10, 10},
+      {{{"A", 0.10, 0}, {"B", 0.08, 1}}, 100, "B", 8.8, 8.8, 8.8},
+      {{{"A", 0.10, 0}, {"B", 0.08, 1}}, 100, nullptr, 18.8, 18.8, 18.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.amount) + " " + (c.code ? c.code : "(null)"));
+    // The doubles' way, to show the table's middle column is what it was.
+    double before = 0, doubles = 0;
+    for (const TaxSpec& spec : c.taxes) {
+      const double base = spec.mode == kTaxOnNet ? c.amount : c.amount + before;
+      const double value = base * 10 * spec.rate / 10;
+      if (c.code && std::string(spec.code) == c.code) {
+        doubles = value;
+        break;
+      }
+      before += value;
+      doubles = before;
+    }
+    EXPECT_EQ(doubles, c.doublesGave);
+    CSalesTaxGroupEnsam group(false);
+    for (const TaxSpec& spec : c.taxes) group.Append(NewTax(spec));
+    EXPECT_EQ(group.GetTaxValue(c.amount, c.code), c.answer);
+    EXPECT_EQ(RoundMoney(group.GetTaxValue(c.amount, c.code)), c.money);
+  }
+}
+
 TEST_F(SalesTaxTest, ATaxOnANotAvailableAmountIsNotAvailable) {
-  CSalesTax net, compound;
+  CSalesTax net, compound, onType;
   net.SetTaxRate(0.1);
   compound.SetTaxRate(0.1);
   compound.SetBasedMode(kTaxCompound);
+  onType.SetTaxRate(0.1);
+  onType.SetBasedMode(5000);
   EXPECT_EQ(net.GetTaxValue(100, MONEY_VALUE_NA), 10) << "charged on the net amount";
   EXPECT_TRUE(IsMoneyNA(compound.GetTaxValue(100, MONEY_VALUE_NA)));
+  EXPECT_TRUE(IsMoneyNA(onType.GetTaxValue(100, MONEY_VALUE_NA))) << "a price of its type not available";
   EXPECT_TRUE(IsMoneyNA(net.GetTaxValue(MONEY_VALUE_NA, 100)));
+  EXPECT_TRUE(IsMoneyNA(compound.GetTaxValue(MONEY_VALUE_NA, 100)));
+  EXPECT_EQ(onType.GetTaxValue(0, 250), 25);
 }
 
 TEST_F(SalesTaxTest, OnlyTheFirstTaxNamesThePriceTypeTaxesAreChargedOn) {
@@ -138,6 +186,36 @@ TEST_F(SalesTaxTest, AFollowingCopyTakesTheOfficesTaxWhenFetched) {
   }
 }
 
+// A copy of a group keeps its follow flag: a copy of a quote line's taxes
+// goes on following the office's list, and stores what it followed.
+TEST_F(SalesTaxTest, ACopyOfAGroupFollowsAsItsSourceDid) {
+  FillTaxes(*Office()->GetTaxes(), {{"A", 0.10, 0}});
+  struct Case {
+    bool follow;
+    double afterChange;
+  };
+  for (const Case c : {Case{true, 20}, Case{false, 5}}) {
+    SCOPED_TRACE(c.follow);
+    CSalesTaxGroupEnsam source(c.follow);
+    FillTaxes(source, {{"A", 0.05, 0}});
+    std::unique_ptr<CSalesTaxGroupEnsam> copy(source.Copy());
+    CSalesTaxGroupEnsam constructed(source);
+    EXPECT_EQ(copy->GetFollow(), c.follow);
+    EXPECT_EQ(constructed.GetFollow(), c.follow);
+    Office()->FindTaxByCode("A")->SetTaxRate(0.20);
+    EXPECT_EQ(copy->GetTaxValue(100, nullptr), c.afterChange);
+    EXPECT_EQ(constructed.GetTaxValue(100, "A"), c.afterChange);
+    const Bytes stored = StoredForm(*copy);
+    CSalesTaxGroupEnsam back(false);
+    back.LoadDB(Reading(kStreamVersion, stored).get());
+    EXPECT_EQ(back.GetNthTax(1)->GetTaxRate(), c.afterChange / 100) << "stored as followed";
+    EXPECT_EQ(static_cast<CSalesTax*>(source.NthItem(1))->GetTaxRate(), 0.05) << "the source is its own";
+    Office()->FindTaxByCode("A")->SetTaxRate(0.10);
+  }
+  // The office's own list never follows itself.
+  EXPECT_FALSE(Office()->GetTaxes()->GetFollow());
+}
+
 TEST_F(SalesTaxTest, EqualGroupsChargeTheSameOfficeTaxesAtTheSameRates) {
   FillTaxes(*Office()->GetTaxes(), {{"A", 0.10, 0}, {"B", 0.10, 1}, {"C", 0.20, 0}});
   struct Case {
@@ -165,12 +243,18 @@ TEST_F(SalesTaxTest, DefaultTaxesFollowTheLocale) {
     std::vector<std::string> codes;
     std::vector<double> rates;
     const char* noTax;
+    std::vector<std::string> names = {};
   };
   const Case cases[] = {
-      {1, 0, {"N"}, {0.175}, "*"},
-      {4, 0, {"N"}, {0.22}, "E"},
-      {5, 0, {"N", "S"}, {0.21, 0.125}, "*"},
+      {1, 0, {"N"}, {0.175}, "*", {"VAT"}},
+      {2, 0, {"N"}, {0.10}, "*", {"Sales Tax"}},
+      {3, 0, {"N"}, {0.125}, "*", {"GST"}},
+      {4, 0, {"N"}, {0.22}, "E", {"Sales Tax"}},
+      {5, 0, {"N", "S"}, {0.21, 0.125}, "*", {"VAT", "VAT-S"}},
       {5, 0.08, {"N", "S"}, {0.08, 0.125}, "*"},  // the rate given is the first tax's only
+      {6, 0, {"N"}, {0.25}, "*", {"Moms"}},
+      {7, 0, {"N"}, {0.10}, "*", {"Sales Tax"}},
+      {1, 0.08, {"N"}, {0.08}, "*"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.region);
@@ -183,6 +267,9 @@ TEST_F(SalesTaxTest, DefaultTaxesFollowTheLocale) {
       EXPECT_EQ(std::string(group.GetNthTax(i)->GetTaxCode()), c.codes[i - 1]);
       EXPECT_EQ(group.GetNthTax(i)->GetTaxRate(), c.rates[i - 1]);
       EXPECT_EQ(group.GetNthTax(i)->GetBasedMode(), 0);
+      if (!c.names.empty()) {
+        EXPECT_EQ(std::string(group.GetNthTax(i)->GetName()), c.names[i - 1]);
+      }
     }
     CSalesTaxGroupEnsam empty(false);
     EXPECT_EQ(std::string(empty.GetTaxCodes()), c.noTax);
