@@ -234,6 +234,16 @@ TEST_F(SalesTaxTest, EqualGroupsChargeTheSameOfficeTaxesAtTheSameRates) {
     CSalesTaxGroupPtrs a = Refs(c.a), b = Refs(c.b);
     EXPECT_EQ(EqualSalesTaxGroup(a, b), c.equal) << a.GetTaxCodes() << " / " << b.GetTaxCodes();
   }
+  // A copy of a reference group, either way, is equal and its own.
+  CSalesTaxGroupPtrs source = Refs({"A", "B"});
+  std::unique_ptr<CSalesTaxGroupPtrs> copied(source.Copy());
+  CSalesTaxGroupPtrs constructed(source);
+  EXPECT_TRUE(EqualSalesTaxGroup(*copied, source));
+  EXPECT_TRUE(EqualSalesTaxGroup(constructed, source));
+  static_cast<CSalesTaxPtr*>(source.NthItem(1))->SetTaxCode(CString("B"));
+  EXPECT_EQ(std::string(copied->GetTaxCodes()), "A,B");
+  EXPECT_EQ(std::string(constructed.GetTaxCodes()), "A,B");
+  EXPECT_EQ(std::string(source.GetTaxCodes()), "B,B");
 }
 
 TEST_F(SalesTaxTest, DefaultTaxesFollowTheLocale) {
