@@ -165,6 +165,10 @@ TEST_F(SalesTaxTest, ReferencesAskTheOfficesList) {
   EXPECT_EQ(objtest::FailureOf([&] { CSalesTaxGroupEnsam copy(missing, false); }), 49);
   EXPECT_TRUE(missing.HasTaxCode("B")) << "whether the office has it";
   EXPECT_FALSE(missing.HasTaxCode("Z"));
+  CSalesTaxGroupEnsam own(false);
+  FillTaxes(own, {{"Q", 0.1, 0}});
+  EXPECT_TRUE(own.HasTaxCode("Q"));
+  EXPECT_FALSE(own.HasTaxCode("A")) << "a self-contained group answers for its own taxes";
 
   CSalesTaxGroupEnsam copy(both, true);
   ASSERT_EQ(copy.GetNumItems(), 2);
