@@ -42,18 +42,18 @@ void LoadOwnTaxes(CDBStream* stream, std::unique_ptr<CSalesTaxGroupPtrs>& taxes)
 // missing, takes the old rate and placement of the symbol while its own
 // rate is still 1.0. A rate that could not convert anything (zero,
 // negative, not a number) is not taken. Answers whether `prefs` changed.
-bool TakeOldRate(CPricePrefs& prefs, CExchangeRate& old) {
-  const std::string code = static_cast<const char*>(old.GetCode());
+bool TakeOldRate(CPricePrefs& prefs, const OldCurrency& old) {
+  const std::string code = static_cast<const char*>(old.code);
   bool changed = false;
   CExchangeRate* office = prefs.FindCurrencyByCode(code.c_str());
   if (!office) {
     office = static_cast<CExchangeRate*>(prefs.AddCurrency(code.c_str()));
     changed = true;
   }
-  const double rate = old.GetRate();
+  const double rate = old.rate;
   if (office->GetRate() == 1.0 && std::isfinite(rate) && rate > 0) {
     office->SetRate(rate);
-    office->SetCurrencyBefore(old.GetCurrencyBefore());
+    office->SetCurrencyBefore(old.symbolBefore);
     changed = true;
   }
   return changed;
@@ -93,8 +93,8 @@ CExchangeRate* CPrListTypeSetting::GetCurrency() {
   return currency;
 }
 
-void CPrListTypeSetting::TakeOldCurrency(CExchangeRate& old) {
-  currencyCode = old.GetCode();
+void CPrListTypeSetting::TakeOldCurrency(const OldCurrency& old) {
+  currencyCode = old.code;
   CPropsDoc* doc = OfficeDoc();
   CPricePrefs* live = OfficePricePrefs();
   if (!doc || !live || currencyCode.IsEmpty()) return;
@@ -149,8 +149,13 @@ void CPrListTypeSetting::LoadDB(CDBStream* stream) {
   if (version >= kSettingRoundTo) stream->LoadDouble(&roundTo);
   if (version >= kSettingFirstOldCurrency && version < kSettingCurrencyCode) {
     if (stream->LoadBoolean()) {
-      CExchangeRate old;
-      old.LoadDB(stream);
+      // The currency's form of those versions, read field by field: the
+      // currency class would make a stored rate of 0 into 1.0, which this
+      // setting must not give the office.
+      OldCurrency old;
+      old.symbolBefore = stream->LoadBoolean() != 0;
+      stream->LoadCString(old.code);
+      stream->LoadDouble(&old.rate);
       TakeOldCurrency(old);
     }
   }

@@ -24,6 +24,13 @@ constexpr short kRetailFixedSell = 0;
 constexpr short kRetailOwnMargin = 1;
 constexpr short kRetailListMargin = 2;
 
+// A currency as list settings of versions 62 to 65 held it.
+struct OldCurrency {
+  bool symbolBefore = true;
+  CString code;
+  double rate = 1.0;
+};
+
 class CPrListTypeSetting : public CDBEventObj {
  public:
   // Zero margin, rounding and based-on type, empty codes and taxes.
@@ -63,7 +70,7 @@ class CPrListTypeSetting : public CDBEventObj {
   void LoadDB(CDBStream* stream) override;
 
  private:
-  void TakeOldCurrency(CExchangeRate& old);
+  void TakeOldCurrency(const OldCurrency& old);
 
   double margin = 0;
   double roundUp = 0;
