@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
@@ -39,6 +40,26 @@ inline void FillTaxes(CObjectList& group, std::initializer_list<TaxSpec> taxes) 
   group.DisposeItems();
   for (const TaxSpec& spec : taxes) group.Append(NewTax(spec));
 }
+
+// Where a damaged record may be cut: the start of each of the stored
+// fields, in order (0 first); the whole form is their concatenation.
+inline std::vector<std::size_t> FieldStarts(const std::vector<Bytes>& fields) {
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  for (const Bytes& field : fields) {
+    starts.push_back(at);
+    at += field.size();
+  }
+  return starts;
+}
+inline Bytes Joined(const std::vector<Bytes>& fields) {
+  Bytes all;
+  for (const Bytes& field : fields) all.insert(all.end(), field.begin(), field.end());
+  return all;
+}
+// The first `n` bytes of a form, alone in a buffer of their own, so that a
+// read beyond them shows under the sanitizers.
+inline Bytes CutTo(const Bytes& form, std::size_t n) { return Bytes(form.begin(), form.begin() + long(n)); }
 
 class PriceRecordsTest : public RecordsTest {
  protected:
