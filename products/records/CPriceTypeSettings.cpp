@@ -42,7 +42,7 @@ void LoadOwnTaxes(CDBStream* stream, std::unique_ptr<CSalesTaxGroupPtrs>& taxes)
 // missing, takes the old rate and placement of the symbol while its own
 // rate is still 1.0. A rate that could not convert anything (zero,
 // negative, not a number) is not taken. Answers whether `prefs` changed.
-bool TakeOldRate(CPricePrefs& prefs, const OldCurrency& old) {
+bool TakeOldRate(CPricePrefs& prefs, const PrListOldCurrency& old) {
   const std::string code = static_cast<const char*>(old.code);
   bool changed = false;
   CExchangeRate* office = prefs.FindCurrencyByCode(code.c_str());
@@ -93,7 +93,7 @@ CExchangeRate* CPrListTypeSetting::GetCurrency() {
   return currency;
 }
 
-void CPrListTypeSetting::TakeOldCurrency(const OldCurrency& old) {
+void CPrListTypeSetting::TakeOldCurrency(const PrListOldCurrency& old) {
   currencyCode = old.code;
   CPropsDoc* doc = OfficeDoc();
   CPricePrefs* live = OfficePricePrefs();
@@ -107,8 +107,10 @@ void CPrListTypeSetting::TakeOldCurrency(const OldCurrency& old) {
       return TakeOldRate(onFile, old) || unsaved;
     });
   } catch (const CException&) {
-    // The setting still loads: the change stays with this program's copy
-    // and is offered again with its next save.
+    // The file is busy or cannot be written: the setting still loads and
+    // the change is made in this program's copy. A currency added there
+    // goes into the file with the next save of the price preferences; a
+    // rate taken stays in this copy only, until the file is read again.
     if (TakeOldRate(*live, old)) {
       live->SetResState(kResStateChanged, true);
       doc->SetChanged(true);
@@ -152,7 +154,7 @@ void CPrListTypeSetting::LoadDB(CDBStream* stream) {
       // The currency's form of those versions, read field by field: the
       // currency class would make a stored rate of 0 into 1.0, which this
       // setting must not give the office.
-      OldCurrency old;
+      PrListOldCurrency old;
       old.symbolBefore = stream->LoadBoolean() != 0;
       stream->LoadCString(old.code);
       stream->LoadDouble(&old.rate);

@@ -25,7 +25,7 @@ constexpr short kRetailOwnMargin = 1;
 constexpr short kRetailListMargin = 2;
 
 // A currency as list settings of versions 62 to 65 held it.
-struct OldCurrency {
+struct PrListOldCurrency {
   bool symbolBefore = true;
   CString code;
   double rate = 1.0;
@@ -70,7 +70,7 @@ class CPrListTypeSetting : public CDBEventObj {
   void LoadDB(CDBStream* stream) override;
 
  private:
-  void TakeOldCurrency(const OldCurrency& old);
+  void TakeOldCurrency(const PrListOldCurrency& old);
 
   double margin = 0;
   double roundUp = 0;
