@@ -1,6 +1,8 @@
 #include "products/records/ProductRecords.h"
 
+#include "products/records/CPriceBreaks.h"
 #include "products/records/CPricePrefs.h"
+#include "products/records/CPriceTypeSettings.h"
 #include "products/records/CSalesTaxGroup.h"
 #include "store/objects/ListFactories.h"
 
@@ -9,4 +11,8 @@ void RegisterProductRecords() {
   RegisterListFactory("CSalesTaxGroup_", MakeSalesTaxEntry);
   RegisterListFactory("CPricePrefs_priceTypes", MakePriceTypeEntry);
   RegisterListFactory("CPricePrefs_currencies", MakeCurrencyEntry);
+  RegisterListFactory("CPriceList_priceTypeSettings", CPriceList_priceTypeSettings);
+  RegisterListFactory("CPriceObject_prodTypeSettings", CPriceObject_prodTypeSettings);
+  RegisterListFactory("CProdGroup_pGrpTypeSettings", CProdGroup_pGrpTypeSettings);
+  RegisterListFactory("CPriceBreaks_", CPriceBreaks_);
 }

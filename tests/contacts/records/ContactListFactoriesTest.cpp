@@ -21,7 +21,9 @@
 #include "prefs/CEMailRule.h"
 #include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
+#include "products/records/CPriceBreaks.h"
 #include "products/records/CPriceType.h"
+#include "products/records/CPriceTypeSettings.h"
 #include "products/records/CSalesTax.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
@@ -54,6 +56,10 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CSalesTaxGroup_", 115, Is<CSalesTaxPtr>},
       {"CPricePrefs_priceTypes", 122, Is<CPriceType>},
       {"CPricePrefs_currencies", 16722, Is<CExchangeRate>},
+      {"CPriceList_priceTypeSettings", 16705, Is<CPrListTypeSetting>},
+      {"CPriceObject_prodTypeSettings", 16706, Is<CProdTypeSetting>},
+      {"CProdGroup_pGrpTypeSettings", 16707, Is<CPrGroupTypeSetting>},
+      {"CPriceBreaks_", 16728, Is<CQtyDiscount>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);
