@@ -1,6 +1,8 @@
 #include "products/records/ProductRecords.h"
 
+#include "catalogue/records/CPriceIcons.h"
 #include "products/records/CPricePrefs.h"
+#include "products/records/CProdVariation.h"
 #include "products/records/CSalesTaxGroup.h"
 #include "store/objects/ListFactories.h"
 
@@ -9,4 +11,6 @@ void RegisterProductRecords() {
   RegisterListFactory("CSalesTaxGroup_", MakeSalesTaxEntry);
   RegisterListFactory("CPricePrefs_priceTypes", MakePriceTypeEntry);
   RegisterListFactory("CPricePrefs_currencies", MakeCurrencyEntry);
+  RegisterListFactory("CPriceIcons_", CPriceIcons_);
+  RegisterListFactory("CProdVariation_", CProdVariation_);
 }

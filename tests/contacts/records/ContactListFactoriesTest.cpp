@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/records/CProductIcon.h"
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustLink.h"
@@ -22,6 +23,7 @@
 #include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
 #include "products/records/CPriceType.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "products/records/CSalesTax.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
@@ -29,6 +31,11 @@ namespace contact_list_factories_test {
 
 using listfactorytable::Is;
 using listfactorytable::Row;
+
+bool IsVariationLine(CDBObject* object) {
+  auto* line = dynamic_cast<CQuoteEntry*>(object);
+  return line && line->IsVariationLine();
+}
 
 TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
   RegisterDocumentListFactories();
@@ -54,6 +61,8 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CSalesTaxGroup_", 115, Is<CSalesTaxPtr>},
       {"CPricePrefs_priceTypes", 122, Is<CPriceType>},
       {"CPricePrefs_currencies", 16722, Is<CExchangeRate>},
+      {"CPriceIcons_", 66, Is<CProductIcon>},
+      {"CProdVariation_", 55, IsVariationLine},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);
