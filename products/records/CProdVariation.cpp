@@ -78,8 +78,9 @@ void CProdVariation::LoadOldItems(CDBStream* stream) {
   CDBEventObj::LoadDB(stream);
   DisposeItems();
   try {
-    // The items end with a tag 0, or with the data.
-    while (stream->CanReadMore(2)) {
+    // The items end with a tag 0. Data that end without one lack the name
+    // that follows as well, so they are damaged either way.
+    for (;;) {
       const unsigned short tag = PeekTag(stream);
       if (tag == 0) {
         unsigned short end = 0;
