@@ -41,7 +41,7 @@ void CCatTaxObject::LoadOwnTaxGroup(CDBStream* stream) {
   }
   // Read into a group of its own first, so a damaged group leaves the
   // item's as it was.
-  auto group = std::make_unique<CSalesTaxGroupEnsam>(TaxGroupFollows());
+  auto group = std::make_unique<CSalesTaxGroupEnsam>(!IsInvoiceLine());
   group->LoadDB(stream);
   ownTaxes = std::move(group);
 }

@@ -31,9 +31,9 @@ class CCatTaxObject : public CCatObject {
   virtual void CopySalesTaxGroup(CSalesTaxGroupEnsam* group);
 
  protected:
-  // Whether a tax group read from a stream follows the office's taxes;
-  // invoice lines keep theirs as stored.
-  virtual bool TaxGroupFollows() { return true; }
+  // Invoice lines keep what they were stored with: their taxes do not
+  // follow the office's, and their price type stays when the office drops it.
+  virtual bool IsInvoiceLine() { return false; }
   // The flag and the group, as the stored form has them.
   void LoadOwnTaxGroup(CDBStream* stream);
 

@@ -1,12 +1,14 @@
 #include "catalogue/records/CStoredPriceEntry.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
+#include "store/objects/CDBResObject.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
+#include "util/files/ByteOrder.h"
 #include "util/text/NumberText.h"
 
 namespace {
@@ -14,17 +16,32 @@ namespace {
 constexpr long kVersionStoredPrices = 64;
 constexpr long kStoredPriceSize = 16;
 
-std::uint64_t ReadBig(const unsigned char* bytes, int n) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | bytes[i];
-  return v;
+// A stored-price item in its stored order: id and retail big-endian, the
+// currency bytes as they are.
+void PutItem(const StoredPrice& item, unsigned char* bytes) {
+  std::int32_t id = static_cast<std::int32_t>(item.priceTypeID);
+  double retail = item.retail;
+  PCNum(&id);
+  PCNum(&retail);
+  std::memcpy(bytes, &id, 4);
+  std::memcpy(bytes + 4, &retail, 8);
+  bytes[12] = item.symbolBefore;
+  std::memcpy(bytes + 13, item.symbol.data(), 3);
 }
 
-void WriteBig(unsigned char* bytes, std::uint64_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    bytes[i] = static_cast<unsigned char>(v & 0xFF);
-    v >>= 8;
-  }
+StoredPrice GetItem(const unsigned char* bytes) {
+  std::int32_t id = 0;
+  double retail = 0.0;
+  std::memcpy(&id, bytes, 4);
+  std::memcpy(&retail, bytes + 4, 8);
+  PCNum(&id);
+  PCNum(&retail);
+  StoredPrice item;
+  item.priceTypeID = id;
+  item.retail = retail;
+  item.symbolBefore = bytes[12];
+  std::memcpy(item.symbol.data(), bytes + 13, 3);
+  return item;
 }
 
 }  // namespace
@@ -52,10 +69,7 @@ void CStoredPriceEntry::StoreDB(CDBStream* stream) {
   stream->StoreLong(static_cast<long>(storedPrices.size()));
   for (const StoredPrice& item : storedPrices) {
     unsigned char bytes[kStoredPriceSize];
-    WriteBig(bytes, static_cast<std::uint32_t>(item.priceTypeID), 4);
-    WriteBig(bytes + 4, std::bit_cast<std::uint64_t>(item.retail), 8);
-    bytes[12] = item.symbolBefore;
-    for (int i = 0; i < 3; ++i) bytes[13 + i] = item.symbol[i];
+    PutItem(item, bytes);
     stream->StorePart(bytes, kStoredPriceSize);
   }
 }
@@ -72,6 +86,19 @@ void CStoredPriceEntry::LoadDB(CDBStream* stream) {
   } else {
     SetStoredPrices(nullptr);
   }
+  ConvertGonePriceType();
+}
+
+void CStoredPriceEntry::ConvertGonePriceType() {
+  if (priceTypeID == 1 || IsInvoiceLine()) return;
+  // Without the office's preferences nothing says the type is gone.
+  CPricePrefs* prefs = OfficePricePrefs();
+  if (!prefs || prefs->FindPriceTypeByID(priceTypeID)) return;
+  const double price = GetRetail(priceTypeID);
+  SetStoredPrices(nullptr);
+  priceTypeID = 1;
+  SetRetail(price, 1);
+  gResObjectSetChanged = true;
 }
 
 void CStoredPriceEntry::LoadStoredPrices(CDBStream* stream, long itemSize) {
@@ -85,12 +112,7 @@ void CStoredPriceEntry::LoadStoredPrices(CDBStream* stream, long itemSize) {
   for (long i = 0; i < count; ++i) {
     unsigned char bytes[kStoredPriceSize] = {};
     stream->LoadPart(bytes, itemSize);
-    StoredPrice item;
-    item.priceTypeID = static_cast<std::int32_t>(ReadBig(bytes, 4));
-    item.retail = std::bit_cast<double>(ReadBig(bytes + 4, 8));
-    item.symbolBefore = bytes[12];
-    for (int k = 0; k < 3; ++k) item.symbol[k] = bytes[13 + k];
-    items.push_back(item);
+    items.push_back(GetItem(bytes));
   }
   storedPrices = std::move(items);
   hasStoredPrices = true;

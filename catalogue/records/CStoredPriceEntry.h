@@ -32,7 +32,8 @@ class CStoredPriceEntry : public CCatTaxObject {
 
   // The tax item part, then keep own tax, follows list, retail, quantity,
   // a flag and the stored prices; read from version 64, older streams
-  // keep the defaults.
+  // keep the defaults. A line whose price type the office no longer has
+  // goes to type 1 at the price it had, and its record is saved again.
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
@@ -62,6 +63,7 @@ class CStoredPriceEntry : public CCatTaxObject {
   // The stored-price items as the stream holds them: `itemSize` 16, or 12
   // (id and retail only) before version 62.
   void LoadStoredPrices(CDBStream* stream, long itemSize);
+  void ConvertGonePriceType();
 
   bool hasStoredPrices = false;
   std::vector<StoredPrice> storedPrices;

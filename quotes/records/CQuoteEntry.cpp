@@ -85,7 +85,7 @@ void CQuoteEntry::LoadDB(CDBStream* stream) {
   stream->LoadDouble(&storedListValue);
   if (beforeEntry) {
     if (version < kVersionTaxGroup) {
-      auto group = std::make_unique<CSalesTaxGroupEnsam>(TaxGroupFollows());
+      auto group = std::make_unique<CSalesTaxGroupEnsam>(!IsInvoiceLine());
       MakeDefaultTaxGroup(group.get(), 0.0);
       ownTaxes = std::move(group);
     } else {

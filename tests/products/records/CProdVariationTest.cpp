@@ -15,7 +15,15 @@ namespace recordstest {
 namespace c_prod_variation_test {
 
 using namespace catforms;
-using ProdVariationTest = PriceRecordsTest;
+// The office has the price types the lines' stored prices name.
+class ProdVariationTest : public PriceRecordsTest {
+ protected:
+  void SetUp() override {
+    PriceRecordsTest::SetUp();
+    Office()->GetPriceTypes()->Append(new CPriceType("Trade", 2));
+    Office()->GetPriceTypes()->Append(new CPriceType("Export", 5));
+  }
+};
 
 std::unique_ptr<CProdVariation> LoadVariation(long version, const Bytes& bytes, bool* consumedAll = nullptr) {
   auto variation = std::make_unique<CProdVariation>();
@@ -104,11 +112,10 @@ TEST_F(ProdVariationTest, ACopyOutlivesItsSource) {
 }
 
 TEST_F(ProdVariationTest, OldItemsWithoutSourceBecomeLinesAtZeroForEveryOfficePriceType) {
-  Office()->GetPriceTypes()->Append(new CPriceType("Trade", 7));
   std::vector<long> types;
   for (long i = 1; i <= Office()->GetPriceTypes()->GetNumItems(); ++i)
     types.push_back(static_cast<CPriceType*>(Office()->GetPriceTypes()->NthItem(i))->GetID());
-  ASSERT_EQ(types.size(), 2u);
+  ASSERT_GE(types.size(), 3u);
 
   for (long version : {50L, 58L}) {
     SCOPED_TRACE(version);

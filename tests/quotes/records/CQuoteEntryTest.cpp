@@ -292,5 +292,25 @@ TEST_F(QuoteEntryTest, APriceTypeChangeIsBroadcastOnce) {
   EXPECT_EQ(listener.reasons, std::vector<long>{kReasonPriceTypeChanged});
 }
 
+using QuoteEntryOfficeTest = PriceRecordsTest;
+
+TEST_F(QuoteEntryOfficeTest, ALineOfAPriceTypeTheOfficeDroppedTakesType1AtItsPrice) {
+  LineFields f;
+  f.item.priceType = 7;
+  f.retail = 10.0;
+  f.prices = {{7, 9.5, 0, ""}, {2, 12.5, 0, ""}};
+  for (bool officeHasType : {false, true}) {
+    SCOPED_TRACE(officeHasType);
+    if (officeHasType) Office()->GetPriceTypes()->Append(new CPriceType("Trade", 7));
+    gResObjectSetChanged = false;
+    auto line = LoadLine(kStreamVersion, LineForm(kStreamVersion, f));
+    EXPECT_EQ(gResObjectSetChanged, !officeHasType);
+    EXPECT_EQ(line->GetPriceTypeID(), officeHasType ? 7 : 1);
+    EXPECT_EQ(line->HasStoredPrices(), officeHasType);
+    EXPECT_EQ(line->GetRetail(line->GetPriceTypeID()), 9.5);
+  }
+  gResObjectSetChanged = false;
+}
+
 }  // namespace c_quote_entry_test
 }  // namespace recordstest
