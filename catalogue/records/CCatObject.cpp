@@ -100,9 +100,22 @@ void CCatObject::RemoveProvider(CCollaborator* provider) {
 }
 
 void CCatObject::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (reason == kReasonResStateChanged && sourceProduct && provider == sourceProduct) {
-    DropSourceLink();
-    return;
+  if (sourceProduct && provider == sourceProduct) {
+    if (reason == kReasonResStateChanged) {
+      DropSourceLink();
+      return;
+    }
+    // A fresh copy of the product takes its place: the item follows it.
+    if (reason == kChangeResigned) {
+      auto* successor = static_cast<CDBObject*>(info);
+      auto* next = successor ? static_cast<CDBEventObj*>(successor->GetBasedOn(kClassCDBEventObj)) : nullptr;
+      CDBEventObj* old = sourceProduct;
+      if (next) DependUpon(next);
+      sourceProduct = next;
+      CancelDependency(old);
+      BroadcastChange(next ? kReasonPriceTypeChanged : kReasonProductLinkLost, nullptr);
+      return;
+    }
   }
   CDBEventObj::ProviderChanged(provider, reason, info);
 }

@@ -65,7 +65,8 @@ class CCatObject : public CDBEventObj {
   virtual double GetListValue(long priceType);
 
   void RemoveProvider(CCollaborator* provider) override;
-  // 2026 from the product drops the link.
+  // 2026 from the product drops the link; a product that resigns in
+  // favour of a fresh copy (2038) hands the link to the copy (2024).
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
 
  protected:

@@ -253,6 +253,20 @@ TEST_F(QuoteEntryTest, AnItemForgetsItsProductWhenTheProductLetsGoOfIt) {
   }
 }
 
+TEST_F(QuoteEntryTest, AnItemFollowsItsProductToTheCopyThatReplacesIt) {
+  CCatObject item;
+  Listener listener;
+  listener.DependUpon(&item);
+  auto* product = new CDBEventObj;
+  auto successor = std::make_unique<CDBEventObj>();
+  item.SetSourceProduct(product);
+  product->HandInResignation(successor.get());  // deletes the product
+  EXPECT_EQ(item.GetSourceProduct(), successor.get());
+  EXPECT_EQ(listener.reasons, (std::vector<long>{kReasonProductLinked, kReasonPriceTypeChanged}));
+  successor.reset();
+  EXPECT_EQ(item.GetSourceProduct(), nullptr);
+}
+
 TEST_F(QuoteEntryTest, AnItemReadsTheFieldsItsLayoutHolds) {
   struct Case {
     long version;
