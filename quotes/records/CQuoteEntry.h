@@ -29,6 +29,7 @@ class CQuoteEntry : public CStoredPriceEntry {
   void SetVariationLine(bool on) { variationLine = on; }
 
 
+  bool SamePriceAsList() const { return samePriceAsList; }
   short GetDiscountMode() const { return discountMode; }
   double GetDiscountRate() const { return discountRate; }
   double GetNetUnitPrice() const { return netUnitPrice; }
