@@ -1,6 +1,6 @@
 #include "products/records/CProdVariation.h"
 
-#include <vector>
+#include <memory>
 
 #include "catalogue/records/CCatObject.h"
 #include "quotes/records/CQuoteEntry.h"
@@ -22,7 +22,7 @@ unsigned short PeekTag(CDBStream* stream) {
 // with a source takes its prices once its price list answers for it; one
 // without keeps 0 for every office price type.
 CQuoteEntry* LineFromOldItem(CCatObject& item) {
-  auto* line = new CQuoteEntry;
+  auto line = std::make_unique<CQuoteEntry>();
   line->SetVariationLine(true);
   FileRef source;
   item.GetFileSpec(&source);
@@ -30,12 +30,11 @@ CQuoteEntry* LineFromOldItem(CCatObject& item) {
   line->SetProdCode(item.GetProdCode());
   line->SetName(item.GetName());
   if (!line->HasASourceDocument()) {
+    // Without a source every office price type's list value is 0.
     line->FillRetailList();
     line->SetRetail(0.0, 1);
-    for (const StoredPrice& price : std::vector<StoredPrice>(line->GetStoredPrices()))
-      line->SetRetail(0.0, price.priceTypeID);
   }
-  return line;
+  return line.release();
 }
 
 }  // namespace
