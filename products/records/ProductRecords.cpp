@@ -1,8 +1,10 @@
 #include "products/records/ProductRecords.h"
 
+#include "catalogue/records/CPriceIcons.h"
 #include "products/records/CPriceBreaks.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/records/CProdVariation.h"
 #include "products/records/CSalesTaxGroup.h"
 #include "store/objects/ListFactories.h"
 
@@ -15,4 +17,6 @@ void RegisterProductRecords() {
   RegisterListFactory("CPriceObject_prodTypeSettings", CPriceObject_prodTypeSettings);
   RegisterListFactory("CProdGroup_pGrpTypeSettings", CProdGroup_pGrpTypeSettings);
   RegisterListFactory("CPriceBreaks_", CPriceBreaks_);
+  RegisterListFactory("CPriceIcons_", CPriceIcons_);
+  RegisterListFactory("CProdVariation_", CProdVariation_);
 }

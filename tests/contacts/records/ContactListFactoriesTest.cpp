@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/records/CProductIcon.h"
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustLink.h"
@@ -25,12 +26,18 @@
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CSalesTax.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
 namespace contact_list_factories_test {
 
 using listfactorytable::Is;
 using listfactorytable::Row;
+
+bool IsVariationLine(CDBObject* object) {
+  auto* line = dynamic_cast<CQuoteEntry*>(object);
+  return line && line->IsVariationLine();
+}
 
 TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
   RegisterDocumentListFactories();
@@ -60,6 +67,8 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CPriceObject_prodTypeSettings", 16706, Is<CProdTypeSetting>},
       {"CProdGroup_pGrpTypeSettings", 16707, Is<CPrGroupTypeSetting>},
       {"CPriceBreaks_", 16728, Is<CQtyDiscount>},
+      {"CPriceIcons_", 66, Is<CProductIcon>},
+      {"CProdVariation_", 55, IsVariationLine},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);

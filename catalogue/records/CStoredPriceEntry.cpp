@@ -1,0 +1,164 @@
+#include "catalogue/records/CStoredPriceEntry.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
+#include "store/objects/CDBResObject.h"
+#include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/ByteOrder.h"
+#include "util/text/NumberText.h"
+
+namespace {
+
+constexpr long kVersionStoredPrices = 64;
+constexpr long kStoredPriceSize = 16;
+
+// A stored-price item in its stored order: id and retail big-endian, the
+// currency bytes as they are.
+void PutItem(const StoredPrice& item, unsigned char* bytes) {
+  std::int32_t id = static_cast<std::int32_t>(item.priceTypeID);
+  double retail = item.retail;
+  PCNum(&id);
+  PCNum(&retail);
+  std::memcpy(bytes, &id, 4);
+  std::memcpy(bytes + 4, &retail, 8);
+  bytes[12] = item.symbolBefore;
+  std::memcpy(bytes + 13, item.symbol.data(), 3);
+}
+
+StoredPrice GetItem(const unsigned char* bytes) {
+  std::int32_t id = 0;
+  double retail = 0.0;
+  std::memcpy(&id, bytes, 4);
+  std::memcpy(&retail, bytes + 4, 8);
+  PCNum(&id);
+  PCNum(&retail);
+  StoredPrice item;
+  item.priceTypeID = id;
+  item.retail = retail;
+  item.symbolBefore = bytes[12];
+  std::memcpy(item.symbol.data(), bytes + 13, 3);
+  return item;
+}
+
+}  // namespace
+
+CStoredPriceEntry::CStoredPriceEntry() : retail(MONEY_VALUE_NA) {}
+
+CStoredPriceEntry::CStoredPriceEntry(unsigned short tag, OSType aeClass)
+    : CCatTaxObject(tag, aeClass), retail(MONEY_VALUE_NA) {}
+
+void* CStoredPriceEntry::GetBasedOn(short classId) {
+  if (classId == kClassCStoredPriceEntry) return this;
+  return CCatTaxObject::GetBasedOn(classId);
+}
+
+CStoredPriceEntry* CStoredPriceEntry::Copy() { return new CStoredPriceEntry(*this); }
+
+void CStoredPriceEntry::StoreDB(CDBStream* stream) {
+  CCatTaxObject::StoreDB(stream);
+  stream->StoreBoolean(keepOwnTax);
+  stream->StoreBoolean(followsList);
+  stream->StoreDouble(retail);
+  stream->StoreDouble(quantity);
+  stream->StoreBoolean(hasStoredPrices);
+  if (!hasStoredPrices) return;
+  stream->StoreLong(static_cast<long>(storedPrices.size()));
+  for (const StoredPrice& item : storedPrices) {
+    unsigned char bytes[kStoredPriceSize];
+    PutItem(item, bytes);
+    stream->StorePart(bytes, kStoredPriceSize);
+  }
+}
+
+void CStoredPriceEntry::LoadDB(CDBStream* stream) {
+  CCatTaxObject::LoadDB(stream);
+  if (stream->GetVersionNum() < kVersionStoredPrices) return;
+  stream->LoadBoolean(&keepOwnTax);
+  stream->LoadBoolean(&followsList);
+  stream->LoadDouble(&retail);
+  stream->LoadDouble(&quantity);
+  if (stream->LoadBoolean()) {
+    LoadStoredPrices(stream, kStoredPriceSize);
+  } else {
+    SetStoredPrices(nullptr);
+  }
+  ConvertGonePriceType();
+}
+
+void CStoredPriceEntry::ConvertGonePriceType() {
+  if (priceTypeID == 1 || IsInvoiceLine()) return;
+  // Without the office's preferences nothing says the type is gone.
+  CPricePrefs* prefs = OfficePricePrefs();
+  if (!prefs || prefs->FindPriceTypeByID(priceTypeID)) return;
+  const double price = GetRetail(priceTypeID);
+  SetStoredPrices(nullptr);
+  priceTypeID = 1;
+  SetRetail(price, 1);
+  gResObjectSetChanged = true;
+}
+
+void CStoredPriceEntry::LoadStoredPrices(CDBStream* stream, long itemSize) {
+  long count = 0;
+  stream->LoadLong(&count);
+  // Check the whole array is there before making room for it: the count
+  // comes from a file.
+  if (count < 0 || !stream->CanReadMore(count * itemSize)) FailStore(kFailEndOfData);
+  std::vector<StoredPrice> items;
+  items.reserve(static_cast<std::size_t>(count));
+  for (long i = 0; i < count; ++i) {
+    unsigned char bytes[kStoredPriceSize] = {};
+    stream->LoadPart(bytes, itemSize);
+    items.push_back(GetItem(bytes));
+  }
+  storedPrices = std::move(items);
+  hasStoredPrices = true;
+}
+
+void CStoredPriceEntry::SetStoredPrices(const std::vector<StoredPrice>* prices) {
+  hasStoredPrices = prices != nullptr;
+  storedPrices = prices ? *prices : std::vector<StoredPrice>{};
+}
+
+double CStoredPriceEntry::GetRetail(long priceType) {
+  if (hasStoredPrices && priceType != 1)
+    for (const StoredPrice& item : storedPrices)
+      if (item.priceTypeID == priceType) return item.retail;
+  return retail;
+}
+
+void CStoredPriceEntry::SetRetail(double value, long priceType) {
+  retail = value;
+  if (hasStoredPrices)
+    for (StoredPrice& item : storedPrices)
+      if (item.priceTypeID == priceType) {
+        item.retail = value;
+        break;
+      }
+  BroadcastChange(kReasonStoredRetailSet, nullptr);
+}
+
+double CStoredPriceEntry::GetListValue(long priceType) {
+  if (!HasASourceDocument()) return GetRetail(priceType);
+  return CCatTaxObject::GetListValue(priceType);
+}
+
+void CStoredPriceEntry::FillRetailList() {
+  std::vector<StoredPrice> items;
+  if (CPricePrefs* prefs = OfficePricePrefs()) {
+    CObjectList* types = prefs->GetPriceTypes();
+    for (long i = 1; i <= types->GetNumItems(); ++i) {
+      const long id = static_cast<CPriceType*>(types->NthItem(i))->GetID();
+      // No currency of its own until a price list answers for the product.
+      StoredPrice item;
+      item.priceTypeID = id;
+      item.retail = CCatTaxObject::GetListValue(id);
+      if (priceTypeID == 1 && !IsMoneyNA(retail) && retail == item.retail) priceTypeID = id;
+      items.push_back(item);
+    }
+  }
+  SetStoredPrices(&items);
+}
