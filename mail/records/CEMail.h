@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "contacts/records/CustomerReport.h"
 #include "documents/base/CResMatchDocObj.h"
 #include "documents/links/CFileLink.h"
 #include "framework/core/CString.h"
@@ -21,6 +22,19 @@ class CArray;
 class CDBStyledText;
 class CMultiUserDoc;
 class CObjectList;
+
+constexpr OSType kClassEMail = FourCC("emlO");
+constexpr OSType kRecEMail = FourCC("eMob");
+
+// The last stream version of the older layout: the message text kept
+// plain in the record, the location in one byte, a numeric external id,
+// no received date and address kinds one lower.
+constexpr long kEMailLastOldVersion = 77;
+
+// Failures (message list 2001): full-depth data asked of a summary, and a
+// summary whose record cannot be read again.
+constexpr short kErrEMailSummary = 51;
+constexpr short kErrEMailRecordMissing = 37;
 
 // Load depths.
 constexpr unsigned char kEMailSummaryDepth = 0;
@@ -77,7 +91,7 @@ class CEMailAttachment : public CFileLink {
   unsigned char temporaryFile = 0;
 };
 
-class CEMail : public CResMatchDocObj {
+class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
  public:
   // A draft (location 1) received now, at summary depth, with an empty
   // From address and no recipients.
@@ -158,6 +172,8 @@ class CEMail : public CResMatchDocObj {
   short GetLabel() const { return label; }
   void SetLabel(short value);
   unsigned long GetSalesmanNum() const { return owner; }
+  // Reports show another user's messages only to those allowed to.
+  unsigned long GetReportOwner() override { return owner; }
   void SetSalesmanNum(unsigned long number) { owner = number; }
   long GetAccountID() const { return accountID; }
   void SetAccountID(long id) { accountID = id; }
