@@ -268,7 +268,7 @@ TEST_F(EMailFormsTest, AForeignTagInAnAddressOrAListFailsAsTheListLayerSays) {
     Bytes out = base;
     auto at = std::search(out.begin(), out.end(), what.begin(), what.end());
     EXPECT_NE(at, out.end());
-    std::copy(with.begin(), with.end(), at);
+    if (at != out.end()) std::copy(with.begin(), with.end(), at);
     return out;
   };
   struct Fault {
