@@ -10,6 +10,7 @@
 #include "contacts/records/ContactRecordServices.h"
 #include "documents/links/CFileLink.h"
 #include "framework/core/CException.h"
+#include "mail/records/CEMail.h"
 #include "platform/clock/Ticks.h"
 #include "util/dates/DateText.h"
 
@@ -58,8 +59,18 @@ CDBResObject* CCustomer::FindEMailByID(long id) {
   return FindLive(itsLists ? itsLists->GetList(kCustListEMails) : nullptr, id);
 }
 
-// No e-mail record is known yet, so none carries an external id.
-CDBResObject* CCustomer::FindEMailByExternalID(unsigned char /*app*/, const char* /*id*/) { return nullptr; }
+// Deleted copies count too: a message filed once is not filed again.
+CDBResObject* CCustomer::FindEMailByExternalID(unsigned char app, const char* id) {
+  CObjectList* list = itsLists ? itsLists->GetList(kCustListEMails) : nullptr;
+  const std::string_view wanted(id ? id : "");
+  for (long i = 1; list && i <= list->GetNumItems(); ++i) {
+    auto* mail = dynamic_cast<CEMail*>(list->NthItem(i));
+    if (mail && mail->GetExternalApp() == app &&
+        std::string_view(mail->GetExternalID(), std::size_t(mail->GetExternalID().length())) == wanted)
+      return mail;
+  }
+  return nullptr;
+}
 
 CMemo* CCustomer::FindMemoByID(long id) {
   return dynamic_cast<CMemo*>(FindLive(itsLists ? itsLists->GetList(kCustListMemos) : nullptr, id));

@@ -17,6 +17,7 @@ constexpr short kClassCMailCentre = 16001;
 constexpr short kClassCEMailFolder = 16002;
 constexpr short kClassCPlugInAddress = 16003;
 constexpr short kClassCEMailAddress = 16004;
+constexpr short kClassCEMail = 16005;
 
 // The mail-store file's default name: entry 17 of the default file names.
 constexpr short kDefaultFileNameList = 2022;

@@ -17,6 +17,7 @@
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
 #include "documents/links/CFileLink.h"
+#include "mail/records/CEMail.h"
 #include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CEMailRule.h"
@@ -59,6 +60,10 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CEMailRule_filters", 16981, Is<CEMailRuleFilter>},
       {"CEMailRule_actions", 16982, Is<CEMailRuleAction>},
       {"CMailCentre_folderList", 16978, Is<CEMailFolder>},
+      {"CMailCentre_emailList", 16723, Is<CEMail>},
+      {"CCustomer_itsEMailList", 16723, Is<CEMail>},
+      {"CEMail_emailAddresses", 16724, Is<CEMailAddress>},
+      {"CEMail_attachments", 71, Is<CEMailAttachment>},
       {"CSalesTaxGroup_", 114, Is<CSalesTax>},
       {"CSalesTaxGroup_", 115, Is<CSalesTaxPtr>},
       {"CPricePrefs_priceTypes", 122, Is<CPriceType>},

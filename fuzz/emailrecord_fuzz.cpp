@@ -1,0 +1,88 @@
+// Loads an e-mail message, one of its addresses or one of its attachments
+// from arbitrary bytes, as a damaged or hostile customer file or mail store
+// would give them: the first byte chooses the stream's version (29 to 80),
+// the second what is read (a whole message, a message as the mail store
+// lists it, an address, an attachment), the rest is the stream after its
+// version word. A damaged record may only fail as damaged data (or name a
+// class its lists cannot make); nothing may be read outside the bytes; and
+// whatever loads whole must store, load again and store the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "contacts/records/BusinessRecords.h"
+#include "fuzz/DamagedLoads.h"
+#include "mail/records/CEMail.h"
+#include "store/stream/CDBStream.h"
+
+namespace {
+
+enum Kind { kWhole, kSummary, kAddress, kAttachment, kKinds };
+
+CDBObject* Make(int kind) {
+  switch (kind) {
+    case kWhole:
+      return CCustomer_itsEMailList(kTagEMail, 0);
+    case kSummary:
+      return CMailCentre_emailList(kTagEMail, 0);
+    case kAddress:
+      return new CEMailAddress;
+    default:
+      return new CEMailAttachment;
+  }
+}
+
+std::vector<unsigned char> Store(CDBObject& object) {
+  CDBStream out(kStreamVersion);
+  object.StoreDB(&out);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(*out.GetDBHandle());
+  return {bytes, bytes + out.GetStoredLength()};
+}
+
+// The small questions a list of messages asks of each one.
+void AskEverything(CEMail& mail) {
+  (void)mail.GetMessageAbbrev();
+  (void)mail.GetRead();
+  (void)mail.GetReceivedDate();
+  (void)mail.FindExactAddress("ann@acme.se");
+  (void)mail.GetFromAddress()->GetCompleteString();
+  for (long i = 1; i <= mail.GetNumAttachments(); ++i) (void)mail.GetAttachment(i)->GetOriginalName();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (RegisterBusinessRecords(), true);
+  (void)registered;
+  if (size < 2) return 0;
+  const long version = kOldestStreamVersion + data[0] % (kStreamVersion - kOldestStreamVersion + 1);
+  const int kind = data[1] % kKinds;
+  std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
+  bytes.insert(bytes.end(), data + 2, data + size);
+
+  std::unique_ptr<CDBObject> object(Make(kind));
+  if (!LoadsOrFailsAsDamaged([&] {
+        CDBStream in(bytes.data(), long(bytes.size()));
+        object->LoadDB(&in);
+      }))
+    return 0;
+  auto* mail = dynamic_cast<CEMail*>(object.get());
+  if (mail) {
+    AskEverything(*mail);
+    // A summary is never written; the mail store reads it again whole.
+    if (mail->GetLoadDepth() != kEMailFullDepth) return 0;
+  }
+
+  const std::vector<unsigned char> stored = Store(*object);
+  std::unique_ptr<CDBObject> again(Make(kind == kSummary ? kWhole : kind));
+  if (!LoadsOrFailsAsDamaged([&] {
+        CDBStream in(reinterpret_cast<const char*>(stored.data()), long(stored.size()));
+        again->LoadDB(&in);
+      }))
+    std::abort();  // what was stored must load
+  if (Store(*again) != stored) std::abort();
+  return 0;
+}

@@ -1,0 +1,512 @@
+#include "mail/records/CEMail.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "documents/shared/CMultiUserDoc.h"
+#include "framework/core/CArray.h"
+#include "framework/core/Failures.h"
+#include "mail/records/CMailCentre.h"
+#include "contacts/records/RecordTexts.h"
+#include "documents/links/LinkIds.h"
+#include "framework/core/TextCase.h"
+#include "platform/text/Utf8.h"
+#include "store/objects/CObjectList.h"
+#include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "ui/text/CDBStyledText.h"
+#include "util/dates/DateTime.h"
+
+namespace {
+
+// The layouts of older streams and what they hold.
+constexpr long kOwnerFrom = 70;
+constexpr long kPlainExternalIDFrom = 78;
+constexpr long kOnlyTextsInRecordVersion = 78;
+constexpr long kLabelAndAbbrevFrom = 79;
+// Records of older streams are always read whole.
+constexpr long kLastWholeVersion = 79;
+
+// The read-by list: user numbers of 4 bytes, grown 3 at a time.
+constexpr long kReadByElementSize = 4;
+constexpr short kReadByBlockSize = 3;
+
+void ReadByConvert(void* element) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, element, sizeof value);
+  const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                  static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+  // Stored order is big-endian; turning twice gives the number back.
+  std::uint32_t turned = 0;
+  std::memcpy(&turned, bytes, sizeof turned);
+  std::memcpy(element, &turned, sizeof turned);
+}
+
+CObjectList* MakeAddressList() {
+  auto* list = new CObjectList(true, false, false, false);
+  list->SetMasterProc(CEMail_emailAddresses);
+  return list;
+}
+
+CObjectList* MakeAttachments() {
+  auto* list = new CObjectList(true, false, false, false);
+  list->SetMasterProc(CEMail_attachments);
+  return list;
+}
+
+[[noreturn]] void FailSummary() { Failure(kErrEMailSummary, SpecifyMsg(kFailureMessagesList, kErrEMailSummary)); }
+
+CString FileRefName(const FileRef& ref) {
+  const std::string_view name = plat::PStringView(ref.name);
+  return CString(std::string(name).c_str());
+}
+
+bool SameAddress(const CString& a, const char* b) {
+  return Lowered(std::string_view(a, std::size_t(a.length()))) == Lowered(b);
+}
+
+long FindReader(CArray* readBy, std::uint32_t user) {
+  if (!readBy) return 0;
+  for (long i = 1; i <= readBy->GetNumItems(); ++i) {
+    std::uint32_t n = 0;
+    readBy->GetArrayItem(&n, i);
+    if (n == user) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- CEMailAttachment
+
+CEMailAttachment::CEMailAttachment(plat::FSSpec* spec) : CFileLink(spec) { originalName = GetLastFileName(); }
+
+CEMailAttachment* CEMailAttachment::Copy() { return new CEMailAttachment(*this); }
+
+void CEMailAttachment::StoreDB(CDBStream* stream) {
+  CFileLink::StoreDB(stream);
+  stream->StoreCString(originalName);
+}
+
+void CEMailAttachment::LoadDB(CDBStream* stream) {
+  CFileLink::LoadDB(stream);
+  if (stream->GetVersionNum() <= kEMailLastOldVersion) {
+    originalName = FileRefName(GetFileRef());
+    return;
+  }
+  CString name;
+  stream->LoadCString(name);
+  originalName = name;
+}
+
+const CString& CEMailAttachment::GetOriginalName() {
+  if (originalName.IsEmpty()) {
+    originalName = GetLastFileName();
+    if (originalName.IsEmpty()) originalName = FileRefName(GetFileRef());
+  }
+  return originalName;
+}
+
+// ---- CEMail
+
+CEMail::CEMail()
+    : CResMatchDocObj(kTagEMail, kClassEMail, kRecEMail, false, false),
+      receivedDate(GetLongDateTime()),
+      recipients(MakeAddressList()),
+      fromAddress(std::make_unique<CEMailAddress>()) {}
+
+CEMail::CEMail(const CEMail& other)
+    : CResMatchDocObj(other),
+      location(other.location),
+      action(other.action),
+      subject(other.subject),
+      message(other.message),
+      abbreviation(other.abbreviation),
+      sentDate(other.sentDate),
+      receivedDate(other.receivedDate),
+      recipients(other.recipients->Copy()),
+      attachments(other.attachments ? other.attachments->Copy() : nullptr),
+      fromAddress(other.fromAddress->Copy()),
+      readBy(other.readBy ? other.readBy->Copy() : nullptr),
+      externalID(other.externalID),
+      externalApp(other.externalApp),
+      owner(other.owner),
+      loadDepth(other.loadDepth),
+      htmlText(other.htmlText),
+      rawHeaders(other.rawHeaders),
+      customerAddressID(other.customerAddressID),
+      draft(other.draft ? other.draft->Copy() : nullptr),
+      accountID(other.accountID),
+      label(other.label) {}
+
+CEMail::~CEMail() = default;
+
+void* CEMail::GetBasedOn(short classId) {
+  return classId == kClassCEMail ? this : CResMatchDocObj::GetBasedOn(classId);
+}
+
+CEMail* CEMail::Copy() { return new CEMail(*this); }
+
+void CEMail::Swap(CEMail& other) noexcept {
+  std::swap(location, other.location);
+  std::swap(action, other.action);
+  std::swap(subject, other.subject);
+  std::swap(message, other.message);
+  std::swap(abbreviation, other.abbreviation);
+  std::swap(sentDate, other.sentDate);
+  std::swap(receivedDate, other.receivedDate);
+  std::swap(recipients, other.recipients);
+  std::swap(attachments, other.attachments);
+  std::swap(fromAddress, other.fromAddress);
+  std::swap(readBy, other.readBy);
+  std::swap(externalID, other.externalID);
+  std::swap(externalApp, other.externalApp);
+  std::swap(owner, other.owner);
+  std::swap(loadDepth, other.loadDepth);
+  std::swap(htmlText, other.htmlText);
+  std::swap(rawHeaders, other.rawHeaders);
+  std::swap(customerAddressID, other.customerAddressID);
+  std::swap(draft, other.draft);
+  std::swap(accountID, other.accountID);
+  std::swap(label, other.label);
+}
+
+// ---- Stored form
+
+void CEMail::StoreDB(CDBStream* stream) {
+  RequireFull();
+  CResMatchDocObj::StoreDB(stream);
+  stream->StoreCString(subject);
+  stream->StoreLong(location);
+  stream->StoreChar(action);
+  stream->StoreTime(sentDate);
+  stream->StoreCString(externalID);
+  stream->StoreChar(externalApp);
+  fromAddress->StoreDB(stream);
+  recipients->StoreDB(stream);
+  const bool hasAttachments = attachments && !attachments->IsEmpty();
+  stream->StoreBoolean(hasAttachments);
+  if (hasAttachments) attachments->StoreDB(stream);
+  stream->StoreBoolean(readBy != nullptr);
+  if (readBy) {
+    std::uint32_t element = 0;
+    stream->StoreArray(readBy.get(), &element, kReadByElementSize, ReadByConvert);
+  }
+  stream->StoreUnsignedLong(owner);
+  stream->StoreTime(receivedDate);
+  stream->StoreLong(customerAddressID);
+  stream->StoreLong(accountID);
+  stream->StoreShort(label);
+  stream->StoreCString(abbreviation, true);
+  stream->StoreCString(message, true);
+  stream->StoreCString(htmlText, true);
+  stream->StoreCString(rawHeaders, true);
+  stream->StoreBoolean(draft != nullptr);
+  if (draft) draft->StoreDB(stream);
+}
+
+void CEMail::LoadDB(CDBStream* stream) {
+  const long version = stream->GetVersionNum();
+  // The fields are read into a fresh message and taken over only when all
+  // of them were read, so a record cut short leaves this one as it was.
+  CEMail in;
+  in.loadDepth = version <= kLastWholeVersion ? kEMailFullDepth : loadDepth;
+  in.receivedDate = 0;
+  CResMatchDocObj::LoadDB(stream);
+  stream->LoadCString(in.subject);
+  if (version <= kEMailLastOldVersion) {
+    stream->LoadCString(in.message);
+    unsigned char where = 0;
+    stream->LoadChar(&where);
+    in.location = where;
+  } else {
+    if (version == kOnlyTextsInRecordVersion) stream->LoadCString(in.message, true);
+    stream->LoadLong(&in.location);
+  }
+  stream->LoadChar(&in.action);
+  stream->LoadTime(&in.sentDate);
+  if (version >= kPlainExternalIDFrom) {
+    stream->LoadCString(in.externalID);
+  } else {
+    long number = 0;
+    stream->LoadLong(&number);
+    in.externalID = std::to_string(number).c_str();
+  }
+  stream->LoadChar(&in.externalApp);
+  in.fromAddress->LoadDB(stream);
+  in.recipients->LoadDB(stream);
+  if (stream->LoadBoolean()) in.MakeAttachmentList()->LoadDB(stream);
+  if (stream->LoadBoolean()) {
+    in.readBy = std::make_unique<CArray>(kReadByElementSize, kReadByBlockSize);
+    std::uint32_t element = 0;
+    stream->LoadArray(in.readBy.get(), &element, kReadByElementSize, ReadByConvert);
+  }
+  if (version >= kOwnerFrom) stream->LoadUnsignedLong(&in.owner);
+  if (version >= kPlainExternalIDFrom)
+    stream->LoadTime(&in.receivedDate);
+  else
+    in.receivedDate = in.sentDate;
+  if (version == kOnlyTextsInRecordVersion) {
+    stream->LoadCString(in.htmlText, true);
+    stream->LoadCString(in.rawHeaders, true);
+  }
+  if (version >= kPlainExternalIDFrom) {
+    stream->LoadLong(&in.customerAddressID);
+    stream->LoadLong(&in.accountID);
+  }
+  if (version == kOnlyTextsInRecordVersion && stream->LoadBoolean()) {
+    in.draft = std::make_unique<CDBStyledText>();
+    in.draft->LoadDB(stream);
+  }
+  if (version >= kLabelAndAbbrevFrom) stream->LoadShort(&in.label);
+  if (version < kLabelAndAbbrevFrom) {
+    in.abbreviation = MakeMessageAbbrev(in.message);
+  } else {
+    stream->LoadCString(in.abbreviation, true);
+    if (in.loadDepth == kEMailFullDepth) {
+      stream->LoadCString(in.message, true);
+      stream->LoadCString(in.htmlText, true);
+      stream->LoadCString(in.rawHeaders, true);
+      if (stream->LoadBoolean()) {
+        in.draft = std::make_unique<CDBStyledText>();
+        in.draft->LoadDB(stream);
+      }
+    } else {
+      in.message = in.abbreviation;
+    }
+  }
+  Swap(in);
+  if (loadDepth == kEMailSummaryDepth) {
+    loadDepth = kEMailFullDepth;
+    SetLoadDepth(kEMailSummaryDepth);
+  }
+}
+
+// ---- Depth
+
+void CEMail::RequireFull() const {
+  if (loadDepth != kEMailFullDepth) FailSummary();
+}
+
+void CEMail::SetLoadDepth(unsigned char depth, CMultiUserDoc* store) {
+  if (depth == kEMailFullDepth) {
+    if (loadDepth == kEMailFullDepth) return;
+    if (GetResID() == 0) {
+      loadDepth = kEMailFullDepth;
+      return;
+    }
+    if (!store) store = CMailCentre::GetMailCentre();
+    loadDepth = kEMailFullDepth;
+    bool read = false;
+    try {
+      read = store->Read1Object(this);
+    } catch (...) {
+      loadDepth = kEMailSummaryDepth;
+      throw;
+    }
+    if (!read) {
+      loadDepth = kEMailSummaryDepth;
+      Failure(kErrEMailRecordMissing, SpecifyMsg(kFailureMessagesList, kErrEMailRecordMissing));
+    }
+    return;
+  }
+  if (loadDepth == kEMailSummaryDepth || GetResState(kResStateChanged)) return;
+  LowerToSummary();
+}
+
+void CEMail::LowerToSummary() {
+  if (!message.IsEmpty()) {
+    abbreviation = MakeMessageAbbrev(message);
+    message = abbreviation;
+  }
+  htmlText = "";
+  rawHeaders = "";
+  draft.reset();
+  loadDepth = kEMailSummaryDepth;
+}
+
+void CEMail::RaiseToFull() { SetLoadDepth(kEMailFullDepth, nullptr); }
+
+void CEMail::SetChanged() {
+  SetResState(kResStateChanged, true);
+  BroadcastChange(kEMailChanged, nullptr);
+}
+
+// ---- Texts
+
+const CString& CEMail::GetMessage() {
+  RequireFull();
+  return message;
+}
+
+void CEMail::SetMessage(const char* text) {
+  RequireFull();
+  message = text ? text : "";
+  abbreviation = MakeMessageAbbrev(message);
+}
+
+CString CEMail::GetMessageAbbrev() const {
+  return loadDepth == kEMailSummaryDepth ? message : MakeMessageAbbrev(message);
+}
+
+CString CEMail::MakeMessageAbbrev(const char* text) {
+  CString out(text ? text : "");
+  const long before = out.length();
+  CutToCharacters(out, kEMailAbbrevChars);
+  if (out.length() < before) out += "...";
+  return out;
+}
+
+const CString& CEMail::GetHtmlMessage() {
+  RequireFull();
+  return htmlText;
+}
+
+void CEMail::SetHtmlMessage(const char* text) {
+  RequireFull();
+  htmlText = text ? text : "";
+}
+
+const CString& CEMail::GetHeaders() {
+  RequireFull();
+  return rawHeaders;
+}
+
+void CEMail::SetHeaders(const char* text) {
+  RequireFull();
+  rawHeaders = text ? text : "";
+}
+
+CDBStyledText* CEMail::GetDraftStyledText() {
+  RequireFull();
+  return draft.get();
+}
+
+void CEMail::SetDraftStyledText(CDBStyledText* newDraft) {
+  if (loadDepth != kEMailFullDepth) {
+    delete newDraft;
+    FailSummary();
+  }
+  draft.reset(newDraft);
+  SetMessage(draft ? static_cast<const char*>(draft->GetText()) : "");
+}
+
+// ---- Addresses
+
+void CEMail::SetFromAddress(CEMailAddress* address) {
+  fromAddress.reset(address ? address : new CEMailAddress);
+}
+
+bool CEMail::HasAddresses() { return !recipients->IsEmpty(); }
+
+void CEMail::ClearAddresses() { recipients->DisposeItems(); }
+
+void CEMail::AddAddress(CEMailAddress* address) { recipients->Append(address); }
+
+void CEMail::AddAddress(CEMailAddress* address, unsigned char kind) {
+  address->SetAddressType(kind);
+  recipients->Append(address);
+}
+
+CEMailAddress* CEMail::FindExactAddress(const char* email) {
+  if (!email || !*email) return nullptr;
+  if (SameAddress(fromAddress->GetEMail(), email)) return fromAddress.get();
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    if (SameAddress(address->GetEMail(), email)) return address;
+  }
+  return nullptr;
+}
+
+// ---- Action bits, read state, label, location
+
+void CEMail::SetAction(unsigned char bits) {
+  if (bits == action) return;
+  RaiseToFull();
+  action = bits;
+  SetResState(kResStateChanged, true);
+  BroadcastChange(kEMailActionChanged, nullptr);
+}
+
+void CEMail::AddAction(unsigned char bits) { SetAction(static_cast<unsigned char>(action | bits)); }
+
+void CEMail::DeleteAction(unsigned char bits) {
+  if (!(action & bits)) return;
+  SetAction(static_cast<unsigned char>(action & ~bits));
+}
+
+bool CEMail::GetRead() {
+  return FindReader(readBy.get(), static_cast<std::uint32_t>(CMultiUserDoc::LocalUserNumber())) != 0;
+}
+
+void CEMail::SetRead(unsigned char read) {
+  if (GetRead() == (read != 0)) return;
+  RaiseToFull();
+  auto user = static_cast<std::uint32_t>(CMultiUserDoc::LocalUserNumber());
+  if (read) {
+    if (!readBy) readBy = std::make_unique<CArray>(kReadByElementSize, kReadByBlockSize);
+    readBy->Add(&user);
+  } else {
+    readBy->DeleteItem(FindReader(readBy.get(), user));
+  }
+  SetResState(kResStateChanged, true);
+  unsigned char flag = read ? 1 : 0;
+  BroadcastChange(kEMailReadChanged, &flag);
+}
+
+void CEMail::SetLabel(short value) {
+  if (value == label) return;
+  RaiseToFull();
+  label = value;
+  SetChanged();
+}
+
+void CEMail::SetLocation(long where) {
+  if (where == location) return;
+  RaiseToFull();
+  long moved[2] = {location, where};
+  location = where;
+  SetChanged();
+  BroadcastChange(kEMailLocationChanged, moved);
+}
+
+// ---- Attachments
+
+long CEMail::GetNumAttachments() { return attachments ? attachments->GetNumItems() : 0; }
+
+CEMailAttachment* CEMail::GetAttachment(long n) {
+  if (!attachments) Failure(kErrNoObjectAtIndex, SpecifyMsg(kFailureMessagesList, kErrNoObjectAtIndex));
+  return static_cast<CEMailAttachment*>(attachments->NthItem(n));
+}
+
+CObjectList* CEMail::GetAttachmentList() {
+  if (!attachments) FailSummary();
+  return attachments.get();
+}
+
+CObjectList* CEMail::MakeAttachmentList() {
+  if (!attachments) attachments.reset(MakeAttachments());
+  return attachments.get();
+}
+
+// ---- List factories
+
+CDBObject* CCustomer_itsEMailList(unsigned short tag, long masterData) {
+  if (tag != kTagEMail) return nullptr;
+  auto* mail = new CEMail;
+  // A customer's copies load whole unless the list asks for summaries.
+  if (masterData == 0) mail->SetAsFileBased();
+  return mail;
+}
+
+CDBObject* CMailCentre_emailList(unsigned short tag, long) { return tag == kTagEMail ? new CEMail : nullptr; }
+
+CDBObject* CEMail_emailAddresses(unsigned short tag, long) {
+  return tag == kTagEMailAddress ? new CEMailAddress : nullptr;
+}
+
+CDBObject* CEMail_attachments(unsigned short tag, long) {
+  return tag == kTagCFileLink ? new CEMailAttachment : nullptr;
+}
