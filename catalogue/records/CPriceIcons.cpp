@@ -1,0 +1,41 @@
+#include "catalogue/records/CPriceIcons.h"
+
+#include "catalogue/records/CProductIcon.h"
+#include "platform/draw/Icons.h"
+
+CPriceIcons::CPriceIcons() : CObjectList(true, true, false, false) { SetMasterProc(CPriceIcons_); }
+
+void* CPriceIcons::GetBasedOn(short classId) {
+  if (classId == kClassCPriceIcons) return this;
+  return CObjectList::GetBasedOn(classId);
+}
+
+CProductIcon* CPriceIcons::FindObjByID(long id) {
+  for (long i = 1; i <= GetNumItems(); ++i) {
+    auto* icon = static_cast<CProductIcon*>(NthItem(i)->GetBasedOn(kClassCProductIcon));
+    if (icon && icon->GetDBElementID() == id) return icon;
+  }
+  return nullptr;
+}
+
+CProductIcon* CPriceIcons::FindObjByIcon(const CProductIcon* wanted) {
+  if (!wanted) return nullptr;
+  for (long i = 1; i <= GetNumItems(); ++i) {
+    auto* icon = static_cast<CProductIcon*>(NthItem(i)->GetBasedOn(kClassCProductIcon));
+    if (icon && EqualProductIcon(*icon, *wanted)) return icon;
+  }
+  return nullptr;
+}
+
+void CPriceIcons::PlotIconByID(const Rect* r, bool hilite, long id) {
+  if (CProductIcon* icon = FindObjByID(id)) {
+    icon->PlotIconObj(r, hilite);
+    return;
+  }
+  plat::PlotIconID(r, plat::kAlignNone, hilite ? plat::kTransformSelected : plat::kTransformNone,
+                   kDefaultProductIconFamily);
+}
+
+CDBObject* CPriceIcons_(unsigned short tag, long /*masterData*/) {
+  return tag == kTagProductIcon ? new CProductIcon : nullptr;
+}

@@ -1,0 +1,107 @@
+#include "quotes/records/CQuoteEntry.h"
+
+#include <memory>
+
+#include "products/records/CSalesTaxGroupEnsam.h"
+#include "products/records/CSalesTaxGroupPtrs.h"
+#include "store/stream/CDBStream.h"
+
+namespace {
+// The stream versions that changed the line's layout.
+constexpr long kVersionAccountCode = 29;
+constexpr long kVersionTaxGroup = 41;
+constexpr long kVersionTaxBase = 48;
+constexpr long kVersionWideStoredPrices = 62;
+constexpr long kVersionStoredPriceEntry = 64;
+constexpr long kVersionLongTime = 74;
+constexpr long kVersionQtyDiscount = 78;
+}  // namespace
+
+CQuoteEntry::CQuoteEntry() : CQuoteEntry(kTagQuoteEntry, kAEClassQuoteEntry) {}
+
+CQuoteEntry::CQuoteEntry(unsigned short tag, OSType aeClass) : CStoredPriceEntry(tag, aeClass) { fixedName = true; }
+
+void* CQuoteEntry::GetBasedOn(short classId) {
+  if (classId == kClassCQuoteEntry) return this;
+  return CStoredPriceEntry::GetBasedOn(classId);
+}
+
+void CQuoteEntry::SetDiscount(short mode, double value) {
+  discountMode = mode;
+  if (mode == 0) {
+    discountRate = value;
+    netUnitPrice = 0.0;
+  } else {
+    netUnitPrice = value;
+    discountRate = 0.0;
+  }
+}
+
+void CQuoteEntry::StoreDB(CDBStream* stream) {
+  CStoredPriceEntry::StoreDB(stream);
+  stream->StoreDouble(discountRate);
+  stream->StoreTime(listUpdated);
+  stream->StoreDouble(netUnitPrice);
+  stream->StoreShort(discountMode);
+  stream->StoreBoolean(showDiscount);
+  stream->StoreDouble(listValueAtPriceType);
+  stream->StoreDouble(listValueAtTaxBase);
+  stream->StoreBoolean(hasStoredCost);
+  stream->StoreDouble(storedCost);
+  stream->StoreCString(accountCode);
+  stream->StoreBoolean(hasStoredListValue);
+  stream->StoreDouble(storedListValue);
+  stream->StoreDouble(listQtyDiscount);
+}
+
+void CQuoteEntry::LoadDB(CDBStream* stream) {
+  CStoredPriceEntry::LoadDB(stream);
+  const long version = stream->GetVersionNum();
+  const bool beforeEntry = version < kVersionStoredPriceEntry;
+  if (beforeEntry) stream->LoadDouble(&quantity);
+  stream->LoadDouble(&discountRate);
+  if (beforeEntry) stream->LoadDouble(&retail);
+  if (version < kVersionLongTime) {
+    stream->LoadOldTime(&listUpdated);
+  } else {
+    stream->LoadTime(&listUpdated);
+  }
+  stream->LoadDouble(&netUnitPrice);
+  stream->LoadShort(&discountMode);
+  stream->LoadBoolean(&showDiscount);
+  stream->LoadDouble(&listValueAtPriceType);
+  if (version >= kVersionTaxBase) {
+    stream->LoadDouble(&listValueAtTaxBase);
+  } else {
+    listValueAtTaxBase = listValueAtPriceType;
+  }
+  stream->LoadBoolean(&hasStoredCost);
+  stream->LoadDouble(&storedCost);
+  if (version >= kVersionAccountCode) {
+    if (beforeEntry) stream->LoadBoolean(&keepOwnTax);
+    stream->LoadCString(accountCode);
+  }
+  stream->LoadBoolean(&hasStoredListValue);
+  stream->LoadDouble(&storedListValue);
+  if (beforeEntry) {
+    if (version < kVersionTaxGroup) {
+      auto group = std::make_unique<CSalesTaxGroupEnsam>(TaxGroupFollows());
+      MakeDefaultTaxGroup(group.get(), 0.0);
+      ownTaxes = std::move(group);
+    } else {
+      LoadOwnTaxGroup(stream);
+    }
+    if (version >= kVersionTaxBase) {
+      if (stream->LoadBoolean()) {
+        LoadStoredPrices(stream, version < kVersionWideStoredPrices ? 12 : 16);
+      } else {
+        SetStoredPrices(nullptr);
+      }
+    }
+  }
+  if (version >= kVersionQtyDiscount) stream->LoadDouble(&listQtyDiscount);
+}
+
+CDBObject* MakeQuoteEntry(unsigned short tag, long /*masterData*/) {
+  return tag == kTagQuoteEntry ? new CQuoteEntry : nullptr;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A product line of a quote or invoice page: a stored-price entry with the
+// line's discount, the list values it was priced from, an optional stored
+// cost and list value, an account code and when its product last changed.
+
+#include "catalogue/records/CStoredPriceEntry.h"
+
+constexpr unsigned short kTagQuoteEntry = 55;
+constexpr OSType kAEClassQuoteEntry = FourCC("qntO");
+constexpr short kClassCQuoteEntry = 12001;
+
+class CQuoteEntry : public CStoredPriceEntry {
+ public:
+  CQuoteEntry();
+  CQuoteEntry(unsigned short tag, OSType aeClass);
+  CQuoteEntry(const CQuoteEntry& other) = default;
+  ~CQuoteEntry() override = default;
+
+  void* GetBasedOn(short classId) override;
+  [[nodiscard]] CQuoteEntry* Copy() override { return new CQuoteEntry(*this); }
+
+  // The stored-price entry, then the line's thirteen fields; every older
+  // layout is read.
+  void StoreDB(CDBStream* stream) override;
+  void LoadDB(CDBStream* stream) override;
+
+  // A line of a product's variation (not stored).
+  bool IsVariationLine() const { return variationLine; }
+  void SetVariationLine(bool on) { variationLine = on; }
+
+
+  short GetDiscountMode() const { return discountMode; }
+  double GetDiscountRate() const { return discountRate; }
+  double GetNetUnitPrice() const { return netUnitPrice; }
+  // Mode 0: `value` is the rate and the net unit price is cleared; any
+  // other mode the reverse.
+  void SetDiscount(short mode, double value);
+  bool GetShowDiscount() const { return showDiscount; }
+  void SetShowDiscount(bool on) { showDiscount = on; }
+  long long GetUpdated() const { return listUpdated; }
+  void SetListUpdated(long long when) { listUpdated = when; }
+  bool GetStoredCost() const { return hasStoredCost; }
+  double GetStoredCostValue() const { return storedCost; }
+  void SetStoredCost(double cost, bool has) { storedCost = cost; hasStoredCost = has; }
+  bool GetStoredListValue() const { return hasStoredListValue; }
+  double GetStoredListValueAmount() const { return storedListValue; }
+  void SetStoredListValue(double value, bool has) { storedListValue = value; hasStoredListValue = has; }
+  double GetListValueAtPriceType() const { return listValueAtPriceType; }
+  double GetListValueAtTaxBase() const { return listValueAtTaxBase; }
+  void SetListValues(double atPriceType, double atTaxBase) {
+    listValueAtPriceType = atPriceType;
+    listValueAtTaxBase = atTaxBase;
+  }
+  double GetListQtyDiscount() const { return listQtyDiscount; }
+  void SetListQtyDiscount(double discount) { listQtyDiscount = discount; }
+  CString& GetMyAccountCode() { return accountCode; }
+  void SetAccountCode(const CString& code) { accountCode = code; }
+
+ private:
+  unsigned char samePriceAsList = false;
+  unsigned char showDiscount = true;
+  short discountMode = 0;
+  double netUnitPrice = 0.0;
+  double discountRate = 0.0;
+  long long listUpdated = 0;
+  double storedCost = 0.0;
+  double listValueAtPriceType = 0.0;
+  double listValueAtTaxBase = 0.0;
+  double storedListValue = 0.0;
+  double listQtyDiscount = 0.0;
+  unsigned char hasStoredCost = false;
+  unsigned char hasStoredListValue = false;
+  CString accountCode;
+  bool variationLine = false;
+};
+
+// Makes a quote line for tag 55, nothing else.
+CDBObject* MakeQuoteEntry(unsigned short tag, long masterData);
