@@ -2,16 +2,20 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "catalogue/records/CCatObject.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/LinkIds.h"
+#include "framework/core/CCollaboratorList.h"
 #include "framework/core/Failures.h"
 #include "prefs/CLocale.h"
 #include "products/records/CPriceBreaks.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdProp.h"
+#include "products/records/CProdVariation.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
 #include "products/records/CStockEvent.h"
 #include "store/objects/StoreIds.h"
@@ -73,7 +77,9 @@ CDBObject* CPriceObject_stockEvents(unsigned short tag, long) {
   return tag == kTagStockEvent ? new CStockEvent : nullptr;
 }
 
-CDBObject* CPriceObject_variations(unsigned short, long) { return nullptr; }
+CDBObject* CPriceObject_variations(unsigned short tag, long) {
+  return tag == kTagProdVariation ? new CProdVariation : nullptr;
+}
 
 CDBObject* CPriceObject_contactProps(unsigned short tag, long) {
   return tag == kTagProdProp ? new CProdProp : nullptr;
@@ -355,4 +361,12 @@ CString CPriceObject::GetStockLevelDrawText() {
 
 // ---- Catalogue items
 
-void CPriceObject::SetAsOrphan() {}
+void CPriceObject::SetAsOrphan() {
+  // Collected first: each item that lets go leaves the dependents' list.
+  std::vector<CCatObject*> items;
+  if (dependents)
+    for (long i = dependents->GetNumItems(); i >= 1; --i)
+      if (auto* item = static_cast<CCatObject*>(dependents->NthItem(i)->GetBasedOn(kClassCCatObject)))
+        items.push_back(item);
+  for (CCatObject* item : items) item->DropSourceLink();
+}

@@ -15,13 +15,18 @@
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
+#include "documents/links/CFileHotLink.h"
 #include "documents/links/CFileLink.h"
 #include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CEMailRule.h"
 #include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
+#include "products/records/CPriceObject.h"
 #include "products/records/CPriceType.h"
+#include "products/records/CProdProp.h"
+#include "products/records/CProdVariation.h"
+#include "products/records/CStockEvent.h"
 #include "products/records/CSalesTax.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
@@ -54,6 +59,11 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CSalesTaxGroup_", 115, Is<CSalesTaxPtr>},
       {"CPricePrefs_priceTypes", 122, Is<CPriceType>},
       {"CPricePrefs_currencies", 16722, Is<CExchangeRate>},
+      {"CPriceObject_itsDocLinkList", 71, Is<CFileLink>},
+      {"CPriceObject_suppliers", 75, Is<CFileHotLink>},
+      {"CPriceObject_stockEvents", 118, Is<CStockEvent>},
+      {"CPriceObject_variations", 119, Is<CProdVariation>},
+      {"CPriceObject_contactProps", 16708, Is<CProdProp>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);

@@ -10,7 +10,7 @@
 #include "products/records/CPriceObject.h"
 #include "products/records/CProdProp.h"
 #include "products/records/CStockEvent.h"
-#include "tests/contacts/records/ContactRecordsFixture.h"
+#include "tests/products/records/ProductRecordsFixture.h"
 #include "util/dates/DateTime.h"
 
 namespace recordstest {
@@ -18,11 +18,7 @@ namespace c_stock_event_test {
 
 using StockEventTest = RecordsTest;
 
-// A stock event's stored form in the layout of `version`.
-Bytes EventForm(long version, double quantity, const std::string& ref, long long date, bool counted, short kind) {
-  return Cat({Tag(118), DoubleBytes(quantity), Z(ref), version <= 73 ? Word((unsigned long)date) : Long8(date),
-              Hex(counted ? "01" : "00"), version >= 45 ? Short((unsigned short)kind) : Bytes()});
-}
+const auto EventForm = StockEventForm;
 
 TEST_F(StockEventTest, StoredFormsOldAndNew) {
   const long long date = FixedNow();
