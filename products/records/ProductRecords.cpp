@@ -2,6 +2,7 @@
 
 #include "catalogue/records/CPriceIcons.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdVariation.h"
@@ -19,4 +20,9 @@ void RegisterProductRecords() {
   RegisterListFactory("CPriceBreaks_", CPriceBreaks_);
   RegisterListFactory("CPriceIcons_", CPriceIcons_);
   RegisterListFactory("CProdVariation_", CProdVariation_);
+  RegisterListFactory("CPriceObject_itsDocLinkList", CPriceObject_itsDocLinkList);
+  RegisterListFactory("CPriceObject_suppliers", CPriceObject_suppliers);
+  RegisterListFactory("CPriceObject_stockEvents", CPriceObject_stockEvents);
+  RegisterListFactory("CPriceObject_variations", CPriceObject_variations);
+  RegisterListFactory("CPriceObject_contactProps", CPriceObject_contactProps);
 }

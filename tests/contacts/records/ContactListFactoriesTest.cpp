@@ -16,6 +16,7 @@
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
+#include "documents/links/CFileHotLink.h"
 #include "documents/links/CFileLink.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailFolder.h"
@@ -24,8 +25,12 @@
 #include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceObject.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/records/CProdProp.h"
+#include "products/records/CProdVariation.h"
+#include "products/records/CStockEvent.h"
 #include "products/records/CSalesTax.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "tests/documents/base/ListFactoryTable.h"
@@ -74,6 +79,11 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CPriceBreaks_", 16728, Is<CQtyDiscount>},
       {"CPriceIcons_", 66, Is<CProductIcon>},
       {"CProdVariation_", 55, IsVariationLine},
+      {"CPriceObject_itsDocLinkList", 71, Is<CFileLink>},
+      {"CPriceObject_suppliers", 75, Is<CFileHotLink>},
+      {"CPriceObject_stockEvents", 118, Is<CStockEvent>},
+      {"CPriceObject_variations", 119, Is<CProdVariation>},
+      {"CPriceObject_contactProps", 16708, Is<CProdProp>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);

@@ -1,0 +1,184 @@
+#pragma once
+// A product of a price list (record "pLOb" of the price-list file): its
+// code (the string id) and name, specification, unit, supplier data, group
+// and icon, cost, per-price-type settings, quantity price breaks, stock
+// events, variations, linked contact properties and linked documents. The
+// price list owns its products and stores each as one record.
+//
+// Stored form after the record part (tag 48, code, name), newest layout:
+//   icon id i32, group id i32, supplier, specification, suggestions (C
+//   strings), import sequence i32, cost double, updated i64 (u32 up to
+//   version 73), reorder level double, purchase description, supplier
+//   product code, unit (C strings, from version 77), then a flag byte and
+//   the list for each of: document links, suppliers, stock events (from
+//   44), variations (from 45), type settings and contact properties (from
+//   48), and a flag byte and the price breaks (from 71).
+// Up to version 47 an account code follows the suggestions and a fixed
+// sell price (double), retail mode (i16) and margin (double) follow the
+// cost; from 41 to 47 a flag and a tax reference group follow the
+// suppliers. These become a type setting of price type id 0, appended after
+// the other lists.
+// A list's flag is 1 only when the list exists and holds an object; the
+// breaks' flag is 1 whenever the product has a breaks table, even empty.
+
+#include <memory>
+
+#include "documents/base/CResMatchDocObj.h"
+#include "framework/core/CString.h"
+#include "store/objects/CObjectList.h"
+
+class CPriceBreaks;
+class CPriceInfoDoc;
+class CStockEvent;
+
+constexpr unsigned short kTagPriceObject = 48;
+constexpr OSType kClassPriceObject = FourCC("pceO");
+constexpr OSType kRecPriceObject = FourCC("pLOb");
+
+// Broadcast to the product's dependents when its shown data changed, and
+// when it is marked deleted.
+constexpr long kChangeProductData = 2023;
+constexpr long kChangeProductDeleted = 2026;
+
+// Failure 2 of list 2201: no info window edits the product.
+constexpr short kErrNoProductInfoDoc = 2;
+
+class CPriceObject : public CResMatchDocObj {
+ public:
+  CPriceObject();
+  // Every field and a copy of every list and of the breaks the source has;
+  // no documents. The copy shares nothing with its source.
+  CPriceObject(const CPriceObject& other);
+  CPriceObject& operator=(const CPriceObject&) = delete;
+  ~CPriceObject() override;
+
+  [[nodiscard]] CPriceObject* Copy() override { return new CPriceObject(*this); }
+
+  void StoreDB(CDBStream* stream) override;
+  // Reads only what the record holds: lists it does not hold are left as
+  // they are, so a product is loaded into a fresh object.
+  void LoadDB(CDBStream* stream) override;
+  void GetClipData(CDBStream* stream) override { StoreDB(stream); }
+  void SetClipData(CDBStream* stream) override { LoadDB(stream); }
+
+  // Bit 2 (deleted) being set also tells the dependents (2026).
+  void SetResState(unsigned char mask, unsigned char on) override;
+  // When the info or match document goes and neither remains, an empty
+  // document-links list goes too.
+  void RemoveProvider(CCollaborator* provider) override;
+
+  // ---- Plain fields. SetSpec and SetName tell the dependents (2023)
+  // every time; SetGroupID and SetIconID only on a change.
+  CString& GetProdCode() { return GetStringID(); }
+  void SetProdCode(const CString& code) { SetStringID(code); }
+  void SetName(const char* text) override;
+  const CString& GetSupplier() const { return supplier; }
+  void SetSupplier(const CString& text) { supplier = text; }
+  const CString& GetSpec() const { return spec; }
+  void SetSpec(const CString& text);
+  const CString& GetSuggestions() const { return suggestions; }
+  void SetSuggestions(const CString& text) { suggestions = text; }
+  const CString& GetUnit() const { return unit; }
+  void SetUnit(const CString& text) { unit = text; }
+  const CString& GetPurchaseDescription() const { return purchaseDescription; }
+  void SetPurchaseDescription(const CString& text) { purchaseDescription = text; }
+  const CString& GetSupplierProdCode() const { return supplierProdCode; }
+  void SetSupplierProdCode(const CString& text) { supplierProdCode = text; }
+  double GetReorderStockLevel() const { return reorderLevel; }
+  void SetReorderStockLevel(double level) { reorderLevel = level; }
+  // The cost as stored: in the price list's cost currency when it has one.
+  double GetForeignCost() const { return cost; }
+  void SetCost(double amount) { cost = amount; }
+  long GetImpSeq() const { return impSeq; }
+  void SetImpSeq(long sequence) { impSeq = sequence; }
+  long long GetUpdated() const { return updated; }
+  void SetUpdated(long long seconds) { updated = seconds; }
+  long GetIconID() const { return iconID; }
+  void SetIconID(long id);
+  long GetGroupID() const { return groupID; }
+  void SetGroupID(long id);
+
+  // The supplier text without supplier links; else the linked suppliers'
+  // names in order, each non-empty one after text already there preceded
+  // by a return (13).
+  CString GetSupplierDrawString();
+
+  // ---- The info window that edits the product (not owned; the window
+  // clears it when it goes). GetFileSaveDoc fails with 2 (list 2201)
+  // without one.
+  void SetFileSaveDoc(CPriceInfoDoc* doc) { fileSaveDoc = doc; }
+  CPriceInfoDoc* GetFileSaveDoc();
+
+  // ---- Lists, each made empty on first use.
+  CObjectList* GetDocLinkList();
+  // Hot links to the contacts who supply the product; the list hears them.
+  CObjectList* GetSupplierList();
+  CObjectList* GetStockEvents();
+  CObjectList* GetVariations();
+  CObjectList* GetProdTypeSettings();
+  CObjectList* GetContactProps();
+  // Whether the list exists and is not empty, without making it.
+  bool HasProdTypeSettings() { return HasItems(prodTypeSettings.get()); }
+  bool HasVariations() { return HasItems(variations.get()); }
+  bool HasContactProps() { return HasItems(contactProps.get()); }
+
+  // Null when the product has none.
+  CPriceBreaks* GetPriceBreaks() { return priceBreaks.get(); }
+  // Takes ownership; the old table is deleted.
+  void SetPriceBreaks(CPriceBreaks* breaks);
+
+  // Every catalogue item that depends on the product, from the last, cuts
+  // itself loose and keeps its stored copy of the product's data.
+  void SetAsOrphan();
+
+  // ---- Stock.
+  // A new event with the defaults, appended.
+  CStockEvent* AddStockEvent();
+  // A movement, dated the start of today when `date` is 0; the product is
+  // marked changed.
+  CStockEvent* AddStockAdjustment(short kind, const CString& reference, double quantity, long long date,
+                                  unsigned char counted);
+  // The first event of that kind and exactly that reference and, unless
+  // `date` is 1, that date; null when none.
+  CStockEvent* FindStockByRef(short kind, const CString& reference, long long date);
+  void UserRemoveStockEvent(short kind, const CString& reference, long long date);
+  // Removes and deletes an event of this product, marking it changed.
+  void UserRemoveStockEvent(CStockEvent* event);
+  // The sum of the events that have happened.
+  double GetStockLevel();
+  // The level (15 significant digits, thousands separated); at 0 or below,
+  // the date of the first expected event when there is one.
+  CString GetStockLevelDrawText();
+
+ private:
+  static bool HasItems(CObjectList* list) { return list && list->GetNumItems() > 0; }
+
+  long long updated = 0;
+  std::unique_ptr<CObjectList> docLinks;
+  std::unique_ptr<CObjectList> suppliers;
+  CString supplier;
+  CString spec;
+  CString suggestions;
+  double cost = 0;
+  long iconID = 0;
+  long groupID = 0;
+  long impSeq = 0;
+  double reorderLevel = 0;
+  CString purchaseDescription;
+  CString supplierProdCode;
+  CString unit;
+  CPriceInfoDoc* fileSaveDoc = nullptr;  // not owned
+  std::unique_ptr<CPriceBreaks> priceBreaks;
+  std::unique_ptr<CObjectList> stockEvents;
+  std::unique_ptr<CObjectList> variations;
+  std::unique_ptr<CObjectList> prodTypeSettings;
+  std::unique_ptr<CObjectList> contactProps;
+};
+
+// The factories of the product's lists, each making only its one class
+// (the type settings' is beside their class).
+CDBObject* CPriceObject_itsDocLinkList(unsigned short tag, long masterData);
+CDBObject* CPriceObject_suppliers(unsigned short tag, long masterData);
+CDBObject* CPriceObject_stockEvents(unsigned short tag, long masterData);
+CDBObject* CPriceObject_variations(unsigned short tag, long masterData);
+CDBObject* CPriceObject_contactProps(unsigned short tag, long masterData);
