@@ -67,13 +67,15 @@ void CQuoteHeader::SetName(const char* text) {
   BroadcastChange(kChangeQuoteName, nullptr);
 }
 
+CCustomer* CQuoteHeader::GetCustomerOrNull() const { return dynamic_cast<CCustomer*>(GetContainerObject()); }
+
 CCustomer* CQuoteHeader::GetCustomer() {
-  if (!itsCustomer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
-  return itsCustomer;
+  CCustomer* customer = GetCustomerOrNull();
+  if (!customer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
+  return customer;
 }
 
 void CQuoteHeader::SetCustomer(CCustomer* customer) {
-  itsCustomer = customer;
   if (customer)
     SetContainer(customer);
   else

@@ -35,8 +35,9 @@ class CQuoteHeader : public CDBReportObject {
 
   // Fails with 8 (list 2001) without a customer.
   virtual CCustomer* GetCustomer();
-  CCustomer* GetCustomerOrNull() const { return itsCustomer; }
-  // Also the header's scripting container.
+  // The customer that holds it, its scripting container; null when none.
+  CCustomer* GetCustomerOrNull() const;
+  // The customer becomes the scripting container.
   virtual void SetCustomer(CCustomer* customer);
 
   const CString& GetNotes() const { return itsNotes; }
@@ -84,6 +85,5 @@ class CQuoteHeader : public CDBReportObject {
   unsigned char itsStillActive = 1;
   unsigned char itsQuotePerPage = 0;
   unsigned long itsSalesmanNum = 0;
-  CCustomer* itsCustomer = nullptr;  // not owned
   LogChange itsLogChange;
 };

@@ -25,13 +25,15 @@ void* CQuoteObject::GetBasedOn(short classId) {
 
 CQuoteObject* CQuoteObject::Copy() { return new CQuoteObject(*this); }
 
+CCustomer* CQuoteObject::GetCustomerOrNull() const { return dynamic_cast<CCustomer*>(GetContainerObject()); }
+
 CCustomer* CQuoteObject::GetCustomer() {
-  if (!itsCustomer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
-  return itsCustomer;
+  CCustomer* customer = GetCustomerOrNull();
+  if (!customer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
+  return customer;
 }
 
 void CQuoteObject::SetCustomer(CCustomer* customer) {
-  itsCustomer = customer;
   if (customer)
     SetContainer(customer);
   else
@@ -39,9 +41,10 @@ void CQuoteObject::SetCustomer(CCustomer* customer) {
 }
 
 CQuoteHeader* CQuoteObject::GetHeader() {
-  if (!itsCustomer) return nullptr;
-  if (resID != 0) return itsCustomer->FindQuoteHeaderByRes(resID);
-  return dynamic_cast<CQuoteHeader*>(itsCustomer->FindQuoteHeaderByID(GetDBElementID()));
+  CCustomer* customer = GetCustomerOrNull();
+  if (!customer) return nullptr;
+  if (resID != 0) return customer->FindQuoteHeaderByRes(resID);
+  return dynamic_cast<CQuoteHeader*>(customer->FindQuoteHeaderByID(GetDBElementID()));
 }
 
 double CQuoteObject::GetFullTotal() {

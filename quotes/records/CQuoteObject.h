@@ -3,7 +3,8 @@
 // file only when the quote is opened. Until the quote's content is known
 // here, a body keeps every byte that follows its record part as it was read
 // and writes those bytes back unchanged, so that nothing of a stored quote
-// is lost; its full total and page count are its header's.
+// is lost; its full total and page count are its header's. It is always a
+// record of its own, read from a stream that ends where the record ends.
 
 #include <vector>
 
@@ -31,8 +32,9 @@ class CQuoteObject : public CDBResObject {
 
   // Fails with 8 (list 2001) without a customer.
   virtual CCustomer* GetCustomer();
-  CCustomer* GetCustomerOrNull() const { return itsCustomer; }
-  // Also the body's scripting container.
+  // The customer that holds it, its scripting container; null when none.
+  CCustomer* GetCustomerOrNull() const;
+  // The customer becomes the scripting container.
   virtual void SetCustomer(CCustomer* customer);
   // The customer's header whose record id is the body's (a body is stored
   // under its header's record id); null without a customer or header.
@@ -49,5 +51,4 @@ class CQuoteObject : public CDBResObject {
 
  private:
   std::vector<char> itsContent;
-  CCustomer* itsCustomer = nullptr;  // not owned
 };
