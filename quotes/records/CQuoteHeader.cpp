@@ -6,9 +6,7 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/RecordTimes.h"
 #include "documents/shared/CMultiUserDoc.h"
-#include "framework/core/Failures.h"
 #include "quotes/records/QuoteRecords.h"
-#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 #include "util/dates/DateTime.h"
 #include "util/text/NumberText.h"
@@ -67,20 +65,11 @@ void CQuoteHeader::SetName(const char* text) {
   BroadcastChange(kChangeQuoteName, nullptr);
 }
 
-CCustomer* CQuoteHeader::GetCustomerOrNull() const { return dynamic_cast<CCustomer*>(GetContainerObject()); }
+CCustomer* CQuoteHeader::GetCustomerOrNull() const { return QuoteRecordCustomer(this); }
 
-CCustomer* CQuoteHeader::GetCustomer() {
-  CCustomer* customer = GetCustomerOrNull();
-  if (!customer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
-  return customer;
-}
+CCustomer* CQuoteHeader::GetCustomer() { return QuoteRecordCustomerOrFail(this); }
 
-void CQuoteHeader::SetCustomer(CCustomer* customer) {
-  if (customer)
-    SetContainer(customer);
-  else
-    EmptyContainers();
-}
+void CQuoteHeader::SetCustomer(CCustomer* customer) { SetQuoteRecordCustomer(this, customer); }
 
 void CQuoteHeader::SetDueDate(long long t) { itsDueDate = (t / kSecondsPerDay) * kSecondsPerDay; }
 

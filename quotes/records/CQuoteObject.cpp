@@ -1,10 +1,8 @@
 #include "quotes/records/CQuoteObject.h"
 
 #include "contacts/records/CCustomer.h"
-#include "framework/core/Failures.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/QuoteRecords.h"
-#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 #include "util/text/NumberText.h"
 
@@ -25,20 +23,11 @@ void* CQuoteObject::GetBasedOn(short classId) {
 
 CQuoteObject* CQuoteObject::Copy() { return new CQuoteObject(*this); }
 
-CCustomer* CQuoteObject::GetCustomerOrNull() const { return dynamic_cast<CCustomer*>(GetContainerObject()); }
+CCustomer* CQuoteObject::GetCustomerOrNull() const { return QuoteRecordCustomer(this); }
 
-CCustomer* CQuoteObject::GetCustomer() {
-  CCustomer* customer = GetCustomerOrNull();
-  if (!customer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
-  return customer;
-}
+CCustomer* CQuoteObject::GetCustomer() { return QuoteRecordCustomerOrFail(this); }
 
-void CQuoteObject::SetCustomer(CCustomer* customer) {
-  if (customer)
-    SetContainer(customer);
-  else
-    EmptyContainers();
-}
+void CQuoteObject::SetCustomer(CCustomer* customer) { SetQuoteRecordCustomer(this, customer); }
 
 CQuoteHeader* CQuoteObject::GetHeader() {
   CCustomer* customer = GetCustomerOrNull();

@@ -18,5 +18,14 @@ constexpr long kChangeQuoteTotal = 2040;
 constexpr long kChangeQuoteName = 2041;
 constexpr long kChangeInvoiceExported = 2058;
 
+class CCustomer;
+class CDBEventObj;
+
 // Registers the list factories of the quote and invoice records.
 void RegisterQuoteRecords();
+
+// A quote or invoice record's customer is its scripting container: null
+// when it has none; the second fails with 8 (list 2001) instead.
+CCustomer* QuoteRecordCustomer(const CDBEventObj* record);
+CCustomer* QuoteRecordCustomerOrFail(const CDBEventObj* record);
+void SetQuoteRecordCustomer(CDBEventObj* record, CCustomer* customer);
