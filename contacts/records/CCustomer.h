@@ -168,8 +168,8 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // Fills this customer's lists of the mask from its file, quietly.
   void LoadFromFile(long loadMask);
 
-  // --- history (CustomerHistory.cpp). Quote, invoice and e-mail records
-  // are not known yet: their lists hold none, and finds answer null.
+  // --- history (CustomerHistory.cpp). E-mail records are not known yet:
+  // their list holds none, and its finds answer null.
 
   CDBResObject* FindQuoteHeaderByID(long id);
   CQuoteHeader* FindQuoteHeaderByRes(long resID);

@@ -1,8 +1,8 @@
 // A full customer's history: its memos and document links, found by
 // element id, added with fresh ids and removed; and the last and pending
-// contact derived from them. Quotes, invoices and e-mails join these lists
-// when their records exist; until then their lists hold nothing this
-// program reads, and the finds answer null.
+// contact derived from them. E-mails join these lists when their records
+// exist; until then their list holds nothing this program reads, and its
+// finds answer null. Quotes and invoices are in CustomerQuotes.cpp.
 
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustomer.h"

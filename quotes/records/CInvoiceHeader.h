@@ -92,11 +92,9 @@ class CInvoiceHeader : public CQuoteHeader {
   FileRef itsOrdConfirmLayout{};
   FileRef itsPickListLayout{};
   FileRef itsPackSlipLayout{};
-  short itsLastPart = -1;
   short itsStage = 0;
   std::vector<InvoiceStage> itsStages;
   unsigned char itsShowStagePop = 0;
   long long itsQuoteStartDate = 0;
   long long itsQuoteDueDate = 0;
-  unsigned long itsExportStageMask = 0;
 };
