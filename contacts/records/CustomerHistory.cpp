@@ -1,8 +1,8 @@
 // A full customer's history: its memos and document links, found by
 // element id, added with fresh ids and removed; and the last and pending
-// contact derived from them. Quotes, invoices and e-mails join these lists
-// when their records exist; until then their lists hold nothing this
-// program reads, and the finds answer null.
+// contact derived from them. E-mails join these lists when their records
+// exist; until then their list holds nothing this program reads, and its
+// finds answer null. Quotes and invoices are in CustomerQuotes.cpp.
 
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustomer.h"
@@ -22,15 +22,6 @@ constexpr unsigned long kOpenMemoSwitchMask = 0x80000;
 // The check mark before the last contact's date.
 constexpr const char* kDoneMark = "\xE2\x88\x9A";
 
-CDBResObject* FindByRes(CObjectList* list, long resID) {
-  if (!list) return nullptr;
-  for (long i = 1; i <= list->GetNumItems(); ++i) {
-    auto* item = dynamic_cast<CDBResObject*>(list->NthItem(i));
-    if (item && item->GetResID() == resID) return item;
-  }
-  return nullptr;
-}
-
 CDBResObject* FindLive(CObjectList* list, long id) {
   return list ? dynamic_cast<CDBResObject*>(list->FindLiveObjectByID(id)) : nullptr;
 }
@@ -43,16 +34,8 @@ CDBResObject* CCustomer::FindQuoteHeaderByID(long id) {
   return FindLive(itsLists ? itsLists->GetList(kCustListQuoteHeaders) : nullptr, id);
 }
 
-CDBResObject* CCustomer::FindQuoteHeaderByRes(long resID) {
-  return FindByRes(itsLists ? itsLists->GetList(kCustListQuoteHeaders) : nullptr, resID);
-}
-
 CDBResObject* CCustomer::FindInvoiceHeaderByID(long id) {
   return FindLive(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, id);
-}
-
-CDBResObject* CCustomer::FindInvoiceHeaderByRes(long resID) {
-  return FindByRes(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, resID);
 }
 
 CDBResObject* CCustomer::FindEMailByID(long id) {

@@ -32,6 +32,8 @@
 #include "products/records/CProdVariation.h"
 #include "products/records/CStockEvent.h"
 #include "products/records/CSalesTax.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
@@ -45,6 +47,13 @@ bool IsVariationLine(CDBObject* object) {
   return line && line->IsVariationLine();
 }
 
+// The quote and invoice classes derive from each other: the table must
+// tell a body or header of one from the other's.
+template <class T>
+bool IsExactly(CDBObject* object) {
+  return object && typeid(*object) == typeid(T);
+}
+
 TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
   RegisterDocumentListFactories();
   RegisterPrefsClasses();
@@ -56,6 +65,10 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CCustomer_itsMemoList", 77, Is<CMemo>},
       {"CCustomer_itsDocLinkList", 71, Is<CFileLink>},
       {"CCustomer_itsChildLinks", 16979, Is<CCustLink>},
+      {"CCustomer_itsQuoteList", 50, IsExactly<CQuoteObject>},
+      {"CCustomer_itsQteHeaderList", 83, IsExactly<CQuoteHeader>},
+      {"CCustomer_itsInvoiceList", 80, IsExactly<CInvoice>},
+      {"CCustomer_itsInvHeaderList", 84, IsExactly<CInvoiceHeader>},
       {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
       {"CPropsDoc_masterList", 86, Is<CCustProp>},
       {"CCustomerList_", 49, Is<CCustomer>},
