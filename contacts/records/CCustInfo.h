@@ -222,15 +222,33 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // registry told.
   void ReleaseMaster(bool deleteFile);
   void RegisterLists();
+  // Builds the window through the installed maker when the document
+  // builds one; `early`: before the file is read.
+  void BuildCustWindow(bool early);
+  // Sets the document changed unless the user may not change the file:
+  // what opening brings up to date then stays in memory only.
+  void MarkChanged();
+  // Quote and invoice headers of address `oldID` name `newID`.
+  void ChangeHeadersAddressID(long oldID, long newID);
+  // Old files keep bodies that the mask would not read: they are read.
+  void AppendOldBodies();
+  // Files before person-level values: every value copied anew.
+  void ConvertPropValues();
   // Whether the customer files' and the group file's see rights allow the
   // file; a refusal is the silent cancel.
   void CheckSeeRights(plat::FSSpec* spec);
+  // Whether the file may be written: CanChangeFile(100), silently.
+  bool MayChangeFile();
   // The steps of opening after the base read the file.
   void ReadHeaderAndSummary();
   void UpdateOldFile(long version);
   void CheckAddresses();
 
   std::unique_ptr<CCustInfoWindow> custWindow;
+  // Where the destructor leaves the listed customer for Close.
+  CCustomer** leftAside = nullptr;
+  // The user may not change the file: nothing is written for it.
+  bool readOnly = false;
   std::unique_ptr<CFilePrivUsers> filePrivs;
   CCustomer* master = nullptr;
   CCustomer* working = nullptr;  // owned unless it is the master
