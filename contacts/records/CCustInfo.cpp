@@ -32,6 +32,7 @@
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
 #include "ui/controls/CDecimalText.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/menus/CRecentMenu.h"
 #include "ui/text/CToggleWind.h"
@@ -306,6 +307,11 @@ CustInfoWindowMaker& WindowMaker() {
 }
 }  // namespace cust_info
 
+long CCustInfoWindow::AskSaveBeforeOther(ConstStringPtr message, short otherButton, short saveButton,
+                                         short cancelButton) {
+  return Choose2Dialog(message, otherButton, saveButton, cancelButton);
+}
+
 void SetCustInfoWindowMaker(CustInfoWindowMaker maker) { WindowMaker() = maker; }
 CustInfoWindowMaker GetCustInfoWindowMaker() { return WindowMaker(); }
 
@@ -343,7 +349,7 @@ bool CCustInfo::DisplayNewCustomer(CCustomer* customer) {
       text = ReplaceParam(text, static_cast<const char*>(custWindow->GetTitle()), 0);
       Str255 message;
       plat::SetPString(message, text.c_str());
-      const long answer = Choose2Dialog(message, kOtherWindowButton, kSaveButton, kCancelButton);
+      const long answer = custWindow->AskSaveBeforeOther(message, kOtherWindowButton, kSaveButton, kCancelButton);
       if (answer == cmdChoose2Other) return false;
       if (answer == cmdCancel) Failure(kFailCancelled, 0);
       save = answer == cmdChoose2First;

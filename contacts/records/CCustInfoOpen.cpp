@@ -355,7 +355,7 @@ CDBResObject* CCustInfo::FindSingleObject(unsigned short classTag, long id) {
 }
 
 void CCustInfo::AppendRecords(CObjectList* list, CDBResObject* sample, bool checkDuplicates, bool recover) {
-  // TODO(r57b): e-mails read as summaries with bit 0x1000 once CEMail links.
+  // E-mails read as summaries under bit 0x1000 wait for the e-mail record.
   CSubMultiFile::AppendRecords(list, sample, checkDuplicates, recover);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/core/CString.h"
+#include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
 class CCollaborator;
@@ -39,6 +40,12 @@ class CCustInfoWindow {
   // is shown) and renaming it (SetWindName's text).
   virtual CString GetTitle() = 0;
   virtual void SetTitle(const CString& title) = 0;
+
+  // The question before a changed window shows another customer
+  // (cmdChoose2First save, cmdChoose2Other a window of its own, cmdCancel);
+  // the standard two-choice dialog unless a window asks otherwise.
+  virtual long AskSaveBeforeOther(ConstStringPtr message, short otherButton, short saveButton,
+                                  short cancelButton);
 
   // ---- The working customer the pages follow.
   // The address page with the panes it holds, the history, profile and
