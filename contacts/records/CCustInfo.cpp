@@ -17,11 +17,25 @@
 #include "documents/links/LinkIds.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
+#include "documents/privileges/CFilePrivUsers.h"
+#include "contacts/records/ContactRecordServices.h"
+#include "contacts/records/CustomerRegistry.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
+#include "framework/core/GUIScale.h"
+#include "framework/core/PStrings.h"
 #include "framework/core/ThreadSafe.h"
+#include "platform/appleevents/AEManager.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CUserPrefs.h"
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
+#include "ui/controls/CDecimalText.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "ui/menus/CRecentMenu.h"
+#include "ui/text/CToggleWind.h"
 #include "util/files/FileRefs.h"
 
 namespace cust_info {
@@ -39,9 +53,8 @@ constexpr long kCustFileSlack = 200;
 constexpr long kCustIndexGrowth = 5;
 constexpr long kCustHistoryLimit = 300;
 constexpr short kCustCompaction = 5;
-
-// Failure 21 (list 2001): a group file's document without a sub-file.
-constexpr short kErrGroupWithoutSubFile = 21;
+// The document's own context menu.
+constexpr long kCustDocContextMenu = 7;
 
 // The lists of the load mask in the order they are registered: each with
 // its bit, the bit that reads it at opening (0: the same), its slot and
@@ -89,6 +102,7 @@ CCustInfo::CCustInfo(CCustomer* customer, long mask, unsigned char window, unsig
   SetBuildsWindow(window != 0);
   SetCompactionThreshold(kCustCompaction);
   SetCacheSizes(kCustFileSlack, kCustIndexGrowth, kCustHistoryLimit);
+  SetMenuID(kCustDocContextMenu);
   try {
     SetCustomer(customer, quietDoc);
   } catch (const CException&) {
@@ -109,9 +123,16 @@ CCustInfo::CCustInfo(CCustomer* customer, long mask, unsigned char window, unsig
 CCustInfo::~CCustInfo() {
   if (OnMainThread()) std::erase(Alive(), this);
   for (MultiDocList& entry : registeredLists) entry = MultiDocList{};
+  if (custWindow) custWindow->CancelCustomerDependency();
+  custWindow.reset();
+  filePrivs.reset();
   if (working && working != master) delete working;
   working = nullptr;
+  // Close hands the listed customer on once the document is gone; an owned
+  // one is deleted here and nothing is handed on.
+  CCustomer* listed = ownsCustomer ? nullptr : master;
   ReleaseMaster(false);
+  if (leftAside) *leftAside = listed;
 }
 
 void* CCustInfo::GetBasedOn(short classId) {
@@ -149,10 +170,15 @@ void CCustInfo::SetCustomer(CCustomer* customer, unsigned char quietDoc) {
   if (customer && customer == master) return;
   if (working) {
     for (MultiDocList& entry : registeredLists) entry = MultiDocList{};
+    if (custWindow) custWindow->CancelCustomerDependency();
     if (working != master) delete working;
     working = nullptr;
   }
+  CCustomer* old = master;
   ReleaseMaster(true);
+  // A window's customer goes unless a list still holds it.
+  if (old && custWindow && !ownsCustomer) custregistry::CustWindClosed(old);
+  filePrivs.reset();
   quiet = quietDoc != 0;
   if (!customer) return;
   master = customer;
@@ -176,6 +202,15 @@ void CCustInfo::SetCustomer(CCustomer* customer, unsigned char quietDoc) {
   if (working->GetDataDepth() != depth) working->SetDataDepth(depth);
   SetContainers();
   RegisterLists();
+  if (!custWindow) return;
+  // The window shows the new customer: its file is read again.
+  plat::FSSpec spec{};
+  long sub = 0;
+  master->GetFileSpec(&spec, &sub);
+  SetSubFileID(sub);
+  fileType = sub ? kGroupFileType : kCustFileType;
+  OpenFSFile(&spec);
+  custWindow->DependUponCustomer(working);
 }
 
 void CCustInfo::RegisterLists() {
@@ -211,258 +246,10 @@ CCustomer* CCustInfo::GetMasterObject() {
   return master;
 }
 
-void CCustInfo::CheckSeeRights(plat::FSSpec* spec) {
-  CPropsDoc* props = Props();
-  if (!props) return;
-  // Only the main thread may show the refusal.
-  const bool alert = OnMainThread();
-  if (!props->Privileges()->CanSee(kCustFilesFunction, alert)) Failure(kFailCancelled, 0);
-  if (fileType != kGroupFileType) return;
-  // The group file's own rights, read without opening it twice.
-  CMultiUserDoc probe(0, 0, kGroupFileType);
-  probe.MakeQuietFile(spec, false);
-  if (!props->GetAndCheckFileHasUserPrivs(&probe, kRightSee, alert)) Failure(kFailCancelled, 0);
-}
-
-void CCustInfo::MakeQuietFile(plat::FSSpec* spec, bool keepAlias) {
-  CheckSeeRights(spec);
-  CSubMultiFile::MakeQuietFile(spec, keepAlias);
-}
-
-void CCustInfo::OpenFSFile(plat::FSSpec* spec) {
-  FailNIL(working);
-  custInfoConvertAddrID = 0;
-  CheckSeeRights(spec);
-  CSubMultiFile::OpenFSFile(spec);
-  const long version = GetFileVersion();
-  ReadHeaderAndSummary();
-  UpdateOldFile(version);
-  // Without its memos a customer would lose its last contacts here.
-  if (loadMask & kLoadMemos) working->CalcLastMemos();
-  working->SetFileAttr();
-  CheckValidObjects(buildWindow);
-  CheckAddresses();
-  if (!ownsCustomer) {
-    if (GetChanged() && file) CSubMultiFile::DoSave();
-    if (HasAll(loadMask, kLoadMaskSummary) && gTodoDoc) gTodoDoc->CheckCustTodos(working, false, false);
-  }
-  if (master != working) master->SetFileAttr();
-}
-
-void CCustInfo::ReadHeaderAndSummary() {
-  CCustHeader* header = working->GetHeader();
-  std::unique_ptr<CCustomerSummary> summary;
-  const bool took = !FileHeld();
-  try {
-    if (took) OpenSharedFile(plat::fsRdPerm);
-    header->SetResID(kCustHeaderRecordID);
-    if (!Read1Object(header)) header->SetResID(0);
-    if (GetSubFileID() != 0) {
-      summary = std::make_unique<CCustomerSummary>();
-      if (Read1Object(summary.get())) {
-        working->SetLabel(summary->GetLabel());
-        if (master != working) master->SetLabel(summary->GetLabel());
-      }
-    }
-    if (took) CloseSharedFile();
-  } catch (const CException&) {
-    if (took && FileHeld()) CloseSharedFile();
-    throw;
-  }
-}
-
-void CCustInfo::UpdateOldFile(long version) {
-  if (version < 0 || version >= kCurrentMultiVersion) return;
-  CCustHeader* header = working->GetHeader();
-  header->SetResState(kResStateChanged, true);
-  SetChanged(true);
-  if (version <= 33) {
-    // The default address was kept as its place among the addresses; a
-    // file converted from the resource format tells the address's id.
-    long id = long(custInfoConvertAddrID);
-    if (id == 0) {
-      if (CAddress* address = working->GetAddressByIndex(header->GetDefaultID())) id = address->GetDBElementID();
-    }
-    header->SetDefaultID(id);
-  }
-  custInfoConvertAddrID = 0;
-  if (version <= 41 && (loadMask & kLoadAddresses)) {
-    for (const char* word : {"delivery", "leverans"}) {
-      bool found = false;
-      for (long i = 1; i <= working->GetNumAddresses(); ++i) {
-        std::string name = static_cast<const char*>(working->GetWholeContact(i));
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (name.rfind(word, 0) == 0) {
-          working->SetDeliveryAddrID(working->GetAddrIDByIndex(i));
-          found = true;
-          break;
-        }
-      }
-      if (found) break;
-    }
-  }
-}
-
-void CCustInfo::CheckAddresses() {
-  if (!(loadMask & kLoadAddresses)) return;
-  CObjectList* addresses = working->GetAddressList();
-  CCustHeader* header = working->GetHeader();
-  bool changed = false;
-  if (!addresses->FindLiveObjectByID(header->GetDefaultID())) {
-    long id = working->GetAddrIDByIndex(1);
-    if (master && master->GetDataDepth() == kCustDepthListEntry && master->GetListData()->HasData()) {
-      const CString wanted = master->GetWholeContact(0);
-      for (long i = 1; i <= working->GetNumAddresses(); ++i)
-        if (working->GetWholeContact(i) == wanted) {
-          id = working->GetAddrIDByIndex(i);
-          break;
-        }
-    }
-    if (id != header->GetDefaultID()) {
-      header->SetDefaultID(id);
-      changed = true;
-    }
-  }
-  if (header->GetDeliveryID() && !addresses->FindLiveObjectByID(header->GetDeliveryID())) {
-    header->SetDeliveryID(working->GetAddrIDByIndex(0));
-    changed = true;
-  }
-  if (changed) {
-    header->SetResState(kResStateChanged, true);
-    SetChanged(true);
-  }
-}
-
-void CCustInfo::CheckValidObjects(unsigned char /*checkFile*/) {
-  if (!working) return;
-  if ((loadMask & kLoadAddresses) && working->GetNumAddresses() == 0) working->GetNewAddress();
-  SetContainers();
-  // Quote and invoice bodies without a header get one when their records
-  // exist; until then there are no bodies to check.
-}
-
-void CCustInfo::SetContainers() {
-  if (!working || working->GetDataDepth() == kCustDepthListEntry) return;
-  CCustLists* lists = working->GetLists();
-  for (const MaskedList& entry : kMaskedLists) {
-    if (!(loadMask & entry.bit)) continue;
-    if (CObjectList* list = lists->GetList(entry.slot)) CDBEventObj::SetAllContainers(list, working);
-  }
-}
-
-CDBResObject* CCustInfo::FindSingleObject(unsigned short classTag, long id) {
-  FailNIL(working);
-  if (working->GetDataDepth() != kCustDepthListEntry && classTag == kTagCustHeader) return working->GetHeader();
-  return CSubMultiFile::FindSingleObject(classTag, id);
-}
-
-bool CCustInfo::SaveExtras() {
-  if (!file || !working || working->GetDataDepth() == kCustDepthListEntry) return false;
-  CCustHeader* header = working->GetHeader();
-  // The last contacts are derived data: what is saved carries the current
-  // ones.
-  const CString lastText = header->GetLastText(), pendingText = header->GetPendingText();
-  const long long lastTime = header->GetLastTime(), pendingTime = header->GetPendingTime();
-  if (loadMask & kLoadMemos) working->CalcLastMemos();
-  if (lastText != header->GetLastText() || pendingText != header->GetPendingText() ||
-      lastTime != header->GetLastTime() || pendingTime != header->GetPendingTime())
-    header->SetResState(kResStateChanged, true);
-  const bool took = !FileHeld();
-  try {
-    if (took) OpenSharedFile(plat::fsRdWrPerm);
-    if (header->GetResState(kResStateChanged) || header->GetResID() == 0) {
-      AddOrEdit1Object(header, kCustHeaderRecordID, true);
-      header->SetResState(kResStateChanged, false);
-    }
-    // The summary that lists and to-dos read without loading the customer;
-    // its automatic to-dos are kept as they are.
-    if (working->IsLoaded() && HasAll(loadMask, kLoadMaskEntry)) {
-      CCustomerSummary summary;
-      Read1Object(&summary);
-      summary.MakeHeader(working);
-      plat::FSSpec spec{};
-      file->GetFSSpec(&spec);
-      summary.SetFileSpec(&spec, GetSubFileID());
-      AddOrEdit1Object(&summary, kCustomerSummaryID, true);
-    }
-    if (took) CloseSharedFile();
-  } catch (const CException&) {
-    if (took && FileHeld()) CloseSharedFile();
-    throw;
-  }
-  return true;
-}
-
-bool CCustInfo::SaveAllLists() { return CSubMultiFile::SaveAllLists(); }
-
-bool CCustInfo::DoSaveAs(plat::FSSpec* spec) {
-  if (!CSubMultiFile::DoSaveAs(spec)) return false;
-  // Both customers name the file (and sub-file) they are kept in now.
-  plat::FSSpec saved{};
-  file->GetFSSpec(&saved);
-  if (working) working->SetFileSpec(&saved, GetSubFileID());
-  if (master && master != working) master->SetFileSpec(&saved, GetSubFileID());
-  return true;
-}
-
-bool CCustInfo::PickFileName(plat::FSSpec* spec) {
-  if (GetSubFileID() == kNewCustSubFileID && fileType == kGroupFileType && working && working->HasFileName()) {
-    working->GetFileSpec(spec, nullptr);
-    return true;
-  }
-  return CSubMultiFile::PickFileName(spec);
-}
-
-bool CCustInfo::DoSave() {
-  if (fileType == kGroupFileType && GetSubFileID() == 0)
-    Failure(kErrGroupWithoutSubFile, SpecifyMsg(kDataErrorList, kErrGroupWithoutSubFile));
-  if (!working) return false;
-  if (quiet) return CSubMultiFile::DoSave();
-  if (!file) return DoSaveFileAs();
-  plat::FSSpec spec{};
-  file->GetFSSpec(&spec);
-  working->SetFileSpec(&spec, GetSubFileID());
-  bool saved = false;
-  try {
-    saved = CSubMultiFile::DoSave();
-  } catch (const CException&) {
-    master->HandInResignation(working->Copy());
-    throw;
-  }
-  if (!saved) {
-    master->HandInResignation(working->Copy());
-    return false;
-  }
-  working->SetFileAttr();
-  if (loadMask & kLoadMemos) working->CalcLastMemos();
-  CCustomer* listed = working->Copy();
-  listed->SetDataDepth(kCustDepthListEntry);
-  listed->SetFileSaveDoc(nullptr);
-  master->HandInResignation(listed);
-  master->HasChanged();
-  SetContainers();
-  if (!ownsCustomer && HasAll(loadMask, kLoadMaskSummary) && gTodoDoc) gTodoDoc->CheckCustTodos(working, true, true);
-  master->SetFileAttr();
-  SetChanged(false);
-  return true;
-}
 
 void CCustInfo::SetChanged(bool changed) { CSubMultiFile::SetChanged(changed); }
 bool CCustInfo::GetChanged() { return CSubMultiFile::GetChanged(); }
 
-bool CCustInfo::DisplayNewCustomer(CCustomer* /*customer*/) { return false; }
-
-void CCustInfo::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (reason == kChangeResigned && provider && provider == master) {
-    // The listed customer was replaced: its successor is the master now.
-    CancelDependency(master);
-    master = static_cast<CCustomer*>(static_cast<CDBObject*>(info));
-    if (master) DependUpon(master);
-    if (quiet) working = master;
-    return;
-  }
-  CSubMultiFile::ProviderChanged(provider, reason, info);
-}
 
 bool CCustInfo::GetSubContactEntry(long* subContactID, std::string* name) {
   if (!working || GetSubFileID() == 0) return false;
@@ -509,4 +296,254 @@ long CCustInfo::GetMemoAddressID(CDBResObject* memo) {
 long CCustInfo::GetPropValueAddressID(CDBResObject* value) {
   auto* found = dynamic_cast<CCustPropValue*>(value);
   return found ? found->GetAddressID() : 0;
+}
+
+// ---- The window maker.
+
+namespace cust_info {
+CustInfoWindowMaker& WindowMaker() {
+  static CustInfoWindowMaker maker = nullptr;
+  return maker;
+}
+}  // namespace cust_info
+
+long CCustInfoWindow::AskSaveBeforeOther(ConstStringPtr message, short otherButton, short saveButton,
+                                         short cancelButton) {
+  return Choose2Dialog(message, otherButton, saveButton, cancelButton);
+}
+
+void SetCustInfoWindowMaker(CustInfoWindowMaker maker) { WindowMaker() = maker; }
+CustInfoWindowMaker GetCustInfoWindowMaker() { return WindowMaker(); }
+
+
+// ---- Showing another customer.
+
+namespace cust_info {
+
+// The question before a changed window shows another customer.
+constexpr short kCustInfoPromptList = 2073;
+constexpr short kSaveBeforeOtherIndex = 112;
+// Its buttons (list 2003): a window of its own, save, cancel.
+constexpr short kOtherWindowButton = 74;
+constexpr short kSaveButton = 43;
+constexpr short kCancelButton = 2;
+// The prefix of a second document of the same customer.
+constexpr short kCustInfoTextList = 2007;
+constexpr short kMatchPrefixIndex = 26;
+// The automatic-save switch: a changed customer is saved without asking.
+constexpr unsigned char kAutoSaveWord = 2;
+constexpr unsigned long kAutoSaveMask = 0x1000;
+
+bool AutoSave() { return CurrentUserSwitch(kAutoSaveWord, kAutoSaveMask); }
+
+}  // namespace cust_info
+
+bool CCustInfo::DisplayNewCustomer(CCustomer* customer) {
+  if (!custWindow) return false;
+  if (!custWindow->Validate()) Failure(kFailCancelled, 0);
+  if (GetChanged()) {
+    bool save = AutoSave();
+    if (!save) {
+      std::string text;
+      plat::GetIndString(text, kCustInfoPromptList, kSaveBeforeOtherIndex);
+      text = ReplaceParam(text, static_cast<const char*>(custWindow->GetTitle()), 0);
+      Str255 message;
+      plat::SetPString(message, text.c_str());
+      const long answer = custWindow->AskSaveBeforeOther(message, kOtherWindowButton, kSaveButton, kCancelButton);
+      if (answer == cmdChoose2Other) return false;
+      if (answer == cmdCancel) Failure(kFailCancelled, 0);
+      save = answer == cmdChoose2First;
+    }
+    // A save that fails or is refused leaves the window as it is; without
+    // saving, the changes are let go with the working copy.
+    if (save) {
+      bool saved = false;
+      try {
+        saved = DoSave();
+      } catch (const CException&) {
+        saved = false;
+      }
+      if (!saved) Failure(kFailCancelled, 0);
+    }
+  }
+  try {
+    buildWindow = 0;
+    SetCustomer(customer, false);
+    SetWindName();
+  } catch (const CException&) {
+    delete this;
+    throw;
+  }
+  return true;
+}
+
+void CCustInfo::SetListCustomerQuiet(CCustomer* customer) {
+  if (!customer || customer == master) return;
+  CCustomer* old = master;
+  ReleaseMaster(false);
+  if (old && custWindow && !ownsCustomer) custregistry::CustWindClosed(old);
+  master = customer;
+  DependUpon(master);
+  if (!master->GetInfoDoc()) master->SetInfoDoc(this);
+  plat::FSSpec spec{};
+  long sub = 0;
+  master->GetFileSpec(&spec, &sub);
+  if (working && working != master) working->SetFileSpec(&spec, sub);
+  if (quiet) working = master;
+  SetSubFileID(sub);
+  fileType = sub ? kGroupFileType : kCustFileType;
+  MakeQuietFile(&spec, true);
+  SetWindName();
+}
+
+void CCustInfo::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (reason == kUserPrefsOtherChange) {
+    if (custWindow) custWindow->ApplyViewRestrictions();
+    return;
+  }
+  if (reason == kChangeResigned && provider && provider == master) {
+    // The listed customer was replaced: its successor is the master now.
+    CancelDependency(master);
+    master = static_cast<CCustomer*>(static_cast<CDBObject*>(info));
+    if (master) DependUpon(master);
+    if (quiet) working = master;
+    return;
+  }
+  if (reason == kPageChanged) {
+    const short newPage = info ? *static_cast<short*>(info) : 0;
+    if (newPage != 0 && !file && AutoSave()) {
+      try {
+        DoSave();
+      } catch (const CException& e) {
+        if (e.Code() != kFailCancelled) throw;
+      }
+    }
+    if (custWindow && working && custWindow->IsWindowProvider(provider) && gApplication && gApplication->Factoring()) {
+      const plat::SInt32 page = custWindow->GetPageNumber() + 1;
+      working->SendSetPropertyToThis(FourCC("tglP"), FourCC("long"), &page, sizeof page,
+                                     plat::kAEDontExecute | plat::kAEAlwaysInteract);
+    }
+    return;
+  }
+  CSubMultiFile::ProviderChanged(provider, reason, info);
+}
+
+void CCustInfo::ChangeAddressID(long oldID, long newID) {
+  if (!working || working->GetDataDepth() == kCustDepthListEntry) return;
+  if (loadMask & kLoadPropValues) {
+    CObjectList* values = working->GetPropValueList();
+    for (long i = 1; values && i <= values->GetNumItems(); ++i)
+      if (auto* value = dynamic_cast<CCustPropValue*>(values->NthItem(i)); value && value->GetAddressID() == oldID)
+        value->SetAddressID(newID);
+  }
+  ChangeHeadersAddressID(oldID, newID);
+}
+
+// ---- Names, windows and closing.
+
+void CCustInfo::GetName(Str255 name) {
+  std::string text = working ? static_cast<const char*>(working->GetName()) : "";
+  if (text.empty() && custWindow) {
+    text = static_cast<const char*>(custWindow->GetCompanyField());
+    if (text.empty()) {
+      const std::string first = static_cast<const char*>(custWindow->GetFirstNameField());
+      const std::string last = static_cast<const char*>(custWindow->GetLastNameField());
+      text = first.empty() || last.empty() ? first + last : first + " " + last;
+    }
+  }
+  if (text.empty() && !working) return CSubMultiFile::GetName(name);
+  if (master && master->GetInfoDoc() && master->GetInfoDoc() != this) {
+    std::string prefix;
+    plat::GetIndString(prefix, kCustInfoTextList, kMatchPrefixIndex);
+    text = prefix + text;
+  }
+  plat::SetPString(name, text.c_str());
+}
+
+CResMatchDocObj* CCustInfo::CanShowMatch(CDBResObject* object) {
+  return master ? CSubMultiFile::CanShowMatch(object) : nullptr;
+}
+
+void CCustInfo::BuildMatchDoc(CResMatchDocObj* object) {
+  if (master && object && (object == working || object == master)) {
+    master->OpenMatchDoc(this);
+    return;
+  }
+  CSubMultiFile::BuildMatchDoc(object);
+}
+
+void CCustInfo::Activate() {
+  CSubMultiFile::Activate();
+  if (custWindow) custWindow->Activate();
+}
+
+bool CCustInfo::Close(bool quitting) {
+  const bool hadWindow = custWindow != nullptr;
+  if (custWindow) {
+    if (auto* prefs = Props() ? dynamic_cast<CUserPrefs*>(Props()->GetUserPrefs()) : nullptr) {
+      Rect rect{};
+      custWindow->GetWindowRect(&rect);
+      prefs->Fields().custWindowRect = rect;
+      prefs->Fields().custSplitWidth = short(GUIScaleDownSize(custWindow->GetAddressPageWidth()));
+    }
+    if (AutoSave() && GetChanged()) DoSave();
+  }
+  CCustomer* listed = nullptr;
+  leftAside = &listed;
+  bool closed = false;
+  try {
+    closed = CSubMultiFile::Close(quitting);
+  } catch (const CException&) {
+    leftAside = nullptr;
+    throw;
+  }
+  if (!closed) {
+    leftAside = nullptr;
+    return false;
+  }
+  // The document is gone: a window's customer goes unless a list holds it.
+  if (hadWindow) custregistry::CustWindClosed(listed);
+  return true;
+}
+
+// ---- Apple events: the document's one customer.
+
+long CCustInfo::CountObjects(DescType desiredClass) {
+  if (desiredClass == kClassCustomer) return 1;
+  return CSubMultiFile::CountObjects(desiredClass);
+}
+
+void CCustInfo::GetElementByIndex(DescType desiredClass, long index, AEDesc* token) {
+  if (desiredClass == kClassCustomer) {
+    AERangeFail(index, 1, 1);
+    GetCustObject()->MakeToken(token);
+    return;
+  }
+  CSubMultiFile::GetElementByIndex(desiredClass, index, token);
+}
+
+CAppleEventObject* CCustInfo::GetSelection() {
+  if (custWindow && custWindow->GetPageNumber() == 1) return custWindow->GetHistoryShownObject();
+  return CSubMultiFile::GetSelection();
+}
+
+bool CCustInfo::ObjectCurrentlyShown(CDBResObject* object) {
+  if (custWindow) return custWindow->ObjectCurrentlyShown(object);
+  return CSubMultiFile::ObjectCurrentlyShown(object);
+}
+
+// ---- The window.
+
+void CCustInfo::BuildCustWindow(bool early) {
+  if (custWindow || !buildWindow) return;
+  CustInfoWindowMaker maker = WindowMaker();
+  if (!maker) return;
+  custWindow = maker(this);
+  if (!custWindow) return;
+  try {
+    custWindow->Build(early);
+  } catch (const CException&) {
+    custWindow.reset();
+    throw;
+  }
 }

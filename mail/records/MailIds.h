@@ -1,7 +1,7 @@
 #pragma once
 // Class tags, record types and strings of the mail store's records.
 
-#include "platform/types.h"
+#include "framework/core/Toolbox.h"
 
 // The mail store's file and its records.
 constexpr OSType kMailCentreFileType = FourCC("QMal");

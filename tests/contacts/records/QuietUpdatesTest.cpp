@@ -336,12 +336,13 @@ TEST_F(QuietUpdateTest, WithoutTheChangeRightNothingIsWrittenAndOnlyTheMainThrea
 TEST_F(QuietUpdateTest, AWorkersUpdateReachesTheRegistryAndOpenDocumentsOnlyThroughTheMainThread) {
   MakeRegisteredFile("Acme");
   Watch("Acme");
+  const unsigned long openedDate = Registered("Acme").modDate;
   const FileRef ref = Ref("Acme");
   bool added = false;
   std::thread([&] { added = QuietObjectAdd(&ref, 0, Memo("Filed mail", 2000, true)); }).join();
   ASSERT_TRUE(added);
   EXPECT_TRUE(watching->checks.empty()) << "the worker asked no open document";
-  EXPECT_EQ(Registered("Acme").modDate, 0u) << "nor changed the registry";
+  EXPECT_EQ(Registered("Acme").modDate, openedDate) << "nor changed the registry";
   EXPECT_EQ(app->GetUrgentChores()->GetNumItems(), 1);
 
   RunChores();
