@@ -17,6 +17,7 @@
 #include "documents/links/LinkIds.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
+#include "documents/privileges/CFilePrivUsers.h"
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/files/Files.h"
@@ -416,3 +417,41 @@ long CCustInfo::GetPropValueAddressID(CDBResObject* value) {
   auto* found = dynamic_cast<CCustPropValue*>(value);
   return found ? found->GetAddressID() : 0;
 }
+
+// ---- The window maker.
+
+namespace cust_info {
+CustInfoWindowMaker& WindowMaker() {
+  static CustInfoWindowMaker maker = nullptr;
+  return maker;
+}
+}  // namespace cust_info
+
+void SetCustInfoWindowMaker(CustInfoWindowMaker maker) { WindowMaker() = maker; }
+CustInfoWindowMaker GetCustInfoWindowMaker() { return WindowMaker(); }
+
+void CCustInfo::SetListCustomerQuiet(CCustomer*) {}
+void CCustInfo::ChangeAddressID(long, long) {}
+bool CCustInfo::CanSeeFile(long id, unsigned char report) {
+  CPropsDoc* props = Props();
+  return !props || props->Privileges()->CanSee(id, report);
+}
+void CCustInfo::AppendRecords(CObjectList* list, CDBResObject* sample, bool checkDuplicates, bool recover) {
+  CSubMultiFile::AppendRecords(list, sample, checkDuplicates, recover);
+}
+void CCustInfo::ChangedTempItemsID(CDBResObject* object, long newID) { CSubMultiFile::ChangedTempItemsID(object, newID); }
+void CCustInfo::CheckAfterMultiUpdate() { CSubMultiFile::CheckAfterMultiUpdate(); }
+void CCustInfo::AppendObject(CDBResObject* object, CObjectList* list) { CSubMultiFile::AppendObject(object, list); }
+void CCustInfo::RemoveObject(CDBResObject* object, CObjectList* list) { CSubMultiFile::RemoveObject(object, list); }
+bool CCustInfo::ObjectCurrentlyShown(CDBResObject* object) { return CSubMultiFile::ObjectCurrentlyShown(object); }
+CResMatchDocObj* CCustInfo::CanShowMatch(CDBResObject* object) { return CSubMultiFile::CanShowMatch(object); }
+void CCustInfo::BuildMatchDoc(CResMatchDocObj* object) { CSubMultiFile::BuildMatchDoc(object); }
+bool CCustInfo::CheckMatchHeaders(OSType) { return false; }
+void CCustInfo::GetName(Str255 name) { CSubMultiFile::GetName(name); }
+void CCustInfo::Activate() { CSubMultiFile::Activate(); }
+bool CCustInfo::Close(bool quitting) { return CSubMultiFile::Close(quitting); }
+long CCustInfo::CountObjects(DescType desiredClass) { return CSubMultiFile::CountObjects(desiredClass); }
+void CCustInfo::GetElementByIndex(DescType desiredClass, long index, AEDesc* token) {
+  CSubMultiFile::GetElementByIndex(desiredClass, index, token);
+}
+CAppleEventObject* CCustInfo::GetSelection() { return CSubMultiFile::GetSelection(); }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "contacts/records/CCustInfoWindow.h"
 #include "contacts/records/CCustomer.h"
 #include "documents/links/LinkServices.h"
 #include "documents/office/CustPropLayers.h"
@@ -123,8 +124,52 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // on to its successor.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
 
-  // Without a window no other customer is shown: false.
+  // Shows `customer` instead (an open window reused): false when the
+  // user chose to stay with the present one; a cancel raises (silent).
+  // Without a window nothing else is shown: false.
   virtual bool DisplayNewCustomer(CCustomer* customer);
+  // The customer moved to another file: the document follows the new
+  // listed customer and reopens the file quietly.
+  void SetListCustomerQuiet(CCustomer* customer);
+  // Quote and invoice headers and property values of address `oldID`
+  // name `newID`.
+  void ChangeAddressID(long oldID, long newID);
+
+  // ---- The customer window, when the application installed its maker
+  // and the document builds one; null otherwise.
+  CCustInfoWindow* GetCustWindow() const { return custWindow.get(); }
+  bool HasCustWindow() const { return custWindow != nullptr; }
+
+  // ---- Rights. The customer files' function `id` and, for a group file,
+  // the file's own rights record (see 1, change 2, delete 4).
+  bool CanSeeFile(long id, unsigned char report);
+  // Defined with the saving code.
+  bool CanChangeFile(long id, unsigned char report);
+  bool CanDeleteFile(long id, unsigned char report);
+  // A group file's rights record as read at opening; null otherwise.
+  CFilePrivUsers* GetFilePrivileges() const { return filePrivs.get(); }
+
+  // ---- Hooks of the record file.
+  void AppendRecords(CObjectList* list, CDBResObject* sample, bool checkDuplicates, bool recover) override;
+  void ChangedTempItemsID(CDBResObject* object, long newID) override;
+  void CheckAfterMultiUpdate() override;
+  void AppendObject(CDBResObject* object, CObjectList* list) override;
+  void RemoveObject(CDBResObject* object, CObjectList* list) override;
+  bool ObjectCurrentlyShown(CDBResObject* object) override;
+  CResMatchDocObj* CanShowMatch(CDBResObject* object) override;
+  void BuildMatchDoc(CResMatchDocObj* object) override;
+
+  // Bodies of `recordType` ('qTOb', 'iVOb') without a header record get
+  // one under their record id; answers whether any was added.
+  bool CheckMatchHeaders(OSType recordType);
+
+  // ---- The document as a whole.
+  void GetName(Str255 name) override;
+  void Activate() override;
+  bool Close(bool quitting) override;
+  long CountObjects(DescType desiredClass) override;
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  CAppleEventObject* GetSelection() override;
 
   // ---- What a report run asks of the document.
   // Frees the quote and invoice bodies a report loaded that no window
@@ -237,6 +282,8 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   void UpdateOldFile(long version);
   void CheckAddresses();
 
+  std::unique_ptr<CCustInfoWindow> custWindow;
+  std::unique_ptr<CFilePrivUsers> filePrivs;
   CCustomer* master = nullptr;
   CCustomer* working = nullptr;  // owned unless it is the master
   long loadMask = 0;

@@ -1,0 +1,112 @@
+#pragma once
+// The customer window as its document sees it. The document lives in the
+// business records layer, below every window: imports, quiet updates,
+// synchronisation and to-do upkeep open customers without one. What the
+// document asks of its window and the window's pages (address, history,
+// profile, links and the detail panes under the history) goes through this
+// class, which the customer window implements and the application installs
+// with SetCustInfoWindowMaker. Without a maker every document answers as
+// one without a window.
+
+#include <memory>
+
+#include "framework/core/CString.h"
+#include "platform/types.h"
+
+class CCollaborator;
+class CCustInfo;
+class CCustomer;
+class CDBResObject;
+
+class CCustInfoWindow {
+ public:
+  virtual ~CCustInfoWindow() = default;
+
+  // ---- Building and showing.
+  // Builds the window (with its address page). `early`: the file is not
+  // read yet and the master's list entry shows while it is. A failure
+  // raises; the document then deletes the window.
+  virtual void Build(bool early) = 0;
+  // After opening: the address page's contact menu rebuilt, the customer
+  // displayed with the address `addressIndex` (GetBestDefaultIndex), a
+  // history on the address page rebuilt and a profile there unfiltered.
+  virtual void DisplayCustomer(long addressIndex) = 0;
+  // The addresses' default or delivery changed: the contact menu anew.
+  virtual void RebuildContactMenu() = 0;
+  // Another user's header arrived: the address page shows it.
+  virtual void RedisplayCustomer() = 0;
+  // The window's title ("^0" of the question before another customer
+  // is shown) and renaming it (SetWindName's text).
+  virtual CString GetTitle() = 0;
+  virtual void SetTitle(const CString& title) = 0;
+
+  // ---- The working customer the pages follow.
+  // The address page with the panes it holds, the history, profile and
+  // links pages let go of the working customer (before it is deleted).
+  virtual void CancelCustomerDependency() = 0;
+  // They follow `working` again; the history rebuilds its display list.
+  virtual void DependUponCustomer(CCustomer* working) = 0;
+
+  // ---- Saving.
+  // The page shown and any detail pane accept their entries; false keeps
+  // the window as it is (the page showed why).
+  virtual bool Validate() = 0;
+  // The changed pages and the address page's fields into the working
+  // customer.
+  virtual void CollectData() = 0;
+  // Set when an e-mail address or own domain was added on the address
+  // page: existing messages may belong to the customer.
+  virtual bool GetNewEMailsFlag() = 0;
+  virtual void SetNewEMailsFlag(bool on) = 0;
+
+  // ---- Names. The address page's fields, for a customer without name.
+  virtual CString GetCompanyField() = 0;
+  virtual CString GetFirstNameField() = 0;
+  virtual CString GetLastNameField() = 0;
+
+  // ---- Pages and notices.
+  // 0 address, 1 history, 2 profile, 3 links.
+  virtual short GetPageNumber() = 0;
+  // The window is the provider of page changes (notice 2003).
+  virtual bool IsWindowProvider(CCollaborator* provider) = 0;
+  // The user's level changed (notice 2009): pages the user may not see
+  // are hidden.
+  virtual void ApplyViewRestrictions() = 0;
+  // The object the history shows (GetSelection on the history page).
+  virtual CDBResObject* GetHistoryShownObject() = 0;
+  // An address is shown when it is the address page's current one; a
+  // property value when the profile's Validate passes; anything else when
+  // the history, the quote pane or the invoice pane shows it.
+  virtual bool ObjectCurrentlyShown(CDBResObject* object) = 0;
+  // The history uses a loaded quote or invoice body: it stays loaded.
+  virtual bool UsingQuoteOrInvoice(CDBResObject* body) = 0;
+  // Activating: a visible profile checks its property links.
+  virtual void Activate() = 0;
+
+  // ---- Another user's records arriving or going.
+  // The address page, history and profile hold (true) or release (false)
+  // their rebuilding around the record file's work.
+  virtual void HoldRebuilding(bool hold) = 0;
+  // Before a record goes: the history and profile drop it from display.
+  virtual void CheckToRemoveDisplay(CDBResObject* object) = 0;
+
+  // ---- Id follow-ups when a new object gets its final id.
+  // The quote (invoice) pane shows the body: it refreshes.
+  virtual void QuoteHeaderIDChanged(CDBResObject* header) = 0;
+  virtual void InvoiceHeaderIDChanged(CDBResObject* header) = 0;
+  // The address page's current address id follows and renews its link.
+  virtual void AddressIDChanged(long oldID, long newID) = 0;
+  // The memo pane shows the memo: it renews its hot link.
+  virtual void MemoIDChanged(CDBResObject* memo) = 0;
+
+  // ---- Closing: the window's rectangle and the address page's width, in
+  // screen units (the document scales them down).
+  virtual void GetWindowRect(Rect* rect) = 0;
+  virtual short GetAddressPageWidth() = 0;
+};
+
+// The customer window's maker, installed by the application; null: no
+// document builds a window.
+using CustInfoWindowMaker = std::unique_ptr<CCustInfoWindow> (*)(CCustInfo* doc);
+void SetCustInfoWindowMaker(CustInfoWindowMaker maker);
+CustInfoWindowMaker GetCustInfoWindowMaker();
