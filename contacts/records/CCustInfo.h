@@ -141,11 +141,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   bool HasCustWindow() const { return custWindow != nullptr; }
 
   // ---- Rights. The customer files' function `id` and, for a group file,
-  // the file's own rights record (see 1, change 2, delete 4).
+  // the file's own rights record (see 1, change 2, delete 4); changing and
+  // deleting are asked with the saving code.
   bool CanSeeFile(long id, unsigned char report);
-  // Defined with the saving code.
-  bool CanChangeFile(long id, unsigned char report);
-  bool CanDeleteFile(long id, unsigned char report);
   // A group file's rights record as read at opening; null otherwise.
   CFilePrivUsers* GetFilePrivileges() const { return filePrivs.get(); }
 
