@@ -33,6 +33,10 @@ class CSearchWhereList;
 class CWhereMatchList;
 
 class CMergeObject;
+class CInvoice;
+class CInvoiceHeader;
+class CQuoteHeader;
+class CQuoteObject;
 struct CustomerImportNotes;
 
 constexpr unsigned short kTagCustomer = 49;
@@ -168,9 +172,9 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // are not known yet: their lists hold none, and finds answer null.
 
   CDBResObject* FindQuoteHeaderByID(long id);
-  CDBResObject* FindQuoteHeaderByRes(long resID);
+  CQuoteHeader* FindQuoteHeaderByRes(long resID);
   CDBResObject* FindInvoiceHeaderByID(long id);
-  CDBResObject* FindInvoiceHeaderByRes(long resID);
+  CInvoiceHeader* FindInvoiceHeaderByRes(long resID);
   CDBResObject* FindEMailByID(long id);
   CDBResObject* FindEMailByExternalID(unsigned char app, const char* id);
   CMemo* FindMemoByID(long id);
@@ -181,6 +185,28 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // Taken out of the list and deleted.
   void RemoveMemo(CMemo* memo);
   CFileLink* FindDocByID(long id);
+
+  // ---- quotes and invoices (CustomerQuotes.cpp). A body belongs to the
+  // header of its record id, or, before it is stored, of its element id.
+
+  // The loaded body of the header; null when it is not loaded.
+  CQuoteObject* FindQuote(CQuoteHeader* header);
+  CInvoice* FindInvoice(CInvoiceHeader* header);
+  // The header belongs to this customer, gets a new element id and is
+  // appended.
+  void AppendQuoteHeader(CQuoteHeader* header);
+  void AppendInvoiceHeader(CInvoiceHeader* header);
+  CQuoteHeader* AddNewQuoteHeader();
+  // An empty body of the header, appended to be read from the file: the
+  // header's record and element ids.
+  CQuoteObject* AddNewQuote(CQuoteHeader* header);
+  CInvoice* AddNewInvoiceForLoad(CInvoiceHeader* header);
+  // Each takes the record out of its list and deletes it.
+  void RemoveQuote(CQuoteObject* body);
+  void RemoveQuoteHeader(CQuoteHeader* header);
+  void RemoveInvoice(CInvoice* body);
+  void RemoveInvoiceHeader(CInvoiceHeader* header);
+
   // An id no live object of the list holds: the tick count + 1, raised.
   long NewElementID(CObjectList* list);
 

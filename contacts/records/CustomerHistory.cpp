@@ -21,15 +21,6 @@ constexpr unsigned long kOpenMemoSwitchMask = 0x80000;
 // The check mark before the last contact's date.
 constexpr const char* kDoneMark = "\xE2\x88\x9A";
 
-CDBResObject* FindByRes(CObjectList* list, long resID) {
-  if (!list) return nullptr;
-  for (long i = 1; i <= list->GetNumItems(); ++i) {
-    auto* item = dynamic_cast<CDBResObject*>(list->NthItem(i));
-    if (item && item->GetResID() == resID) return item;
-  }
-  return nullptr;
-}
-
 CDBResObject* FindLive(CObjectList* list, long id) {
   return list ? dynamic_cast<CDBResObject*>(list->FindLiveObjectByID(id)) : nullptr;
 }
@@ -42,16 +33,8 @@ CDBResObject* CCustomer::FindQuoteHeaderByID(long id) {
   return FindLive(itsLists ? itsLists->GetList(kCustListQuoteHeaders) : nullptr, id);
 }
 
-CDBResObject* CCustomer::FindQuoteHeaderByRes(long resID) {
-  return FindByRes(itsLists ? itsLists->GetList(kCustListQuoteHeaders) : nullptr, resID);
-}
-
 CDBResObject* CCustomer::FindInvoiceHeaderByID(long id) {
   return FindLive(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, id);
-}
-
-CDBResObject* CCustomer::FindInvoiceHeaderByRes(long resID) {
-  return FindByRes(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, resID);
 }
 
 CDBResObject* CCustomer::FindEMailByID(long id) {

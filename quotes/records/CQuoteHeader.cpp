@@ -1,0 +1,128 @@
+#include "quotes/records/CQuoteHeader.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/RecordTimes.h"
+#include "documents/shared/CMultiUserDoc.h"
+#include "framework/core/Failures.h"
+#include "quotes/records/QuoteRecords.h"
+#include "store/objects/StoreIds.h"
+#include "store/stream/CDBStream.h"
+#include "util/dates/DateTime.h"
+#include "util/text/NumberText.h"
+
+namespace {
+
+// Older layouts and what they hold.
+constexpr long kHeaderPagesFrom = 32;
+constexpr long kHeaderLayoutFrom = 39;
+constexpr long kHeaderSalesmanFrom = 57;
+constexpr long kHeaderLongTimesFrom = 74;
+
+}  // namespace
+
+CQuoteHeader::CQuoteHeader() : CQuoteHeader(kTagQuoteHeader, kClassQuoteHeader, kRecQuoteHeader) {}
+
+CQuoteHeader::CQuoteHeader(unsigned short tag, OSType aeClass, OSType recordType)
+    : CDBReportObject(tag, aeClass, recordType, false, true),
+      itsStartDate(StartOfToday()),
+      itsDueDate(itsStartDate),
+      itsValidDate(itsStartDate),
+      itsFullTotal(MONEY_VALUE_NA),
+      itsSalesmanNum(CMultiUserDoc::LocalUserNumber()) {
+  ResetLogChange(&itsLogChange);
+}
+
+CQuoteHeader::CQuoteHeader(const CQuoteHeader& other)
+    : CDBReportObject(other),
+      itsLayout(other.itsLayout),
+      itsNotes(other.itsNotes),
+      itsStartDate(other.itsStartDate),
+      itsDueDate(other.itsDueDate),
+      itsValidDate(other.itsValidDate),
+      itsChance(other.itsChance),
+      itsAddressID(other.itsAddressID),
+      itsNumPages(other.itsNumPages),
+      itsFullTotal(other.itsFullTotal),
+      itsStillActive(other.itsStillActive),
+      itsQuotePerPage(other.itsQuotePerPage),
+      itsSalesmanNum(other.itsSalesmanNum),
+      itsLogChange(other.itsLogChange) {
+  // The copy belongs to no customer until one takes it.
+  EmptyContainers();
+}
+
+CQuoteHeader::~CQuoteHeader() = default;
+
+void* CQuoteHeader::GetBasedOn(short classId) {
+  return classId == kClassCQuoteHeader ? this : CDBReportObject::GetBasedOn(classId);
+}
+
+CQuoteHeader* CQuoteHeader::Copy() { return new CQuoteHeader(*this); }
+
+void CQuoteHeader::SetName(const char* text) {
+  CDBReportObject::SetName(text);
+  BroadcastChange(kChangeQuoteName, nullptr);
+}
+
+CCustomer* CQuoteHeader::GetCustomer() {
+  if (!itsCustomer) Failure(kErrNoQuoteCustomer, SpecifyMsg(kDataErrorList, kErrNoQuoteCustomer));
+  return itsCustomer;
+}
+
+void CQuoteHeader::SetCustomer(CCustomer* customer) {
+  itsCustomer = customer;
+  if (customer)
+    SetContainer(customer);
+  else
+    EmptyContainers();
+}
+
+void CQuoteHeader::SetDueDate(long long t) { itsDueDate = (t / kSecondsPerDay) * kSecondsPerDay; }
+
+void CQuoteHeader::SetFullTotal(double total) {
+  // Compared bit for bit, so that a total that is not available (a NaN)
+  // equals itself and an exact change is never lost.
+  if (std::bit_cast<std::uint64_t>(total) == std::bit_cast<std::uint64_t>(itsFullTotal)) return;
+  itsFullTotal = total;
+  SetResState(kResStateChanged, true);
+  BroadcastChange(kChangeQuoteTotal, nullptr);
+}
+
+void CQuoteHeader::StoreDB(CDBStream* stream) {
+  CDBResObject::StoreDB(stream);
+  stream->StoreCString(itsNotes);
+  stream->StoreTime(itsValidDate);
+  stream->StoreTime(itsStartDate);
+  stream->StoreTime(itsDueDate);
+  stream->StoreShort(itsChance);
+  stream->StoreLong(itsAddressID);
+  stream->StoreDouble(itsFullTotal);
+  stream->StoreBoolean(itsStillActive);
+  stream->StoreBoolean(itsQuotePerPage);
+  stream->StoreLong(itsNumPages);
+  stream->StoreFileRef(&itsLayout);
+  stream->StoreUnsignedLong(itsSalesmanNum);
+}
+
+void CQuoteHeader::LoadDB(CDBStream* stream) {
+  CDBResObject::LoadDB(stream);
+  const long version = stream->GetVersionNum();
+  stream->LoadCString(itsNotes);
+  LoadRecordTime(stream, &itsValidDate, kHeaderLongTimesFrom);
+  LoadRecordTime(stream, &itsStartDate, kHeaderLongTimesFrom);
+  LoadRecordTime(stream, &itsDueDate, kHeaderLongTimesFrom);
+  stream->LoadShort(&itsChance);
+  stream->LoadLong(&itsAddressID);
+  stream->LoadDouble(&itsFullTotal);
+  stream->LoadBoolean(&itsStillActive);
+  stream->LoadBoolean(&itsQuotePerPage);
+  if (version >= kHeaderPagesFrom)
+    stream->LoadLong(&itsNumPages);
+  else
+    itsNumPages = 1;
+  if (version >= kHeaderLayoutFrom) stream->LoadFileRef(&itsLayout);
+  if (version >= kHeaderSalesmanFrom) stream->LoadUnsignedLong(&itsSalesmanNum);
+}
