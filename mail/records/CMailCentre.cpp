@@ -192,3 +192,5 @@ bool CMailCentre::Close(bool quitting) {
   if (!CMultiUserDoc::Close(quitting)) Failure(kFailCancelled, 0);
   return true;
 }
+
+void CMailCentre::FilterNewCustomerMails(CCustomer* /*customer*/) {}

@@ -19,6 +19,7 @@
 #include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 
+class CCustomer;
 class CObjectList;
 
 // The title of the store's window (list 2006) and its preference context.
@@ -141,6 +142,12 @@ class CMailCentre : public CMultiUserDoc {
   // Whether a folder of the location shows a count at all: not the sent
   // folder.
   static bool UseForUnreadCount(long location) { return location != kLocationSent; }
+
+  // ---- Filing.
+  // Files the waiting mail from the customer's addresses with the
+  // customer. Messages are not filed with customers yet, so nothing is
+  // linked.
+  void FilterNewCustomerMails(CCustomer* customer);
 
  private:
   // The folder of the location, deleted ones included.

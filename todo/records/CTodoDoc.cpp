@@ -190,6 +190,8 @@ void CTodoDoc::RemoveCustTodos(const FileRef* /*file*/, long /*subFileID*/, bool
 void CTodoDoc::CheckShorties(CCustomerSummary* /*summary*/) {}
 void CTodoDoc::CheckCustTodos(CCustomer* /*customer*/, bool /*fromList*/, bool /*quiet*/) {}
 
+void CTodoDoc::CustFileChanged(const FileRef* /*oldFile*/, const FileRef* /*newFile*/) {}
+
 void CTodoDoc::RemoveBCTodos() {
   // No automatic to-dos are kept yet, so none can name a customer that is
   // gone; CustomerStillKnown is what each one will be asked.

@@ -97,6 +97,10 @@ class CTodoDoc : public CMultiUserDoc {
   void CheckShorties(CCustomerSummary* summary);
   // Derives one customer's automatic to-dos again from its data.
   void CheckCustTodos(CCustomer* customer, bool fromList, bool quiet);
+  // A customer's file was renamed or moved: the to-dos that refer to the
+  // old file follow it. To-dos hold no such references yet, so nothing
+  // changes.
+  void CustFileChanged(const FileRef* oldFile, const FileRef* newFile);
   // Removes the automatic to-dos of customers that no longer exist: those
   // the open contact list neither lists nor keeps in limbo (a customer on
   // a server that is away keeps its to-dos). Without a contact list

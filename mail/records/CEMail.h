@@ -1,0 +1,220 @@
+#pragma once
+// One e-mail message: a draft, a queued, sent or received message of the
+// mail store, a copy kept in a customer's file or a message of its own
+// e-mail file. The mail store lists its messages at summary depth (every
+// field but the texts; the message text holds its abbreviation); a copy in
+// a customer's file is read whole unless its list asks for summaries.
+// Raising a summary reads its record again from its store.
+//
+// The message owns its recipients, From address, attachments, read-by list
+// and draft styled text.
+
+#include <memory>
+
+#include "documents/base/CResMatchDocObj.h"
+#include "documents/links/CFileLink.h"
+#include "framework/core/CString.h"
+#include "mail/records/CEMailAddress.h"
+#include "mail/records/MailIds.h"
+
+class CArray;
+class CDBStyledText;
+class CMultiUserDoc;
+class CObjectList;
+
+// Load depths.
+constexpr unsigned char kEMailSummaryDepth = 0;
+constexpr unsigned char kEMailFullDepth = 1;
+
+// Action bits.
+constexpr unsigned char kEMailReplied = 1;
+constexpr unsigned char kEMailForwarded = 2;
+constexpr unsigned char kEMailSent = 4;
+constexpr unsigned char kEMailReceived = 8;
+constexpr unsigned char kEMailReadAtSource = 16;
+constexpr unsigned char kEMailSendLater = 32;
+
+// Broadcast reasons of a message.
+constexpr long kEMailChanged = 2065;
+constexpr long kEMailActionChanged = 2066;
+constexpr long kEMailLocationChanged = 2067;
+constexpr long kEMailReadChanged = 2069;
+
+// A message longer than this many characters lists as its first ones and
+// "...".
+constexpr long kEMailAbbrevChars = 25;
+
+// One attachment of a message: a link to the attached file and the file
+// name the message gave it. The note of the link holds the part's MIME
+// header lines.
+class CEMailAttachment : public CFileLink {
+ public:
+  CEMailAttachment() = default;
+  // A link to the file; its name is the name in the message.
+  explicit CEMailAttachment(plat::FSSpec* spec);
+  CEMailAttachment(const CEMailAttachment& other) = default;
+  ~CEMailAttachment() override = default;
+
+  [[nodiscard]] CEMailAttachment* Copy() override;
+  // The link's stored form, then the name in the message as a plain C
+  // string; streams of version 77 and older have no name and take the
+  // file name of the link's FileRef.
+  void StoreDB(CDBStream* stream) override;
+  void LoadDB(CDBStream* stream) override;
+
+  // The stored name; an empty one first becomes the link's last file name,
+  // else its FileRef's name.
+  const CString& GetOriginalName();
+  void SetOriginalName(const char* name) { originalName = name ? name : ""; }
+  const CString& GetStoredName() const { return originalName; }
+  CString& GetHeaders() { return GetNote(); }
+  void SetHeaders(const char* text) { SetNote(text); }
+  unsigned char GetTemporaryFile() const { return temporaryFile; }
+  void SetTemporaryFile(unsigned char on) { temporaryFile = on ? 1 : 0; }
+
+ private:
+  CString originalName;
+  unsigned char temporaryFile = 0;
+};
+
+class CEMail : public CResMatchDocObj {
+ public:
+  // A draft (location 1) received now, at summary depth, with an empty
+  // From address and no recipients.
+  CEMail();
+  // Every field, the depth and record id included.
+  CEMail(const CEMail& other);
+  ~CEMail() override;
+  CEMail& operator=(const CEMail&) = delete;
+
+  void* GetBasedOn(short classId) override;
+  [[nodiscard]] CEMail* Copy() override;
+
+  // The whole record; only at full depth (51 otherwise). Stored at the
+  // stream's version (80).
+  void StoreDB(CDBStream* stream) override;
+  // By the stream's version; 79 and older are read whole. A record cut
+  // short fails with 7 and leaves the message as it was.
+  void LoadDB(CDBStream* stream) override;
+
+  // ---- Depth
+  unsigned char GetLoadDepth() const { return loadDepth; }
+  // Full: a stored summary is read again by its record id from `store`
+  // (the mail store when none), failing with 37 when it cannot be; a
+  // never-stored one just becomes full. Summary: nothing for a changed
+  // message, else the texts are dropped and the message text holds the
+  // abbreviation.
+  void SetLoadDepth(unsigned char depth, CMultiUserDoc* store = nullptr);
+  // Full without reading anything (a message of its own file).
+  void SetAsFileBased() { loadDepth = kEMailFullDepth; }
+  // Marks the record changed and tells the dependents (2065).
+  void SetChanged();
+
+  // ---- Texts; those marked full fail with 51 at summary depth.
+  const CString& GetSubject() const { return subject; }
+  void SetSubject(const char* text) { subject = text ? text : ""; }
+  const CString& GetMessage();                     // full
+  void SetMessage(const char* text);               // full
+  // The stored abbreviation at summary depth, else made from the text.
+  CString GetMessageAbbrev() const;
+  static CString MakeMessageAbbrev(const char* text);
+  const CString& GetHtmlMessage();                 // full
+  void SetHtmlMessage(const char* text);           // full
+  const CString& GetHeaders();                     // full
+  void SetHeaders(const char* text);               // full
+  CDBStyledText* GetDraftStyledText();             // full
+  // Takes `draft`; the message text becomes its plain text.
+  void SetDraftStyledText(CDBStyledText* draft);   // full
+
+  // ---- Addresses
+  CObjectList* GetAddressList() { return recipients.get(); }
+  CEMailAddress* GetFromAddress() { return fromAddress.get(); }
+  void SetFromAddress(CEMailAddress* address);
+  bool HasAddresses();
+  void ClearAddresses();
+  void AddAddress(CEMailAddress* address);
+  void AddAddress(CEMailAddress* address, unsigned char kind);
+  // Null for an empty text; else the From address when its e-mail equals
+  // the text ignoring case, else the first such recipient.
+  CEMailAddress* FindExactAddress(const char* email);
+
+  // ---- Dates: seconds since 1904.
+  long long GetSentDate() const { return sentDate; }
+  void SetSentDate(long long date) { sentDate = date; }
+  // The sent date when no received date is set.
+  long long GetReceivedDate() const { return receivedDate ? receivedDate : sentDate; }
+  void SetReceivedDate(long long date) { receivedDate = date; }
+
+  // ---- Action bits, read state, label, owner, account, identity
+  unsigned char GetAction() const { return action; }
+  bool HasAction(unsigned char bits) const { return (action & bits) != 0; }
+  void SetAction(unsigned char bits);
+  void AddAction(unsigned char bits);
+  void DeleteAction(unsigned char bits);
+  // Whether the local user is in the read-by list.
+  bool GetRead();
+  void SetRead(unsigned char read);
+  CArray* GetReadByList() { return readBy.get(); }
+  short GetLabel() const { return label; }
+  void SetLabel(short value);
+  unsigned long GetSalesmanNum() const { return owner; }
+  void SetSalesmanNum(unsigned long number) { owner = number; }
+  long GetAccountID() const { return accountID; }
+  void SetAccountID(long id) { accountID = id; }
+  long GetCustomerAddressID() const { return customerAddressID; }
+  void SetCustomerAddressID(long id) { customerAddressID = id; }
+  const CString& GetExternalID() const { return externalID; }
+  void SetExternalID(const char* id) { externalID = id ? id : ""; }
+  unsigned char GetExternalApp() const { return externalApp; }
+  void SetExternalApp(unsigned char app) { externalApp = app; }
+  long GetLocation() const { return location; }
+  // Raises the depth, marks the message changed and tells the dependents
+  // (2065, then 2067 with the old and new location); nothing when equal.
+  void SetLocation(long where);
+
+  // ---- Attachments
+  long GetNumAttachments();
+  // From 1; fails with 30 without a list.
+  CEMailAttachment* GetAttachment(long n);
+  // Fails with 51 without a list.
+  CObjectList* GetAttachmentList();
+  CObjectList* MakeAttachmentList();
+
+ private:
+  // Fails with 51 at summary depth.
+  void RequireFull() const;
+  // Raises a summary to full depth (from the mail store).
+  void RaiseToFull();
+  void LowerToSummary();
+  void Swap(CEMail& other) noexcept;
+
+  long location = kLocationDrafts;
+  unsigned char action = 0;
+  CString subject;
+  CString message;
+  CString abbreviation;
+  long long sentDate = 0;
+  long long receivedDate = 0;
+  std::unique_ptr<CObjectList> recipients;
+  std::unique_ptr<CObjectList> attachments;
+  std::unique_ptr<CEMailAddress> fromAddress;
+  std::unique_ptr<CArray> readBy;
+  CString externalID;
+  unsigned char externalApp = 0;
+  unsigned long owner = 0;
+  unsigned char loadDepth = kEMailSummaryDepth;
+  CString htmlText;
+  CString rawHeaders;
+  long customerAddressID = 0;
+  std::unique_ptr<CDBStyledText> draft;
+  long accountID = 0;
+  short label = 0;
+};
+
+// The list factories of messages and their parts: a CEMail for tag 16723
+// (a summary when the list's master data is not 0 in a customer's list),
+// a CEMailAddress for 16724, a CEMailAttachment for 71.
+CDBObject* CCustomer_itsEMailList(unsigned short tag, long masterData);
+CDBObject* CMailCentre_emailList(unsigned short tag, long masterData);
+CDBObject* CEMail_emailAddresses(unsigned short tag, long masterData);
+CDBObject* CEMail_attachments(unsigned short tag, long masterData);
