@@ -223,8 +223,8 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // The file's rights record: the change right (2) to write the customer;
   // the delete right (4) and then the customer files' delete right to
   // delete it. A file without a rights record grants.
-  bool CanChangeFile(long id, bool report);
-  bool CanDeleteFile(long id, bool report);
+  bool CanChangeFile(long id, unsigned char report);
+  bool CanDeleteFile(long id, unsigned char report);
   // A quote body needs no duplicate test.
   bool DoSaveObjAddPrepare(CDBResObject* object) override;
   // The base's operations plus the office's change log (adds and edits
@@ -266,6 +266,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   void RenameFileAfterCustomer();
   // The to-do document follows the renamed file.
   virtual void CustFileRenamed(const FileRef& oldRef, const FileRef& newRef);
+  // The mail store files the customer's waiting mail, unless the user's
+  // switch says not to; a cancel there is ignored.
+  void FileWaitingMail();
 
  private:
   // Lets go of the master: info document, dependency, the application's

@@ -9,6 +9,7 @@
 #include "contacts/records/CCustHeader.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustInfoWindow.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CMemo.h"
 #include "contacts/records/ContactRecordServices.h"
@@ -19,10 +20,17 @@
 #include "documents/office/LogChange.h"
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CPropsPrivileges.h"
+#include "documents/privileges/CFilePrivUsers.h"
 #include "framework/core/Failures.h"
+#include "mail/records/CEMail.h"
+#include "mail/records/CMailCentre.h"
 #include "platform/files/Files.h"
 #include "platform/files/SafeNames.h"
 #include "platform/text/Utf8.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CQuoteHeader.h"
+#include "quotes/records/CQuoteObject.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
@@ -67,6 +75,9 @@ unsigned char LogKind(CDBResObject* object) {
 
 // What the log names the object by.
 CString LogText(CDBResObject* object) {
+  // An e-mail is known by its tag: its class is the mail layer's.
+  if (object->GetBlockStart() == 16723) return static_cast<CEMail*>(object)->GetSubject();
+  if (auto* invoice = dynamic_cast<CInvoiceHeader*>(object)) return invoice->GetInvNumber();
   if (auto* address = dynamic_cast<CAddress*>(object)) return address->GetWholeContact();
   if (auto* memo = dynamic_cast<CMemo*>(object)) return memo->GetSubject(1, 1);
   if (auto* link = dynamic_cast<CFileLink*>(object)) return link->GetLastFileName();
@@ -77,6 +88,7 @@ CString LogText(CDBResObject* object) {
 LogChange* OwnChangeRecord(CDBResObject* object) {
   if (auto* address = dynamic_cast<CAddress*>(object)) return address->GetLogChange();
   if (auto* memo = dynamic_cast<CMemo*>(object)) return memo->GetLogChange();
+  if (auto* header = dynamic_cast<CQuoteHeader*>(object)) return header->GetLogChange();
   return nullptr;
 }
 
@@ -150,29 +162,24 @@ bool CCustInfo::PickFileName(plat::FSSpec* spec) {
 
 namespace cust_save {
 
-// The file's rights record asked for `rights`: a group file's at the level
-// of the whole file, an own file's in the file; no file, no record.
+// The file's rights record asked for `rights`: a group file's as read at
+// opening, an own file's in the file; no record grants.
 bool FileRightsGrant(CCustInfo* doc, CPropsDoc* props, unsigned char rights, bool report) {
-  CFile* file = doc->GetFile();
-  if (!file) return true;
-  if (doc->GetFileType() != kGroupFileType) return props->GetAndCheckFileHasUserPrivs(doc, rights, report);
-  plat::FSSpec spec{};
-  file->GetFSSpec(&spec);
-  CMultiUserDoc probe(0, 0, kGroupFileType);
-  probe.SetBuildsWindow(false);
-  probe.MakeQuietFile(&spec, false);
-  return props->GetAndCheckFileHasUserPrivs(&probe, rights, report);
+  if (CFilePrivUsers* privs = doc->GetFilePrivileges())
+    return props->Privileges()->FileHasUserPrivs(privs, rights, report);
+  if (!doc->GetFile() || doc->GetFileType() == kGroupFileType) return true;
+  return props->GetAndCheckFileHasUserPrivs(doc, rights, report);
 }
 
 }  // namespace cust_save
 
-bool CCustInfo::CanChangeFile(long id, bool report) {
+bool CCustInfo::CanChangeFile(long id, unsigned char report) {
   CPropsDoc* props = cust_save::Props();
   if (!props) return true;
   return cust_save::FileRightsGrant(this, props, kRightChange, report) && props->Privileges()->CanChange(id, report);
 }
 
-bool CCustInfo::CanDeleteFile(long id, bool report) {
+bool CCustInfo::CanDeleteFile(long id, unsigned char report) {
   CPropsDoc* props = cust_save::Props();
   if (!props) return true;
   // The delete right itself: a user who may change a file but not delete
@@ -187,7 +194,7 @@ bool CCustInfo::DoSaveObjAddPrepare(CDBResObject* object) {
   return CSubMultiFile::DoSaveObjAddPrepare(object);
 }
 
-bool CCustInfo::LogsEdits() { return buildWindow != 0; }
+bool CCustInfo::LogsEdits() { return HasCustWindow(); }
 
 void CCustInfo::LogObjectChange(const LogChange& change, unsigned char kind, const CString& text) {
   CPropsDoc* props = cust_save::Props();
@@ -255,32 +262,34 @@ bool CCustInfo::DeleteObject(CDBResObject* object, bool force) {
 void CCustInfo::FindBodiesOf(CDBResObject* object, CDBResObject** quote, CDBResObject** invoice) {
   *quote = *invoice = nullptr;
   if (!working || working->GetDataDepth() == kCustDepthListEntry) return;
-  const unsigned short tag = object->GetBlockStart();
-  if (tag != 83 && tag != 84) return;
-  CObjectList* bodies =
-      working->GetLists()->GetList(tag == 83 ? kCustListQuotes : kCustListInvoices);
-  if (!bodies) return;
-  CDBObject* found = bodies->FindObjectByID(object->GetDBElementID());
-  auto* body = found ? static_cast<CDBResObject*>(found->GetBasedOn(kClassCDBResObject)) : nullptr;
-  (tag == 83 ? *quote : *invoice) = body;
+  if (auto* header = dynamic_cast<CInvoiceHeader*>(object)) *invoice = working->FindInvoice(header);
+  else if (auto* header = dynamic_cast<CQuoteHeader*>(object)) *quote = working->FindQuote(header);
 }
 
 void CCustInfo::CheckToChangeElementID(CDBResObject* object, CDBResObject* quote, CDBResObject* invoice, long oldID) {
   const long newID = object->GetDBElementID();
+  CCustInfoWindow* window = GetCustWindow();
   switch (object->GetBlockStart()) {
     case 83:
       if (quote && quote->GetResID() == 0) quote->SetElementID(newID);
+      if (window) window->QuoteHeaderIDChanged(object);
       break;
     case 84:
       if (invoice && invoice->GetResID() == 0) invoice->SetElementID(newID);
+      if (window) window->InvoiceHeaderIDChanged(object);
       break;
     case 82: {
       if (!working || working->GetDataDepth() == kCustDepthListEntry) break;
       CCustHeader* header = working->GetHeader();
       if (header->GetDefaultID() == oldID) header->SetDefaultID(newID);
       if (header->GetDeliveryID() == oldID) header->SetDeliveryID(newID);
+      if (window) window->AddressIDChanged(oldID, newID);
+      ChangeAddressID(oldID, newID);
       break;
     }
+    case 77:
+      if (window) window->MemoIDChanged(object);
+      break;
     default:
       break;
   }
@@ -313,6 +322,8 @@ bool CCustInfo::SaveQuoteInvChanges(CObjectList* list) {
 
 CDBResObject* CCustInfo::HeaderOfBody(CDBResObject* body) {
   if (!working) return nullptr;
+  if (auto* quote = dynamic_cast<CQuoteObject*>(body); quote && quote->GetCustomerOrNull())
+    if (CQuoteHeader* header = quote->GetHeader()) return header;
   return body->GetBlockStart() == cust_save::kTagInvoiceBody ? working->FindInvoiceHeaderByID(body->GetDBElementID())
                                                               : working->FindQuoteHeaderByID(body->GetDBElementID());
 }
@@ -344,7 +355,23 @@ bool CCustInfo::SaveQuoteOrInvoice(CDBResObject* body) {
   return BodyToHeader(body, header);
 }
 
-bool CCustInfo::BodyToHeader(CDBResObject* /*body*/, CDBResObject* /*header*/) { return true; }
+bool CCustInfo::BodyToHeader(CDBResObject* body, CDBResObject* header) {
+  auto* quote = dynamic_cast<CQuoteObject*>(body);
+  auto* quoteHeader = dynamic_cast<CQuoteHeader*>(header);
+  if (!quote || !quoteHeader) return true;
+  const double total = quote->GetFullTotal();
+  const long pages = quote->GetNumPages();
+  // Exactly: any difference is written.
+  if (total == quoteHeader->GetFullTotal() && pages == quoteHeader->GetNumPages()) return true;
+  quoteHeader->SetFullTotal(total);
+  quoteHeader->SetNumPages(pages);
+  if (EditSaveObject(quoteHeader, quoteHeader, false) != kSaveOK) {
+    // Written at the next save.
+    quoteHeader->SetResState(kResStateChanged, true);
+    SetChanged(true);
+  }
+  return true;
+}
 
 void CCustInfo::DropUnusedQuoteInvoicesList(CObjectList* list) {
   if (!list) return;
@@ -358,7 +385,10 @@ void CCustInfo::DropUnusedQuoteInvoicesList(CObjectList* list) {
   }
 }
 
-bool CCustInfo::BodyInUse(CDBResObject* /*body*/) { return false; }
+bool CCustInfo::BodyInUse(CDBResObject* body) {
+  CCustInfoWindow* window = GetCustWindow();
+  return window && window->UsingQuoteOrInvoice(body);
+}
 
 void CCustInfo::DropUnusedQuoteInvoices(unsigned char fromMaster) {
   CCustomer* customer = fromMaster ? master : working;
@@ -459,7 +489,9 @@ void CCustInfo::RenameFileAfterCustomer() {
   CustFileRenamed(oldRef, newRef);
 }
 
-void CCustInfo::CustFileRenamed(const FileRef& /*oldRef*/, const FileRef& /*newRef*/) {}
+void CCustInfo::CustFileRenamed(const FileRef& oldRef, const FileRef& newRef) {
+  if (gTodoDoc) gTodoDoc->CustFileChanged(&oldRef, &newRef);
+}
 
 // ---- The document.
 
@@ -491,10 +523,27 @@ bool CCustInfo::DoSaveAs(plat::FSSpec* spec) {
   } else if (master && !ownsCustomer && !quiet) {
     custregistry::AddCustomer(master, false);
   }
-  LogChange added;
-  added.first = cust_save::kLogAdded;
-  LogObjectChange(added, 1, CString());
+  // A new customer is an add: logged only by a document with a window.
+  if (LogsEdits()) {
+    LogChange added;
+    added.first = cust_save::kLogAdded;
+    LogObjectChange(added, 1, CString());
+  }
+  // A customer the user made in its window may have mail waiting.
+  if (CCustInfoWindow* window = GetCustWindow(); window && !gImportingContacts) {
+    window->SetNewEMailsFlag(false);
+    FileWaitingMail();
+  }
   return true;
+}
+
+void CCustInfo::FileWaitingMail() {
+  if (!working || CurrentUserSwitch(2, cust_save::kSwitchNoMailFiling)) return;
+  try {
+    CMailCentre::GetMailCentre()->FilterNewCustomerMails(working);
+  } catch (const CException& e) {
+    if (e.Code() != kFailCancelled) throw;
+  }
 }
 
 bool CCustInfo::DoSave() {
@@ -505,11 +554,14 @@ bool CCustInfo::DoSave() {
   // A customer the user may not change is never written.
   if (file && !CanChangeFile(kCustFilesFunction, LogsEdits())) return false;
   if (quiet || (working && working == master)) return CSubMultiFile::DoSave();
+  CCustInfoWindow* window = GetCustWindow();
+  if (window && !window->Validate()) return false;
   if (!working || !master) return false;
   FileRef masterRef{};
   long masterSub = 0;
   master->GetFileSpec(&masterRef, &masterSub);
   const bool mayRename = masterRef.name[0] != 0 && masterSub == 0;
+  if (window) window->CollectData();
   if (!file) return DoSaveFileAs();
   plat::FSSpec spec{};
   file->GetFSSpec(&spec);
@@ -543,7 +595,10 @@ bool CCustInfo::DoSave() {
   CBaseDoc* other = master->GetMatchDoc() == this ? master->GetInfoDoc() : master->GetMatchDoc();
   if (other && other != this && !other->GetChanged()) delete other;
 
-  if (mayRename && !ownsCustomer && LogsEdits()) RenameFileAfterCustomer();
+  if (mayRename && !ownsCustomer && LogsEdits()) {
+    RenameFileAfterCustomer();
+    if (window) window->SetTitle(CString(WindowTitle().c_str()));
+  }
   file->GetFSSpec(&spec);
   working->SetFileSpec(&spec, GetSubFileID());
   master->SetFileSpec(&spec, GetSubFileID());
@@ -561,6 +616,10 @@ bool CCustInfo::DoSave() {
   if (!ownsCustomer && gTodoDoc) {
     if (gImportingContacts) gTodoDoc->CheckCustTodos(working, true, false);
     else if (cust_save::HasAll(loadMask, kLoadMaskSummary)) gTodoDoc->CheckCustTodos(working, true, true);
+  }
+  if (!wasOpen && window && window->GetNewEMailsFlag()) {
+    window->SetNewEMailsFlag(false);
+    FileWaitingMail();
   }
   master->SetFileAttr();
   custregistry::UpdateCustRec(master);
