@@ -16,7 +16,9 @@
 #include "contacts/records/CCustomer.h"
 #include "documents/links/LinkServices.h"
 #include "documents/office/CustPropLayers.h"
+#include "documents/office/LogChange.h"
 #include "documents/shared/CSubMultiFile.h"
+#include "util/files/FileRef.h"
 
 class CCustomerSummary;
 class CFilePrivUsers;
@@ -170,7 +172,7 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // ---- What a report run asks of the document.
   // Frees the quote and invoice bodies a report loaded that no window
   // shows. Bodies are not records of a customer yet: nothing to free.
-  virtual void DropUnusedQuoteInvoices(unsigned char /*fromMaster*/) {}
+  virtual void DropUnusedQuoteInvoices(unsigned char fromMaster);
 
   // ---- The Recent menu names a group file's customer by its sub-file.
   bool GetSubContactEntry(long* subContactID, std::string* name) override;
@@ -216,6 +218,57 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // headers come with their records: anything else is refused (not
   // handled) and left to the caller.
   virtual void AppendNewObject(CDBResObject* object);
+
+  // ---- Saving
+  // The file's rights record: the change right (2) to write the customer;
+  // the delete right (4) and then the customer files' delete right to
+  // delete it. A file without a rights record grants.
+  bool CanChangeFile(long id, unsigned char report);
+  bool CanDeleteFile(long id, unsigned char report);
+  // A quote body needs no duplicate test.
+  bool DoSaveObjAddPrepare(CDBResObject* object) override;
+  // The base's operations plus the office's change log (adds and edits
+  // only by a document with a window, deletes by any) and the follow-ups
+  // of an object that got its final element id.
+  short AddSaveObject(CDBResObject* object) override;
+  short EditSaveObject(CDBResObject* master, CDBResObject* object, bool force) override;
+  bool DeleteObject(CDBResObject* object, bool force) override;
+  // Writes the new and changed bodies of a quote or invoice list, then
+  // deletes the marked ones; false as soon as one body was not saved.
+  virtual bool SaveQuoteInvChanges(CObjectList* list);
+  // One body, its header first when the header is new; the header takes
+  // the body's total and page count when they differ.
+  virtual bool SaveQuoteOrInvoice(CDBResObject* body);
+  // Frees the clean, stored bodies at the end of the list that the
+  // history does not use.
+  virtual void DropUnusedQuoteInvoicesList(CObjectList* list);
+  // Reads every body record; new and changed bodies are kept as they are.
+  virtual void LoadAllQuoteInvoices(unsigned char fromMaster);
+  virtual void LoadAllQuoteInvoicesList(CObjectList* list, unsigned short tag);
+  // `object` got a new element id (it was `oldID`): what refers to it by
+  // that id follows. `quote`/`invoice`: a header's body, or null.
+  virtual void CheckToChangeElementID(CDBResObject* object, CDBResObject* quote, CDBResObject* invoice, long oldID);
+  // The name a customer's own file takes from the customer's name: safe
+  // in a folder, at most 31 bytes with the extension; empty for no name.
+  static std::string CustFileNameFor(const std::string& name);
+
+ protected:
+  // Adds and edits reach the change log only from a document with a window.
+  virtual bool LogsEdits();
+  void LogObjectChange(const LogChange& change, unsigned char kind, const CString& text);
+  // A quote or invoice header's body, looked up before the header is added.
+  void FindBodiesOf(CDBResObject* object, CDBResObject** quote, CDBResObject** invoice);
+  CDBResObject* HeaderOfBody(CDBResObject* body);
+  // The header takes the body's total and page count when either differs.
+  virtual bool BodyToHeader(CDBResObject* body, CDBResObject* header);
+  // Whether the window's history shows the body.
+  virtual bool BodyInUse(CDBResObject* body);
+  void RenameFileAfterCustomer();
+  // The to-do document follows the renamed file.
+  virtual void CustFileRenamed(const FileRef& oldRef, const FileRef& newRef);
+  // The mail store files the customer's waiting mail, unless the user's
+  // switch says not to; a cancel there is ignored.
+  void FileWaitingMail();
 
  private:
   // Lets go of the master: info document, dependency, the application's

@@ -1,0 +1,509 @@
+// Saving a customer's document: its quote and invoice bodies under their
+// headers' record ids, the office change log of every add, edit and delete,
+// the own file renamed after the customer, the file's change and delete
+// rights, and what the list shows after a save that failed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKeelixApp.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CCustHeader.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustProp.h"
+#include "contacts/records/CMemo.h"
+#include "contacts/records/ContactRecords.h"
+#include "documents/links/CFileLink.h"
+#include "documents/office/CLogList.h"
+#include "documents/office/CLogRecord.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CUser.h"
+#include "documents/office/PropsIds.h"
+#include "documents/privileges/CFilePrivUsers.h"
+#include "documents/privileges/SharedFilePrivs.h"
+#include "framework/core/CCollaborator.h"
+#include "framework/core/Failures.h"
+#include "platform/dialogs/StandardFile.h"
+#include "prefs/PrefsRegistration.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CQuoteHeader.h"
+#include "quotes/records/CQuoteObject.h"
+#include "tests/contacts/records/CustomerFilesFixture.h"
+
+namespace recordstest {
+namespace cust_info_save_test {
+
+constexpr unsigned long kOtherUser = 3;
+
+// A quote body whose total and page count are its own, as a priced quote's
+// are.
+class PricedBody : public CQuoteObject {
+ public:
+  PricedBody(double total, long pages) : total(total), pages(pages) {}
+  double GetFullTotal() override { return total; }
+  long GetNumPages() override { return pages; }
+  double total;
+  long pages;
+};
+
+// The customer document as the window's saving drives it. `windowed`
+// stands for the window (adds and edits are logged, the file renamed);
+// the saves of single objects are counted by class tag and may be refused.
+class SavingDoc : public CCustInfo {
+ public:
+  SavingDoc(CCustomer* customer, long mask) : CCustInfo(customer, mask, 0, 0, 0) {}
+  bool LogsEdits() override { return windowed; }
+  short EditSaveObject(CDBResObject* listed, CDBResObject* object, bool force) override {
+    edits.push_back(object->GetBlockStart());
+    if (object->GetBlockStart() == refuseEditOf) return kSaveNothingDone;
+    return CCustInfo::EditSaveObject(listed, object, force);
+  }
+  bool SaveQuoteOrInvoice(CDBResObject* body) override {
+    ++bodySaves;
+    // A loop that would not end is cut short here and shows as the count.
+    if (bodySaves > 5) Failure(kFailCancelled, 0);
+    if (bodyAnswer) return *bodyAnswer;
+    return CCustInfo::SaveQuoteOrInvoice(body);
+  }
+  void CustFileRenamed(const FileRef& from, const FileRef& to) override {
+    renamed.push_back(std::string(plat::PStringView(from.name)) + " > " + std::string(plat::PStringView(to.name)));
+  }
+  using CCustInfo::RenameFileAfterCustomer;
+
+  bool windowed = true;
+  unsigned short refuseEditOf = 0;
+  const bool* bodyAnswer = nullptr;
+  int bodySaves = 0;
+  std::vector<unsigned short> edits;
+  std::vector<std::string> renamed;
+};
+
+// Holds a listed customer as a contact list does: a saved customer is
+// replaced by its successor (2038), which the holder keeps instead.
+class ListHolder : public CCollaborator {
+ public:
+  explicit ListHolder(std::unique_ptr<CCustomer> held) : customer(held.release()) { DependUpon(customer); }
+  ~ListHolder() override {
+    if (!customer) return;
+    CancelDependency(customer);
+    delete customer;
+  }
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override {
+    if (reason != kChangeResigned || provider != customer) return;
+    customer = static_cast<CCustomer*>(static_cast<CDBObject*>(info));
+    if (customer) DependUpon(customer);
+  }
+  CCustomer* customer;
+};
+
+class CustInfoSaveTest : public CustomerFilesTest {
+ protected:
+  void SetUp() override {
+    CustomerFilesTest::SetUp();
+    RegisterContactRecords();
+    RegisterPrefsClasses();
+    app = std::make_unique<CKeelixApp>();
+    gSignature = kCustCreator;
+    props = std::make_unique<CPropsDoc>();
+    for (unsigned long n : {kOtherUser, kLocalUser}) props->Users()->GetUserList()->Append(new CUser(props->Users(), n));
+    props->Users()->SetLocalUser(kLocalUser);
+    app->SetPropsDoc(props.get());
+    plat::FSSpec propsSpec = Spec("Props");
+    ASSERT_TRUE(props->DoSaveAs(&propsSpec));
+    props->SetPropAttr(kPropAttrLog, true);
+  }
+  void TearDown() override {
+    docs.clear();
+    listed.clear();
+    app->SetPropsDoc(nullptr);
+    props.reset();
+    app.reset();
+    SetUserPrefsMaker({});
+    CustomerFilesTest::TearDown();
+  }
+
+  // The listed customer of the file, opened in a document of its own at
+  // the window's mask.
+  SavingDoc* Open(const std::string& name, long mask = kLoadMaskFull) {
+    listed.push_back(std::make_unique<ListHolder>(Listed(name)));
+    docs.push_back(std::make_unique<SavingDoc>(listed.back()->customer, mask));
+    plat::FSSpec spec = Spec(name);
+    docs.back()->OpenFSFile(&spec);
+    return docs.back().get();
+  }
+
+  // The office change log as "kind first/second customer: object".
+  std::vector<std::string> Logged() {
+    std::vector<std::string> out;
+    CLogList log;
+    log.SetResType(FourCC("logC"));
+    log.SetResID(1);
+    if (!props->Read1Object(&log)) return out;
+    for (long i = 1; i <= log.GetNumRecords(); ++i) {
+      CLogRecord* r = log.NthRecord(i);
+      out.push_back(std::to_string(r->kind) + " " + std::to_string(r->change.first) + "/" +
+                    std::to_string(r->change.second) + " " + static_cast<const char*>(r->text1) + ": " +
+                    static_cast<const char*>(r->text2));
+    }
+    return out;
+  }
+
+  void WriteRights(const std::string& name, unsigned char rights) {
+    auto* files = dynamic_cast<CSharedFilePrivs*>(props->Privileges()->GetFiles());
+    ASSERT_NE(files, nullptr);
+    CFilePrivUsers privs;
+    privs.Entries() = {{.rights = kRightSee | kRightChange | kRightDelete, .user = kOtherUser},
+                       {.rights = rights, .user = kLocalUser}};
+    files->WriteFilePrivs(Ref(name), kCustFileType, &privs, false);
+  }
+
+  // A quote header with its body, stored in the file.
+  std::pair<long, long> StoreQuote(const std::string& file, double total) {
+    SavingDoc* doc = Open(file);
+    CCustomer* working = doc->GetCustObject();
+    CQuoteHeader* header = working->AddNewQuoteHeader();
+    header->SetName("Roof");
+    header->SetFullTotal(total);
+    working->AddNewQuote(header);
+    doc->SetChanged(true);
+    EXPECT_TRUE(doc->DoSave());
+    const long id = header->GetResID();
+    return {id, total > 0 ? 1 : 0};
+  }
+
+  std::unique_ptr<CKeelixApp> app;
+  std::unique_ptr<CPropsDoc> props;
+  std::vector<std::unique_ptr<ListHolder>> listed;
+  std::vector<std::unique_ptr<SavingDoc>> docs;
+};
+
+// ---- The name the own file takes.
+
+TEST_F(CustInfoSaveTest, TheFileNameIsSafeAndAtMost31BytesCutOnACharacter) {
+  const std::string forty = "Ågren & Söner Byggnadsplåt Aktiebolag XY";  // more than 31 bytes
+  struct Case {
+    std::string name, file;
+  } cases[] = {
+      {"Harbour Tiles", "Harbour Tiles.cus"},
+      {"A/B Supplies", "A-B Supplies.cus"},
+      {".hidden", "_hidden.cus"},
+      {"", ""},
+      {forty, "Ågren & Söner Byggnadspl.cus"},
+  };
+  for (const Case& c : cases) {
+    const std::string made = CCustInfo::CustFileNameFor(c.name);
+    EXPECT_EQ(made, c.file) << c.name;
+    EXPECT_LE(made.size(), 31u) << c.name;
+  }
+}
+
+TEST_F(CustInfoSaveTest, TheOwnFileIsRenamedAfterTheCustomerUniqueInItsFolder) {
+  MakeOwnFile("smith.cus");
+  MakeOwnFile("Taken.cus");
+  struct Case {
+    const char* file;
+    const char* name;
+    const char* after;  // the file's name after the save
+  } cases[] = {
+      {"smith.cus", "Harbour Tiles", "Harbour Tiles.cus"},
+      {"Harbour Tiles.cus", "harbour tiles", "Harbour Tiles.cus"},
+      {"Harbour Tiles.cus", "Taken", "Taken 2.cus"},
+      {"Taken 2.cus", "", "Taken 2.cus"},
+  };
+  for (const Case& c : cases) {
+    SavingDoc* doc = Open(c.file);
+    doc->GetCustObject()->SetName(c.name);
+    doc->GetCustObject()->GetHeader()->SetResState(kResStateChanged, true);
+    doc->SetChanged(true);
+    ASSERT_TRUE(doc->DoSave()) << c.name;
+    EXPECT_EQ(std::string(static_cast<const char*>(doc->GetFileName())), c.after) << c.name;
+    EXPECT_TRUE(fs::exists(folder / c.after)) << c.name;
+    FileRef now{};
+    long sub = -1;
+    doc->GetMasterObject()->GetFileSpec(&now, &sub);
+    EXPECT_EQ(std::string(plat::PStringView(now.name)), c.after) << "the listed customer follows";
+    const bool moved = std::string(c.file) != c.after;
+    EXPECT_EQ(doc->renamed.size(), moved ? 1u : 0u) << c.name;
+    docs.clear();
+    listed.clear();
+  }
+  EXPECT_FALSE(fs::exists(folder / "smith.cus"));
+}
+
+TEST_F(CustInfoSaveTest, AGroupCustomerOrAWindowlessDocumentNeverRenames) {
+  MakeGroupFile("Group");
+  AddGroupCustomer("Group", 7, "Beta");
+  ListHolder beta(Listed("Group", 7));
+  SavingDoc group(beta.customer, kLoadMaskFull);
+  plat::FSSpec spec = Spec("Group");
+  group.OpenFSFile(&spec);
+  group.GetCustObject()->SetName("Harbour Tiles");
+  group.GetCustObject()->GetHeader()->SetResState(kResStateChanged, true);
+  group.SetChanged(true);
+  ASSERT_TRUE(group.DoSave());
+  EXPECT_TRUE(fs::exists(folder / "Group"));
+  EXPECT_TRUE(group.renamed.empty());
+
+  MakeOwnFile("smith.cus");
+  SavingDoc* quiet = Open("smith.cus");
+  quiet->windowed = false;
+  quiet->GetCustObject()->SetName("Harbour Tiles");
+  quiet->SetChanged(true);
+  ASSERT_TRUE(quiet->DoSave());
+  EXPECT_TRUE(fs::exists(folder / "smith.cus"));
+}
+
+// ---- Rights.
+
+TEST_F(CustInfoSaveTest, DeletingNeedsTheDeleteRightAndChangingTheChangeRight) {
+  struct Case {
+    unsigned char rights;
+    bool change, remove;
+  } cases[] = {
+      {kRightSee | kRightChange | kRightDelete, true, true},
+      {kRightSee | kRightChange, true, false},
+      {kRightSee, false, false},
+      {kRightSee | kRightDelete, false, true},
+  };
+  MakeOwnFile("Acme.cus");
+  for (const Case& c : cases) {
+    WriteRights("Acme.cus", c.rights);
+    SavingDoc* doc = Open("Acme.cus");
+    EXPECT_EQ(doc->CanChangeFile(kCustFilesFunction, false), c.change) << int(c.rights);
+    EXPECT_EQ(doc->CanDeleteFile(kCustFilesFunction, false), c.remove) << int(c.rights);
+    docs.clear();
+    listed.clear();
+  }
+}
+
+TEST_F(CustInfoSaveTest, AFileWithoutRightsRecordGrantsBoth) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  EXPECT_TRUE(doc->CanChangeFile(kCustFilesFunction, false));
+  EXPECT_TRUE(doc->CanDeleteFile(kCustFilesFunction, false));
+}
+
+TEST_F(CustInfoSaveTest, ACustomerTheUserMayNotChangeIsNeverWritten) {
+  MakeOwnFile("Acme.cus", {{"Call back", 100, false}});
+  WriteRights("Acme.cus", kRightSee);
+  SavingDoc* doc = Open("Acme.cus");
+  const auto before = fs::last_write_time(folder / "Acme.cus");
+  const auto bytes = fs::file_size(folder / "Acme.cus");
+  doc->windowed = false;
+  doc->GetCustObject()->SetName("Renamed");
+  doc->GetCustObject()->GetHeader()->SetResState(kResStateChanged, true);
+  doc->SetChanged(true);
+  EXPECT_FALSE(doc->DoSave());
+  EXPECT_TRUE(doc->GetChanged());
+  EXPECT_EQ(fs::last_write_time(folder / "Acme.cus"), before);
+  EXPECT_EQ(fs::file_size(folder / "Acme.cus"), bytes);
+}
+
+// ---- Bodies and headers.
+
+TEST_F(CustInfoSaveTest, TheHeaderIsWrittenAgainOnlyWhenTheBodysTotalOrPagesDiffer) {
+  struct Case {
+    const char* what;
+    double total;
+    long pages;
+    unsigned short refuse;
+    std::vector<unsigned short> edits;
+    bool headerMarked;
+  } cases[] = {
+      {"equal", 120.5, 1, 0, {50}, false},
+      {"another total", 120.5000001, 1, 0, {50, 83}, false},
+      {"more pages", 120.5, 2, 0, {50, 83}, false},
+      {"header refused", 99, 1, 83, {50, 83}, true},
+  };
+  MakeOwnFile("Acme.cus");
+  auto [id, unused] = StoreQuote("Acme.cus", 120.5);
+  (void)unused;
+  docs.clear();
+  listed.clear();
+  for (const Case& c : cases) {
+    SavingDoc* doc = Open("Acme.cus");
+    CCustomer* working = doc->GetCustObject();
+    CQuoteHeader* header = working->FindQuoteHeaderByRes(id);
+    ASSERT_NE(header, nullptr) << c.what;
+    header->SetFullTotal(120.5);
+    header->SetNumPages(1);
+    // The priced body stands for the stored one, as of the same stamp.
+    doc->LoadAllQuoteInvoices(false);
+    CQuoteObject* stored = working->FindQuote(header);
+    ASSERT_NE(stored, nullptr) << c.what;
+    auto* body = new PricedBody(c.total, c.pages);
+    body->SetCustomer(working);
+    body->SetResID(id);
+    body->SetResTimeStamp(stored->GetResTimeStamp());
+    working->RemoveQuote(stored);
+    body->SetResState(kResStateChanged, true);
+    working->GetQuoteList()->Append(body);
+    doc->refuseEditOf = c.refuse;
+    doc->edits.clear();
+    doc->SetChanged(true);
+    EXPECT_TRUE(doc->SaveQuoteOrInvoice(body)) << c.what;
+    EXPECT_EQ(doc->edits, c.edits) << c.what;
+    EXPECT_EQ(header->GetFullTotal(), c.total) << c.what;
+    EXPECT_EQ(header->GetNumPages(), c.pages) << c.what;
+    EXPECT_EQ(header->GetResState(kResStateChanged), c.headerMarked) << c.what;
+    if (c.headerMarked) {
+      EXPECT_TRUE(doc->GetChanged()) << c.what;
+    }
+    docs.clear();
+    listed.clear();
+  }
+}
+
+TEST_F(CustInfoSaveTest, ANewQuoteIsStoredHeaderFirstAndTheBodyUnderTheHeadersRecordID) {
+  MakeOwnFile("Acme.cus");
+  auto [id, unused] = StoreQuote("Acme.cus", 0);
+  (void)unused;
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(RecordIDs("Acme.cus", kRecQuoteHeader), std::vector<long>{id});
+  EXPECT_EQ(RecordIDs("Acme.cus", kRecQuoteObject), std::vector<long>{id});
+  EXPECT_FALSE(docs.back()->GetChanged());
+}
+
+// A body whose save answers false without raising used to be found again
+// for ever, and a save that left it unsaved marked the document saved.
+TEST_F(CustInfoSaveTest, ABodyThatWasNotSavedEndsTheSaveAndTheDocumentStaysChanged) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  CQuoteHeader* header = working->AddNewQuoteHeader();
+  header->SetName("Roof");
+  working->AddNewQuote(header);
+  CQuoteHeader* second = working->AddNewQuoteHeader();
+  working->AddNewQuote(second);
+  doc->SetChanged(true);
+  const bool no = false;
+  doc->bodyAnswer = &no;
+  EXPECT_FALSE(doc->DoSave());
+  EXPECT_EQ(doc->bodySaves, 1) << "the first body that was not saved ends the save";
+  EXPECT_TRUE(doc->GetChanged());
+  EXPECT_TRUE(RecordIDs("Acme.cus", kRecQuoteHeader).empty()) << "nothing of the lists was written";
+}
+
+// After a failed save the list showed the window's state as saved.
+TEST_F(CustInfoSaveTest, AFailedSaveMarksTheListedCustomerUnsaved) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  working->SetName("Acme Roofing");
+  working->AddNewQuote(working->AddNewQuoteHeader());
+  doc->SetChanged(true);
+  const bool no = false;
+  doc->bodyAnswer = &no;
+  EXPECT_FALSE(doc->DoSave());
+  CCustomer* shown = doc->GetMasterObject();
+  EXPECT_EQ(std::string(static_cast<const char*>(shown->GetName())), "Acme Roofing") << "what the window holds";
+  EXPECT_TRUE(shown->GetItalicMark()) << "shown as not saved";
+
+  doc->bodyAnswer = nullptr;
+  ASSERT_TRUE(doc->DoSave());
+  EXPECT_FALSE(doc->GetMasterObject()->GetItalicMark());
+}
+
+// Loading every body used to throw away the edits of new and changed ones.
+TEST_F(CustInfoSaveTest, LoadingAllBodiesKeepsNewAndChangedOnes) {
+  MakeOwnFile("Acme.cus");
+  auto [first, unused] = StoreQuote("Acme.cus", 10);
+  (void)unused;
+  auto [second, unused2] = StoreQuote("Acme.cus", 20);
+  (void)unused2;
+  docs.clear();
+  listed.clear();
+
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  doc->LoadAllQuoteInvoices(false);
+  CObjectList* bodies = working->GetQuoteList();
+  ASSERT_EQ(bodies->GetNumItems(), 2);
+  auto* changed = static_cast<CQuoteObject*>(bodies->NthItem(1));
+  changed->SetResState(kResStateChanged, true);
+  const long changedID = changed->GetResID();
+  CQuoteObject* added = working->AddNewQuote(working->AddNewQuoteHeader());
+
+  doc->LoadAllQuoteInvoices(false);
+  ASSERT_EQ(bodies->GetNumItems(), 3) << "each stored body once, and the new one";
+  EXPECT_TRUE(bodies->Contains(changed)) << "the changed body itself";
+  EXPECT_TRUE(changed->GetResState(kResStateChanged));
+  EXPECT_TRUE(bodies->Contains(added));
+  long copies = 0;
+  for (long i = 1; i <= bodies->GetNumItems(); ++i)
+    if (static_cast<CQuoteObject*>(bodies->NthItem(i))->GetResID() == changedID) ++copies;
+  EXPECT_EQ(copies, 1);
+  EXPECT_TRUE(first != second);
+}
+
+TEST_F(CustInfoSaveTest, CleanStoredBodiesAreDroppedFromTheEndUpToTheFirstThatIsNot) {
+  MakeOwnFile("Acme.cus");
+  StoreQuote("Acme.cus", 10);
+  StoreQuote("Acme.cus", 20);
+  docs.clear();
+  listed.clear();
+  SavingDoc* doc = Open("Acme.cus");
+  doc->LoadAllQuoteInvoices(false);
+  CObjectList* bodies = doc->GetCustObject()->GetQuoteList();
+  ASSERT_EQ(bodies->GetNumItems(), 2);
+  auto* changed = static_cast<CQuoteObject*>(bodies->NthItem(1));
+  changed->SetResState(kResStateChanged, true);
+  doc->DropUnusedQuoteInvoices(false);
+  ASSERT_EQ(bodies->GetNumItems(), 1);
+  EXPECT_EQ(bodies->NthItem(1), changed);
+}
+
+// ---- The change log.
+
+TEST_F(CustInfoSaveTest, EachAddedObjectIsLoggedWithItsKindTextAndFlags) {
+  MakeOwnFile("Acme.cus", {{"Old memo", 100, false}});
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  // Adds.
+  CAddress* address = working->GetNewAddress();
+  address->SetLastName("Berg");
+  CMemo* memo = working->AddNewMemo();
+  memo->SetNotes("Call back");
+  CQuoteHeader* quote = working->AddNewQuoteHeader();
+  quote->SetName("Roof");
+  auto* invoice = new CInvoiceHeader;
+  invoice->SetInvNumber("INV-7");
+  working->AppendInvoiceHeader(invoice);
+  auto* link = new CFileLink;
+  link->SetName("plan.pdf");
+  working->GetDocLinkList()->Append(link);
+  auto* value = new CCustPropValue;
+  value->SetName("Region");
+  working->GetPropValueList()->Append(value);
+  doc->SetChanged(true);
+  ASSERT_TRUE(doc->DoSave());
+  std::vector<std::string> added = Logged();
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"3 1/0 Acme.cus: Call back", "4 1/0 Acme.cus: Roof",
+                                             "5 1/0 Acme.cus: INV-7",
+                                             "6 1/0 Acme.cus: " + std::string(link->GetLastFileName()),
+                                             "7 1/0 Acme.cus: Region"}));
+}
+
+TEST_F(CustInfoSaveTest, DeletesAreLoggedByAnyDocumentAddsOnlyWithAWindow) {
+  MakeOwnFile("Acme.cus", {{"Old memo", 100, false}});
+  SavingDoc* doc = Open("Acme.cus");
+  doc->windowed = false;
+  CCustomer* working = doc->GetCustObject();
+  CMemo* old = working->GetMemoList()->GetNumItems() ? static_cast<CMemo*>(working->GetMemoList()->NthItem(1)) : nullptr;
+  ASSERT_NE(old, nullptr);
+  old->SetResState(kResStateDeleted, true);
+  working->AddNewMemo()->SetNotes("Unlogged");
+  doc->SetChanged(true);
+  ASSERT_TRUE(doc->DoSave());
+  EXPECT_EQ(Logged(), std::vector<std::string>{"3 2/0 Acme.cus: Old memo"});
+}
+
+}  // namespace cust_info_save_test
+}  // namespace recordstest
