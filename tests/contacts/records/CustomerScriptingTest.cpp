@@ -26,6 +26,7 @@
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/text/Utf8.h"
 #include "platform/windows/Windows.h"
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/CObjectList.h"
