@@ -91,6 +91,8 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // then brings old files' data up to date (header, default and delivery
   // addresses, person-level values) and derives the last contacts.
   void OpenFSFile(plat::FSSpec* spec) override;
+  // A customer the user may not change is read as its file stands.
+  bool MayWriteWhenOpening() override { return !readOnly; }
 
   // The header and, unless the document is quiet over a list entry, the
   // summary record (100) that lists and to-dos read without loading.

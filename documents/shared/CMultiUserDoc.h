@@ -331,6 +331,12 @@ class CMultiUserDoc : public CBaseDoc {
   // The file's name, or text 5 of list 128 without a file.
   virtual CString GetFileName();
 
+  // Whether opening may bring the file's bookkeeping up to date (the
+  // history and deleted-records records, an old file's leftovers). A
+  // document whose user may not change the file answers false, and the
+  // file is read as it stands.
+  virtual bool MayWriteWhenOpening() { return true; }
+
   // ---- Overrides.
   void OpenFSFile(plat::FSSpec* spec) override;
   bool SaveResPrefs() override;

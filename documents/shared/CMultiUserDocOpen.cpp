@@ -93,7 +93,8 @@ void CMultiUserDoc::OpenFSFile(plat::FSSpec* spec) {
         fileVersion = GetHeaderVersion();
       }
     }
-    if (fileVersion != kCurrentMultiVersion) {
+    const bool mayWrite = MayWriteWhenOpening();
+    if (fileVersion != kCurrentMultiVersion && mayWrite) {
       if (!asked) {
         const signed char again = LetGoForQuestion(this);
         const bool update = WarnUpdateFile(spec);
@@ -112,12 +113,12 @@ void CMultiUserDoc::OpenFSFile(plat::FSSpec* spec) {
       if (!gWaiter) plat::SetCursorID(plat::kWatchCursor);
     }
     ObjRecord record;
-    if (!GetRecordCopy(&record, kHistoryType, kHistoryID)) {
+    if (!GetRecordCopy(&record, kHistoryType, kHistoryID) && mayWrite) {
       HoldForWriting(this);
       AddNewHistory(&record);
     }
     ForgetRecord(&record);
-    if (!GetRecordCopy(&record, kDeletedRecordsType, kDeletedRecordsID)) {
+    if (!GetRecordCopy(&record, kDeletedRecordsType, kDeletedRecordsID) && mayWrite) {
       HoldForWriting(this);
       AddNewDeletedRecs();
     }

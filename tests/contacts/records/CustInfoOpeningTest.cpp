@@ -414,6 +414,12 @@ TEST_F(CustInfoOpeningTest, ACustomerTheUserMayNotChangeOpensConvertedAndClosesW
   MakeFile("Acme", [](CCustomer* c) { Addresses(c, {"Main office", "Delivery dept."}); });
   SetVersion("Acme", 41);
   SetCustomerRights(kRightSee);
+  const auto fileBytes = [&] {
+    std::ifstream in(folder / "Acme", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileBytes();
+  ASSERT_FALSE(before.empty());
   const std::vector<long> headers = RecordIDs("Acme", kRecCustHeader);
   const std::vector<long> addresses = RecordIDs("Acme", kRecAddress);
   auto listed = Listed("Acme");
@@ -428,13 +434,17 @@ TEST_F(CustInfoOpeningTest, ACustomerTheUserMayNotChangeOpensConvertedAndClosesW
   plat::ClearAlertsShown();
   EXPECT_TRUE(doc->Close(false));
   EXPECT_TRUE(plat::AlertsShown().empty()) << "nothing asked";
+  EXPECT_TRUE(fileBytes() == before) << "not a byte of the file written";
   EXPECT_EQ(RecordIDs("Acme", kRecCustHeader), headers);
   EXPECT_EQ(RecordIDs("Acme", kRecAddress), addresses);
-  // The stored header never took the conversion.
+  // The file is still the old version, so a user who may change it gets
+  // the conversion in turn.
   SetCustomerRights(kRightsAll);
   CCustInfo stored(Listed("Acme").release(), kLoadMaskFull, false, false, true);
   stored.OpenFSFile(&spec);
-  EXPECT_EQ(stored.GetCustObject()->GetHeader()->GetDeliveryID(), 0);
+  CCustomer* converted = stored.GetCustObject();
+  EXPECT_EQ(converted->GetHeader()->GetDeliveryID(),
+            converted->GetAddrIDByIndex(converted->GetAddrIndexByWholeContact("Delivery dept.")));
 }
 
 // ---- The window's side.
