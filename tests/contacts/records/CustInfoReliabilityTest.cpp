@@ -2,7 +2,9 @@
 // at every step of every record write of saving a new quote (its header,
 // its body, the header's total) and of deleting a stored one, the file
 // opens, a body whose header is missing gets one back under its record id,
-// and a header without its body opens alone.
+// and a header without its body opens alone. Two programs with the same
+// customer of a group file open: what one saves reaches the other's
+// document at its next check and survives the other's own save.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "contacts/records/CAddress.h"
 #include "contacts/records/CCustInfo.h"
+#include "contacts/records/CMemo.h"
 #include "framework/core/CException.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/records/CustomerFilesAppFixture.h"
+#include "tests/documents/PeerLines.h"
 #include "tests/documents/base/KilledSave.h"
 
 namespace recordstest {
@@ -37,6 +42,8 @@ class PricedBody : public CQuoteObject {
 };
 
 using Ids = std::vector<long>;
+
+std::string S(const CString& s) { return static_cast<const char*>(s); }
 
 class CustInfoReliabilityTest : public CustomerFilesAppTest {
  protected:
@@ -202,6 +209,86 @@ TEST_F(CustInfoReliabilityTest, ABodyWhoseHeaderWasLostGetsOneAtTheNextOpening) 
   }
   EXPECT_EQ(CheckOpens(), "B");
   EXPECT_EQ(RecordIDs("Acme.cus", kRecQuoteHeader), headers) << "under the body's record id";
+}
+
+// ---- Two programs on one group file.
+
+class CustInfoTwoProgramsTest : public CustomerFilesAppTest {
+ protected:
+  void SetUp() override {
+    CustomerFilesAppTest::SetUp();
+    // Each program waits for the other's hold rather than call the file busy.
+    CMultiUserDoc::SetLockWaitTicks(20'000'000);
+    MakeGroupFile("Team");
+    AddGroupCustomer("Team", 7, "Beta");
+    AddGroupCustomer("Team", 9, "Gamma");
+    // As a window leaves a new customer: its default address named.
+    auto doc = OpenBeta();
+    if (doc->GetChanged()) {
+      ASSERT_TRUE(doc->DoSave());
+    }
+  }
+  // Beta's document as its window opens it.
+  std::unique_ptr<CCustInfo> OpenBeta() {
+    auto doc = std::make_unique<CCustInfo>(Listed("Team", 7).release(), kLoadMaskFull, true, false, true);
+    plat::FSSpec spec = Spec("Team");
+    doc->OpenFSFile(&spec);
+    return doc;
+  }
+  static bool HasMemo(CCustomer* c, const char* notes) {
+    for (long i = 1; i <= c->GetMemoList()->GetNumItems(); ++i)
+      if (S(static_cast<CMemo*>(c->GetMemoList()->NthItem(i))->GetNotes()) == notes) return true;
+    return false;
+  }
+  static bool HasQuote(CCustomer* c, const char* name) {
+    for (long i = 1; i <= c->GetQuoteHeaderList()->GetNumItems(); ++i)
+      if (S(static_cast<CQuoteHeader*>(c->GetQuoteHeaderList()->NthItem(i))->GetName()) == name) return true;
+    return false;
+  }
+};
+
+TEST_F(CustInfoTwoProgramsTest, WhatOneProgramSavesReachesTheOthersDocumentAndSurvivesItsSave) {
+  std::unique_ptr<CCustInfo> theirs;
+  peerlines::Peer b([&](const std::string& line) -> std::string {
+    if (line == "open") {
+      theirs = OpenBeta();
+      return "open";
+    }
+    if (line != "add" || !theirs) return "what";
+    CCustomer* working = theirs->GetCustObject();
+    working->AddNewMemo()->SetNotes("Call back on Monday");
+    working->AddNewQuoteHeader()->SetName("Roof");
+    theirs->SetChanged(true);
+    return theirs->DoSave() ? "saved" : "not saved";
+  });
+  auto ours = OpenBeta();
+  ASSERT_EQ(b.Ask("open"), "open");
+  ASSERT_EQ(b.Ask("add"), "saved");
+  CCustomer* working = ours->GetCustObject();
+  EXPECT_FALSE(HasMemo(working, "Call back on Monday")) << "not before the check";
+
+  ours->CheckSharedObjects();
+  working = ours->GetCustObject();
+  EXPECT_TRUE(HasMemo(working, "Call back on Monday"));
+  EXPECT_TRUE(HasQuote(working, "Roof"));
+  EXPECT_FALSE(ours->GetChanged()) << "what came in needs no save";
+
+  CAddress* address = working->GetAddressByIndex(1);
+  ASSERT_NE(address, nullptr);
+  address->SetLastName("Berg");
+  address->SetResState(kResStateChanged, true);
+  ours->SetChanged(true);
+  ASSERT_TRUE(ours->DoSave());
+  EXPECT_TRUE(HasMemo(ours->GetCustObject(), "Call back on Monday"));
+  EXPECT_TRUE(HasQuote(ours->GetCustObject(), "Roof"));
+
+  auto fresh = OpenBeta();
+  CCustomer* stored = fresh->GetCustObject();
+  EXPECT_TRUE(HasMemo(stored, "Call back on Monday")) << "the other program's memo kept";
+  EXPECT_TRUE(HasQuote(stored, "Roof")) << "and its quote";
+  EXPECT_EQ(stored->GetQuoteHeaderList()->GetNumItems(), 1);
+  EXPECT_EQ(S(stored->GetAddressByIndex(1)->GetLastName()), "Berg");
+  EXPECT_EQ(RecordIDs("Team", kRecQuoteHeader, 7).size(), 1u);
 }
 
 }  // namespace cust_info_reliability_test
