@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,17 @@ inline std::uint64_t BytesWritten() {
   while (io >> key >> value)
     if (key == "wchar:") return value;
   return 0;
+}
+
+// Where a benchmark makes files it only reads back: the temporary folder
+// the environment names, else memory-backed storage when the machine has
+// it. Saving a record file waits for the disk at every record, which would
+// make building the files take minutes; what is measured reads them from
+// memory either way, as the file cache holds the files just written.
+inline std::filesystem::path MemoryScratchParent() {
+  std::error_code ec;
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
 }
 
 class ScratchFolder {

@@ -128,23 +128,12 @@ Row MakeRow(long n, std::vector<std::string>* people) {
   return row;
 }
 
-// Where the office is made: the temporary folder the environment names,
-// else memory-backed storage when the machine has it. Every save of a new
-// customer file waits for the disk, which would make the office take many
-// minutes to make; what is measured reads it from memory either way, as
-// the file cache holds the files just written.
-std::filesystem::path ScratchParent() {
-  std::error_code ec;
-  if (!std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec)) return "/dev/shm";
-  return fs::temp_directory_path();
-}
-
 // The environment the program's contact records work in: its texts, a
 // locale, the record classes, a local user, and the office's properties
 // file in memory with the two custom properties.
 class Office {
  public:
-  Office() : scratch("vq-contactlist", ScratchParent()) {
+  Office() : scratch("vq-contactlist", bench::MemoryScratchParent()) {
     plat::ClearResources();
     plat::LoadResourceFolder(plat::ApplicationResourceFolder());
     plat::SetIntlSettings(plat::Intl0Rec{});
