@@ -516,12 +516,16 @@ TEST_F(CustInfoWindowTest, AChangedWindowAsksBeforeShowingAnotherCustomer) {
       EXPECT_EQ(window->buttons, (std::vector<short>{74, 43, 2}));
     }
     EXPECT_EQ(S(doc->GetCustObject()->GetName()), c.shown ? "Beta" : "Acme Renamed");
-    EXPECT_EQ(StoredName("Acme"), c.saved ? "Acme Renamed" : "Acme");
+    // A saved customer in a file of its own takes its name as the file's.
+    EXPECT_EQ(fs::exists(folder / "Acme"), !c.saved);
+    if (c.saved) EXPECT_EQ(StoredName("Acme Renamed.cus"), "Acme Renamed");
+    else EXPECT_EQ(StoredName("Acme"), "Acme");
     if (!c.shown) delete beta;
     doc->SetChanged(false);
     EXPECT_TRUE(doc->Close(false));
     std::error_code ec;
     fs::remove(folder / "Acme", ec);
+    fs::remove(folder / "Acme Renamed.cus", ec);
     MakeFile("Acme", [](CCustomer* customer) { Addresses(customer, {"Ann Lee"}); });
   }
   prefs->SetPrefAttr(2, 0x1000, false);
@@ -596,7 +600,8 @@ TEST_F(CustInfoWindowTest, ClosingKeepsTheWindowsPlaceAndSavesWithTheAutomaticSw
   EXPECT_TRUE(doc->Close(false));
   EXPECT_EQ(prefs->Fields().custWindowRect, (Rect{50, 60, 450, 760}));
   EXPECT_EQ(prefs->Fields().custSplitWidth, 320);
-  EXPECT_EQ(StoredName("Acme"), "Acme Closed");
+  EXPECT_FALSE(fs::exists(folder / "Acme")) << "renamed after the customer";
+  EXPECT_EQ(StoredName("Acme Closed.cus"), "Acme Closed");
   prefs->SetPrefAttr(2, 0x1000, false);
 }
 
