@@ -18,6 +18,7 @@
 #include "documents/privileges/SharedFilePrivs.h"
 #include "framework/core/CException.h"
 #include "platform/dialogs/Alerts.h"
+#include "mail/records/CEMail.h"
 #include "prefs/CUserPrefs.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
@@ -182,6 +183,45 @@ TEST_F(CustInfoOpeningTest, TheLoadMaskRegistersItsListsInOrderAndChoosesTheDept
     }
     EXPECT_EQ(n, c.lists.size());
     EXPECT_EQ(doc.GetCustObject()->GetDataDepth(), c.depthAfter);
+  }
+}
+
+TEST_F(CustInfoOpeningTest, EMailsLoadAsSummariesOnlyUnderTheirBit) {
+  MakeFile("Acme", [](CCustomer* c) {
+    Addresses(c, {"Ann Lee"});
+    auto* mail = new CEMail;
+    mail->SetAsFileBased();
+    mail->SetSubject("Order");
+    mail->SetMessage("Please send forty tiles of the blue kind by Friday, as agreed.");
+    c->GetEMailList(false)->Append(mail);
+  });
+  struct Case {
+    long mask;
+    bool listMadeFull;  // the listed customer's e-mail list exists, made for full e-mails
+    unsigned char depth;
+  };
+  const Case cases[] = {
+      {kLoadMaskAll, false, kEMailSummaryDepth},
+      {kLoadMaskAll, true, kEMailSummaryDepth},
+      {kLoadMaskFull, false, kEMailFullDepth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << std::hex << c.mask << " made full " << c.listMadeFull);
+    auto listed = Listed("Acme");
+    if (c.listMadeFull) {
+      listed->SetDataDepth(kCustDepthFull);
+      listed->GetEMailList(false);
+    }
+    CCustInfo doc(listed.get(), c.mask, false, false, false);
+    plat::FSSpec spec = Spec("Acme");
+    doc.OpenFSFile(&spec);
+    CObjectList* mails = doc.GetCustObject()->GetEMailList(false);
+    ASSERT_EQ(mails->GetNumItems(), 1);
+    auto* mail = dynamic_cast<CEMail*>(mails->NthItem(1));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->GetLoadDepth(), c.depth);
+    EXPECT_EQ(S(mail->GetSubject()), "Order");
+    EXPECT_EQ(FailureOf([&] { mail->GetMessage(); }), c.depth == kEMailSummaryDepth ? kErrEMailSummary : 0);
   }
 }
 
