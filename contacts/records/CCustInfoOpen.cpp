@@ -92,12 +92,7 @@ bool CCustInfo::CanSeeFile(long id, unsigned char report) {
   return !props || props->Privileges()->CanSee(id, report);
 }
 
-bool CCustInfo::MayChangeFile() {
-  CPropsDoc* props = OfficeProps();
-  if (!props) return true;
-  if (filePrivs && !props->Privileges()->FileHasUserPrivs(filePrivs.get(), kRightChange, false)) return false;
-  return props->Privileges()->CanChange(kCustFilesFunction, false);
-}
+bool CCustInfo::MayChangeFile() { return CanChangeFile(kCustFilesFunction, false); }
 
 void CCustInfo::CheckSeeRights(plat::FSSpec* spec) {
   filePrivs.reset();
@@ -355,7 +350,13 @@ CDBResObject* CCustInfo::FindSingleObject(unsigned short classTag, long id) {
 }
 
 void CCustInfo::AppendRecords(CObjectList* list, CDBResObject* sample, bool checkDuplicates, bool recover) {
-  // E-mails read as summaries under bit 0x1000 wait for the e-mail record.
+  // Under bit 0x1000 every e-mail is read as a summary: the list's factory
+  // makes each record's object, so the list asks it for summaries, whoever
+  // made the list first.
+  if ((loadMask & kLoadEMailSummaries) && sample && sample->GetBlockStart() == kTagEMail) {
+    if (list) list->SetMasterData(1);
+    if (auto* mail = dynamic_cast<CEMail*>(sample)) mail->SetLoadDepth(kEMailSummaryDepth);
+  }
   CSubMultiFile::AppendRecords(list, sample, checkDuplicates, recover);
 }
 

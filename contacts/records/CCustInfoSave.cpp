@@ -148,7 +148,29 @@ bool CCustInfo::SaveExtras() {
   return true;
 }
 
-bool CCustInfo::SaveAllLists() { return CSubMultiFile::SaveAllLists(); }
+bool CCustInfo::SaveAllLists() {
+  // A new address holds a temporary id from the start, so that the header
+  // and property values can name it before it is stored. One the file does
+  // not hold yet is an add: without its record id the base adds it, and
+  // the id follow-up carries its final id into the default and delivery.
+  if (file && working && working->GetDataDepth() != kCustDepthListEntry && (loadMask & kLoadAddresses)) {
+    CObjectList* addresses = working->GetAddressList();
+    const bool took = !FileHeld();
+    try {
+      if (took) OpenSharedFile(plat::fsRdPerm);
+      for (long i = 1; i <= addresses->GetNumItems(); ++i) {
+        auto* address = static_cast<CDBResObject*>(addresses->NthItem(i)->GetBasedOn(kClassCDBResObject));
+        if (!address || address->GetResID() == 0 || address->GetResState(kResStateDeleted)) continue;
+        if (!HasRecord(address->GetResType(), address->GetResID())) address->SetResID(0);
+      }
+      if (took) CloseSharedFile();
+    } catch (const CException&) {
+      if (took && FileHeld()) CloseSharedFile();
+      throw;
+    }
+  }
+  return CSubMultiFile::SaveAllLists();
+}
 
 bool CCustInfo::PickFileName(plat::FSSpec* spec) {
   if (GetSubFileID() == kNewCustSubFileID && fileType == kGroupFileType && working && working->HasFileName()) {

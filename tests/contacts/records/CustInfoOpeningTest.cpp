@@ -18,6 +18,7 @@
 #include "documents/privileges/SharedFilePrivs.h"
 #include "framework/core/CException.h"
 #include "platform/dialogs/Alerts.h"
+#include "mail/records/CEMail.h"
 #include "prefs/CUserPrefs.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
@@ -182,6 +183,45 @@ TEST_F(CustInfoOpeningTest, TheLoadMaskRegistersItsListsInOrderAndChoosesTheDept
     }
     EXPECT_EQ(n, c.lists.size());
     EXPECT_EQ(doc.GetCustObject()->GetDataDepth(), c.depthAfter);
+  }
+}
+
+TEST_F(CustInfoOpeningTest, EMailsLoadAsSummariesOnlyUnderTheirBit) {
+  MakeFile("Acme", [](CCustomer* c) {
+    Addresses(c, {"Ann Lee"});
+    auto* mail = new CEMail;
+    mail->SetAsFileBased();
+    mail->SetSubject("Order");
+    mail->SetMessage("Please send forty tiles of the blue kind by Friday, as agreed.");
+    c->GetEMailList(false)->Append(mail);
+  });
+  struct Case {
+    long mask;
+    bool listMadeFull;  // the listed customer's e-mail list exists, made for full e-mails
+    unsigned char depth;
+  };
+  const Case cases[] = {
+      {kLoadMaskAll, false, kEMailSummaryDepth},
+      {kLoadMaskAll, true, kEMailSummaryDepth},
+      {kLoadMaskFull, false, kEMailFullDepth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << std::hex << c.mask << " made full " << c.listMadeFull);
+    auto listed = Listed("Acme");
+    if (c.listMadeFull) {
+      listed->SetDataDepth(kCustDepthFull);
+      listed->GetEMailList(false);
+    }
+    CCustInfo doc(listed.get(), c.mask, false, false, false);
+    plat::FSSpec spec = Spec("Acme");
+    doc.OpenFSFile(&spec);
+    CObjectList* mails = doc.GetCustObject()->GetEMailList(false);
+    ASSERT_EQ(mails->GetNumItems(), 1);
+    auto* mail = dynamic_cast<CEMail*>(mails->NthItem(1));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->GetLoadDepth(), c.depth);
+    EXPECT_EQ(S(mail->GetSubject()), "Order");
+    EXPECT_EQ(FailureOf([&] { mail->GetMessage(); }), c.depth == kEMailSummaryDepth ? kErrEMailSummary : 0);
   }
 }
 
@@ -526,12 +566,16 @@ TEST_F(CustInfoWindowTest, AChangedWindowAsksBeforeShowingAnotherCustomer) {
       EXPECT_EQ(window->buttons, (std::vector<short>{74, 43, 2}));
     }
     EXPECT_EQ(S(doc->GetCustObject()->GetName()), c.shown ? "Beta" : "Acme Renamed");
-    EXPECT_EQ(StoredName("Acme"), c.saved ? "Acme Renamed" : "Acme");
+    // A saved customer in a file of its own takes its name as the file's.
+    EXPECT_EQ(fs::exists(folder / "Acme"), !c.saved);
+    if (c.saved) EXPECT_EQ(StoredName("Acme Renamed.cus"), "Acme Renamed");
+    else EXPECT_EQ(StoredName("Acme"), "Acme");
     if (!c.shown) delete beta;
     doc->SetChanged(false);
     EXPECT_TRUE(doc->Close(false));
     std::error_code ec;
     fs::remove(folder / "Acme", ec);
+    fs::remove(folder / "Acme Renamed.cus", ec);
     MakeFile("Acme", [](CCustomer* customer) { Addresses(customer, {"Ann Lee"}); });
   }
   prefs->SetPrefAttr(2, 0x1000, false);
@@ -606,7 +650,8 @@ TEST_F(CustInfoWindowTest, ClosingKeepsTheWindowsPlaceAndSavesWithTheAutomaticSw
   EXPECT_TRUE(doc->Close(false));
   EXPECT_EQ(prefs->Fields().custWindowRect, (Rect{50, 60, 450, 760}));
   EXPECT_EQ(prefs->Fields().custSplitWidth, 320);
-  EXPECT_EQ(StoredName("Acme"), "Acme Closed");
+  EXPECT_FALSE(fs::exists(folder / "Acme")) << "renamed after the customer";
+  EXPECT_EQ(StoredName("Acme Closed.cus"), "Acme Closed");
   prefs->SetPrefAttr(2, 0x1000, false);
 }
 

@@ -485,7 +485,8 @@ TEST_F(CustInfoSaveTest, EachAddedObjectIsLoggedWithItsKindTextAndFlags) {
   ASSERT_TRUE(doc->DoSave());
   std::vector<std::string> added = Logged();
   std::sort(added.begin(), added.end());
-  EXPECT_EQ(added, (std::vector<std::string>{"3 1/0 Acme.cus: Call back", "4 1/0 Acme.cus: Roof",
+  EXPECT_EQ(added, (std::vector<std::string>{"2 1/0 Acme.cus: " + std::string(address->GetWholeContact()),
+                                             "3 1/0 Acme.cus: Call back", "4 1/0 Acme.cus: Roof",
                                              "5 1/0 Acme.cus: INV-7",
                                              "6 1/0 Acme.cus: " + std::string(link->GetLastFileName()),
                                              "7 1/0 Acme.cus: Region"}));
@@ -503,6 +504,130 @@ TEST_F(CustInfoSaveTest, DeletesAreLoggedByAnyDocumentAddsOnlyWithAWindow) {
   doc->SetChanged(true);
   ASSERT_TRUE(doc->DoSave());
   EXPECT_EQ(Logged(), std::vector<std::string>{"3 2/0 Acme.cus: Old memo"});
+}
+
+// ---- A whole customer, saved new and saved again.
+
+class CustInfoRoundTripTest : public CustInfoSaveTest {
+ protected:
+  // A new customer's document as the window makes it: the listed customer
+  // has no file yet.
+  SavingDoc* NewCustomer() {
+    auto* customer = new CCustomer(false);
+    customer->SetDataDepth(kCustDepthFull);
+    listed.push_back(std::make_unique<ListHolder>(std::unique_ptr<CCustomer>(customer)));
+    docs.push_back(std::make_unique<SavingDoc>(customer, kLoadMaskFull));
+    return docs.back().get();
+  }
+  static std::string Contact(CCustomer* c, long id) {
+    CAddress* a = c->GetAddressByID(id);
+    return a ? std::string(a->GetWholeContact()) : std::string("(none)");
+  }
+};
+
+TEST_F(CustInfoRoundTripTest, ANewCustomerIsStoredWholeAndLogged) {
+  SavingDoc* doc = NewCustomer();
+  CCustomer* working = doc->GetCustObject();
+  working->SetName("Harbour Tiles");
+  if (working->GetNumAddresses() == 0) working->GetNewAddress();
+  working->SetWholeContact("Ann Lee", 1);
+  CAddress* second = working->GetNewAddress();
+  second->SetWholeContact("Bo Ek");
+  working->GetHeader()->SetDefaultID(second->GetDBElementID());
+  working->AddNewMemo()->SetNotes("Call back");
+  CQuoteHeader* quote = working->AddNewQuoteHeader();
+  quote->SetName("Roof");
+  CQuoteObject* body = working->AddNewQuote(quote);
+  ASSERT_NE(body, nullptr);
+  auto* invoice = new CInvoiceHeader;
+  invoice->SetInvNumber("INV-7");
+  invoice->AddNewStage();
+  invoice->AddNewStage();
+  working->AppendInvoiceHeader(invoice);
+  auto* link = new CFileLink;
+  link->SetName("plan.pdf");
+  working->GetDocLinkList()->Append(link);
+  auto* value = new CCustPropValue;
+  value->SetName("Region");
+  working->GetPropValueList()->Append(value);
+  doc->SetChanged(true);
+  plat::ClearAlertsShown();
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(folder / "Harbour Tiles.cus"));
+  ASSERT_TRUE(doc->DoSave());
+  EXPECT_FALSE(doc->GetChanged());
+
+  const std::string file = "Harbour Tiles.cus";
+  const struct {
+    OSType type;
+    size_t count;
+  } stored[] = {{kRecAddress, 2}, {kRecMemo, 1},        {kRecQuoteHeader, 1}, {kRecQuoteObject, 1},
+                {kRecInvoiceHeader, 1}, {kRecCustPropValue, 1}, {kRecCustHeader, 1}};
+  for (const auto& r : stored) EXPECT_EQ(RecordIDs(file, r.type).size(), r.count) << plat::FourCCString(r.type);
+  EXPECT_EQ(RecordIDs(file, kRecCustHeader), std::vector<long>{kCustHeaderRecordID});
+  EXPECT_EQ(RecordIDs(file, kRecQuoteObject), RecordIDs(file, kRecQuoteHeader)) << "the body under its header's id";
+  // With a window every object is an add of its own, the customer too.
+  std::vector<std::string> added = Logged();
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"1 1/0 Harbour Tiles: ", "2 1/0 Harbour Tiles: Ann Lee",
+                                             "2 1/0 Harbour Tiles: Bo Ek", "3 1/0 Harbour Tiles: Call back",
+                                             "4 1/0 Harbour Tiles: Roof", "5 1/0 Harbour Tiles: INV-7",
+                                             "6 1/0 Harbour Tiles: " + std::string(link->GetLastFileName()),
+                                             "7 1/0 Harbour Tiles: Region"}));
+
+  // Opened again: everything is there, the default address still the one
+  // the user chose, under its final id.
+  SavingDoc* again = Open(file);
+  CCustomer* read = again->GetCustObject();
+  EXPECT_EQ(read->GetNumAddresses(), 2);
+  EXPECT_EQ(Contact(read, read->GetHeader()->GetDefaultID()), "Bo Ek");
+  ASSERT_EQ(read->GetInvoiceHeaderList()->GetNumItems(), 1);
+  EXPECT_EQ(static_cast<CInvoiceHeader*>(read->GetInvoiceHeaderList()->NthItem(1))->GetNumStages(), 2);
+  EXPECT_TRUE(plat::AlertsShown().empty());
+}
+
+TEST_F(CustInfoRoundTripTest, AnOpenedCustomerSavedTwiceLogsEachAddOnceAndKeepsItsNewDefault) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  CAddress* address = working->GetNewAddress();
+  address->SetWholeContact("Bo Ek");
+  working->GetHeader()->SetDefaultID(address->GetDBElementID());
+  working->GetHeader()->SetResState(kResStateChanged, true);
+  CQuoteHeader* quote = working->AddNewQuoteHeader();
+  quote->SetName("Roof");
+  working->AddNewQuote(quote);
+  auto* invoice = new CInvoiceHeader;
+  invoice->SetInvNumber("INV-7");
+  invoice->AddNewStage();
+  working->AppendInvoiceHeader(invoice);
+  doc->SetChanged(true);
+  plat::ClearAlertsShown();
+  ASSERT_TRUE(doc->DoSave());
+  std::vector<std::string> first = Logged();
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<std::string>{"2 1/0 Acme.cus: Bo Ek", "4 1/0 Acme.cus: Roof", "5 1/0 Acme.cus: INV-7"}));
+  EXPECT_EQ(RecordIDs("Acme.cus", kRecAddress).size(), 2u);
+  const long finalID = address->GetResID();
+  EXPECT_NE(finalID, 0);
+  EXPECT_EQ(working->GetHeader()->GetDefaultID(), finalID);
+
+  // The second save edits what the first added, without asking anything
+  // and without logging the headers as added again.
+  address->SetWholeContact("Bo Ek Jr");
+  address->SetResState(kResStateChanged, true);
+  doc->SetChanged(true);
+  ASSERT_TRUE(doc->DoSave());
+  EXPECT_TRUE(plat::AlertsShown().empty());
+  std::vector<std::string> all = Logged();
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& e) { return e.rfind("4 1/", 0) == 0; }), 1);
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& e) { return e.rfind("5 1/", 0) == 0; }), 1);
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& e) { return e.rfind("2 1/", 0) == 0; }), 1);
+  EXPECT_EQ(RecordIDs("Acme.cus", kRecAddress).size(), 2u);
+
+  SavingDoc* again = Open("Acme.cus");
+  CCustomer* read = again->GetCustObject();
+  EXPECT_EQ(read->GetHeader()->GetDefaultID(), finalID);
+  EXPECT_EQ(Contact(read, finalID), "Bo Ek Jr");
 }
 
 }  // namespace cust_info_save_test
