@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "BenchFiles.h"
+#include "BenchRecords.h"
 #include "Lcg.h"
 #include "app/CKeelixApp.h"
 #include "contacts/records/BusinessRecords.h"
@@ -134,17 +135,7 @@ Row MakeRow(long n, std::vector<std::string>* people) {
 class Office {
  public:
   Office() : scratch("vq-contactlist", bench::MemoryScratchParent()) {
-    plat::ClearResources();
-    plat::LoadResourceFolder(plat::ApplicationResourceFolder());
-    plat::SetIntlSettings(plat::Intl0Rec{});
-    plat::SetNumberParts(plat::NumberParts{});
-    CMultiUserDoc::SetLocalUserNumber(1);
-    locale = std::make_unique<CLocale>();
-    RegisterBusinessRecords();
-    RegisterContactRecords();
-    RegisterPrefsClasses();
-    SetPackedEntryMaker([] { return new CCustHandle; });
-    gSignature = kCustCreator;
+    locale = bench::StartRecordClasses();
     app = std::make_unique<CKeelixApp>();
     props = std::make_unique<CPropsDoc>();
     turnover = AddProperty(kTurnoverCode, kPropNumber, false);

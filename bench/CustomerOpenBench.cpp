@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchFiles.h"
+#include "BenchRecords.h"
 #include "app/CKeelixApp.h"
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CAddress.h"
@@ -85,17 +86,7 @@ std::vector<Kind> HistoryKinds() {
 class Office {
  public:
   Office() : scratch("vq-custopen", bench::MemoryScratchParent()) {
-    plat::ClearResources();
-    plat::LoadResourceFolder(plat::ApplicationResourceFolder());
-    plat::SetIntlSettings(plat::Intl0Rec{});
-    plat::SetNumberParts(plat::NumberParts{});
-    CMultiUserDoc::SetLocalUserNumber(1);
-    locale = std::make_unique<CLocale>();
-    RegisterBusinessRecords();
-    RegisterContactRecords();
-    RegisterPrefsClasses();
-    SetPackedEntryMaker([] { return new CCustHandle; });
-    gSignature = kCustCreator;
+    locale = bench::StartRecordClasses();
     app = std::make_unique<CKeelixApp>();
     props = std::make_unique<CPropsDoc>();
     app->SetPropsDoc(props.get());

@@ -34,6 +34,7 @@
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
+#include "tests/contacts/records/ChangeLogReading.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 
 namespace recordstest {
@@ -140,18 +141,7 @@ class CustInfoSaveTest : public CustomerFilesTest {
 
   // The office change log as "kind first/second customer: object".
   std::vector<std::string> Logged() {
-    std::vector<std::string> out;
-    CLogList log;
-    log.SetResType(FourCC("logC"));
-    log.SetResID(1);
-    if (!props->Read1Object(&log)) return out;
-    for (long i = 1; i <= log.GetNumRecords(); ++i) {
-      CLogRecord* r = log.NthRecord(i);
-      out.push_back(std::to_string(r->kind) + " " + std::to_string(r->change.first) + "/" +
-                    std::to_string(r->change.second) + " " + static_cast<const char*>(r->text1) + ": " +
-                    static_cast<const char*>(r->text2));
-    }
-    return out;
+    return LoggedChanges(props.get());
   }
 
   void WriteRights(const std::string& name, unsigned char rights) {

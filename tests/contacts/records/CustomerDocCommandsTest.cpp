@@ -44,6 +44,7 @@
 #include "platform/windows/Windows.h"
 #include "prefs/PrefsRegistration.h"
 #include "store/objects/CObjectList.h"
+#include "tests/contacts/records/ChangeLogReading.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "ui/dialogs/CWaitStatus.h"
@@ -465,17 +466,7 @@ TEST_F(CustomerDocCommandsTest, TheSalespersonChangeRewritesWhatDiffersAndLogsEa
   CCustomer* acme = InList("Acme", 0, "Acme");
   CCustomer* bolt = InList("Bolt", 0, "Bolt");
   auto logged = [&] {
-    std::vector<std::string> out;
-    CLogList log;
-    log.SetResType(FourCC("logC"));
-    log.SetResID(1);
-    if (!props->Read1Object(&log)) return out;
-    for (long i = 1; i <= log.GetNumRecords(); ++i) {
-      CLogRecord* r = log.NthRecord(i);
-      out.push_back(std::to_string(r->kind) + " " + std::to_string(r->change.first) + "/" +
-                    std::to_string(r->change.second) + " " + static_cast<const char*>(r->text1) + ": " +
-                    static_cast<const char*>(r->text2));
-    }
+    std::vector<std::string> out = LoggedChanges(props.get());
     std::sort(out.begin(), out.end());
     return out;
   };
