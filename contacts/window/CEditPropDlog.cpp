@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomer.h"
 #include "contacts/window/CPropValueEditor.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropCodes.h"
@@ -55,9 +56,8 @@ constexpr short kTitleIndex = 34;
 constexpr short kPromptList = 2073;
 constexpr short kLowNotBelowHigh = 46;
 constexpr short kTooFewChoices = 47;
-// The price types and the handheld plug-ins: their choices follow the
-// installation, whatever their number.
-constexpr short kPriceTypeCode = 9;
+// The price types (kPriceTypeCode, the customer's) and the handheld
+// plug-ins: their choices follow the installation, whatever their number.
 constexpr short kHandheldCode = 13;
 
 constexpr long kCmdHelp = 1998;

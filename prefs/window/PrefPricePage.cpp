@@ -21,7 +21,7 @@
 #include "prefs/CLocale.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
-#include "products/CEditSalesTaxEnsam.h"
+#include "products/window/CEditSalesTaxEnsam.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CSalesTax.h"

@@ -16,7 +16,7 @@
 #include "framework/core/PStrings.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CLocale.h"
-#include "products/CEditSalesTaxEnsam.h"
+#include "products/window/CEditSalesTaxEnsam.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CSalesTax.h"

@@ -1,4 +1,4 @@
-#include "products/CEditSalesTaxEnsam.h"
+#include "products/window/CEditSalesTaxEnsam.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "framework/views/CControl.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
-#include "products/CEditSalesTaxEnsam.h"
+#include "products/window/CEditSalesTaxEnsam.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CSalesTax.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
