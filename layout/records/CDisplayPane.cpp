@@ -159,6 +159,7 @@ long CDisplayRow::SetPaneSizes(long top) {
     }
     x += f->GetWidth();
   }
+  laidOutHeight = rowHeight;
   return rowHeight;
 }
 

@@ -88,12 +88,15 @@ class CDisplayRow : public CObject {
   // Lays the row out at `top` for `width`; answers the row's height.
   long BuildDisplay(long top, long width);
   long SetPaneSizes(long top);
+  // The minimum height, and the height the last layout gave the row.
   long GetHeight() const { return height; }
+  long GetLaidOutHeight() const { return laidOutHeight; }
   CDisplayPane* GetDisplayPane() const { return displayPane; }
 
  private:
   std::vector<std::unique_ptr<CDisplayField>> fields;
   long height;
+  long laidOutHeight = 0;
   CDisplayPane* displayPane;  // not owned
 };
 

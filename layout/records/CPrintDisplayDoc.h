@@ -23,7 +23,8 @@ class CPrintDisplayDoc : public CBaseDoc {
   // The window's title and the title row.
   virtual void SetTitleRow(short listId, short index);
   // With `showOnly` the window comes to the front and stays; otherwise it
-  // is printed off screen and the document deletes itself.
+  // is printed off screen and the document deletes itself. A printing
+  // failure passes on and leaves the document to the caller to delete.
   virtual void Print(bool showOnly);
   // Lays the rows out and sizes the window and the panorama to them.
   virtual void FinishedFields();
