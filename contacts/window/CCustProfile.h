@@ -30,6 +30,7 @@ class CCustProfile : public CCustPane {
   // The document has a (new) working customer, or drops it.
   void DependUponCustomer(CCustomer* customer);
   void CancelCustomerDependency();
+  CCustomer* GetShownCustomer() const { return customer; }
 
   // The address filter of the embedded form: 0 company-level values, else
   // the person-level values of that address.
@@ -40,6 +41,7 @@ class CCustProfile : public CCustPane {
 
   // Held while the document adds or removes another user's record.
   void SetBuildList(unsigned char building);
+  bool IsBuildingList() const { return building; }
   // Aligns the customer's values with the office's definitions.
   void CheckPropLinks();
   // An object left the customer: its line goes.

@@ -23,6 +23,7 @@ class CLinkInfoPane : public CCustPane {
   // The document's working customer is set or dropped.
   void DependUponCustomer(CCustomer* customer);
   void CancelCustomerDependency();
+  CCustomer* GetShownCustomer() const { return customer; }
 
   // A drag the page would take: file links and customer or address hot
   // links (none until the links table lands).

@@ -9,6 +9,7 @@
 
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CLinkInfoPane.h"
+#include "tests/layout/records/DisplayPaneReading.h"
 #include "tests/ui/text/PagedWindowFixture.h"
 #include "ui/controls/PanelColours.h"
 
@@ -20,12 +21,6 @@ class CustPagesTest : public pagedtest::PagedWindowTest {
   void SetUp() override {
     PagedWindowTest::SetUp();
     ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/custprint.json"), plat::noErr);
-  }
-  static Rect Frame(CPane* pane) {
-    long h = 0, v = 0, width = 0, height = 0;
-    pane->GetEnclPosition(&h, &v);
-    pane->GetLengths(&width, &height);
-    return Rect{short(v), short(h), short(v + height), short(h + width)};
   }
 };
 
@@ -52,14 +47,14 @@ TEST_F(CustPagesTest, TheProfileInsideAnotherPageTakesItsRectangleAndColour) {
   RGBColor tint{0xE000, 0xF000, 0xE000};
   auto* company = new CCustProfile(page, &place, &tint);
   EXPECT_TRUE(company->IsEmbedded());
-  EXPECT_EQ(Frame(company), place);
+  EXPECT_EQ(displaytest::PaneFrame(company), place);
   EXPECT_EQ(company->GetPanelColour(), tint);
   company->SetAddressID(0);
   EXPECT_EQ(company->GetAddressID(), 0);
 
   Rect below{260, 10, 298, 280};
   auto* person = new CCustProfile(page, &below, nullptr);
-  EXPECT_EQ(Frame(person), below);
+  EXPECT_EQ(displaytest::PaneFrame(person), below);
   EXPECT_EQ(person->GetPanelColour(), gPanelGrey) << "no colour given: the panel grey";
   EXPECT_EQ(person->GetAddressID(), 1) << "until the address page sets it";
 }

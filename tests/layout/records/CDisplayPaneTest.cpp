@@ -31,26 +31,10 @@ class DisplayPaneTest : public uitest::UiTest {
   CDisplayEntityPane* NewPane(long width) {
     return new CDisplayEntityPane(window, window, width, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
   }
-  static long Width(CPane* pane) {
-    long w = 0, h = 0;
-    pane->GetLengths(&w, &h);
-    return w;
-  }
-  static long Height(CPane* pane) {
-    long w = 0, h = 0;
-    pane->GetLengths(&w, &h);
-    return h;
-  }
-  static long Left(CPane* pane) {
-    long h = 0, v = 0;
-    pane->GetEnclPosition(&h, &v);
-    return h;
-  }
-  static long Top(CPane* pane) {
-    long h = 0, v = 0;
-    pane->GetEnclPosition(&h, &v);
-    return v;
-  }
+  static long Width(CPane* pane) { return displaytest::PaneFrame(pane).Width(); }
+  static long Height(CPane* pane) { return displaytest::PaneFrame(pane).Height(); }
+  static long Left(CPane* pane) { return displaytest::PaneFrame(pane).left; }
+  static long Top(CPane* pane) { return displaytest::PaneFrame(pane).top; }
   CWindow* window = nullptr;
 };
 

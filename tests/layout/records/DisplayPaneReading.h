@@ -31,6 +31,14 @@ struct PlacedText {
   std::string text;
 };
 
+// A pane's place in its enclosure and its size.
+inline Rect PaneFrame(CPane* pane) {
+  long h = 0, v = 0, width = 0, height = 0;
+  pane->GetEnclPosition(&h, &v);
+  pane->GetLengths(&width, &height);
+  return Rect{short(v), short(h), short(v + height), short(h + width)};
+}
+
 inline std::string TextOf(CEditTextPrint* pane) {
   Handle h = pane->GetTextHandle();
   return h ? std::string(*h, std::size_t(plat::GetHandleSize(h))) : std::string();
