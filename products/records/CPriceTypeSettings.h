@@ -108,6 +108,9 @@ class CProdTypeSetting : public CDBEventObj {
   CSalesTaxGroupPtrs* GetTaxes() { return taxes.get(); }
   // Takes the group; null drops the own taxes.
   void SetTaxes(CSalesTaxGroupPtrs* group) { taxes.reset(group); }
+  // Whether the setting of a product in group `groupID` says nothing
+  // beyond the list's default product setting for its type.
+  bool SameAsPriceLists(CPriceList* list, long groupID);
 
   // Object part, id, based-on type, fixed sell, margin, mode (i16),
   // account code, a flag and the taxes when set.
