@@ -228,7 +228,7 @@ void CEditSalesTaxGroup::UpdateMenus() {
 
 bool CEditSalesTaxGroup::BecomeGopher(bool become) {
   if (!CDragTable::BecomeGopher(become)) return false;
-  if (ReallyVisible()) FollowEditMenu(become);
+  FollowEditMenuWhenModal(this, become);
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/CPopupMenu.h"
+#include "ui/tables/CNameEditTable.h"
 
 namespace uitest {
 namespace c_edit_sales_tax_group_test {
@@ -203,6 +204,14 @@ TEST_F(TaxGroupTest, OnlyTheFirstRowMayTakeATaxChargedOnAPriceType) {
   EXPECT_EQ(Codes(group), (std::vector<std::string>{"S", "L"}));
 }
 
+TEST_F(TaxGroupTest, InAWindowThatIsNotModalTheEditMenuIsLeftAlone) {
+  MakeEditor();
+  gBartender->EnableMenu(kEditMenuID);
+  ASSERT_TRUE(table->BecomeGopher(true));
+  ASSERT_TRUE(window->GetDirector()->BecomeGopher(true));
+  EXPECT_TRUE(plat::IsMenuItemEnabled(plat::GetMenuHandle(kEditMenuID), 0));
+}
+
 TEST_F(TaxGroupTest, ACodeTheOfficeLacksStillShowsAndThePictureShowsTheColumns) {
   group.Append(new CSalesTaxPtr("S"));
   group.Append(new CSalesTaxPtr("GONE"));
@@ -237,8 +246,11 @@ class EditEnsamTest : public TaxGroupTest {
 
 TEST_F(EditEnsamTest, OKBringsTheOfficeValuesInTheTablesOrderEvenWithoutAChange) {
   std::vector<std::string> shown;
+  bool editMenuOn = false;
   user.steps.push_back([&](CWindow* w) {
     ASSERT_NE(DialogTable(w), nullptr);
+    EXPECT_EQ(gGopher, static_cast<CBureaucrat*>(DialogTable(w)));
+    editMenuOn = plat::IsMenuItemEnabled(plat::GetMenuHandle(kEditMenuID), 0);
     shown = Codes(*DialogTable(w)->GetGroup());
     const auto png = std::filesystem::path(::testing::TempDir()) / "vq-tax-group-dialog.png";
     EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(w, plat::kWindowStructureRgn)), plat::noErr);
@@ -247,6 +259,7 @@ TEST_F(EditEnsamTest, OKBringsTheOfficeValuesInTheTablesOrderEvenWithoutAChange)
   EXPECT_TRUE(UserEditSalesTaxEnsam(&lines, 0));
   EXPECT_TRUE(user.steps.empty());
   EXPECT_EQ(shown, (std::vector<std::string>{"L", "S"}));
+  EXPECT_TRUE(editMenuOn) << "the table of a modal dialog opens the Edit menu";
   ASSERT_EQ(lines.GetNumItems(), 2);
   auto* first = static_cast<CSalesTax*>(lines.NthItem(1));
   EXPECT_EQ(std::string(first->GetTaxCode()), "L");
