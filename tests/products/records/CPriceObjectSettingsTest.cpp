@@ -13,6 +13,7 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
+#include "tests/documents/PropsFixture.h"
 #include "tests/products/records/PriceRecordsFixture.h"
 
 namespace recordstest {
@@ -26,15 +27,6 @@ CSalesTaxGroupPtrs* Refs(std::initializer_list<const char*> codes) {
   auto* group = new CSalesTaxGroupPtrs;
   for (const char* code : codes) group->Append(new CSalesTaxPtr(code));
   return group;
-}
-
-short FailureOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const CException& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 class PriceObjectSettingsTest : public PriceRecordsTest {
@@ -90,15 +82,15 @@ TEST_F(PriceObjectSettingsTest, OwnSettingsAreFoundByTypeWithZeroAndOneTheListsC
   EXPECT_EQ(product->GetMySettingByID(kRetail, false), retail);
   EXPECT_EQ(product->GetMySettingByID(1, false), retail) << "the list's default type is 7";
   EXPECT_EQ(product->GetMySettingByID(0, false), nullptr) << "the current type 9 has no own setting";
-  EXPECT_EQ(FailureOf([&] { product->GetMySettingByID(0, true); }), kErrNoOwnTypeSetting);
+  EXPECT_EQ(propstest::FailCode([&] { product->GetMySettingByID(0, true); }), kErrNoOwnTypeSetting);
 
   // Without an own setting the list's default product setting answers.
   EXPECT_EQ(product->GetSettingByID(kTrade), list->GetDefProdsTypeSetting(kTrade));
   EXPECT_EQ(product->GetSettingByID(kRetail), retail);
 
   CPriceObject loose;
-  EXPECT_EQ(FailureOf([&] { loose.GetPriceList(); }), kErrNotInPriceList);
-  EXPECT_EQ(FailureOf([&] { loose.GetMySettingByID(1, false); }), kErrNotInPriceList);
+  EXPECT_EQ(propstest::FailCode([&] { loose.GetPriceList(); }), kErrNotInPriceList);
+  EXPECT_EQ(propstest::FailCode([&] { loose.GetMySettingByID(1, false); }), kErrNotInPriceList);
 }
 
 TEST_F(PriceObjectSettingsTest, TheSettersChangeTheOwnSettingAndRefuseATypeWithoutOne) {
@@ -122,7 +114,7 @@ TEST_F(PriceObjectSettingsTest, TheSettersChangeTheOwnSettingAndRefuseATypeWitho
       [&] { product->SetAccountCode(CString("1"), kTrade); },
       [&] { product->SetSalesTaxGroup(Refs({"N"}), kTrade); },
   };
-  for (const auto& set : setters) EXPECT_EQ(FailureOf(set), kErrNoOwnTypeSetting);
+  for (const auto& set : setters) EXPECT_EQ(propstest::FailCode(set), kErrNoOwnTypeSetting);
   EXPECT_DOUBLE_EQ(list->GetDefProdsTypeSetting(kTrade)->GetMargin(), 0.25) << "the list's defaults untouched";
 }
 
@@ -180,7 +172,7 @@ TEST_F(PriceObjectSettingsTest, CompactingDropsTheSettingsThatSayNothingNewAndKe
 
   CPriceObject loose;
   loose.GetProdTypeSettings()->Append(new CProdTypeSetting);
-  EXPECT_EQ(FailureOf([&] { loose.CompactSettings(); }), kErrNotInPriceList);
+  EXPECT_EQ(propstest::FailCode([&] { loose.CompactSettings(); }), kErrNotInPriceList);
 }
 
 }  // namespace price_object_settings_test

@@ -27,6 +27,7 @@
 #include "products/window/CEditSalesTaxGroup.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "tests/products/window/TaxEditorsSupport.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/tables/CNameEditTable.h"
 
@@ -35,29 +36,12 @@ namespace c_edit_sales_tax_group_test {
 
 constexpr long kTypeA = 0x41000001;
 
-CSalesTax* Tax(const char* code, const char* name, double rate, long mode) {
-  auto* tax = new CSalesTax;
-  tax->SetTaxCode(CString(code));
-  tax->SetName(name);
-  tax->SetTaxRate(rate);
-  tax->SetBasedMode(mode);
-  return tax;
-}
-
 std::vector<std::string> Codes(CObjectList& group) {
   std::vector<std::string> codes;
   for (long i = 1; i <= group.GetNumItems(); ++i)
     codes.emplace_back(static_cast<const char*>(static_cast<CSalesTaxPtr*>(group.NthItem(i))->GetTaxCode()));
   return codes;
 }
-
-class Listener : public CCollaborator {
- public:
-  void ProviderChanged(CCollaborator*, long reason, void*) override {
-    if (reason == kSalesTaxesChanged) ++changes;
-  }
-  int changes = 0;
-};
 
 // The press and release at `where`, posted as the user's.
 void PostClick(Point where) {
@@ -141,7 +125,7 @@ class TaxGroupTest : public StandardDialogsTest {
   CSalesTaxGroupPtrs group;
   CWindow* window = nullptr;
   CEditSalesTaxGroup* table = nullptr;
-  Listener listener;
+  TaxChangeListener listener;
 };
 
 TEST_F(TaxGroupTest, NewAddsTheOfficeTaxesTheGroupLacksInOfficeOrderThenSaysNoneIsLeft) {
