@@ -29,6 +29,9 @@
 
 class CPriceBreaks;
 class CPriceInfoDoc;
+class CPriceList;
+class CProdTypeSetting;
+class CSalesTaxGroupPtrs;
 class CStockEvent;
 
 constexpr unsigned short kTagPriceObject = 48;
@@ -42,6 +45,10 @@ constexpr long kChangeProductDeleted = 2026;
 
 // Failure 2 of list 2201: no info window edits the product.
 constexpr short kErrNoProductInfoDoc = 2;
+// Failure 6 of list 2201: the product is in no price list.
+constexpr short kErrNotInPriceList = 6;
+// Failure 39 (list 2001): the product has no setting of its own for the type.
+constexpr short kErrNoOwnTypeSetting = 39;
 
 class CPriceObject : public CResMatchDocObj {
  public:
@@ -121,6 +128,28 @@ class CPriceObject : public CResMatchDocObj {
   bool HasProdTypeSettings() { return HasItems(prodTypeSettings.get()); }
   bool HasVariations() { return HasItems(variations.get()); }
   bool HasContactProps() { return HasItems(contactProps.get()); }
+
+  // ---- The price list and the settings per price type
+  // (CPriceObjectSettings.cpp). Type 0 stands for the list's current price
+  // type, 1 for its default one.
+  // The price list that holds the product; fails with 6 outside one.
+  CPriceList* GetPriceList();
+  void SetPriceList(CPriceList* list);
+  // The product's own setting for the type; null when it has none, or
+  // failure 39 when `fail` is set.
+  CProdTypeSetting* GetMySettingByID(long type, bool fail);
+  // The own setting, else the list's default product setting for the type.
+  CProdTypeSetting* GetSettingByID(long type);
+  // Each changes the own setting for the type; failure 39 without one.
+  void SetMargin(double margin, long type);
+  void SetRetailMode(short mode, long type);
+  void SetFixedSell(double amount, long type);
+  void SetAccountCode(const CString& code, long type);
+  // Takes the group (even when failing) and deletes the one it replaces.
+  void SetSalesTaxGroup(CSalesTaxGroupPtrs* group, long type);
+  // Drops, from the last, every own setting that says nothing beyond the
+  // price list's.
+  void CompactSettings();
 
   // Null when the product has none.
   CPriceBreaks* GetPriceBreaks() { return priceBreaks.get(); }

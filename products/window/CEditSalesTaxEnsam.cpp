@@ -12,6 +12,7 @@
 #include "framework/menus/CBartenderQ.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
 #include "platform/draw/Fonts.h"
 #include "prefs/CLocale.h"
@@ -60,6 +61,11 @@ long UnscaledSpan(CPane* pane, bool width) {
 }
 
 }  // namespace
+
+void FollowEditMenuWhenModal(CPane* table, bool become) {
+  auto* window = dynamic_cast<CWindow*>(table->GetWindow());
+  if (table->ReallyVisible() && window && window->IsModal()) FollowEditMenu(become);
+}
 
 // ---- the table
 
@@ -338,7 +344,7 @@ void CAllSalesTaxListTable::UpdateMenus() {
 
 bool CAllSalesTaxListTable::BecomeGopher(bool become) {
   if (!CDragTable::BecomeGopher(become)) return false;
-  if (ReallyVisible()) FollowEditMenu(become);
+  FollowEditMenuWhenModal(this, become);
   return true;
 }
 

@@ -34,6 +34,10 @@ constexpr short kMsgDuplicateTaxCode = 12;
 // Edit-menu object kind of taxes (string list 2015).
 constexpr short kKindSalesTax = 28;
 
+// A table of a modal window enables the Edit menu while it is the target
+// and disables it when it stops being it; other windows keep their menus.
+void FollowEditMenuWhenModal(CPane* table, bool become);
+
 class CAllSalesTaxListTable : public CDragTable {
  public:
   // `fields` is the pane whose items 2 to 9 the table drives.

@@ -15,6 +15,7 @@
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/products/window/TaxEditorsSupport.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CDecimalText.h"
 #include "ui/controls/CPopupMenu.h"
@@ -25,24 +26,6 @@ namespace c_edit_sales_tax_ensam_test {
 
 constexpr long kTypeA = 0x41000001;
 constexpr long kTypeB = 0x42000001;
-
-CSalesTax* Tax(const char* code, const char* name, double rate, long mode) {
-  auto* tax = new CSalesTax;
-  tax->SetTaxCode(CString(code));
-  tax->SetName(name);
-  tax->SetTaxRate(rate);
-  tax->SetBasedMode(mode);
-  return tax;
-}
-
-// Counts the editor's change notices.
-class Listener : public CCollaborator {
- public:
-  void ProviderChanged(CCollaborator*, long reason, void*) override {
-    if (reason == kSalesTaxesChanged) ++changes;
-  }
-  int changes = 0;
-};
 
 class EditSalesTaxTest : public DialogTest {
  protected:
@@ -90,7 +73,7 @@ class EditSalesTaxTest : public DialogTest {
   CObjectList types{true, false, false, false};
   CEditSalesTaxEnsam* editor = nullptr;
   CAllSalesTaxListTable* table = nullptr;
-  Listener listener;
+  TaxChangeListener listener;
 };
 
 TEST_F(EditSalesTaxTest, ARowShowsItsTaxAndTheBasedModeAsTheRadiosAndPopupSay) {
