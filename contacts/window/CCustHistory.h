@@ -6,6 +6,8 @@
 // list from the customer, follows the customer's lists as records come and
 // go, and removes records from the history and the customer.
 
+#include <vector>
+
 #include "contacts/window/CCustPane.h"
 #include "framework/core/CString.h"
 
@@ -62,6 +64,7 @@ class CCustHistory : public CCustPane {
   ~CCustHistory() override;
 
   void* GetBasedOn(short classId) override;
+  void RemoveProvider(CCollaborator* provider) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void SetChanged(bool changed) override;
   void DoCommand(long command) override;
@@ -101,8 +104,12 @@ class CCustHistory : public CCustPane {
   // ---- Selection and panes.
   void SetObject(CDBResObject* object, unsigned char force, unsigned char select);
   CDBResObject* GetShownObject() const { return shownObject; }
-  CCustInfoPane* GetCurrentPane() const { return currentPane; }
+  // The detail pane shown (null for none and for the linked-documents pane).
+  CCustInfoPane* GetCurrentPane() const;
   bool IsLinkPaneCurrent() const;
+  // The detail pane of a kind (quote, invoice, memo or e-mail); the page
+  // owns it from now on and shows records of that kind in it.
+  void InstallDetailPane(unsigned short kind, CCustInfoPane* pane);
   void ResizeListField(unsigned char full, unsigned char setHeight);
   bool PaneValidate();
   short GetDisplayedMenuID();
@@ -140,15 +147,18 @@ class CCustHistory : public CCustPane {
   bool IsBusy() const { return busy; }
 
  private:
+  enum class Slot { kNone, kQuote, kInvoice, kMemo, kEMail, kLink };
+
   void CommonSetup();
-  void ForgetShownObject();
-  void StartListening(CCustomer* customer);
-  void StopListening();
-  void EmptyPane(CCustInfoPane* pane);
+  Slot SlotFor(CDBResObject* object);
+  CPane* PaneOf(Slot slot);
+  void EmptyPane(Slot slot);
   void HideAllPanes();
-  void SetBorderDivider(bool small);
   void ToggleAllRows(bool open);
   bool FocusInside();
+  // The shown record is going: the pane lets go of it before it is gone.
+  void DropShownObject();
+  void ListenTo(CCollaborator* array);
 
   CObjectList* displayList = nullptr;  // owns the rows
   CHistoryTable* table = nullptr;
@@ -159,10 +169,10 @@ class CCustHistory : public CCustPane {
   CCustInfoPane* invoicePane = nullptr;
   CCustInfoPane* memoPane = nullptr;
   CCustInfoPane* emailPane = nullptr;
-  CCustInfoPane* currentPane = nullptr;
-  bool linkPaneCurrent = false;
+  Slot current = Slot::kNone;
   CDBResObject* shownObject = nullptr;  // depended upon while shown
-  CCustomer* listenedCustomer = nullptr;
+  // The arrays of the customer's five lists the page hears.
+  std::vector<CCollaborator*> customerArrays;
 
   bool showQuotes = false;
   bool showInvoices = false;

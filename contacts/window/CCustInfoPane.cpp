@@ -9,11 +9,11 @@
 namespace {
 
 // Under the list and the page switcher; unscaled.
-constexpr long kPaneTop = 79;
-constexpr long kPaneHeightLess = 78;
-constexpr short kMenuBeforeID = 7;
+constexpr long kInfoPaneTop = 79;
+constexpr long kInfoPaneHeightLess = 78;
+constexpr short kInfoMenuBeforeID = 7;
 
-long PageSize(CPane* page, bool horizontal) {
+long InfoPageSize(CPane* page, bool horizontal) {
   long w = 0, h = 0;
   if (page) page->GetLengths(&w, &h);
   return GUIScaleDownSize(horizontal ? w : h);
@@ -22,8 +22,8 @@ long PageSize(CPane* page, bool horizontal) {
 }  // namespace
 
 CCustInfoPane::CCustInfoPane(CPane* page, CCustHistory* history, short itemsID)
-    : CTEMPLFarm(itemsID, page, history, PageSize(page, true) + 1, PageSize(page, false) - kPaneHeightLess, 0,
-                 kPaneTop, sizELASTIC, sizELASTIC),
+    : CTEMPLFarm(itemsID, page, history, InfoPageSize(page, true) + 1, InfoPageSize(page, false) - kInfoPaneHeightLess, 0,
+                 kInfoPaneTop, sizELASTIC, sizELASTIC),
       history(history) {
   SetWantsClicks(true);
   Hide();
@@ -37,7 +37,7 @@ void* CCustInfoPane::GetBasedOn(short classId) {
 
 void CCustInfoPane::AddMenus() {
   if (menuID == 0 || menuInstalled || !gBartender) return;
-  gBartender->AddMenu(menuID, true, kMenuBeforeID);
+  gBartender->AddMenu(menuID, true, kInfoMenuBeforeID);
   gBartender->EnableMenu(menuID);
   menuInstalled = 1;
 }
