@@ -664,6 +664,8 @@ void CCustHistory::SetObject(CDBResObject* object, unsigned char force, unsigned
   else if (auto* info = dynamic_cast<CCustInfoPane*>(pane)) info->DisplayInfo(object);
   if (auto* window = dynamic_cast<CWindow*>(GetWindow())) window->Update();
   if (select) {
+    // The table's own selection notices come from here: not to be followed.
+    BusyHold selecting(&showing);
     if (object) {
       if (CHistObject* row = FindLineForObject(object)) {
         table->SelectObject(row, false, true);
@@ -1004,7 +1006,7 @@ void CCustHistory::ProviderChanged(CCollaborator* provider, long reason, void* i
       if (shownObject) shownObject->SetResState(kResStateChanged, true);
       break;
     case kTableSelectionChanged:
-      if (provider == table && ReallyVisible() && GetCustObject()) {
+      if (provider == table && !showing && ReallyVisible() && GetCustObject()) {
         const short row = table->SelectedRow();
         SetObject(row >= 0 ? NthCustObject(long(row) + 1) : nullptr, 0, 0);
         return;

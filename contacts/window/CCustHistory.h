@@ -143,6 +143,8 @@ class CCustHistory : public CCustPane {
   CLinkDocsInfo* GetLinkPane() const { return linkPane; }
   C7IconButton* GetSummaryButton() const;
   CScrollPane* GetListScrollPane() const;
+  // Whether the keyboard focus is this page or a view inside it.
+  bool FocusInside();
   bool IsBuilt() const { return built; }
   bool IsBusy() const { return busy; }
 
@@ -155,7 +157,6 @@ class CCustHistory : public CCustPane {
   void EmptyPane(Slot slot);
   void HideAllPanes();
   void ToggleAllRows(bool open);
-  bool FocusInside();
   // The shown record is going: the pane lets go of it before it is gone.
   void DropShownObject();
   void ListenTo(CCollaborator* array);
@@ -187,6 +188,8 @@ class CCustHistory : public CCustPane {
   long long dateTo = 0;
 
   bool busy = false;
+  // Set while the page selects the shown record's row itself.
+  bool showing = false;
   bool built = false;
   bool objectMenuInstalled = false;
   bool paneMenusInstalled = false;

@@ -1,6 +1,7 @@
 #include "contacts/window/CCustInfoPane.h"
 
 #include "contacts/window/CCustHistory.h"
+#include "contacts/window/CHistoryTable.h"
 #include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
 #include "ui/controls/ControlClassIds.h"
@@ -78,5 +79,7 @@ void* CHistoryMenuButton::GetBasedOn(short classId) {
 }
 
 void CHistoryMenuButton::DoClick(EventRef event, Point where, short modifiers, long when) {
+  if (history && !history->FocusInside())
+    if (CHistoryTable* table = history->GetTable()) table->BecomeGopher(true);
   CMenuButton::DoClick(event, where, modifiers, when);
 }

@@ -210,7 +210,7 @@ CCustInfo* CHistoryTable::GetDocument() const { return page ? page->GetDocument(
 
 short CHistoryTable::SelectedRow() {
   Point cell{};
-  if (!GetSelect(false, &cell)) return -1;
+  if (!FirstSelected(&cell)) return -1;
   return cell.v;
 }
 
