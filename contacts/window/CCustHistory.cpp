@@ -456,7 +456,11 @@ void CCustHistory::SortObjects(unsigned char scroll) {
     changed = SortItTurbo(array, CompareRows, &keys, true);
   }
   if (!changed) return;
-  for (long i = 1; i <= array->GetNumItems(); ++i) ResizeLine(static_cast<CHistObject*>(array->NthItem(i)), 1);
+  // Every row may have moved: heights follow their rows, and the table is
+  // drawn again once.
+  for (long i = 1; i <= array->GetNumItems(); ++i)
+    ResizeRow(static_cast<CHistObject*>(array->NthItem(i)), short(i - 1), 0);
+  table->Refresh();
   if (shownRow && displayList->Offset(shownRow) != shownIndex) {
     table->SelectObject(shownRow, false, true);
     if (scroll) {
@@ -494,10 +498,13 @@ void CCustHistory::RefreshObjectCell(CDBResObject* object, short column) {
 void CCustHistory::ResizeLine(CHistObject* row, unsigned char refresh) {
   if (!row || !table) return;
   const long index = table->GetObjectsRow(row);
-  if (index < 0) return;
+  if (index >= 0) ResizeRow(row, short(index), refresh);
+}
+
+void CCustHistory::ResizeRow(CHistObject* row, short index, unsigned char refresh) {
   // Every row is one line until open rows show their details.
   const short height = short(GUIScaleSize(CHistoryTable::kRowHeight));
-  if (table->GetRowHeight(short(index)) != height) table->SetRowHeight(short(index), height);
+  if (table->GetRowHeight(index) != height) table->SetRowHeight(index, height);
   else if (refresh) table->RefreshObjectRow(row);
 }
 

@@ -157,6 +157,8 @@ class CCustHistory : public CCustPane {
   void EmptyPane(Slot slot);
   void HideAllPanes();
   void ToggleAllRows(bool open);
+  // The row at its table index (0-based), without looking it up.
+  void ResizeRow(CHistObject* row, short index, unsigned char refresh);
   // The shown record is going: the pane lets go of it before it is gone.
   void DropShownObject();
   void ListenTo(CCollaborator* array);
