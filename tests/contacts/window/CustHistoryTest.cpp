@@ -16,6 +16,12 @@
 #include "framework/core/CBureaucrat.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
+#include "framework/windows/CDesktop.h"
+#include "platform/clock/Ticks.h"
+#include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+#include "platform/windows/Windows.h"
+#include "ui/controls/C7IconButton.h"
 #include "quotes/records/CQuoteObject.h"
 #include "store/objects/CObjectList.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
@@ -41,6 +47,38 @@ class CustHistoryTest : public HistoryPageTest {
     long w = 0, h = 0;
     pane->GetLengths(&w, &h);
     return h;
+  }
+  // A click at the middle of a frame rectangle of the pane, through the
+  // desktop as the user's click arrives.
+  void ClickFrame(CPane* pane, LongRect frame) {
+    Rect r;
+    pane->FrameToWindR(&frame, &r);
+    Rect content;
+    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowContentRgn, &content);
+    const Point where{short(content.top + (r.top + r.bottom) / 2), short(content.left + (r.left + r.right) / 2)};
+    plat::ScriptMouse({{where, true}, {where, false}});
+    plat::Event e;
+    e.eventClass = plat::kEventClassMouse;
+    e.kind = plat::kEventMouseDown;
+    e.where = where;
+    e.when = plat::TickCount();
+    gDesktop->DispatchClick(&e);
+  }
+  void ClickView(CPane* pane) {
+    LongRect frame;
+    pane->GetFrame(&frame);
+    ClickFrame(pane, frame);
+  }
+  void ClickCell(short row, short column) {
+    LongRect cell;
+    page->GetTable()->GetCellRect(Point{row, column}, &cell);
+    ClickFrame(page->GetTable(), cell);
+  }
+  std::vector<bool> OpenRows() {
+    std::vector<bool> out;
+    for (long i = 1; i <= page->GetDisplayList()->GetNumItems(); ++i)
+      out.push_back(static_cast<CHistObject*>(page->GetDisplayList()->NthItem(i))->IsOpen());
+    return out;
   }
   static long Width(CPane* pane) {
     long w = 0, h = 0;
@@ -320,6 +358,38 @@ TEST_F(CustHistoryTest, ClearingARowNeedsTheKindsDeleteRight) {
   EXPECT_TRUE(page->DoObjectClear(row));
   EXPECT_EQ(customer->GetMemoList()->GetNumItems(), 0) << "never stored: gone at once";
   EXPECT_EQ(page->NumCustObjects(), 1);
+}
+
+TEST_F(CustHistoryTest, TheSummaryButtonOpensEveryRowAndATriangleOneRow) {
+  AddMemo("Ring about the tiles", Today() - 3 * kDay);
+  AddQuote("Roof", Today() + 7 * kDay, true);
+  AddInvoice("Kitchen", Today() - 20 * kDay, {Today() - 2 * kDay}, 0, true);
+  MakePage();
+  C7IconButton* summary = page->GetSummaryButton();
+  ASSERT_NE(summary, nullptr);
+
+  ClickView(summary);
+  EXPECT_EQ(OpenRows(), (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(summary->GetState());
+
+  ClickCell(0, 0);
+  EXPECT_EQ(OpenRows(), (std::vector<bool>{false, true, true}));
+  EXPECT_TRUE(summary->GetState()) << "rows are still open";
+  ClickCell(1, 0);
+  ClickCell(2, 0);
+  EXPECT_EQ(OpenRows(), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(summary->GetState());
+  EXPECT_EQ(page->GetShownObject(), nullptr) << "the triangle is no selection";
+
+  // A click on a row's text selects it.
+  ClickCell(1, 1);
+  EXPECT_EQ(page->GetShownObject(), page->NthCustObject(2));
+  page->Refresh();
+  window->Update();
+  Rect bounds;
+  window->GetBounds(&bounds);
+  EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "customer-history-page.png", bounds),
+            plat::noErr);
 }
 
 TEST_F(CustHistoryTest, ADetailPanesMenuIsInstalledOnceAndNeverOutlivesIt) {
