@@ -392,6 +392,45 @@ TEST_F(CustHistoryTest, TheSummaryButtonOpensEveryRowAndATriangleOneRow) {
             plat::noErr);
 }
 
+TEST_F(CustHistoryTest, AHistoryInsideAnotherPageWaitsForItsCustomer) {
+  AddMemo("first", Today());
+  window = new CToggleWind(1, kHistoryWindow, doc.get(), 1);
+  auto* holder = new CPane(window->GetViewPane(), window, 300, 420, 0, 0, sizELASTIC, sizELASTIC);
+  page = new CCustHistory(holder);
+  EXPECT_FALSE(page->IsBuilt());
+  EXPECT_EQ(page->NumCustObjects(), 0) << "its owner builds the list";
+  AddMemo("before the build", Today());
+  EXPECT_EQ(page->NumCustObjects(), 0) << "no notices before the list is built";
+
+  page->BuildDisplayList();
+  EXPECT_EQ(page->NumCustObjects(), 2);
+  AddMemo("after", Today() - kDay);
+  EXPECT_EQ(page->NumCustObjects(), 3);
+
+  // The document lets go of its customer: the page hears nothing more.
+  page->CancelCustomerDependency();
+  EXPECT_FALSE(page->IsBuilt());
+  AddMemo("unheard", Today());
+  EXPECT_EQ(page->NumCustObjects(), 3);
+  page->DependUponCustomer(customer);
+  page->BuildDisplayList();
+  EXPECT_EQ(page->NumCustObjects(), 4);
+}
+
+TEST_F(CustHistoryTest, ABodyIsInUseWhileItsHeadersRowIsOpen) {
+  CQuoteHeader* listed = AddQuote("Roof", Today(), true);
+  CQuoteObject* body = customer->AddNewQuote(listed);
+  CQuoteHeader* hidden = AddQuote("Gone", Today(), true);
+  CQuoteObject* hiddenBody = customer->AddNewQuote(hidden);
+  hidden->SetResState(kResStateDeleted, true);
+  MakePage();
+
+  EXPECT_FALSE(page->UsingQuoteOrInvoice(body));
+  page->FindLineForObject(listed)->SetOpen(true);
+  EXPECT_TRUE(page->UsingQuoteOrInvoice(body));
+  EXPECT_FALSE(page->UsingQuoteOrInvoice(hiddenBody)) << "its header has no row";
+}
+
 TEST_F(CustHistoryTest, ADetailPanesMenuIsInstalledOnceAndNeverOutlivesIt) {
   constexpr short kMenu = 11;
   MakePage();
