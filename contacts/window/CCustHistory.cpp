@@ -112,11 +112,20 @@ void ForEachLine(const CString& text, Fn fn) {
   }
 }
 
-using KeyMap = std::unordered_map<const void*, HistSortKey>;
+// A row's keys and its place before the sort, which keeps rows of equal
+// keys in the order they had.
+struct RowKey {
+  HistSortKey key;
+  long place = 0;
+};
+using KeyMap = std::unordered_map<const void*, RowKey>;
 
 int CompareRows(void* a, void* b, void* context) {
   const KeyMap& keys = *static_cast<const KeyMap*>(context);
-  return int(CompareHistSortKeys(keys.at(a), keys.at(b)));
+  const RowKey& ka = keys.at(a);
+  const RowKey& kb = keys.at(b);
+  if (const long order = CompareHistSortKeys(ka.key, kb.key)) return order < 0 ? -1 : 1;
+  return ka.place < kb.place ? -1 : (ka.place > kb.place ? 1 : 0);
 }
 
 // Restores the flag on every path.
@@ -438,7 +447,7 @@ void CCustHistory::SortObjects(unsigned char scroll) {
   keys.reserve(std::size_t(array->GetNumItems()));
   for (long i = 1; i <= array->GetNumItems(); ++i) {
     auto* row = static_cast<CHistObject*>(array->NthItem(i));
-    keys.emplace(row, GetSortData(row->GetRecord()));
+    keys.emplace(row, RowKey{GetSortData(row->GetRecord()), i});
   }
   CHistObject* shownRow = shownObject ? FindLineForObject(shownObject) : nullptr;
   const long shownIndex = shownRow ? displayList->Offset(shownRow) : -1;

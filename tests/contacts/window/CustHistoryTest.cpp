@@ -100,7 +100,15 @@ TEST_F(CustHistoryTest, OpenWorkListsFirstOldestFirstAndFinishedWorkNewestFirst)
   AddInvoice("Kitchen", Date(2026, 2, 15), {Date(2026, 2, 16), Date(2026, 2, 17)}, 0, false);
   AddMemo("Alpha", Date(2026, 2, 1), true);
   AddMemo("call back", Date(2025, 6, 1), false);
+  // Rows whose keys are all equal keep the order they had.
+  AddMemo("twin", Date(2025, 1, 1), false)->SetDuration(1);
+  AddMemo("twin", Date(2025, 1, 1), false)->SetDuration(2);
   MakePage();
+  ASSERT_EQ(page->NthCustObject(1)->GetBlockStart(), kHistKindMemo);
+  EXPECT_EQ(static_cast<CMemo*>(page->NthCustObject(1))->GetDuration(), 1u);
+  EXPECT_EQ(static_cast<CMemo*>(page->NthCustObject(2))->GetDuration(), 2u);
+  for (CMemo* twin : {static_cast<CMemo*>(page->NthCustObject(1)), static_cast<CMemo*>(page->NthCustObject(2))})
+    customer->RemoveMemo(twin);
 
   EXPECT_EQ(Listed(), (std::vector<std::string>{"call back", "Kitchen", "Hall", "Floor", "Offer", "Roof", "Re: offer",
                                                 "", "Alpha", "Beta", "Bath"}));
