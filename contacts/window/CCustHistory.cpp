@@ -1,0 +1,1040 @@
+#include "contacts/window/CCustHistory.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "app/CKeelixApp.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CMemo.h"
+#include "contacts/window/CCustInfoPane.h"
+#include "contacts/window/CHistoryTable.h"
+#include "documents/links/CFileLink.h"
+#include "documents/links/CLinkDocsInfo.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/privileges/CPropsPrivileges.h"
+#include "documents/privileges/FieldPrivs.h"
+#include "documents/shared/CMultiUserDoc.h"
+#include "framework/core/CBureaucrat.h"
+#include "framework/core/CArray.h"
+#include "framework/core/Failures.h"
+#include "framework/core/GUIScale.h"
+#include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
+#include "mail/records/CEMail.h"
+#include "mail/records/CEMailAddress.h"
+#include "platform/cursors/Cursors.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CUserPrefs.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CQuoteHeader.h"
+#include "quotes/records/CQuoteObject.h"
+#include "store/objects/CDBResObject.h"
+#include "store/objects/CObjectList.h"
+#include "store/objects/StoreIds.h"
+#include "ui/controls/C7IconButton.h"
+#include "ui/controls/CRadioGroupPane.h"
+#include "ui/controls/CPageSwitcher.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "ui/drag/CDragCats.h"
+#include "ui/tables/CTable.h"
+#include "ui/text/CAbstractText.h"
+#include "ui/text/CToggleWind.h"
+#include "util/find/MatchTests.h"
+#include "util/find/Sorting.h"
+
+namespace cust_history {
+
+// Privileges of the kinds, and of other users' and nobody's e-mails.
+constexpr long kPrivMemos = 2002;
+constexpr long kPrivQuotes = 2003;
+constexpr long kPrivInvoices = 2004;
+constexpr long kPrivLinks = 2005;
+constexpr long kPrivEMails = 2006;
+constexpr long kPrivOthersEMails = 5001;
+constexpr long kPrivNobodysEMails = 5002;
+
+// Unscaled layout of the page.
+constexpr long kSwitcherH = 200;
+constexpr long kSwitcherV = 24;
+constexpr long kSwitcherHeight = 48;
+constexpr short kSwitcherLabel = 3;
+constexpr short kSwitcherExtraList = 2071;
+constexpr short kSwitcherExtraItem = 7;
+constexpr long kPaneTop = 79;
+constexpr long kPaneHeightLess = 78;
+constexpr long kFullWidthLess = 34;
+constexpr long kFullHeightLess = 30;
+constexpr long kSmallWidth = 190;
+constexpr long kSmallHeight = 52;
+
+// Broadcast when dates and numbers are to be drawn anew.
+constexpr long kRedrawNotice = 2006;
+
+// A whole day less a second: the filter's to-date is the start of its
+// last day.
+constexpr long long kDayLessASecond = 86'399;
+
+CPropsDoc* Props() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
+
+bool CanSee(long id) {
+  CPropsDoc* props = Props();
+  return !props || props->Privileges()->CanSee(id, false);
+}
+
+long PrivilegeOf(unsigned short kind) {
+  switch (kind) {
+    case kHistKindQuote: return kPrivQuotes;
+    case kHistKindInvoice: return kPrivInvoices;
+    case kHistKindMemo: return kPrivMemos;
+    case kHistKindLink: return kPrivLinks;
+    case kHistKindEMail: return kPrivEMails;
+    default: return 0;
+  }
+}
+
+bool IsHistKind(unsigned short kind) { return PrivilegeOf(kind) != 0; }
+
+// Each line of a text, without its line end.
+template <class Fn>
+void ForEachLine(const CString& text, Fn fn) {
+  const std::string all(static_cast<const char*>(text), std::size_t(text.length()));
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start && fn(all.substr(start, end - start))) return;
+    start = end + 1;
+  }
+}
+
+// A row's keys and its place before the sort, which keeps rows of equal
+// keys in the order they had.
+struct RowKey {
+  HistSortKey key;
+  long place = 0;
+};
+using KeyMap = std::unordered_map<const void*, RowKey>;
+
+int CompareRows(void* a, void* b, void* context) {
+  const KeyMap& keys = *static_cast<const KeyMap*>(context);
+  const RowKey& ka = keys.at(a);
+  const RowKey& kb = keys.at(b);
+  if (const long order = CompareHistSortKeys(ka.key, kb.key)) return order < 0 ? -1 : 1;
+  return ka.place < kb.place ? -1 : (ka.place > kb.place ? 1 : 0);
+}
+
+// Restores the flag on every path.
+class BusyHold {
+ public:
+  explicit BusyHold(bool* flag) : flag(flag), was(*flag) { *flag = true; }
+  ~BusyHold() { *flag = was; }
+  BusyHold(const BusyHold&) = delete;
+  BusyHold& operator=(const BusyHold&) = delete;
+
+ private:
+  bool* flag;
+  bool was;
+};
+
+}  // namespace cust_history
+
+using namespace cust_history;
+
+// ---- Sort keys
+
+HistSortKey GetSortData(CDBResObject* object) {
+  HistSortKey key;
+  if (!object) return key;
+  switch (object->GetBlockStart()) {
+    case kHistKindQuote: {
+      auto* quote = static_cast<CQuoteHeader*>(object);
+      key.done = !quote->GetStillActive();
+      key.date = quote->GetDueDate();
+      key.name = quote->GetName();
+      break;
+    }
+    case kHistKindInvoice: {
+      auto* invoice = static_cast<CInvoiceHeader*>(object);
+      long long paid = 0, due = 0;
+      const bool allPaid = invoice->GetPaid(&paid, &due);
+      key.done = allPaid && invoice->GetCompleted();
+      key.date = allPaid ? invoice->GetStartDate() : due;
+      key.name = invoice->GetName();
+      break;
+    }
+    case kHistKindMemo: {
+      auto* memo = static_cast<CMemo*>(object);
+      key.done = memo->GetDone() != 0;
+      key.date = memo->GetDate();
+      key.name = memo->GetNotes();
+      break;
+    }
+    case kHistKindLink: {
+      auto* link = static_cast<CFileLink*>(object);
+      key.done = true;
+      key.date = static_cast<long long>(link->GetLastFileCreateDate());
+      key.name = link->GetLastFileName();
+      break;
+    }
+    case kHistKindEMail: {
+      auto* mail = static_cast<CEMail*>(object);
+      key.done = mail->GetRead() || !mail->HasAction(kEMailReceived);
+      key.date = mail->GetSentDate();
+      key.name = mail->GetSubject();
+      break;
+    }
+    default: break;
+  }
+  return key;
+}
+
+long CompareHistSortKeys(const HistSortKey& a, const HistSortKey& b) {
+  if (a.done != b.done) return a.done ? 1 : -1;
+  if (a.date != b.date) {
+    const bool earlierFirst = !a.done;
+    return (a.date < b.date) == earlierFirst ? -1 : 1;
+  }
+  return CompareCStrings(static_cast<const char*>(a.name), static_cast<const char*>(b.name), false);
+}
+
+// ---- Construction
+
+CCustHistory::CCustHistory(CToggleWind* window)
+    : CCustPane(window, kCustHistoryItems, kCustHistoryWidth, kCustHistoryHeight) {
+  CommonSetup();
+  FitToEnclosure(true, true);
+  BuildDisplayList();
+}
+
+CCustHistory::CCustHistory(CPane* templatePane) : CCustPane(templatePane, kCustHistoryItems) { CommonSetup(); }
+
+void CCustHistory::CommonSetup() {
+  if (gUserPrefs) DependUpon(gUserPrefs);
+
+  pageSwitcher = new CPageSwitcher(this, this, nullptr, false, kSwitcherH, kSwitcherV, kSwitcherLabel,
+                                   kSwitcherHeight);
+  pageSwitcher->MakeBorder();
+  pageSwitcher->SetAbsMinValue(1);
+  pageSwitcher->SetExtraPageInfo(1, true, kSwitcherExtraList, kSwitcherExtraItem);
+  pageSwitcher->Hide();
+
+  displayList = new CObjectList(1, 0, 0, 0);
+  auto* scroll = dynamic_cast<CScrollPane*>(FindMyViewByID(kHistoryScrollItem));
+  if (!scroll) Failure(plat::resNotFound, 0);
+  table = new CHistoryTable(scroll, this, displayList);
+
+  long w = 0, h = 0;
+  GetLengths(&w, &h);
+  linkPane = new CLinkDocsInfo(this, this, GUIScaleDownSize(w) + 1, GUIScaleDownSize(h) - kPaneHeightLess, 0,
+                               kPaneTop, kLinkDocsHistoryTemplate);
+  linkPane->SetTable(table);
+  linkPane->Hide();
+  {
+    CCustInfo* doc = GetDocument();
+    SetFieldPrivs(linkPane, CanSee(kPrivLinks), !doc || doc->CanChangeFile(kPrivLinks, false));
+  }
+
+  showQuotes = CanSee(kPrivQuotes);
+  showInvoices = CanSee(kPrivInvoices);
+  showMemos = CanSee(kPrivMemos);
+  showLinks = CanSee(kPrivLinks);
+  showEMails = CanSee(kPrivEMails);
+  seeOthersEMails = CanSee(kPrivOthersEMails);
+  seeNobodysEMails = CanSee(kPrivNobodysEMails);
+
+  if (C7IconButton* summary = GetSummaryButton()) {
+    std::string help;
+    plat::GetIndString(help, kHistTextsList, kHistSummaryOffHelp);
+    summary->SetPopupText(help.c_str());
+    DependUpon(summary);
+  }
+
+  DependUpon(displayList->GetList());
+  DependUponCustomer(GetCustObject());
+  ResizeListField(1, 1);
+}
+
+CCustHistory::~CCustHistory() {
+  // The rows go with the list; nothing here may hear them go.
+  if (displayList && displayList->GetList()) CancelDependency(displayList->GetList());
+  if (shownObject) CancelDependency(std::exchange(shownObject, nullptr));
+  for (CCollaborator* array : std::exchange(customerArrays, {})) CancelDependency(array);
+  RemoveMenus();
+  if (table) table->SetObjectList(nullptr);
+  delete std::exchange(displayList, nullptr);
+  for (CCustInfoPane** pane : {&quotePane, &invoicePane, &memoPane, &emailPane}) *pane = nullptr;
+  linkPane = nullptr;
+  table = nullptr;
+  pageSwitcher = nullptr;
+}
+
+void* CCustHistory::GetBasedOn(short classId) {
+  return classId == kClassCCustHistory ? this : CCustPane::GetBasedOn(classId);
+}
+
+C7IconButton* CCustHistory::GetSummaryButton() const {
+  CView* view = const_cast<CCustHistory*>(this)->FindMyViewByID(kHistorySummaryItem);
+  return view ? dynamic_cast<C7IconButton*>(view) : nullptr;
+}
+
+CScrollPane* CCustHistory::GetListScrollPane() const {
+  CView* view = const_cast<CCustHistory*>(this)->FindMyViewByID(kHistoryScrollItem);
+  return view ? dynamic_cast<CScrollPane*>(view) : nullptr;
+}
+
+void CCustHistory::InstallDetailPane(unsigned short kind, CCustInfoPane* pane) {
+  CCustInfoPane** slot = nullptr;
+  switch (kind) {
+    case kHistKindQuote: slot = &quotePane; break;
+    case kHistKindInvoice: slot = &invoicePane; break;
+    case kHistKindMemo: slot = &memoPane; break;
+    case kHistKindEMail: slot = &emailPane; break;
+    default: return;
+  }
+  *slot = pane;
+  if (pane) pane->Hide();
+}
+
+// ---- The customer
+
+void CCustHistory::ListenTo(CCollaborator* array) {
+  if (!array || std::find(customerArrays.begin(), customerArrays.end(), array) != customerArrays.end()) return;
+  DependUpon(array);
+  customerArrays.push_back(array);
+}
+
+void CCustHistory::DependUponCustomer(CCustomer* customer) {
+  if (!customer || customer->GetDataDepth() == kCustDepthListEntry) return;
+  for (CObjectList* list : {customer->GetQuoteHeaderList(), customer->GetInvoiceHeaderList(),
+                            customer->GetMemoList(), customer->GetEMailList(false), customer->GetDocLinkList()})
+    if (list) ListenTo(list->GetList());
+}
+
+void CCustHistory::CancelCustomerDependency() {
+  SetObject(nullptr, 0, 1);
+  built = false;
+  for (CCollaborator* array : std::exchange(customerArrays, {})) CancelDependency(array);
+}
+
+void CCustHistory::RemoveProvider(CCollaborator* provider) {
+  CCustPane::RemoveProvider(provider);
+  if (provider == shownObject) {
+    // Only reached when the record is destroyed before its row told us.
+    DropShownObject();
+    return;
+  }
+  customerArrays.erase(std::remove(customerArrays.begin(), customerArrays.end(), provider), customerArrays.end());
+}
+
+// ---- The list
+
+bool CCustHistory::ShouldAdd(CDBResObject* object) {
+  if (!object || object->GetResState(kResStateDeleted)) return false;
+  const unsigned short kind = object->GetBlockStart();
+  if (!GetKindShown(kind)) return false;
+  long addressID = 0;
+  unsigned long salesperson = 0;
+  switch (kind) {
+    case kHistKindQuote:
+    case kHistKindInvoice:
+      salesperson = static_cast<CQuoteHeader*>(object)->GetSalesmanNum();
+      addressID = static_cast<CQuoteHeader*>(object)->GetAddressID();
+      break;
+    case kHistKindMemo:
+      salesperson = static_cast<CMemo*>(object)->GetSalesmanNum();
+      addressID = static_cast<CMemo*>(object)->GetAddressID();
+      break;
+    case kHistKindEMail: {
+      auto* mail = static_cast<CEMail*>(object);
+      const unsigned long owner = mail->GetSalesmanNum();
+      if (owner == 0 ? !seeNobodysEMails : owner != CMultiUserDoc::LocalUserNumber() && !seeOthersEMails)
+        return false;
+      if (addressFilter != 0) {
+        CCustomer* customer = GetCustObject();
+        const long index = customer ? customer->GetAddrIndexByID(addressFilter) : 0;
+        if (index > 0) {
+          const CString emails = customer->GetEMail(index);
+          bool carried = false;
+          ForEachLine(emails, [&](const std::string& line) {
+            carried = mail->FindExactAddress(line.c_str()) != nullptr;
+            return carried;
+          });
+          if (!carried) return false;
+        }
+      }
+      salesperson = owner;
+      break;
+    }
+    default: break;
+  }
+  if (dateTo != 0) {
+    const long long date = GetSortData(object).date;
+    if (date < dateFrom || date > dateTo + kDayLessASecond) return false;
+  }
+  if (salespersonFilter != 0 && salesperson != 0 && salesperson != salespersonFilter) return false;
+  if (addressFilter != 0 && addressID != 0 && addressID != addressFilter) return false;
+  return true;
+}
+
+CHistObject* CCustHistory::CheckToAddDisplay(CDBResObject* object) {
+  if (!ShouldAdd(object)) return nullptr;
+  auto row = std::make_unique<CHistObject>(object, this);
+  displayList->Append(row.get());
+  return row.release();
+}
+
+void CCustHistory::BuildDisplayList() {
+  plat::SetCursorID(plat::kWatchCursor);
+  built = true;
+  SetObject(nullptr, 1, 1);
+  CObjectList open(0, 0, 0, 0);
+  for (long i = 1; i <= displayList->GetNumItems(); ++i) {
+    auto* row = static_cast<CHistObject*>(displayList->NthItem(i));
+    if (row->IsOpen() && row->GetRecord()) open.Append(row->GetRecord());
+  }
+  {
+    BusyHold hold(&busy);
+    table->SetObjectList(nullptr);
+    try {
+      displayList->DisposeItems();
+      if (CCustomer* customer = GetCustObject(); customer && customer->GetDataDepth() != kCustDepthListEntry) {
+        for (CObjectList* list : {customer->GetQuoteHeaderList(), customer->GetInvoiceHeaderList(),
+                                  customer->GetMemoList(), customer->GetEMailList(false),
+                                  customer->GetDocLinkList()}) {
+          for (long i = 1; list && i <= list->GetNumItems(); ++i)
+            CheckToAddDisplay(dynamic_cast<CDBResObject*>(list->NthItem(i)));
+        }
+      }
+    } catch (...) {
+      table->SetObjectList(displayList);
+      open.DeleteItems();
+      throw;
+    }
+    table->SetObjectList(displayList);
+  }
+  for (long i = 1; i <= open.GetNumItems(); ++i) {
+    CHistObject* row = FindLineForObject(open.NthItem(i));
+    if (row && !row->IsOpen()) {
+      row->SetOpen(true);
+      ResizeLine(row, 0);
+    }
+  }
+  open.DeleteItems();
+  CheckSummaryButtonState();
+  SortObjects(0);
+}
+
+void CCustHistory::CheckToRemoveDisplay(CDBObject* object) {
+  if (object && object == shownObject) SetObject(nullptr, 1, 1);
+  DeleteLine(FindLineForObject(object));
+}
+
+void CCustHistory::DeleteLine(CHistObject* row) {
+  if (!row || !displayList->Contains(row)) return;
+  displayList->Remove(row);
+  delete row;
+}
+
+void CCustHistory::SortObjects(unsigned char scroll) {
+  CPtrArray<CDBObject>* array = displayList->GetList();
+  if (!array || array->GetNumItems() < 2) return;
+  KeyMap keys;
+  keys.reserve(std::size_t(array->GetNumItems()));
+  for (long i = 1; i <= array->GetNumItems(); ++i) {
+    auto* row = static_cast<CHistObject*>(array->NthItem(i));
+    keys.emplace(row, RowKey{GetSortData(row->GetRecord()), i});
+  }
+  CHistObject* shownRow = shownObject ? FindLineForObject(shownObject) : nullptr;
+  const long shownIndex = shownRow ? displayList->Offset(shownRow) : -1;
+  bool changed = false;
+  if (!shownRow) {
+    table->SetObjectList(nullptr);
+    try {
+      changed = SortItTurbo(array, CompareRows, &keys, true);
+    } catch (...) {
+      table->SetObjectList(displayList);
+      throw;
+    }
+    table->SetObjectList(displayList);
+  } else {
+    changed = SortItTurbo(array, CompareRows, &keys, true);
+  }
+  if (!changed) return;
+  // Every row may have moved: heights follow their rows, and the table is
+  // drawn again once.
+  for (long i = 1; i <= array->GetNumItems(); ++i)
+    ResizeRow(static_cast<CHistObject*>(array->NthItem(i)), short(i - 1), 0);
+  table->Refresh();
+  if (shownRow && displayList->Offset(shownRow) != shownIndex) {
+    table->SelectObject(shownRow, false, true);
+    if (scroll) {
+      table->ScrollToSelection();
+      table->RefreshObjectRow(shownRow);
+    }
+  }
+}
+
+CHistObject* CCustHistory::FindLineForObject(CDBObject* object) {
+  if (!object || !displayList) return nullptr;
+  for (long i = 1; i <= displayList->GetNumItems(); ++i) {
+    auto* row = static_cast<CHistObject*>(displayList->NthItem(i));
+    if (row->GetRecord() == object) return row;
+  }
+  return nullptr;
+}
+
+long CCustHistory::CustObjectOffset(CDBResObject* object) {
+  CHistObject* row = FindLineForObject(object);
+  return row ? displayList->Offset(row) : -1;
+}
+
+CDBResObject* CCustHistory::NthCustObject(long n) {
+  if (!displayList || n < 1 || n > displayList->GetNumItems()) return nullptr;
+  return static_cast<CHistObject*>(displayList->NthItem(n))->GetRecord();
+}
+
+long CCustHistory::NumCustObjects() { return displayList ? displayList->GetNumItems() : 0; }
+
+void CCustHistory::RefreshObjectCell(CDBResObject* object, short column) {
+  if (CHistObject* row = FindLineForObject(object)) table->RefreshObjectCell(row, column);
+}
+
+void CCustHistory::ResizeLine(CHistObject* row, unsigned char refresh) {
+  if (!row || !table) return;
+  const long index = table->GetObjectsRow(row);
+  if (index >= 0) ResizeRow(row, short(index), refresh);
+}
+
+void CCustHistory::ResizeRow(CHistObject* row, short index, unsigned char refresh) {
+  // Every row is one line until open rows show their details.
+  const short height = short(GUIScaleSize(CHistoryTable::kRowHeight));
+  if (table->GetRowHeight(index) != height) table->SetRowHeight(index, height);
+  else if (refresh) table->RefreshObjectRow(row);
+}
+
+void CCustHistory::CheckSummaryButtonState() {
+  C7IconButton* summary = GetSummaryButton();
+  if (!summary) return;
+  bool anyOpen = false;
+  for (long i = 1; i <= displayList->GetNumItems() && !anyOpen; ++i)
+    anyOpen = static_cast<CHistObject*>(displayList->NthItem(i))->IsOpen();
+  summary->SetStateQuiet(anyOpen);
+  std::string help;
+  plat::GetIndString(help, kHistTextsList, anyOpen ? kHistSummaryOnHelp : kHistSummaryOffHelp);
+  summary->SetPopupText(help.c_str());
+}
+
+void CCustHistory::ToggleAllRows(bool open) {
+  plat::SetCursorID(plat::kWatchCursor);
+  for (long i = 1; i <= displayList->GetNumItems(); ++i) {
+    auto* row = static_cast<CHistObject*>(displayList->NthItem(i));
+    if (row->IsOpen() == open) continue;
+    row->SetOpen(open);
+    ResizeLine(row, 1);
+  }
+  CheckSummaryButtonState();
+}
+
+bool CCustHistory::UsingQuoteOrInvoice(CDBResObject* body) {
+  if (!body) return false;
+  // The quote and invoice panes show bodies once they exist; until then a
+  // body is in use while its header's row is open.
+  CCustomer* customer = GetCustObject();
+  if (!customer) return false;
+  CDBResObject* header = nullptr;
+  CObjectList* headers = body->GetBlockStart() == kTagInvoice ? customer->GetInvoiceHeaderList()
+                                                                : customer->GetQuoteHeaderList();
+  for (long i = 1; headers && i <= headers->GetNumItems() && !header; ++i) {
+    auto* candidate = dynamic_cast<CQuoteHeader*>(headers->NthItem(i));
+    if (!candidate) continue;
+    CQuoteObject* found = body->GetBlockStart() == kTagInvoice
+                              ? static_cast<CQuoteObject*>(customer->FindInvoice(static_cast<CInvoiceHeader*>(candidate)))
+                              : customer->FindQuote(candidate);
+    if (found == body) header = candidate;
+  }
+  CHistObject* row = FindLineForObject(header);
+  return row && row->IsOpen();
+}
+
+// ---- Selection and panes
+
+CCustHistory::Slot CCustHistory::SlotFor(CDBResObject* object) {
+  if (!object) return Slot::kNone;
+  switch (object->GetBlockStart()) {
+    case kHistKindQuote: return quotePane ? Slot::kQuote : Slot::kNone;
+    case kHistKindInvoice: return invoicePane ? Slot::kInvoice : Slot::kNone;
+    case kHistKindMemo: return memoPane ? Slot::kMemo : Slot::kNone;
+    case kHistKindEMail: return emailPane ? Slot::kEMail : Slot::kNone;
+    case kHistKindLink: return linkPane ? Slot::kLink : Slot::kNone;
+    default: return Slot::kNone;
+  }
+}
+
+CPane* CCustHistory::PaneOf(Slot slot) {
+  switch (slot) {
+    case Slot::kQuote: return quotePane;
+    case Slot::kInvoice: return invoicePane;
+    case Slot::kMemo: return memoPane;
+    case Slot::kEMail: return emailPane;
+    case Slot::kLink: return linkPane;
+    default: return nullptr;
+  }
+}
+
+CCustInfoPane* CCustHistory::GetCurrentPane() const {
+  return current == Slot::kLink ? nullptr : dynamic_cast<CCustInfoPane*>(const_cast<CCustHistory*>(this)->PaneOf(current));
+}
+
+bool CCustHistory::IsLinkPaneCurrent() const { return current == Slot::kLink; }
+
+void CCustHistory::EmptyPane(Slot slot) {
+  if (slot == Slot::kLink) {
+    linkPane->DisplayInfo(nullptr);
+    return;
+  }
+  auto* pane = dynamic_cast<CCustInfoPane*>(PaneOf(slot));
+  if (!pane) return;
+  if (paneMenusInstalled) {
+    pane->RemoveMenus();
+    paneMenusInstalled = false;
+  }
+  pane->DisplayInfo(nullptr);
+}
+
+void CCustHistory::HideAllPanes() {
+  for (CPane* pane : {static_cast<CPane*>(quotePane), static_cast<CPane*>(invoicePane),
+                      static_cast<CPane*>(memoPane), static_cast<CPane*>(emailPane), static_cast<CPane*>(linkPane)})
+    if (pane) pane->Hide();
+}
+
+void CCustHistory::DropShownObject() {
+  CDBResObject* going = std::exchange(shownObject, nullptr);
+  if (!going) return;
+  // The pane lets go of the record before it is gone, without collecting
+  // edits into it.
+  if (current != Slot::kNone) EmptyPane(current);
+  CancelDependency(going);
+}
+
+void CCustHistory::SetObject(CDBResObject* object, unsigned char force, unsigned char select) {
+  if (!shownObject && !object) return;
+  if (!Validate()) return;
+  if (!force && object == shownObject) return;
+  if (object && !FindLineForObject(object)) {
+    const unsigned short kind = object->GetBlockStart();
+    if (IsHistKind(kind) && CanSee(PrivilegeOf(kind))) {
+      SetKindShown(kind, true);
+    } else {
+      AlertDialogString(kHistTextsList, kHistKindHidden);
+    }
+    return;
+  }
+
+  if (CCustInfoPane* pane = GetCurrentPane()) pane->CollectData();
+  else if (current == Slot::kLink) linkPane->CollectData();
+  CDBResObject* previous = shownObject;
+  if (previous) CancelDependency(previous);
+  shownObject = object;
+  if (object) DependUpon(object);
+
+  const Slot slot = SlotFor(object);
+  if (slot != current) {
+    if (current != Slot::kNone) {
+      EmptyPane(current);
+      if (CPane* old = PaneOf(current)) old->Hide();
+    }
+    current = slot;
+    pageSwitcher->SetPageValue(1);
+  }
+  CPane* pane = PaneOf(current);
+  if (!pane) {
+    HideAllPanes();
+    ResizeListField(1, 1);
+  } else {
+    pane->Show();
+    if (current == Slot::kQuote || current == Slot::kInvoice) pageSwitcher->Show();
+    else pageSwitcher->Hide();
+    if (CScrollPane* scroll = GetListScrollPane()) {
+      long w = 0, h = 0;
+      scroll->GetLengths(&w, &h);
+      if (h != GUIScaleSize(kSmallHeight)) ResizeListField(0, 1);
+    }
+    const bool wide = current == Slot::kLink || current == Slot::kEMail || current == Slot::kMemo;
+    ResizeListField(wide ? 1 : 0, 0);
+    table->ScrollToSelection();
+    if (current != Slot::kLink && ReallyVisible() && IsActive()) {
+      if (auto* info = dynamic_cast<CCustInfoPane*>(pane)) {
+        info->AddMenus();
+        paneMenusInstalled = true;
+        info->BuildAfterActivate();
+      }
+    }
+  }
+
+  if (current == Slot::kLink) linkPane->DisplayInfo(object);
+  else if (auto* info = dynamic_cast<CCustInfoPane*>(pane)) info->DisplayInfo(object);
+  if (auto* window = dynamic_cast<CWindow*>(GetWindow())) window->Update();
+  if (select) {
+    // The table's own selection notices come from here: not to be followed.
+    BusyHold selecting(&showing);
+    if (object) {
+      if (CHistObject* row = FindLineForObject(object)) {
+        table->SelectObject(row, false, true);
+        table->ScrollToSelection();
+      }
+    } else {
+      table->DeselectAll(true);
+    }
+  }
+  if (current != Slot::kLink) {
+    if (auto* info = dynamic_cast<CCustInfoPane*>(pane)) info->BuildAfterActivate();
+  }
+
+  if (previous && previous != object && previous->ShouldDeleteObsolete()) {
+    {
+      BusyHold hold(&busy);
+      RemoveObjectFromCust(previous, 1);
+    }
+    if (select) table->ScrollToSelection();
+  }
+}
+
+void CCustHistory::ResizeListField(unsigned char full, unsigned char setHeight) {
+  CScrollPane* scroll = GetListScrollPane();
+  if (!scroll) return;
+  long pageW = 0, pageH = 0, w = 0, h = 0;
+  GetLengths(&pageW, &pageH);
+  scroll->GetLengths(&w, &h);
+  long wantW = 0, wantH = h;
+  if (full) {
+    wantW = pageW - GUIScaleSize(kFullWidthLess);
+    if (setHeight) wantH = pageH - GUIScaleSize(kFullHeightLess);
+    scroll->SetSizing(sizELASTIC, setHeight ? sizELASTIC : sizFIXEDSTICKY);
+    pageSwitcher->Hide();
+    if (table->GetColWidth(2) != GUIScaleSize(CHistoryTable::kDateWidth))
+      table->SetColWidthScale(2, CHistoryTable::kDateWidth);
+  } else {
+    wantW = GUIScaleSize(kSmallWidth);
+    if (setHeight) wantH = GUIScaleSize(kSmallHeight);
+    scroll->SetSizing(sizFIXEDSTICKY, sizFIXEDSTICKY);
+    table->SetColWidth(2, 0);
+  }
+  const long dh = wantW - w, dv = wantH - h;
+  if (dh != 0 || dv != 0) {
+    Rect delta{0, 0, short(dv), short(dh)};
+    scroll->ChangeSize(&delta, true);
+  }
+  // Column 1 takes what the others leave.
+  Rect none{0, 0, 0, 0};
+  table->ChangeSize(&none, true);
+}
+
+void CCustHistory::ChangeSize(Rect* delta, bool redraw) {
+  CCustPane::ChangeSize(delta, redraw);
+}
+
+void CCustHistory::CollectData() {
+  if (CCustInfoPane* pane = GetCurrentPane()) pane->CollectData();
+  else if (current == Slot::kLink) linkPane->CollectData();
+}
+
+void CCustHistory::DisplayData() {
+  if (CCustInfoPane* pane = GetCurrentPane()) pane->DisplayData();
+  else if (current == Slot::kLink) linkPane->DisplayData();
+}
+
+bool CCustHistory::PaneValidate() {
+  // The e-mail pane brings its own check.
+  return true;
+}
+
+short CCustHistory::GetDisplayedMenuID() {
+  CCustInfoPane* pane = GetCurrentPane();
+  return pane ? pane->GetDisplayedMenuID() : 0;
+}
+
+// ---- Records
+
+void CCustHistory::RemoveObjectFromCust(CDBResObject* object, unsigned char remove) {
+  if (!object) return;
+  if (object == shownObject) SetObject(nullptr, 1, 1);
+  DeleteLine(FindLineForObject(object));
+  CCustomer* customer = GetCustObject();
+  if (!customer) return;
+  CCustInfo* doc = GetDocument();
+  const unsigned short kind = object->GetBlockStart();
+
+  if (kind == kHistKindQuote || kind == kHistKindInvoice) {
+    auto* header = static_cast<CQuoteHeader*>(object);
+    const bool invoice = kind == kHistKindInvoice;
+    CQuoteObject* body = invoice ? customer->FindInvoice(static_cast<CInvoiceHeader*>(header))
+                                 : customer->FindQuote(header);
+    // A body not loaded is read from the file, so it goes with its header.
+    // A document without a file holds no stored bodies.
+    if (!body && doc && doc->GetFile() && header->GetResID() != 0) {
+      CQuoteObject* made = invoice ? customer->AddNewInvoiceForLoad(static_cast<CInvoiceHeader*>(header))
+                                   : customer->AddNewQuote(header);
+      made->SetResID(header->GetResID());
+      bool read = false;
+      try {
+        read = doc->Read1Object(made);
+      } catch (...) {
+        if (invoice) customer->RemoveInvoice(static_cast<CInvoice*>(made));
+        else customer->RemoveQuote(made);
+        throw;
+      }
+      if (read) {
+        body = made;
+      } else if (invoice) {
+        customer->RemoveInvoice(static_cast<CInvoice*>(made));
+      } else {
+        customer->RemoveQuote(made);
+      }
+    }
+    if (body) RemoveObjectFromCust(body, body->GetResID() == 0 ? 1 : 0);
+  }
+
+  if (!remove) {
+    object->SetResState(kResStateDeleted, true);
+    return;
+  }
+  switch (kind) {
+    case kTagQuoteObject: customer->RemoveQuote(static_cast<CQuoteObject*>(object)); break;
+    case kHistKindQuote: customer->RemoveQuoteHeader(static_cast<CQuoteHeader*>(object)); break;
+    case kTagInvoice: customer->RemoveInvoice(static_cast<CInvoice*>(object)); break;
+    case kHistKindInvoice: customer->RemoveInvoiceHeader(static_cast<CInvoiceHeader*>(object)); break;
+    case kHistKindMemo: customer->RemoveMemo(static_cast<CMemo*>(object)); break;
+    case kHistKindLink:
+    case kHistKindEMail: {
+      CObjectList* list = kind == kHistKindLink ? customer->GetDocLinkList() : customer->GetEMailList(false);
+      if (list && list->Contains(object)) list->Remove(object);
+      delete object;
+      break;
+    }
+    default: break;
+  }
+}
+
+bool CCustHistory::DoObjectClear(CDBObject* row) {
+  auto* hist = dynamic_cast<CHistObject*>(row);
+  CDBResObject* record = hist ? hist->GetRecord() : nullptr;
+  if (!record) return false;
+  CCustInfo* doc = GetDocument();
+  const long privilege = PrivilegeOf(record->GetBlockStart());
+  if (!doc || privilege == 0 || !doc->CanDeleteFile(privilege, 1)) Failure(kFailCancelled, 0);
+  if (NumCustObjects() > 1) {
+    if (current != Slot::kNone) EmptyPane(current);
+    SetObject(nullptr, 1, 0);
+  }
+  BusyHold hold(&busy);
+  RemoveObjectFromCust(record, record->GetResID() == 0 ? 1 : 0);
+  return true;
+}
+
+// ---- Menus and focus
+
+bool CCustHistory::FocusInside() {
+  auto* view = dynamic_cast<CView*>(gGopher);
+  for (; view; view = view->GetEnclosure())
+    if (view == this) return true;
+  return false;
+}
+
+void CCustHistory::AddObjectMenu() {
+  // The object menu's items come with the page's commands.
+  objectMenuInstalled = true;
+}
+
+void CCustHistory::AddMenus() {
+  if (!objectMenuInstalled) AddObjectMenu();
+  if (paneMenusInstalled) return;
+  if (CCustInfoPane* pane = GetCurrentPane()) {
+    pane->AddMenus();
+    paneMenusInstalled = true;
+    pane->BuildAfterActivate();
+  }
+}
+
+void CCustHistory::RemoveMenus() {
+  objectMenuInstalled = false;
+  if (paneMenusInstalled) {
+    if (CCustInfoPane* pane = GetCurrentPane()) pane->RemoveMenus();
+    paneMenusInstalled = false;
+  }
+}
+
+bool CCustHistory::BecomeGopher(bool become) {
+  const bool done = CCustPane::BecomeGopher(become);
+  if (become) AddMenus();
+  else if (!FocusInside()) RemoveMenus();
+  return done;
+}
+
+void CCustHistory::Show() {
+  const bool was = IsVisible();
+  CCustPane::Show();
+  if (!was) {
+    auto* window = dynamic_cast<CWindow*>(GetWindow());
+    if (window && window->IsActive() && FocusInside()) AddMenus();
+  }
+}
+
+void CCustHistory::Hide() {
+  if (IsVisible()) RemoveMenus();
+  CCustPane::Hide();
+}
+
+void CCustHistory::Activate() {
+  CCustPane::Activate();
+  if (IsVisible() && FocusInside()) AddMenus();
+}
+
+void CCustHistory::Deactivate() {
+  if (IsVisible()) RemoveMenus();
+  CCustPane::Deactivate();
+}
+
+void CCustHistory::DoCommand(long command) { CCustPane::DoCommand(command); }
+
+void CCustHistory::UpdateMenus() { CCustPane::UpdateMenus(); }
+
+void CCustHistory::SetChanged(bool changed) {
+  if (auto* window = dynamic_cast<CWindow*>(GetWindow())) window->SetChanged(changed);
+  if (shownObject) shownObject->SetResState(kResStateChanged, changed);
+}
+
+bool CCustHistory::DragIsValid(Point where, CDragCats* task) {
+  if (!ReallyVisible() || !table) return true;
+  if (!table->Contains(where)) return true;
+  CDBResObject* record = nullptr;
+  Point cell{};
+  if (table->Wind2Cell(where, &cell)) record = NthCustObject(long(cell.v) + 1);
+  else record = NthCustObject(NumCustObjects());
+  if (record && record->GetBlockStart() != kHistKindQuote) {
+    table->DragNotValid(task);
+    return true;
+  }
+  auto* drag = dynamic_cast<CDragAllOver*>(task);
+  if (drag && drag->GetStartWindow() == dynamic_cast<CWindow*>(GetWindow()) && record == shownObject) return false;
+  return table->DragIsValid(where, task);
+}
+
+void CCustHistory::DragNotValid(CDragCats* task) {
+  if (table) table->DragNotValid(task);
+}
+
+// ---- Filters
+
+void CCustHistory::SetKindShown(unsigned short kind, bool shown) {
+  switch (kind) {
+    case kHistKindQuote: showQuotes = shown; break;
+    case kHistKindInvoice: showInvoices = shown; break;
+    case kHistKindMemo: showMemos = shown; break;
+    case kHistKindLink: showLinks = shown; break;
+    case kHistKindEMail: showEMails = shown; break;
+    default: break;
+  }
+}
+
+bool CCustHistory::GetKindShown(unsigned short kind) const {
+  switch (kind) {
+    case kHistKindQuote: return showQuotes;
+    case kHistKindInvoice: return showInvoices;
+    case kHistKindMemo: return showMemos;
+    case kHistKindLink: return showLinks;
+    case kHistKindEMail: return showEMails;
+    default: return false;
+  }
+}
+
+// ---- Notices
+
+void CCustHistory::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  CPtrArray<CDBObject>* rows = displayList ? displayList->GetList() : nullptr;
+  if (provider == rows && rows) {
+    if (reason == kArrInserted) {
+      auto* row = static_cast<CHistObject*>(rows->NthItem(*static_cast<long*>(info)));
+      CDBResObject* record = row ? row->GetRecord() : nullptr;
+      if (record && record->GetBlockStart() == kHistKindLink) static_cast<CFileLink*>(record)->PreFlightDisplay(0);
+    } else if (reason == kArrDeleted) {
+      const auto* gone = static_cast<const ArrDeleteInfo*>(info);
+      auto* row = gone && gone->item ? *static_cast<CHistObject* const*>(gone->item) : nullptr;
+      if (shownObject && row && row->GetRecord() == shownObject) DropShownObject();
+    }
+    return;
+  }
+  if (reason == kArrInserted &&
+      std::find(customerArrays.begin(), customerArrays.end(), provider) != customerArrays.end()) {
+    if (!built) return;
+    auto* array = static_cast<CPtrArray<CDBObject>*>(provider);
+    auto* record = dynamic_cast<CDBResObject*>(array->NthItem(*static_cast<long*>(info)));
+    if (CheckToAddDisplay(record) && !busy) {
+      SortObjects(1);
+      SetObject(record, 0, 1);
+      SetChanged(true);
+    }
+    return;
+  }
+  if (std::find(customerArrays.begin(), customerArrays.end(), provider) != customerArrays.end()) return;
+  switch (reason) {
+    case kUserLevelChanged:
+      if (provider == gUserPrefs) {
+        SetObject(nullptr, 0, 1);
+        if (table) table->BecomeGopher(true);
+        BuildDisplayList();
+        return;
+      }
+      break;
+    case kIconButtonStateChanged:
+      if (provider == GetSummaryButton()) {
+        ToggleAllRows(GetSummaryButton()->GetState());
+        return;
+      }
+      break;
+    case kRedrawNotice:
+      if (table) table->Refresh();
+      return;
+    case kChangeResigned:
+      if (provider == shownObject) {
+        auto* successor = static_cast<CDBResObject*>(static_cast<CDBObject*>(info));
+        CancelDependency(shownObject);
+        shownObject = successor;
+        if (shownObject) DependUpon(shownObject);
+        if (current == Slot::kLink) linkPane->DisplayInfo(shownObject);
+        else if (CCustInfoPane* pane = GetCurrentPane()) pane->DisplayInfo(shownObject);
+        return;
+      }
+      break;
+    case kEMailChanged:
+      SetChanged(true);
+      RefreshObjectCell(dynamic_cast<CDBResObject*>(provider), -1);
+      return;
+    case kEMailActionChanged:
+    case kEMailReadChanged:
+      RefreshObjectCell(dynamic_cast<CDBResObject*>(provider), -1);
+      return;
+    case kTextChanged:
+      if (shownObject) shownObject->SetResState(kResStateChanged, true);
+      break;
+    case kTableSelectionChanged:
+      if (provider == table && !showing && ReallyVisible() && GetCustObject()) {
+        const short row = table->SelectedRow();
+        SetObject(row >= 0 ? NthCustObject(long(row) + 1) : nullptr, 0, 0);
+        return;
+      }
+      break;
+    case kBurGainedTarget:
+      if (FocusInside()) AddMenus();
+      break;
+    case kBurGaveUpTarget:
+      if (!FocusInside()) RemoveMenus();
+      break;
+    default: break;
+  }
+  CCustPane::ProviderChanged(provider, reason, info);
+}
