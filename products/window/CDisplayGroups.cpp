@@ -7,6 +7,7 @@
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/privileges/CPropsPrivileges.h"
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
@@ -207,9 +208,6 @@ void CDisplayGroups::DoCommand(long command) {
       if (!priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
       if (!InstantDelete(kKindProdGroup, true)) return;
       break;
-    case kCmdGetInfo:
-      if (FirstRowSelected() && !GetSelectedGroup()) return;
-      break;
     default:
       break;
   }
@@ -265,7 +263,8 @@ bool CDisplayGroups::DoObjectGetInfo(CDBObject* obj) {
 
 bool CDisplayGroups::DoObjectClear(CDBObject* obj) {
   auto* group = dynamic_cast<CProdGroup*>(obj);
-  if (!group || GetObjectsRow(group) == 1) return false;
+  // The first row's group (the unnamed one) is never cleared.
+  if (!group || GetObjectsRow(group) == 0) return false;
   CheckToRemoveDisplay(group);
   if (!priceList->DeleteGroup(group)) {
     // Kept: it shows again.
@@ -291,7 +290,18 @@ bool CDisplayGroups::Install1Clone(CDBStream* stream, Point /*where*/, bool /*dr
   group->SetResID(0);
   // A stored form of another file's group: its id is given anew when added.
   group->SetElementID(0);
-  if (priceList->AddSaveObject(group.get()) != kSaveOK) return false;  // the group goes
+  short result = kSaveOK;
+  try {
+    result = priceList->AddSaveObject(group.get());
+  } catch (const CException&) {
+    if (priceList->GetProdGroupList()->Contains(group.get())) priceList->GetProdGroupList()->Remove(group.get());
+    throw;
+  }
+  if (result != kSaveOK) {
+    // Refused: the new group goes.
+    if (priceList->GetProdGroupList()->Contains(group.get())) priceList->GetProdGroupList()->Remove(group.get());
+    return false;
+  }
   CProdGroup* added = group.release();
   BuildDisplayList();
   if (displayList->Contains(added)) {

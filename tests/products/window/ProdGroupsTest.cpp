@@ -298,10 +298,12 @@ TEST_F(ProdGroupsTest, TheFirstRowIsNeitherClearedNorEdited) {
     EXPECT_EQ(plat::IsMenuItemEnabled(menu, 2), c.clear);
     EXPECT_EQ(plat::IsMenuItemEnabled(menu, 3), c.info);
   }
-  // Clear on the first row asks nothing and keeps the group.
+  // Clear on the first row asks nothing and keeps the group, however asked.
   table->SelectCell(Point{0, 1}, false, false);
   table->DoCommand(cmdClear);
+  EXPECT_FALSE(table->DoObjectClear(Group("")));
   EXPECT_EQ(table->GetDisplayList()->GetNumItems(), 3);
+  EXPECT_NE(Group(""), nullptr);
   EXPECT_TRUE(user.steps.empty());
   gGopher = nullptr;
 }
@@ -387,6 +389,32 @@ TEST_F(ProdGroupsTest, APastedGroupIsAddedAsANewRecordAndSelected) {
   CPriceBreaks breaks;
   breaks.StoreDB(&notGroup);
   EXPECT_FALSE(table->Install1Clone(&notGroup, Point{0, 0}, true));
+}
+
+TEST_F(ProdGroupsTest, GetInfoEditsTheSelectedGroupAndTheRowShowsTheResult) {
+  MakeTable();
+  table->SelectObject(Group("beta"), false, false);
+  std::string title;
+  user.steps.push_back([&](CWindow* w) {
+    Str255 t;
+    w->GetTitle(t);
+    title.assign(reinterpret_cast<const char*>(t + 1), t[0]);
+    PressButton(w, 2);
+  });
+  table->DoCommand(2002);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(title, "Product Group");
+  EXPECT_EQ(Rows()[2][1], ListText(2007, 13));
+
+  user.steps.push_back([&](CWindow* w) {
+    CEditGroupDlog* editor = Editor(w);
+    Choose(editor, CEditGroupDlog::kMarginPopItem, CEditGroupDlog::kOwnValue);
+    MarginField(editor)->SetDecValue(35);
+    PressButton(w, 1);
+  });
+  table->DoCommand(2002);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(Rows()[2][1], Percent(0.35));
 }
 
 // ---- The editor
