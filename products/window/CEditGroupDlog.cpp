@@ -107,7 +107,12 @@ CEditGroupDlog::CEditGroupDlog(CPriceList* list, CProdGroup* edited)
 }
 
 CEditGroupDlog::~CEditGroupDlog() {
-  if (taxEditor) taxEditor->SetGroup(nullptr);
+  // The panes outlive this part of the dialog: they go with its window.
+  if (taxEditor) {
+    CancelDependency(taxEditor);
+    taxEditor->SetGroup(nullptr);
+  }
+  if (breaksTable) CancelDependency(breaksTable);
 }
 
 CView* CEditGroupDlog::Item(long id) {
