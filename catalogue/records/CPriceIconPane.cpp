@@ -1,15 +1,79 @@
 #include "catalogue/records/CPriceIconPane.h"
 
+#include "catalogue/records/CPriceIcons.h"
+#include "catalogue/records/CProductIcon.h"
+#include "catalogue/records/CatalogueIds.h"
+#include "framework/core/GUIScale.h"
+#include "framework/windows/CWindow.h"
+#include "platform/draw/Icons.h"
+#include "platform/draw/Shapes.h"
+#include "products/records/CPriceList.h"
+#include "ui/tables/CNameEditTable.h"
+
 CPriceIconPane::CPriceIconPane(CPriceList* list, CView* enclosure, CBureaucrat* supervisor, long h, long v,
                                long iconID)
-    : CDragIcon(enclosure, supervisor, h, v, iconID, kPriceIconPaneSize, kPriceIconPaneSize), priceList(list) {}
+    : CDragIcon(enclosure, supervisor, h, v, iconID, kPriceIconPaneSize, kPriceIconPaneSize), priceList(list) {
+  SetCanBeGopher(true);
+  SetDblClickCmd(kCmdChooseIcon);
+  FollowEnabled();
+}
 
 CPriceIconPane::~CPriceIconPane() = default;
 
-void CPriceIconPane::DrawIcon(bool hilite) { CDragIcon::DrawIcon(hilite); }
+void CPriceIconPane::FollowEnabled() { SetWantsClicks(enabled || dragObject != nullptr); }
+
+void CPriceIconPane::SetDragObject(CDBObject* object, OSType type, bool owns) {
+  CDragIcon::SetDragObject(object, type, owns);
+  FollowEnabled();
+}
+
+void CPriceIconPane::SetPriceList(CPriceList* list) {
+  priceList = list;
+  if (IsVisible()) Refresh();
+}
+
+void CPriceIconPane::Enable(bool enable) {
+  enabled = enable;
+  FollowEnabled();
+  if (!enable && gGopher == this && GetSupervisor() && GetSupervisor()->BecomeGopher(true)) Refresh();
+}
+
 bool CPriceIconPane::BecomeGopher(bool become) {
   if (become && !enabled) return false;
-  return CDragIcon::BecomeGopher(become);
+  if (!CDragIcon::BecomeGopher(become)) return false;
+  if (IsVisible()) Refresh();
+  auto* window = dynamic_cast<CWindow*>(GetWindow());
+  if (window && window->IsVisible() && window->IsModal()) FollowEditMenu(become);
+  return true;
 }
-PlottableIcon* CPriceIconPane::GetIconObject() { return CDragIcon::GetIconObject(); }
-void CPriceIconPane::Enable(bool enable) { enabled = enable; }
+
+PlottableIcon* CPriceIconPane::GetIconObject() {
+  if (iconObject) return iconObject;
+  if (priceList && priceList->GetIconsList()) return priceList->GetIconsList()->FindObjByID(iconID);
+  return nullptr;
+}
+
+void CPriceIconPane::DrawIcon(bool hilite) {
+  Prepare();
+  if (enabled && gGopher == this) {
+    // The target's frame, centred in the pane.
+    LongRect frame;
+    GetFrame(&frame);
+    Rect pane;
+    FrameToQDR(&frame, &pane);
+    const short side = short(GUIScaleSize(kPriceIconPaneSize));
+    const short top = short(pane.top + (pane.bottom - pane.top - side) / 2);
+    const short left = short(pane.left + (pane.right - pane.left - side) / 2);
+    const Rect square{top, left, short(top + side), short(left + side)};
+    plat::FrameRect(&square);
+  }
+  Rect r;
+  GetIconRect(&r, hilite);
+  if (iconObject)
+    iconObject->PlotIconObj(&r, hilite);
+  else if (priceList && priceList->GetIconsList())
+    priceList->GetIconsList()->PlotIconByID(&r, hilite, iconID);
+  else
+    plat::PlotIconID(&r, plat::kAlignNone, hilite ? plat::kTransformSelected : plat::kTransformNone,
+                     kDefaultProductIconFamily);
+}

@@ -10,8 +10,8 @@ class CPriceList;
 class CProductIcon;
 
 constexpr long kPriceIconPaneSize = 38;
-// The icon drawn for 0 or an id the list does not know.
-constexpr short kDefaultPriceIconFamily = 1000;
+// Double clicking the pane asks to choose another icon.
+constexpr long kCmdChooseIcon = 2002;
 
 class CPriceIconPane : public CDragIcon {
  public:
@@ -21,11 +21,13 @@ class CPriceIconPane : public CDragIcon {
 
   void DrawIcon(bool hilite) override;
   bool BecomeGopher(bool become) override;
+  // The pane also takes clicks while it holds an object to drag.
+  void SetDragObject(CDBObject* object, OSType type, bool owns) override;
   // The icon object set on the pane, or else the list's icon with the
   // pane's id, or null.
   PlottableIcon* GetIconObject() override;
 
-  void SetPriceList(CPriceList* list) { priceList = list; }
+  void SetPriceList(CPriceList* list);
   CPriceList* GetPriceList() const { return priceList; }
   // Whether the pane takes clicks and may become the target; a disabled
   // pane that was the target hands it to its supervisor.
@@ -33,6 +35,8 @@ class CPriceIconPane : public CDragIcon {
   bool IsEnabled() const { return enabled; }
 
  private:
+  void FollowEnabled();
+
   CPriceList* priceList = nullptr;  // not owned
   bool enabled = false;
 };

@@ -1,0 +1,125 @@
+// The icon pane of a product or group in a window: the price list's icon by
+// id (the default icon for none or an unknown id), the pane refusing the
+// target until enabled and handing it back when disabled, and a double
+// click asking to choose an icon.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/records/CPriceIconPane.h"
+#include "catalogue/records/CPriceIcons.h"
+#include "catalogue/records/CProductIcon.h"
+#include "framework/views/ViewGlobals.h"
+#include "platform/draw/Screen.h"
+#include "platform/resources/Resources.h"
+#include "products/records/CPriceList.h"
+#include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
+
+namespace uitest {
+namespace c_price_icon_pane_test {
+
+constexpr long kBlackIcon = 3;
+
+// The pane's supervisor: takes the target and keeps the commands it gets.
+class Holder : public CPane {
+ public:
+  using CPane::CPane;
+  void DoCommand(long command) override { commands.push_back(command); }
+  std::vector<long> commands;
+};
+
+class PriceIconPaneTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/catalogue.json"), plat::noErr);
+    auto icon = std::make_unique<CProductIcon>();
+    icon->SetElementID(kBlackIcon);
+    plat::IconFamily family;
+    family.large1 = std::vector<plat::UInt8>(plat::kLarge1Size, 0xFF);  // all black, all opaque
+    icon->SetSuite(family);
+    list.GetIconsList()->Append(icon.release());
+    window = Window("icon", Rect{60, 40, 160, 240});
+    Clean(window);
+    holder = new Holder(window, window, 180, 80, 10, 10, sizFIXEDLEFT, sizFIXEDTOP);
+    holder->SetWantsClicks(true);
+    holder->SetCanBeGopher(true);
+    pane = new CPriceIconPane(&list, holder, holder, 20, 20, kBlackIcon);
+    window->Update();
+  }
+  void TearDown() override {
+    gLastMouseDown = {};
+    gLastMouseUp = {};
+    gClicks = 1;
+    DialogTest::TearDown();
+  }
+
+  std::vector<plat::UInt32> Shown(long id) {
+    pane->SetIconID(id);
+    pane->Refresh();
+    window->Update();
+    LongRect frame;
+    pane->GetFrame(&frame);
+    const Rect r = OnScreen(pane, frame);
+    std::vector<plat::UInt32> pixels;
+    for (short v = r.top; v < r.bottom; ++v)
+      for (short h = r.left; h < r.right; ++h) pixels.push_back(plat::ScreenPixel(h, v).value_or(0xBADBAD));
+    return pixels;
+  }
+
+  CPriceList list;
+  CWindow* window = nullptr;
+  Holder* holder = nullptr;
+  CPriceIconPane* pane = nullptr;
+};
+
+TEST_F(PriceIconPaneTest, ThePaneShowsTheListsIconByIdAndTheDefaultIconForNoneOrAnUnknownOne) {
+  LongRect frame;
+  pane->GetFrame(&frame);
+  EXPECT_EQ(frame.right - frame.left, GUIScaleSize(kPriceIconPaneSize));
+  EXPECT_EQ(pane->GetIconObject(), list.GetIconsList()->FindObjByID(kBlackIcon));
+  const auto black = Shown(kBlackIcon);
+  const auto unknown = Shown(9);
+  const auto none = Shown(0);
+  EXPECT_EQ(pane->GetIconObject(), nullptr);
+  EXPECT_NE(black, unknown);
+  EXPECT_EQ(unknown, none) << "both the default icon";
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-price-icon-pane.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(window, plat::kWindowStructureRgn)), plat::noErr);
+
+  // Without a price list the default icon still shows.
+  pane->SetPriceList(nullptr);
+  EXPECT_EQ(Shown(kBlackIcon), unknown);
+}
+
+TEST_F(PriceIconPaneTest, TheTargetWaitsForEnablingAndADoubleClickAsksForAnotherIcon) {
+  EXPECT_FALSE(pane->IsEnabled());
+  EXPECT_FALSE(pane->BecomeGopher(true));
+  EXPECT_FALSE(pane->GetWantsClicks());
+
+  pane->Enable(true);
+  EXPECT_TRUE(pane->GetWantsClicks());
+  // The second press comes at once on the same spot.
+  const Point at = PaneCentreOnScreen(pane);
+  Click(at);
+  gLastMouseUp.when = plat::TickCount();
+  LongRect frame;
+  pane->GetFrame(&frame);
+  Rect inWindow;
+  pane->FrameToWindR(&frame, &inWindow);
+  gLastMouseDown.where = Centre(inWindow);
+  Click(at);
+  EXPECT_EQ(holder->commands, (std::vector<long>{kCmdChooseIcon}));
+
+  ASSERT_TRUE(pane->BecomeGopher(true));
+  const auto targeted = Shown(kBlackIcon);
+  pane->Enable(false);
+  EXPECT_EQ(gGopher, static_cast<CBureaucrat*>(holder)) << "the target goes back to the supervisor";
+  EXPECT_NE(Shown(kBlackIcon), targeted) << "the target's frame is gone";
+  EXPECT_FALSE(pane->GetWantsClicks());
+}
+
+}  // namespace c_price_icon_pane_test
+}  // namespace uitest
