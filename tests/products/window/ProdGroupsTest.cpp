@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
+#include "catalogue/records/CPriceIconPane.h"
+#include "catalogue/records/CProductIcon.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/CMultiUserDoc.h"
@@ -564,6 +566,26 @@ TEST_F(ProdGroupsTest, ANewGroupGoesIntoTheListOnOKAndStaysTheCallersOnCancel) {
   CProdGroup* tiles = made.release();
   EXPECT_GT(tiles->GetDBElementID(), 0);
   EXPECT_EQ(Stored(tiles)->GetMargin(kRetail), 0.25);
+}
+
+TEST_F(ProdGroupsTest, AnIconNotYetInTheListIsAddedAsACopyAndTheGroupTakesItsId) {
+  user.steps.push_back([&](CWindow* w) {
+    CEditGroupDlog* editor = Editor(w);
+    ASSERT_NE(editor->GetIconPane(), nullptr);
+    auto* icon = new CProductIcon;
+    plat::IconFamily family;
+    family.small1.assign(64, 0x5A);
+    icon->SetSuite(family);
+    editor->GetIconPane()->SetIconObject(icon, true);
+    editor->DoCommand(cmdOK);
+  });
+  EXPECT_EQ(RunEditGroupDlog(list.get(), Group("Alpha")), cmdOK);
+  ASSERT_EQ(list->GetIconsList()->GetNumItems(), 1);
+  auto* added = static_cast<CProductIcon*>(list->GetIconsList()->NthItem(1));
+  EXPECT_NE(added->GetResID(), 0);
+  EXPECT_EQ(added->GetSuite().small1, std::vector<plat::UInt8>(64, 0x5A));
+  EXPECT_EQ(Stored(Group("Alpha"))->GetIconID(), added->GetDBElementID());
+  EXPECT_EQ(Group("Alpha")->GetIconID(), added->GetDBElementID());
 }
 
 }  // namespace prod_groups_test
