@@ -38,6 +38,7 @@
 #include "products/window/CEditSalesTaxGroup.h"
 #include "products/window/CPriceBreaksTable.h"
 #include "store/stream/CDBStream.h"
+#include "ui/drag/CDragCats.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -76,6 +77,13 @@ CPrGroupTypeSetting* Setting(long id, double margin, const char* account, CSales
   setting->SetTaxes(taxes);
   return setting;
 }
+
+// A drag carrying one kind of object; what it carries is never read here.
+class GroupDrag : public CDragAllOver {
+ public:
+  explicit GroupDrag(OSType type) : CDragAllOver(0, nullptr, 0, type) {}
+  CDBStream* GetCloners(OSType) override { return nullptr; }
+};
 
 class ProdGroupsTest : public StandardDialogsTest {
  protected:
@@ -417,6 +425,33 @@ TEST_F(ProdGroupsTest, GetInfoEditsTheSelectedGroupAndTheRowShowsTheResult) {
   table->DoCommand(2002);
   EXPECT_TRUE(user.steps.empty());
   EXPECT_EQ(Rows()[2][1], Percent(0.35));
+}
+
+TEST_F(ProdGroupsTest, OnlyGroupsFromElsewhereMayBeDropped) {
+  MakeTable();
+  LongRect cell;
+  table->GetCellRect(Point{1, 1}, &cell);
+  Rect inWindow;
+  table->FrameToWindR(&cell, &inWindow);
+  const Point where = Centre(inWindow);
+  struct Case {
+    const char* what;
+    OSType type;
+    bool fromTable;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a group from another list", kFlavorProdGroup, false, true},
+      {"a product", FourCC("PceO"), false, false},
+      {"the table's own rows", kFlavorProdGroup, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GroupDrag task(c.type);
+    if (c.fromTable) task.SetSource(table);
+    EXPECT_EQ(table->DragIsValid(where, &task), c.valid);
+    table->DragNotValid(&task);
+  }
 }
 
 // ---- The editor
