@@ -623,5 +623,21 @@ TEST_F(ProdGroupsTest, AnIconNotYetInTheListIsAddedAsACopyAndTheGroupTakesItsId)
   EXPECT_EQ(Group("Alpha")->GetIconID(), added->GetDBElementID());
 }
 
+TEST_F(ProdGroupsTest, AnOwnAccountCodeMayNotBeEmpty) {
+  bool stillOpen = false;
+  user.steps.push_back([&](CWindow* w) {
+    CEditGroupDlog* editor = Editor(w);
+    Choose(editor, CEditGroupDlog::kTypesItem, 2);  // Trade: the list has no account code
+    Choose(editor, CEditGroupDlog::kAccountPopItem, CEditGroupDlog::kOwnValue);
+    SetFieldContent(editor->Item(CEditGroupDlog::kAccountItem), CEditGroupDlog::kAccountItem, "");
+    editor->DoCommand(cmdOK);
+    stillOpen = Editor(TheWindowLayer().TopWindow()) == editor;
+    PressButton(w, 2);
+  });
+  EXPECT_EQ(RunEditGroupDlog(list.get(), Group("Alpha")), cmdCancel);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(Stored(Group("Alpha"))->HasPrGroupTypeSettings());
+}
+
 }  // namespace prod_groups_test
 }  // namespace uitest
