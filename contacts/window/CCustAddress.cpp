@@ -94,10 +94,14 @@ CCustAddress::CCustAddress(CSplitWindowPane* split, unsigned char mergeProfile)
   CCustAddressX(mergeProfile, split);
 }
 
-CCustAddress::~CCustAddress() {
-  // The view tree deletes the panes; nothing may reach them from here on.
-  if (depending) CancelCustomerDependency();
-  DetachShownAddress();
+// The document may have deleted its customer already: nothing of it is
+// touched here, and the collaborators let go of each other by themselves.
+CCustAddress::~CCustAddress() = default;
+
+void CCustAddress::RemoveProvider(CCollaborator* provider) {
+  // A shown address that goes away is forgotten, never used afterwards.
+  if (provider == shownAddress) shownAddress = nullptr;
+  CCustPane::RemoveProvider(provider);
 }
 
 void* CCustAddress::GetBasedOn(short classId) {
@@ -114,6 +118,7 @@ void CCustAddress::CCustAddressX(unsigned char /*mergeProfile*/, CSplitWindowPan
   const Rect place = ItemRect(kAddressPageItems, kPageCardPlace);
   card = new CAddressCard(this, place.right - place.left, place.bottom - place.top, place.left, place.top);
   card->SetID(kPageCardPlace);
+  card->SetWantsClicks(true);
   auto* border = new CDepthBorder(card, true, true, 1, kCardMargin, kCardMargin, kCardBorderFlags);
   border->SetRounded(kCardRounding);
   border->SetDisjoint(true);
@@ -140,6 +145,7 @@ void CCustAddress::CCustAddressX(unsigned char /*mergeProfile*/, CSplitWindowPan
   const Rect sales = ItemRect(kAddressPageItems, kPageSalesperson);
   salespersonField = new CSalespersonField(this, sales.right - sales.left, sales.left, sales.top);
   salespersonField->SetID(kPageSalesperson);
+  salespersonField->SetSizing(sizFIXEDLEFT, sizFIXEDBOTTOM);
   salespersonField->AddDependent(this);
   auto preset = [&](short item, short list) {
     const Rect r = ItemRect(kAddressCardItems, item);
@@ -284,6 +290,14 @@ CCustomer* CCustAddress::ShownCustomer() {
   return GetCustObject();
 }
 
+bool CCustAddress::IsNewCustomer() {
+  // The working copy does not carry the file: the master does.
+  CCustInfo* doc = GetDocument();
+  CCustomer* master = doc ? doc->GetMasterObject() : nullptr;
+  CCustomer* working = GetCustObject();
+  return !(working && working->HasFileName()) && !(master && master->HasFileName());
+}
+
 bool CCustAddress::AddressIsStored(CAddress* address) {
   CCustInfo* doc = GetDocument();
   CCustomer* master = doc ? doc->GetMasterObject() : nullptr;
@@ -406,7 +420,7 @@ void CCustAddress::ChangeAddressID(long id) {
   shownAddressID = id;
   if (!firstDisplay) {
     DisplayAddress();
-  } else if (!customer->HasFileName() && customer->IsLoaded() && customer->GetNumAddresses() > 0) {
+  } else if (IsNewCustomer() && customer->IsLoaded() && customer->GetNumAddresses() > 0) {
     // A new customer: its first address is the default and delivery
     // address and the local user's, and it may take the next number.
     CAddress* first = customer->GetAddressByIndex(1);
@@ -465,6 +479,7 @@ void CCustAddress::CollectAddress() {
   const long index = customer->GetAddrIndexByID(shownAddressID);
   if (index < 1) return;
   CheckToChangeOtherAddresses();
+  SplitTypedName();
   customer->SetContactTitle(PresetText(titleField), index);
   customer->SetContactFirst(FieldText(firstNameField), index);
   customer->SetContactLast(FieldText(lastNameField), index);

@@ -126,6 +126,7 @@ class CCustAddress : public CCustPane {
   void ChangeSize(Rect* delta, bool redraw) override;
   void DrawAll(Rect* area) override;
   void DoTab(bool forward) override;
+  void RemoveProvider(CCollaborator* provider) override;
 
  private:
   void CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* split);
@@ -135,12 +136,14 @@ class CCustAddress : public CCustPane {
   void AttachShownAddress(CAddress* address);
   void DetachShownAddress();
   bool AddressIsStored(CAddress* address);
+  bool IsNewCustomer();
   void MarkHeaderChanged();
   void LogAddressChange(unsigned long bits);
   bool CheckRight(long id, bool change);
   bool ValidateBeforeChange();
   void FocusFirstName();
-  void SplitTypedName(void* info);
+  void NoteFirstNameTyping();
+  void SplitTypedName();
   void WriteBackNames();
   void ShowNewAddress(CAddress* address);
   void CopyContact(bool all);
@@ -198,6 +201,7 @@ class CCustAddress : public CCustPane {
   bool addressFieldsHadFocus = false;
   bool depending = false;
   bool validationSuspended = false;
+  bool firstNameTyped = false;
 };
 
 // Sets the text of the field with `itemID` in `view` (the view itself for

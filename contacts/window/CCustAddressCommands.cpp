@@ -111,20 +111,20 @@ void CCustAddress::SetViewRestrictions() {
     for (short item : items)
       if (CView* view = farm ? farm->FindMyViewByID(item) : nullptr) SetFieldPrivs(view, s, c);
   };
-  apply(this, {kPageCompany, kPageCode, kPageCardPlace}, kPrivNames);
+  apply(this, {kPageCompany, kPageCode, kPageCardPlace}, kPrivAddressNames);
   apply(card, {kCardAddress1, kCardAddress2, kCardTown, kCardPostCode, kCardStateOrTown, kCardCountry,
                kCardAddress1Label, kCardAddress2Label, kCardTownLabel, kCardPostCodeLabel, kCardStateOrTownLabel,
                kCardCountryLabel},
-        kPrivPostal);
+        kPrivAddressPostal);
   apply(card, {kCardPhones, kCardFaxes, kCardPhoneLabel, kCardFaxLabel, 32, 33, kCardEMails, kCardEMailLabel,
                kCardWebSite, kCardWebLabel, kCardWebButtonLabel, kPageWebDomain},
-        kPrivNumbers);
-  apply(card, {kCardNotes, kCardNotesLabel}, kPrivNotes);
-  if (salespersonField) SetFieldPrivs(salespersonField, see(kPrivSalesperson), change(kPrivSalesperson));
+        kPrivAddressNumbers);
+  apply(card, {kCardNotes, kCardNotesLabel}, kPrivAddressNotes);
+  if (salespersonField) SetFieldPrivs(salespersonField, see(kPrivAddressSalesperson), change(kPrivAddressSalesperson));
   // Notes are for users who see everything.
   const bool full = gUserPrefs && gUserPrefs->GetUserLevel() == kUserLevelFull;
   for (short item : {kCardNotes, kCardNotesLabel})
-    if (CView* view = card->FindMyViewByID(item); view && !full) view->Hide();
+    if (CView* view = card->FindMyViewByID(item)) view->SetVisible(full && see(kPrivAddressNotes));
 }
 
 // ---- Menus.
@@ -263,7 +263,7 @@ void CCustAddress::DoCommand(long command) {
     case cmdPasteAddress:
       if (!gClipboard || gClipboard->DataSize(OSType(kAddressFlavour)) <= 0) break;
       // A pasted address is a new address: the same right as New Address.
-      if (!CheckRight(kPrivNames, true)) Failure(kFailCancelled, 0);
+      if (!CheckRight(kPrivAddressNames, true)) Failure(kFailCancelled, 0);
       PasteAddress();
       return;
     case cmdAddressHelp:
@@ -273,16 +273,16 @@ void CCustAddress::DoCommand(long command) {
       DoCommand(cmdNewAddress);
       return;
     case cmdCopyContact:
-      if (!CheckRight(kPrivPostal, false)) Failure(kFailCancelled, 0);
+      if (!CheckRight(kPrivAddressPostal, false)) Failure(kFailCancelled, 0);
       CopyContact(false);
       return;
     case cmdCopyAll:
       // Its text holds the phones and faxes as well as the postal address.
-      if (!CheckRight(kPrivPostal, false) || !CheckRight(kPrivNumbers, false)) Failure(kFailCancelled, 0);
+      if (!CheckRight(kPrivAddressPostal, false) || !CheckRight(kPrivAddressNumbers, false)) Failure(kFailCancelled, 0);
       CopyContact(true);
       return;
     case cmdSwapPostCode:
-      if (!customer || !CheckRight(kPrivPostal, true)) return;
+      if (!customer || !CheckRight(kPrivAddressPostal, true)) return;
       customer->SetPostCodeAfter(!customer->GetPostCodeAfter());
       SwapPanes();
       MarkHeaderChanged();
@@ -291,7 +291,7 @@ void CCustAddress::DoCommand(long command) {
     case cmdStateField:
       if (LocaleHasStateLayout()) break;
       if (!customer) return;
-      if (!CheckRight(kPrivPostal, true)) Failure(kFailCancelled, 0);
+      if (!CheckRight(kPrivAddressPostal, true)) Failure(kFailCancelled, 0);
       customer->SetHasState(!customer->GetHasState());
       MarkHeaderChanged();
       FixState();
@@ -307,7 +307,7 @@ void CCustAddress::DoCommand(long command) {
       break;
     case cmdNewAddress:
     case cmdDuplicateAddress: {
-      if (!customer || !CheckRight(kPrivNames, true)) return;
+      if (!customer || !CheckRight(kPrivAddressNames, true)) return;
       if (!ValidateBeforeChange()) return;
       BecomeGopher(true);
       CollectAddress();
@@ -330,7 +330,7 @@ void CCustAddress::DoCommand(long command) {
       return;
     case cmdMakeDefault:
     case cmdMakeDelivery:
-      if (!customer || !shownAddress || !CheckRight(kPrivNames, true)) return;
+      if (!customer || !shownAddress || !CheckRight(kPrivAddressNames, true)) return;
       if (command == cmdMakeDefault) customer->SetDefaultAddrID(shownAddressID);
       else customer->SetDeliveryAddrID(shownAddressID);
       MarkHeaderChanged();
@@ -341,7 +341,7 @@ void CCustAddress::DoCommand(long command) {
     case cmdAddressPassOn:
       break;
     case cmdDontLinkEMails:
-      if (!customer || !CheckRight(kPrivPostal, true)) return;
+      if (!customer || !CheckRight(kPrivAddressPostal, true)) return;
       customer->SetDontLinkEMails(!customer->GetDontLinkEMails());
       MarkHeaderChanged();
       SetChanged(true);
@@ -358,14 +358,14 @@ void CCustAddress::DoCommand(long command) {
     }
     case cmdOpenWebSite: {
       // The web site is hidden from a user without the numbers' see right.
-      if (!CheckRight(kPrivNumbers, false)) Failure(kFailCancelled, 0);
+      if (!CheckRight(kPrivAddressNumbers, false)) Failure(kFailCancelled, 0);
       const CString web = webSiteField ? webSiteField->GetTextCString() : CString();
       if (!web.IsEmpty()) OpenURL(web);
       return;
     }
     case cmdDialPhone:
     case cmdDialFax:
-      if (!CheckRight(kPrivNumbers, false)) Failure(kFailCancelled, 0);
+      if (!CheckRight(kPrivAddressNumbers, false)) Failure(kFailCancelled, 0);
       DialList(command == cmdDialFax);
       return;
     default:
@@ -378,7 +378,7 @@ void CCustAddress::DeleteShownAddress() {
   CCustomer* customer = GetCustObject();
   if (!customer || !shownAddress) return;
   // The refusal was told; the cancel that ends the command is not.
-  if (CCustInfo* doc = GetDocument(); doc && !doc->CanDeleteFile(kPrivNames, true)) Failure(kFailCancelled, 0);
+  if (CCustInfo* doc = GetDocument(); doc && !doc->CanDeleteFile(kPrivAddressNames, true)) Failure(kFailCancelled, 0);
   if (customer->GetNumAddresses() < 2) {
     AlertDialogString(kAddressAlerts, kLastAddressAlert);
     return;
@@ -479,26 +479,30 @@ void CCustAddress::OwnDomainChanged(C7IconButton* button) {
 
 // ---- Notices.
 
-void CCustAddress::SplitTypedName(void* info) {
-  if (!firstNameField || !lastNameField || !info) return;
-  auto* change = static_cast<const TextChangeRecord*>(info);
-  // Only typing at the end of the first name, with no last name yet.
-  if (!firstNameField->GetTypingTask()) return;
-  const std::string first = Std(firstNameField->GetTextCString());
-  const long length = long(first.size());
-  if (change->newEnd != length || change->selAfterStart != length || change->selAfterEnd != length) return;
+void CCustAddress::NoteFirstNameTyping() {
+  // Typing at the end of the first name; a name pasted or mended in the
+  // middle is left as it is.
+  firstNameTyped = false;
+  if (!firstNameField || !firstNameField->GetTypingTask()) return;
+  long start = 0, end = 0;
+  firstNameField->GetSelection(&start, &end);
+  firstNameTyped = start == end && end == firstNameField->GetLength();
+}
+
+void CCustAddress::SplitTypedName() {
+  // Split once the name is complete: at each keystroke "Ann M" would already
+  // be taken for a first and a last name.
+  const bool typed = firstNameTyped;
+  firstNameTyped = false;
+  if (!typed || !firstNameField || !lastNameField) return;
   if (!lastNameField->GetTextCString().IsEmpty()) return;
+  const std::string first = Std(firstNameField->GetTextCString());
   if (CountStrItems(first.c_str(), ' ') != 2) return;
   const std::size_t blank = first.find(' ');
   const std::string given = first.substr(0, blank), family = first.substr(blank + 1);
   if (given.empty() || family.empty()) return;
   firstNameField->SetTextCString(given.c_str());
   lastNameField->SetTextCString(family.c_str());
-  // The rest of the name goes on in the last-name field.
-  if (gGopher == firstNameField && lastNameField->BecomeGopher(true)) {
-    const long end = long(family.size());
-    lastNameField->SetSelection(end, end, true);
-  }
 }
 
 void CCustAddress::WriteBackNames() {
@@ -576,7 +580,7 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
       emailChanged = true;
       LogAddressChange(kLogEMails);
     } else if (cardItem == kCardFirstName) {
-      SplitTypedName(info);
+      NoteFirstNameTyping();
       LogAddressChange(kLogNames);
     } else if (cardItem == kCardLastName || cardItem == kCardTitle) {
       LogAddressChange(kLogNames);
@@ -611,6 +615,7 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
       auto* window = static_cast<CView*>(GetWindow());
       if (window && !window->IsActive()) windowWasInactive = true;
     }
+    if (view == firstNameField) SplitTypedName();
     if (view == firstNameField || view == lastNameField) WriteBackNames();
     return;
   }

@@ -58,11 +58,11 @@ constexpr short kDeliveryMark = 17;
 constexpr short kDefaultMark = 43;
 
 // Privileges the page's parts need.
-constexpr long kPrivNames = 1000;
-constexpr long kPrivPostal = 1001;
-constexpr long kPrivNumbers = 1002;
-constexpr long kPrivNotes = 1003;
-constexpr long kPrivSalesperson = 1004;
+constexpr long kPrivAddressNames = 1000;
+constexpr long kPrivAddressPostal = 1001;
+constexpr long kPrivAddressNumbers = 1002;
+constexpr long kPrivAddressNotes = 1003;
+constexpr long kPrivAddressSalesperson = 1004;
 
 // Commands.
 enum : long {
