@@ -12,9 +12,13 @@
 #include "contacts/records/ContactRecordServices.h"
 #include "contacts/records/CustomerNumbers.h"
 #include "contacts/window/CAddressCard.h"
+#include "contacts/window/CCustHistory.h"
+#include "contacts/window/CCustProfile.h"
 #include "contacts/window/CEMailList.h"
 #include "contacts/window/CSalespersonField.h"
 #include "contacts/window/CustAddressItems.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CustPropLayers.h"
 #include "documents/presets/CEditChoiceField.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "documents/shared/CMultiUserDoc.h"
@@ -59,6 +63,10 @@ constexpr long kSplitLeftMinimum = 286;
 constexpr long kSplitRightMinimum = 290;
 constexpr long kSplitMinimumWidth = 576;
 constexpr long kPlainMinimumWidth = 286;
+constexpr long kPersonProfileGrowth = 106;
+constexpr long kCompanyProfileGrowth = 62;
+constexpr long kPersonProfileHeight = 38;
+constexpr long kCompanyProfileHeight = 58;
 
 Rect ItemRect(short listID, short item) {
   std::vector<plat::DialogItem> items;
@@ -108,7 +116,7 @@ void* CCustAddress::GetBasedOn(short classId) {
   return classId == kClassCCustAddress ? this : CCustPane::GetBasedOn(classId);
 }
 
-void CCustAddress::CCustAddressX(unsigned char /*mergeProfile*/, CSplitWindowPane* split) {
+void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* split) {
   splitPane = split;
   auto* window = dynamic_cast<CToggleWind*>(GetWindow());
   short minWidth = 0, minHeight = 0;
@@ -193,17 +201,82 @@ void CCustAddress::CCustAddressX(unsigned char /*mergeProfile*/, CSplitWindowPan
 
   if (LocaleHasStateLayout()) ArrangeForStateLocale();
 
+  if (mergeProfile) BuildProfiles(window, &minHeight);
+
   if (window) {
     CPane* view = window->GetViewPane();
     LongRect frame{};
     if (view) view->GetFrame(&frame);
     const long minimum = GUIScaleDownSize(frame.left) + (split ? kSplitMinimumWidth : kPlainMinimumWidth);
-    if (split) split->SetMinimumWidths(short(GUIScaleSize(kSplitLeftMinimum)), short(GUIScaleSize(kSplitRightMinimum)));
+    if (split) {
+      split->SetMinimumWidths(short(GUIScaleSize(kSplitLeftMinimum)), short(GUIScaleSize(kSplitRightMinimum)));
+      if (CPane* right = split->GetRightPane()) {
+        historyPane = new CCustHistory(right);
+        historyPane->FitToEnclosure(true, true);
+        historyPane->Show();
+      }
+    }
     if (minimum > minWidth) minWidth = short(minimum);
     window->SetMinSize(minWidth, minHeight);
+    if (split) {
+      Rect bounds;
+      window->GetBounds(&bounds);
+      const short width = short(bounds.right - bounds.left), wanted = short(GUIScaleSize(minimum));
+      if (width < wanted) window->ChangeSize(wanted, short(bounds.bottom - bounds.top));
+    }
   }
 
   if (CCustomer* customer = GetCustObject()) DependUponCustomer(customer);
+}
+
+void CCustAddress::BuildProfiles(CToggleWind* window, short* minHeight) {
+  // A person-level property needs room for the person profile in the card
+  // as well as for the company profile under it.
+  bool personLevel = false;
+  CPropsDoc* props = gUserPrefs ? gUserPrefs->GetPropsDoc() : nullptr;
+  for (long i = 1; props && i <= props->GetNumProperties() && !personLevel; ++i)
+    if (CCustPropBase* prop = props->NthProperty(i)) personLevel = prop->IsPersonLevel();
+  const long grow = GUIScaleSize(personLevel ? kPersonProfileGrowth : kCompanyProfileGrowth);
+  if (window) {
+    Rect bounds;
+    window->GetBounds(&bounds);
+    window->ChangeSize(short(bounds.right - bounds.left), short(bounds.bottom - bounds.top + grow));
+    *minHeight = short(*minHeight + grow);
+  }
+  Rect pageGrowth{0, 0, short(grow), 0};
+  CCustPane::ChangeSize(&pageGrowth, false);
+  Rect cardLoss{0, 0, short(-GUIScaleSize(kCompanyProfileGrowth)), 0};
+  card->ChangeSize(&cardLoss, false);
+  if (personLevel && webSiteField) {
+    LongRect web, whole;
+    webSiteField->GetFrame(&web);
+    webSiteField->FrameToEnclR(&web);
+    card->GetFrame(&whole);
+    const long top = web.bottom + GUIScaleSize(4), height = GUIScaleSize(kPersonProfileHeight);
+    Rect r{short(top), short(GUIScaleSize(2)), short(top + height), short(whole.right - whole.left - GUIScaleSize(2))};
+    RGBColor tint;
+    ShiftColour(&gAddressColour, &tint, true);
+    personProfile = new CCustProfile(card, &r, &tint);
+    personProfile->SetSizing(sizELASTIC, sizFIXEDTOP);
+    personProfile->Show();
+    // The notes make room under the person profile.
+    if (notesField) {
+      notesField->Offset(0, height + GUIScaleSize(4), false);
+      Rect shorter{0, 0, short(-(height + GUIScaleSize(4))), 0};
+      notesField->ChangeSize(&shorter, false);
+    }
+  }
+  LongRect place;
+  card->GetFrame(&place);
+  card->FrameToEnclR(&place);
+  const long top = place.bottom + GUIScaleSize(4);
+  Rect r{short(top), short(place.left), short(top + GUIScaleSize(kCompanyProfileHeight)),
+         short(place.right - GUIScaleSize(4))};
+  companyProfile = new CCustProfile(this, &r, nullptr);
+  companyProfile->SetSizing(sizFIXEDLEFT, sizFIXEDBOTTOM);
+  companyProfile->SetAddressID(0);
+  companyProfile->Show();
+  if (notesField) notesField->SetSizing(sizELASTIC, sizFIXEDTOP);
 }
 
 void CCustAddress::ArrangeForStateLocale() {
@@ -241,10 +314,15 @@ void CCustAddress::DependUponCustomer(CCustomer* customer) {
   DependUpon(customer);
   if (customer->IsLoaded()) DependUpon(customer->GetAddressList());
   depending = true;
+  for (CCustProfile* profile : {companyProfile, personProfile})
+    if (profile) profile->DependUponCustomer(customer);
+  if (historyPane) historyPane->DependUponCustomer(customer);
   if (customer->GetPostCodeAfter()) SwapPanes();
   FixState();
   DisplayCustomer();
   ChangeAddressID(customer->GetDefaultAddrID());
+  // A new customer may have taken its number.
+  DisplayCustomer();
   BuildContactMenu();
   SetViewRestrictions();
 }
@@ -252,6 +330,9 @@ void CCustAddress::DependUponCustomer(CCustomer* customer) {
 void CCustAddress::CancelCustomerDependency() {
   depending = false;
   DetachShownAddress();
+  for (CCustProfile* profile : {companyProfile, personProfile})
+    if (profile) profile->CancelCustomerDependency();
+  if (historyPane) historyPane->CancelCustomerDependency();
   CCustomer* customer = GetCustObject();
   if (!customer) return;
   if (customer->IsLoaded()) CancelDependency(customer->GetAddressList());
@@ -320,8 +401,18 @@ void CCustAddress::LogAddressChange(unsigned long bits) {
 
 void CCustAddress::DisplayData() {
   DisplayCustomer();
-  if (!shownAddress && !firstDisplay) ChangeAddressID(shownAddressID);
-  else DisplayAddress();
+  CCustomer* working = GetCustObject();
+  if (!shownAddress && working && ShownCustomer() == working && working->IsLoaded() &&
+      working->GetNumAddresses() > 0) {
+    // The customer is read: the address on show becomes the one the page
+    // edits, so that what the user types is collected.
+    firstDisplay = false;
+    long id = shownAddressID;
+    if (working->GetAddrIndexByID(id) < 1) id = working->GetAddrIDByIndex(working->GetBestDefaultIndex());
+    ChangeAddressID(id);
+  } else {
+    DisplayAddress();
+  }
 }
 
 void CCustAddress::DisplayCustomer() {
@@ -393,7 +484,8 @@ long CCustAddress::GetShownAddressIndex() {
 bool CCustAddress::SelectAddressIndex(long index) {
   CCustomer* customer = GetCustObject();
   if (!customer || index < 1 || index > customer->GetNumAddresses()) return false;
-  firstDisplay = false;
+  // Fields never filled must not be collected over the address they stand for.
+  if (firstDisplay) DisplayData();
   ChangeAddressID(customer->GetAddrIDByIndex(index));
   DisplayCustomer();
   return true;
@@ -447,7 +539,9 @@ void CCustAddress::ChangeAddressID(long id) {
 
 void CCustAddress::SetHotLink() {
   // The drag icon's hot link follows the address once the links come to
-  // the page; the id is all the page keeps until then.
+  // the page; the profiles follow the id now.
+  if (personProfile) personProfile->SetAddressID(shownAddressID);
+  if (companyProfile) companyProfile->SetAddressID(0);
 }
 
 void CCustAddress::AddressIDChanged(long oldID, long newID) {
@@ -479,6 +573,7 @@ void CCustAddress::CollectAddress() {
   const long index = customer->GetAddrIndexByID(shownAddressID);
   if (index < 1) return;
   CheckToChangeOtherAddresses();
+  if (personProfile) personProfile->CollectData();
   SplitTypedName();
   customer->SetContactTitle(PresetText(titleField), index);
   customer->SetContactFirst(FieldText(firstNameField), index);
@@ -501,6 +596,7 @@ void CCustAddress::CollectAddress() {
 void CCustAddress::CollectData() {
   CCustomer* customer = GetCustObject();
   if (!customer || !customer->IsLoaded()) return;
+  if (companyProfile) companyProfile->CollectData();
   customer->SetName(FieldText(companyField));
   customer->SetCode(FieldText(codeField));
   const long count = customer->GetNumAddresses();
@@ -584,6 +680,16 @@ void CCustAddress::DeleteAddress(CAddress* address) {
     for (long i = values->GetNumItems(); i >= 1; --i) {
       auto* value = dynamic_cast<CCustPropValue*>(values->NthItem(i));
       if (!value || !value->IsPersonLevel() || value->GetAddressID() != id) continue;
+      for (CCustProfile* profile : {companyProfile, personProfile})
+        if (profile) profile->CheckToRemoveDisplay(value);
+      if (!companyProfile && !personProfile)
+        if (auto* window = dynamic_cast<CToggleWind*>(GetWindow()))
+          for (short n = 0; n < window->CountPages(); ++n) {
+            paneInfoStruct info;
+            window->GetPaneInfo(n, &info);
+            if (auto* profile = info.pane ? static_cast<CCustProfile*>(info.pane->GetBasedOn(kClassCCustProfile)) : nullptr)
+              profile->CheckToRemoveDisplay(value);
+          }
       if (value->GetResID() == 0) {
         values->Remove(value);
         delete value;
@@ -625,7 +731,11 @@ bool CCustAddress::AddressValidate() {
   return true;
 }
 
-bool CCustAddress::PaneValidate() { return AddressValidate(); }
+bool CCustAddress::PaneValidate() {
+  if (!AddressValidate()) return false;
+  if (companyProfile && !companyProfile->PaneValidate()) return false;
+  return !personProfile || personProfile->PaneValidate();
+}
 
 void CCustAddress::SuspendValidation(unsigned char suspend) {
   validationSuspended = suspend;

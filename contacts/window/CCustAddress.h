@@ -151,6 +151,7 @@ class CCustAddress : public CCustPane {
   void DeleteShownAddress();
   void DialList(bool fax);
   void ArrangeForStateLocale();
+  void BuildProfiles(CToggleWind* window, short* minHeight);
   void DisplayAddress();
   void CollectAddress();
   void CollectAddressFields(long index);

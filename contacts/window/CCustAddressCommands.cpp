@@ -8,6 +8,8 @@
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/window/CAddressCard.h"
+#include "contacts/window/CCustHistory.h"
+#include "contacts/window/CCustProfile.h"
 #include "contacts/window/CCustAddress.h"
 #include "contacts/window/CEMailList.h"
 #include "contacts/window/CSalespersonField.h"
@@ -121,10 +123,12 @@ void CCustAddress::SetViewRestrictions() {
         kPrivAddressNumbers);
   apply(card, {kCardNotes, kCardNotesLabel}, kPrivAddressNotes);
   if (salespersonField) SetFieldPrivs(salespersonField, see(kPrivAddressSalesperson), change(kPrivAddressSalesperson));
-  // Notes are for users who see everything.
+  // Notes and profiles are for users who see everything.
   const bool full = gUserPrefs && gUserPrefs->GetUserLevel() == kUserLevelFull;
   for (short item : {kCardNotes, kCardNotesLabel})
     if (CView* view = card->FindMyViewByID(item)) view->SetVisible(full && see(kPrivAddressNotes));
+  for (CCustProfile* profile : {companyProfile, personProfile})
+    if (profile) profile->SetVisible(full);
 }
 
 // ---- Menus.
@@ -198,8 +202,13 @@ void CCustAddress::BuildContactMenu() {
   if (shownAddress && salespersonField) salespersonField->DisplayData(shownAddress->GetSalesmanNum());
 }
 
-void CCustAddress::AddMenus() {}
-void CCustAddress::RemoveMenus() {}
+void CCustAddress::AddMenus() {
+  if (historyPane) historyPane->AddMenus();
+}
+
+void CCustAddress::RemoveMenus() {
+  if (historyPane) historyPane->RemoveMenus();
+}
 
 void CCustAddress::UpdateMenus() {
   CCustPane::UpdateMenus();
@@ -270,7 +279,8 @@ void CCustAddress::DoCommand(long command) {
       GoToHelp(kAddressHelpChapter, kAddressHelpSection, 0);
       return;
     case cmdNewObject:
-      DoCommand(cmdNewAddress);
+      if (historyPane) historyPane->DoCommand(command);
+      else DoCommand(cmdNewAddress);
       return;
     case cmdCopyContact:
       if (!CheckRight(kPrivAddressPostal, false)) Failure(kFailCancelled, 0);
@@ -304,7 +314,9 @@ void CCustAddress::DoCommand(long command) {
     case 2243:
     case 2244:
     case 2247:
-      break;
+      if (!historyPane) break;
+      historyPane->DoCommand(command);
+      return;
     case cmdNewAddress:
     case cmdDuplicateAddress: {
       if (!customer || !CheckRight(kPrivAddressNames, true)) return;
@@ -597,6 +609,7 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
     return;
   }
   if (reason == kBurGainedTarget && view) {
+    if (historyPane) historyPane->AddObjectMenu();
     if (addressFieldsHadFocus && !IsAddressField(view)) CheckToChangeOtherAddresses();
     if (view == postCodeField) {
       if (windowWasInactive) {
@@ -610,6 +623,7 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
     return;
   }
   if (reason == kBurGaveUpTarget && view) {
+    if (historyPane && !ViewContainsGopher(this)) RemoveMenus();
     addressFieldsHadFocus = IsAddressField(view);
     if (view == postCodeField) {
       auto* window = static_cast<CView*>(GetWindow());
@@ -627,16 +641,25 @@ void CCustAddress::SetChanged(bool changed) {
   if (changed && shownAddress) shownAddress->SetResState(kResStateChanged, true);
 }
 
-bool CCustAddress::BecomeGopher(bool become) { return CCustPane::BecomeGopher(become); }
+bool CCustAddress::BecomeGopher(bool become) {
+  const bool done = CCustPane::BecomeGopher(become);
+  if (done && historyPane) {
+    if (become) historyPane->AddObjectMenu();
+    else RemoveMenus();
+  }
+  return done;
+}
 
 void CCustAddress::Show() {
   CCustPane::Show();
   BuildContactMenu();
+  if (historyPane) historyPane->AddObjectMenu();
   if (splitPane && splitPane->GetRightPane()) splitPane->GetRightPane()->Show();
 }
 
 void CCustAddress::Hide() {
   CCustPane::Hide();
+  RemoveMenus();
   if (splitPane && splitPane->GetRightPane()) splitPane->GetRightPane()->Hide();
 }
 

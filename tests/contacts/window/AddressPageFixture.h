@@ -39,6 +39,8 @@
 #include "tests/ui/text/EditTextFixture.h"
 #include "framework/views/ViewClassIds.h"
 #include "ui/controls/ControlClassIds.h"
+#include "framework/core/GUIScale.h"
+#include "ui/controls/CSplitWindowPane.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/text/CToggleWind.h"
@@ -79,11 +81,11 @@ class AddressPageTest : public edittest::EditTextTest {
     StateLayout(false);
     locale->SetRegionFlag(kRegionFlagNewCustomer, false);
     plat::AddResource({FourCC("DLOG"), kAddressDialog, "",
-                       {{"bounds", {40, 100, 520, 420}}, {"kind", 4}, {"closeBox", true},
+                       {{"bounds", {40, 100, 520, 420}}, {"kind", 8}, {"closeBox", true},
                         {"items", kAddressDialog + 1}, {"title", "Customer"}}});
     plat::AddResource({FourCC("DITL"), kAddressDialog + 1, "",
                        {{"items", nlohmann::json::parse(R"([
-                          {"kind":"text","rect":[4,4,474,316],"text":"@\u221E$f$t"}])")}}});
+                          {"kind":"text","rect":[0,0,480,320],"text":"@\u221E$f$f"}])")}}});
     // The customer document's own menu, which the window's side provides.
     if (!plat::GetResource(FourCC("MENU"), 7))
       plat::AddResource({FourCC("MENU"), 7, "", {{"title", "Customer"}, {"items", nlohmann::json::array()}}});
@@ -142,11 +144,18 @@ class AddressPageTest : public edittest::EditTextTest {
   }
 
   // The customer's document with the page in its window, shown in front.
-  CCustAddress* Open(CCustomer* customer) {
+  // `mergeProfile`: the profiles on the page; `split`: the history beside it.
+  CCustAddress* Open(CCustomer* customer, bool mergeProfile = false, bool split = false) {
     doc = new CCustInfo(customer, kLoadMaskAll, false, false, true);
-    window = new CToggleWind(1, kAddressDialog, doc, 1);
+    window = new CToggleResizeWind(1, kAddressDialog, doc, 1);
     doc->SetWindow(window);
-    page = new CCustAddress(window, false);
+    if (split) {
+      splitPane = new CSplitWindowPane(window->GetViewPane(), window);
+      splitPane->SetLeftPaneWidth(GUIScaleSize(286));
+      page = new CCustAddress(splitPane, mergeProfile);
+    } else {
+      page = new CCustAddress(window, mergeProfile);
+    }
     window->SetPaneInfo(0, page, 0, 0, 0, reinterpret_cast<const unsigned char*>("\x07" "Address"));
     window->GoPage(0);
     // As the document shows its customer once the file is read.
@@ -161,6 +170,7 @@ class AddressPageTest : public edittest::EditTextTest {
     doc = nullptr;
     page = nullptr;
     window = nullptr;
+    splitPane = nullptr;
     closing->SetChanged(false);
     closing->Close(false);
   }
@@ -225,6 +235,7 @@ class AddressPageTest : public edittest::EditTextTest {
   CCustInfo* doc = nullptr;
   CToggleWind* window = nullptr;
   CCustAddress* page = nullptr;
+  CSplitWindowPane* splitPane = nullptr;
 };
 
 }  // namespace contactswindowtest

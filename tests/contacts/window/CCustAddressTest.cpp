@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "contacts/window/CCustHistory.h"
+#include "contacts/window/CCustProfile.h"
 #include "contacts/window/CSalespersonField.h"
 #include "documents/office/PropsIds.h"
 #include "framework/documents/CClipboard.h"
@@ -108,6 +110,33 @@ TEST_F(AddressPageTest, ANewCustomersFirstAddressIsDefaultDeliveryAndTheLocalUse
   EXPECT_EQ(Working()->GetSalesmanNum(1), kMe);
   page->CollectData();
   EXPECT_EQ(Working()->GetSalesmanNum(1), kMe) << "the salesperson field shows and answers the local user";
+}
+
+TEST_F(AddressPageTest, TheMergedProfileSitsUnderTheCardAndTheSplitLayoutHoldsTheHistory) {
+  prefs->SetUserLevel(2);
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}), true);
+  ASSERT_NE(page->GetCompanyProfile(), nullptr);
+  EXPECT_EQ(page->GetPersonProfile(), nullptr) << "no person-level property in the office";
+  EXPECT_EQ(page->GetHistoryPane(), nullptr);
+  EXPECT_EQ(page->GetCompanyProfile()->GetAddressID(), 0);
+  LongRect card, profile;
+  Card()->GetFrame(&card);
+  Card()->FrameToEnclR(&card);
+  page->GetCompanyProfile()->GetFrame(&profile);
+  page->GetCompanyProfile()->FrameToEnclR(&profile);
+  EXPECT_GE(profile.top, card.bottom) << "under the card, not over it";
+  EXPECT_TRUE(page->GetCompanyProfile()->IsVisible());
+  CloseWindow();
+
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}), false, true);
+  ASSERT_NE(page->GetHistoryPane(), nullptr);
+  EXPECT_EQ(page->GetSplitPane(), splitPane);
+  short minWidth = 0, minHeight = 0;
+  window->GetMinSize(&minWidth, &minHeight);
+  LongRect view;
+  window->GetViewPane()->GetFrame(&view);
+  EXPECT_EQ(minWidth, GUIScaleDownSize(view.left) + 576);
+  EXPECT_EQ(CardText(kCardFirstName), "Ann");
 }
 
 // ---- The contact menu.
