@@ -16,6 +16,7 @@
 #include "framework/windows/WindowGlobals.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/memory/Memory.h"
+#include "platform/events/Events.h"
 #include "platform/menus/Menus.h"
 #include "tests/contacts/window/AddressPageFixture.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -300,6 +301,30 @@ TEST_F(AddressPageTest, TurningTheStateFieldOffEmptiesEveryStateAtTheNextCollect
   EXPECT_EQ(S(Working()->GetTown(1)), "Austin");
   EXPECT_EQ(S(Working()->GetState(1)), "");
   EXPECT_EQ(S(Working()->GetState(2)), "") << "every address, also one not shown";
+}
+
+TEST_F(AddressPageTest, ASharedPostalAddressIsChangedWhereTheUserAgrees) {
+  CCustomer* customer = Customer("Harbour Tiles", {{"Ann", "Smith"}, {"Bo", "Ek"}, {"Cy", "Orr"}, {"Di", "Fox"}});
+  for (long i = 1; i <= 3; ++i) {
+    customer->SetAddr1("1 Quay Street", i);
+    customer->SetTown("Hull", i);
+  }
+  customer->SetTown("York", 4);
+  Open(customer);
+  ASSERT_EQ(CardText(kCardFirstName), "Ann");
+  TypeInto(CardField(kCardStateOrTown), " East");
+  // The last match is asked first and refused; the next one is agreed to.
+  RunWith([&] {
+    PostKey(0x1B, plat::kEscapeKeyCode);
+    PostKey('\r');
+    page->DoCommand(cmdNextAddress);
+  });
+  auto town = [&](const char* contact) { return S(Working()->GetTown(Working()->GetAddrIndexByWholeContact(contact))); };
+  EXPECT_EQ(town("Ann Smith"), "Hull East");
+  EXPECT_EQ(town("Bo Ek"), "Hull East");
+  EXPECT_EQ(town("Cy Orr"), "Hull") << "refused";
+  EXPECT_EQ(town("Di Fox"), "York") << "another address altogether";
+  EXPECT_EQ(CardText(kCardFirstName), "Bo");
 }
 
 // ---- Rights.
