@@ -7,16 +7,20 @@
 // record id, since the address list is re-sorted whenever the contact menu
 // is rebuilt.
 
+#include <memory>
+
 #include "contacts/window/CCustPane.h"
 #include "framework/core/CString.h"
 
 class C7IconButton;
 class CAddress;
+class CAddressHotLink;
 class CAddressCard;
 class CBroadcastPop;
 class CCustHistory;
 class CCustProfile;
 class CDialogTextFix;
+class CDragIcon;
 class CEMailList;
 class CPhoneLine;
 class CPhoneList;
@@ -184,6 +188,8 @@ class CCustAddress : public CCustPane {
   CCustProfile* personProfile = nullptr;
   CCustHistory* historyPane = nullptr;
   CSplitWindowPane* splitPane = nullptr;
+  CDragIcon* dragIcon = nullptr;
+  std::unique_ptr<CAddressHotLink> hotLink;
   CAddress* shownAddress = nullptr;
   long shownAddressID = 0;
   unsigned long customerLog = 0;
