@@ -10,6 +10,7 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/ContactRecordServices.h"
+#include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CustomerNumbers.h"
 #include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustHistory.h"
@@ -17,6 +18,8 @@
 #include "contacts/window/CEMailList.h"
 #include "contacts/window/CSalespersonField.h"
 #include "contacts/window/CustAddressItems.h"
+#include "documents/links/CCustHotLinks.h"
+#include "documents/links/CFileHotLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CustPropLayers.h"
 #include "documents/presets/CEditChoiceField.h"
@@ -35,6 +38,7 @@
 #include "ui/controls/CSplitWindowPane.h"
 #include "ui/controls/Colours.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/drag/CDragIcon.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/text/CAbstractText.h"
@@ -104,7 +108,10 @@ CCustAddress::CCustAddress(CSplitWindowPane* split, unsigned char mergeProfile)
 
 // The document may have deleted its customer already: nothing of it is
 // touched here, and the collaborators let go of each other by themselves.
-CCustAddress::~CCustAddress() = default;
+CCustAddress::~CCustAddress() {
+  // The icon outlives the link it drags: the view tree goes after the page.
+  if (dragIcon) dragIcon->SetDragObject(nullptr, 0, false);
+}
 
 void CCustAddress::RemoveProvider(CCollaborator* provider) {
   // A shown address that goes away is forgotten, never used afterwards.
@@ -188,6 +195,14 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
                                        sizFIXEDRIGHT, sizFIXEDTOP);
     webDomainButton->SetPopupText(kWebDomainHelp);
     webDomainButton->SetID(kPageWebDomain);
+  }
+
+  // The page's icon drags a link to the address on show.
+  hotLink = std::make_unique<CAddressHotLink>();
+  if (CView* icon = FindMyViewByID(kPageDragIcon)) dragIcon = dynamic_cast<CDragIcon*>(icon);
+  if (dragIcon) {
+    dragIcon->SetDragObject(hotLink.get(), kContactDragFlavour, false);
+    if (CCustInfo* doc = GetDocument()) doc->SetDragFileIcon(dragIcon, kContactDragFlavour);
   }
 
   if (gUserPrefs) DependUpon(gUserPrefs);
@@ -538,8 +553,12 @@ void CCustAddress::ChangeAddressID(long id) {
 }
 
 void CCustAddress::SetHotLink() {
-  // The drag icon's hot link follows the address once the links come to
-  // the page; the profiles follow the id now.
+  CCustomer* customer = GetCustObject();
+  const long index = customer && shownAddressID ? customer->GetAddrIndexByID(shownAddressID) : 0;
+  if (hotLink) {
+    hotLink->SetAddressID(shownAddressID, index);
+    if (CCustInfo* doc = GetDocument(); doc && shownAddress && index > 0) MakeCustHotlinkName(hotLink.get(), doc, index);
+  }
   if (personProfile) personProfile->SetAddressID(shownAddressID);
   if (companyProfile) companyProfile->SetAddressID(0);
 }

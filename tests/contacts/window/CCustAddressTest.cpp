@@ -11,6 +11,7 @@
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CSalespersonField.h"
 #include "documents/office/PropsIds.h"
+#include "documents/links/CCustHotLinks.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/menus/CBartender.h"
 #include "framework/windows/WindowGlobals.h"
@@ -21,6 +22,7 @@
 #include "tests/contacts/window/AddressPageFixture.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
+#include "ui/drag/CDragIcon.h"
 #include "ui/tables/CPhoneList.h"
 
 namespace contactswindowtest {
@@ -155,6 +157,12 @@ TEST_F(AddressPageTest, AddressesSortByContactIgnoringCaseWithTheUnnamedLast) {
   const std::string def = plat::IndString(kMarkTexts, kDefaultMark), del = plat::IndString(kMarkTexts, kDeliveryMark);
   EXPECT_EQ(MenuTexts(kContactMenuID), (std::vector<std::string>{"Ann Smith", "bo Ek" + del, "Cy" + def, " ", " "}));
   EXPECT_EQ(CardText(kCardFirstName), "Cy") << "the shown address is kept by its id";
+  auto* icon = dynamic_cast<CDragIcon*>(page->FindMyViewByID(kPageDragIcon));
+  ASSERT_NE(icon, nullptr);
+  auto* link = dynamic_cast<CAddressHotLink*>(icon->GetDragObject());
+  ASSERT_NE(link, nullptr) << "the page's icon drags a link to the address on show";
+  EXPECT_EQ(link->GetAddressID(), page->GetShownAddressID());
+  EXPECT_EQ(link->GetAddressIndex(), 3);
 
   // Choosing an item of the menu shows that address.
   page->DoCommand(-(long(kContactMenuID) * 65536 + 2));
