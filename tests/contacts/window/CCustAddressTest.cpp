@@ -73,6 +73,57 @@ TEST_F(AddressPageTest, ShowsTheDefaultAddressAndWritesTypedChangesBack) {
   EXPECT_EQ(shown->GetLogChange()->first & 1, 0u) << "names untouched";
   EXPECT_EQ(S(Working()->GetContactFirst(Working()->GetAddrIndexByWholeContact("Ann Smith"))), "Ann")
       << "the other address keeps its own";
+
+  EXPECT_EQ(page->GetCustomerLogBits(), 0u);
+  TypeInto(PageField(kPageCode), "C-17");
+  EXPECT_EQ(page->GetCustomerLogBits(), 2u) << "the code, not the name";
+  EXPECT_TRUE(Working()->GetHeader()->GetResState(kResStateChanged));
+  page->CollectData();
+  EXPECT_EQ(S(Working()->GetCode()), "C-17");
+}
+
+TEST_F(AddressPageTest, TheMenusFollowTheAddressOnShowAndTheLocale) {
+  constexpr short kTestMenu = 7680;
+  plat::AddResource({FourCC("MENU"), kTestMenu, "",
+                     {{"title", "Contact"},
+                      {"items", {{{"text", "Default#2362"}}, {{"text", "Delivery#2364"}}, {{"text", "State#2079"}},
+                                 {{"text", "After#2074"}}}}}});
+  gBartender->AddMenu(kTestMenu, true, 0);
+  plat::MenuRef menu = gBartender->FindMacMenu(kTestMenu);
+  auto checked = [&](short item) {
+    plat::UInt16 mark = 0;
+    plat::GetItemMark(menu, item, &mark);
+    return mark != 0;
+  };
+  CCustomer* customer = Customer("Harbour Tiles", {{"Ann", "Smith"}, {"Bo", "Ek"}});
+  customer->SetDeliveryAddrID(customer->GetAddrIDByIndex(2));
+  Open(customer);
+  // Paste is the Edit menu's.
+  short pasteMenuID = 0, pasteItem = 0;
+  plat::MenuRef pasteMenu = nullptr;
+  gBartender->FindMenuItem(cmdPasteAddress, &pasteMenuID, &pasteMenu, &pasteItem);
+  ASSERT_NE(pasteMenu, nullptr);
+  for (short item = 1; item <= 4; ++item) plat::DisableMenuItem(menu, item);
+  plat::DisableMenuItem(pasteMenu, pasteItem);
+  page->UpdateMenus();
+  EXPECT_TRUE(checked(1)) << "Ann is the default";
+  EXPECT_FALSE(checked(2));
+  EXPECT_TRUE(plat::IsMenuItemEnabled(menu, 3)) << "the state field is the user's choice here";
+  EXPECT_FALSE(plat::IsMenuItemEnabled(pasteMenu, pasteItem)) << "no address to paste";
+  page->DoCommand(cmdNextAddress);
+  page->DoCommand(cmdCopyContact);
+  page->UpdateMenus();
+  EXPECT_FALSE(checked(1));
+  EXPECT_TRUE(checked(2)) << "Bo is the delivery address";
+  EXPECT_TRUE(plat::IsMenuItemEnabled(pasteMenu, pasteItem));
+  CloseWindow();
+
+  StateLayout(true);
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}));
+  plat::DisableMenuItem(menu, 3);
+  page->UpdateMenus();
+  EXPECT_FALSE(plat::IsMenuItemEnabled(menu, 3)) << "the office's layout decides";
+  gBartender->RemoveMenu(kTestMenu);
 }
 
 TEST_F(AddressPageTest, ATypedFullNameIsSplitOnlyWhenTheLastNameIsFree) {
