@@ -29,6 +29,7 @@
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "platform/memory/Memory.h"
+#include "framework/views/CPaneBorder.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/resources/DialogResources.h"
 #include "prefs/CLocale.h"
@@ -67,6 +68,7 @@ constexpr long kSplitLeftMinimum = 286;
 constexpr long kSplitRightMinimum = 290;
 constexpr long kSplitMinimumWidth = 576;
 constexpr long kPlainMinimumWidth = 286;
+constexpr long kListFrameFlags = 15;
 constexpr long kPersonProfileGrowth = 106;
 constexpr long kCompanyProfileGrowth = 62;
 constexpr long kPersonProfileHeight = 38;
@@ -177,6 +179,8 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
     auto* scroll = new CScrollPane(card, card, r.right - r.left, r.bottom - r.top, r.left, r.top, sizFIXEDLEFT,
                                    sizFIXEDTOP, false, true, false);
     scroll->SetID(item);
+    // A frame on screen; printing leaves it out.
+    scroll->SetBorder(new CPaneBorder(kListFrameFlags));
     return scroll;
   };
   phoneList = new CPhoneList(scroller(kCardPhones), kPhonePromptIndex);

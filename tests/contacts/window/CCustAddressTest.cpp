@@ -193,6 +193,37 @@ TEST_F(AddressPageTest, TheMergedProfileSitsUnderTheCardAndTheSplitLayoutHoldsTh
   EXPECT_EQ(CardText(kCardFirstName), "Ann");
 }
 
+// Notes, while the page draws, whether the phone list's frame is drawn.
+class BorderProbe : public CPane {
+ public:
+  BorderProbe(CView* enclosure, CPane* watched)
+      : CPane(enclosure, nullptr, 4, 4, 0, 0, sizFIXEDLEFT, sizFIXEDTOP), watched(watched) {}
+  void Draw(Rect*) override { seen.push_back(watched->GetBorder() != nullptr); }
+  CPane* watched;
+  std::vector<bool> seen;
+};
+
+TEST_F(AddressPageTest, OnPaperTheNumberListsHaveNoFramesAndGetThemBackAfter) {
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}));
+  auto* phones = static_cast<CPane*>(Card()->FindMyViewByID(kCardPhones)->GetBasedOn(kClassCPane));
+  CPaneBorder* frame = phones->GetBorder();
+  ASSERT_NE(frame, nullptr);
+  auto* probe = new BorderProbe(page, phones);
+  LongRect all;
+  page->GetFrame(&all);
+  Rect area;
+  page->FrameToWindR(&all, &area);
+  short first = 1, last = 1;
+  page->AboutToPrint(&first, &last);
+  page->DrawAll(&area);
+  page->DonePrinting();
+  ASSERT_FALSE(probe->seen.empty());
+  EXPECT_FALSE(probe->seen.back()) << "no frame on paper";
+  EXPECT_EQ(phones->GetBorder(), frame) << "the same frame back";
+  page->DrawAll(&area);
+  EXPECT_TRUE(probe->seen.back()) << "on screen the frame is drawn";
+}
+
 // ---- The contact menu.
 
 TEST_F(AddressPageTest, AddressesSortByContactIgnoringCaseWithTheUnnamedLast) {
