@@ -285,6 +285,7 @@ TEST_F(AddressPageTest, LookingAtACustomerInAStateLayoutOfficeChangesNothing) {
   EXPECT_EQ(S(Working()->GetState(2)), "");
   EXPECT_FALSE(Working()->GetHasState());
   EXPECT_FALSE(Working()->GetHeader()->GetResState(kResStateChanged));
+  EXPECT_FALSE(Working()->GetAddressByIndex(1)->GetResState(kResStateChanged)) << "not even the one shown";
   EXPECT_FALSE(Working()->GetAddressByIndex(2)->GetResState(kResStateChanged));
   EXPECT_FALSE(doc->GetChanged()) << "opening asks for no save";
 
