@@ -550,9 +550,14 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
   if (provider == shownAddress && shownAddress) {
     if (reason == kObjectReplaced) {
       auto* successor = static_cast<CAddress*>(static_cast<CDBObject*>(info));
+      // The list may hear of the change after the page: it hears it now, so
+      // that the successor stands in the old place before the page looks
+      // for it. Later the list no longer holds the old one and does nothing.
+      CObjectList* list = customer && customer->IsLoaded() ? customer->GetAddressList() : nullptr;
+      if (list && successor && list->Contains(shownAddress)) list->ProviderChanged(shownAddress, reason, info);
       shownAddress = nullptr;
       AttachShownAddress(successor);
-      if (successor) shownAddressID = successor->GetResID();
+      shownAddressID = successor ? successor->GetResID() : 0;
       DisplayAddress();
       return;
     }

@@ -318,6 +318,23 @@ TEST_F(AddressPageTest, DeletingTheDefaultMakesTheFirstLiveAddressTheDefault) {
   EXPECT_EQ(MenuTexts(kContactMenuID).size(), 2u);
 }
 
+TEST_F(AddressPageTest, AnAddressReplacedWhileShownIsFollowedToItsSuccessor) {
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}, {"Bo", "Ek"}}));
+  CAddress* shown = page->GetShownAddress();
+  ASSERT_NE(shown, nullptr);
+  auto* successor = new CAddress(*shown);
+  successor->SetResID(4242);
+  successor->SetFirstName("Anna");
+  // The old address is deleted here: the page must not touch it again.
+  shown->HandInResignation(successor);
+  EXPECT_EQ(page->GetShownAddress(), successor);
+  EXPECT_EQ(page->GetShownAddressID(), 4242);
+  EXPECT_EQ(CardText(kCardFirstName), "Anna");
+  TypeInto(CardField(kCardLastName), "-Lee");
+  page->CollectData();
+  EXPECT_EQ(S(successor->GetLastName()), "Smith-Lee");
+}
+
 // ---- Commands.
 
 TEST_F(AddressPageTest, TheOnlyAddressIsNeverDeleted) {
