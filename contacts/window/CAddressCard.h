@@ -1,0 +1,32 @@
+#pragma once
+// The card of the address page: the contact and postal fields of one
+// address, built from its own item list inside the page's item 9, and the
+// free functions that move the card's fields between its arrangements.
+
+#include "ui/controls/CTEMPLFarm.h"
+
+class CCustAddress;
+class CPane;
+
+constexpr short kClassCAddressCard = 9125;
+
+class CAddressCard : public CTEMPLFarm {
+ public:
+  // `width` by `height` at (h, v) of the page; sizes unscaled.
+  CAddressCard(CCustAddress* page, long width, long height, long h, long v);
+  ~CAddressCard() override = default;
+
+  void* GetBasedOn(short classId) override;
+  CCustAddress* GetPage() const { return page; }
+
+ private:
+  CCustAddress* page;
+};
+
+// Puts item b at item a's left edge and item a so that its right edge falls
+// on item b's old right edge, both at item a's top; false (and nothing
+// moved) when item a lies wholly right of item b or either is missing.
+bool ShiftPanes(CPane* pane, short itemA, short itemB);
+// Moves the item (the pane itself for 0, or the item's enclosure) right by
+// `move` and widens it by `widen`, both in unscaled units.
+void ResizePane(CPane* pane, short itemID, short move, short widen, unsigned char useEnclosure);
