@@ -73,7 +73,6 @@ constexpr long kListDeleted = FourCC("ARR1");
 constexpr short kUserLevelFull = 2;
 constexpr short kEditKindAddress = 23;
 
-std::string Std(const CString& s) { return static_cast<const char*>(s); }
 
 CPropsDoc* AddressOfficeProps() { return gUserPrefs ? gUserPrefs->GetPropsDoc() : nullptr; }
 
@@ -140,8 +139,8 @@ void SortCustomerAddresses(CCustomer* customer) {
   SortItTurbo(
       list->GetList(),
       [](void* a, void* b, void*) -> int {
-        const std::string x = Std(static_cast<CAddress*>(static_cast<CDBObject*>(a))->GetWholeContact());
-        const std::string y = Std(static_cast<CAddress*>(static_cast<CDBObject*>(b))->GetWholeContact());
+        const std::string x = StdString(static_cast<CAddress*>(static_cast<CDBObject*>(a))->GetWholeContact());
+        const std::string y = StdString(static_cast<CAddress*>(static_cast<CDBObject*>(b))->GetWholeContact());
         // The unnamed come after every named one.
         if (x.empty() != y.empty()) return x.empty() ? 1 : -1;
         return CompareCStrings(x.c_str(), y.c_str(), true);
@@ -155,7 +154,7 @@ void FillAddressMenu(plat::MenuRef menu, CCustomer* customer) {
   if (!menu || !customer) return;
   const long defaultID = customer->GetDefaultAddrID(), deliveryID = customer->GetDeliveryAddrID();
   for (long i = 1; i <= customer->GetNumAddresses(); ++i) {
-    std::string text = Std(customer->GetWholeContact(i));
+    std::string text = StdString(customer->GetWholeContact(i));
     const long id = customer->GetAddrIDByIndex(i);
     if (id == defaultID) text += plat::IndString(kMarkTexts, kDefaultMark);
     if (id == deliveryID) text += plat::IndString(kMarkTexts, kDeliveryMark);
@@ -398,7 +397,7 @@ void CCustAddress::DeleteShownAddress() {
   CollectAddress();
   if (!shownAddress->EmptyDisplay()) {
     const std::string question = ReplaceParam(plat::IndString(kAddressAlerts, kDeleteAddressQuestion),
-                                              Std(shownAddress->GetWholeContact()), 0);
+                                              StdString(shownAddress->GetWholeContact()), 0);
     Str255 text;
     TCLctopstrcpy(text, question.c_str());
     if (!ConfirmDialog(text, 0, 0, 0)) return;
@@ -420,14 +419,14 @@ void CCustAddress::CopyContact(bool all) {
   const long index = GetShownAddressIndex();
   std::string text;
   if (all) {
-    text = Std(customer->GetName()) + "\r" + Std(customer->GetCode()) + "\r";
-    const std::string title = Std(shownAddress->GetTitle());
+    text = StdString(customer->GetName()) + "\r" + StdString(customer->GetCode()) + "\r";
+    const std::string title = StdString(shownAddress->GetTitle());
     if (!title.empty()) text += title + " ";
-    text += Std(shownAddress->GetWholeContact()) + "\r" + Std(shownAddress->GetJobTitle()) + "\r" +
-            Std(customer->GetWholeAddress(index, false)) + "\r" + Std(shownAddress->GetPhone()) + "\r" +
-            Std(shownAddress->GetFax());
+    text += StdString(shownAddress->GetWholeContact()) + "\r" + StdString(shownAddress->GetJobTitle()) + "\r" +
+            StdString(customer->GetWholeAddress(index, false)) + "\r" + StdString(shownAddress->GetPhone()) + "\r" +
+            StdString(shownAddress->GetFax());
   } else {
-    text = Std(shownAddress->GetWholeContact()) + "\r" + Std(customer->GetWholeAddress(index, true));
+    text = StdString(shownAddress->GetWholeContact()) + "\r" + StdString(customer->GetWholeAddress(index, true));
   }
   CDBStream stream(kAddressClipVersion);
   shownAddress->GetClipData(&stream);
@@ -508,7 +507,7 @@ void CCustAddress::SplitTypedName() {
   firstNameTyped = false;
   if (!typed || !firstNameField || !lastNameField) return;
   if (!lastNameField->GetTextCString().IsEmpty()) return;
-  const std::string first = Std(firstNameField->GetTextCString());
+  const std::string first = StdString(firstNameField->GetTextCString());
   if (CountStrItems(first.c_str(), ' ') != 2) return;
   const std::size_t blank = first.find(' ');
   const std::string given = first.substr(0, blank), family = first.substr(blank + 1);
@@ -520,9 +519,9 @@ void CCustAddress::SplitTypedName() {
 void CCustAddress::WriteBackNames() {
   CCustomer* customer = GetCustObject();
   if (!customer || !shownAddress) return;
-  const std::string first = Std(FieldText(firstNameField)), last = Std(FieldText(lastNameField));
+  const std::string first = StdString(FieldText(firstNameField)), last = StdString(FieldText(lastNameField));
   const std::string whole = first + (!first.empty() && !last.empty() ? " " : "") + last;
-  if (whole == Std(shownAddress->GetWholeContact())) return;
+  if (whole == StdString(shownAddress->GetWholeContact())) return;
   shownAddress->SetFirstName(first.c_str());
   shownAddress->SetLastName(last.c_str());
   BuildContactMenu();

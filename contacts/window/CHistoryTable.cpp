@@ -69,7 +69,6 @@ std::string ListText(short list, short index) {
   return text;
 }
 
-std::string Std(const CString& text) { return std::string(static_cast<const char*>(text), std::size_t(text.length())); }
 
 std::string CutToWidth(const std::string& text, short width) {
   if (width <= 0) return {};
@@ -287,15 +286,15 @@ CHistoryTable::CellText CHistoryTable::GetCellText(CHistObject* row, short colum
       out.iconID = kIconQuote;
       out.iconDimmed = !quote->GetStillActive();
       out.label = ListText(kHistTextsList, kHistLabelQuote);
-      out.text = Std(quote->GetName());
+      out.text = StdString(quote->GetName());
       break;
     }
     case kHistKindInvoice: {
       auto* invoice = static_cast<CInvoiceHeader*>(record);
       out.iconID = kIconInvoice;
       out.label = ListText(kHistTextsList, kHistLabelInvoice);
-      out.text = Std(invoice->GetName());
-      if (!invoice->GetInvNumber().IsEmpty()) out.text += " " + Std(invoice->GetInvNumber());
+      out.text = StdString(invoice->GetName());
+      if (!invoice->GetInvNumber().IsEmpty()) out.text += " " + StdString(invoice->GetInvNumber());
       break;
     }
     case kHistKindMemo: {
@@ -303,18 +302,18 @@ CHistoryTable::CellText CHistoryTable::GetCellText(CHistObject* row, short colum
       const bool call = memo->GetCallSheet() != 0;
       out.iconID = call ? kIconCall : kIconMemo;
       out.label = ListText(kHistTextsList, call ? kHistLabelCall : kHistLabelMemo);
-      out.text = Std(memo->GetSubject(0, 1));
+      out.text = StdString(memo->GetSubject(0, 1));
       break;
     }
     case kHistKindLink:
       out.label = ListText(kHistTextsList, kHistLabelLink);
-      out.text = Std(static_cast<CFileLink*>(record)->GetLastFileName());
+      out.text = StdString(static_cast<CFileLink*>(record)->GetLastFileName());
       break;
     case kHistKindEMail: {
       out.iconID = kIconEMail;
       out.label = ListText(kHistTextsList, kHistLabelEMail);
       const CString& subject = static_cast<CEMail*>(record)->GetSubject();
-      out.text = subject.IsEmpty() ? ListText(kHistTextsList, kHistNoSubject) : Std(subject);
+      out.text = subject.IsEmpty() ? ListText(kHistTextsList, kHistNoSubject) : StdString(subject);
       break;
     }
     default: break;
