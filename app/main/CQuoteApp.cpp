@@ -85,6 +85,7 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   custListPaneMaker = std::make_unique<CCustListPaneMaker>();
   SetCustListTableMaker(custListPaneMaker.get());
   SetPriceListWindowMaker(MakePriceListWind);
+  SetPriceListMadeHook(MarkCatPriceMenuStale);
   contactForms = std::make_unique<CContactForms>();
   SetCustListForms(contactForms.get());
   // The preference records' dialogs; tests that answer them install their own.
@@ -116,7 +117,10 @@ CQuoteApp::~CQuoteApp() {
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   if (gDragFileActions == dragFileActions.get()) gDragFileActions = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
-  if (GetPriceListWindowMaker() == MakePriceListWind) SetPriceListWindowMaker(nullptr);
+  if (GetPriceListWindowMaker() == MakePriceListWind) {
+    SetPriceListWindowMaker(nullptr);
+    SetPriceListMadeHook(nullptr);
+  }
   if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;

@@ -199,6 +199,9 @@ class CQuoteApp : public CKeelixApp,
   // the user asked to choose one when there is none (unless `quiet`). It
   // becomes gPriceList. A failure to open deletes it again and passes on.
   void OpenCatalogue(bool show, bool quiet);
+  // Each new price list has the catalogues-and-price-lists menu rebuilt at
+  // the next menu update (the price lists' made hook).
+  static void MarkCatPriceMenuStale();
   // What gDocWatcher tells when a price list was opened.
   static constexpr long kChangePriceListOpened = 2031;
   // The menus' and drops' request (AppDocServices).

@@ -41,6 +41,10 @@ bool ResolvesToFile(const plat::AliasRecord* alias, plat::FSSpec* spec) {
 
 }  // namespace quote_app_pricelists
 
+void CQuoteApp::MarkCatPriceMenuStale() {
+  if (gApp) gApp->catPriceMenuStale = true;
+}
+
 void CQuoteApp::OpenCatalogue(bool show, bool quiet) {
   using namespace quote_app_pricelists;
   if (gPriceList) {

@@ -20,7 +20,6 @@
 #include "products/records/PriceDocs.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CTEMPLFarm.h"
-#include "ui/menus/CRecentMenu.h"
 #include "ui/menus/CWindowMenu.h"
 #include "util/help/HelpLauncher.h"
 
@@ -90,7 +89,6 @@ void CPriceListWind::Build(CDBStream* /*stream*/) {
   doc->SetMainPane(static_cast<CPane*>(pagePanes[kPriceListPageProducts]));
   doc->SetGopher(pagePanes[kPriceListPageProducts]);
   SetWindowName();
-  if (!doc->IsHidden() && gRecentMenu) gRecentMenu->AddDoc(doc);
 }
 
 CPane* CPriceListWind::MakePanel(long width, long height) {
