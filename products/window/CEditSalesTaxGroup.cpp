@@ -29,14 +29,14 @@
 
 namespace {
 
-constexpr short kRowNumberWidth = 15;
-constexpr short kCodeWidth = 25;
-constexpr short kRateWidth = 45;
-constexpr short kArrowWidth = 20;
-constexpr short kColumnsBesideName = kRowNumberWidth + kCodeWidth + kRateWidth + kArrowWidth;
-constexpr short kRowHeight = 14;
-constexpr short kTextSize = 9;
-constexpr short kTableBorder = 15;
+constexpr short kGroupRowNumberWidth = 15;
+constexpr short kGroupCodeWidth = 25;
+constexpr short kGroupRateWidth = 45;
+constexpr short kGroupArrowWidth = 20;
+constexpr short kGroupColumnsBesideName = kGroupRowNumberWidth + kGroupCodeWidth + kGroupRateWidth + kGroupArrowWidth;
+constexpr short kGroupRowHeight = 14;
+constexpr short kGroupTextSize = 9;
+constexpr short kGroupTableBorder = 15;
 
 CSalesTaxPtr* RowRef(CObjectList* group, long row) {
   if (!group || row < 1 || row > group->GetNumItems()) return nullptr;
@@ -52,9 +52,9 @@ CEditSalesTaxGroup::CEditSalesTaxGroup(CScrollPane* pane, CSalesTaxGroupPtrs* gr
     : CDragTable(pane, pane, 10, 10, 0, 0, sizELASTIC, sizELASTIC) {
   pane->InstallPanorama(this);
   FitToEnclosure(true, true);
-  new CAdornBorder(this, pane, kTableBorder);  // installs itself on the pane
+  new CAdornBorder(this, pane, kGroupTableBorder);  // installs itself on the pane
   SetSelectionFlags(kSelOneCell);
-  SetDefaultsScale(10, kRowHeight);
+  SetDefaultsScale(10, kGroupRowHeight);
   SetObjectType(kKindSalesTax);
   // The references are chosen from the office's taxes, not dragged about.
   SetDragOptions(0);
@@ -63,11 +63,11 @@ CEditSalesTaxGroup::CEditSalesTaxGroup(CScrollPane* pane, CSalesTaxGroupPtrs* gr
   if (GetColCount() < 5) AddCol(short(5 - GetColCount()), GetColCount() - 1);
   long widthPixels = 0, heightPixels = 0;
   GetFrameSpan(&widthPixels, &heightPixels);
-  SetColWidthScale(0, kRowNumberWidth);
-  SetColWidthScale(1, short(std::max<long>(GUIScaleDownSize(widthPixels) - kColumnsBesideName, 20)));
-  SetColWidthScale(2, kCodeWidth);
-  SetColWidthScale(3, kRateWidth);
-  SetColWidthScale(4, kArrowWidth);
+  SetColWidthScale(0, kGroupRowNumberWidth);
+  SetColWidthScale(1, short(std::max<long>(GUIScaleDownSize(widthPixels) - kGroupColumnsBesideName, 20)));
+  SetColWidthScale(2, kGroupCodeWidth);
+  SetColWidthScale(3, kGroupRateWidth);
+  SetColWidthScale(4, kGroupArrowWidth);
   if (auto* buttons = dynamic_cast<CPane*>(pane->GetEnclosure()))
     AddEditButtons(buttons, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
 }
@@ -166,7 +166,7 @@ void CEditSalesTaxGroup::DoClick(EventRef event, Point where, short modifiers, l
   plat::LocalToGlobal(&at);
   // The popup is measured and drawn in the port's font.
   plat::TextFont(kNameTableFont);
-  GUITextSize(kTextSize);
+  GUITextSize(kGroupTextSize);
   const long choice = GetMenu()->PopupSelect(at, 0);
   // Items without a command come back as their menu and item, negated.
   if (choice >= 0) return;
@@ -242,7 +242,7 @@ void CEditSalesTaxGroup::DrawCell(Point cell, Rect* r) {
     return;
   }
   plat::TextFont(kNameTableFont);
-  GUITextSize(kTextSize);
+  GUITextSize(kGroupTextSize);
   plat::TextFace(plat::Style(0));
   CSalesTax* tax = group->FindRealObjectByCode(ref->GetTaxCode());
   std::string text;
