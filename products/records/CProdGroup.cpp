@@ -1,6 +1,9 @@
 #include "products/records/CProdGroup.h"
 
+#include <string>
+
 #include "platform/resources/Resources.h"
+#include "products/records/CPriceList.h"
 #include "products/records/CPriceBreaks.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
@@ -170,4 +173,17 @@ void CProdGroup::CompactSettings(CPriceList* list) {
   }
 }
 
-bool CPrGroupTypeSetting::SameAsPriceLists(CPriceList*) { return false; }
+// Whether the cascade would give the same values without the setting: a
+// margin of exactly 1.0 and an empty account code set nothing of the
+// group's own, and values equal to the list's change nothing either. (The
+// mode of the list's default product setting plays no part, so that a
+// group edited without a change is left without settings.)
+bool CPrGroupTypeSetting::SameAsPriceLists(CPriceList* list) {
+  CPrListTypeSetting* listSetting = list ? list->GetPrListTypeSetting(GetID()) : nullptr;
+  if (!listSetting) return false;
+  if (margin != 1.0 && margin != listSetting->GetMargin()) return false;
+  if (!accountCode.IsEmpty() && std::string(accountCode) != std::string(listSetting->GetAccountCode())) return false;
+  if (!taxes) return true;
+  CSalesTaxGroupPtrs* listTaxes = listSetting->GetTaxes();
+  return listTaxes && EqualSalesTaxGroup(*taxes, *listTaxes);
+}

@@ -7,6 +7,7 @@
 
 #include "platform/resources/Resources.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceList.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
@@ -234,6 +235,63 @@ TEST_F(ProdGroupTest, AnUnnamedGroupIsShownByTheDefaultName) {
   EXPECT_EQ(std::string(group.GetName()), "") << "the default name is shown, not stored";
   group.SetName("Tiles");
   EXPECT_EQ(std::string(group.GetGroupName()), "Tiles");
+}
+
+TEST_F(ProdGroupTest, ASettingEqualToTheListsIsDroppedWhenCompacting) {
+  FillTaxes(*Office()->GetTaxes(), {{"N", 0.2, 0}, {"S", 0.1, 0}});
+  CPriceList list;
+  auto* listSetting = new CPrListTypeSetting;
+  listSetting->SetElementID(5000);
+  listSetting->SetMargin(0.25);
+  listSetting->SetAccountCode("4000");
+  listSetting->GetTaxes()->Append(new CSalesTaxPtr("N"));
+  list.GetPriceTypeSettings()->Append(listSetting);
+  list.SetDefaultPriceID(5000);
+
+  struct Case {
+    const char* what;
+    double margin;
+    const char* account;
+    std::initializer_list<const char*> taxes;
+    bool ownTaxes;
+    bool same;
+  };
+  const Case cases[] = {
+      {"nothing of its own", 1.0, "", {}, false, true},
+      {"the list's own values", 0.25, "4000", {"N"}, true, true},
+      {"the list's margin, no account", 0.25, "", {}, false, true},
+      {"another margin", 0.3, "", {}, false, false},
+      {"another account code", 1.0, "4100", {}, false, false},
+      {"other taxes", 1.0, "", {"S"}, true, false},
+      {"no tax at all", 1.0, "", {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CPrGroupTypeSetting> setting(Setting(5000, c.margin, c.account, c.ownTaxes ? TaxRefs(c.taxes) : nullptr));
+    EXPECT_EQ(setting->SameAsPriceLists(&list), c.same);
+  }
+  // Without the list's settings nothing is the same.
+  CPriceList bare;
+  std::unique_ptr<CPrGroupTypeSetting> plain(Setting(5000, 1.0, ""));
+  EXPECT_FALSE(plain->SameAsPriceLists(&bare));
+  EXPECT_FALSE(plain->SameAsPriceLists(nullptr));
+
+  // Compacting walks from the last and keeps the others in their order.
+  auto* second = new CPrListTypeSetting;
+  second->SetElementID(5001);
+  second->SetMargin(0.1);
+  list.GetPriceTypeSettings()->Append(second);
+  CProdGroup group(CString("Tiles"));
+  group.GetPrGroupTypeSettings()->Append(Setting(5000, 0.3, ""));
+  group.GetPrGroupTypeSettings()->Append(Setting(5001, 0.1, ""));
+  group.GetPrGroupTypeSettings()->Append(Setting(5000, 1.0, "", TaxRefs({"N"})));
+  group.GetPrGroupTypeSettings()->Append(Setting(5001, 0.4, "7000"));
+  group.CompactSettings(&list);
+  ASSERT_EQ(group.GetPrGroupTypeSettings()->GetNumItems(), 2);
+  auto* first = static_cast<CPrGroupTypeSetting*>(group.GetPrGroupTypeSettings()->NthItem(1));
+  auto* last = static_cast<CPrGroupTypeSetting*>(group.GetPrGroupTypeSettings()->NthItem(2));
+  EXPECT_EQ(first->GetMargin(), 0.3);
+  EXPECT_EQ(std::string(last->GetAccountCode()), "7000");
 }
 
 }  // namespace c_prod_group_test
