@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/records/CatalogueDocs.h"
+#include "framework/app/WindowLayer.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
@@ -18,8 +19,11 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/PriceDocs.h"
+#include "products/window/CDisplayGroups.h"
+#include "products/window/CEditGroupDlog.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CTEMPLFarm.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/menus/CWindowMenu.h"
 #include "util/help/HelpLauncher.h"
 
@@ -44,6 +48,17 @@ std::string WithParam(std::string text, const std::string& param) {
 }  // namespace pricelistwind
 
 CPriceListWind::CPriceListWind(CPriceList* doc) : doc(doc) {}
+
+CPriceListWind::~CPriceListWind() {
+  if (!window || doc->GetWindow() != window) return;
+  // The target leaves the window before its panes go.
+  if (auto* pane = dynamic_cast<CPane*>(gGopher); pane && pane->GetWindow() == window) doc->BecomeGopher(true);
+  doc->SetGopher(doc);
+  doc->SetMainPane(nullptr);
+  WindowLayer& layer = TheWindowLayer();
+  if (layer.SupervisorOf(window) == doc) layer.DisposeWindow(window);
+  doc->SetWindow(nullptr);
+}
 
 std::unique_ptr<CPriceListWindow> MakePriceListWind(CPriceList* doc) {
   return std::make_unique<CPriceListWind>(doc);
@@ -94,6 +109,7 @@ void CPriceListWind::Build(CDBStream* /*stream*/) {
 CPane* CPriceListWind::MakePanel(long width, long height) {
   auto* panel = new CPane(window, doc, width, height, 0, 0, sizELASTIC, sizELASTIC);
   panel->FitToEnclosure(true, true);
+  panel->SetWantsClicks(true);
   // Only the first panel shows at first.
   if (panels[kPriceListPageProducts]) panel->Hide();
   return panel;
@@ -117,9 +133,8 @@ CPanorama* CPriceListWind::MakeEmptyPage(CScrollPane* scroller, long width, long
 
 void CPriceListWind::BuildGroupsPanel(long width, long height) {
   panels[kPriceListPageGroups] = MakePanel(width, height);
-  MakeHeader(panels[kPriceListPageGroups], kGroupsHeaderList, width, kGroupsHeaderHeight);
-  CScrollPane* scroller = MakeScroller(panels[kPriceListPageGroups], width, height, kGroupsHeaderHeight);
-  pagePanes[kPriceListPageGroups] = MakeEmptyPage(scroller, width, height - kGroupsHeaderHeight);
+  groupsTable = BuildGroupsPane(panels[kPriceListPageGroups], doc, doc);
+  pagePanes[kPriceListPageGroups] = groupsTable;
 }
 
 // ---- Pages and the window.
@@ -137,6 +152,12 @@ void CPriceListWind::ShowPage(short page) {
   for (short p = 0; p < 4; ++p)
     if (p != page && panels[p]) panels[p]->Hide();
   if (panels[page]) panels[page]->Show();
+  // The column titles follow the columns, which may have changed size
+  // while the page was hidden.
+  if (page == kPriceListPageGroups && groupsTable) {
+    groupsTable->AdjustLabels();
+    panels[page]->Refresh();
+  }
   shownPage = page;
   CView* pane = pagePanes[page];
   doc->SetGopher(pane);
@@ -219,11 +240,16 @@ void CPriceListWind::RedrawGroupsTable() {
   if (IsGroupsTableVisible()) static_cast<CPane*>(pagePanes[kPriceListPageGroups])->Refresh();
 }
 
-bool CPriceListWind::RunGroupEditor(CProdGroup* /*group*/) { return false; }
+bool CPriceListWind::RunGroupEditor(CProdGroup* group) {
+  return group && RunEditGroupDlog(doc, group) == cmdOK;
+}
 
 // ---- Commands and menus.
 
-bool CPriceListWind::CanPasteOn(short /*page*/) const { return false; }
+bool CPriceListWind::CanPasteOn(short page) const {
+  // The product table and the icon pane come with their own classes.
+  return page == kPriceListPageGroups && groupsTable && groupsTable->CanPaste();
+}
 
 bool CPriceListWind::DoCommand(long command) {
   using namespace pricelistwind;
@@ -284,7 +310,10 @@ void CPriceListWind::UpdateMenus() {
 
 // ---- Drag and drop.
 
-bool CPriceListWind::DragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }
+bool CPriceListWind::DragIsValid(Point where, CDragCats* task) {
+  // Only a shown table takes a drop; products wait for the product table.
+  return task && IsGroupsTableVisible() && groupsTable->DragIsValid(where, task);
+}
 
 short CPriceListWind::PageForTag(unsigned short tag) {
   using namespace pricelistwind;
@@ -293,11 +322,13 @@ short CPriceListWind::PageForTag(unsigned short tag) {
   return kPriceListPageProducts;
 }
 
-bool CPriceListWind::Install1Clone(CDBStream* stream, Point /*where*/, bool /*dropped*/) {
+bool CPriceListWind::Install1Clone(CDBStream* stream, Point where, bool dropped) {
   if (!stream || !stream->CanReadMore(2)) return false;
   unsigned char bytes[2];
   stream->LookNextPart(bytes, 2);
   const short page = PageForTag(static_cast<unsigned short>((bytes[0] << 8) | bytes[1]));
   ShowPage(page);
-  return false;
+  // Icons and products are refused until their panes take them.
+  if (page != kPriceListPageGroups || !groupsTable) return false;
+  return groupsTable->Install1Clone(stream, where, dropped);
 }

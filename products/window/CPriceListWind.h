@@ -6,7 +6,8 @@
 //
 // The products, icons and stock panels hold an empty scrolling panorama
 // until their tables come: their pages show, but they take no paste or
-// drop. The groups panel holds the groups table under its column titles.
+// drop. The groups panel holds the groups table under its column titles
+// (BuildGroupsPane).
 
 #include <memory>
 
@@ -32,8 +33,6 @@ class CPriceListWind final : public CPriceListWindow {
   // The window's smallest width, unscaled, and the header strips.
   static constexpr long kMinWidth = 300;
   static constexpr long kProductsHeader = 56;
-  static constexpr short kGroupsHeaderList = 1054;
-  static constexpr long kGroupsHeaderHeight = 13;
   static constexpr short kStockHeaderList = 1056;
   static constexpr long kStockHeaderHeight = 16;
   static constexpr long kHeaderBorder = 8;  // a line under the header
@@ -41,7 +40,9 @@ class CPriceListWind final : public CPriceListWindow {
   static constexpr short kWindowKind = 3;
 
   explicit CPriceListWind(CPriceList* doc);
-  ~CPriceListWind() override = default;
+  // The window goes with this object, while the document's lists that its
+  // tables follow still stand.
+  ~CPriceListWind() override;
   CPriceListWind(const CPriceListWind&) = delete;
   CPriceListWind& operator=(const CPriceListWind&) = delete;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +15,6 @@
 #include "framework/app/CDirector.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/documents/CFile.h"
-#include "platform/text/Utf8.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/views/CPane.h"
 #include "framework/windows/CWindow.h"
@@ -21,9 +22,16 @@
 #include "platform/events/Events.h"
 #include "platform/menus/Menus.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/PriceDocs.h"
+#include "products/window/CDisplayGroups.h"
+#include "products/window/CEditGroupDlog.h"
 #include "products/window/CPriceListWind.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CDecimalText.h"
+#include "ui/controls/CPopupMenu.h"
+#include "ui/dialogs/DialogFields.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuoteStartFixture.h"
 
@@ -69,14 +77,72 @@ class PriceListWindowTest : public QuoteStartTest {
   }
   // The shown names of a new list's groups: the unnamed group, then the
   // default names up to the first empty one.
-  static std::vector<std::string> NewListGroups() {
-    std::vector<std::string> names;
-    for (short item = 1; item <= 11; ++item) {
+  static std::vector<std::string> NewListGroups(std::vector<std::string> more = {}) {
+    std::vector<std::string> names = std::move(more);
+    for (short item = 2; item <= 11; ++item) {
       const std::string name = plat::IndString(3002, item);
-      if (item > 1 && name.empty()) break;
+      if (name.empty()) break;
       names.push_back(name);
     }
+    // The unnamed group first, then by name whatever the case.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return ToLower(a) < ToLower(b);
+    });
+    names.insert(names.begin(), plat::IndString(3002, 1));
     return names;
+  }
+  static std::string ToLower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  // File › New, the price-list entry, saved where the user says; the new
+  // list's window in front.
+  CPriceList* NewList() {
+    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(SavedFile()));
+    RunWith([] { PostCommandKey('N'); });
+    std::vector<CPriceList*> lists = OpenLists();
+    if (lists.size() != 1 || !lists[0]->GetWindow()) return nullptr;
+    // The start's own windows (the contact list) may have come up meanwhile.
+    RunWith([] {});
+    lists[0]->GetWindow()->Select();
+    RunWith([] {});
+    return lists[0];
+  }
+  static std::vector<std::string> TableNames(CDisplayGroups* table) {
+    std::vector<std::string> names;
+    CObjectList* shown = table->GetDisplayList();
+    for (long i = 1; shown && i <= shown->GetNumItems(); ++i)
+      names.push_back(table->CellTexts(static_cast<CProdGroup*>(shown->NthItem(i)))[0]);
+    return names;
+  }
+  static CProdGroup* Named(CPriceList* list, const char* name) {
+    CObjectList* groups = list->GetProdGroupList();
+    for (long i = 1; i <= groups->GetNumItems(); ++i) {
+      auto* group = static_cast<CProdGroup*>(groups->NthItem(i));
+      if (std::string(static_cast<const char*>(group->GetGroupName())) == name) return group;
+    }
+    return nullptr;
+  }
+  // `row` from 0, as the table counts its rows.
+  void ClickRow(CDisplayGroups* table, long row) {
+    const Point at = uitest::Centre(uitest::CellOnScreen(table, Point{short(row), 1}));
+    RunWith([at] {
+      plat::ScriptMouse({{at, true}, {at, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    });
+  }
+  static bool Offered(long command) {
+    TheMenuBarLayer().UpdateAllMenus();
+    short menu = 0, item = 0;
+    plat::MenuRef found = nullptr;
+    gBartender->FindMenuItem(command, &menu, &found, &item);
+    return found && item > 0 && plat::IsMenuItemEnabled(found, item);
+  }
+  static long FirstTypeID(CPriceList* list) {
+    CObjectList* settings = list->GetPriceTypeSettings();
+    return settings->GetNumItems() > 0 ? static_cast<CPrListTypeSetting*>(settings->NthItem(1))->GetDBElementID() : 0;
   }
   void Pick(long command) {
     const short item = ItemOf(command);
@@ -100,13 +166,8 @@ class PriceListWindowTest : public QuoteStartTest {
 
 TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherPageOnlyHidesWhenAsked) {
   SecondRun();
-  // File › New, the price-list entry, and where to save it.
-  user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
-  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(SavedFile()));
-  RunWith([] { PostCommandKey('N'); });
-  std::vector<CPriceList*> lists = OpenLists();
-  ASSERT_EQ(lists.size(), 1u) << Said();
-  CPriceList* list = lists[0];
+  CPriceList* list = NewList();
+  ASSERT_NE(list, nullptr) << Said();
   ASSERT_NE(list->GetFile(), nullptr);
   plat::FSSpec saved{};
   list->GetFile()->GetFSSpec(&saved);
@@ -118,17 +179,7 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
   EXPECT_EQ(wind->GetShownPage(), kPriceListPageProducts);
   EXPECT_TRUE(wind->GetPanel(kPriceListPageProducts)->IsVisible());
   EXPECT_EQ(GroupNames(list), NewListGroups());
-  // The start's own windows (the contact list) may have come up meanwhile.
-  RunWith([] {});
-  window->Select();
-  RunWith([] {});
-  {
-    Str255 t{};
-    if (TheWindowLayer().TopWindow()) TheWindowLayer().TopWindow()->GetTitle(t);
-    Str255 m{};
-    window->GetTitle(m);
-    ASSERT_EQ(TheWindowLayer().TopWindow(), window) << plat::PStringView(t) << " / " << plat::PStringView(m) << " " << window->IsVisible();
-  }
+  ASSERT_EQ(TheWindowLayer().TopWindow(), window);
 
   // The menu's page commands: one panel shows, its item checked, its pane
   // the target.
@@ -142,9 +193,7 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
     Pick(p.command);
     EXPECT_EQ(wind->GetShownPage(), p.page);
     for (short page = 0; page < 4; ++page) EXPECT_EQ(wind->GetPanel(page)->IsVisible(), page == p.page) << page;
-    EXPECT_EQ(gGopher, static_cast<CBureaucrat*>(wind->GetPagePane(p.page)))
-        << "doc " << (gGopher == list) << " app " << (gGopher == quote) << " active " << list->IsActive()
-        << " front " << (TheWindowLayer().TopWindow() == window) << typeid(*gGopher).name();
+    EXPECT_EQ(gGopher, static_cast<CBureaucrat*>(wind->GetPagePane(p.page)));
     TheMenuBarLayer().UpdateAllMenus();
     plat::MenuRef menu = gBartender->FindMacMenu(kPriceListMenu);
     for (long command : kPriceListPageCommands) {
@@ -176,12 +225,110 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
   // File › Open of the saved file: its groups in their order.
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(saved));
   RunWith([] { PostCommandKey('O'); });
-  lists = OpenLists();
+  std::vector<CPriceList*> lists = OpenLists();
   ASSERT_EQ(lists.size(), 1u) << Said();
   EXPECT_EQ(GroupNames(lists[0]), NewListGroups());
   ASSERT_NE(lists[0]->GetWindow(), nullptr);
   EXPECT_TRUE(lists[0]->GetWindow()->IsVisible());
   EXPECT_EQ(Window(lists[0])->GetShownPage(), kPriceListPageProducts);
+}
+
+TEST_F(PriceListWindowTest, OnTheGroupsPageAUserAddsEditsAndClearsAGroupAndTheFileKeepsIt) {
+  SecondRun();
+  CPriceList* list = NewList();
+  ASSERT_NE(list, nullptr) << Said();
+  plat::FSSpec saved{};
+  list->GetFile()->GetFSSpec(&saved);
+  Pick(3022);
+  CDisplayGroups* table = Window(list)->GetGroupsTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(TableNames(table), NewListGroups());
+  // The column titles stand over their columns once the page shows.
+  for (short c = 1; c <= 4; ++c) {
+    auto* label = dynamic_cast<CPane*>(table->GetHeader()->FindViewByID(c));
+    ASSERT_NE(label, nullptr) << c;
+    LongRect frame;
+    label->GetFrame(&frame);
+    EXPECT_EQ(uitest::OnScreen(label, frame).left, uitest::CellOnScreen(table, Point{0, c}).left + 2) << c;
+  }
+  const long retail = FirstTypeID(list);
+
+  // New: the group editor, the name "Tiles" and an own margin of 25 %.
+  // The program has no menu item for a new object yet: the command goes
+  // to the target as the item would send it.
+  user.met_.clear();
+  user.answers.push_back([](CWindow* dialog) {
+    auto* editor = dynamic_cast<CEditGroupDlog*>(dialog->GetDirector());
+    ASSERT_NE(editor, nullptr);
+    SetFieldContent(editor->Item(CEditGroupDlog::kNameItem), CEditGroupDlog::kNameItem, "Tiles");
+    auto* own = dynamic_cast<CBroadcastPop*>(editor->Item(CEditGroupDlog::kMarginPopItem));
+    ASSERT_NE(own, nullptr);
+    own->GetMenu()->SelectItem(CEditGroupDlog::kOwnValue, kPMCheck);
+    dynamic_cast<CDecimalText*>(editor->Item(CEditGroupDlog::kMarginItem))->SetDecValue(25);
+    dialog->Update();
+    Rect frame;
+    plat::GetWindowBounds(dialog->GetMacWindow(), plat::kWindowStructureRgn, &frame);
+    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-list-group-editor.png", frame),
+              plat::noErr);
+    DialogAnswerer::PostKey('\r');
+  });
+  RunWith([table] { table->DoCommand(2000); });
+  ASSERT_EQ(user.met_.size(), 1u) << Said();
+  CProdGroup* tiles = Named(list, "Tiles");
+  ASSERT_NE(tiles, nullptr) << Said();
+  EXPECT_NE(tiles->GetResID(), 0) << "stored as a record";
+  EXPECT_EQ(tiles->GetMargin(retail), 0.25);
+  EXPECT_EQ(table->GetSelectedGroup(), tiles);
+  EXPECT_EQ(TableNames(table), NewListGroups({"Tiles"}));
+  EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-list-groups-page.png",
+                                plat::ScreenBounds()),
+            plat::noErr);
+
+  // Get Info (Return) and Cancel change nothing.
+  user.met_.clear();
+  user.answers.push_back(DialogAnswerer::Escape());
+  RunWith([] { DialogAnswerer::PostKey('\r'); });
+  ASSERT_EQ(user.met_.size(), 1u) << Said();
+  ASSERT_EQ(Named(list, "Tiles"), tiles);
+  EXPECT_EQ(tiles->GetMargin(retail), 0.25);
+
+  // Clear is off on the unnamed group's row, on for another.
+  ClickRow(table, 0);
+  EXPECT_EQ(gGopher, static_cast<CBureaucrat*>(table));
+  EXPECT_EQ(table->GetSelectedGroup(), static_cast<CProdGroup*>(list->GetProdGroupList()->NthItem(1)));
+  EXPECT_FALSE(Offered(21));
+  EXPECT_FALSE(Offered(2002));
+  const long tilesRow = table->GetObjectsRow(tiles);
+  ClickRow(table, tilesRow);
+  EXPECT_EQ(table->GetSelectedGroup(), tiles);
+  EXPECT_TRUE(Offered(21));
+
+  // Closed on the groups page and opened again: "Tiles" was stored with
+  // its margin, among the groups in their order.
+  user.met_.clear();
+  RunWith([] { PostCommandKey('W'); });
+  EXPECT_EQ(user.met_.size(), 1u) << "the question on another page";
+  ASSERT_TRUE(OpenLists().empty()) << Said();
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(saved));
+  RunWith([] { PostCommandKey('O'); });
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  list = lists[0];
+  EXPECT_EQ(GroupNames(list), NewListGroups({"Tiles"}));
+  tiles = Named(list, "Tiles");
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(tiles->GetMargin(FirstTypeID(list)), 0.25);
+
+  // Clear (the Delete key) after the question removes it.
+  RunWith([] {});
+  list->GetWindow()->Select();
+  Pick(3022);
+  table = Window(list)->GetGroupsTable();
+  ClickRow(table, table->GetObjectsRow(tiles));
+  user.met_.clear();
+  RunWith([] { DialogAnswerer::PostKey(8); });
+  EXPECT_EQ(user.met_.size(), 1u) << Said();
+  EXPECT_EQ(TableNames(table), NewListGroups());
 }
 
 }  // namespace price_list_window_test
