@@ -26,6 +26,14 @@
 #include "products/records/CProdGroup.h"
 #include "products/records/PriceDocs.h"
 #include "products/window/CDisplayGroups.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
+#include "prefs/CUserPrefs.h"
+#include "platform/files/Aliases.h"
+#include "platform/text/Utf8.h"
+#include "store/stream/CDBStream.h"
+#include "tests/util/system/RecordingURLOpener.h"
+#include "util/help/HelpLauncher.h"
 #include "products/window/CEditGroupDlog.h"
 #include "products/window/CPriceListWind.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -329,6 +337,113 @@ TEST_F(PriceListWindowTest, OnTheGroupsPageAUserAddsEditsAndClearsAGroupAndTheFi
   RunWith([] { DialogAnswerer::PostKey(8); });
   EXPECT_EQ(user.met_.size(), 1u) << Said();
   EXPECT_EQ(TableNames(table), NewListGroups());
+}
+
+TEST_F(PriceListWindowTest, HelpFollowsThePageAndTheListBecomesTheDefaultThatTheWindowMenuOpens) {
+  SecondRun();
+  CPriceList* list = NewList();
+  ASSERT_NE(list, nullptr) << Said();
+  CWindow* window = list->GetWindow();
+  plat::FSSpec saved{};
+  list->GetFile()->GetFSSpec(&saved);
+
+  // Help (F1) opens the topic of the page shown.
+  RecordingURLOpener opener;
+  const struct {
+    long command;
+    short section;
+  } topics[] = {{3024, 106}, {3022, 110}, {3025, 111}, {3028, 5}};
+  for (const auto& t : topics) {
+    SCOPED_TRACE(t.command);
+    Pick(t.command);
+    opener.opened.clear();
+    GoToHelp(37, t.section, 0);
+    const std::vector<std::string> expected = opener.opened;
+    ASSERT_EQ(expected.size(), 1u);
+    opener.opened.clear();
+    RunWith([] {
+      plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .keyCode = 0x7A});
+    });
+    EXPECT_EQ(opener.opened, expected);
+  }
+
+  // The price-type item names the list's current type.
+  TheMenuBarLayer().UpdateAllMenus();
+  std::string text;
+  gBartender->GetCmdText(kCmdCurrentPriceType, &text);
+  CPriceType* first = OfficePricePrefs()->FindPriceTypeByID(FirstTypeID(list));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(text, "Prices: " + std::string(static_cast<const char*>(first->GetName())));
+
+  // Made the default: the user's default file, checked in the menu, and
+  // the Window menu's default catalogue off while its window shows.
+  ASSERT_EQ(gPriceList, nullptr);
+  EXPECT_TRUE(Offered(kCmdPriceListDefault));
+  Pick(kCmdPriceListDefault);
+  EXPECT_EQ(gPriceList, list);
+  CUserPrefs* prefs = quote->GetUserPrefsRecord();
+  ASSERT_NE(prefs->GetDefCatFile(), nullptr);
+  plat::FSSpec resolved{};
+  bool changed = false;
+  ASSERT_EQ(plat::ResolveAlias(prefs->GetDefCatFile(), &resolved, &changed), plat::noErr);
+  EXPECT_EQ(plat::PStringView(resolved.name), plat::PStringView(saved.name));
+  EXPECT_EQ(prefs->Fields().defCatFlag, 0) << "a price list, not a catalogue";
+  TheMenuBarLayer().UpdateAllMenus();
+  plat::UInt16 mark = 0;
+  plat::GetItemMark(gBartender->FindMacMenu(kPriceListMenu), ItemOf(kCmdPriceListDefault), &mark);
+  EXPECT_NE(mark, 0);
+  EXPECT_FALSE(Offered(2036));
+
+  // Hidden, the default-catalogue item shows it again. The item sits in
+  // the Window menu's submenu of catalogues and price lists now that the
+  // office has one: its command goes to the target as the item sends it.
+  window->Hide();
+  EXPECT_TRUE(Offered(2036));
+  RunWith([] { gGopher->DoCommand(2036); });
+  EXPECT_TRUE(window->IsVisible());
+
+  // Closed, the same item opens the default file again as the default.
+  Pick(3028);
+  RunWith([] { PostCommandKey('W'); });
+  ASSERT_TRUE(OpenLists().empty()) << Said();
+  EXPECT_EQ(gPriceList, nullptr);
+  RunWith([] { gGopher->DoCommand(2036); });
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  EXPECT_EQ(gPriceList, lists[0]);
+  ASSERT_NE(lists[0]->GetWindow(), nullptr);
+  EXPECT_TRUE(lists[0]->GetWindow()->IsVisible());
+}
+
+// The window's part of a paste or drop: the object's page shows, and only
+// the groups table takes what comes (icons and products wait for their
+// panes).
+TEST_F(PriceListWindowTest, APastedObjectShowsItsPageAndOnlyAGroupIsTaken) {
+  SecondRun();
+  CPriceList* list = NewList();
+  ASSERT_NE(list, nullptr) << Said();
+  CPriceListWind* wind = Window(list);
+  const struct {
+    unsigned short tag;
+    short page;
+    bool taken;
+  } cases[] = {{66, kPriceListPageIcons, false}, {72, kPriceListPageGroups, true}, {48, kPriceListPageProducts, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    CDBStream stream(kStreamVersion);
+    if (c.tag == 72) {
+      CProdGroup group(CString("Pasted"));
+      group.GetClipData(&stream);
+    } else {
+      stream.StoreUnsignedShort(c.tag);
+      stream.StoreUnsignedShort(0);
+    }
+    EXPECT_EQ(wind->Install1Clone(&stream, Point{0, 0}, false), c.taken);
+    EXPECT_EQ(wind->GetShownPage(), c.page);
+    EXPECT_TRUE(wind->GetPanel(c.page)->IsVisible());
+  }
+  ASSERT_NE(Named(list, "Pasted"), nullptr);
+  EXPECT_NE(Named(list, "Pasted")->GetResID(), 0);
 }
 
 }  // namespace price_list_window_test
