@@ -40,6 +40,7 @@
 #include "ui/controls/CDecimalText.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/dialogs/DialogFields.h"
+#include "ui/menus/CRecentMenu.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuoteStartFixture.h"
 
@@ -413,6 +414,51 @@ TEST_F(PriceListWindowTest, HelpFollowsThePageAndTheListBecomesTheDefaultThatThe
   EXPECT_EQ(gPriceList, lists[0]);
   ASSERT_NE(lists[0]->GetWindow(), nullptr);
   EXPECT_TRUE(lists[0]->GetWindow()->IsVisible());
+}
+
+TEST_F(PriceListWindowTest, WithoutADefaultTheDefaultCatalogueCommandAsksForOneAndOpensIt) {
+  SecondRun();
+  CPriceList* list = NewList();
+  ASSERT_NE(list, nullptr) << Said();
+  plat::FSSpec saved{};
+  list->GetFile()->GetFSSpec(&saved);
+  RunWith([] { PostCommandKey('W'); });
+  ASSERT_TRUE(OpenLists().empty()) << Said();
+  CUserPrefs* prefs = quote->GetUserPrefsRecord();
+  ASSERT_EQ(prefs->GetDefCatFile(), nullptr);
+
+  // The question declined: nothing opens and nothing is kept.
+  user.met_.clear();
+  user.answers.push_back(DialogAnswerer::Escape());
+  RunWith([] { gGopher->DoCommand(2036); });
+  ASSERT_EQ(user.met_.size(), 1u) << Said();
+  EXPECT_EQ(user.met_[0].message, plat::IndString(2002, 65));
+  EXPECT_TRUE(OpenLists().empty());
+  EXPECT_EQ(prefs->GetDefCatFile(), nullptr);
+
+  // Accepted, the chosen price list becomes the default and opens.
+  user.met_.clear();
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(saved));
+  RunWith([] { gGopher->DoCommand(2036); });
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  EXPECT_EQ(gPriceList, lists[0]);
+  ASSERT_NE(prefs->GetDefCatFile(), nullptr);
+  EXPECT_EQ(prefs->Fields().defCatFlag, 0);
+  ASSERT_NE(lists[0]->GetWindow(), nullptr);
+  EXPECT_TRUE(lists[0]->GetWindow()->IsVisible());
+
+  // Closed, it is in the Recent menu, whose item opens it again.
+  RunWith([] { PostCommandKey('W'); });
+  ASSERT_TRUE(OpenLists().empty()) << Said();
+  plat::MenuRef recent = gBartender->FindMacMenu(kRecentMenuID);
+  ASSERT_NE(recent, nullptr);
+  short item = 0;
+  for (short i = 1; i <= plat::CountMenuItems(recent) && item == 0; ++i)
+    if (plat::GetMenuItemText(recent, i).find("Prices") != std::string::npos) item = i;
+  ASSERT_NE(item, 0) << "the Recent menu lists the price list";
+  RunWith([item] { gGopher->DoCommand(-(long(kRecentMenuID) * 65536 + item)); });
+  EXPECT_EQ(OpenLists().size(), 1u) << Said();
 }
 
 // The window's part of a paste or drop: the object's page shows, and only
