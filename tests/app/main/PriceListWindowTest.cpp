@@ -214,6 +214,9 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
   }
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-list-groups.png", plat::ScreenBounds()),
             plat::noErr);
+  // What comes with the product table, import and export, and the price
+  // settings is not offered yet.
+  for (long command : {2003L, 2050L, 2057L, 2052L, 2600L, 2245L, 3027L}) EXPECT_FALSE(Offered(command)) << command;
 
   // Closing on the groups page asks; its first button only hides.
   user.met_.clear();
