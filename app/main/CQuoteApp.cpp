@@ -58,6 +58,7 @@
 #include "todo/records/CTodoDoc.h"
 #include "mail/records/CMailCentre.h"
 #include "prefs/CUserPrefs.h"
+#include "products/window/CPriceListWind.h"
 #include "prefs/PrefsRegistration.h"
 #include "prefs/window/PrefsWindowDialogs.h"
 
@@ -83,6 +84,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   customerServices = std::make_unique<CQuoteCustomerServices>();
   custListPaneMaker = std::make_unique<CCustListPaneMaker>();
   SetCustListTableMaker(custListPaneMaker.get());
+  SetPriceListWindowMaker(MakePriceListWind);
+  SetPriceListMadeHook(MarkCatPriceMenuStale);
   contactForms = std::make_unique<CContactForms>();
   SetCustListForms(contactForms.get());
   // The preference records' dialogs; tests that answer them install their own.
@@ -114,6 +117,10 @@ CQuoteApp::~CQuoteApp() {
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   if (gDragFileActions == dragFileActions.get()) gDragFileActions = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
+  if (GetPriceListWindowMaker() == MakePriceListWind) {
+    SetPriceListWindowMaker(nullptr);
+    SetPriceListMadeHook(nullptr);
+  }
   if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;

@@ -194,6 +194,16 @@ class CQuoteApp : public CKeelixApp,
   // The contact list (command 2035): opened once, then only brought
   // forward (shown when `show`). A failure to open deletes it again.
   void OpenCustList(bool show) override;
+  // The user's default catalogue or price list (command 2036): an open one
+  // is brought forward (when `show`); else the preferences' file is opened,
+  // the user asked to choose one when there is none (unless `quiet`). It
+  // becomes gPriceList. A failure to open deletes it again and passes on.
+  void OpenCatalogue(bool show, bool quiet);
+  // Each new price list has the catalogues-and-price-lists menu rebuilt at
+  // the next menu update (the price lists' made hook).
+  static void MarkCatPriceMenuStale();
+  // What gDocWatcher tells when a price list was opened.
+  static constexpr long kChangePriceListOpened = 2031;
   // The menus' and drops' request (AppDocServices).
   void OpenFSDocument(const plat::FSSpec& spec, OSType fileType) override;
   // The open document of the file, when it is one that links can use.

@@ -67,14 +67,15 @@ constexpr long kCmdNewPriceList = 2813;
 constexpr long kCmdNewCatalogue = 2814;
 constexpr long kCmdNewLayout = 2815;
 constexpr long kCmdHelp = 1998;
+constexpr long kCmdDefaultCatalogue = 2036;
 constexpr long kCmdFirstHandheld = 2900;
 
 // Commands whose services come with classes the program does not have yet
-// (e-mail, find, catalogues and price lists, the
+// (e-mail, find, catalogues, the import of products, the
 // caller log, the mail centre, merge files, synchronisation, the calendar
 // server, speech and the dialler). They keep their place in the table but
 // do nothing and are never enabled until their classes answer them.
-constexpr long kAwaitingClasses[] = {1999, 2003, 2036, 2037, 2039, 2055, 2057, 2100,
+constexpr long kAwaitingClasses[] = {1999, 2003, 2037, 2039, 2055, 2057, 2100,
                                      2101, 2102, 2103, 2104, 2105, 2245, 2830, 3073, 3077};
 
 bool AwaitsClass(long command) {
@@ -190,6 +191,7 @@ void CQuoteApp::UpdateMenus() {
     if (reportMenuStale) BuildReportAndTemplateMenu();
     if (groupMenuStale) BuildOpenGroupMenu();
     bar->EnableCmd(kCmdShowContactList);
+    bar->EnableCmd(kCmdDefaultCatalogue);
     // Likewise the open-group submenu takes item 1.
     if (groupMenuHasItems) bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 1));
     bar->EnableCmd(kCmdUserLevel);
@@ -320,6 +322,9 @@ void CQuoteApp::DoCommand(long command) {
       return;
     case kCmdShowContactList:
       OpenCustList(true);
+      return;
+    case kCmdDefaultCatalogue:
+      OpenCatalogue(true, false);
       return;
     case kCmdHelp:
       // Help with no window of its own to ask about: the manual's start.

@@ -31,6 +31,7 @@
 #include "framework/windows/CWindow.h"
 #include "platform/cursors/Cursors.h"
 #include "prefs/CApplPrefs.h"
+#include "products/records/CPriceList.h"
 #include "platform/files/Files.h"
 #include "store/objects/StoreIds.h"
 #include "todo/records/CTodoDoc.h"
@@ -165,6 +166,11 @@ CDirector* CQuoteApp::OpenFSDocumentAs(plat::FSSpec* file, OSType type, bool beh
   switch (type) {
     case kTypeGroupFile:
       return openNew(new CCustGroupDoc);
+    case kPriceListFileType: {
+      CDirector* list = openNew(new CPriceList);
+      if (gDocWatcher) gDocWatcher->BroadcastChange(kChangePriceListOpened, list);
+      return list;
+    }
     case kTypeContactIndex:
       DoCommand(kCmdShowContactList);
       return gCustomerDoc && gCustomerDoc->GetWindow() ? gCustomerDoc : nullptr;
@@ -303,8 +309,18 @@ CDirector* CQuoteApp::CreateDocType(OSType type) {
     }
     return group;
   }
-  // Labels, price lists, catalogues, layouts and report definitions are
-  // made by the parts that hold them.
+  if (type == kPriceListFileType) {
+    auto* list = new CPriceList;
+    try {
+      list->NewFile();
+    } catch (...) {
+      delete list;
+      throw;
+    }
+    return list;
+  }
+  // Labels, catalogues, layouts and report definitions are made by the
+  // parts that hold them.
   return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "framework/windows/CWindow.h"
 #include "mail/records/CMailCentre.h"
 #include "platform/host/Host.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"

@@ -172,8 +172,8 @@ TEST_F(AppCommands, MenusOfferWhatTheProgramAnswersAndOverAModalWindowOnlyWhatSt
       {"Preferences", 2031, true, false},
       {"Expert Mode", 2005, true, false},
       {"Office Properties", 2073, true, true},
+      {"Default Catalogue", 2036, true, false},
       // Services the program does not have yet are never offered.
-      {"Default Catalogue", 2036, false, false},
       {"To-Do List", 2023, false, false},
   };
   gGopher = quote;
@@ -202,7 +202,7 @@ TEST_F(AppCommands, MenusOfferWhatTheProgramAnswersAndOverAModalWindowOnlyWhatSt
 TEST_F(AppCommands, CommandsWaitingForTheirWindowsDoNothingAndCustomerCommandsSaySo) {
   // The to-do document's commands among them: passed on they would climb
   // the chain back to the application.
-  const long waiting[] = {1999, 2003, 2018, 2020, 2025, 2036, 2037, 2039, 2041,
+  const long waiting[] = {1999, 2003, 2018, 2020, 2025, 2037, 2039, 2041,
                           2055, 2100, 2103, 2105, 2811, 2815, 2830, 2900, 3077};
   const std::size_t windowsBefore = gWindowMenu->GetWindows().size();
   for (long command : waiting) {

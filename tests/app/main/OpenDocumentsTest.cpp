@@ -334,7 +334,7 @@ TEST_F(OpenDocumentsTest, TheNewDialogGivesEachEntryItsCommandOrDocument) {
   }
 
   // Kinds whose documents are made elsewhere make nothing here.
-  for (short item : {13, 14, 16, 17, 18, 19}) {
+  for (short item : {13, 14, 17, 18, 19}) {
     SCOPED_TRACE(item);
     const long before = quote->GetDirectors()->GetNumItems();
     user.answers.push_back(DialogAnswerer::ClickThenReturn(item));
@@ -351,7 +351,7 @@ TEST_F(OpenDocumentsTest, TheNewDialogGivesEachEntryItsCommandOrDocument) {
   const std::vector<CCustInfo*> after = Open<CCustInfo>(kClassCCustInfo);
   ASSERT_EQ(after.size(), contacts + 1);
   EXPECT_EQ(after.back()->GetCustObject()->GetDataDepth(), kCustDepthFull);
-  EXPECT_EQ(quote->CreateDocType(FourCC("PLst")), nullptr);
+  EXPECT_EQ(quote->CreateDocType(FourCC("CtLg")), nullptr);
 }
 
 TEST_F(OpenDocumentsTest, AClipFileHoldingALinkAsksOnceAndOpensTheLinkedFile) {
