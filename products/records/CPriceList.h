@@ -1,0 +1,268 @@
+#pragma once
+// The price-list document: one shared record file of type 'PLst' that
+// several users open at once. It owns the products, the product groups
+// (kept sorted, the unnamed group first), the product icons, the list
+// definitions record ('pDef'), the per-price-type settings of the list and
+// the products another user deleted while they were open here (the
+// orphans). It answers the price questions of catalogues, quotes and
+// invoices without a window; its window, when it has one, is reached
+// through CPriceListWindow.
+//
+// Records of the file: 'pLOb' products (48), 'pGrp' groups (72), 'pLiK'
+// icons (66), 'pDef' the definitions (102, id -21), 'pHed' a user's
+// columns (100, the user's number; 0 the shared default).
+
+#include <memory>
+
+#include "catalogue/records/CPriceIcons.h"
+#include "documents/shared/CMultiUserDoc.h"
+#include "products/records/CPriceListWindow.h"
+#include "store/objects/CObjectList.h"
+#include "store/stream/StreamRecords.h"
+
+class CExchangeRate;
+class CFilePrivUsers;
+class CPriceBreaks;
+class CPriceListDefs;
+class CPriceObject;
+class CProdGroup;
+class CProductIcon;
+class CPrListTypeSetting;
+class CProdTypeSetting;
+class CSalesTaxGroupEnsam;
+
+constexpr OSType kPriceListFileType = FourCC("PLst");
+constexpr short kClassCPriceList = 10101;
+
+// The columns record.
+constexpr unsigned short kTagPriceColumns = 100;
+constexpr OSType kClassPriceColumns = FourCC("pLHd");
+constexpr OSType kRecPriceColumns = FourCC("pHed");
+
+// The price list's menu and preference context.
+constexpr short kPriceListMenu = 13;
+constexpr short kPriceListPrefContext = 11;
+
+// Function privileges of price lists: the file itself, the price settings
+// and the margins.
+constexpr long kPriceListFunction = 4000;
+constexpr long kPriceSettingsFunction = 4001;
+constexpr long kPriceMarginsFunction = 4003;
+
+// Broadcast changes.
+constexpr long kChangePriceListDefs = 2032;   // Save As gave the list new definitions
+constexpr long kChangeAllPriceData = 2033;    // every price may have changed
+constexpr long kChangePriceIcons = 2034;      // an icon came, changed or went
+constexpr long kChangePriceSettings = 2035;   // the price settings dialog ended with OK
+constexpr long kChangeProdGroups = 2036;      // the group list changed
+constexpr long kChangeGroupMenu = 2010;       // menu 2020 was rebuilt
+
+// Commands of the price list's menu.
+constexpr long kCmdPriceListDefault = 3019;
+constexpr long kCmdShowGroupsPage = 3022;
+constexpr long kCmdShowIconsPage = 3024;
+constexpr long kCmdShowStockPage = 3025;
+constexpr long kCmdPriceSettings = 3027;
+constexpr long kCmdShowProductsPage = 3028;
+constexpr long kCmdCurrentPriceType = 3031;
+constexpr long kCmdNewProduct = 2245;
+
+// The group menu.
+constexpr short kGroupMenuID = 2020;
+
+// Failures: the file has no 'pDef' record (list 2001).
+constexpr short kErrNoPriceListDefs = 37;
+
+class CPriceList : public CMultiUserDoc {
+ public:
+  CPriceList();
+  ~CPriceList() override;
+  CPriceList(const CPriceList&) = delete;
+  CPriceList& operator=(const CPriceList&) = delete;
+
+  void* GetBasedOn(short classId) override;
+
+  // ---- Opening, making, saving and closing.
+  void NewFile() override;
+  void OpenFSFile(plat::FSSpec* spec) override;
+  void BuildWindow(CDBStream* stream) override;
+  bool DoSaveAs(plat::FSSpec* spec) override;
+  // Writes the 'pDef' record when the definitions changed. A failed or
+  // refused write is shown and answers false with the flag kept, so the
+  // save fails and the next one tries again.
+  bool SaveExtras() override;
+  bool Close(bool quitting) override;
+  // Every orphan, then every product, from the last, closes its windows;
+  // false at the first refusal.
+  bool CloseSubWindows(bool quitting);
+  bool CloseWindows(bool quitting);
+  void SetContainers() override;
+  CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+
+  // ---- Rights. See: the office's function-level test. Change and delete:
+  // the file's own rights record (change right 2, delete right 4) when it
+  // has one, then the function-level test. A refusal is told when `report`.
+  bool CanSeeFile(long privilege, unsigned char report);
+  bool CanChangeFile(long privilege, unsigned char report);
+  bool CanDeleteFile(long privilege, unsigned char report);
+
+  // ---- The window (null without one).
+  CPriceListWindow* GetListWindow() { return listWindow.get(); }
+
+  // ---- Lists.
+  CObjectList* GetProdList() { return products.get(); }
+  CObjectList* GetProdGroupList() { return groups.get(); }
+  CPriceIcons* GetIconsList() { return icons.get(); }
+  // Null until a product becomes an orphan; deleted when it empties.
+  CObjectList* GetOrphans() { return orphans.get(); }
+  // The live product whose code equals `code`, or null.
+  CPriceObject* FindByCode(const CString& code);
+  // Takes a product out of the table and the stock pane: a stored one is
+  // marked deleted (its info window deleted), a new one leaves the list
+  // and is deleted. Needs the delete right.
+  void DeleteProduct(CPriceObject* product);
+
+  // ---- Groups and icons.
+  // The group with that element id, or null.
+  CProdGroup* GetProdGroup(long id);
+  // The group's shown name; the first group's for 0 or an unknown id.
+  CString GetProdGroupName(long id);
+  // 1-based position; 1 for 0 or an unknown id.
+  long GetProdGroupPos(long id);
+  // Position 1 gives 0; else the id of the group there, or 0.
+  long GetProdGroupPosID(long position);
+  // The unnamed group first (made, and the document changed, when
+  // missing), then by name ignoring case. Rebuilds the group menu and
+  // broadcasts 2036.
+  void SortGroups();
+  void MakeGroupMenu();
+  // A new group through the group editor; its id afterwards, or 0. Needs
+  // the change right.
+  long UserAddGroup();
+  // Removes a group through the record file (marked, or removed when never
+  // stored). Needs the delete right; false when refused or it failed.
+  bool DeleteGroup(CProdGroup* group);
+  // An equal icon's id, else a copy added as a record and its id; 0 when
+  // that failed.
+  long AddNewIconCopy(CProductIcon* icon);
+  // The product's own icon id, else its group's; 0 for none.
+  long GetObjIconID(CPriceObject* product);
+  // The icon of GetObjIconID; an unknown own id is reset to 0.
+  CProductIcon* GetObjIcon(CPriceObject* product);
+
+  // ---- Settings look-ups. Price type ids 0 and 1 stand for the current
+  // and the default price id.
+  CObjectList* GetPriceTypeSettings() { return typeSettings.get(); }
+  CObjectList* GetDefProdSettings() { return defProdSettings.get(); }
+  long GetCurrentPriceID() const { return currentPriceID; }
+  void SetCurrentPriceID(long id) { currentPriceID = id; }
+  // The current price id becomes the id of the setting at that 1-based
+  // position (nothing when there is none).
+  void SetCurrentPriceIndex(long index);
+  // The stored default, or the first setting's id (kept) when no setting
+  // has it.
+  long GetDefaultPriceID();
+  void SetDefaultPriceID(long id) { defaultPriceID = id; }
+  // The stored default as it stands, unchecked (for storing).
+  long GetStoredDefaultPriceID() const { return defaultPriceID; }
+  long ResolvePriceID(long id);
+  // 1-based position of the setting with that id; 1 when none.
+  long GetAPriceIndex(long id);
+  // The setting for the id, else the first; null only without settings.
+  CPrListTypeSetting* GetPrListTypeSetting(long id);
+  CProdTypeSetting* GetDefProdsTypeSetting(long id);
+  CString GetDefAccountCode(long id);
+  double GetDefProdMargin(long id);
+  // Brings the list settings in line with the office's price types: one
+  // per type in the office's order; the default product settings rebuilt.
+  // False when a setting refers to taxes the office no longer has.
+  bool CheckTypeSettings();
+
+  // ---- List data.
+  // The office currency of the cost currency code (added to the office
+  // when unknown); null for local costs.
+  CExchangeRate* GetCostCurrency();
+  const CString& GetCostCurrencyCode() const { return costCurrencyCode; }
+  void SetCostCurrencyCode(const CString& code) { costCurrencyCode = code; }
+  // The office's sales taxes; null without a properties file.
+  CSalesTaxGroupEnsam* GetAllSalesTaxes();
+  CPriceBreaks* GetPriceBreaks() { return priceBreaks.get(); }
+  // Takes ownership; the old breaks are deleted.
+  void SetPriceBreaks(CPriceBreaks* breaks);
+  void SetImportData(const ImportSequence* seq) { importSeq = *seq; }
+  void GetImportData(ImportSequence* seq) const { *seq = importSeq; }
+  const ExportSequence& GetExportData() const { return exportSeq; }
+  void SetExportData(const ExportSequence& seq) { exportSeq = seq; }
+  const PopTableColDef* GetColDefs() const { return colDefs; }
+  short GetSortColumn() const { return sortColumn; }
+  unsigned char GetSortOrder() const { return sortOrder; }
+  void SetSort(short column, unsigned char order) {
+    sortColumn = column;
+    sortOrder = order;
+  }
+  // Broadcasts 2033 and redraws a visible product table.
+  void UpdateAllPriceData();
+  CPriceListDefs* GetListDefs() { return listDefs.get(); }
+  bool GetDefsChanged() const { return defsChanged; }
+  void SetDefsChanged(bool on) { defsChanged = on; }
+  CFilePrivUsers* GetFilePrivs() { return filePrivs.get(); }
+
+  // ---- Columns: the defaults a list without a column record gets.
+  void SetDefaultColumns();
+  void LoadColumns();
+  void SaveColumns();
+
+  // ---- The record file's hooks.
+  void AppendObject(CDBResObject* object, CObjectList* list) override;
+  void ChangedObject(CDBResObject* object) override;
+  void RemoveObject(CDBResObject* object, CObjectList* list) override;
+  void LoadChangedObjects() override;
+  void UpdateDeleteAction(CDBResObject* object, CObjectList* list) override;
+  short DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, const CString& message) override;
+  // The product leaves the products and joins the orphans with record id 1.
+  void AddOrphan(CPriceObject* product);
+
+  // ---- Commands, menus, drag and drop, scripting.
+  void DoCommand(long command) override;
+  void UpdateMenus() override;
+  bool DragIsValid(Point where, CDragCats* task) override;
+  bool Install1Clone(CDBStream* stream, Point where, bool dropped) override;
+  long CountObjects(DescType desiredClass) override;
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+
+ private:
+  void BuildListWindow(CDBStream* stream);
+  void RemoveFromOrphans(CPriceObject* product);
+  void ConvertVersion34();
+  void CompactVersion47();
+  void AddNewFileGroups();
+
+  std::unique_ptr<CPriceIcons> icons;
+  std::unique_ptr<CObjectList> products;
+  std::unique_ptr<CObjectList> orphans;
+  std::unique_ptr<CObjectList> groups;
+  ExportSequence exportSeq{};
+  ImportSequence importSeq{};
+  PopTableColDef colDefs[10]{};
+  short sortColumn = -1;
+  unsigned char sortOrder = 1;
+  std::unique_ptr<CDBResObject> columns;
+  std::unique_ptr<CPriceListDefs> listDefs;
+  std::unique_ptr<CFilePrivUsers> filePrivs;
+  std::unique_ptr<CPriceBreaks> priceBreaks;
+  std::unique_ptr<CObjectList> typeSettings;
+  std::unique_ptr<CObjectList> defProdSettings;
+  long currentPriceID = 1;
+  bool defsChanged = false;
+  long defaultPriceID = -1;
+  CString costCurrencyCode;
+  std::unique_ptr<CPriceListWindow> listWindow;
+};
+
+// Makes the document the default catalogue or price list when it is the
+// user's default file (resolved without asking), and adds its file to the
+// useful files as 'CtLg' or 'PLst'; a failure of that is ignored.
+void SetGlobalCatPriceList(CMultiUserDoc* doc, bool isCatalogue);
+
+// The group-list callbacks.
+bool CMultiUserDoc_FindNoneGroup(CDBObject* group);
