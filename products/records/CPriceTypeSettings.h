@@ -12,6 +12,7 @@
 #include "store/objects/CDBEventObj.h"
 
 class CExchangeRate;
+class CPriceList;
 class CPriceType;
 class CPropsDoc;
 
@@ -138,6 +139,10 @@ class CPrGroupTypeSetting : public CDBEventObj {
   void SetAccountCode(const char* code) { accountCode = CString(code); }
   CSalesTaxGroupPtrs* GetTaxes() { return taxes.get(); }
   void SetTaxes(CSalesTaxGroupPtrs* group) { taxes.reset(group); }
+  // Whether the setting says nothing beyond what the list gives: its
+  // margin 1.0 or the list's, its account code empty or the list's, and no
+  // own taxes or taxes equal to the list's.
+  bool SameAsPriceLists(CPriceList* list);
 
   // Object part, id, margin, account code, a flag and the taxes when set.
   void StoreDB(CDBStream* stream) override;
