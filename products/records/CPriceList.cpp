@@ -1,25 +1,95 @@
 #include "products/records/CPriceList.h"
+#include "products/records/PriceList_p.h"
 
+#include <cstring>
+
+#include "app/CKeelixApp.h"
 #include "catalogue/records/CProductIcon.h"
+#include "catalogue/records/CatalogueDocs.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/PropsIds.h"
 #include "documents/privileges/CFilePrivUsers.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "platform/files/Aliases.h"
+#include "prefs/CNumberFormat.h"
+#include "prefs/CUserPrefs.h"
 #include "products/records/CPriceBreaks.h"
 #include "products/records/CPriceListDefs.h"
 #include "products/records/CPriceObject.h"
+#include "products/records/CPricePrefs.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/records/CProdGroup.h"
 #include "products/records/PriceDocs.h"
+#include "store/objects/CIdleListDispose.h"
+#include "util/files/OfficeScan.h"
+
+namespace price_list_core {
+
+constexpr int kColumnCount = 10;
+
+bool SameSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
+  return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, a.name[0] + 1u) == 0;
+}
+
+PriceListWindowMaker& PriceListMakerSlot() {
+  static PriceListWindowMaker maker = nullptr;
+  return maker;
+}
+
+void (*&MenuStaleHook())() {
+  static void (*hook)() = nullptr;
+  return hook;
+}
+
+}  // namespace price_list_core
+
+using namespace price_list_core;
+using namespace price_list;
+
+CDBObject* CPriceList_prodList(unsigned short tag, long) {
+  return tag == kTagPriceObject ? new CPriceObject : nullptr;
+}
+
+CDBObject* CPriceList_prodGroups(unsigned short tag, long) { return tag == kTagProdGroup ? new CProdGroup : nullptr; }
 
 CPriceList::CPriceList() : CMultiUserDoc(1, 5, kPriceListFileType) {
   icons = std::make_unique<CPriceIcons>();
   products = std::make_unique<CObjectList>(true, true, true, true);
+  products->SetMasterProc(CPriceList_prodList);
   groups = std::make_unique<CObjectList>(true, true, false, true);
+  groups->SetMasterProc(CPriceList_prodGroups);
   typeSettings = std::make_unique<CObjectList>(true, false, false, false);
+  typeSettings->SetMasterProc(CPriceList_priceTypeSettings);
   defProdSettings = std::make_unique<CObjectList>(true, false, false, false);
   listDefs = std::make_unique<CPriceListDefs>(this);
-  MakeDefExportSeq(&exportSeq);
+  SetMenuID(kPriceListMenu);
+  SetPrefContext(kPriceListPrefContext);
+  SetCopiesAllowed(true);
+  // Registered in this order: groups are sorted before products need them.
+  RegisterObjsList(groups.get(), kTagProdGroup, true);
+  RegisterObjsList(icons.get(), kTagProductIcon, true);
+  RegisterObjsList(products.get(), kTagPriceObject, true);
+  SetDefaultColumns();
+  sortColumn = -1;
+  sortOrder = 1;
+  if (void (*hook)() = MenuStaleHook()) hook();
 }
 
 CPriceList::~CPriceList() {
   if (gPriceList == this) gPriceList = nullptr;
+  listWindow.reset();
+  if (orphans) orphans->DoForEach([](CDBObject* o) { static_cast<CDBEventObj*>(o)->EmptyContainers(); });
+  products->DoForEach([](CDBObject* o) { static_cast<CDBEventObj*>(o)->EmptyContainers(); });
+  // A large list is deleted at idle time, a chunk at a pass; at most one
+  // waits, so that closing several lists never piles up memory.
+  const long size = products->GetNumItems();
+  CIdleListDispose* waiting = gDisposePriceListChore;
+  const long waitingSize = waiting && waiting->GetList() ? waiting->GetList()->GetNumItems() : 0;
+  if (size > 0 && size > waitingSize) {
+    delete waiting;  // finishes the waiting list at once
+    gDisposePriceListChore = new CIdleListDispose(products.release(), true);
+  }
 }
 
 void* CPriceList::GetBasedOn(short classId) {
@@ -27,88 +97,135 @@ void* CPriceList::GetBasedOn(short classId) {
   return CMultiUserDoc::GetBasedOn(classId);
 }
 
-void CPriceList::NewFile() {}
-void CPriceList::OpenFSFile(plat::FSSpec* spec) { CMultiUserDoc::OpenFSFile(spec); }
-void CPriceList::BuildWindow(CDBStream* /*stream*/) {}
-bool CPriceList::DoSaveAs(plat::FSSpec* spec) { return CMultiUserDoc::DoSaveAs(spec); }
-bool CPriceList::SaveExtras() { return true; }
-bool CPriceList::Close(bool quitting) { return CMultiUserDoc::Close(quitting); }
-bool CPriceList::CloseSubWindows(bool /*quitting*/) { return true; }
-bool CPriceList::CloseWindows(bool quitting) { return CloseSubWindows(quitting); }
-void CPriceList::SetContainers() {}
+// ---- Rights.
+
+bool CPriceList::CanSeeFile(long privilege, unsigned char report) {
+  CPropsDoc* props = OfficeProps();
+  return !props || props->Privileges()->CanSee(privilege, report);
+}
+
+bool CPriceList::FileRightsGrant(unsigned char rights, unsigned char report) {
+  CPropsDoc* props = OfficeProps();
+  if (!props) return true;
+  if (filePrivsRead) return props->Privileges()->FileHasUserPrivs(filePrivsState, filePrivs.get(), rights, report);
+  if (!GetFile()) return true;
+  return props->GetAndCheckFileHasUserPrivs(this, rights, report);
+}
+
+bool CPriceList::CanChangeFile(long privilege, unsigned char report) {
+  CPropsDoc* props = OfficeProps();
+  if (!props) return true;
+  return FileRightsGrant(kRightChange, report) && props->Privileges()->CanChange(privilege, report);
+}
+
+bool CPriceList::CanDeleteFile(long privilege, unsigned char report) {
+  CPropsDoc* props = OfficeProps();
+  if (!props) return true;
+  // The delete right itself: a user who may change the list but not delete
+  // from it is refused.
+  return FileRightsGrant(kRightDelete, report) && props->Privileges()->CanDelete(privilege, report);
+}
+
+// ---- Lists and list data.
+
+void CPriceList::SetContainers() {
+  products->DoForEach([this](CDBObject* o) { static_cast<CDBEventObj*>(o)->SetContainerDocument(this); });
+  icons->DoForEach([this](CDBObject* o) { static_cast<CDBEventObj*>(o)->SetContainerDocument(this); });
+}
+
 CDBResObject* CPriceList::FindSingleObject(unsigned short classTag, long id) {
+  if (classTag == kTagPriceListDefs) return listDefs.get();
+  if (classTag == kTagPriceColumns) return columns.get();
+  if (filePrivs && classTag == filePrivs->GetBlockStart()) return filePrivs.get();
   return CMultiUserDoc::FindSingleObject(classTag, id);
 }
-bool CPriceList::CanSeeFile(long /*privilege*/, unsigned char /*report*/) { return true; }
-bool CPriceList::CanChangeFile(long /*privilege*/, unsigned char /*report*/) { return true; }
-bool CPriceList::CanDeleteFile(long /*privilege*/, unsigned char /*report*/) { return true; }
-CPriceObject* CPriceList::FindByCode(const CString& /*code*/) { return nullptr; }
-void CPriceList::DeleteProduct(CPriceObject* /*product*/) {}
-CProdGroup* CPriceList::GetProdGroup(long /*id*/) { return nullptr; }
-CString CPriceList::GetProdGroupName(long /*id*/) { return CString(); }
-long CPriceList::GetProdGroupPos(long /*id*/) { return 1; }
-long CPriceList::GetProdGroupPosID(long /*position*/) { return 0; }
-void CPriceList::SortGroups() {}
-void CPriceList::MakeGroupMenu() {}
-long CPriceList::UserAddGroup() { return 0; }
-bool CPriceList::DeleteGroup(CProdGroup* /*group*/) { return false; }
-long CPriceList::AddNewIconCopy(CProductIcon* /*icon*/) { return 0; }
-long CPriceList::GetObjIconID(CPriceObject* /*product*/) { return 0; }
-CProductIcon* CPriceList::GetObjIcon(CPriceObject* /*product*/) { return nullptr; }
-void CPriceList::SetCurrentPriceIndex(long /*index*/) {}
-long CPriceList::GetDefaultPriceID() { return defaultPriceID; }
-long CPriceList::ResolvePriceID(long id) { return id; }
-long CPriceList::GetAPriceIndex(long /*id*/) { return 1; }
-CPrListTypeSetting* CPriceList::GetPrListTypeSetting(long /*id*/) { return nullptr; }
-CProdTypeSetting* CPriceList::GetDefProdsTypeSetting(long /*id*/) { return nullptr; }
-CString CPriceList::GetDefAccountCode(long /*id*/) { return CString(); }
-double CPriceList::GetDefProdMargin(long /*id*/) { return 0; }
-bool CPriceList::CheckTypeSettings() { return true; }
-CExchangeRate* CPriceList::GetCostCurrency() { return nullptr; }
-CSalesTaxGroupEnsam* CPriceList::GetAllSalesTaxes() { return nullptr; }
-void CPriceList::SetPriceBreaks(CPriceBreaks* breaks) { priceBreaks.reset(breaks); }
-void CPriceList::UpdateAllPriceData() {}
-void CPriceList::SetDefaultColumns() {}
-void CPriceList::LoadColumns() {}
-void CPriceList::SaveColumns() {}
-void CPriceList::AppendObject(CDBResObject* object, CObjectList* list) { CMultiUserDoc::AppendObject(object, list); }
-void CPriceList::ChangedObject(CDBResObject* object) { CMultiUserDoc::ChangedObject(object); }
-void CPriceList::RemoveObject(CDBResObject* object, CObjectList* list) { CMultiUserDoc::RemoveObject(object, list); }
-void CPriceList::LoadChangedObjects() { CMultiUserDoc::LoadChangedObjects(); }
-void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {
-  CMultiUserDoc::UpdateDeleteAction(object, list);
-}
-short CPriceList::DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, const CString& message) {
-  return CMultiUserDoc::DoSaveObjDeleted(master, object, message);
-}
-void CPriceList::AddOrphan(CPriceObject* /*product*/) {}
-void CPriceList::DoCommand(long command) { CMultiUserDoc::DoCommand(command); }
-void CPriceList::UpdateMenus() { CMultiUserDoc::UpdateMenus(); }
-bool CPriceList::DragIsValid(Point where, CDragCats* task) { return CMultiUserDoc::DragIsValid(where, task); }
-bool CPriceList::Install1Clone(CDBStream* stream, Point where, bool dropped) {
-  return CMultiUserDoc::Install1Clone(stream, where, dropped);
-}
-long CPriceList::CountObjects(DescType desiredClass) { return CMultiUserDoc::CountObjects(desiredClass); }
-void CPriceList::GetElementByIndex(DescType desiredClass, long index, AEDesc* token) {
-  CMultiUserDoc::GetElementByIndex(desiredClass, index, token);
-}
-void CPriceList::BuildListWindow(CDBStream* /*stream*/) {}
-void CPriceList::RemoveFromOrphans(CPriceObject* /*product*/) {}
-void CPriceList::ConvertVersion34() {}
-void CPriceList::CompactVersion47() {}
-void CPriceList::AddNewFileGroups() {}
 
-void SetGlobalCatPriceList(CMultiUserDoc* /*doc*/, bool /*isCatalogue*/) {}
-bool CMultiUserDoc_FindNoneGroup(CDBObject* /*group*/) { return false; }
+CPriceObject* CPriceList::FindByCode(const CString& code) {
+  for (long i = 1; i <= products->GetNumItems(); ++i) {
+    auto* product = static_cast<CPriceObject*>(products->NthItem(i));
+    if (product->GetResState(kResStateDeleted)) continue;
+    if (std::strcmp(product->GetProdCode(), code) == 0) return product;
+  }
+  return nullptr;
+}
+
+CExchangeRate* CPriceList::GetCostCurrency() {
+  if (costCurrencyCode.IsEmpty()) return nullptr;
+  CPropsDoc* props = OfficeProps();
+  return props ? dynamic_cast<CExchangeRate*>(props->GetCurrencyByCode(costCurrencyCode)) : nullptr;
+}
+
+CSalesTaxGroupEnsam* CPriceList::GetAllSalesTaxes() {
+  CPricePrefs* prefs = OfficePricePrefs();
+  return prefs ? prefs->GetTaxes() : nullptr;
+}
+
+void CPriceList::SetPriceBreaks(CPriceBreaks* breaks) {
+  if (breaks != priceBreaks.get()) priceBreaks.reset(breaks);
+}
+
+void CPriceList::UpdateAllPriceData() {
+  BroadcastChange(kChangeAllPriceData, nullptr);
+  if (listWindow) listWindow->RedrawProductTable();
+}
+
+void CPriceList::SetDefaultColumns() {
+  // Field 20 first, then 1 to 7, then 8 and 9 hidden.
+  static constexpr long kFields[kColumnCount] = {20, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  for (int i = 0; i < kColumnCount; ++i) {
+    colDefs[i].fieldIndex = kFields[i];
+    colDefs[i].width = i < 8 ? 150 : 0;
+  }
+  importSeq = ImportSequence{};
+  importSeq.delimiter = 9;
+  importSeq.lineBreakChar = 172;
+  for (int i = 0; i < kSequenceFields; ++i) {
+    importSeq.sourceColumn[i] = static_cast<unsigned char>(i + 1);
+    importSeq.fieldState[i] = i == 0 ? 0 : (i < 3 ? 1 : 2);
+  }
+  importSeq.dropQuotes = 0;
+  MakeDefExportSeq(&exportSeq);
+}
+
+void CPriceList::LoadColumns() {
+  if (!GetFile()) return;
+  // Without a column record a list shows the defaults, sorted by the
+  // first column.
+  SetDefaultColumns();
+  sortColumn = 1;
+  sortOrder = 1;
+}
+
+void CPriceList::SaveColumns() {}
+
+// ---- The default price list.
+
+void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue) {
+  if (!doc || !doc->GetFile()) return;
+  plat::FSSpec mine{};
+  doc->GetFile()->GetFSSpec(&mine);
+  if (gUserPrefs && gUserPrefs->GetDefCatFile() && !gCatalogue && !gPriceList) {
+    plat::FSSpec target{};
+    bool changed = false;
+    // Resolved without asking: a default that cannot be found is left to
+    // the commands that open it.
+    plat::AliasRecord copy = *gUserPrefs->GetDefCatFile();
+    if (plat::ResolveAlias(&copy, &target, &changed) == plat::noErr && SameSpec(target, mine)) {
+      if (catalogue) gCatalogue = catalogue;
+      else gPriceList = static_cast<CPriceList*>(doc->GetBasedOn(kClassCPriceList));
+    }
+  }
+  try {
+    if (CDocumentServices* services = DocumentServices())
+      if (CArray* useful = services->GetUsefulFiles())
+        CheckAddUsefulFile(useful, mine, catalogue ? FourCC("CtLg") : kPriceListFileType, false);
+  } catch (const CException&) {
+    // The useful files only help the menus; the list opens without.
+  }
+}
 
 // ---- The window maker.
 
-namespace {
-PriceListWindowMaker& WindowMaker() {
-  static PriceListWindowMaker maker = nullptr;
-  return maker;
-}
-}  // namespace
-
-void SetPriceListWindowMaker(PriceListWindowMaker maker) { WindowMaker() = maker; }
-PriceListWindowMaker GetPriceListWindowMaker() { return WindowMaker(); }
+void SetPriceListWindowMaker(PriceListWindowMaker maker) { PriceListMakerSlot() = maker; }
+PriceListWindowMaker GetPriceListWindowMaker() { return PriceListMakerSlot(); }
+void SetPriceListMadeHook(void (*hook)()) { MenuStaleHook() = hook; }

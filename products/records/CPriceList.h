@@ -15,11 +15,13 @@
 #include <memory>
 
 #include "catalogue/records/CPriceIcons.h"
+#include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "products/records/CPriceListWindow.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/StreamRecords.h"
 
+class CCatDoc;
 class CExchangeRate;
 class CFilePrivUsers;
 class CPriceBreaks;
@@ -236,6 +238,11 @@ class CPriceList : public CMultiUserDoc {
   void ConvertVersion34();
   void CompactVersion47();
   void AddNewFileGroups();
+  // Every product's and group's setting with the old id takes the new one
+  // (the record marked changed).
+  void ChangeSettingIDs(long oldID, long newID);
+  // The file's own rights record as taken at opening, else read afresh.
+  bool FileRightsGrant(unsigned char rights, unsigned char report);
 
   std::unique_ptr<CPriceIcons> icons;
   std::unique_ptr<CObjectList> products;
@@ -249,6 +256,8 @@ class CPriceList : public CMultiUserDoc {
   std::unique_ptr<CDBResObject> columns;
   std::unique_ptr<CPriceListDefs> listDefs;
   std::unique_ptr<CFilePrivUsers> filePrivs;
+  FilePrivsState filePrivsState = FilePrivsState::none;
+  bool filePrivsRead = false;
   std::unique_ptr<CPriceBreaks> priceBreaks;
   std::unique_ptr<CObjectList> typeSettings;
   std::unique_ptr<CObjectList> defProdSettings;
@@ -259,10 +268,16 @@ class CPriceList : public CMultiUserDoc {
   std::unique_ptr<CPriceListWindow> listWindow;
 };
 
-// Makes the document the default catalogue or price list when it is the
-// user's default file (resolved without asking), and adds its file to the
-// useful files as 'CtLg' or 'PLst'; a failure of that is ignored.
-void SetGlobalCatPriceList(CMultiUserDoc* doc, bool isCatalogue);
+// Makes the document the default catalogue (`catalogue`, the same document)
+// or, without one, the default price list (`doc` a CPriceList) when it is
+// the user's default file (resolved without asking) and neither default is
+// set; then adds its file to the useful files as 'CtLg' or 'PLst', a
+// failure of that ignored.
+void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue);
+
+// The factories of the document's product and group lists.
+CDBObject* CPriceList_prodList(unsigned short tag, long masterData);
+CDBObject* CPriceList_prodGroups(unsigned short tag, long masterData);
 
 // The group-list callbacks.
 bool CMultiUserDoc_FindNoneGroup(CDBObject* group);

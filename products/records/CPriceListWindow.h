@@ -104,3 +104,6 @@ class CPriceListWindow {
 using PriceListWindowMaker = std::unique_ptr<CPriceListWindow> (*)(CPriceList* doc);
 void SetPriceListWindowMaker(PriceListWindowMaker maker);
 PriceListWindowMaker GetPriceListWindowMaker();
+// Called whenever a price list is made: the application rebuilds its
+// menu of catalogues and price lists at the next menu update.
+void SetPriceListMadeHook(void (*hook)());

@@ -2,6 +2,7 @@
 
 #include "catalogue/records/CPriceIcons.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -18,6 +19,8 @@ void RegisterProductRecords() {
   RegisterListFactory("CPriceObject_prodTypeSettings", CPriceObject_prodTypeSettings);
   RegisterListFactory("CProdGroup_pGrpTypeSettings", CProdGroup_pGrpTypeSettings);
   RegisterListFactory("CPriceBreaks_", CPriceBreaks_);
+  RegisterListFactory("CPriceList_prodList", CPriceList_prodList);
+  RegisterListFactory("CPriceList_prodGroups", CPriceList_prodGroups);
   RegisterListFactory("CPriceIcons_", CPriceIcons_);
   RegisterListFactory("CProdVariation_", CProdVariation_);
   RegisterListFactory("CPriceObject_itsDocLinkList", CPriceObject_itsDocLinkList);

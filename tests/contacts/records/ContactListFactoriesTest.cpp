@@ -28,6 +28,7 @@
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/records/CProdGroup.h"
 #include "products/records/CProdProp.h"
 #include "products/records/CProdVariation.h"
 #include "products/records/CStockEvent.h"
@@ -91,6 +92,8 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CProdGroup_pGrpTypeSettings", 16707, Is<CPrGroupTypeSetting>},
       {"CPriceBreaks_", 16728, Is<CQtyDiscount>},
       {"CPriceIcons_", 66, Is<CProductIcon>},
+      {"CPriceList_prodList", 48, IsExactly<CPriceObject>},
+      {"CPriceList_prodGroups", 72, IsExactly<CProdGroup>},
       {"CProdVariation_", 55, IsVariationLine},
       {"CPriceObject_itsDocLinkList", 71, Is<CFileLink>},
       {"CPriceObject_suppliers", 75, Is<CFileHotLink>},

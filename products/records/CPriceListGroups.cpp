@@ -1,0 +1,310 @@
+// The price list's groups and icons, and its per-price-type settings: the
+// group order (the unnamed group first, then by name ignoring case), the
+// look-ups between group ids, names and positions, adding groups and
+// icons, and the settings the price questions start from.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "catalogue/records/CProductIcon.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "framework/menus/CBartenderQ.h"
+#include "products/records/CPriceList.h"
+#include "products/records/PriceList_p.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
+#include "products/records/CPriceTypeSettings.h"
+#include "products/records/CProdGroup.h"
+#include "util/find/MatchTests.h"
+#include "util/text/NumberText.h"
+#include "ui/dialogs/CWaitStatus.h"
+
+namespace price_list_groups {
+
+// A new group's name before the editor: list 128, item 5.
+constexpr short kNewGroupNameList = 128;
+constexpr short kNewGroupNameItem = 5;
+
+CDBEventObj* Ev(CDBObject* o) { return static_cast<CDBEventObj*>(o); }
+
+CProdGroup* GroupAt(CObjectList* groups, long i) { return static_cast<CProdGroup*>(groups->NthItem(i)); }
+
+bool Unnamed(CProdGroup* group) { return group->GetName().IsEmpty(); }
+
+}  // namespace price_list_groups
+
+using namespace price_list_groups;
+using namespace price_list;
+
+bool CMultiUserDoc_FindNoneGroup(CDBObject* group) { return static_cast<CProdGroup*>(group)->GetName().IsEmpty(); }
+
+// ---- Groups.
+
+CProdGroup* CPriceList::GetProdGroup(long id) {
+  for (long i = 1; i <= groups->GetNumItems(); ++i)
+    if (GroupAt(groups.get(), i)->GetDBElementID() == id) return GroupAt(groups.get(), i);
+  return nullptr;
+}
+
+CString CPriceList::GetProdGroupName(long id) {
+  CProdGroup* group = id ? GetProdGroup(id) : nullptr;
+  if (!group && groups->GetNumItems() > 0) group = GroupAt(groups.get(), 1);
+  return group ? CString(group->GetGroupName()) : CString();
+}
+
+long CPriceList::GetProdGroupPos(long id) {
+  if (id == 0) return 1;
+  CProdGroup* group = GetProdGroup(id);
+  return group ? groups->Offset(group) + 1 : 1;
+}
+
+long CPriceList::GetProdGroupPosID(long position) {
+  if (position <= 1 || position > groups->GetNumItems()) return 0;
+  return GroupAt(groups.get(), position)->GetDBElementID();
+}
+
+void CPriceList::SortGroups() {
+  // The waiter's stage display would show the sort as a step of its own.
+  CWaitStatus* waiter = gWaiter;
+  const bool suspended = waiter ? waiter->GetSuspendStage() : false;
+  if (waiter) waiter->SetSuspendStage(true);
+  try {
+    std::vector<CProdGroup*> order;
+    for (long i = 1; i <= groups->GetNumItems(); ++i) order.push_back(GroupAt(groups.get(), i));
+    // Stable, so that groups whose names differ only in case keep the
+    // order the file gives them in every program.
+    std::stable_sort(order.begin(), order.end(), [](CProdGroup* a, CProdGroup* b) {
+      if (Unnamed(a) != Unnamed(b)) return Unnamed(a);
+      return CompareCStrings(a->GetName(), b->GetName(), true) < 0;
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) groups->GetList()->SetArrayItem(order[i], long(i) + 1);
+    if (order.empty() || !Unnamed(order.front())) {
+      // Every list has a group standing for no group; a file without one
+      // (a program stopped while making the list) gets it back here.
+      groups->InsertAt(new CProdGroup(), 1);
+      SetChanged(true);
+    }
+  } catch (const CException&) {
+    if (waiter) waiter->SetSuspendStage(suspended);
+    throw;
+  }
+  if (waiter) waiter->SetSuspendStage(suspended);
+  MakeGroupMenu();
+  BroadcastChange(kChangeProdGroups, nullptr);
+}
+
+void CPriceList::MakeGroupMenu() {
+  auto* bar = dynamic_cast<CBartenderQ*>(gBartender);
+  if (!bar || bar->FindMenuIndex(kGroupMenuID) < 0) return;
+  bar->EmptyMenuItems(kGroupMenuID, -2, 0);
+  for (long i = 1; i <= groups->GetNumItems(); ++i)
+    bar->InsertMenuCmd(-1, static_cast<const char*>(GroupAt(groups.get(), i)->GetGroupName()), kGroupMenuID,
+                       short(i - 1));
+  BroadcastChange(kChangeGroupMenu, nullptr);
+}
+
+long CPriceList::UserAddGroup() {
+  if (!CanChangeFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+  if (!listWindow) return 0;
+  auto group = std::make_unique<CProdGroup>(GetIndCString(kNewGroupNameList, kNewGroupNameItem));
+  group->SetElementID(-1);
+  CProdGroup* made = group.get();
+  // The editor saves the group into the list, which then owns it.
+  const bool saved = listWindow->RunGroupEditor(made);
+  if (groups->Contains(made)) {
+    group.release();
+    return saved ? made->GetDBElementID() : 0;
+  }
+  return 0;
+}
+
+bool CPriceList::DeleteGroup(CProdGroup* group) {
+  if (!group || !groups->Contains(group) || Unnamed(group)) return false;
+  if (!CanDeleteFile(kPriceListFunction, true)) return false;
+  return DeleteObject(group, false);
+}
+
+// ---- Icons.
+
+long CPriceList::AddNewIconCopy(CProductIcon* icon) {
+  if (!icon) return 0;
+  if (CProductIcon* same = icons->FindObjByIcon(icon)) return same->GetDBElementID();
+  auto* copy = icon->Copy();
+  copy->SetResID(0);
+  copy->SetElementID(0);
+  short result = kSaveOK;
+  try {
+    result = AddSaveObject(copy);
+  } catch (const CException&) {
+    if (!icons->Contains(copy)) delete copy;
+    throw;
+  }
+  if (result == kSaveOK && icons->Contains(copy)) return copy->GetDBElementID();
+  if (icons->Contains(copy)) icons->Remove(copy);
+  delete copy;
+  // Another user added the same icon meanwhile: it is in the list now.
+  if (result == kSaveDuplicate)
+    if (CProductIcon* same = icons->FindObjByIcon(icon)) return same->GetDBElementID();
+  return 0;
+}
+
+long CPriceList::GetObjIconID(CPriceObject* product) {
+  if (!product) return 0;
+  if (product->GetIconID() != 0) return product->GetIconID();
+  CProdGroup* group = product->GetGroupID() ? GetProdGroup(product->GetGroupID()) : nullptr;
+  if (!group && groups->GetNumItems() > 0) group = GroupAt(groups.get(), 1);
+  return group ? group->GetIconID() : 0;
+}
+
+CProductIcon* CPriceList::GetObjIcon(CPriceObject* product) {
+  const long id = GetObjIconID(product);
+  if (id == 0) return nullptr;
+  CProductIcon* icon = icons->FindObjByID(id);
+  // An icon another user removed: the product forgets it.
+  if (!icon && product->GetIconID() == id) product->SetIconID(0);
+  return icon;
+}
+
+// ---- Settings.
+
+long CPriceList::GetDefaultPriceID() {
+  for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
+    if (Ev(typeSettings->NthItem(i))->GetDBElementID() == defaultPriceID) return defaultPriceID;
+  if (typeSettings->GetNumItems() > 0) defaultPriceID = Ev(typeSettings->NthItem(1))->GetDBElementID();
+  return defaultPriceID;
+}
+
+long CPriceList::ResolvePriceID(long id) {
+  if (id == 0) return currentPriceID;
+  if (id == 1) return GetDefaultPriceID();
+  return id;
+}
+
+void CPriceList::SetCurrentPriceIndex(long index) {
+  if (index >= 1 && index <= typeSettings->GetNumItems()) currentPriceID = Ev(typeSettings->NthItem(index))->GetDBElementID();
+}
+
+long CPriceList::GetAPriceIndex(long id) {
+  if (id == 1) id = GetDefaultPriceID();
+  else if (id == 0) id = currentPriceID;
+  for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
+    if (Ev(typeSettings->NthItem(i))->GetDBElementID() == id) return i;
+  return 1;
+}
+
+CPrListTypeSetting* CPriceList::GetPrListTypeSetting(long id) {
+  const long resolved = ResolvePriceID(id);
+  const long n = typeSettings->GetNumItems();
+  for (long i = 1; i <= n; ++i)
+    if (Ev(typeSettings->NthItem(i))->GetDBElementID() == resolved)
+      return static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i));
+  return n > 0 ? static_cast<CPrListTypeSetting*>(typeSettings->NthItem(1)) : nullptr;
+}
+
+CProdTypeSetting* CPriceList::GetDefProdsTypeSetting(long id) {
+  const long resolved = ResolvePriceID(id);
+  const long n = defProdSettings->GetNumItems();
+  for (long i = 1; i <= n; ++i)
+    if (Ev(defProdSettings->NthItem(i))->GetDBElementID() == resolved)
+      return static_cast<CProdTypeSetting*>(defProdSettings->NthItem(i));
+  return n > 0 ? static_cast<CProdTypeSetting*>(defProdSettings->NthItem(1)) : nullptr;
+}
+
+CString CPriceList::GetDefAccountCode(long id) {
+  CPrListTypeSetting* setting = GetPrListTypeSetting(id);
+  return setting ? CString(setting->GetAccountCode()) : CString();
+}
+
+double CPriceList::GetDefProdMargin(long id) {
+  CPrListTypeSetting* setting = GetPrListTypeSetting(id);
+  return setting ? setting->GetMargin() : 0.0;
+}
+
+void CPriceList::ChangeSettingIDs(long oldID, long newID) {
+  products->DoForEach([&](CDBObject* object) {
+    auto* product = static_cast<CPriceObject*>(object);
+    if (!product->HasProdTypeSettings()) return;
+    if (auto* setting = static_cast<CDBEventObj*>(product->GetProdTypeSettings()->FindObjectByID(oldID))) {
+      setting->SetElementID(newID);
+      product->SetResState(kResStateChanged, true);
+    }
+  });
+  groups->DoForEach([&](CDBObject* object) {
+    auto* group = static_cast<CProdGroup*>(object);
+    if (CPrGroupTypeSetting* setting = group->GetMySettingByID(oldID)) {
+      setting->SetElementID(newID);
+      group->SetResState(kResStateChanged, true);
+    }
+  });
+}
+
+bool CPriceList::CheckTypeSettings() {
+  if (listWindow) listWindow->HoldTableRedraw(true, false);
+  try {
+    defProdSettings->DisposeItems();
+    CPricePrefs* prefs = OfficePricePrefs();
+    CObjectList* types = prefs ? prefs->GetPriceTypes() : nullptr;
+    if (types && types->GetNumItems() > 0) {
+      // A later setting with an id met before is a leftover of a merge.
+      for (long i = typeSettings->GetNumItems(); i >= 1; --i) {
+        CDBObject* setting = typeSettings->NthItem(i);
+        for (long j = 1; j < i; ++j) {
+          if (Ev(typeSettings->NthItem(j))->GetDBElementID() != Ev(setting)->GetDBElementID()) continue;
+          typeSettings->DeleteItem(i);
+          delete setting;
+          defsChanged = true;
+          SetChanged(true);
+          break;
+        }
+      }
+      std::vector<CDBEventObj*> ordered;
+      for (long t = 1; t <= types->GetNumItems(); ++t) {
+        auto* type = static_cast<CPriceType*>(types->NthItem(t));
+        CDBEventObj* match = nullptr;
+        for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i)
+          if (Ev(typeSettings->NthItem(i))->GetDBElementID() == type->GetID()) match = Ev(typeSettings->NthItem(i));
+        if (!match) {
+          // A type renumbered in the office keeps its setting by name,
+          // compared exactly.
+          for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i) {
+            CDBEventObj* setting = Ev(typeSettings->NthItem(i));
+            if (std::find(ordered.begin(), ordered.end(), setting) != ordered.end()) continue;
+            if (types->FindObjectByID(setting->GetDBElementID())) continue;
+            if (std::strcmp(setting->GetName(), type->GetName()) == 0) match = setting;
+          }
+          if (match) {
+            ChangeSettingIDs(match->GetDBElementID(), type->GetID());
+            match->SetElementID(type->GetID());
+          } else {
+            match = new CPrListTypeSetting(*type);
+            typeSettings->Append(match);
+          }
+          defsChanged = true;
+          SetChanged(true);
+        }
+        match->SetName(type->GetName());
+        ordered.push_back(match);
+      }
+      // The office's order first; a setting of a type the office does not
+      // know (yet) is kept behind them rather than lost.
+      for (long i = 1; i <= typeSettings->GetNumItems(); ++i) {
+        CDBEventObj* setting = Ev(typeSettings->NthItem(i));
+        if (std::find(ordered.begin(), ordered.end(), setting) == ordered.end()) ordered.push_back(setting);
+      }
+      for (std::size_t i = 0; i < ordered.size(); ++i)
+        typeSettings->GetList()->SetArrayItem(ordered[i], long(i) + 1);
+    }
+    for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
+      defProdSettings->Append(new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i))));
+    if (typeSettings->GetNumItems() > 0 && !typeSettings->FindObjectByID(currentPriceID))
+      currentPriceID = Ev(typeSettings->NthItem(1))->GetDBElementID();
+  } catch (const CException&) {
+    if (listWindow) listWindow->HoldTableRedraw(false, true);
+    throw;
+  }
+  if (listWindow) listWindow->HoldTableRedraw(false, false);
+  return true;
+}
