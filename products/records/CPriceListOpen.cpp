@@ -168,6 +168,10 @@ void CPriceList::NewFile() {
   defsChanged = true;
   CMultiUserDoc::NewFile();
   if (!DoSaveFileAs()) Failure(kFailCancelled, 0);
+  // Saving read the (missing) column record, which sorts an old list;
+  // a new one starts unsorted.
+  sortColumn = -1;
+  sortOrder = 1;
   AddNewFileGroups();
   CheckTypeSettings();
 }
