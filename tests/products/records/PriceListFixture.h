@@ -21,9 +21,11 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdGroup.h"
 #include "store/recordfile/CRecordFile.h"
+#include "store/recordfile/RecordFailure.h"
 #include "tests/products/records/PriceRecordsFixture.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/files/FileRef.h"
+#include "util/files/FileRefs.h"
 #include "util/text/NumberText.h"
 
 namespace recordstest {
