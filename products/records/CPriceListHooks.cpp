@@ -6,6 +6,7 @@
 #include "documents/base/CBaseDoc.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "products/records/CPriceList.h"
 #include "products/records/PriceList_p.h"
@@ -64,7 +65,8 @@ void CPriceList::RemoveFromOrphans(CPriceObject* product) {
   if (!orphans || !orphans->Contains(product)) return;
   orphans->Remove(product);
   if (orphans->IsEmpty()) orphans.reset();
-  SendMakeEventAfterMake(product);
+  // A script being recorded gets the product's making again.
+  if (gApplication && gApplication->Factoring()) SendMakeEventAfterMake(product);
 }
 
 void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {

@@ -203,7 +203,8 @@ TEST_F(CPriceListTest, GroupIdsPositionsAndNamesAnswerForTheUnnamedGroup) {
     const char* name;
   };
   const Case cases[] = {{0, 1, nullptr}, {20, 1, nullptr}, {21, 2, "Alpha"}, {22, 3, "beta"}, {99, 1, nullptr}};
-  const std::string unnamed = static_cast<const char*>(GetIndCString(kProdGroupNamesList, kUnnamedGroupItem));
+  const std::string unnamed = static_cast<const char*>(
+      static_cast<CProdGroup*>(list.GetProdGroupList()->NthItem(1))->GetGroupName());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(list.GetProdGroupPos(c.id), c.pos);
@@ -337,6 +338,54 @@ TEST_F(CPriceListTest, FindByCodeAnswersLiveProductsOnly) {
   EXPECT_EQ(list.FindByCode("A1"), apple);
   EXPECT_EQ(list.FindByCode("a1"), nullptr) << "codes compare exactly";
   EXPECT_EQ(list.FindByCode("G1"), nullptr);
+}
+
+// ---- Orphans: products another program deleted while open here.
+
+// A product's info window as the price list sees it: a document that can
+// be marked changed.
+class StandInInfoDoc : public CBaseDoc {
+ public:
+  StandInInfoDoc() { SetBuildsWindow(false); }
+};
+
+TEST_F(CPriceListTest, AProductDeletedElsewhereWhileOpenHereIsKeptAsAnOrphanUntilSavedAgain) {
+  {
+    auto list = NewList("Prices");
+    ASSERT_EQ(list->AddSaveObject(NewProduct("A1", "Apple")), kSaveOK);
+    ASSERT_EQ(list->AddSaveObject(NewProduct("B2", "Banana")), kSaveOK);
+  }
+  auto mine = OpenList("Prices");
+  CPriceObject* apple = mine->FindByCode("A1");
+  CPriceObject* banana = mine->FindByCode("B2");
+  ASSERT_NE(apple, nullptr);
+  auto* window = new StandInInfoDoc;
+  apple->SetInfoDoc(window);  // the product owns its window
+  {
+    auto other = OpenList("Prices", true);
+    other->DeleteProduct(other->FindByCode("A1"));
+    other->DeleteProduct(other->FindByCode("B2"));
+    other->SetChanged(true);
+    bool saved = false;
+    ASSERT_EQ(FailureOf([&] { saved = other->DoSave(); }), 0);
+    ASSERT_TRUE(saved);
+  }
+  ASSERT_EQ(FailureOf([&] { mine->CheckSharedObjects(); }), 0);
+  EXPECT_FALSE(mine->GetProdList()->Contains(banana)) << "a product without a window simply goes";
+  EXPECT_FALSE(mine->GetProdList()->Contains(apple));
+  ASSERT_NE(mine->GetOrphans(), nullptr);
+  EXPECT_TRUE(mine->GetOrphans()->Contains(apple)) << "the open one is kept";
+  EXPECT_EQ(apple->GetResID(), 1);
+  EXPECT_TRUE(window->GetChanged()) << "its window has something to save";
+  EXPECT_EQ(mine->FindByCode("A1"), nullptr);
+
+  apple->SetResID(0);
+  short result = -1;
+  ASSERT_EQ(FailureOf([&] { result = mine->AddSaveObject(apple); }), 0);
+  ASSERT_EQ(result, kSaveOK);
+  EXPECT_TRUE(mine->GetProdList()->Contains(apple)) << "saved again, it is a product of the list";
+  EXPECT_EQ(mine->GetOrphans(), nullptr) << "the orphans' list goes when it empties";
+  EXPECT_EQ(OpenList("Prices")->FindByCode("A1") != nullptr, true);
 }
 
 // ---- Rights.

@@ -4,6 +4,8 @@
 // dialog answered with a chosen name, alerts recorded, and a reading of a
 // file's records as another program would see them.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,13 @@ class PriceListTest : public PriceRecordsTest {
     plat::ClearAlertsShown();
     office->Users()->SetLocalUser(kLocalUser);
     CMultiUserDoc::SetLockWaitTicks(20'000'000);
+    if (!plat::GetResource(FourCC("STR#"), kProdGroupNamesList)) {
+      // The group names a new list starts with, ending at an empty one.
+      const std::filesystem::path names = folder / "groupnames.json";
+      std::ofstream(names) << R"([{"type": "STR#", "id": 3002, "name": "Group names",)"
+                              R"( "data": ["No group", "Hardware", "paint", "Doors", "", "Never"]}])";
+      ASSERT_EQ(plat::LoadResourceFile(names), plat::noErr);
+    }
   }
   void TearDown() override {
     SetStandardDialogService(nullptr);
