@@ -1,5 +1,8 @@
 // Opening, making, saving and closing a price list.
 
+#include <algorithm>
+#include <cstring>
+
 #include "catalogue/records/CProductIcon.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
@@ -57,6 +60,11 @@ using multidoc::ListMessage;
 using multidoc::TakeFile;
 
 // ---- The window.
+
+long CPriceListWindow::AskBeforeClosing(ConstStringPtr message, short hideButton, short closeButton,
+                                        short cancelButton) {
+  return Choose2Dialog(message, hideButton, closeButton, cancelButton);
+}
 
 void CPriceList::BuildWindow(CDBStream* stream) { BuildListWindow(stream); }
 
@@ -268,7 +276,7 @@ bool CPriceList::Close(bool quitting) {
     const std::size_t n = std::min<std::size_t>(std::strlen(message), 255);
     text[0] = static_cast<unsigned char>(n);
     std::memcpy(text + 1, static_cast<const char*>(message), n);
-    const long answer = Choose2Dialog(text, kHideButton, kCloseButton, kCancelButton);
+    const long answer = listWindow->AskBeforeClosing(text, kHideButton, kCloseButton, kCancelButton);
     if (answer == cmdChoose2Other) {
       listWindow->Hide();
       return false;
