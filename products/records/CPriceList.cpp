@@ -79,6 +79,8 @@ CPriceList::CPriceList() : CMultiUserDoc(1, 5, kPriceListFileType) {
 CPriceList::~CPriceList() {
   if (gPriceList == this) gPriceList = nullptr;
   listWindow.reset();
+  // The lists go with this object, before the base's destructor runs.
+  for (MultiDocList& entry : registeredLists) entry.list = nullptr;
   if (orphans) orphans->DoForEach([](CDBObject* o) { static_cast<CDBEventObj*>(o)->EmptyContainers(); });
   products->DoForEach([](CDBObject* o) { static_cast<CDBEventObj*>(o)->EmptyContainers(); });
   // A large list is deleted at idle time, a chunk at a pass; at most one

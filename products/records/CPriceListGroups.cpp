@@ -113,7 +113,13 @@ long CPriceList::UserAddGroup() {
   group->SetElementID(-1);
   CProdGroup* made = group.get();
   // The editor saves the group into the list, which then owns it.
-  const bool saved = listWindow->RunGroupEditor(made);
+  bool saved = false;
+  try {
+    saved = listWindow->RunGroupEditor(made);
+  } catch (const CException&) {
+    if (groups->Contains(made)) group.release();
+    throw;
+  }
   if (groups->Contains(made)) {
     group.release();
     return saved ? made->GetDBElementID() : 0;
