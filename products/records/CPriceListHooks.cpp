@@ -18,7 +18,7 @@ namespace price_list_hooks {
 
 constexpr short kSaveDeletedProductItem = 3;
 
-CPriceObject* AsProduct(CDBObject* object) {
+CPriceObject* AsPriceProduct(CDBObject* object) {
   return object && object->GetBlockStart() == kTagPriceObject ? static_cast<CPriceObject*>(object) : nullptr;
 }
 
@@ -70,7 +70,7 @@ void CPriceList::RemoveFromOrphans(CPriceObject* product) {
 }
 
 void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {
-  CPriceObject* product = list == products.get() ? AsProduct(object) : nullptr;
+  CPriceObject* product = list == products.get() ? AsPriceProduct(object) : nullptr;
   if (product && product->GetInfoDoc()) {
     // Another user deleted a product whose window is open here: the window
     // keeps it, as an orphan that its next save stores again.
@@ -82,7 +82,7 @@ void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {
 }
 
 short CPriceList::DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, const CString& message) {
-  CPriceObject* product = AsProduct(master);
+  CPriceObject* product = AsPriceProduct(master);
   if (!product) return CMultiUserDoc::DoSaveObjDeleted(master, object, message);
   if (product->GetResID() != 1) AddOrphan(product);
   const CString question = ListMessage(kPriceListMessages, kSaveDeletedProductItem,
@@ -94,7 +94,7 @@ short CPriceList::DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, c
 // ---- The record file's hooks.
 
 void CPriceList::AppendObject(CDBResObject* object, CObjectList* list) {
-  CPriceObject* product = AsProduct(object);
+  CPriceObject* product = AsPriceProduct(object);
   if (product) product->SetContainerDocument(this);
   CMultiUserDoc::AppendObject(object, list);
   switch (object->GetBlockStart()) {
@@ -159,7 +159,7 @@ void CPriceList::RemoveObject(CDBResObject* object, CObjectList* list) {
     }
     return;
   }
-  if (CPriceObject* product = AsProduct(object)) {
+  if (CPriceObject* product = AsPriceProduct(object)) {
     if (listWindow) {
       listWindow->RemoveProductFromDisplay(product);
       listWindow->SetTableIgnoresListChanges(true);

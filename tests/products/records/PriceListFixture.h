@@ -139,7 +139,8 @@ class PriceListTest : public PriceRecordsTest {
   static std::vector<std::string> GroupNames(CPriceList& list) {
     std::vector<std::string> names;
     for (long i = 1; i <= list.GetProdGroupList()->GetNumItems(); ++i)
-      names.emplace_back(static_cast<const char*>(static_cast<CProdGroup*>(list.GetProdGroupList()->NthItem(i))->GetName()));
+      names.emplace_back(
+          static_cast<const char*>(static_cast<CProdGroup*>(list.GetProdGroupList()->NthItem(i))->GetName()));
     return names;
   }
   static std::vector<long> SettingIDs(CObjectList* settings) {

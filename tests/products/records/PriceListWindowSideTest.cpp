@@ -145,8 +145,8 @@ TEST_F(PriceListWindowSideTest, AtMostOneClosedListsProductsWaitToBeDeleted) {
     return list;
   };
   auto waiting = [] {
-    return gDisposePriceListChore && gDisposePriceListChore->GetList() ? gDisposePriceListChore->GetList()->GetNumItems()
-                                                                       : 0;
+    CIdleListDispose* chore = gDisposePriceListChore;
+    return chore && chore->GetList() ? chore->GetList()->GetNumItems() : 0;
   };
   listOf(3).reset();
   EXPECT_EQ(waiting(), 3);
