@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "catalogue/records/CProductIcon.h"
 #include "products/records/CPriceBreaks.h"
 #include "store/objects/StoreIds.h"
 #include "util/find/MatchTests.h"
@@ -215,6 +216,45 @@ TEST_F(CPriceListTest, GroupIdsPositionsAndNamesAnswerForTheUnnamedGroup) {
   EXPECT_EQ(list.GetProdGroupPosID(4), 0);
   EXPECT_STREQ(list.GetProdGroup(21)->GetName(), "Alpha");
   EXPECT_EQ(list.GetProdGroup(99), nullptr);
+}
+
+// ---- Icons.
+
+TEST_F(CPriceListTest, AnIconCopyIsAddedOnceAndAnEqualIconAnswersTheOneThere) {
+  auto list = NewList("Prices");
+  auto iconOf = [](unsigned char fill) {
+    CProductIcon icon;
+    plat::IconFamily family;
+    family.large1.assign(plat::kLarge1Size, fill);
+    icon.SetSuite(family);
+    return icon;
+  };
+  CProductIcon red = iconOf(0x11);
+  const long id = list->AddNewIconCopy(&red);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(red.GetResID(), 0) << "the caller's icon is copied, not taken";
+  EXPECT_EQ(RecordIDs("Prices", kResTypeProductIcon), std::vector<long>{id});
+
+  CProductIcon again = iconOf(0x11);
+  EXPECT_EQ(list->AddNewIconCopy(&again), id) << "the same picture is not stored twice";
+  CProductIcon blue = iconOf(0x22);
+  const long other = list->AddNewIconCopy(&blue);
+  EXPECT_NE(other, 0);
+  EXPECT_NE(other, id);
+  EXPECT_EQ(RecordIDs("Prices", kResTypeProductIcon).size(), 2u);
+
+  // A product shows its own icon, else its group's; an icon that is gone
+  // is forgotten.
+  CPriceObject product;
+  product.SetIconID(other);
+  EXPECT_EQ(list->GetObjIconID(&product), other);
+  auto* first = static_cast<CProdGroup*>(list->GetProdGroupList()->NthItem(1));
+  first->SetIconID(id);
+  product.SetIconID(0);
+  EXPECT_EQ(list->GetObjIconID(&product), id) << "no group id: the unnamed group's icon";
+  product.SetIconID(999);
+  EXPECT_EQ(list->GetObjIcon(&product), nullptr);
+  EXPECT_EQ(product.GetIconID(), 0);
 }
 
 // ---- Settings.
