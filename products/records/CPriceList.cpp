@@ -26,9 +26,9 @@
 
 namespace price_list_core {
 
-constexpr int kColumnCount = 10;
+constexpr int kPriceListColumns = 10;
 
-bool SameSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
+bool SamePriceListSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
   return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, a.name[0] + 1u) == 0;
 }
 
@@ -79,6 +79,8 @@ CPriceList::CPriceList() : CMultiUserDoc(1, 5, kPriceListFileType) {
 CPriceList::~CPriceList() {
   if (gPriceList == this) gPriceList = nullptr;
   listWindow.reset();
+  // The lists go with this object, before the base's destructor runs.
+  for (MultiDocList& entry : registeredLists) entry.list = nullptr;
   if (orphans) orphans->DoForEach([](CDBObject* o) { static_cast<CDBEventObj*>(o)->EmptyContainers(); });
   products->DoForEach([](CDBObject* o) { static_cast<CDBEventObj*>(o)->EmptyContainers(); });
   // A large list is deleted at idle time, a chunk at a pass; at most one
@@ -100,12 +102,12 @@ void* CPriceList::GetBasedOn(short classId) {
 // ---- Rights.
 
 bool CPriceList::CanSeeFile(long privilege, unsigned char report) {
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = PriceListOfficeProps();
   return !props || props->Privileges()->CanSee(privilege, report);
 }
 
 bool CPriceList::FileRightsGrant(unsigned char rights, unsigned char report) {
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = PriceListOfficeProps();
   if (!props) return true;
   if (filePrivsRead) return props->Privileges()->FileHasUserPrivs(filePrivsState, filePrivs.get(), rights, report);
   if (!GetFile()) return true;
@@ -113,13 +115,13 @@ bool CPriceList::FileRightsGrant(unsigned char rights, unsigned char report) {
 }
 
 bool CPriceList::CanChangeFile(long privilege, unsigned char report) {
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = PriceListOfficeProps();
   if (!props) return true;
   return FileRightsGrant(kRightChange, report) && props->Privileges()->CanChange(privilege, report);
 }
 
 bool CPriceList::CanDeleteFile(long privilege, unsigned char report) {
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = PriceListOfficeProps();
   if (!props) return true;
   // The delete right itself: a user who may change the list but not delete
   // from it is refused.
@@ -151,7 +153,7 @@ CPriceObject* CPriceList::FindByCode(const CString& code) {
 
 CExchangeRate* CPriceList::GetCostCurrency() {
   if (costCurrencyCode.IsEmpty()) return nullptr;
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = PriceListOfficeProps();
   return props ? dynamic_cast<CExchangeRate*>(props->GetCurrencyByCode(costCurrencyCode)) : nullptr;
 }
 
@@ -171,8 +173,8 @@ void CPriceList::UpdateAllPriceData() {
 
 void CPriceList::SetDefaultColumns() {
   // Field 20 first, then 1 to 7, then 8 and 9 hidden.
-  static constexpr long kFields[kColumnCount] = {20, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (int i = 0; i < kColumnCount; ++i) {
+  static constexpr long kFields[kPriceListColumns] = {20, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  for (int i = 0; i < kPriceListColumns; ++i) {
     colDefs[i].fieldIndex = kFields[i];
     colDefs[i].width = i < 8 ? 150 : 0;
   }
@@ -210,7 +212,7 @@ void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue) {
     // Resolved without asking: a default that cannot be found is left to
     // the commands that open it.
     plat::AliasRecord copy = *gUserPrefs->GetDefCatFile();
-    if (plat::ResolveAlias(&copy, &target, &changed) == plat::noErr && SameSpec(target, mine)) {
+    if (plat::ResolveAlias(&copy, &target, &changed) == plat::noErr && SamePriceListSpec(target, mine)) {
       if (catalogue) gCatalogue = catalogue;
       else gPriceList = static_cast<CPriceList*>(doc->GetBasedOn(kClassCPriceList));
     }

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "prefs/CNumberFormat.h"
 #include "products/records/CPriceBreaks.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPricePrefs.h"
@@ -68,9 +67,12 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
     stream->LoadLong(&defaultID);
   }
   if (version >= kDefsOldCurrencyFrom && version < kDefsCurrencyCode && stream->LoadBoolean()) {
-    CExchangeRate rate;
-    rate.LoadDB(stream);
-    costCode = rate.GetCode();
+    // The currency as those versions stored it (symbol placement, code,
+    // rate): only its code is kept.
+    double rate = 0;
+    stream->LoadBoolean();
+    stream->LoadCString(costCode);
+    stream->LoadDouble(&rate);
   }
   if (version >= kDefsCurrencyCode) stream->LoadCString(costCode);
   if (version >= kDefsBreaks && stream->LoadBoolean()) {

@@ -28,11 +28,11 @@ namespace price_list_groups {
 constexpr short kNewGroupNameList = 128;
 constexpr short kNewGroupNameItem = 5;
 
-CDBEventObj* Ev(CDBObject* o) { return static_cast<CDBEventObj*>(o); }
+CDBEventObj* PriceEv(CDBObject* o) { return static_cast<CDBEventObj*>(o); }
 
-CProdGroup* GroupAt(CObjectList* groups, long i) { return static_cast<CProdGroup*>(groups->NthItem(i)); }
+CProdGroup* PriceGroupAt(CObjectList* groups, long i) { return static_cast<CProdGroup*>(groups->NthItem(i)); }
 
-bool Unnamed(CProdGroup* group) { return group->GetName().IsEmpty(); }
+bool IsUnnamedGroup(CProdGroup* group) { return group->GetName().IsEmpty(); }
 
 }  // namespace price_list_groups
 
@@ -45,13 +45,13 @@ bool CMultiUserDoc_FindNoneGroup(CDBObject* group) { return static_cast<CProdGro
 
 CProdGroup* CPriceList::GetProdGroup(long id) {
   for (long i = 1; i <= groups->GetNumItems(); ++i)
-    if (GroupAt(groups.get(), i)->GetDBElementID() == id) return GroupAt(groups.get(), i);
+    if (PriceGroupAt(groups.get(), i)->GetDBElementID() == id) return PriceGroupAt(groups.get(), i);
   return nullptr;
 }
 
 CString CPriceList::GetProdGroupName(long id) {
   CProdGroup* group = id ? GetProdGroup(id) : nullptr;
-  if (!group && groups->GetNumItems() > 0) group = GroupAt(groups.get(), 1);
+  if (!group && groups->GetNumItems() > 0) group = PriceGroupAt(groups.get(), 1);
   return group ? CString(group->GetGroupName()) : CString();
 }
 
@@ -63,7 +63,7 @@ long CPriceList::GetProdGroupPos(long id) {
 
 long CPriceList::GetProdGroupPosID(long position) {
   if (position <= 1 || position > groups->GetNumItems()) return 0;
-  return GroupAt(groups.get(), position)->GetDBElementID();
+  return PriceGroupAt(groups.get(), position)->GetDBElementID();
 }
 
 void CPriceList::SortGroups() {
@@ -73,15 +73,15 @@ void CPriceList::SortGroups() {
   if (waiter) waiter->SetSuspendStage(true);
   try {
     std::vector<CProdGroup*> order;
-    for (long i = 1; i <= groups->GetNumItems(); ++i) order.push_back(GroupAt(groups.get(), i));
+    for (long i = 1; i <= groups->GetNumItems(); ++i) order.push_back(PriceGroupAt(groups.get(), i));
     // Stable, so that groups whose names differ only in case keep the
     // order the file gives them in every program.
     std::stable_sort(order.begin(), order.end(), [](CProdGroup* a, CProdGroup* b) {
-      if (Unnamed(a) != Unnamed(b)) return Unnamed(a);
+      if (IsUnnamedGroup(a) != IsUnnamedGroup(b)) return IsUnnamedGroup(a);
       return CompareCStrings(a->GetName(), b->GetName(), true) < 0;
     });
     for (std::size_t i = 0; i < order.size(); ++i) groups->GetList()->SetArrayItem(order[i], long(i) + 1);
-    if (order.empty() || !Unnamed(order.front())) {
+    if (order.empty() || !IsUnnamedGroup(order.front())) {
       // Every list has a group standing for no group; a file without one
       // (a program stopped while making the list) gets it back here.
       groups->InsertAt(new CProdGroup(), 1);
@@ -101,7 +101,7 @@ void CPriceList::MakeGroupMenu() {
   if (!bar || bar->FindMenuIndex(kGroupMenuID) < 0) return;
   bar->EmptyMenuItems(kGroupMenuID, -2, 0);
   for (long i = 1; i <= groups->GetNumItems(); ++i)
-    bar->InsertMenuCmd(-1, static_cast<const char*>(GroupAt(groups.get(), i)->GetGroupName()), kGroupMenuID,
+    bar->InsertMenuCmd(-1, static_cast<const char*>(PriceGroupAt(groups.get(), i)->GetGroupName()), kGroupMenuID,
                        short(i - 1));
   BroadcastChange(kChangeGroupMenu, nullptr);
 }
@@ -113,7 +113,13 @@ long CPriceList::UserAddGroup() {
   group->SetElementID(-1);
   CProdGroup* made = group.get();
   // The editor saves the group into the list, which then owns it.
-  const bool saved = listWindow->RunGroupEditor(made);
+  bool saved = false;
+  try {
+    saved = listWindow->RunGroupEditor(made);
+  } catch (const CException&) {
+    if (groups->Contains(made)) group.release();
+    throw;
+  }
   if (groups->Contains(made)) {
     group.release();
     return saved ? made->GetDBElementID() : 0;
@@ -122,7 +128,7 @@ long CPriceList::UserAddGroup() {
 }
 
 bool CPriceList::DeleteGroup(CProdGroup* group) {
-  if (!group || !groups->Contains(group) || Unnamed(group)) return false;
+  if (!group || !groups->Contains(group) || IsUnnamedGroup(group)) return false;
   if (!CanDeleteFile(kPriceListFunction, true)) return false;
   return DeleteObject(group, false);
 }
@@ -155,7 +161,7 @@ long CPriceList::GetObjIconID(CPriceObject* product) {
   if (!product) return 0;
   if (product->GetIconID() != 0) return product->GetIconID();
   CProdGroup* group = product->GetGroupID() ? GetProdGroup(product->GetGroupID()) : nullptr;
-  if (!group && groups->GetNumItems() > 0) group = GroupAt(groups.get(), 1);
+  if (!group && groups->GetNumItems() > 0) group = PriceGroupAt(groups.get(), 1);
   return group ? group->GetIconID() : 0;
 }
 
@@ -172,8 +178,8 @@ CProductIcon* CPriceList::GetObjIcon(CPriceObject* product) {
 
 long CPriceList::GetDefaultPriceID() {
   for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
-    if (Ev(typeSettings->NthItem(i))->GetDBElementID() == defaultPriceID) return defaultPriceID;
-  if (typeSettings->GetNumItems() > 0) defaultPriceID = Ev(typeSettings->NthItem(1))->GetDBElementID();
+    if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == defaultPriceID) return defaultPriceID;
+  if (typeSettings->GetNumItems() > 0) defaultPriceID = PriceEv(typeSettings->NthItem(1))->GetDBElementID();
   return defaultPriceID;
 }
 
@@ -184,14 +190,15 @@ long CPriceList::ResolvePriceID(long id) {
 }
 
 void CPriceList::SetCurrentPriceIndex(long index) {
-  if (index >= 1 && index <= typeSettings->GetNumItems()) currentPriceID = Ev(typeSettings->NthItem(index))->GetDBElementID();
+  if (index >= 1 && index <= typeSettings->GetNumItems())
+    currentPriceID = PriceEv(typeSettings->NthItem(index))->GetDBElementID();
 }
 
 long CPriceList::GetAPriceIndex(long id) {
   if (id == 1) id = GetDefaultPriceID();
   else if (id == 0) id = currentPriceID;
   for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
-    if (Ev(typeSettings->NthItem(i))->GetDBElementID() == id) return i;
+    if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == id) return i;
   return 1;
 }
 
@@ -199,7 +206,7 @@ CPrListTypeSetting* CPriceList::GetPrListTypeSetting(long id) {
   const long resolved = ResolvePriceID(id);
   const long n = typeSettings->GetNumItems();
   for (long i = 1; i <= n; ++i)
-    if (Ev(typeSettings->NthItem(i))->GetDBElementID() == resolved)
+    if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == resolved)
       return static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i));
   return n > 0 ? static_cast<CPrListTypeSetting*>(typeSettings->NthItem(1)) : nullptr;
 }
@@ -208,7 +215,7 @@ CProdTypeSetting* CPriceList::GetDefProdsTypeSetting(long id) {
   const long resolved = ResolvePriceID(id);
   const long n = defProdSettings->GetNumItems();
   for (long i = 1; i <= n; ++i)
-    if (Ev(defProdSettings->NthItem(i))->GetDBElementID() == resolved)
+    if (PriceEv(defProdSettings->NthItem(i))->GetDBElementID() == resolved)
       return static_cast<CProdTypeSetting*>(defProdSettings->NthItem(i));
   return n > 0 ? static_cast<CProdTypeSetting*>(defProdSettings->NthItem(1)) : nullptr;
 }
@@ -252,7 +259,7 @@ bool CPriceList::CheckTypeSettings() {
       for (long i = typeSettings->GetNumItems(); i >= 1; --i) {
         CDBObject* setting = typeSettings->NthItem(i);
         for (long j = 1; j < i; ++j) {
-          if (Ev(typeSettings->NthItem(j))->GetDBElementID() != Ev(setting)->GetDBElementID()) continue;
+          if (PriceEv(typeSettings->NthItem(j))->GetDBElementID() != PriceEv(setting)->GetDBElementID()) continue;
           typeSettings->DeleteItem(i);
           delete setting;
           defsChanged = true;
@@ -265,12 +272,13 @@ bool CPriceList::CheckTypeSettings() {
         auto* type = static_cast<CPriceType*>(types->NthItem(t));
         CDBEventObj* match = nullptr;
         for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i)
-          if (Ev(typeSettings->NthItem(i))->GetDBElementID() == type->GetID()) match = Ev(typeSettings->NthItem(i));
+          if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == type->GetID())
+            match = PriceEv(typeSettings->NthItem(i));
         if (!match) {
           // A type renumbered in the office keeps its setting by name,
           // compared exactly.
           for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i) {
-            CDBEventObj* setting = Ev(typeSettings->NthItem(i));
+            CDBEventObj* setting = PriceEv(typeSettings->NthItem(i));
             if (std::find(ordered.begin(), ordered.end(), setting) != ordered.end()) continue;
             if (types->FindObjectByID(setting->GetDBElementID())) continue;
             if (std::strcmp(setting->GetName(), type->GetName()) == 0) match = setting;
@@ -291,7 +299,7 @@ bool CPriceList::CheckTypeSettings() {
       // The office's order first; a setting of a type the office does not
       // know (yet) is kept behind them rather than lost.
       for (long i = 1; i <= typeSettings->GetNumItems(); ++i) {
-        CDBEventObj* setting = Ev(typeSettings->NthItem(i));
+        CDBEventObj* setting = PriceEv(typeSettings->NthItem(i));
         if (std::find(ordered.begin(), ordered.end(), setting) == ordered.end()) ordered.push_back(setting);
       }
       for (std::size_t i = 0; i < ordered.size(); ++i)
@@ -300,7 +308,7 @@ bool CPriceList::CheckTypeSettings() {
     for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
       defProdSettings->Append(new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i))));
     if (typeSettings->GetNumItems() > 0 && !typeSettings->FindObjectByID(currentPriceID))
-      currentPriceID = Ev(typeSettings->NthItem(1))->GetDBElementID();
+      currentPriceID = PriceEv(typeSettings->NthItem(1))->GetDBElementID();
   } catch (const CException&) {
     if (listWindow) listWindow->HoldTableRedraw(false, true);
     throw;

@@ -6,6 +6,7 @@
 #include "documents/base/CBaseDoc.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "products/records/CPriceList.h"
 #include "products/records/PriceList_p.h"
@@ -17,7 +18,7 @@ namespace price_list_hooks {
 
 constexpr short kSaveDeletedProductItem = 3;
 
-CPriceObject* AsProduct(CDBObject* object) {
+CPriceObject* AsPriceProduct(CDBObject* object) {
   return object && object->GetBlockStart() == kTagPriceObject ? static_cast<CPriceObject*>(object) : nullptr;
 }
 
@@ -64,11 +65,12 @@ void CPriceList::RemoveFromOrphans(CPriceObject* product) {
   if (!orphans || !orphans->Contains(product)) return;
   orphans->Remove(product);
   if (orphans->IsEmpty()) orphans.reset();
-  SendMakeEventAfterMake(product);
+  // A script being recorded gets the product's making again.
+  if (gApplication && gApplication->Factoring()) SendMakeEventAfterMake(product);
 }
 
 void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {
-  CPriceObject* product = list == products.get() ? AsProduct(object) : nullptr;
+  CPriceObject* product = list == products.get() ? AsPriceProduct(object) : nullptr;
   if (product && product->GetInfoDoc()) {
     // Another user deleted a product whose window is open here: the window
     // keeps it, as an orphan that its next save stores again.
@@ -80,7 +82,7 @@ void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {
 }
 
 short CPriceList::DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, const CString& message) {
-  CPriceObject* product = AsProduct(master);
+  CPriceObject* product = AsPriceProduct(master);
   if (!product) return CMultiUserDoc::DoSaveObjDeleted(master, object, message);
   if (product->GetResID() != 1) AddOrphan(product);
   const CString question = ListMessage(kPriceListMessages, kSaveDeletedProductItem,
@@ -92,7 +94,7 @@ short CPriceList::DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, c
 // ---- The record file's hooks.
 
 void CPriceList::AppendObject(CDBResObject* object, CObjectList* list) {
-  CPriceObject* product = AsProduct(object);
+  CPriceObject* product = AsPriceProduct(object);
   if (product) product->SetContainerDocument(this);
   CMultiUserDoc::AppendObject(object, list);
   switch (object->GetBlockStart()) {
@@ -157,7 +159,7 @@ void CPriceList::RemoveObject(CDBResObject* object, CObjectList* list) {
     }
     return;
   }
-  if (CPriceObject* product = AsProduct(object)) {
+  if (CPriceObject* product = AsPriceProduct(object)) {
     if (listWindow) {
       listWindow->RemoveProductFromDisplay(product);
       listWindow->SetTableIgnoresListChanges(true);

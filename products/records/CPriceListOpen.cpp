@@ -1,5 +1,8 @@
 // Opening, making, saving and closing a price list.
 
+#include <algorithm>
+#include <cstring>
+
 #include "catalogue/records/CProductIcon.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
@@ -34,15 +37,15 @@ constexpr short kDefsNotWrittenItem = 9;
 constexpr short kCloseOnOtherPageItem = 10;
 // The buttons of the question before closing on another page: hide the
 // window, close it (button titles of list 2003), cancel.
-constexpr short kHideButton = 88;
-constexpr short kCloseButton = 60;
-constexpr short kCancelButton = 2;
+constexpr short kCloseHideButton = 88;
+constexpr short kCloseListButton = 60;
+constexpr short kCloseCancelButton = 2;
 
 // The groups a new list starts with: items 2 to 11 of list 3002.
 constexpr short kFirstNewGroupItem = 2;
 constexpr short kLastNewGroupItem = 11;
 
-bool Unsaved(CDBObject* object) {
+bool IsUnsavedProduct(CDBObject* object) {
   auto* product = static_cast<CPriceObject*>(object);
   return product->GetResID() == 0 || product->GetResState(kResStateDeleted) || product->GetResState(kResStateChanged);
 }
@@ -57,6 +60,11 @@ using multidoc::ListMessage;
 using multidoc::TakeFile;
 
 // ---- The window.
+
+long CPriceListWindow::AskBeforeClosing(ConstStringPtr message, short hideButton, short closeButton,
+                                        short cancelButton) {
+  return Choose2Dialog(message, hideButton, closeButton, cancelButton);
+}
 
 void CPriceList::BuildWindow(CDBStream* stream) { BuildListWindow(stream); }
 
@@ -81,7 +89,7 @@ void CPriceList::BuildListWindow(CDBStream* stream) {
 void CPriceList::OpenFSFile(plat::FSSpec* spec) {
   groups->DisposeItems();
   try {
-    if (CPropsDoc* props = OfficeProps()) {
+    if (CPropsDoc* props = PriceListOfficeProps()) {
       // A list shown in a window is the price-list function's; one opened
       // only for its prices needs no more than the file's own see right.
       if (buildsWindow && !CanSeeFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
@@ -141,8 +149,12 @@ void CPriceList::ConvertVersion34() {
   } catch (const CException&) {
     // Saved with the list's next save.
   }
-  icons->DoForEach([](CDBObject* o) { static_cast<CDBResObject*>(o)->SetElementID(static_cast<CDBResObject*>(o)->GetResID()); });
-  groups->DoForEach([](CDBObject* o) { static_cast<CDBResObject*>(o)->SetElementID(static_cast<CDBResObject*>(o)->GetResID()); });
+  auto byRecordID = [](CDBObject* o) {
+    auto* record = static_cast<CDBResObject*>(o);
+    record->SetElementID(record->GetResID());
+  };
+  icons->DoForEach(byRecordID);
+  groups->DoForEach(byRecordID);
 }
 
 void CPriceList::CompactVersion47() {
@@ -168,6 +180,10 @@ void CPriceList::NewFile() {
   defsChanged = true;
   CMultiUserDoc::NewFile();
   if (!DoSaveFileAs()) Failure(kFailCancelled, 0);
+  // Saving read the (missing) column record, which sorts an old list;
+  // a new one starts unsorted.
+  sortColumn = -1;
+  sortOrder = 1;
   AddNewFileGroups();
   CheckTypeSettings();
 }
@@ -259,12 +275,13 @@ bool CPriceList::CloseWindows(bool quitting) {
 bool CPriceList::Close(bool quitting) {
   if (listWindow && listWindow->IsVisible() && listWindow->GetShownPage() != kPriceListPageProducts && !quitting &&
       GetFile()) {
-    const CString message = ListMessage(kPriceListMessages, kCloseOnOtherPageItem, static_cast<const char*>(GetFileName()));
+    const CString message =
+        ListMessage(kPriceListMessages, kCloseOnOtherPageItem, static_cast<const char*>(GetFileName()));
     Str255 text = {};
     const std::size_t n = std::min<std::size_t>(std::strlen(message), 255);
     text[0] = static_cast<unsigned char>(n);
     std::memcpy(text + 1, static_cast<const char*>(message), n);
-    const long answer = Choose2Dialog(text, kHideButton, kCloseButton, kCancelButton);
+    const long answer = listWindow->AskBeforeClosing(text, kCloseHideButton, kCloseListButton, kCloseCancelButton);
     if (answer == cmdChoose2Other) {
       listWindow->Hide();
       return false;
@@ -274,7 +291,7 @@ bool CPriceList::Close(bool quitting) {
   if (!CloseSubWindows(quitting)) return false;
   SaveColumns();
   bool unsaved = false;
-  products->DoForEach([&unsaved](CDBObject* o) { unsaved = unsaved || Unsaved(o); });
+  products->DoForEach([&unsaved](CDBObject* o) { unsaved = unsaved || IsUnsavedProduct(o); });
   if (unsaved) SetChanged(true);
   else if (GetChanged() && GetFile()) DoSave();
   if (GetChanged() && DemoRunning() && GetFile()) DoSave();

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
 class CDBStream;
@@ -50,6 +51,11 @@ class CPriceListWindow {
   // The window's rectangle in global coordinates, and placing it.
   virtual void GetWindowRect(Rect* rect) = 0;
   virtual void SetWindowRect(const Rect& rect) = 0;
+  // The question before closing on a page other than the products page:
+  // cmdChoose2Other hides the window, cmdChoose2First closes the list,
+  // cmdCancel keeps it; the standard two-choice dialog unless a window
+  // asks otherwise.
+  virtual long AskBeforeClosing(ConstStringPtr message, short hideButton, short closeButton, short cancelButton);
   // The window's Window-menu title follows the document's name.
   virtual void SetWindowName() = 0;
   // The window itself, for the framework's own calls; may be null.

@@ -9,6 +9,6 @@ namespace price_list {
 // Messages of the price list (list 2060).
 constexpr short kPriceListMessages = 2060;
 
-inline CPropsDoc* OfficeProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
+inline CPropsDoc* PriceListOfficeProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
 
 }  // namespace price_list

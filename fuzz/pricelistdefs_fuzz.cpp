@@ -1,0 +1,65 @@
+// Loads a price list's definitions record ('pDef') from arbitrary bytes,
+// as a damaged or hostile shared file would give it: the first byte
+// chooses the stream's version (29 to 80), the other bytes are the stream
+// after its version word. A damaged record may only fail as damaged data
+// (or name a class its lists cannot make), never read outside its bytes;
+// whatever loads must store, load again into another list and store the
+// same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contacts/records/BusinessRecords.h"
+#include "fuzz/DamagedLoads.h"
+#include "prefs/CLocale.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceListDefs.h"
+#include "store/stream/CDBStream.h"
+
+namespace {
+
+std::string Stored(CPriceList& list) {
+  CDBStream out(kStreamVersion);
+  list.GetListDefs()->StoreDB(&out);
+  return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+}
+
+bool Ready() {
+  static CLocale locale;
+  RegisterBusinessRecords();
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = Ready();
+  (void)ready;
+  if (size < 1) return 0;
+  const long version = kOldestStreamVersion + data[0] % (kStreamVersion - kOldestStreamVersion + 1);
+  std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
+  bytes.insert(bytes.end(), data + 1, data + size);
+
+  auto loaded = std::make_unique<CPriceList>();
+  loaded->SetBuildsWindow(false);
+  if (!LoadsOrFailsAsDamaged([&] {
+        CDBStream in(bytes.data(), long(bytes.size()));
+        loaded->GetListDefs()->LoadDB(&in);
+      }))
+    return 0;
+  const std::string first = Stored(*loaded);
+  loaded.reset();  // the copy stored must not lean on the loaded list
+  auto again = std::make_unique<CPriceList>();
+  again->SetBuildsWindow(false);
+  if (!LoadsOrFailsAsDamaged([&] {
+        CDBStream in(first.data(), long(first.size()));
+        again->GetListDefs()->LoadDB(&in);
+      }))
+    std::abort();  // what was stored must load
+  if (Stored(*again) != first) std::abort();  // and load as it was
+  return 0;
+}
