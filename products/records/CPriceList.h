@@ -228,7 +228,10 @@ class CPriceList : public CMultiUserDoc {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool DragIsValid(Point where, CDragCats* task) override;
-  bool Install1Clone(CDBStream* stream, Point where, bool dropped) override;
+  // A pasted or dropped object goes to the window's page for its kind,
+  // which reads it or, refusing, reads nothing; a windowless list takes
+  // nothing.
+  CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
   long CountObjects(DescType desiredClass) override;
   void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
 

@@ -203,8 +203,9 @@ bool CPriceList::DragIsValid(Point where, CDragCats* task) {
   return listWindow ? listWindow->DragIsValid(where, task) : false;
 }
 
-bool CPriceList::Install1Clone(CDBStream* stream, Point where, bool dropped) {
-  return listWindow ? listWindow->Install1Clone(stream, where, dropped) : false;
+CDBObject* CPriceList::Install1Clone(unsigned short /*tag*/, Point* where, long* context, CDBStream* stream) {
+  if (listWindow) (void)listWindow->Install1Clone(stream, where ? *where : Point{}, context && *context != 0);
+  return nullptr;
 }
 
 long CPriceList::CountObjects(DescType desiredClass) {

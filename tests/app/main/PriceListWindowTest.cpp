@@ -493,6 +493,15 @@ TEST_F(PriceListWindowTest, APastedObjectShowsItsPageAndOnlyAGroupIsTaken) {
   }
   ASSERT_NE(Named(list, "Pasted"), nullptr);
   EXPECT_NE(Named(list, "Pasted")->GetResID(), 0);
+
+  // The document's own paste, as the Edit menu and a drop reach it, ends
+  // at the same page.
+  wind->ShowPage(kPriceListPageProducts);
+  CDBStream clip(kStreamVersion);
+  CProdGroup(CString("Dropped")).GetClipData(&clip);
+  list->InstallClones(&clip, Point{0, 0}, true);
+  EXPECT_NE(Named(list, "Dropped"), nullptr);
+  EXPECT_EQ(wind->GetShownPage(), kPriceListPageGroups);
 }
 
 }  // namespace price_list_window_test
