@@ -158,6 +158,11 @@ void CPriceList::ConvertVersion34() {
 }
 
 void CPriceList::CompactVersion47() {
+  products->DoForEach([](CDBObject* o) {
+    auto* product = static_cast<CPriceObject*>(o);
+    product->CompactSettings();
+    product->SetResState(kResStateChanged, true);
+  });
   groups->DoForEach([this](CDBObject* o) {
     auto* group = static_cast<CProdGroup*>(o);
     group->CompactSettings(this);
