@@ -1,0 +1,184 @@
+#pragma once
+// The customer window's first page: the customer's name and code and one of
+// its addresses at a time. An address is also a contact person, so the card
+// holds a title, names and a job beside the postal fields, numbers, e-mail
+// addresses, web site, notes and salesperson. The page writes its edits back
+// into the document's working customer and keeps the shown address by its
+// record id, since the address list is re-sorted whenever the contact menu
+// is rebuilt.
+
+#include "contacts/window/CCustPane.h"
+#include "framework/core/CString.h"
+
+class C7IconButton;
+class CAddress;
+class CAddressCard;
+class CBroadcastPop;
+class CCustHistory;
+class CCustProfile;
+class CDialogTextFix;
+class CEMailList;
+class CPhoneLine;
+class CPhoneList;
+class CPresetChoiceField;
+class CSalespersonField;
+class CSplitWindowPane;
+class CToggleWind;
+class CView;
+
+constexpr short kClassCCustAddress = 9120;
+constexpr short kAddressPageItems = 1011;
+constexpr short kAddressCardItems = 1015;
+// The contact menu: one item per address.
+constexpr short kContactMenuID = 232;
+
+class CCustAddress : public CCustPane {
+ public:
+  // Page 0 of a customer window.
+  CCustAddress(CToggleWind* window, unsigned char mergeProfile);
+  // The left side of a split pane, with the history on the right.
+  CCustAddress(CSplitWindowPane* split, unsigned char mergeProfile);
+  ~CCustAddress() override;
+
+  void* GetBasedOn(short classId) override;
+
+  // ---- The page protocol.
+  void DisplayData() override;
+  void CollectData() override;
+  // The header fields: company name and code.
+  void DisplayCustomer();
+  // False when an e-mail line, the title, the job or a profile refused.
+  bool PaneValidate();
+  // As PaneValidate, without the profiles.
+  bool AddressValidate();
+  // The company name is required unless suspended.
+  void SuspendValidation(unsigned char suspend);
+
+  // ---- The working customer.
+  void DependUponCustomer(CCustomer* customer);
+  void CancelCustomerDependency();
+  bool IsDepending() const { return depending; }
+  // Holding stops contact-menu rebuilds while another user's records are
+  // merged in; releasing rebuilds once.
+  void HoldRebuilding(bool hold);
+
+  // ---- The shown address.
+  void ChangeAddressID(long id);
+  long GetShownAddressID() const { return shownAddressID; }
+  CAddress* GetShownAddress() const { return shownAddress; }
+  // 1-based in the sorted list; 0 when none is shown.
+  long GetShownAddressIndex();
+  // Shows the address at a 1-based index; false when there is none.
+  bool SelectAddressIndex(long index);
+  // The document gave a new address its final id.
+  void AddressIDChanged(long oldID, long newID);
+  // Selects a line of the phone list, or of the fax list.
+  void SelectPhoneFax(long line, unsigned char fax);
+
+  // ---- Menus and rights.
+  // Sorts the addresses and refills menu 232.
+  void BuildContactMenu();
+  void SetViewRestrictions();
+  // The history pane's object menu, in the split layout.
+  void AddMenus();
+  void RemoveMenus();
+
+  // ---- What the document reads when it saves.
+  bool GetNewEMailsFlag() const { return newEMails; }
+  void SetNewEMailsFlag(bool on) { newEMails = on; }
+  CString GetCompanyField();
+  CString GetFirstNameField();
+  CString GetLastNameField();
+
+  // ---- Held panes (null when the layout has none).
+  CCustHistory* GetHistoryPane() const { return historyPane; }
+  CCustProfile* GetCompanyProfile() const { return companyProfile; }
+  CCustProfile* GetPersonProfile() const { return personProfile; }
+  CSplitWindowPane* GetSplitPane() const { return splitPane; }
+  CAddressCard* GetAddressCard() const { return card; }
+
+  // ---- Called by the e-mail list.
+  void CreateNewEMail(CPhoneLine* line);
+  void OwnDomainChanged(C7IconButton* button);
+
+  // ---- The view tree.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void SetChanged(bool changed) override;
+  void DoCommand(long command) override;
+  void UpdateMenus() override;
+  bool BecomeGopher(bool become) override;
+  void Show() override;
+  void Hide() override;
+  void Activate() override;
+  void ChangeSize(Rect* delta, bool redraw) override;
+  void DrawAll(Rect* area) override;
+  void DoTab(bool forward) override;
+
+ private:
+  void CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* split);
+  CCustomer* ShownCustomer();
+  void DisplayAddress();
+  void CollectAddress();
+  void CollectAddressFields(long index);
+  void CheckEmptyAddresses();
+  void CheckToChangeOtherAddresses();
+  void DeleteAddress(CAddress* address);
+  void SetHotLink();
+
+  CDialogTextFix* notesField = nullptr;
+  CDialogTextFix* firstNameField = nullptr;
+  CDialogTextFix* lastNameField = nullptr;
+  CDialogTextFix* companyField = nullptr;
+  CDialogTextFix* codeField = nullptr;
+  CDialogTextFix* webSiteField = nullptr;
+  CDialogTextFix* addr2Field = nullptr;
+  CDialogTextFix* postCodeField = nullptr;
+  CDialogTextFix* townField = nullptr;
+  CDialogTextFix* stateOrTownField = nullptr;
+  CDialogTextFix* addr1Field = nullptr;
+  CDialogTextFix* countryField = nullptr;
+  CSalespersonField* salespersonField = nullptr;
+  CPresetChoiceField* titleField = nullptr;
+  CPresetChoiceField* jobField = nullptr;
+  CPhoneList* phoneList = nullptr;
+  CPhoneList* faxList = nullptr;
+  CEMailList* emailList = nullptr;
+  C7IconButton* webDomainButton = nullptr;
+  CAddressCard* card = nullptr;
+  CCustProfile* companyProfile = nullptr;
+  CCustProfile* personProfile = nullptr;
+  CCustHistory* historyPane = nullptr;
+  CSplitWindowPane* splitPane = nullptr;
+  CAddress* shownAddress = nullptr;
+  long shownAddressID = 0;
+  int rebuildHold = 0;
+  bool rebuildPending = false;
+  bool townWasEmpty = false;
+  bool windowWasInactive = false;
+  bool postCodeTyped = false;
+  bool buttonGuard = false;
+  bool newEMails = false;
+  bool listChangeGuard = false;
+  bool firstDisplay = true;
+  bool stateCleared = false;
+  bool addressChanged = false;
+  bool emailChanged = false;
+  bool addressFieldsHadFocus = false;
+  bool depending = false;
+  bool validationSuspended = false;
+};
+
+// Sets the text of the field with `itemID` in `view` (the view itself for
+// 0) only when it differs, so an unchanged field keeps its selection and
+// broadcasts nothing; `force` sets it anyway.
+void CheckFieldContent(unsigned char force, CView* view, short itemID, const char* text);
+
+// Empties menu `menuID` but for its first `keep` items, then adds one item
+// per address in index order: the whole contact, marked for the default and
+// the delivery address.
+void PreBuildAddrPopup(long menuID, CCustomer* customer, short keep);
+void PreBuildAddrPopup(CBroadcastPop* popup, CCustomer* customer, short keep);
+
+// Sorts the customer's addresses by whole contact, ignoring case, the
+// unnamed ones last.
+void SortCustomerAddresses(CCustomer* customer);
