@@ -1,0 +1,183 @@
+#pragma once
+// The history page of the customer window: the customer's quotes,
+// invoices, memos, e-mails and linked documents in one table, open work
+// first (oldest first), finished work after it (newest first). Selecting a
+// row shows the record's detail pane under the list. The page rebuilds its
+// list from the customer, follows the customer's lists as records come and
+// go, and removes records from the history and the customer.
+
+#include "contacts/window/CCustPane.h"
+#include "framework/core/CString.h"
+
+class C7IconButton;
+class CCustInfoPane;
+class CDBObject;
+class CDBResObject;
+class CDragCats;
+class CHistObject;
+class CHistoryTable;
+class CLinkDocsInfo;
+class CObjectList;
+class CPageSwitcher;
+class CScrollPane;
+
+constexpr short kClassCCustHistory = 9130;
+
+// The item list of the page, its unscaled size, and its views.
+constexpr short kCustHistoryItems = 1012;
+constexpr long kCustHistoryWidth = 290;
+constexpr long kCustHistoryHeight = 405;
+enum : short {
+  kHistoryScrollItem = 1,
+  kHistorySummaryItem = 4,
+};
+
+// The record kinds a history lists, by class tag.
+enum : unsigned short {
+  kHistKindQuote = 83,
+  kHistKindInvoice = 84,
+  kHistKindMemo = 77,
+  kHistKindLink = 71,
+  kHistKindEMail = 16723,
+};
+
+// The sort keys of one record: open work first, oldest first; finished
+// work newest first; equal dates by name.
+struct HistSortKey {
+  bool done = false;
+  long long date = 0;
+  CString name;
+};
+HistSortKey GetSortData(CDBResObject* object);
+// Negative when `a` lists before `b`.
+long CompareHistSortKeys(const HistSortKey& a, const HistSortKey& b);
+
+class CCustHistory : public CCustPane {
+ public:
+  // The window's history page: builds its list at once.
+  explicit CCustHistory(CToggleWind* window);
+  // The history inside another page (the address page's split layout); its
+  // owner builds the list once the document has a customer.
+  explicit CCustHistory(CPane* templatePane);
+  ~CCustHistory() override;
+
+  void* GetBasedOn(short classId) override;
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void SetChanged(bool changed) override;
+  void DoCommand(long command) override;
+  void UpdateMenus() override;
+  bool BecomeGopher(bool become) override;
+  void Show() override;
+  void Hide() override;
+  void Activate() override;
+  void Deactivate() override;
+  void ChangeSize(Rect* delta, bool redraw) override;
+  void DisplayData() override;
+  void CollectData() override;
+
+  // ---- The customer.
+  void DependUponCustomer(CCustomer* customer);
+  // Shows nothing and forgets the built list first.
+  void CancelCustomerDependency();
+
+  // ---- The list.
+  void BuildDisplayList();
+  bool ShouldAdd(CDBResObject* object);
+  CHistObject* CheckToAddDisplay(CDBResObject* object);
+  void CheckToRemoveDisplay(CDBObject* object);
+  void DeleteLine(CHistObject* row);
+  void SortObjects(unsigned char scroll);
+  CHistObject* FindLineForObject(CDBObject* object);
+  // 0-based, or -1 without a row.
+  long CustObjectOffset(CDBResObject* object);
+  // 1-based; null out of range.
+  CDBResObject* NthCustObject(long n);
+  long NumCustObjects();
+  void RefreshObjectCell(CDBResObject* object, short column);
+  void ResizeLine(CHistObject* row, unsigned char refresh);
+  void CheckSummaryButtonState();
+  bool UsingQuoteOrInvoice(CDBResObject* body);
+
+  // ---- Selection and panes.
+  void SetObject(CDBResObject* object, unsigned char force, unsigned char select);
+  CDBResObject* GetShownObject() const { return shownObject; }
+  CCustInfoPane* GetCurrentPane() const { return currentPane; }
+  bool IsLinkPaneCurrent() const;
+  void ResizeListField(unsigned char full, unsigned char setHeight);
+  bool PaneValidate();
+  short GetDisplayedMenuID();
+
+  // ---- Records and commands.
+  void RemoveObjectFromCust(CDBResObject* object, unsigned char remove);
+  // The table's Clear of one row, after its confirmation.
+  bool DoObjectClear(CDBObject* row);
+  void AddObjectMenu();
+  void AddMenus();
+  void RemoveMenus();
+  bool DragIsValid(Point where, CDragCats* task);
+  void DragNotValid(CDragCats* task);
+  // The record file's work holds rebuilding and automatic selection.
+  void HoldRebuilding(bool hold) { busy = hold; }
+
+  // ---- Filters (the filter dialog sets them; 0 means none).
+  void SetKindShown(unsigned short kind, bool shown);
+  bool GetKindShown(unsigned short kind) const;
+  void SetSalespersonFilter(unsigned long user) { salespersonFilter = user; }
+  void SetAddressFilter(long addressID) { addressFilter = addressID; }
+  // `to` is the start of the last day; 0 switches the date test off.
+  void SetDateRange(long long from, long long to) {
+    dateFrom = from;
+    dateTo = to;
+  }
+
+  CHistoryTable* GetTable() const { return table; }
+  CObjectList* GetDisplayList() const { return displayList; }
+  CPageSwitcher* GetPageSwitcher() const { return pageSwitcher; }
+  CLinkDocsInfo* GetLinkPane() const { return linkPane; }
+  C7IconButton* GetSummaryButton() const;
+  CScrollPane* GetListScrollPane() const;
+  bool IsBuilt() const { return built; }
+  bool IsBusy() const { return busy; }
+
+ private:
+  void CommonSetup();
+  void ForgetShownObject();
+  void StartListening(CCustomer* customer);
+  void StopListening();
+  void EmptyPane(CCustInfoPane* pane);
+  void HideAllPanes();
+  void SetBorderDivider(bool small);
+  void ToggleAllRows(bool open);
+  bool FocusInside();
+
+  CObjectList* displayList = nullptr;  // owns the rows
+  CHistoryTable* table = nullptr;
+  CPageSwitcher* pageSwitcher = nullptr;
+  CLinkDocsInfo* linkPane = nullptr;
+  // The quote, invoice, memo and e-mail panes come with their own classes.
+  CCustInfoPane* quotePane = nullptr;
+  CCustInfoPane* invoicePane = nullptr;
+  CCustInfoPane* memoPane = nullptr;
+  CCustInfoPane* emailPane = nullptr;
+  CCustInfoPane* currentPane = nullptr;
+  bool linkPaneCurrent = false;
+  CDBResObject* shownObject = nullptr;  // depended upon while shown
+  CCustomer* listenedCustomer = nullptr;
+
+  bool showQuotes = false;
+  bool showInvoices = false;
+  bool showMemos = false;
+  bool showLinks = false;
+  bool showEMails = false;
+  bool seeNobodysEMails = false;
+  bool seeOthersEMails = false;
+  unsigned long salespersonFilter = 0;
+  long addressFilter = 0;
+  long long dateFrom = 0;
+  long long dateTo = 0;
+
+  bool busy = false;
+  bool built = false;
+  bool objectMenuInstalled = false;
+  bool paneMenusInstalled = false;
+};
