@@ -1,0 +1,11 @@
+#include "layout/records/CPrintDisplayDoc.h"
+
+CPrintDisplayDoc::CPrintDisplayDoc(CPrinter*) : CBaseDoc() {}
+
+CPrintDisplayDoc::~CPrintDisplayDoc() = default;
+
+void CPrintDisplayDoc::SetTitleRow(short, short) {}
+
+void CPrintDisplayDoc::Print(bool) {}
+
+void CPrintDisplayDoc::FinishedFields() {}
