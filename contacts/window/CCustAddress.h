@@ -89,6 +89,10 @@ class CCustAddress : public CCustPane {
   CString GetCompanyField();
   CString GetFirstNameField();
   CString GetLastNameField();
+  // What the user changed of the customer itself since the last save:
+  // 1 the company name, 2 the code. The document reads and clears it.
+  unsigned long GetCustomerLogBits() const { return customerLog; }
+  void ClearCustomerLogBits() { customerLog = 0; }
 
   // ---- Held panes (null when the layout has none).
   CCustHistory* GetHistoryPane() const { return historyPane; }
@@ -96,6 +100,15 @@ class CCustAddress : public CCustPane {
   CCustProfile* GetPersonProfile() const { return personProfile; }
   CSplitWindowPane* GetSplitPane() const { return splitPane; }
   CAddressCard* GetAddressCard() const { return card; }
+
+  // ---- The arrangements of the postal fields.
+  // The post code after or before the town, as the customer keeps it.
+  void SwapPanes();
+  // The town field of the state arrangement shown or hidden for the
+  // customer's has-state flag.
+  void FixState();
+  // Whether the office's region lays addresses out with a state line.
+  static bool LocaleHasStateLayout();
 
   // ---- Called by the e-mail list.
   void CreateNewEMail(CPhoneLine* line);
@@ -117,6 +130,24 @@ class CCustAddress : public CCustPane {
  private:
   void CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* split);
   CCustomer* ShownCustomer();
+  bool IsNameField(CBureaucrat* view) const;
+  bool IsAddressField(CView* view) const;
+  void AttachShownAddress(CAddress* address);
+  void DetachShownAddress();
+  bool AddressIsStored(CAddress* address);
+  void MarkHeaderChanged();
+  void LogAddressChange(unsigned long bits);
+  bool CheckRight(long id, bool change);
+  bool ValidateBeforeChange();
+  void FocusFirstName();
+  void SplitTypedName(void* info);
+  void WriteBackNames();
+  void ShowNewAddress(CAddress* address);
+  void CopyContact(bool all);
+  void PasteAddress();
+  void DeleteShownAddress();
+  void DialList(bool fax);
+  void ArrangeForStateLocale();
   void DisplayAddress();
   void CollectAddress();
   void CollectAddressFields(long index);
@@ -151,6 +182,7 @@ class CCustAddress : public CCustPane {
   CSplitWindowPane* splitPane = nullptr;
   CAddress* shownAddress = nullptr;
   long shownAddressID = 0;
+  unsigned long customerLog = 0;
   int rebuildHold = 0;
   bool rebuildPending = false;
   bool townWasEmpty = false;
