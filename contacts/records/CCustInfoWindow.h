@@ -163,3 +163,6 @@ CString GetMyWindName(const CString& fileName, CCustomer* customer);
 // Titles `window` so, only when the title differs (case counts); the
 // Window menu then follows.
 void SetMyWindName(CWindow* window, const CString& fileName, CCustomer* customer);
+// The file a customer window is named after: the group file of a group
+// customer, else the document's own file; empty before the first save.
+CString GetCustWindowFileName(CCustInfo* doc);

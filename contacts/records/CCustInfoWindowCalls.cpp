@@ -139,18 +139,30 @@ void SetMyWindName(CWindow* window, const CString& fileName, CCustomer* customer
   if (CDocumentServices* services = DocumentServices()) services->WindowTitleChanged(window);
 }
 
+CString GetCustWindowFileName(CCustInfo* doc) {
+  // A customer of a group file is named after the group file, which its
+  // document does not hold open; its own file after that file.
+  CCustomer* customer = doc->GetMasterObject();
+  if (customer && customer->HasFileName()) {
+    plat::FSSpec spec{};
+    long sub = 0;
+    customer->GetFileSpec(&spec, &sub);
+    return CString(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]).c_str());
+  }
+  if (CFile* file = doc->GetFile()) {
+    Str255 name;
+    file->GetName(name);
+    return CString(std::string(reinterpret_cast<const char*>(name + 1), name[0]).c_str());
+  }
+  return CString();
+}
+
 void CCustInfo::SetWindName() {
   if (!custWindow) {
     CSubMultiFile::SetWindName();
     return;
   }
-  CString fileName;
-  if (file) {
-    Str255 name;
-    file->GetName(name);
-    fileName = CString(std::string(reinterpret_cast<const char*>(name + 1), name[0]).c_str());
-  }
-  SetMyWindName(custWindow->GetWindow(), fileName, working);
+  SetMyWindName(custWindow->GetWindow(), GetCustWindowFileName(this), working);
 }
 
 // ---- Building for a new customer.
@@ -219,8 +231,10 @@ void CCustInfo::UpdateMenus() {
   if (working) gBartender->CheckMarkCmd(kCmdPostCodeAfter, working->GetPostCodeAfter());
   if (file) {
     for (long command : {kCmdDeleteCustomer, kCmdMoveOrCopy, kCmdShowInList}) gBartender->EnableCmd(command);
-    EnableLabelMenu(kLabelMenu);
-    CheckLabelMenu(master ? master->GetLabel() : short(-1), kLabelMenu);
+    if (gBartender->FindMenuIndex(kLabelMenu) >= 0) {
+      EnableLabelMenu(kLabelMenu);
+      CheckLabelMenu(master ? master->GetLabel() : short(-1), kLabelMenu);
+    }
   }
   if (master && master->GetSubFileIndexID() == -1) gBartender->DisableCmd(kCmdSaveAsFile);
   if (custWindow) custWindow->UpdateMenus();
