@@ -7,6 +7,7 @@
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CustListForms.h"
 #include "contacts/records/CustListTable.h"
+#include "contacts/window/CCustWindow.h"
 
 #include <cstring>
 #include <filesystem>
@@ -85,6 +86,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   SetCustListTableMaker(custListPaneMaker.get());
   contactForms = std::make_unique<CContactForms>();
   SetCustListForms(contactForms.get());
+  // Customer documents the user opens show in the customer window.
+  SetCustInfoWindowMaker(&CCustWindowLink::Make);
   // The preference records' dialogs; tests that answer them install their own.
   if (!gPrefsDialogs) {
     ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();
@@ -115,6 +118,7 @@ CQuoteApp::~CQuoteApp() {
   if (gDragFileActions == dragFileActions.get()) gDragFileActions = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
   if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
+  if (GetCustInfoWindowMaker() == &CCustWindowLink::Make) SetCustInfoWindowMaker(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;
   gExternalDrag = nullptr;
