@@ -91,10 +91,15 @@ std::string IndString(short list, short index) {
 std::string CustomerName(CCustomer* customer) {
   std::string name = static_cast<const char*>(customer->GetName());
   if (name.empty() && customer->GetNumAddresses() > 0) {
-    try {
-      name = static_cast<const char*>(customer->GetWholeContact(0));
-    } catch (const CException&) {
-      name.clear();
+    // Its default contact; a customer without a header yet (being made)
+    // names the first of its list.
+    for (long index : {0L, 1L}) {
+      try {
+        name = static_cast<const char*>(customer->GetWholeContact(index));
+        break;
+      } catch (const CException&) {
+        name.clear();
+      }
     }
   }
   return name;
@@ -143,6 +148,13 @@ CString GetCustWindowFileName(CCustInfo* doc) {
   // A customer of a group file is named after the group file, which its
   // document does not hold open; its own file after that file.
   CCustomer* customer = doc->GetMasterObject();
+  const bool inGroup = customer && customer->GetSubFileIndexID() != 0;
+  if (!inGroup)
+    if (CFile* file = doc->GetFile()) {
+      Str255 name;
+      file->GetName(name);
+      return CString(std::string(reinterpret_cast<const char*>(name + 1), name[0]).c_str());
+    }
   if (customer && customer->HasFileName()) {
     plat::FSSpec spec{};
     long sub = 0;

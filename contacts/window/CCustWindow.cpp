@@ -168,6 +168,9 @@ void CCustWindowLink::Build(bool /*early*/) {
                         kPageLabels[page].icon, nullptr);
   window->ConcealPane(kCustHistoryPage, historyOnAddress || historyRefused);
   window->ConcealPane(kCustProfilePage, profileOnAddress || profileRefused);
+  // Before the window shows: a shown window validates the page on show
+  // before it hides another, and a new customer's page is not valid yet.
+  ConcealProfileByLevel();
 
   window->GoPage(kCustAddressPage);
   if (auto* prefs = dynamic_cast<CUserPrefs*>(gUserPrefs)) {
