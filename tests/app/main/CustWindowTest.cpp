@@ -29,6 +29,9 @@
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartender.h"
 #include "platform/dialogs/Alerts.h"
+#include "platform/draw/Screen.h"
+#include "platform/windows/Windows.h"
+#include "contacts/records/CMemo.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/files/Files.h"
 #include "platform/menus/Menus.h"
@@ -176,6 +179,18 @@ TEST_F(CustWindowTest, ANewContactOpensOnItsAddressPageAndTheOtherPagesAreMadeOn
   EXPECT_NE(dynamic_cast<CCustProfile*>(PageOf(window, kCustProfilePage)), nullptr);
   doc->GoPage(kCustAddressPage);
   EXPECT_EQ(window->GetPageNum(), kCustAddressPage);
+  window->Update();
+  Rect frame{};
+  plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
+  EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-customer-window.png", frame), plat::noErr);
+
+  // A record selected from elsewhere (a link, a script) shows on the
+  // history page.
+  auto* memo = new CMemo;
+  doc->AppendNewObject(memo);
+  EXPECT_EQ(window->GetPageNum(), kCustHistoryPage);
+  doc->SelectAddressByIndex(1);
+  EXPECT_EQ(window->GetPageNum(), kCustAddressPage) << "an address shows on the address page";
 
   // Cancel closes the unsaved customer without a question.
   user.met_.clear();
