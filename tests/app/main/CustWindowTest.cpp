@@ -200,6 +200,23 @@ TEST_F(CustWindowTest, ANewContactOpensOnItsAddressPageAndTheOtherPagesAreMadeOn
   EXPECT_TRUE(user.met_.empty()) << Said();
 }
 
+TEST_F(CustWindowTest, TheHistorysNewRecordCommandsGoToTheHistoryPageFirst) {
+  CCustInfo* doc = NewContact();
+  ASSERT_NE(doc, nullptr);
+  CCustWindow* window = WindowOf(doc);
+  ASSERT_NE(window, nullptr);
+  NameCompany(window, "Harbour Tiles");
+  // The history takes the command; one it passes back up ends further up
+  // the chain rather than coming round again.
+  doc->DoCommand(2240);
+  Drain();
+  EXPECT_EQ(window->GetPageNum(), kCustHistoryPage);
+  EXPECT_TRUE(doc->HasHist());
+  doc->DoCommand(kCmdCancelWindow);
+  Drain();
+  EXPECT_TRUE(CustomerDocs().empty());
+}
+
 TEST_F(CustWindowTest, TheLayoutSwitchesAndTheUserLevelDecideWhichPagesAreOffered) {
   struct Case {
     bool historyOnAddress;
