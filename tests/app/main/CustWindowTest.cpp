@@ -393,5 +393,36 @@ TEST_F(CustWindowTest, TheMenusOfferTheFileCommandsOnlyOnceTheCustomerHasAFile) 
   EXPECT_TRUE(fs::exists(path));
 }
 
+TEST_F(CustWindowTest, DeletingTheCustomerAsksWithItsNameAndKeepsItWhenTheUserCancels) {
+  CCustInfo* doc = NewContact();
+  ASSERT_NE(doc, nullptr);
+  CCustWindow* window = WindowOf(doc);
+  ASSERT_NE(window, nullptr);
+  NameCompany(window, "Harbour Tiles");
+  // As the address page writes the company name into the customer.
+  doc->GetCustObject()->SetName("Harbour Tiles");
+  const fs::path path = home / "Harbour Tiles.cus";
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Harbour Tiles"));
+  doc->DoCommand(kCmdSave);
+  Drain();
+  ASSERT_TRUE(fs::exists(path)) << Said();
+
+  user.met_.clear();
+  user.answers.push_back(DialogAnswerer::Escape());
+  doc->DoCommand(2248);
+  Drain();
+  ASSERT_EQ(user.met_.size(), 1u) << Said();
+  EXPECT_NE(user.met_[0].message.find("Harbour Tiles"), std::string::npos) << user.met_[0].message;
+  EXPECT_TRUE(fs::exists(path)) << "cancelled";
+  ASSERT_EQ(CustomerDocs().size(), 1u);
+
+  user.met_.clear();
+  doc->DoCommand(2248);  // answered with Return: delete
+  Drain();
+  EXPECT_EQ(user.met_.size(), 1u) << Said();
+  EXPECT_FALSE(fs::exists(path)) << Said();
+  EXPECT_TRUE(CustomerDocs().empty());
+}
+
 }  // namespace cust_window_test
 }  // namespace programtest
