@@ -7,6 +7,7 @@
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CustListForms.h"
 #include "contacts/records/CustListTable.h"
+#include "contacts/window/CCustWindow.h"
 
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   SetPriceListMadeHook(MarkCatPriceMenuStale);
   contactForms = std::make_unique<CContactForms>();
   SetCustListForms(contactForms.get());
+  // Customer documents the user opens show in the customer window.
+  SetCustInfoWindowMaker(&CCustWindowLink::Make);
   // The preference records' dialogs; tests that answer them install their own.
   if (!gPrefsDialogs) {
     ownPrefsDialogs = std::make_unique<PrefsWindowDialogs>();
@@ -122,6 +125,7 @@ CQuoteApp::~CQuoteApp() {
     SetPriceListMadeHook(nullptr);
   }
   if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
+  if (GetCustInfoWindowMaker() == &CCustWindowLink::Make) SetCustInfoWindowMaker(nullptr);
   delete gWindowMenu;
   delete gExternalDrag;
   gExternalDrag = nullptr;

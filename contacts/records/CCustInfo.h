@@ -17,6 +17,7 @@
 #include "documents/links/LinkServices.h"
 #include "documents/office/CustPropLayers.h"
 #include "documents/office/LogChange.h"
+#include "documents/presets/PresetChoiceServices.h"
 #include "documents/shared/CSubMultiFile.h"
 #include "util/files/FileRef.h"
 
@@ -60,7 +61,12 @@ constexpr short kCustFilesFunction = 100;
 // Class id answered by GetBasedOn.
 constexpr short kClassCCustInfo = kClassCCustomerDocument;
 
-class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCustomerDoc {
+class CTogglePane;
+
+class CCustInfo : public CSubMultiFile,
+                  public CLinkCustomerDoc,
+                  public CQuietCustomerDoc,
+                  public CFileChangeRight {
  public:
   // `owner`: the document deletes `customer` when it is deleted. Neither
   // opens the file: the maker calls OpenFSFile or MakeQuietFile.
@@ -142,6 +148,30 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   CCustInfoWindow* GetCustWindow() const { return custWindow.get(); }
   bool HasCustWindow() const { return custWindow != nullptr; }
 
+  // ---- The window's side, answered through the window when there is
+  // one (a document without window answers null, false or 0).
+  // A new customer's window (NewFile); an opened file builds it itself.
+  void BuildWindow(CDBStream* stream) override;
+  // Names the working customer after the file (GetMyWindName).
+  void SetWindName() override;
+  void UpdateMenus() override;
+  void DoCommand(long command) override;
+  // A history showing a record offers that record's menu, else menu 7.
+  void DispatchMouseButton(plat::EventRef event, CView* view) override;
+  // Refused: SayCant(2000 or 3000) and failure 1.
+  CTogglePane* GetHist();
+  CTogglePane* GetProfile();
+  CTogglePane* GetLinkInfoPane();
+  bool HasHist();
+  bool HasProfile();
+  bool HasLinkInfo();
+  // The window collects its changed pages first; 0 unless the address
+  // page is visible.
+  long GetShownAddressIndex();
+  void SelectAddressIndex(long index);
+  // The profile page follows the user's level (2009).
+  void SetViewRestrictions();
+
   // ---- Rights. The customer files' function `id` and, for a group file,
   // the file's own rights record (see 1, change 2, delete 4); changing and
   // deleting are asked with the saving code.
@@ -188,7 +218,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   CString GetWholeContact(long addressIndex) override;
   CString GetPhone(long addressIndex) override;
   long GetAddrIndexByID(long addressID) override;
-  void SelectAddressByIndex(long) override {}
+  // Shows the address of that index on the address page (nothing
+  // without a window).
+  void SelectAddressByIndex(long addressIndex) override;
   CDBResObject* FindQuoteHeaderByID(long id) override;
   CDBResObject* FindInvoiceHeaderByID(long id) override;
   CDBResObject* FindMemoByID(long id) override;
@@ -225,7 +257,9 @@ class CCustInfo : public CSubMultiFile, public CLinkCustomerDoc, public CQuietCu
   // The file's rights record: the change right (2) to write the customer;
   // the delete right (4) and then the customer files' delete right to
   // delete it. A file without a rights record grants.
-  bool CanChangeFile(long id, unsigned char report);
+  // The title and job fields of a customer the user may not change are
+  // not corrected against their lists (CFileChangeRight).
+  bool CanChangeFile(long id, unsigned char report) override;
   bool CanDeleteFile(long id, unsigned char report);
   // A quote body needs no duplicate test.
   bool DoSaveObjAddPrepare(CDBResObject* object) override;

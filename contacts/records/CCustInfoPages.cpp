@@ -17,10 +17,13 @@ constexpr short kLastPage = 3;
 }  // namespace cust_info_pages
 
 void CCustInfo::GoPage(short newPage) {
-  if (newPage >= 0 && newPage <= cust_info_pages::kLastPage) page = newPage;
+  if (newPage < 0 || newPage > cust_info_pages::kLastPage) return;
+  page = newPage;
+  if (custWindow) custWindow->GoPage(newPage);
 }
 
 CDBResObject* CCustInfo::GetSelectedHistoryObject() {
+  if (custWindow && custWindow->HasHistoryPane()) return custWindow->GetSelectedHistoryObject();
   if (!working || !selectedTag || working->GetDataDepth() == kCustDepthListEntry) return nullptr;
   switch (selectedTag) {
     case kTagMemo: return working->FindMemoByID(selectedID);
@@ -33,6 +36,7 @@ void CCustInfo::SelectHistoryObject(CDBResObject* record) {
   if (!record) return;
   selectedTag = record->GetBlockStart();
   selectedID = record->GetDBElementID();
+  if (custWindow) custWindow->SelectHistoryObject(record);
 }
 
 void CCustInfo::DeselectHistoryObject(CDBResObject* record) {

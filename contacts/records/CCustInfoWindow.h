@@ -18,6 +18,8 @@ class CCollaborator;
 class CCustInfo;
 class CCustomer;
 class CDBResObject;
+class CTogglePane;
+class CWindow;
 
 class CCustInfoWindow {
  public:
@@ -110,6 +112,41 @@ class CCustInfoWindow {
   // screen units (the document scales them down).
   virtual void GetWindowRect(Rect* rect) = 0;
   virtual short GetAddressPageWidth() = 0;
+
+  // ---- Pages as the document's callers reach them. A window without
+  // pages of its own answers as a document without a window.
+  // Shows page `page` (0 address, 1 history, 2 profile, 3 links).
+  virtual void GoPage(short /*page*/) {}
+  // The user may not see the history (2000) or the profile (3000): the
+  // window was built without them.
+  virtual bool HistoryRefused() { return false; }
+  virtual bool ProfileRefused() { return false; }
+  // The history, profile and links panes, made on first use (as a page,
+  // or the address page's own when it holds them); null without.
+  virtual CTogglePane* GetHistoryPane() { return nullptr; }
+  virtual CTogglePane* GetProfilePane() { return nullptr; }
+  virtual CTogglePane* GetLinkInfoPane() { return nullptr; }
+  // Whether that pane exists already.
+  virtual bool HasHistoryPane() { return false; }
+  virtual bool HasProfilePane() { return false; }
+  virtual bool HasLinkInfoPane() { return false; }
+  // The id of the address a visible address page shows, 0 otherwise; and
+  // showing the address of that id on the address page.
+  virtual long GetShownAddressID() { return 0; }
+  virtual void ShowAddressID(long /*addressID*/) {}
+  // The window's frame, for naming it and for the Window menu.
+  virtual CWindow* GetWindow() { return nullptr; }
+  // The history's selected record and selecting one on the history page.
+  virtual CDBResObject* GetSelectedHistoryObject() { return nullptr; }
+  virtual void SelectHistoryObject(CDBResObject* /*record*/) {}
+
+  // ---- Menus and commands the window answers before the document.
+  virtual void UpdateMenus() {}
+  // True when the window handled `command`: printing (9) and the
+  // history's new-object commands (2240 to 2243).
+  virtual bool DoCommand(long /*command*/) { return false; }
+  // The context menu of a history showing a record (1 to 255), else 0.
+  virtual short GetContextMenuID() { return 0; }
 };
 
 // The customer window's maker, installed by the application; null: no
@@ -117,3 +154,15 @@ class CCustInfoWindow {
 using CustInfoWindowMaker = std::unique_ptr<CCustInfoWindow> (*)(CCustInfo* doc);
 void SetCustInfoWindowMaker(CustInfoWindowMaker maker);
 CustInfoWindowMaker GetCustInfoWindowMaker();
+
+// The customer window's title: a customer of a group file "group: name"
+// (its first contact when it has no name), a customer's own file the
+// customers' word (2006/14) and the file's main name; an empty part after
+// ": " is the untitled word (128/5).
+CString GetMyWindName(const CString& fileName, CCustomer* customer);
+// Titles `window` so, only when the title differs (case counts); the
+// Window menu then follows.
+void SetMyWindName(CWindow* window, const CString& fileName, CCustomer* customer);
+// The file a customer window is named after: the group file of a group
+// customer, else the document's own file; empty before the first save.
+CString GetCustWindowFileName(CCustInfo* doc);

@@ -15,6 +15,7 @@
 #include "app/main/CSplashScreen.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
+#include "framework/documents/DocumentClassIds.h"
 #include "platform/files/PreferencesFolder.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/window/PrefsWindowDialogs.h"
@@ -57,8 +58,11 @@ class DialogAnswerer : public CChore {
     if (plat::PendingEventCount() > 0) return;
     CWindow* front = TheWindowLayer().TopWindow();
     auto* dialog = dynamic_cast<CDialog*>(front);
-    // The splash window asks nothing.
-    if (!dialog || dynamic_cast<CSplashScreen*>(front)) {
+    // The splash window asks nothing, nor does a document's own window that
+    // is built as a dialog (a customer's pages) unless it runs modally.
+    CDirector* director = dialog ? dialog->GetDirector() : nullptr;
+    const bool documentWindow = director && director->GetBasedOn(kClassCDocument) && !dialog->IsModal();
+    if (!dialog || dynamic_cast<CSplashScreen*>(front) || documentWindow) {
       answered = nullptr;
       return;
     }
