@@ -42,7 +42,7 @@ struct PageLabel {
   short icon;
 };
 // Page 0 address, 1 history, 2 profile, 3 links.
-constexpr PageLabel kPageLabels[kCustPageCount] = {{1, 1032}, {3, 1035}, {2, 137}, {40, 1037}};
+constexpr PageLabel kCustPageTable[kCustPageCount] = {{1, 1032}, {3, 1035}, {2, 137}, {40, 1037}};
 
 constexpr long kCmdPrint = 9;
 constexpr long kCmdFirstHistoryNew = 2240;
@@ -164,8 +164,8 @@ void CCustWindowLink::Build(bool /*early*/) {
     address = new CCustAddress(window, mergeProfile);
   }
   for (short page = 0; page < kCustPageCount; ++page)
-    window->SetPaneInfo(page, page == kCustAddressPage ? address : nullptr, kCustPageLabels, kPageLabels[page].label,
-                        kPageLabels[page].icon, nullptr);
+    window->SetPaneInfo(page, page == kCustAddressPage ? address : nullptr, kCustPageLabels, kCustPageTable[page].label,
+                        kCustPageTable[page].icon, nullptr);
   window->ConcealPane(kCustHistoryPage, historyOnAddress || historyRefused);
   window->ConcealPane(kCustProfilePage, profileOnAddress || profileRefused);
   // Before the window shows: a shown window validates the page on show
@@ -228,7 +228,7 @@ void CCustWindowLink::MakePage(short page) {
     default:
       return;
   }
-  window->SetPaneInfo(page, made, kCustPageLabels, kPageLabels[page].label, kPageLabels[page].icon, nullptr);
+  window->SetPaneInfo(page, made, kCustPageLabels, kCustPageTable[page].label, kCustPageTable[page].icon, nullptr);
 }
 
 void CCustWindowLink::DisplayCustomer(long addressIndex) {

@@ -48,9 +48,9 @@ constexpr short kKindProdGroup = 16;
 constexpr long kEditKindNew = 1;
 constexpr long kEditKindGetInfoOne = 3;
 
-// What the margin column shows instead of the margin.
-constexpr short kHiddenMarginList = 2040;
-constexpr short kHiddenMarginIndex = 4;
+// What the margin column shows instead of a margin the user may not see.
+constexpr short kHiddenMarginList = 1057;
+constexpr short kHiddenMarginIndex = 8;
 constexpr short kNoValueList = 2007;
 constexpr short kNoValueIndex = 13;
 

@@ -17,6 +17,7 @@
 #include "documents/links/CFileHotLink.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
+#include "framework/menus/CBartender.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/documents/PropsFileFixture.h"
 #include "store/objects/CRecentFile.h"
@@ -31,6 +32,10 @@ class CustomerServicesTest : public CustomerFilesTest {
  protected:
   void SetUp() override {
     CustomerFilesTest::SetUp();
+    // A customer opened here opens in its window, whose popups need the
+    // menu bar.
+    bartender = std::make_unique<CBartender>(0);
+    gBartender = bartender.get();
     app = std::make_unique<CQuoteApp>();
     props = std::make_unique<propstest::PropsFile>();
     app->SetPropsDoc(props.get());
@@ -39,6 +44,8 @@ class CustomerServicesTest : public CustomerFilesTest {
     if (app) app->SetPropsDoc(nullptr);
     props.reset();
     app.reset();
+    gBartender = nullptr;
+    bartender.reset();
     CustomerFilesTest::TearDown();
   }
   // Sets the text property "Colr" of the customer in the file quietly.
@@ -60,6 +67,7 @@ class CustomerServicesTest : public CustomerFilesTest {
     return {static_cast<const char*>(read->FindTextPropValueByCode("Colr", 0)), read->GetPropValueList()->GetNumItems()};
   }
 
+  std::unique_ptr<CBartender> bartender;
   std::unique_ptr<CQuoteApp> app;
   std::unique_ptr<propstest::PropsFile> props;
 };

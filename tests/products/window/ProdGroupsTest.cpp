@@ -284,7 +284,7 @@ TEST_F(ProdGroupsTest, MarginsAreHiddenFromAUserWhoMayNotSeeThem) {
   for (const Case& c : {Case{kAllRights, true}, Case{2, false}, Case{0, false}}) {
     SCOPED_TRACE(int(c.rights));
     SetRights(kPriceMarginsFunction, c.rights);
-    EXPECT_EQ(Rows()[2][1], c.shown ? Percent(0.3) : ListText(2040, 4));
+    EXPECT_EQ(Rows()[2][1], c.shown ? Percent(0.3) : ListText(1057, 8));
   }
 }
 
