@@ -314,7 +314,13 @@ void CMultiUserDoc::AppendRecords(CObjectList* list, CDBResObject* sample, bool 
         if (verdict != recordload::Verdict::load) FailStore(recordload::VerdictFailure(verdict));
         CDBStream stream(*record.data, RecordSize(record));
         object->LoadDB(&stream);
+        // A record older than the object form carried its element id in its
+        // header; the classes that keep it (product groups and icons) need it
+        // until their document has turned the references to it into record
+        // ids, so the record id must not take its place here.
+        const long elementRead = object->GetDBElementID();
         object->SetResID(record.id);
+        if (version < unsigned(kObjectFormVersion)) object->SetElementID(elementRead);
         if (gResObjectSetChanged) {
           object->SetResState(kResStateChanged, true);
           gResObjectSetChanged = false;
