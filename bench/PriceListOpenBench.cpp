@@ -23,11 +23,14 @@
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
+#include "BenchWindow.h"
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "framework/menus/CBartender.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceListWindow.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
@@ -35,6 +38,7 @@
 #include "products/records/CStockEvent.h"
 #include "store/recordfile/CRecordFile.h"
 #include "store/recordfile/RecordFailure.h"
+#include "products/window/CPriceListWind.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
@@ -146,13 +150,24 @@ Office& TheOffice() {
   return office;
 }
 
+// Opens the list `state.range(0)` ways: 0 without a window (as quotes and
+// catalogues open it for prices), 1 with its window, built hidden.
 void OpenPriceList(benchmark::State& state) {
   Office& office = TheOffice();
+  const bool withWindow = state.range(0) != 0;
+  std::unique_ptr<BenchWindow> stage;
+  std::unique_ptr<CBartender> bartender;
+  if (withWindow) {
+    stage = std::make_unique<BenchWindow>();
+    bartender = std::make_unique<CBartender>(0);
+    gBartender = bartender.get();
+    SetPriceListWindowMaker(&MakePriceListWind);
+  }
   double seconds = 0;
   long opens = 0;
   for (auto _ : state) {
     auto list = std::make_unique<CPriceList>();
-    list->SetBuildsWindow(false);
+    list->SetBuildsWindow(withWindow);
     list->SetHidden(true);
     plat::FSSpec spec = office.Spec();
     const auto start = std::chrono::steady_clock::now();
@@ -169,7 +184,12 @@ void OpenPriceList(benchmark::State& state) {
     list.reset();
     state.ResumeTiming();
   }
-  office.oursMean = opens ? seconds / double(opens) : 0;
+  if (withWindow) {
+    SetPriceListWindowMaker(nullptr);
+    gBartender = nullptr;
+  } else {
+    office.oursMean = opens ? seconds / double(opens) : 0;
+  }
   state.counters["products"] = double(kProducts);
 }
 
@@ -211,5 +231,5 @@ void SqliteProductRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OpenPriceList)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPriceList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteProductRows)->Unit(benchmark::kMillisecond);
