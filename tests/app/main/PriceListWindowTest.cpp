@@ -265,9 +265,8 @@ TEST_F(PriceListWindowTest, OnTheGroupsPageAUserAddsEditsAndClearsAGroupAndTheFi
   }
   const long retail = FirstTypeID(list);
 
-  // New: the group editor, the name "Tiles" and an own margin of 25 %.
-  // The program has no menu item for a new object yet: the command goes
-  // to the target as the item would send it.
+  // New, from the price list's menu while the groups table is the
+  // target: the group editor, the name "Tiles" and an own margin of 25 %.
   user.met_.clear();
   user.answers.push_back([](CWindow* dialog) {
     auto* editor = dynamic_cast<CEditGroupDlog*>(dialog->GetDirector());
@@ -284,7 +283,9 @@ TEST_F(PriceListWindowTest, OnTheGroupsPageAUserAddsEditsAndClearsAGroupAndTheFi
               plat::noErr);
     DialogAnswerer::PostKey('\r');
   });
-  RunWith([table] { table->DoCommand(2000); });
+  table->BecomeGopher(true);
+  ASSERT_TRUE(Offered(2000));
+  Pick(2000);
   ASSERT_EQ(user.met_.size(), 1u) << Said();
   CProdGroup* tiles = Named(list, "Tiles");
   ASSERT_NE(tiles, nullptr) << Said();
