@@ -12,16 +12,20 @@ CDirectorOwner::CDirectorOwner(CDirectorOwner* aSupervisor) : CBureaucrat(aSuper
 CDirectorOwner::~CDirectorOwner() { DeleteDirectors(); }
 
 void CDirectorOwner::DeleteDirectors() {
-  // The list is taken away first, so a director that removes itself from
-  // its owner while it is deleted finds nothing to remove.
+  // The list is taken away first, so that no one walks it half deleted.
+  // A director that another one deletes meanwhile (a document deleting
+  // those it opened for itself) still leaves it, or it would be deleted
+  // twice.
   CPtrArray<CDirector>* list = directors;
   directors = nullptr;
   if (!list) return;
+  deleting = list;
   while (list->GetNumItems() > 0) {
     CDirector* d = list->FirstItem();
     list->DeleteItem(1);
     delete d;
   }
+  deleting = nullptr;
   delete list;
 }
 
@@ -35,6 +39,7 @@ void CDirectorOwner::AddDirector(CDirector* director) {
 }
 
 void CDirectorOwner::RemoveDirector(CDirector* director) {
+  if (deleting) deleting->Remove(director);
   if (!directors) return;
   directors->Remove(director);
   if (directors->GetNumItems() == 0) {

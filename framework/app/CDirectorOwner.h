@@ -36,6 +36,7 @@ class CDirectorOwner : public CBureaucrat {
   void DeleteDirectors();
 
   CPtrArray<CDirector>* directors = nullptr;  // owned, with the directors in it
+  CPtrArray<CDirector>* deleting = nullptr;   // the list DeleteDirectors works through
   bool active = false;
 };
 

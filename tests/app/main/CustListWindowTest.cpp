@@ -12,6 +12,7 @@
 
 #include "contacts/CCustListPane.h"
 #include "tests/contacts/CustListPaneReading.h"
+#include "contacts/records/CContactList.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
@@ -33,6 +34,7 @@
 #include "ui/controls/ControlClassIds.h"
 #include "framework/views/CPanorama.h"
 #include "ui/text/CAbstractText.h"
+#include "util/files/FileRefs.h"
 
 namespace programtest {
 namespace cust_list_window_test {
@@ -269,6 +271,33 @@ TEST_F(CustListWindowTest, FilterClearAndSortAsTheUserWorksTheWindow) {
   EXPECT_EQ(static_cast<CCustomer*>(pane->GetDisplayList()->NthItem(1))->GetInfoDoc(), info);
 
   RunAndExit();
+}
+
+// A program torn down without quitting deletes the directors it still
+// lists. The contact list comes before the group it opened without a
+// window, and deletes that group as it goes: the group must then be gone
+// from what is left to delete, not deleted a second time.
+TEST_F(CustListWindowTest, EndingWithoutQuittingDeletesTheContactListsGroupOnce) {
+  FirstRun();
+  ASSERT_EQ(Start(), 0) << Said();
+  const plat::FSSpec spec = MakeLeads();
+  FileRef ref{};
+  FSSpec2FileRef(spec, &ref);
+  quote->GetGroupFiles()->Add(&ref);
+  quote->OpenCustList(false);
+  CContactList* list = ContactList();
+  ASSERT_NE(list, nullptr) << Said();
+  ASSERT_EQ(list->GetGroupDocs().size(), 1u) << Said();
+  CCustGroupDoc* group = FindLeads();
+  ASSERT_EQ(group, list->GetGroupDocs().front());
+  EXPECT_EQ(group->GetWindow(), nullptr);
+  CPtrArray<CDirector>* all = quote->GetDirectors();
+  ASSERT_LT(all->FindIndex(list), all->FindIndex(group)) << "the list is deleted first";
+
+  // A second delete of the group fails here (the address checker names it).
+  quote->CancelIdleChore(&user);
+  quote = nullptr;
+  app.reset();
 }
 
 }  // namespace cust_list_window_test
