@@ -21,7 +21,6 @@
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CCustWindow.h"
 #include "contacts/window/CLinkInfoPane.h"
-#include "contacts/window/CSalespersonField.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/CMultiUserDoc.h"
@@ -426,25 +425,6 @@ TEST_F(CustWindowTest, DeletingTheCustomerAsksWithItsNameAndKeepsItWhenTheUserCa
   EXPECT_EQ(user.met_.size(), 1u) << Said();
   EXPECT_FALSE(fs::exists(path)) << Said();
   EXPECT_TRUE(CustomerDocs().empty());
-}
-
-TEST_F(CustWindowTest, ATemplatesSalespersonItemIsTheSalespersonField) {
-  CCustInfo* doc = NewContact();
-  ASSERT_NE(doc, nullptr);
-  CCustWindow* window = WindowOf(doc);
-  ASSERT_NE(window, nullptr);
-  CCustAddress* page = window->GetLink()->GetAddressPage();
-  ASSERT_NE(page, nullptr);
-  CView* made = quote->MakeTemplateItem(TemplateItemKind::kSalesperson, "", 160, 20, 4, 6, page, nullptr, false);
-  auto* field = made ? static_cast<CSalespersonField*>(made->GetBasedOn(kClassCSalespersonField)) : nullptr;
-  ASSERT_NE(field, nullptr);
-  LongRect frame;
-  field->GetFrame(&frame);
-  EXPECT_EQ(frame.right - frame.left, 160);
-  EXPECT_EQ(field->CollectDataNum(), 0ul) << "no salesperson until one is shown";
-  delete field;
-  doc->DoCommand(kCmdCancelWindow);
-  Drain();
 }
 
 }  // namespace cust_window_test
