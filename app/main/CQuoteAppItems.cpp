@@ -4,6 +4,7 @@
 
 #include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
+#include "contacts/window/CSalespersonField.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "ui/controls/CTEMPLFarm.h"
 
@@ -16,9 +17,10 @@ CView* CQuoteApp::MakeTemplateItem(TemplateItemKind kind, const std::string& tex
     case TemplateItemKind::kEMailAddress:       // the e-mail address field of the mail windows
     case TemplateItemKind::kSuggestions:        // the price lists' suggestion pane
     case TemplateItemKind::kTypeIcon:           // the catalogues' product-type icon
-    case TemplateItemKind::kSalesperson:        // the customer window's salesperson field
     case TemplateItemKind::kLine:               // the layouts' line pane
       return nullptr;
+    case TemplateItemKind::kSalesperson:
+      return new CSalespersonField(enclosure, width, h, v);
     case TemplateItemKind::kHarborlyneAddress:
       return new CHarborlyneAddress(enclosure, farm, h, v);
   }

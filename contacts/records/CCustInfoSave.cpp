@@ -533,6 +533,9 @@ bool CCustInfo::DoSaveAs(plat::FSSpec* spec) {
     copy.reset(master->Copy());
     copy->SetDataDepth(kCustDepthListEntry);
   }
+  // The add logged below covers the name and code typed before it; the
+  // save the base runs on the way must not log them as edits.
+  if (CCustInfoWindow* window = GetCustWindow(); window && LogsEdits()) window->TakeCustomerLogBits();
   if (!CSubMultiFile::DoSaveAs(spec)) return false;
   plat::FSSpec saved{};
   file->GetFSSpec(&saved);
@@ -616,6 +619,14 @@ bool CCustInfo::DoSave() {
   // The customer's other document goes when it holds nothing unsaved.
   CBaseDoc* other = master->GetMatchDoc() == this ? master->GetInfoDoc() : master->GetMatchDoc();
   if (other && other != this && !other->GetChanged()) delete other;
+
+  // The company name and code are the customer's own fields: their edits
+  // are logged against the customer itself.
+  if (window && LogsEdits()) {
+    LogChange edited;
+    edited.second = window->TakeCustomerLogBits();
+    if (edited.second) LogObjectChange(edited, 1, CString());
+  }
 
   if (mayRename && !ownsCustomer && LogsEdits()) {
     RenameFileAfterCustomer();

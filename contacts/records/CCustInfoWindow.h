@@ -67,6 +67,9 @@ class CCustInfoWindow {
   // page: existing messages may belong to the customer.
   virtual bool GetNewEMailsFlag() = 0;
   virtual void SetNewEMailsFlag(bool on) = 0;
+  // The document's own change-log bits (1 company name, 2 code) the window
+  // gathered since they were last taken; taking them clears them.
+  virtual unsigned long TakeCustomerLogBits() { return 0; }
 
   // ---- Names. The address page's fields, for a customer without name.
   virtual CString GetCompanyField() = 0;

@@ -49,7 +49,6 @@ constexpr long kCmdHelp = 1998;
 constexpr long kCmdPostCodeAfter = 2074;
 constexpr long kCmdCopyMergeFields = 2090;
 constexpr long kCmdMoveOrCopy = 2091;
-constexpr long kCmdShowInList = 2092;
 constexpr long kCmdSaveAndClose = 2180;
 constexpr long kCmdFirstHistoryNew = 2240;
 constexpr long kCmdLastHistoryNew = 2243;
@@ -242,7 +241,9 @@ void CCustInfo::UpdateMenus() {
   for (long command : {kCmdPageSetup, kCmdPrint, kCmdCopyMergeFields}) gBartender->EnableCmd(command);
   if (working) gBartender->CheckMarkCmd(kCmdPostCodeAfter, working->GetPostCodeAfter());
   if (file) {
-    for (long command : {kCmdDeleteCustomer, kCmdMoveOrCopy, kCmdShowInList}) gBartender->EnableCmd(command);
+    // Show File (2092) has no service to show the file yet, so it stays
+    // disabled rather than doing nothing.
+    for (long command : {kCmdDeleteCustomer, kCmdMoveOrCopy}) gBartender->EnableCmd(command);
     if (gBartender->FindMenuIndex(kLabelMenu) >= 0) {
       EnableLabelMenu(kLabelMenu);
       CheckLabelMenu(master ? master->GetLabel() : short(-1), kLabelMenu);

@@ -213,8 +213,10 @@ void CCustAddress::UpdateMenus() {
   CCustPane::UpdateMenus();
   CCustomer* customer = GetCustObject();
   if (!gBartender || !customer || !customer->IsLoaded()) return;
+  // Check Address (2365) is passed on and nothing above the page answers it
+  // yet, so it stays disabled rather than doing nothing.
   for (long command : {cmdCopyContact, cmdCopyAll, cmdSwapPostCode, cmdNewAddress, cmdDeleteAddress, cmdMakeDefault,
-                       cmdDuplicateAddress, cmdMakeDelivery, cmdAddressPassOn, cmdDontLinkEMails})
+                       cmdDuplicateAddress, cmdMakeDelivery, cmdDontLinkEMails})
     gBartender->EnableCmd(command);
   gBartender->CheckMarkCmd(cmdDontLinkEMails, customer->GetDontLinkEMails());
   gBartender->CheckMarkCmd(cmdSwapPostCode, customer->GetPostCodeAfter());

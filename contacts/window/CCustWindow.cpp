@@ -296,6 +296,13 @@ void CCustWindowLink::SetNewEMailsFlag(bool on) {
   if (address) address->SetNewEMailsFlag(on);
 }
 
+unsigned long CCustWindowLink::TakeCustomerLogBits() {
+  if (!address) return 0;
+  const unsigned long bits = address->GetCustomerLogBits();
+  address->ClearCustomerLogBits();
+  return bits;
+}
+
 CString CCustWindowLink::GetCompanyField() { return address ? address->GetCompanyField() : CString(); }
 CString CCustWindowLink::GetFirstNameField() { return address ? address->GetFirstNameField() : CString(); }
 CString CCustWindowLink::GetLastNameField() { return address ? address->GetLastNameField() : CString(); }

@@ -80,6 +80,7 @@ class CCustWindowLink final : public CCustInfoWindow {
   void CollectData() override;
   bool GetNewEMailsFlag() override;
   void SetNewEMailsFlag(bool on) override;
+  unsigned long TakeCustomerLogBits() override;
   CString GetCompanyField() override;
   CString GetFirstNameField() override;
   CString GetLastNameField() override;

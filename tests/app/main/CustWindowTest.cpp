@@ -370,8 +370,9 @@ TEST_F(CustWindowTest, TheMenusOfferTheFileCommandsOnlyOnceTheCustomerHasAFile) 
   Drain();
   TheMenuBarLayer().UpdateAllMenus();
   for (long command : {8L, 9L, 2090L}) EXPECT_TRUE(Offered(command)) << command;
-  for (long command : {2248L, 2091L, 2092L}) EXPECT_FALSE(Offered(command)) << command << " needs a file";
-  for (long command : {2055L, 3073L, 3074L}) EXPECT_FALSE(Offered(command)) << command << " waits for its service";
+  for (long command : {2248L, 2091L}) EXPECT_FALSE(Offered(command)) << command << " needs a file";
+  for (long command : {2055L, 3073L, 3074L, 2092L, 2365L})
+    EXPECT_FALSE(Offered(command)) << command << " waits for its service";
 
   // File › Save, answered with a name in the contacts' folder.
   NameCompany(window, "Harbour Tiles");
@@ -384,7 +385,9 @@ TEST_F(CustWindowTest, TheMenusOfferTheFileCommandsOnlyOnceTheCustomerHasAFile) 
   ASSERT_TRUE(fs::exists(path)) << made << Said();
   EXPECT_EQ(Title(window), "Contact: Harbour Tiles");
   TheMenuBarLayer().UpdateAllMenus();
-  for (long command : {2248L, 2091L, 2092L}) EXPECT_TRUE(Offered(command)) << command;
+  for (long command : {2248L, 2091L}) EXPECT_TRUE(Offered(command)) << command;
+  // Nothing shows a customer's file yet, so having one does not offer it.
+  EXPECT_FALSE(Offered(2092));
 
   // Save and Close: the window goes, the file stays.
   doc->DoCommand(2180);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/CArray.h"
+#include "framework/core/PStrings.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"

@@ -1,6 +1,6 @@
 // Laid-out windows of the running program: the application answers for the
-// at-sign kinds of the layers above the controls (the preset choice field
-// and the maker's address), and those whose panes do not exist yet make
+// at-sign kinds of the layers above the controls (the preset choice field,
+// the maker's address and the salesperson field), and those whose panes do not exist yet make
 // nothing.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
+#include "contacts/window/CSalespersonField.h"
 #include "tests/app/main/QuietStart.h"
 #include "framework/app/CDirector.h"
 #include "framework/menus/BartenderLayer.h"
@@ -27,7 +28,7 @@ namespace template_items_test {
 
 constexpr short kList = 930;
 
-TEST_F(ProgramTest, TheApplicationMakesThePresetFieldAndNothingForWhatDoesNotExistYet) {
+TEST_F(ProgramTest, TheApplicationMakesItsFieldsAndNothingForWhatDoesNotExistYet) {
   BartenderLayer bar;
   SetMenuBarLayer(&bar);
   quietstart::QuietDialogs dialogs;
@@ -55,9 +56,11 @@ TEST_F(ProgramTest, TheApplicationMakesThePresetFieldAndNothingForWhatDoesNotExi
     auto* farm = new CTEMPLFarm(kList, window, window, 380, 280, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
     EXPECT_NE(dynamic_cast<CPresetChoiceField*>(farm->FindMyViewByID(1)), nullptr) << "the preset choice field";
     EXPECT_NE(dynamic_cast<CHarborlyneAddress*>(farm->FindMyViewByID(3)), nullptr) << "the maker's address";
-    for (long id : {2, 4, 5, 6, 7}) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
+    CView* sales = farm->FindMyViewByID(4);
+    EXPECT_NE(sales ? sales->GetBasedOn(kClassCSalespersonField) : nullptr, nullptr) << "the salesperson field";
+    for (long id : {2, 5, 6, 7}) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
     EXPECT_NE(dynamic_cast<CDialogTextFix*>(farm->FindMyViewByID(8)), nullptr) << "the list goes on after them";
-    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 3);
+    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 4);
     delete director;
     app.reset();
   }
