@@ -6,11 +6,13 @@
 
 #include <memory>
 
+#include "app/CKeelixApp.h"
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CPackedEntry.h"
 #include "contacts/records/ContactRecords.h"
+#include "documents/office/CPropsDoc.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "framework/app/AppGlobals.h"
 #include "platform/intl/IntlSettings.h"
@@ -34,5 +36,27 @@ inline std::unique_ptr<CLocale> StartRecordClasses() {
   gSignature = kCustCreator;
   return locale;
 }
+
+// The record classes with an application and its office properties around
+// them, for as long as a benchmark's office lives.
+class RecordOffice {
+ public:
+  RecordOffice()
+      : locale(StartRecordClasses()), app(std::make_unique<CKeelixApp>()), props(std::make_unique<CPropsDoc>()) {
+    app->SetPropsDoc(props.get());
+  }
+  ~RecordOffice() {
+    app->SetPropsDoc(nullptr);
+    props.reset();
+    app.reset();
+  }
+  RecordOffice(const RecordOffice&) = delete;
+  RecordOffice& operator=(const RecordOffice&) = delete;
+
+ protected:
+  std::unique_ptr<CLocale> locale;
+  std::unique_ptr<CKeelixApp> app;
+  std::unique_ptr<CPropsDoc> props;
+};
 
 }  // namespace bench

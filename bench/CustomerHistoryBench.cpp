@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchRecords.h"
+#include "BenchWindow.h"
 #include "Lcg.h"
 #include "app/CKeelixApp.h"
 #include "contacts/records/CCustInfo.h"
@@ -71,14 +72,7 @@ class Office {
  public:
   Office() {
     locale = bench::StartRecordClasses();
-    plat::UseManualClock(true);
-    plat::InitScreen(1024, 768);
-    plat::InitWindows();
-    plat::InitMenus();
-    SetGUIScalePercent(100);
-    gSystem.flags = 1 << kSysColorDrawing;
-    InstallDesktopWindowLayer();
-    TheWindowLayer().MakeDesktop();
+    screen = std::make_unique<BenchScreen>();
     bartender = std::make_unique<CBartender>(0);
     gBartender = bartender.get();
     app = std::make_unique<CKeelixApp>();
@@ -106,11 +100,7 @@ class Office {
     app.reset();
     gBartender = nullptr;
     bartender.reset();
-    RemoveDesktopWindowLayer();
-    plat::InitWindows();
-    plat::InitMenus();
-    plat::DisposeScreen();
-    plat::UseManualClock(false);
+    screen.reset();
   }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
@@ -118,6 +108,7 @@ class Office {
   long Records() const { return long(rows.size()); }
 
   std::unique_ptr<CLocale> locale;
+  std::unique_ptr<BenchScreen> screen;
   std::unique_ptr<CBartender> bartender;
   std::unique_ptr<CKeelixApp> app;
   std::unique_ptr<CPropsDoc> props;

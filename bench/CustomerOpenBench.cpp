@@ -83,22 +83,13 @@ std::vector<Kind> HistoryKinds() {
 
 // The program's record classes, texts, locale and office around the
 // customer's document, and the customer's file and database, made once.
-class Office {
+class Office : public bench::RecordOffice {
  public:
   Office() : scratch("vq-custopen", bench::MemoryScratchParent()) {
-    locale = bench::StartRecordClasses();
-    app = std::make_unique<CKeelixApp>();
-    props = std::make_unique<CPropsDoc>();
-    app->SetPropsDoc(props.get());
     file = scratch.Path("Harbour Tiles.cus");
     database = scratch.Path("history.db");
     MakeCustomerFile();
     MakeDatabase();
-  }
-  ~Office() {
-    app->SetPropsDoc(nullptr);
-    props.reset();
-    app.reset();
   }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
@@ -211,9 +202,6 @@ class Office {
   }
 
   bench::ScratchFolder scratch;
-  std::unique_ptr<CLocale> locale;
-  std::unique_ptr<CKeelixApp> app;
-  std::unique_ptr<CPropsDoc> props;
   std::string file, database;
   long records = 0;
 };

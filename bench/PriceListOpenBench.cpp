@@ -45,22 +45,13 @@ namespace {
 
 constexpr long kProducts = 100'000;
 
-class Office {
+class Office : public bench::RecordOffice {
  public:
   Office() : scratch("vq-pricelist", bench::MemoryScratchParent()) {
-    locale = bench::StartRecordClasses();
-    app = std::make_unique<CKeelixApp>();
-    props = std::make_unique<CPropsDoc>();
-    app->SetPropsDoc(props.get());
     file = scratch.Path("Tiles.plst");
     database = scratch.Path("products.db");
     MakePriceList();
     MakeDatabase();
-  }
-  ~Office() {
-    app->SetPropsDoc(nullptr);
-    props.reset();
-    app.reset();
   }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
@@ -139,9 +130,6 @@ class Office {
   }
 
   bench::ScratchFolder scratch;
-  std::unique_ptr<CLocale> locale;
-  std::unique_ptr<CKeelixApp> app;
-  std::unique_ptr<CPropsDoc> props;
   std::string file, database;
 };
 
