@@ -3,7 +3,7 @@
 # that belongs to another layer (listed here, since a folder's layer may be
 # declared after the one around it).
 set(VQ_NESTED_LAYERS contacts/window contacts/records todo/records reports/model layout/records mail/protocols
-    products/records products/window catalogue/records mail/records quotes/records prefs/window app/main app/office app/toolbar)
+    products/records products/window quotes/window layout/print catalogue/records mail/records quotes/records prefs/window app/main app/office app/toolbar)
 # The layers declared so far, lowest first; each one's folders are in
 # VQ_LAYER_DIRS_<name>.
 set(VQ_LAYER_NAMES "")
