@@ -174,62 +174,6 @@ CProductIcon* CPriceList::GetObjIcon(CPriceObject* product) {
   return icon;
 }
 
-// ---- Settings.
-
-long CPriceList::GetDefaultPriceID() {
-  for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
-    if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == defaultPriceID) return defaultPriceID;
-  if (typeSettings->GetNumItems() > 0) defaultPriceID = PriceEv(typeSettings->NthItem(1))->GetDBElementID();
-  return defaultPriceID;
-}
-
-long CPriceList::ResolvePriceID(long id) {
-  if (id == 0) return currentPriceID;
-  if (id == 1) return GetDefaultPriceID();
-  return id;
-}
-
-void CPriceList::SetCurrentPriceIndex(long index) {
-  if (index >= 1 && index <= typeSettings->GetNumItems())
-    currentPriceID = PriceEv(typeSettings->NthItem(index))->GetDBElementID();
-}
-
-long CPriceList::GetAPriceIndex(long id) {
-  if (id == 1) id = GetDefaultPriceID();
-  else if (id == 0) id = currentPriceID;
-  for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
-    if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == id) return i;
-  return 1;
-}
-
-CPrListTypeSetting* CPriceList::GetPrListTypeSetting(long id) {
-  const long resolved = ResolvePriceID(id);
-  const long n = typeSettings->GetNumItems();
-  for (long i = 1; i <= n; ++i)
-    if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == resolved)
-      return static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i));
-  return n > 0 ? static_cast<CPrListTypeSetting*>(typeSettings->NthItem(1)) : nullptr;
-}
-
-CProdTypeSetting* CPriceList::GetDefProdsTypeSetting(long id) {
-  const long resolved = ResolvePriceID(id);
-  const long n = defProdSettings->GetNumItems();
-  for (long i = 1; i <= n; ++i)
-    if (PriceEv(defProdSettings->NthItem(i))->GetDBElementID() == resolved)
-      return static_cast<CProdTypeSetting*>(defProdSettings->NthItem(i));
-  return n > 0 ? static_cast<CProdTypeSetting*>(defProdSettings->NthItem(1)) : nullptr;
-}
-
-CString CPriceList::GetDefAccountCode(long id) {
-  CPrListTypeSetting* setting = GetPrListTypeSetting(id);
-  return setting ? CString(setting->GetAccountCode()) : CString();
-}
-
-double CPriceList::GetDefProdMargin(long id) {
-  CPrListTypeSetting* setting = GetPrListTypeSetting(id);
-  return setting ? setting->GetMargin() : 0.0;
-}
-
 void CPriceList::ChangeSettingIDs(long oldID, long newID) {
   products->DoForEach([&](CDBObject* object) {
     auto* product = static_cast<CPriceObject*>(object);
