@@ -289,8 +289,14 @@ CExchangeRate::CExchangeRate(CLocale* aLocale) : CCustomCurrency(aLocale, 2, tru
 CDBObject* CExchangeRate::Copy() { return new CExchangeRate(*this); }
 std::unique_ptr<NumberPattern> CExchangeRate::Copy() const { return std::make_unique<CExchangeRate>(*this); }
 
-double CExchangeRate::ConvertToLocal(double amount) const { return RoundMoney(amount / rate); }
-double CExchangeRate::ConvertToForeign(double amount) const { return RoundMoney(amount * rate); }
+// Not available is recognised by its bits: divided or multiplied it would
+// become a tiny real amount.
+double CExchangeRate::ConvertToLocal(double amount) const {
+  return IsMoneyNA(amount) ? amount : RoundMoney(amount / rate);
+}
+double CExchangeRate::ConvertToForeign(double amount) const {
+  return IsMoneyNA(amount) ? amount : RoundMoney(amount * rate);
+}
 
 void CExchangeRate::StoreDB(CDBStream* stream) {
   CCustomCurrency::StoreDB(stream);

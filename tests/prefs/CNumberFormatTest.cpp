@@ -136,6 +136,8 @@ TEST_F(NumberFormatTest, ExchangeRatesAndCurrencies) {
   rate.SetRate(2);
   EXPECT_EQ(rate.ConvertToLocal(10), 5);
   EXPECT_EQ(rate.ConvertToForeign(10.005), 20.01);
+  EXPECT_TRUE(IsMoneyNA(rate.ConvertToLocal(MONEY_VALUE_NA))) << "not available stays so";
+  EXPECT_TRUE(IsMoneyNA(rate.ConvertToForeign(MONEY_VALUE_NA)));
   rate.SetCode("EUR");
   EXPECT_EQ(rate.GetCurrencySymbol(), "EUR");
 
