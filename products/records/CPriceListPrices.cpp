@@ -21,6 +21,15 @@ namespace price_list_prices {
 
 CDBEventObj* SettingAt(CObjectList* settings, long i) { return static_cast<CDBEventObj*>(settings->NthItem(i)); }
 
+// The setting with that id, else the first; null only without settings.
+template <class Setting>
+Setting* SettingOrFirst(CObjectList* settings, long id) {
+  const long n = settings->GetNumItems();
+  for (long i = 1; i <= n; ++i)
+    if (SettingAt(settings, i)->GetDBElementID() == id) return static_cast<Setting*>(settings->NthItem(i));
+  return n > 0 ? static_cast<Setting*>(settings->NthItem(1)) : nullptr;
+}
+
 // Rounding works on amounts up to this many smallest units; beyond it (far
 // beyond any price) the value is left as it is.
 constexpr long long kMaxRoundUnits = 1'000'000'000'000'000LL;
@@ -116,21 +125,11 @@ long CPriceList::GetAPriceIndex(long id) {
 }
 
 CPrListTypeSetting* CPriceList::GetPrListTypeSetting(long id) {
-  const long resolved = ResolvePriceID(id);
-  const long n = typeSettings->GetNumItems();
-  for (long i = 1; i <= n; ++i)
-    if (SettingAt(typeSettings.get(), i)->GetDBElementID() == resolved)
-      return static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i));
-  return n > 0 ? static_cast<CPrListTypeSetting*>(typeSettings->NthItem(1)) : nullptr;
+  return SettingOrFirst<CPrListTypeSetting>(typeSettings.get(), ResolvePriceID(id));
 }
 
 CProdTypeSetting* CPriceList::GetDefProdsTypeSetting(long id) {
-  const long resolved = ResolvePriceID(id);
-  const long n = defProdSettings->GetNumItems();
-  for (long i = 1; i <= n; ++i)
-    if (SettingAt(defProdSettings.get(), i)->GetDBElementID() == resolved)
-      return static_cast<CProdTypeSetting*>(defProdSettings->NthItem(i));
-  return n > 0 ? static_cast<CProdTypeSetting*>(defProdSettings->NthItem(1)) : nullptr;
+  return SettingOrFirst<CProdTypeSetting>(defProdSettings.get(), ResolvePriceID(id));
 }
 
 CString CPriceList::GetDefAccountCode(long id) {
