@@ -214,6 +214,19 @@ TEST_F(ProductPricesTest, ListChangesReachEveryAnswer) {
   }
 }
 
+TEST_F(ProductPricesTest, AGroupSaysOnlyWhatItHasASettingFor) {
+  CPriceObject* p2 = AddProduct("P2", kGroupGID);
+  CPrGroupTypeSetting* retail = static_cast<CPrGroupTypeSetting*>(group->GetPrGroupTypeSettings()->FindObjectByID(9));
+  retail->SetTaxes(TaxRefs({"S"}));
+  EXPECT_STREQ(p2->GetTaxCodes(9), "S") << "the group's own taxes";
+  ExpectPrice(p2->GetGSTValue(9), 6.00, "S on the EUR retail 75.00");
+
+  group->GetPrGroupTypeSettings()->DisposeItems();
+  ExpectPrice(p2->GetLocalRetail(9), 50.00, "without a group setting the list's 40 % prices");
+  EXPECT_STREQ(p2->GetAccountCode(9), "4100");
+  EXPECT_STREQ(p2->GetTaxCodes(9), "N");
+}
+
 TEST_F(ProductPricesTest, ATaxTheOfficeNoLongerHasLeavesTheTaxNotAvailable) {
   CPriceObject* p1 = AddProduct("P1");
   FillTaxes(*Office()->GetTaxes(), {{"N", 0.10, kTaxOnNet}});
