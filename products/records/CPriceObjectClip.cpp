@@ -23,7 +23,11 @@ CPriceObjectClip::CPriceObjectClip(const CPriceObjectClip& other)
 
 CPriceObjectClip::~CPriceObjectClip() = default;
 
-bool CPriceObjectClip::GetFileSpec(plat::FSSpec* spec) const { return FileRef2FSSpec(listFile, spec); }
+bool CPriceObjectClip::GetFileSpec(plat::FSSpec* spec) const {
+  // A clip made outside a price list names no file.
+  if (listFile.name[0] == 0) return false;
+  return FileRef2FSSpec(listFile, spec);
+}
 
 void CPriceObjectClip::GetClipData(CDBStream* stream) {
   CPriceObject::StoreDB(stream);

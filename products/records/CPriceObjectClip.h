@@ -36,7 +36,7 @@ class CPriceObjectClip : public CPriceObject {
   CProductIcon* GetIcon() { return icon.get(); }
   Point GetLocation() const { return location; }
   void GetFileSpec(FileRef* ref) const { *ref = listFile; }
-  // False when the list's file cannot be named on this machine.
+  // False without a file, or when it cannot be named on this machine.
   bool GetFileSpec(plat::FSSpec* spec) const;
 
   void GetClipData(CDBStream* stream) override;
