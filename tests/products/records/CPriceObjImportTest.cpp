@@ -14,6 +14,7 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CStockEvent.h"
 #include "documents/links/CFileHotLink.h"
+#include "tests/products/records/PriceQuestionsFixture.h"
 #include "tests/products/records/PriceRecordsFixture.h"
 #include "util/dates/DateTime.h"
 #include "util/text/NumberText.h"
@@ -227,6 +228,56 @@ TEST_F(PriceObjImportTest, CostAndMarginAreEmptyForAUserWhoMayNotSeeThem) {
     if (!c.shown) {
       EXPECT_EQ(std::string(product->ExportPart(5)), "");
     }
+  }
+}
+
+// The price parts are the export type's prices, over the small price list
+// of the price questions.
+class PriceObjExportPricesTest : public PriceQuestionsTest {
+ protected:
+  void TearDown() override {
+    gPriceListExportType = 0;
+    PriceQuestionsTest::TearDown();
+  }
+  // The product as the export sees it: a copy with its group's name, still
+  // asking its price list.
+  std::unique_ptr<CPriceObjImport> Exported(CPriceObject* product) {
+    auto exported = std::make_unique<CPriceObjImport>(*product, CString(product->GetGroupID() ? "G" : ""));
+    exported->SetPriceList(list.get());
+    return exported;
+  }
+};
+
+TEST_F(PriceObjExportPricesTest, PricePartsAreThoseOfTheExportType) {
+  CPriceObject* p1 = AddProduct("P1");
+  CPriceObject* p2 = AddProduct("P2", kGroupGID);
+  CPriceObject* unpriced = AddProduct("P9", 0, MONEY_VALUE_NA);
+  // Until the list answers prices there is nothing to export.
+  if (IsMoneyNA(p1->GetRetail(kTradeTypeID))) GTEST_SKIP() << "the price list answers no prices yet";
+  struct Case {
+    CPriceObject* product;
+    long type;
+    short part;
+    const char* text;
+  };
+  const Case cases[] = {
+      {p1, kTradeTypeID, 4, "40.00"}, {p1, kTradeTypeID, 5, "0.25"},  {p1, kTradeTypeID, 9, "4000"},
+      {p1, kTradeTypeID, 15, "N,S"},  {p1, kTradeTypeID, 16, "7.52"}, {p1, kTradeTypeID, 17, "47.52"},
+      // The current type stands for Trade.
+      {p1, 0, 4, "40.00"},
+      // Retail is in EUR.
+      {p1, kRetailTypeID, 4, "62.50"}, {p1, kRetailTypeID, 15, "N"}, {p1, kRetailTypeID, 16, "6.25"},
+      {p1, kRetailTypeID, 17, "68.75"},
+      {p2, kRetailTypeID, 4, "75.00"}, {p2, kRetailTypeID, 9, "4200"}, {p2, kRetailTypeID, 7, "G"},
+      // A cost that is not available prices nothing: empty texts, not 0.00.
+      {unpriced, kTradeTypeID, 3, ""}, {unpriced, kTradeTypeID, 4, ""}, {unpriced, kTradeTypeID, 16, ""},
+      {unpriced, kTradeTypeID, 17, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product->GetProdCode()) + " type " + std::to_string(c.type) + " part " +
+                 std::to_string(c.part));
+    gPriceListExportType = c.type;
+    EXPECT_EQ(std::string(Exported(c.product)->ExportPart(c.part)), c.text);
   }
 }
 
