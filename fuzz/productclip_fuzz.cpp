@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -69,14 +70,20 @@ void ImportText(short part, short exportPart, const std::string& text) {
   try {
     product.ImportPart(part, value);
   } catch (const CException& e) {
-    if (prepared || e.Code() != kErrNoOwnTypeSetting) std::abort();
+    if (prepared || e.Code() != kErrNoOwnTypeSetting) {
+      std::fprintf(stderr, "import of part %d failed with %d\n", int(part), int(e.Code()));
+      std::abort();
+    }
   }
   // The export of a product outside a price list answers, or fails as
   // being in none.
   try {
     (void)product.ExportPart(exportPart);
   } catch (const CException& e) {
-    if (e.Code() != kErrNotInPriceList) std::abort();
+    if (e.Code() != kErrNotInPriceList) {
+      std::fprintf(stderr, "export of part %d failed with %d\n", int(exportPart), int(e.Code()));
+      std::abort();
+    }
   }
 }
 

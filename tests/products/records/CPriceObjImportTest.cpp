@@ -105,6 +105,21 @@ TEST_F(PriceObjImportTest, ImportedPartsSetTheirFieldsAndPricesForTheImportType)
     c.check(*product);
   }
 
+  // A text of more digits than a number format can hold does not parse
+  // either: it is no failure of the import.
+  const std::string digits(300, '7');
+  const Case longTexts[] = {
+      {3, digits.c_str(), [](CPriceObjImport& p) { EXPECT_TRUE(IsMoneyNA(p.GetForeignCost())); }},
+      {10, digits.c_str(), [](CPriceObjImport& p) { EXPECT_EQ(p.GetStockLevel(), 7); }},
+      {11, digits.c_str(), [](CPriceObjImport& p) { EXPECT_EQ(p.GetReorderStockLevel(), 0); }},
+  };
+  for (const Case& c : longTexts) {
+    SCOPED_TRACE(std::to_string(c.part) + " of 300 digits");
+    auto product = Product();
+    ASSERT_EQ(FailureOf([&] { Import(*product, c.part, c.text); }), 0);
+    c.check(*product);
+  }
+
   // Parts the import does not read change nothing at all.
   for (short part : {short(0), short(9), short(16), short(17), short(20), short(-100), short(-99)}) {
     SCOPED_TRACE(part);
