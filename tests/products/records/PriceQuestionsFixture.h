@@ -5,9 +5,9 @@
 // and S (8 % compound). The list prices Trade at a margin of 25 % (account
 // "4000", taxes N and S) and Retail at 40 % in EUR (account "4100", tax N);
 // its current and default type is Trade; it takes 20 % off from 100
-// pieces. Group G (3) passes Trade on to the list (margin 1.0, no account)
+// units. Group G (3) passes Trade on to the list (margin 1.0, no account)
 // and prices Retail at 50 % with account "4200"; it takes 5 % off from 5
-// pieces. Products cost 30.00 and have no settings of their own.
+// units. Products cost 30.00 and have no settings of their own.
 
 #include <memory>
 #include <string>
