@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/PStrings.h"
 #include "platform/resources/Resources.h"
@@ -261,7 +262,14 @@ const char* CLocale::Money2CString(double amount, bool withSymbol) {
 }
 
 short CLocale::String2Double(const char* text, double* number) {
-  BuildDefFmtStr(text, generalFormat.get());
+  // A text of more digits than a format can be built for (an imported
+  // column, a pasted value) answers that status like any text that does
+  // not parse, rather than failing the import or paste it is part of.
+  try {
+    BuildDefFmtStr(text, generalFormat.get());
+  } catch (const CException& failure) {
+    return failure.Code();
+  }
   return generalFormat->String2Double(text, number, true);
 }
 

@@ -219,6 +219,24 @@ class CPriceObject : public CResMatchDocObj {
   // the date of the first expected event when there is one.
   CString GetStockLevelDrawText();
 
+  // ---- Scripting (ProductScripting.cpp): the info window (element
+  // 'cwin', at most one), the document links ('fLnK') and the page shown
+  // ('tglP', 1 to 7). Each opens the info window first when the product
+  // has none (failure 2 of list 2201 when it still has none); while the
+  // window works on a copy of the product, the copy answers.
+  long CountObjects(DescType desiredClass) override;
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override;
+  void GetElementByName(DescType desiredClass, ConstStringPtr name, AEDesc* token) override;
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
+  void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
+  // Close and save go to the info window when there is one; the program's
+  // 'chIk' to its icon choice.
+  void DoAppleEvent(CAppleEvent* event, AEDesc* result) override;
+  // The price list deletes the product (the one the info window edits when
+  // it works on a copy); a refused right fails with 1.
+  void DoQEventDelete(CAppleEvent* event, AEDesc* reply) override;
+  CAppleEventObject* DoQEventGetInfo() override;
+
  private:
   static bool HasItems(CObjectList* list) { return list && list->GetNumItems() > 0; }
 
@@ -257,3 +275,8 @@ CDBObject* CPriceObject_suppliers(unsigned short tag, long masterData);
 CDBObject* CPriceObject_stockEvents(unsigned short tag, long masterData);
 CDBObject* CPriceObject_variations(unsigned short tag, long masterData);
 CDBObject* CPriceObject_contactProps(unsigned short tag, long masterData);
+
+class ProductInfoWindow;
+// Opens the product's info window, or brings an open one to the front;
+// null when none could be opened.
+ProductInfoWindow* ProdGetInfo(CPriceObject* product);

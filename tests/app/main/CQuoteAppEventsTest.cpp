@@ -34,6 +34,8 @@
 #include "platform/appleevents/AEObjects.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/OwnCustomerFiles.h"
@@ -41,6 +43,7 @@
 #include "tests/framework/app/ProgramFixture.h"
 #include "tests/framework/core/FailureCode.h"
 #include "tests/framework/scripting/SelfSend.h"
+#include "tests/products/records/ProductInfoTestWindow.h"
 #include "todo/records/CTodoDoc.h"
 
 namespace programtest {
@@ -306,6 +309,89 @@ TEST_F(AppEvents, OpenDocumentsOfAFileTypeAreCountedAndReachedByIndex) {
   EXPECT_TRUE(reached == (std::vector<CAppleEventObject*>{&first, &second}) ||
               reached == (std::vector<CAppleEventObject*>{&second, &first}))
       << "each document once";
+}
+
+// A product of an open price list, as a script names it and sends it its
+// events: the info window opened for it, the page it shows, close reaching
+// the window, and delete taking the product out of the list.
+TEST_F(AppEvents, AScriptReachesAProductsInfoWindowAndPageAndDeletesTheProduct) {
+  recordstest::ProductInfoTestWindows windows;
+  Rect bounds{60, 40, 400, 500};
+  std::unique_ptr<CWindow> screen(new CWindow(&bounds, false, kProcZoomDocument, false, true, nullptr));
+  windows.screenWindow = screen.get();
+  auto list = std::make_unique<CPriceList>();
+  list->SetBuildsWindow(false);
+  list->SetHidden(true);
+  auto* apple = new CPriceObject;
+  apple->SetProdCode("A1");
+  apple->SetName("Apple");
+  list->GetProdList()->Append(apple);
+  apple->SetPriceList(list.get());
+  ASSERT_EQ(Count(kPriceListFileType), 1);
+
+  // Product 1 of price list 1.
+  auto product = [] {
+    AEDesc spec{};
+    DescHolder listSpec(ElementSpec(kPriceListFileType, 1)), key;
+    const plat::SInt32 first = 1;
+    plat::AECreateDesc(plat::typeSInt32, &first, sizeof first, key.ptr());
+    plat::CreateObjSpecifier(kClassPriceObject, listSpec.ptr(), plat::formAbsolutePosition, key.ptr(), false, &spec);
+    return spec;
+  };
+  auto page = [&] {
+    DescHolder key;
+    AEDesc spec{};
+    const DescType property = FourCC("tglP");
+    plat::AECreateDesc(plat::typeType, &property, sizeof property, key.ptr());
+    AEDesc container = product();
+    plat::CreateObjSpecifier(plat::cProperty, &container, plat::formPropertyID, key.ptr(), true, &spec);
+    return spec;
+  };
+
+  SelfEvent count(FourCC("core"), FourCC("cnte"));
+  count.PutDesc(plat::keyDirectObject, product());
+  count.PutCode(keyAEObjectClass, plat::typeType, FourCC("cwin"));
+  SelfAnswer counted;
+  count.Send(&counted);
+  EXPECT_EQ(counted.code, 0);
+  EXPECT_EQ(CAppleEventObject::GetDescLong(counted.direct.ptr()), 1);
+  ASSERT_NE(windows.Only(), nullptr) << "counting opened the product's window";
+  recordstest::ProductInfoTestWindow* window = windows.Only();
+
+  struct PageCase {
+    plat::SInt32 set;
+    bool refused;
+    long reads;
+  };
+  for (const PageCase& c : {PageCase{3, false, 3}, PageCase{8, true, 3}}) {
+    SCOPED_TRACE(c.set);
+    SelfEvent set(FourCC("core"), FourCC("setd"));
+    set.PutDesc(plat::keyDirectObject, page());
+    set.Put(keyAEData, plat::typeSInt32, &c.set, sizeof c.set);
+    SelfAnswer setAnswer;
+    set.Send(&setAnswer);
+    EXPECT_EQ(setAnswer.code != 0, c.refused);
+    SelfAnswer got = GetData(page());
+    EXPECT_EQ(got.code, 0);
+    EXPECT_EQ(CAppleEventObject::GetDescLong(got.direct.ptr()), c.reads);
+    EXPECT_EQ(window->page, c.reads - 1);
+  }
+
+  SelfEvent close(FourCC("core"), FourCC("clos"));
+  close.PutDesc(plat::keyDirectObject, product());
+  SelfAnswer closed;
+  close.Send(&closed);
+  EXPECT_EQ(closed.code, 0);
+  EXPECT_EQ(window->closes, 1);
+
+  // A product never saved leaves the list at once.
+  SelfEvent remove(FourCC("vCus"), FourCC("delO"));
+  remove.PutDesc(plat::keyDirectObject, product());
+  SelfAnswer removed;
+  remove.Send(&removed);
+  EXPECT_EQ(removed.code, 0);
+  EXPECT_EQ(list->CountObjects(kClassPriceObject), 0);
+  windows.windows.clear();
 }
 
 TEST_F(AppEvents, TheSelectionPropertyNamesTheActiveDocumentsSelection) {
