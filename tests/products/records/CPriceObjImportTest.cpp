@@ -267,8 +267,6 @@ TEST_F(PriceObjExportPricesTest, PricePartsAreThoseOfTheExportType) {
   CPriceObject* p1 = AddProduct("P1");
   CPriceObject* p2 = AddProduct("P2", kGroupGID);
   CPriceObject* unpriced = AddProduct("P9", 0, MONEY_VALUE_NA);
-  // Until the list answers prices there is nothing to export.
-  if (IsMoneyNA(p1->GetRetail(kTradeTypeID))) GTEST_SKIP() << "the price list answers no prices yet";
   struct Case {
     CPriceObject* product;
     long type;
