@@ -121,6 +121,7 @@ class CQuotePrintPaper : public CBaseDoc {
   bool supplierOrders = false;
   long outputCommand = 0;
   bool didPrint = false;
+  short pagesPrinted = 0;
   short paperWidth = 0;
   short paperHeight = 0;
   std::vector<PrintedPage> pages;
