@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "contacts/window/CCustQuoteInvBase.h"
 #include "framework/documents/CPrinter.h"
 #include "framework/views/CPanorama.h"
 #include "framework/views/CScrollPane.h"
@@ -17,8 +18,12 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CLocale.h"
+#include "quotes/records/CBinderEdit.h"
+#include "quotes/records/CQuoteEntry.h"
+#include "quotes/records/CQuoteObject.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "ui/dialogs/CDialog.h"
+#include "util/text/NumberText.h"
 
 namespace quote_print_paper {
 
@@ -66,6 +71,8 @@ std::string PaperString(short index) { return plat::IndString(kPrintPaperTexts, 
 
 std::string MoneyText(double amount) {
   std::string text;
+  // An amount that is not available prints as nothing rather than a number.
+  if (IsMoneyNA(amount)) return text;
   if (CLocale* locale = CLocale::Current(); locale && locale->Money2String(amount, &text, false) == 0) return text;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", amount);
@@ -162,13 +169,49 @@ CQuotePrintPaper::CQuotePrintPaper(CTemplateManager* aManager, CBinder* aBinder,
       supplierOrders(orders != 0),
       outputCommand(plugInCommand != 0 ? plugInCommand : kCmdPrintToPrinter) {
   if (!printer) MakePrinter();
+  if (pane) {
+    customer = pane->GetCustObject();
+    quote = pane->GetQuoteObjFail();
+  }
 }
 
 CQuotePrintPaper::~CQuotePrintPaper() = default;
 
 void CQuotePrintPaper::RebuildAll() { LayOut(CollectContent()); }
 
-PrintContent CQuotePrintPaper::CollectContent() { return {}; }
+PrintContent CQuotePrintPaper::CollectContent() {
+  PrintContent content;
+  if (binder) {
+    for (long p = 1; p <= binder->GetNumItems(); ++p) {
+      auto* page = dynamic_cast<CObjectList*>(binder->NthItem(p));
+      if (!page) continue;
+      PrintPageContent printed;
+      printed.name = std::string(static_cast<const char*>(page->GetName()));
+      for (long i = 1; i <= page->GetNumItems(); ++i) {
+        // Objects these pages keep only as their stored bytes print nothing.
+        auto* line = dynamic_cast<CQuoteEntry*>(page->NthItem(i));
+        if (!line) continue;
+        printed.lines.push_back({.code = std::string(static_cast<const char*>(line->GetDrawProdCode())),
+                                 .name = std::string(static_cast<const char*>(line->GetName())),
+                                 .quantity = line->GetQty(),
+                                 .unitPrice = line->GetRetail(line->GetPriceTypeID()),
+                                 .total = line->GetLineTotal()});
+      }
+      content.pages.push_back(std::move(printed));
+    }
+  }
+  // Orders to suppliers carry no customer totals.
+  if (quote && !supplierOrders) {
+    PrintTotals& totals = content.totals;
+    totals.shown = true;
+    totals.goods = quote->GetGoodsTotal();
+    totals.discount = quote->GetQuoteDiscountTTL();
+    totals.subTotal = quote->GetSubTotal();
+    totals.tax = quote->GetGSTTotal();
+    totals.full = quote->GetFullTotal();
+  }
+  return content;
+}
 
 void CQuotePrintPaper::LayOut(const PrintContent& content) {
   paperWidth = kDefaultPageWidth;
@@ -298,8 +341,10 @@ bool CQuotePrintPaper::PerformPrintCommand(long command) {
 bool CQuotePrintPaper::PerformPrint() {
   if (!printer) return false;
   pagesPrinted = 0;
+  pageLoopError = 0;
   printer->DoPrint();
-  didPrint = pagesPrinted > 0 && printer->GetPrintError() == 0;
+  // A cancel, in the dialog or between pages, prints nothing.
+  didPrint = printer->GetPrintAccepted() && pagesPrinted > 0 && pageLoopError == 0;
   return didPrint;
 }
 
@@ -321,4 +366,7 @@ void CQuotePrintPaper::PrintPageOfDoc(short page) {
   ++pagesPrinted;
 }
 
-void CQuotePrintPaper::DonePrinting() {}
+void CQuotePrintPaper::DonePrinting() {
+  // Read while the print's session is still open.
+  if (printer) pageLoopError = printer->GetPrintError();
+}

@@ -122,6 +122,7 @@ class CQuotePrintPaper : public CBaseDoc {
   long outputCommand = 0;
   bool didPrint = false;
   short pagesPrinted = 0;
+  long pageLoopError = 0;
   short paperWidth = 0;
   short paperHeight = 0;
   std::vector<PrintedPage> pages;
