@@ -61,8 +61,10 @@ enum PaperText : short {
 };
 
 // The preview: the pages one below the other, this far apart.
-constexpr short kPageGap = 16;
-constexpr short kPreviewMargin = 8;
+constexpr short kPageGap = 40;
+constexpr short kPreviewMargin = 24;
+constexpr short kSheetMargin = 14;
+constexpr plat::UInt32 kDeskColour = 0xA0A0A0;
 // Where the preview's scroll pane stands in its dialog (the resource leaves
 // its item empty).
 constexpr long kPreviewH = 10, kPreviewV = 10, kPreviewWidth = 600, kPreviewHeight = 470;
@@ -126,11 +128,17 @@ class PaperView : public CPanorama {
                     std::int32_t(paper->GetPageWidth() + 2 * kPreviewMargin)};
     SetBounds(&bounds);
   }
-  void Draw(Rect* /*area*/) override {
+  void Draw(Rect* area) override {
+    const RGBColor desk = plat::RGBColorOf(kDeskColour), black = plat::RGBColorOf(0);
+    plat::RGBForeColor(&desk);
+    plat::PaintRect(area);
+    plat::RGBForeColor(&black);
     for (short page = 1; page <= short(paper->GetPages().size()); ++page) {
       const short top = short(kPreviewMargin + (page - 1) * (paper->GetPageHeight() + kPageGap));
-      Rect sheet{top, kPreviewMargin, short(top + paper->GetPageHeight()),
-                 short(kPreviewMargin + paper->GetPageWidth())};
+      // The sheet shows the paper's margin around the printed area.
+      Rect sheet{short(top - kSheetMargin), short(kPreviewMargin - kSheetMargin),
+                 short(top + paper->GetPageHeight() + kSheetMargin),
+                 short(kPreviewMargin + paper->GetPageWidth() + kSheetMargin)};
       plat::EraseRect(&sheet);
       plat::FrameRect(&sheet);
       paper->DrawPage(page, kPreviewMargin, top);
