@@ -329,7 +329,7 @@ long CQuotePrintPaper::ShowWindow(std::string_view name) {
   const long result = dialog->DoModalDialog(cmdOK);
   dialog.reset();
   if (result == cmdCancel) return kPreviewCancelled;
-  PerformPrint();
+  PerformPrintCommand(outputCommand);
   return outputCommand;
 }
 

@@ -84,7 +84,8 @@ class CQuotePrintPaper : public CBaseDoc {
   void LayOut(const PrintContent& content);
 
   // The modal preview titled `name`: the command that ended it, 101 when
-  // cancelled; printing from it prints before it answers.
+  // cancelled; its Print button sends the pages to the output command
+  // before it answers.
   virtual long ShowWindow(std::string_view name);
   // 9 and 2510 print; the other outputs need an output plug-in and do
   // nothing while none serves them. Answers whether anything was printed.

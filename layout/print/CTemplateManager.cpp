@@ -112,7 +112,9 @@ void CTemplateManager::DoPrint(long command) {
   MakePrintDoc();
   if (!printPaper) return;
   printPaper->RebuildAll();
-  if (command == kCmdPrintPreview) {
+  // Print and preview show the pages first, and the preview's own button
+  // sends them to the document's output; the output commands send at once.
+  if (command == cmdPrint || command == kCmdPrintPreview) {
     const FileRef earlier = layoutFiles[std::size_t(templateMode)];
     const long result = ShowPrintWindow();
     if (!EqualFileRef(earlier, layoutFiles[std::size_t(templateMode)])) {

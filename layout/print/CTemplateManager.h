@@ -64,8 +64,8 @@ class CTemplateManager : public CCollaborator {
   virtual void SetTemplateMode(short mode);
   // Every mode's layout is forgotten.
   virtual void ClearTemplates();
-  // Makes the print document, previews (2051) or prints it, and deletes it
-  // on every path. A preview that was cancelled puts back the layout chosen
+  // Makes the print document, shows it in the preview (9 and 2051) or
+  // sends it to an output (2510 to 2513), and deletes it on every path. A preview that was cancelled puts back the layout chosen
   // before it; a print that reached the printer is followed by
   // PrintedHappily.
   virtual void DoPrint(long command);

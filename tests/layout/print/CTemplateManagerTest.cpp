@@ -15,6 +15,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "layout/print/CQuotePrintPaper.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "platform/text/Utf8.h"
 #include "tests/layout/print/PrintManagerFixture.h"
 
@@ -161,7 +162,7 @@ TEST_F(TemplateManagerTest, ModesKeepALayoutEachAndClearingForgetsThemAll) {
 TEST_F(TemplateManagerTest, APrintThatReachesThePrinterIsFollowedByPrintedHappily) {
   manager->Activate();
   const auto pdf = PrintTo("Kitchen refit.pdf");
-  EXPECT_TRUE(manager->DoCommand(cmdPrint));
+  EXPECT_TRUE(manager->DoCommand(kCmdPrintToPrinter));
   EXPECT_EQ(manager->happy, 1);
   EXPECT_EQ(manager->alive, 0) << "the print document went after the print";
   EXPECT_EQ(manager->GetPrintDoc(), nullptr);
@@ -174,6 +175,29 @@ TEST_F(TemplateManagerTest, APrintThatReachesThePrinterIsFollowedByPrintedHappil
   EXPECT_EQ(manager->happy, 1);
   EXPECT_EQ(manager->alive, 0);
   EXPECT_FALSE(owner->GetChanged());
+  manager->Deactivate();
+}
+
+TEST_F(TemplateManagerTest, PrintShowsThePagesBeforeTheyGoToThePrinter) {
+  manager->Activate();
+  int previews = 0;
+  manager->preview = [&] {
+    ++previews;
+    return kPreviewCancelled;
+  };
+  EXPECT_TRUE(manager->DoCommand(cmdPrint));
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(manager->happy, 0) << "a cancelled preview printed nothing";
+  EXPECT_EQ(manager->alive, 0);
+
+  // Printed from the preview (its Print button, through the print dialog).
+  manager->preview = nullptr;
+  const auto pdf = PrintTo("from preview.pdf");
+  plat::SetModalDialogHook([](plat::WindowRef) { PostKey('\r'); });
+  EXPECT_TRUE(manager->DoCommand(cmdPrint));
+  plat::SetModalDialogHook(nullptr);
+  EXPECT_EQ(manager->happy, 1);
+  EXPECT_NE(PdfText(pdf).find("Cabinets"), std::string::npos);
   manager->Deactivate();
 }
 
