@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/menus/CBartenderQ.h"
 #include "platform/menus/Menus.h"
-#include "platform/resources/Resources.h"
-#include "tests/ui/dialogs/DialogFixture.h"
+#include "tests/app/PrintMenuFixture.h"
 
 namespace print_plugins_test {
 
@@ -99,42 +97,17 @@ TEST_F(FindPrintPluginTest, OnlyEMailAndFaxAreServedAndOnlyByANamedPlugin) {
   EXPECT_FALSE(FindPrintPluginByCmd(kPlugCmdFax, &block, false));
 }
 
-class PrintPlugMenuTest : public uitest::DialogTest {
+class PrintPlugMenuTest : public printmenutest::PrintMenuTest {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(plat::LoadResourceFolder(std::string(VQ_SOURCE_DIR) + "/resources"), plat::noErr);
-    savedBar = gBartender;
-    bar = std::make_unique<CBartenderQ>(1);
-    gBartender = bar.get();
-  }
   void TearDown() override {
     SetPrintPluginSource(nullptr);
-    if (gBartender == bar.get()) gBartender = savedBar;
-    bar.reset();
-    DialogTest::TearDown();
+    PrintMenuTest::TearDown();
   }
-  struct Where {
-    plat::MenuRef menu = nullptr;
-    short item = 0;
-  };
-  Where ItemOf(long command) {
-    Where at;
-    short menuID = 0;
-    bar->FindMenuItem(command, &menuID, &at.menu, &at.item);
-    return at;
-  }
-  bool Enabled(long command) {
-    const Where at = ItemOf(command);
-    return at.menu && plat::IsMenuItemEnabled(at.menu, at.item);
-  }
-  std::unique_ptr<CBartenderQ> bar;
-  CBartender* savedBar = nullptr;
   TestSource source;
 };
 
 TEST_F(PrintPlugMenuTest, PrintCarriesTheSubmenuUntilItIsDetachedAndThenItsKeyAgain) {
-  const Where print = ItemOf(kPrintCommand);
+  const MenuItem print = ItemOf(kPrintCommand);
   ASSERT_NE(print.menu, nullptr);
   AttachPrintPlugMenu(1);
   EXPECT_EQ(plat::GetMenuItemHierarchicalID(print.menu, print.item), kPrintPlugMenu);

@@ -19,7 +19,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/windows/Windows.h"
 #include "quotes/records/QuoteRecords.h"
-#include "tests/layout/print/PrintManagerFixture.h"
+#include "tests/app/PrintMenuFixture.h"
 #include "tests/quotes/records/QuoteBodyFixture.h"
 
 namespace printmanagertest {
@@ -77,10 +77,10 @@ class AnswerWhenDrawn : public CChore {
   bool done = false;
 };
 
-class QuotePrintPaperTest : public PrintManagerTest {
+class QuotePrintPaperTest : public printmenutest::PrintMenuTest {
  protected:
   void SetUp() override {
-    PrintManagerTest::SetUp();
+    PrintMenuTest::SetUp();
     RegisterContactRecords();
     RegisterQuoteRecords();
   }

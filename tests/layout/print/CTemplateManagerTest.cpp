@@ -17,7 +17,7 @@
 #include "layout/print/CQuotePrintPaper.h"
 #include "platform/dialogs/ModalDialog.h"
 #include "platform/text/Utf8.h"
-#include "tests/layout/print/PrintManagerFixture.h"
+#include "tests/app/PrintMenuFixture.h"
 
 namespace printmanagertest {
 namespace template_manager_test {
@@ -72,17 +72,17 @@ FileRef Layout(const char* name) {
   return file;
 }
 
-class TemplateManagerTest : public PrintManagerTest {
+class TemplateManagerTest : public printmenutest::PrintMenuTest {
  protected:
   void SetUp() override {
-    PrintManagerTest::SetUp();
+    PrintMenuTest::SetUp();
     owner = new OwnerDoc;
     manager = std::make_unique<TestManager>(owner);
   }
   void TearDown() override {
     manager.reset();
     delete owner;
-    PrintManagerTest::TearDown();
+    PrintMenuTest::TearDown();
   }
   OwnerDoc* owner = nullptr;
   std::unique_ptr<TestManager> manager;

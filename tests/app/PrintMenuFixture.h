@@ -18,9 +18,9 @@
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 
-namespace printmanagertest {
+namespace printmenutest {
 
-class PrintManagerTest : public uitest::DialogTest {
+class PrintMenuTest : public uitest::DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
@@ -28,7 +28,7 @@ class PrintManagerTest : public uitest::DialogTest {
     savedBar = gBartender;
     bar = std::make_unique<CBartenderQ>(1);
     gBartender = bar.get();
-    folder = printtest::NewPrintFolder("vq-quote-print");
+    folder = printtest::NewPrintFolder("vq-print-menus");
     ASSERT_FALSE(folder.empty());
     printtest::UseNoPrinters();
   }
@@ -90,4 +90,4 @@ class PrintManagerTest : public uitest::DialogTest {
   std::filesystem::path folder;
 };
 
-}  // namespace printmanagertest
+}  // namespace printmenutest
