@@ -9,6 +9,7 @@
 
 #include "platform/draw/FontDescriptions.h"
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Fonts_p.h"
 #include "platform/draw/Picture_p.h"
 #include "platform/draw/Pixels_p.h"
 #include "platform/text/Utf8.h"
@@ -264,6 +265,9 @@ void DrawText(std::string_view text) {
     g_object_unref(layout);
     return;
   }
+  if (port->keptText)
+    port->keptText->push_back({std::string(text), originH - t.left, originV - t.top, settings.font, settings.size,
+                               settings.face});
   // Only the part that can show (and the margin the hollow faces look into)
   // is rendered, so a huge size costs no more than the port it lands in.
   cairo_rectangle_int_t shown;
@@ -324,6 +328,19 @@ void DrawText(std::string_view text) {
       }
   }
   EndPixels(t, device.get());
+}
+
+void ShowKeptText(cairo_t* cr, const KeptTextRun& run) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  gchar* valid = g_utf8_make_valid(run.text.data(), gssize(run.text.size()));
+  pango_layout_set_text(layout, valid, -1);
+  g_free(valid);
+  PangoFontDescription* desc = Describe({run.font, run.size, run.face});
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  cairo_move_to(cr, run.h, run.v);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
 }
 
 void DrawString(ConstStringPtr s) {

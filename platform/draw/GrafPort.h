@@ -8,6 +8,7 @@
 // map's bounds say where its pixels lie in them. For a port on the screen,
 // local (0, 0) is global (0, 0) until the origin or the bounds are moved.
 
+#include <string>
 #include <vector>
 
 #include <cairo.h>
@@ -18,6 +19,17 @@
 namespace plat {
 
 struct PictureRecorder;
+
+// Text drawn on a port that keeps it (a print page), where it showed: its
+// layout's top-left in the port's pixels and the font it was drawn in.
+struct KeptTextRun {
+  std::string text;
+  int h = 0;
+  int v = 0;
+  SInt16 font = 0;
+  SInt16 size = 0;
+  Style face = normal;
+};
 
 struct GrafPort {
   GrafPort() = default;
@@ -51,6 +63,9 @@ struct GrafPort {
   // The picture being recorded: while set, drawing calls are recorded
   // instead of drawn (see Picture.h).
   PictureRecorder* picSave = nullptr;
+  // While set, the text drawn and shown is also noted here (not owned), so
+  // that a printed page carries it as text and not only as pixels.
+  std::vector<KeptTextRun>* keptText = nullptr;
 };
 
 using GrafPtr = GrafPort*;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/draw/Fonts_p.h"
 #include "platform/print/Print_p.h"
 #include "platform/print/Printing.h"
 
@@ -39,6 +40,7 @@ OSStatus Fail(PMPrintSession s, OSStatus err) {
 
 void DisposePagePort(PMPrintSession s) {
   if (!s->port) return;
+  s->pageText.clear();
   DisposeGWorld(s->port);
   s->port = nullptr;
 }
@@ -360,6 +362,8 @@ OSStatus PMSessionBeginPage(PMPrintSession s, PMPageFormat format, const PMRect*
   const Rect bounds{0, 0, SInt16(std::min(32767.0, std::trunc(page.bottom))),
                     SInt16(std::min(32767.0, std::trunc(page.right)))};
   if (OSErr err = NewGWorld(&s->port, 32, &bounds); err != noErr) return Fail(s, err);
+  s->pageText.clear();
+  s->port->keptText = &s->pageText;
   s->pageOpen = true;
   return noErr;
 }
@@ -379,6 +383,11 @@ OSStatus PMSessionEndPage(PMPrintSession s) {
   cairo_translate(cr, paper.marginLeft, paper.marginTop);
   const double k = s->pageFormat.scale / 100;
   cairo_scale(cr, k, k);
+  // The text goes under the pixels, which cover it: it is there to be
+  // found and read, the page looks as it was drawn.
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  for (const KeptTextRun& run : s->pageText) ShowKeptText(cr, run);
+  s->pageText.clear();
   cairo_surface_flush(s->port->ownSurface);
   cairo_set_source_surface(cr, s->port->ownSurface, 0, 0);
   // Pixels stay square when the page is scaled, as they were on screen.

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
+
+#include "platform/draw/GrafPort.h"
 
 #include "platform/print/Printing.h"
 
@@ -56,6 +59,9 @@ struct PMPrintSessionRec {
   UInt32 pagesBegun = 0;
   UInt32 pagesDone = 0;
   GrafPtr port = nullptr;  // the open page's
+  // The text drawn on the open page, set under its pixels as real text so
+  // that the PDF can be searched and its text read.
+  std::vector<KeptTextRun> pageText;
   PMPageFormatRec pageFormat;
 };
 

@@ -103,6 +103,39 @@ TEST_F(Printing, DrawingLandsInThePrintableArea) {
   cairo_surface_destroy(png);
 }
 
+// The text drawn on a page is in the PDF as text as well as pixels, each on
+// its own page; text the clip kept off the page is not.
+TEST_F(Printing, TextDrawnOnAPageCanBeReadFromThePdf) {
+  const auto pdf = ToFile("text.pdf");
+  ASSERT_EQ(PrintPages(2,
+                       [&](int page) {
+                         TextSize(12);
+                         MoveTo(40, 60);
+                         DrawText(page == 1 ? "Harbour Tiles" : "Grey slate £12.50");
+                         const Rect clip{0, 0, 100, 100};
+                         ClipRect(&clip);
+                         MoveTo(300, 300);
+                         DrawText("Hidden behind the clip");
+                       }),
+            noErr);
+  auto pageText = [&](int page) {
+    const std::string command = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                pdf.string() + "' - 2>/dev/null";
+    std::string text;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    pclose(out);
+    return text;
+  };
+  const std::string first = pageText(1), second = pageText(2);
+  EXPECT_NE(first.find("Harbour Tiles"), std::string::npos) << first;
+  EXPECT_EQ(first.find("slate"), std::string::npos) << first;
+  EXPECT_NE(second.find("Grey slate £12.50"), std::string::npos) << second;
+  EXPECT_EQ((first + second).find("Hidden"), std::string::npos);
+}
+
 TEST_F(Printing, CancelWhilePrintingKeepsTheOldFile) {
   const auto pdf = ToFile("kept.pdf");
   {

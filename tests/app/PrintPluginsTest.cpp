@@ -1,0 +1,151 @@
+// Output plug-ins: the record naming one, which plug-in serves e-mail and
+// fax, and the output submenu under Print with its items enabled only for
+// what can be served.
+
+#include "app/PrintPlugins.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/menus/Menus.h"
+#include "tests/app/PrintMenuFixture.h"
+
+namespace print_plugins_test {
+
+// Serves the commands it is given, under a plug-in name of each.
+class TestSource : public PrintPluginSource {
+ public:
+  bool FindPlugin(long command, PrinterPlugBlock* block, bool mayAsk) override {
+    asked.push_back(command);
+    askedMayAsk = mayAsk;
+    for (const auto& [served, name] : serves)
+      if (served == command) {
+        block->SetName(name);
+        return true;
+      }
+    return answerWithoutName;
+  }
+  std::vector<std::pair<long, std::string>> serves;
+  bool answerWithoutName = false;
+  std::vector<long> asked;
+  bool askedMayAsk = false;
+};
+
+TEST(PrinterPlugBlockTest, TheNameLiesAtOffsetSixWithItsLengthAndIsCutOnACharacterBoundary) {
+  PrinterPlugBlock block;
+  std::memset(block.bytes, 0xEE, sizeof block.bytes);
+  block.SetName("Fax Out");
+  EXPECT_EQ(block.bytes[6], 7);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.bytes + 7), 7), "Fax Out");
+  EXPECT_EQ(block.bytes[5], 0xEE) << "the bytes before the name are the file's volume and folder";
+  EXPECT_EQ(block.bytes[70], 0xEE) << "the registry's words after the name stay";
+  EXPECT_TRUE(block.NamesPlugin());
+  EXPECT_EQ(block.Name(), "Fax Out");
+
+  // 62 ASCII bytes and a two-byte character: 64 bytes do not fit in 63.
+  const std::string longName = std::string(62, 'x') + "é";
+  block.SetName(longName);
+  EXPECT_EQ(block.bytes[6], 62);
+  EXPECT_EQ(block.Name(), std::string(62, 'x'));
+
+  block.ClearName();
+  EXPECT_FALSE(block.NamesPlugin());
+  EXPECT_EQ(block.Name(), "");
+}
+
+class FindPrintPluginTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetPrintPluginSource(nullptr); }
+  TestSource source;
+};
+
+TEST_F(FindPrintPluginTest, OnlyEMailAndFaxAreServedAndOnlyByANamedPlugin) {
+  source.serves = {{kPlugCmdEMail, "Mail Out"}, {kPlugCmdFax, "Fax Out"}, {kPlugCmdFile, "File Out"}};
+  struct Case {
+    const char* name;
+    bool withSource;
+    long command;
+    bool found;
+    const char* plugin;
+  };
+  const Case cases[] = {
+      {"nothing registered", false, kPlugCmdEMail, false, ""},
+      {"e-mail", true, kPlugCmdEMail, true, "Mail Out"},
+      {"fax", true, kPlugCmdFax, true, "Fax Out"},
+      {"a file is no plug-in's", true, kPlugCmdFile, false, ""},
+      {"nor is the printer", true, kPlugCmdPrinter, false, ""},
+  };
+  for (const Case& c : cases) {
+    SetPrintPluginSource(c.withSource ? &source : nullptr);
+    PrinterPlugBlock block;
+    block.SetName("Left over");
+    EXPECT_EQ(FindPrintPluginByCmd(c.command, &block, true), c.found) << c.name;
+    EXPECT_EQ(block.Name(), c.plugin) << c.name << ": the block is emptied first";
+  }
+  EXPECT_EQ(source.asked, (std::vector<long>{kPlugCmdEMail, kPlugCmdFax})) << "only e-mail and fax are asked for";
+  EXPECT_TRUE(source.askedMayAsk);
+
+  // A source that answers yes without naming a plug-in has found none.
+  source.serves.clear();
+  source.answerWithoutName = true;
+  SetPrintPluginSource(&source);
+  PrinterPlugBlock block;
+  EXPECT_FALSE(FindPrintPluginByCmd(kPlugCmdFax, &block, false));
+}
+
+class PrintPlugMenuTest : public printmenutest::PrintMenuTest {
+ protected:
+  void TearDown() override {
+    SetPrintPluginSource(nullptr);
+    PrintMenuTest::TearDown();
+  }
+  TestSource source;
+};
+
+TEST_F(PrintPlugMenuTest, PrintCarriesTheSubmenuUntilItIsDetachedAndThenItsKeyAgain) {
+  const MenuItem print = ItemOf(kPrintCommand);
+  ASSERT_NE(print.menu, nullptr);
+  AttachPrintPlugMenu(1);
+  EXPECT_EQ(plat::GetMenuItemHierarchicalID(print.menu, print.item), kPrintPlugMenu);
+  for (long command : {kPlugCmdPrinter, kPlugCmdEMail, kPlugCmdFax})
+    EXPECT_NE(ItemOf(command).menu, nullptr) << command << " is in the submenu";
+  DetachPrintPlugMenu();
+  EXPECT_EQ(plat::GetMenuItemHierarchicalID(print.menu, print.item), 0);
+  plat::UInt16 key = 0;
+  plat::GetItemCmd(print.menu, print.item, &key);
+  EXPECT_EQ(key, plat::UInt16('P'));
+}
+
+TEST_F(PrintPlugMenuTest, EMailAndFaxAreEnabledOnlyForTextPrintoutsAPluginServes) {
+  AttachPrintPlugMenu(3);
+  struct Case {
+    const char* name;
+    long printType;
+    bool withSource;
+    bool email, fax;
+  };
+  const Case cases[] = {
+      {"a page layout", 1, true, false, false},
+      {"a tag template without plug-ins", 3, false, false, false},
+      {"a tag template with an e-mail plug-in", 3, true, true, false},
+  };
+  source.serves = {{kPlugCmdEMail, "Mail Out"}};
+  for (const Case& c : cases) {
+    SetPrintPluginSource(c.withSource ? &source : nullptr);
+    for (long command : {kPlugCmdPrinter, kPlugCmdEMail, kPlugCmdFax}) {
+      if (command == kPlugCmdPrinter) bar->DisableCmd(command);
+      else bar->EnableCmd(command);
+    }
+    UpdatePrintPlugMenu(kPrintPlugMenu, c.printType);
+    EXPECT_TRUE(Enabled(kPlugCmdPrinter)) << c.name;
+    EXPECT_EQ(Enabled(kPlugCmdEMail), c.email) << c.name;
+    EXPECT_EQ(Enabled(kPlugCmdFax), c.fax) << c.name;
+  }
+  DetachPrintPlugMenu();
+}
+
+}  // namespace print_plugins_test
