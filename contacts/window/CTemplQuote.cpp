@@ -1,10 +1,14 @@
 #include "contacts/window/CTemplQuote.h"
 
+#include "app/PrintPlugins.h"
 #include "contacts/records/CCustInfo.h"
 
-CTemplQuote::CTemplQuote(CCustInfo* doc, CCustQuoteInvBase* pane) : CTemplateManager(doc), pane(pane) {
-  plugBlock.ClearName();
+CTemplQuote::CTemplQuote(CCustInfo* doc, CCustQuoteInvBase* pane)
+    : CTemplateManager(doc), pane(pane), plugBlock(std::make_unique<PrinterPlugBlock>()) {
+  plugBlock->ClearName();
 }
+
+bool CTemplQuote::NamesPlugIn() const { return plugBlock->NamesPlugin(); }
 
 CTemplQuote::~CTemplQuote() = default;
 
