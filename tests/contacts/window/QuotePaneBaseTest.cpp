@@ -407,6 +407,19 @@ TEST_F(QuotePaneBaseTest, TheManagerAndTheMenuButtonFollowThePane) {
   EXPECT_EQ(quote->GetQuotePane(), nullptr);
 }
 
+TEST_F(QuotePaneBaseTest, OnlyThePaneShownActivatesItsManagerWithTheWindow) {
+  CQuoteHeader* quote = StoredQuote("Roof", 5);
+  TestQuotePane* quotePane = MakePane(kHistKindQuote);
+  TestQuotePane* invoicePane = MakePane(kHistKindInvoice);
+  Show(quote);
+  ASSERT_TRUE(quotePane->Manager()->IsActive());
+  window->Deactivate();
+  EXPECT_FALSE(quotePane->Manager()->IsActive());
+  window->Activate();
+  EXPECT_TRUE(quotePane->Manager()->IsActive());
+  EXPECT_FALSE(invoicePane->Manager()->IsActive()) << "a hidden pane's layouts are not offered";
+}
+
 TEST_F(QuotePaneBaseTest, APaneDestroyedWhileShowingLeavesNoMenuAndNoPaneInItsHeader) {
   CQuoteHeader* quote = StoredQuote("Roof", 5);
   pane = MakePane(kHistKindQuote);
