@@ -11,7 +11,9 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CMemo.h"
 #include "contacts/window/CCustInfoPane.h"
+#include "contacts/window/CCustQuoteInvBase.h"
 #include "contacts/window/CHistoryTable.h"
+#include "contacts/window/CTemplQuote.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/CLinkDocsInfo.h"
 #include "documents/office/CPropsDoc.h"
@@ -22,6 +24,7 @@
 #include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
 #include "mail/records/CEMail.h"
@@ -899,9 +902,48 @@ void CCustHistory::Deactivate() {
   CCustPane::Deactivate();
 }
 
-void CCustHistory::DoCommand(long command) { CCustPane::DoCommand(command); }
+namespace hist_quote_panes {
 
-void CCustHistory::UpdateMenus() { CCustPane::UpdateMenus(); }
+// The lines' export commands of the quote and invoice panes.
+constexpr long cmdExportLines = 2052;
+constexpr long cmdExportLinesOther = 2600;
+
+CCustQuoteInvBase* AsQuotePane(CCustInfoPane* pane) {
+  return pane ? static_cast<CCustQuoteInvBase*>(pane->GetBasedOn(kClassCCustQuoteInvBase)) : nullptr;
+}
+
+}  // namespace hist_quote_panes
+
+using namespace hist_quote_panes;
+
+void CCustHistory::DoCommand(long command) {
+  CCustInfoPane* pane = GetCurrentPane();
+  if (command == cmdPageChanged) {
+    if (pane) pane->DoPageSwitchCommand(command);
+    return;
+  }
+  if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(pane)) {
+    if (command == cmdExportLines || command == cmdExportLinesOther) {
+      if (CCustQuoteInvBase::CanExportLines()) quotePaneShown->DoExport();
+      return;
+    }
+    // The pane's print-template manager keeps what it handles.
+    if (CTemplQuote* manager = quotePaneShown->GetTemplateManager(); manager && manager->DoCommand(command)) return;
+  }
+  CCustPane::DoCommand(command);
+}
+
+void CCustHistory::UpdateMenus() {
+  CCustPane::UpdateMenus();
+  if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(GetCurrentPane())) {
+    if (CTemplQuote* manager = quotePaneShown->GetTemplateManager()) manager->UpdateMenus();
+    // Exporting lines waits for the export dialog.
+    if (gBartender && CCustQuoteInvBase::CanExportLines()) {
+      gBartender->EnableCmd(cmdExportLines);
+      gBartender->EnableCmd(cmdExportLinesOther);
+    }
+  }
+}
 
 void CCustHistory::SetChanged(bool changed) {
   if (auto* window = dynamic_cast<CWindow*>(GetWindow())) window->SetChanged(changed);

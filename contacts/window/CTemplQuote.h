@@ -5,10 +5,12 @@
 // binder, and the commands that hand the printed document to an output
 // plug-in (e-mail or fax).
 
-#include "app/PrintPlugins.h"
+#include <memory>
+
 #include "layout/print/CTemplateManager.h"
 
 class CCustInfo;
+struct PrinterPlugBlock;
 class CCustQuoteInvBase;
 
 // Print types: a tag template (".vqt") or a page layout.
@@ -47,11 +49,14 @@ class CTemplQuote : public CTemplateManager {
   bool DoCommand(long command) override;
 
   CCustQuoteInvBase* GetPane() const { return pane; }
-  const PrinterPlugBlock& GetPlugBlock() const { return plugBlock; }
+  const PrinterPlugBlock& GetPlugBlock() const { return *plugBlock; }
+  // Whether the block names a plug-in now.
+  bool NamesPlugIn() const;
   long GetPlugInCommand() const { return plugInCommand; }
 
  protected:
   CCustQuoteInvBase* pane;  // not owned
-  PrinterPlugBlock plugBlock{};
+  // Kept apart so that the block's declaration stays with the plug-in code.
+  std::unique_ptr<PrinterPlugBlock> plugBlock;
   long plugInCommand = 0;
 };
