@@ -33,7 +33,7 @@ class CPickingTable : public CDragTable {
   // Clears the selection and redraws.
   void DeselectAll(bool redraw) override;
   // The display's invoice body, loaded when needed.
-  CInvoice* GetInvoice();
+  virtual CInvoice* GetInvoice();
 
   std::string GetCellText(Point cell, short width) override;
 
