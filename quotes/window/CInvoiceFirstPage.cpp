@@ -132,11 +132,15 @@ void CSwitchDocTable::SetPtrPos(short row) {
   BroadcastChange(kPartPointerMoved, &pointerRow);
 }
 
+long long CSwitchDocTable::GetPartDate(short row) const {
+  return row >= 0 && row < kRows ? partDates[row] : kStageDateNotSet;
+}
+
 void CSwitchDocTable::SetPartDone(short row, bool done, long long date) {
   if (row < 0 || row >= kRows) return;
   partDates[row] = done ? date : kStageDateNotSet;
   Refresh();
-  if (!displaying) page->SetChanged(true);
+  if (!displaying && page) page->SetChanged(true);
 }
 
 void CSwitchDocTable::DoClick(EventRef /*event*/, Point where, short /*modifiers*/, long /*when*/) {
