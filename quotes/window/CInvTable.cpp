@@ -21,6 +21,7 @@
 #include "quotes/window/QuoteViews.h"
 #include "quotes/window/ViewText.h"
 #include "ui/KeyChars.h"
+#include "ui/dialogs/DialogFields.h"
 #include "ui/tables/CTable.h"
 
 namespace {
@@ -77,6 +78,8 @@ bool CQtyEdit::BecomeGopher(bool entering) {
   // An invalid quantity keeps the target, so the value is never lost.
   if (!CDecimalText::BecomeGopher(false)) return false;
   if (table) table->QtyEdited(this, GetDecValue());
+  // The editor goes with the target; nothing of it is touched afterwards.
+  ForgetEditDude(this);
   return true;
 }
 
