@@ -29,6 +29,7 @@
 #include "ui/text/CAbstractText.h"
 #include "util/dates/DateText.h"
 #include "util/dates/DateTime.h"
+#include "util/services/StandardDialogService.h"
 
 namespace {
 
@@ -263,11 +264,9 @@ void CInvoiceFirstPage::DisplayInfo() {
 void CInvoiceFirstPage::ShowStage(short stage) {
   if (stage == shownStage) return;
   CInvoiceHeader* header = GetInvoiceHeader();
-  if (shownStage > 0 && header) {
-    partsTable->CollectData(header, shownStage);
-    if (dueDateField && shownStage <= header->GetNumStages())
-      header->SetPayDueDate(dueDateField->GetLongValue(), shownStage);
-  }
+  // The due date is stored as the user types it; a field holds whole days
+  // only, so writing it back here would move a stored time.
+  if (shownStage > 0 && header) partsTable->CollectData(header, shownStage);
   shownStage = stage;
   if (header && stage > 0 && stage <= header->GetNumStages()) {
     const bool wasGuarded = guard;
@@ -280,8 +279,9 @@ void CInvoiceFirstPage::ShowStage(short stage) {
     }
     partsTable->DisplayData(header, stage);
     if (dueDateField) {
-      dueDateField->SetShowValues(true);
-      dueDateField->SetValue(header->GetPayDueDate(stage));
+      const long long due = header->GetPayDueDate(stage);
+      dueDateField->SetValue(due);
+      dueDateField->SetShowValues(due != 0 && due != kStageDateNotSet);
     }
     // Point at the first part still to produce, in the order the office
     // produces them, while the invoice itself is not yet done.
@@ -341,7 +341,6 @@ void CInvoiceFirstPage::CollectData() {
   CInvoiceHeader* header = GetInvoiceHeader();
   if (!header || shownStage < 1 || shownStage > header->GetNumStages()) return;
   partsTable->CollectData(header, shownStage);
-  if (dueDateField) header->SetPayDueDate(dueDateField->GetLongValue(), shownStage);
 }
 
 void CInvoiceFirstPage::PrintedHappily() {
@@ -353,7 +352,11 @@ void CInvoiceFirstPage::PrintedHappily() {
       ReplaceParam(ViewListText(kInvoiceTextsList, kInvTextAskPartDone), partsTable->GetRowLabel(row), 0);
   Str255 message = {};
   plat::SetPString(message, question, 255);
-  if (!ConfirmDialog(message, kFirstYesButton, kFirstNoButton, 0)) return;
+  // Asked through the service, which the program's dialogs or a test answer.
+  CStandardDialogService* dialogs = StandardDialogService();
+  const bool yes = dialogs ? dialogs->ConfirmDialog(message, kFirstYesButton, kFirstNoButton, 0)
+                           : ConfirmDialog(message, kFirstYesButton, kFirstNoButton, 0);
+  if (!yes) return;
   partsTable->SetPartDone(row, true, GetLongDateTime());
   partsTable->CollectData(header, shownStage);
   RefreshObjectCell(header, 2);

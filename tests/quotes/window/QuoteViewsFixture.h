@@ -26,6 +26,15 @@ class QuoteViewsTest : public contactswindowtest::HistoryPageTest {
     gUserPrefs = prefs;
     if (!CLocale::Current()) locale = std::make_unique<CLocale>();
     body.Build();
+    // A window wide enough for the stage panel beside the pane's views.
+    plat::RemoveResource(FourCC("DLOG"), contactswindowtest::kHistoryWindow);
+    plat::AddResource({FourCC("DLOG"), contactswindowtest::kHistoryWindow, "",
+                       {{"bounds", {40, 40, 560, 760}}, {"kind", 8}, {"closeBox", true},
+                        {"items", contactswindowtest::kHistoryWindow + 1}, {"title", "History"}}});
+    plat::RemoveResource(FourCC("DITL"), contactswindowtest::kHistoryWindow + 1);
+    plat::AddResource({FourCC("DITL"), short(contactswindowtest::kHistoryWindow + 1), "",
+                       {{"items", nlohmann::json::parse(
+                                      R"([{"kind":"text","rect":[0,0,520,720],"text":"@\u221E$f$t"}])")}}});
     MakePage();
     area = new CPane(page, page, 600, 300, 0, 100, sizFIXEDLEFT, sizFIXEDTOP);
   }
