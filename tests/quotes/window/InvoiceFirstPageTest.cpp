@@ -165,9 +165,7 @@ TEST_F(InvoiceFirstPageTest, ChoosingAStageKeepsWhatWasMarkedOnTheOneLeft) {
   first->GetPartsTable()->SetPartDone(1, true, picked);
   EXPECT_GT(display->changes, 0);
 
-  // What the popup's menu says when the user picks its second item.
-  short item = 2;
-  first->GetStagePopup()->ProviderChanged(first->GetStagePopup()->GetMenu(), kPopupChanged, &item);
+  first->GetStagePopup()->GetMenu()->SelectItem(2, kPMCheck);
   EXPECT_EQ(first->GetShownStage(), 2);
   EXPECT_EQ(body.invoiceHeader->GetStage(), 2);
   EXPECT_EQ(body.invoiceHeader->GetStageRec(1).pickDate, picked);
@@ -210,6 +208,22 @@ TEST_F(InvoiceFirstPageTest, AfterAPrintThePartIsMarkedDoneWhenTheUserAgrees) {
   const size_t asked = dialogs.asked.size();
   first->PrintedHappily();
   EXPECT_EQ(dialogs.asked.size(), asked);
+}
+
+TEST_F(InvoiceFirstPageTest, CollectingKeepsTheLastNameAndTakesTheNotes) {
+  Show(body.invoiceHeader);
+  SetFieldContent(first, CQteInvFirstPage::kNameItem, "");
+  SetFieldContent(first, CQteInvFirstPage::kNotesItem, "Deliver to the back door");
+  first->CollectData();
+  EXPECT_EQ(std::string(body.invoiceHeader->GetName()), "Workshop order");
+  EXPECT_EQ(std::string(body.invoiceHeader->GetNotes()), "Deliver to the back door");
+  SetFieldContent(first, CQteInvFirstPage::kNameItem, "Workshop order, part 2");
+  first->CollectData();
+  EXPECT_EQ(std::string(body.invoiceHeader->GetName()), "Workshop order, part 2");
+  // Another header shown afterwards gets nothing of this one.
+  Show(nullptr);
+  first->CollectData();
+  EXPECT_EQ(std::string(body.invoiceHeader->GetNotes()), "Deliver to the back door");
 }
 
 TEST_F(InvoiceFirstPageTest, StagePanelOnScreen) {
