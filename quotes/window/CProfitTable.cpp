@@ -202,6 +202,7 @@ void CProfitTable::SelectRect(Rect* cells, bool extend, bool redraw) {
 
 std::string CProfitTable::GetCellText(Point cell, short /*width*/) {
   if (!quote || !gUserPrefs || gUserPrefs->GetUserLevel() != kProfFullUserLevel) return {};
+  ViewWholeOrder wholeOrder(quote);
   const short row = cell.v;
   const short col = cell.h;
   if (row == 0) return col == 0 ? ViewListText(kTotalsTextsList, kProfLabelHeading) : std::string();

@@ -31,27 +31,6 @@ constexpr short kTotLabelSubTotal = 34;
 constexpr short kTotLabelTax = 35;
 constexpr short kTotLabelHeading = 57;
 
-// An invoice's totals are those of the whole order (stage 0); the stage the
-// user looks at is put back afterwards, also when reading a total fails.
-class WholeOrder {
- public:
-  explicit WholeOrder(CQuoteObject* quote) : invoice(dynamic_cast<CInvoice*>(quote)) {
-    if (invoice) {
-      stage = invoice->GetStage();
-      invoice->SetStage(0);
-    }
-  }
-  ~WholeOrder() {
-    if (invoice) invoice->SetStage(stage);
-  }
-  WholeOrder(const WholeOrder&) = delete;
-  WholeOrder& operator=(const WholeOrder&) = delete;
-
- private:
-  CInvoice* invoice;
-  short stage = 0;
-};
-
 }  // namespace
 
 CTotalTable::CTotalTable(CPane* enclosure, CBureaucrat* supervisor, bool editable)
@@ -126,7 +105,7 @@ void CTotalTable::CheckDiscount() {
 
 std::string CTotalTable::GetCellText(Point cell, short /*width*/) {
   if (!quote || cell.v < 0 || size_t(cell.v) >= lines.size()) return {};
-  WholeOrder wholeOrder(quote);
+  ViewWholeOrder wholeOrder(quote);
   const unsigned short type = lines[size_t(cell.v)];
   if (type == kLineHeading) return cell.h == 0 ? ViewListText(kTotalsTextsList, kTotLabelHeading) : std::string();
   if (cell.h == 1) {

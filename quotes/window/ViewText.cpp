@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CLocale.h"
+#include "quotes/records/CInvoice.h"
 #include "ui/controls/DrawUtils.h"
 #include "util/text/NumberText.h"
 
@@ -71,4 +72,15 @@ void ViewDrawLeft(const std::string& text, short h, short v) {
 
 void ViewDrawRight(const std::string& text, short right, short v) {
   ViewDrawLeft(text, short(right - ViewTextWidth(text)), v);
+}
+
+ViewWholeOrder::ViewWholeOrder(CQuoteObject* quote) : invoice(dynamic_cast<CInvoice*>(quote)) {
+  if (invoice) {
+    stage = invoice->GetStage();
+    invoice->SetStage(0);
+  }
+}
+
+ViewWholeOrder::~ViewWholeOrder() {
+  if (invoice) invoice->SetStage(stage);
 }

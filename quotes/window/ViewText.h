@@ -18,3 +18,21 @@ short ViewTextWidth(const std::string& text);
 // Draws the text with its left end at h, or its right end at h.
 void ViewDrawLeft(const std::string& text, short h, short v);
 void ViewDrawRight(const std::string& text, short right, short v);
+
+class CInvoice;
+class CQuoteObject;
+
+// An invoice's totals and profit are those of the whole order (stage 0);
+// the stage the user looks at is put back afterwards, also when reading a
+// total fails.
+class ViewWholeOrder {
+ public:
+  explicit ViewWholeOrder(CQuoteObject* quote);
+  ~ViewWholeOrder();
+  ViewWholeOrder(const ViewWholeOrder&) = delete;
+  ViewWholeOrder& operator=(const ViewWholeOrder&) = delete;
+
+ private:
+  CInvoice* invoice;
+  short stage = 0;
+};

@@ -181,6 +181,17 @@ TEST_F(ProfitTableTest, LinesShowCostPriceAndMarginToTheFullLevelOnly) {
   EXPECT_EQ(Cell(table, 1, 1), "");
 }
 
+TEST_F(ProfitTableTest, AnInvoiceShowsTheWholeOrderAndKeepsTheStageShown) {
+  table->SetQuoteObject(body.invoice);
+  ASSERT_EQ(table->GetRowCount(), 9 + 4);
+  // Widget: 10 ordered, of which stage 1 delivers 6.
+  EXPECT_EQ(Cell(table, 10, 0), Number(10));
+  EXPECT_EQ(Cell(table, 10, 7), Money(125.00));
+  EXPECT_EQ(Cell(table, 1, 1), Money(337.98));
+  EXPECT_EQ(body.invoice->GetStage(), 1);
+  EXPECT_EQ(body.widget->GetQty(), 6);
+}
+
 // ---- Picking list
 
 // The invoice comes straight from the fixture rather than from a pane.
