@@ -157,6 +157,31 @@ TEST_F(InvoiceFirstPageTest, ThePartPointedAtChoosesWhatIsPrinted) {
   EXPECT_EQ(Mode(), 0);
 }
 
+TEST_F(InvoiceFirstPageTest, ClickingAPartPointsAtItOrMarksItDone) {
+  display->Show();
+  first->Show();
+  Show(body.invoiceHeader);
+  CSwitchDocTable* parts = first->GetPartsTable();
+  // Hidden rows take no clicks.
+  ClickCell(parts, 0, 1);
+  EXPECT_EQ(parts->GetPtrPos(), CSwitchDocTable::kInvoiceRow);
+  EXPECT_EQ(Mode(), 0);
+
+  prefs->SetPrefAttr(2, 1, true);
+  Show(nullptr);
+  Show(body.invoiceHeader);
+  ClickCell(parts, 1, 1);
+  EXPECT_EQ(parts->GetPtrPos(), 1);
+  EXPECT_EQ(Mode(), 3);
+  const int changes = display->changes;
+  ClickCell(parts, 2, 2);
+  EXPECT_NE(parts->GetPartDate(2), kStageDateNotSet);
+  EXPECT_GT(display->changes, changes);
+  EXPECT_EQ(parts->GetPtrPos(), 1);
+  ClickCell(parts, 2, 2);
+  EXPECT_EQ(parts->GetPartDate(2), kStageDateNotSet);
+}
+
 TEST_F(InvoiceFirstPageTest, ChoosingAStageKeepsWhatWasMarkedOnTheOneLeft) {
   prefs->SetPrefAttr(2, 1, true);
   Show(body.invoiceHeader);

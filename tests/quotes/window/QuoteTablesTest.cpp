@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/CBureaucrat.h"
 #include "platform/draw/Screen.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
@@ -356,6 +357,31 @@ TEST_F(InvTableTest, TheQuantityEditorTakesAtMostWhatIsLeftAndStoresIt) {
   EXPECT_EQ(body.widget->GetStageQuantity(1), 6);
   EXPECT_EQ(Cell(table, 4, 7), Money(3 * 12.50 + 4 * 3.25));
   window->Update();
+}
+
+TEST_F(InvTableTest, ClickingTheQuantityOfAChosenLineOpensTheEditor) {
+  struct Case {
+    short stage;
+    bool opens;
+  };
+  // Only the last stage, still open, takes quantities.
+  const Case cases[] = {{1, false}, {2, true}};
+  for (const Case& c : cases) {
+    ShowStage(c.stage);
+    ClickCell(table, 3, 4);
+    EXPECT_TRUE(table->IsSelected(Point{3, 0})) << c.stage;
+    EXPECT_TRUE(table->IsSelected(Point{3, 8})) << c.stage;
+    EXPECT_EQ(table->GetOpenEditor(), nullptr);
+    ClickCell(table, 3, CInvTable::kQtyColumn);
+    CQtyEdit* editor = table->GetOpenEditor();
+    EXPECT_EQ(editor != nullptr, c.opens) << c.stage;
+    if (!editor) continue;
+    EXPECT_EQ(editor->GetLine(), body.bolts);
+    EXPECT_EQ(gGopher, editor);
+    table->BecomeGopher(true);
+    EXPECT_EQ(table->GetOpenEditor(), nullptr);
+    EXPECT_EQ(body.bolts->GetStageQuantity(2), 4);
+  }
 }
 
 TEST_F(InvTableTest, TablesDrawOnTheScreen) {

@@ -7,6 +7,12 @@
 #include <string>
 
 #include "framework/views/CPane.h"
+#include "framework/windows/CDesktop.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/clock/Ticks.h"
+#include "platform/events/Events.h"
+#include "platform/windows/Windows.h"
+#include "ui/tables/CTable.h"
 #include "prefs/CLocale.h"
 #include "prefs/CUserPrefs.h"
 #include "quotes/records/QuoteRecords.h"
@@ -37,11 +43,34 @@ class QuoteViewsTest : public contactswindowtest::HistoryPageTest {
                                       R"([{"kind":"text","rect":[0,0,520,720],"text":"@\u221E$f$t"}])")}}});
     MakePage();
     area = new CPane(page, page, 600, 300, 0, 100, sizFIXEDLEFT, sizFIXEDTOP);
+    area->SetWantsClicks(true);
   }
   void TearDown() override {
     gUserPrefs = savedPrefs;
     HistoryPageTest::TearDown();
     locale.reset();
+  }
+
+  // A click at the middle of a frame rectangle of the pane, through the
+  // desktop as the user's click arrives.
+  void ClickFrame(CPane* pane, LongRect frame) {
+    Rect r;
+    pane->FrameToWindR(&frame, &r);
+    Rect content;
+    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowContentRgn, &content);
+    const Point where{short(content.top + (r.top + r.bottom) / 2), short(content.left + (r.left + r.right) / 2)};
+    plat::ScriptMouse({{where, true}, {where, false}});
+    plat::Event e;
+    e.eventClass = plat::kEventClassMouse;
+    e.kind = plat::kEventMouseDown;
+    e.where = where;
+    e.when = plat::TickCount();
+    gDesktop->DispatchClick(&e);
+  }
+  void ClickCell(CTable* table, short row, short column) {
+    LongRect cell;
+    table->GetCellRect(Point{row, column}, &cell);
+    ClickFrame(table, cell);
   }
 
   // The amount as the views write money.
