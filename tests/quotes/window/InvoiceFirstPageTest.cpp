@@ -251,6 +251,19 @@ TEST_F(InvoiceFirstPageTest, CollectingKeepsTheLastNameAndTakesTheNotes) {
   EXPECT_EQ(std::string(body.invoiceHeader->GetNotes()), "Deliver to the back door");
 }
 
+TEST_F(InvoiceFirstPageTest, AHeaderThatGoesIsForgotten) {
+  auto* header = new CInvoiceHeader;
+  header->SetName("Short-lived");
+  header->AddNewStage();
+  Show(header);
+  ASSERT_EQ(first->GetBoundHeader(), header);
+  display->Shows(nullptr);
+  delete header;
+  EXPECT_EQ(first->GetBoundHeader(), nullptr);
+  first->DisplayInfo();
+  EXPECT_EQ(first->GetShownStage(), 0);
+}
+
 TEST_F(InvoiceFirstPageTest, StagePanelOnScreen) {
   prefs->SetPrefAttr(2, 1, true);
   Show(body.invoiceHeader);
