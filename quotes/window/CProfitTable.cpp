@@ -118,6 +118,8 @@ void CProfitTable::ProviderChanged(CCollaborator* provider, long reason, void* i
     RefreshCellRect(&summary);
     return;
   }
+  // The binder's other notices are the pane's, which hears them itself.
+  if (provider == binder) return;
   CArrayPane::ProviderChanged(provider, reason, info);
 }
 

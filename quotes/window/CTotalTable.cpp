@@ -52,6 +52,12 @@ void* CTotalTable::GetBasedOn(short classId) {
 }
 
 void CTotalTable::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  // The body's own notices reach the pane directly; passed up from here
+  // they would arrive there twice.
+  if (provider == quote) {
+    Refresh();
+    return;
+  }
   CEditCellsPane::ProviderChanged(provider, reason, info);
 }
 

@@ -92,6 +92,33 @@ TEST_F(TotalTableTest, AnInvoiceShowsTheWholeOrderAndKeepsTheStageShown) {
   EXPECT_EQ(body.widget->GetQty(), 6);
 }
 
+// Notes the notices that climb to it.
+class NotingSupervisor : public CBureaucrat {
+ public:
+  NotingSupervisor() : CBureaucrat(nullptr) {}
+  void ProviderChanged(CCollaborator* provider, long reason, void* /*info*/) override {
+    heard.push_back({provider, reason});
+  }
+  std::vector<std::pair<CCollaborator*, long>> heard;
+};
+
+TEST_F(TotalTableTest, TheBodysNoticesAreNotPassedUpASecondTime) {
+  NotingSupervisor pane;
+  auto* totals = new CTotalTable(area, &pane, true);
+  auto* profit = new CProfitTable(area, &pane, true);
+  totals->SetQuoteObject(body.quote);
+  profit->SetQuoteObject(body.quote);
+  constexpr long kDirty = 2055;
+  body.quote->BroadcastChange(kDirty, nullptr);
+  body.quote->GetBinder()->BroadcastChange(kDirty, nullptr);
+  for (const auto& [provider, reason] : pane.heard)
+    EXPECT_FALSE(provider == body.quote || provider == body.quote->GetBinder()) << reason;
+  totals->SetQuoteObject(nullptr);
+  profit->SetQuoteObject(nullptr);
+  delete totals;
+  delete profit;
+}
+
 TEST_F(TotalTableTest, ABodyThatGoesLeavesAnEmptyTable) {
   auto* quote = new CQuoteObject;
   quote->GetBinder()->GetQuotePage(1)->AddObject(MakeLine("K-9", "Shelf", 1, 10.0), 0);
