@@ -42,6 +42,7 @@ CPickingTable::CPickingTable(CPane* enclosure, CCustInvoiceDisplay* display)
 }
 
 CPickingTable::~CPickingTable() {
+  Watch(nullptr);
   // The rows' objects belong to the picking list; only the row list goes.
   SetObjectList(nullptr);
   rowList->DeleteItems();
@@ -50,6 +51,35 @@ CPickingTable::~CPickingTable() {
 
 void* CPickingTable::GetBasedOn(short classId) {
   return classId == kClassCPickingTable ? this : CDragTable::GetBasedOn(classId);
+}
+
+void CPickingTable::Watch(CCollaborator* groups) {
+  if (groups == watched) return;
+  if (watched) CancelDependency(watched);
+  watched = groups;
+  if (watched) DependUpon(watched);
+}
+
+void CPickingTable::EmptyRows() {
+  DeselectAll(false);
+  rowList->DeleteItems();
+  Refresh();
+}
+
+void CPickingTable::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (provider == watched) {
+    EmptyRows();
+    return;
+  }
+  CDragTable::ProviderChanged(provider, reason, info);
+}
+
+void CPickingTable::RemoveProvider(CCollaborator* provider) {
+  if (provider == watched) {
+    watched = nullptr;
+    EmptyRows();
+  }
+  CDragTable::RemoveProvider(provider);
 }
 
 CInvoice* CPickingTable::GetInvoice() {
@@ -65,10 +95,11 @@ void CPickingTable::ShowSupplier(long n) {
 
 void CPickingTable::CatchUpLines() {
   if (shownSupplier == kNothingShown) return;
-  DeselectAll(false);
-  rowList->DeleteItems();
-  if (CInvoice* invoice = GetInvoice()) {
-    CObjectList* groups = invoice->GetPickingList();
+  EmptyRows();
+  CInvoice* invoice = GetInvoice();
+  CObjectList* groups = invoice ? invoice->GetPickingList() : nullptr;
+  Watch(groups ? groups->GetList() : nullptr);
+  if (groups) {
     const long count = groups ? groups->GetNumItems() : 0;
     const long first = shownSupplier == kAllSuppliers ? 1 : shownSupplier;
     const long last = shownSupplier == kAllSuppliers ? count : std::min(shownSupplier, count);
@@ -84,9 +115,8 @@ void CPickingTable::CatchUpLines() {
 }
 
 void CPickingTable::RemoveInvoice() {
-  DeselectAll(false);
-  rowList->DeleteItems();
-  Refresh();
+  Watch(nullptr);
+  EmptyRows();
 }
 
 void CPickingTable::DeselectAll(bool redraw) { CDragTable::DeselectAll(redraw); }
