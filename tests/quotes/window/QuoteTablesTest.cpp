@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -287,6 +288,26 @@ TEST_F(PickingTableTest, RowsFollowThePickingListAndGoWithTheInvoice) {
   EXPECT_EQ(body.invoice->GetPickingList()->GetNumItems(), 3);
   EXPECT_EQ(body.invoice->GetNthSupplier(2)->GetNumLines(), 2);
   window->Update();
+}
+
+TEST_F(PickingTableTest, ARebuiltPickingListLeavesNoRowOfTheGroupsItDeleted) {
+  table->ShowSupplier(0);
+  ASSERT_EQ(table->GetRowCount(), 5);
+  body.invoice->RebuildPickingList();
+  // The old groups are gone: until the rows catch up there are none.
+  EXPECT_EQ(table->GetRowCount(), 0);
+  window->Update();
+  table->CatchUpLines();
+  // The groups in whatever order the rebuild made them.
+  std::vector<std::string> rows = Rows();
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Acme", "Bolt", "Bolt pack", "Gadget", "Widget"}));
+  CObjectList* groups = body.invoice->GetPickingList();
+  for (short r = 0; r < table->GetRowCount(); ++r) {
+    if (auto* group = dynamic_cast<CPickSupplier*>(table->GetRowsObject(r))) {
+      EXPECT_TRUE(groups->Contains(group));
+    }
+  }
 }
 
 // ---- Invoice lines
