@@ -27,6 +27,7 @@ class CQtyEdit : public CDecimalText {
   bool BecomeGopher(bool entering) override;
 
   CInvoiceEntry* GetLine() const { return line; }
+  short GetRow() const { return row; }
   // The quantities it accepts: what is left to send plus this stage's.
   double GetMinimum() const { return minimum; }
   double GetMaximum() const { return maximum; }
@@ -66,6 +67,7 @@ class CInvTable : public CArrayPane {
   // Quantities may change only in the last stage while it is open.
   void CanChangeQty(CInvoiceHeader* header);
   bool QuantitiesChangeable() const { return qtyChangeable; }
+  bool ShowsLastStage() const { return lastStage; }
   void ShowPartStock(bool show);
   bool ShowsPartStock() const { return showPartStock; }
 

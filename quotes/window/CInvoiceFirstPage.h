@@ -69,6 +69,7 @@ class CInvoiceFirstPage : public CQteInvFirstPage {
 
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void RemoveProvider(CCollaborator* provider) override;
   void DisplayInfo() override;
   void CollectData() override;
 

@@ -21,6 +21,10 @@ class CPickingTable : public CDragTable {
   ~CPickingTable() override;
 
   void* GetBasedOn(short classId) override;
+  // Any change of the picking list's groups empties the rows until they are
+  // caught up again, so no row outlives its group.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void RemoveProvider(CCollaborator* provider) override;
   void DrawCell(Point cell, Rect* r) override;
 
   // 0 every supplier, n the n-th only, -1 none chosen yet (nothing shown).
@@ -33,12 +37,16 @@ class CPickingTable : public CDragTable {
   // Clears the selection and redraws.
   void DeselectAll(bool redraw) override;
   // The display's invoice body, loaded when needed.
-  CInvoice* GetInvoice();
+  virtual CInvoice* GetInvoice();
 
   std::string GetCellText(Point cell, short width) override;
 
  private:
   CCustInvoiceDisplay* display;  // the supervisor; not owned
+  void Watch(CCollaborator* groups);
+  void EmptyRows();
+
   CObjectList* rowList;          // owned; its objects are not
+  CCollaborator* watched = nullptr;  // the picking list's groups, depended upon
   long shownSupplier = kNothingShown;
 };

@@ -31,6 +31,7 @@ class CProfitTable : public CArrayPane {
   // Attaches a body (none empties the table) and makes its rows.
   void SetQuoteObject(CQuoteObject* quote);
   CQuoteObject* GetQuoteObject() const { return quote; }
+  bool IsInteractive() const { return interactive; }
   // The row of a line, or -1.
   long ObjectsRow(CDBObject* object);
   // Sets the current line or page of a row (both none for other rows).

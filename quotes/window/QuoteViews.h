@@ -38,3 +38,31 @@ constexpr short kStagePopupMenu = 1192;
 
 // Broadcast when the first page's pointer moves to another document part.
 constexpr long kPartPointerMoved = 2057;
+
+// The views' own texts: column headings.
+constexpr short kQuoteViewTexts = 1192;
+enum : short {
+  kViewTextQty = 1,
+  kViewTextName = 2,
+  kViewTextDiscount = 3,
+  kViewTextRate = 4,
+  kViewTextCost = 5,
+  kViewTextPrice = 6,
+  kViewTextTax = 7,
+  kViewTextListValue = 8,
+  kViewTextCode = 9,
+  kViewTextSupplier = 10,
+  kViewTextUnitPrice = 11,
+  kViewTextLineTotal = 12,
+  kViewTextNotes = 13,
+  kViewTextGoodsTotal = 14,
+  kViewTextQuantity = 15,
+};
+
+// The cost, line total and margin of a line and the goods cost of a body,
+// as the profit page shows them: not available as soon as a cost is not.
+class CQuoteEntry;
+class CQuoteObject;
+double ProfitLineCost(CQuoteEntry* line);
+double ProfitLineMargin(CQuoteEntry* line);
+double ProfitGoodsCost(CQuoteObject* quote);
