@@ -30,8 +30,11 @@
 #include "framework/core/Failures.h"
 #include "platform/dialogs/StandardFile.h"
 #include "prefs/PrefsRegistration.h"
+#include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/records/ChangeLogReading.h"
@@ -160,7 +163,11 @@ class CustInfoSaveTest : public CustomerFilesTest {
     CQuoteHeader* header = working->AddNewQuoteHeader();
     header->SetName("Roof");
     header->SetFullTotal(total);
-    working->AddNewQuote(header);
+    // The body's one line makes the total the header keeps.
+    CQuoteObject* body = working->AddNewQuote(header);
+    auto* line = new CQuoteEntry;
+    line->SetRetail(total, 1);
+    body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
     doc->SetChanged(true);
     EXPECT_TRUE(doc->DoSave());
     const long id = header->GetResID();
