@@ -25,22 +25,9 @@ constexpr long kVersionCurrentBody = 80;
 
 constexpr unsigned short kTagQuoteCost = 117;
 constexpr unsigned char kChangedState = 4;
-
-// A stored cost (tag, name, amount, own tax group): read through to find
-// where it ends.
-void SkipCost(CDBStream* stream) {
-  unsigned short tag = 0;
-  stream->LoadBlockStart(&tag);
-  if (tag != kTagQuoteCost) FailStore(kErrUnknownTagLoading);
-  CString name;
-  stream->LoadCString(name);
-  double amount = 0;
-  stream->LoadDouble(&amount);
-  if (stream->LoadBoolean()) {
-    CSalesTaxGroupEnsam group(false);
-    group.LoadDB(stream);
-  }
-}
+// Failure 14 of list 2001: kept bytes of an older form can not be written
+// as the current one.
+constexpr short kErrKeptFormTooOld = 14;
 
 }  // namespace
 
@@ -57,15 +44,16 @@ CQuoteObject::CQuoteObject(const CQuoteObject& other)
       itsBinder(other.itsBinder ? other.itsBinder->Copy() : nullptr),
       itsExportSeq(other.itsExportSeq),
       itsUserTexts(other.itsUserTexts ? other.itsUserTexts->Copy() : nullptr),
-      itsSubTotalCosts(other.itsSubTotalCosts ? std::make_unique<std::vector<char>>(*other.itsSubTotalCosts) : nullptr),
-      itsAfterTaxCosts(other.itsAfterTaxCosts ? std::make_unique<std::vector<char>>(*other.itsAfterTaxCosts) : nullptr),
+      itsSubTotalCosts(other.itsSubTotalCosts ? std::make_unique<KeptCosts>(*other.itsSubTotalCosts) : nullptr),
+      itsAfterTaxCosts(other.itsAfterTaxCosts ? std::make_unique<KeptCosts>(*other.itsAfterTaxCosts) : nullptr),
       itsFinanceType(other.itsFinanceType),
       itsFinanceTerm(other.itsFinanceTerm),
       itsFinanceDeposit(other.itsFinanceDeposit),
       itsFinanceRate(other.itsFinanceRate),
       itsTotalRounding(other.itsTotalRounding),
       itsDiscount(other.itsDiscount),
-      itsKeptContent(other.itsKeptContent) {
+      itsKeptContent(other.itsKeptContent),
+      itsKeptVersion(other.itsKeptVersion) {
   EmptyContainers();
   if (itsBinder) itsBinder->SetContainer(this);
 }
@@ -170,18 +158,29 @@ void CQuoteObject::CalcTotalRounding() {}
 
 void CQuoteObject::ResetTaxExemption() {
   CCustomer* customer = GetCustomerOrNull();
-  if (!customer || !customer->GetTaxExempt() || !itsBinder) return;
+  if (!customer || !itsBinder) return;
+  const bool exempt = customer->GetTaxExempt();
   for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
     CPageQuote* page = itsBinder->GetQuotePage(p);
     if (!page) continue;
-    for (long i = 1; i <= page->GetNumItems(); ++i)
-      if (CQuoteEntry* line = page->GetLine(i)) line->SetSalesTaxGroup(nullptr);
+    for (long i = 1; i <= page->GetNumItems(); ++i) {
+      CQuoteEntry* line = page->GetLine(i);
+      // A line that keeps taxes of its own keeps them.
+      if (!line || (line->GetStoredTaxAcct() && line->GetMySalesTaxGroup())) continue;
+      const bool lineExempt = line->GetMySalesTaxGroup() == nullptr;
+      if (lineExempt == exempt) continue;
+      line->SetStoredTaxAcct(exempt);
+      // The product's taxes come back with the price lists; until then a
+      // line made taxable again keeps none.
+      if (exempt) line->SetSalesTaxGroup(nullptr);
+    }
   }
 }
 
 void CQuoteObject::StoreDB(CDBStream* stream) {
   CDBResObject::StoreDB(stream);
   if (IsKeptAsStored()) {
+    if (stream->GetVersionNum() != itsKeptVersion) FailStore(kErrKeptFormTooOld);
     stream->StorePart(itsKeptContent.data(), long(itsKeptContent.size()));
     return;
   }
@@ -194,9 +193,9 @@ void CQuoteObject::StoreContent(CDBStream* stream) {
   if (itsUserTexts) itsUserTexts->StoreDB(stream);
   if (!itsBinder) itsBinder.reset(NewBinder());
   itsBinder->StoreDB(stream);
-  for (const auto* costs : {itsSubTotalCosts.get(), itsAfterTaxCosts.get()}) {
+  for (const KeptCosts* costs : {itsSubTotalCosts.get(), itsAfterTaxCosts.get()}) {
     stream->StoreBoolean(costs != nullptr);
-    if (costs) stream->StorePart(costs->data(), long(costs->size()));
+    if (costs) StoreKeptCostList(stream, *costs);
   }
   stream->StoreShort(itsFinanceType);
   stream->StoreShort(itsFinanceTerm);
@@ -236,29 +235,45 @@ void CQuoteObject::LoadDB(CDBStream* stream) {
     itsBinder->SetContainer(this);
     itsUserTexts.reset();
     itsKeptContent.swap(content);
+    itsKeptVersion = version;
   }
   if (version < kVersionCurrentBody && !IsKeptAsStored()) SetResState(kChangedState, true);
 }
 
-void CQuoteObject::LoadKeptCostList(CDBStream* stream, std::unique_ptr<std::vector<char>>* list) {
-  // The costs are kept as their stored bytes: the list (tag 67, costs, 0)
-  // is read through to find its end.
-  const long start = stream->GetLoadPosition();
+void CQuoteObject::LoadKeptCostList(CDBStream* stream, std::unique_ptr<KeptCosts>* list) {
+  // The list form: tag 67, each cost (tag 117, name, amount, own taxes),
+  // then 0. A quote's costs follow the office's taxes, an invoice's keep
+  // theirs as stored.
   unsigned short tag = 0;
   stream->LoadBlockStart(&tag);
   if (tag != kTagObjectList) FailStore(kErrWrongClassTag);
+  auto costs = std::make_unique<KeptCosts>();
   for (;;) {
-    unsigned short next = 0;
-    stream->LookNextPart(&next, sizeof next);
-    if (next == 0) {
-      stream->LoadUnsignedShort(&next);
-      break;
+    stream->LoadUnsignedShort(&tag);
+    if (tag == 0) break;
+    if (tag != kTagQuoteCost) FailStore(kErrUnknownTagLoading);
+    KeptCost cost;
+    stream->LoadCString(cost.name);
+    stream->LoadDouble(&cost.amount);
+    if (stream->LoadBoolean()) {
+      cost.taxes = std::make_shared<CSalesTaxGroupEnsam>(classTag == kTagQuoteObject);
+      cost.taxes->LoadDB(stream);
     }
-    SkipCost(stream);
+    costs->push_back(std::move(cost));
   }
-  const long end = stream->GetLoadPosition();
-  const char* bytes = *stream->GetDBHandle() + start;
-  *list = std::make_unique<std::vector<char>>(bytes, bytes + (end - start));
+  *list = std::move(costs);
+}
+
+void CQuoteObject::StoreKeptCostList(CDBStream* stream, const KeptCosts& list) {
+  stream->StoreBlockStart(kTagObjectList);
+  for (const KeptCost& cost : list) {
+    stream->StoreBlockStart(kTagQuoteCost);
+    stream->StoreCString(cost.name);
+    stream->StoreDouble(cost.amount);
+    stream->StoreBoolean(cost.taxes != nullptr);
+    if (cost.taxes) cost.taxes->StoreDB(stream);
+  }
+  stream->StoreUnsignedShort(0);
 }
 
 void CQuoteObject::LoadContent(CDBStream* stream) {
@@ -280,7 +295,7 @@ void CQuoteObject::LoadContent(CDBStream* stream) {
   }
   std::unique_ptr<CBinderQuote> binder(NewBinder());
   binder->LoadDB(stream);
-  std::unique_ptr<std::vector<char>> costs[2];
+  std::unique_ptr<KeptCosts> costs[2];
   for (auto& list : costs) {
     if (version < kVersionCostTags) {
       short count = 0;

@@ -23,6 +23,7 @@ class CCustomer;
 class CObjectList;
 class CPageQuote;
 class CQuoteHeader;
+class CSalesTaxGroupEnsam;
 
 constexpr unsigned short kTagQuoteObject = 50;
 constexpr OSType kClassQuoteObject = FourCC("qteO");
@@ -107,6 +108,10 @@ class CQuoteObject : public CDBResObject {
   // The bytes after the record part, as read, for such a body.
   const std::vector<char>& GetKeptContent() const { return itsKeptContent; }
 
+  // Writes the body. Kept bytes are written only into a stream of the
+  // version they were read with: into any other the write fails with 14
+  // (list 2001) rather than store a form that reads back as another.
+
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
@@ -117,16 +122,24 @@ class CQuoteObject : public CDBResObject {
   virtual void StoreContent(CDBStream* stream);
   // A fresh binder of this body's kind.
   virtual CBinderQuote* NewBinder();
-  // The lists of extra costs, kept as stored.
-  void LoadKeptCostList(CDBStream* stream, std::unique_ptr<std::vector<char>>* list);
+  // An extra cost, read and written as stored; these records do not count
+  // it in the totals.
+  struct KeptCost {
+    CString name;
+    double amount = 0.0;
+    std::shared_ptr<CSalesTaxGroupEnsam> taxes;
+  };
+  using KeptCosts = std::vector<KeptCost>;
+  void LoadKeptCostList(CDBStream* stream, std::unique_ptr<KeptCosts>* list);
+  void StoreKeptCostList(CDBStream* stream, const KeptCosts& list);
 
   std::unique_ptr<CBinderQuote> itsBinder;
 
  private:
   ExportSequence itsExportSeq{};
   std::unique_ptr<CObjectList> itsUserTexts;
-  std::unique_ptr<std::vector<char>> itsSubTotalCosts;
-  std::unique_ptr<std::vector<char>> itsAfterTaxCosts;
+  std::unique_ptr<KeptCosts> itsSubTotalCosts;
+  std::unique_ptr<KeptCosts> itsAfterTaxCosts;
   short itsFinanceType = 0;
   short itsFinanceTerm = 0;
   double itsFinanceDeposit = 0.0;
@@ -134,4 +147,5 @@ class CQuoteObject : public CDBResObject {
   double itsTotalRounding = 0.0;
   double itsDiscount = 0.0;
   std::vector<char> itsKeptContent;
+  long itsKeptVersion = 0;
 };

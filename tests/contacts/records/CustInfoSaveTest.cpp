@@ -367,6 +367,32 @@ TEST_F(CustInfoSaveTest, ANewQuoteIsStoredHeaderFirstAndTheBodyUnderTheHeadersRe
   EXPECT_FALSE(docs.back()->GetChanged());
 }
 
+TEST_F(CustInfoSaveTest, AHeaderReadsItsBodyFromTheFileOnceWhenAskedForIt) {
+  MakeOwnFile("Acme.cus");
+  auto [id, unused] = StoreQuote("Acme.cus", 120.5);
+  (void)unused;
+  docs.clear();
+  listed.clear();
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  CQuoteHeader* header = working->FindQuoteHeaderByRes(id);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(working->FindQuote(header), nullptr) << "bodies are read on demand";
+  CQuoteObject* body = header->GetBindersObject();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetResID(), id);
+  EXPECT_EQ(body->GetFullTotal(), 120.5);
+  EXPECT_EQ(body->GetBinder()->CountLines(), 1);
+  EXPECT_EQ(header->GetBindersObject(), body) << "read once, then held by the customer";
+  EXPECT_EQ(working->FindQuote(header), body);
+  EXPECT_FALSE(body->GetResState(kResStateChanged));
+
+  // A customer without a document has no body to read.
+  CCustomer alone(false);
+  CQuoteHeader* orphan = alone.AddNewQuoteHeader();
+  EXPECT_EQ(orphan->GetBindersObject(), nullptr);
+}
+
 // A body whose save answers false without raising used to be found again
 // for ever, and a save that left it unsaved marked the document saved.
 TEST_F(CustInfoSaveTest, ABodyThatWasNotSavedEndsTheSaveAndTheDocumentStaysChanged) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/CCollaborator.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CQuoteUserString.h"
 #include "quotes/records/QuoteRecords.h"
 #include "tests/quotes/records/QuoteBodyFixture.h"
@@ -209,6 +210,38 @@ TEST_F(QuoteBodyTest, LinesOfDifferentCurrenciesAreRefusedWithTheLineNamed) {
   alone.GetQuotePage(1)->AddObject(foreign, 0);
   EXPECT_STREQ(alone.GetCurrency(nullptr), "EUR");
   SetStandardDialogService(previous);
+}
+
+class ExemptCustomer : public CCustomer {
+ public:
+  ExemptCustomer() : CCustomer(false) {}
+  bool GetTaxExempt() override { return exempt; }
+  bool exempt = true;
+};
+
+TEST_F(QuoteBodyTest, AnExemptCustomersQuoteDropsTheTaxesOfLinesThatFollowTheirProduct) {
+  ExemptCustomer customer;
+  CQuoteObject quote;
+  quote.SetCustomer(&customer);
+  CPageQuote* page = quote.GetBinder()->GetQuotePage(1);
+  CQuoteEntry* own = MakeLine("T-1", "Own taxes", 1, 10);
+  own->SetSalesTaxGroup(new CSalesTaxGroupEnsam(true));
+  own->SetStoredTaxAcct(true);
+  CQuoteEntry* follows = MakeLine("T-2", "Product's taxes", 1, 10);
+  follows->SetSalesTaxGroup(new CSalesTaxGroupEnsam(true));
+  page->AddObject(own, 0);
+  page->AddObject(follows, 0);
+
+  quote.ResetTaxExemption();
+  EXPECT_NE(own->GetMySalesTaxGroup(), nullptr) << "a line keeping its own taxes keeps them";
+  EXPECT_EQ(follows->GetMySalesTaxGroup(), nullptr);
+  EXPECT_TRUE(follows->GetStoredTaxAcct());
+
+  customer.exempt = false;
+  quote.ResetTaxExemption();
+  EXPECT_FALSE(follows->GetStoredTaxAcct()) << "taxed again: the line follows its product once more";
+  EXPECT_NE(own->GetMySalesTaxGroup(), nullptr);
+  quote.SetCustomer(nullptr);
 }
 
 }  // namespace quote_body_test
