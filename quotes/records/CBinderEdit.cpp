@@ -32,6 +32,9 @@ CBinder::CBinder() : CObjectList(kTagBinder, kAEClassBinder, true, true, false, 
 
 CBinder::CBinder(const CBinder& other) : CObjectList(other) {
   SetMasterData(reinterpret_cast<long>(this));
+  DoForEach([this](CDBObject* page) {
+    if (CDBEventObj* event = AsEventObj(page)) event->SetContainer(this);
+  });
   SetPageNumbering();
 }
 

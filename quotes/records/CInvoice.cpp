@@ -118,6 +118,8 @@ void CInvoice::RebuildPickingList() {
   }
 }
 
+long CInvoice::GetCostCount(short kind) { return itsStage > 1 ? 0 : CQuoteObject::GetCostCount(kind); }
+
 void CInvoice::SetStage(short stage) {
   itsStage = stage;
   for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {

@@ -1,7 +1,10 @@
 #include "quotes/records/CQuoteObject.h"
 
+#include <cmath>
+
 #include "contacts/records/CCustomer.h"
 #include "framework/core/CException.h"
+#include "prefs/CUserPrefs.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
@@ -103,11 +106,7 @@ void CQuoteObject::SetDiscount(double rate) {
   CalcTotalRounding();
 }
 
-double CQuoteObject::GetGoodsTotal() {
-  if (!itsBinder) return 0.0;
-  const double total = itsBinder->GetTotal();
-  return IsMoneyNA(total) ? MONEY_VALUE_NA : RoundMoney(total);
-}
+double CQuoteObject::GetGoodsTotal() { return itsBinder ? itsBinder->GetTotal() : 0.0; }
 
 double CQuoteObject::GetQuoteDiscountTTL() {
   const double goods = GetGoodsTotal();
@@ -121,27 +120,34 @@ double CQuoteObject::GetSellTotal() {
   return goods - discount;
 }
 
-double CQuoteObject::GetSubTotal() { return GetSellTotal(); }
+double CQuoteObject::GetSubTotal() {
+  const double sell = GetSellTotal();
+  return IsMoneyNA(sell) ? MONEY_VALUE_NA : GetCostsTotal(1) + sell;
+}
 
-double CQuoteObject::GetGSTTotal(const char* code, bool applyDiscount, bool /*withCosts*/) {
-  if (!itsBinder) return 0.0;
+double CQuoteObject::GetGSTTotal(const char* code, bool applyDiscount, bool withCosts) {
   double sum = 0.0;
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
+  for (long p = 1; itsBinder && p <= itsBinder->GetNumItems(); ++p) {
     CPageQuote* page = itsBinder->GetQuotePage(p);
     if (!page) continue;
     const double tax = page->GetGSTTotal(code);
     if (IsMoneyNA(tax)) return MONEY_VALUE_NA;
     sum += tax;
   }
-  if (applyDiscount && itsDiscount != 0.0) sum -= GetDiscountTTL(itsDiscount, sum);
+  if (applyDiscount) sum -= sum * itsDiscount;
+  if (withCosts) {
+    const double costs = GetCostsGSTTotal(code);
+    if (IsMoneyNA(costs)) return MONEY_VALUE_NA;
+    sum += costs;
+  }
   return RoundMoney(sum);
 }
 
 double CQuoteObject::GetPreRoundingTotal() {
-  const double sub = GetSubTotal();
   const double tax = GetGSTTotal(nullptr, true, true);
-  if (IsMoneyNA(sub) || IsMoneyNA(tax)) return MONEY_VALUE_NA;
-  return RoundMoney(sub + tax);
+  const double sub = GetSubTotal();
+  if (IsMoneyNA(tax) || IsMoneyNA(sub)) return MONEY_VALUE_NA;
+  return tax + sub + GetCostsTotal(0);
 }
 
 double CQuoteObject::GetFullTotal() {
@@ -151,10 +157,66 @@ double CQuoteObject::GetFullTotal() {
   }
   const double pre = GetPreRoundingTotal();
   if (IsMoneyNA(pre) || IsMoneyNA(itsTotalRounding)) return MONEY_VALUE_NA;
-  return RoundMoney(pre + itsTotalRounding);
+  return pre + itsTotalRounding;
 }
 
-void CQuoteObject::CalcTotalRounding() {}
+double CQuoteObject::GetPagePreRoundingTotal(CPageQuote* page) {
+  const double lines = page->GetSubTotal();
+  const double tax = page->GetGSTTotal(nullptr);
+  const double costsTax = GetCostsGSTTotal(nullptr);
+  if (IsMoneyNA(lines) || IsMoneyNA(tax) || IsMoneyNA(costsTax)) return MONEY_VALUE_NA;
+  const double sub = GetCostsTotal(1) + lines - GetDiscountTTL(itsDiscount, lines);
+  return costsTax + (tax - tax * itsDiscount) + sub + GetCostsTotal(0);
+}
+
+double CQuoteObject::GetPageFullTotal(CPageQuote* page) {
+  const double pre = GetPagePreRoundingTotal(page);
+  const double rounding = page->GetTotalRounding();
+  if (IsMoneyNA(pre) || IsMoneyNA(rounding)) return MONEY_VALUE_NA;
+  return pre + rounding;
+}
+
+double CalcPrefRounding(double total) {
+  const double step = gUserPrefs ? gUserPrefs->Fields().roundingValue : 0.0;
+  if (!(step > 0) || IsMoneyNA(total)) return 0.0;
+  const double fraction = total - std::floor(total);
+  const double r = fraction - std::floor(fraction / step) * step;
+  if (r == 0.0) return 0.0;
+  double a = step - r;
+  if (r < a) a = -r;
+  return RoundMoney(a);
+}
+
+void CQuoteObject::CalcTotalRounding() {
+  if (IsKeptAsStored()) return;
+  SetTotalRounding(CalcPrefRounding(GetPreRoundingTotal()));
+  for (long p = 1; p <= itsBinder->GetNumItems(); ++p)
+    if (CPageQuote* page = itsBinder->GetQuotePage(p)) page->SetTotalRounding(CalcPrefRounding(GetPagePreRoundingTotal(page)));
+}
+
+long CQuoteObject::GetCostCount(short kind) {
+  const KeptCosts* costs = kind == 1 ? itsSubTotalCosts.get() : itsAfterTaxCosts.get();
+  return costs ? long(costs->size()) : 0;
+}
+
+double CQuoteObject::GetCostsTotal(short kind) {
+  if (GetCostCount(kind) == 0) return 0.0;
+  double sum = 0.0;
+  for (const KeptCost& cost : kind == 1 ? *itsSubTotalCosts : *itsAfterTaxCosts) sum += cost.amount;
+  return sum;
+}
+
+double CQuoteObject::GetCostsGSTTotal(const char* code) {
+  if (GetCostCount(1) == 0) return 0.0;
+  double sum = 0.0;
+  for (const KeptCost& cost : *itsSubTotalCosts) {
+    if (!cost.taxes) continue;
+    const double tax = cost.taxes->GetTaxValue(cost.amount, code);
+    if (IsMoneyNA(tax)) return MONEY_VALUE_NA;
+    sum += tax;
+  }
+  return sum;
+}
 
 void CQuoteObject::ResetTaxExemption() {
   CCustomer* customer = GetCustomerOrNull();

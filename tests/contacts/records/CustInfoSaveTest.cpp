@@ -32,6 +32,7 @@
 #include "prefs/PrefsRegistration.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
@@ -391,6 +392,50 @@ TEST_F(CustInfoSaveTest, AHeaderReadsItsBodyFromTheFileOnceWhenAskedForIt) {
   CCustomer alone(false);
   CQuoteHeader* orphan = alone.AddNewQuoteHeader();
   EXPECT_EQ(orphan->GetBindersObject(), nullptr);
+}
+
+TEST_F(CustInfoSaveTest, AnInvoiceHeaderReadsItsBodyAtItsStageOrAlertsWhenItHasNone) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  auto* header = new CInvoiceHeader;
+  working->AppendInvoiceHeader(header);
+  header->AddNewStage();
+  header->AddNewStage();
+  header->SetStage(2);
+  CInvoice* body = working->AddNewInvoiceForLoad(header);
+  auto* line = new CInvoiceEntry;
+  line->SetQty(10);
+  line->SetStageQuantity(7, 2);
+  body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
+  auto* bare = new CInvoiceHeader;
+  working->AppendInvoiceHeader(bare);
+  doc->SetChanged(true);
+  ASSERT_TRUE(doc->DoSave());
+  const long id = header->GetResID();
+  const long bareID = bare->GetResID();
+  docs.clear();
+  listed.clear();
+
+  doc = Open("Acme.cus");
+  working = doc->GetCustObject();
+  header = working->FindInvoiceHeaderByRes(id);
+  ASSERT_NE(header, nullptr);
+  header->SetStage(2);
+  auto* read = static_cast<CInvoice*>(header->GetBindersObject());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetStage(), 2);
+  EXPECT_EQ(read->GetBinder()->GetQuotePage(1)->GetLine(1)->GetQty(), 7);
+
+  bare = working->FindInvoiceHeaderByRes(bareID);
+  ASSERT_NE(bare, nullptr);
+  RecordAlerts alerts;
+  CStandardDialogService* previous = StandardDialogService();
+  SetStandardDialogService(&alerts);
+  EXPECT_EQ(bare->GetBindersObject(), nullptr);
+  SetStandardDialogService(previous);
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(working->FindInvoice(bare), nullptr) << "no empty body is left behind";
 }
 
 // A body whose save answers false without raising used to be found again

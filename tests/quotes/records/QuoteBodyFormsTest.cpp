@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "prefs/CUserPrefs.h"
 #include "quotes/records/CQuoteUserString.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/CObjectList.h"
@@ -104,7 +105,7 @@ TEST_F(QuoteBodyFormsTest, AQuoteBodyIsWrittenAsItsDiscountTextsBinderAndTail) {
   EXPECT_EQ(backPage->GetTotalRounding(), 0.02);
   EXPECT_EQ(backPage->GetLine(2)->GetContainerObject(), backPage);
   EXPECT_EQ(backPage->GetDBElementID(), 1);
-  EXPECT_EQ(back.GetGoodsTotal(), 339.92);
+  EXPECT_DOUBLE_EQ(back.GetGoodsTotal(), 339.92);
   EXPECT_FALSE(back.GetResState(4)) << "a body of the current form is not written again";
   EXPECT_EQ(ToHex(Stored(back)), ToHex(expected));
   std::unique_ptr<CQuoteObject> copy(back.Copy());
@@ -257,6 +258,65 @@ TEST_F(QuoteBodyFormsTest, ABodyOfAnOlderFormIsReadAndMarkedToBeWrittenAgain) {
   ASSERT_EQ(FailureOf([&] { empty.LoadDB(stream.get()); }), 0);
   EXPECT_EQ(empty.GetBinder()->GetNumItems(), 1);
   EXPECT_TRUE(empty.GetResState(4));
+}
+
+// Freight of 50.00 counted in the sub-total and a 20.00 fee after the tax,
+// neither with taxes of its own.
+Bytes CostLists() {
+  return Cat({Hex("01"), Tag(67), Tag(117), Z("Freight"), DoubleBytes(50), Hex("00"), Short(0), Hex("01"), Tag(67),
+              Tag(117), Z("Card fee"), DoubleBytes(20), Hex("00"), Short(0)});
+}
+
+TEST_F(QuoteBodyFormsTest, ExtraCostsAreKeptAndCountedInTheTotalsOfTheFirstStageOnly) {
+  CPageQuote* page = records.quote->GetBinder()->GetQuotePage(1);
+  const Bytes binder = BinderForm({PageForm("Cabinets", {LineForm(*page->GetLine(1)), LineForm(*page->GetLine(2))}, 0)});
+  const Bytes tail = Cat({Hex("00 00 00 00"), DoubleBytes(0), DoubleBytes(0), DoubleBytes(0), DefaultExportSeq()});
+  const Bytes form = Cat({PlainPart(50), DoubleBytes(0), Hex("00"), binder, CostLists(), tail});
+  CQuoteObject quote;
+  auto stream = Reading(kStreamVersion, form);
+  quote.LoadDB(stream.get());
+  EXPECT_EQ(quote.GetCostCount(1), 1);
+  EXPECT_EQ(quote.GetCostsTotal(0), 20);
+  EXPECT_DOUBLE_EQ(quote.GetSubTotal(), 389.92);
+  EXPECT_DOUBLE_EQ(quote.GetFullTotal(), 409.92);
+  EXPECT_EQ(ToHex(Stored(quote)), ToHex(form));
+
+  // The same content in an invoice (with its lines' invoice part): the
+  // costs go with stage 1.
+  CInvoice invoice;
+  const Bytes line = Cat({LineForm(*page->GetLine(1)), Hex("00 00"), Z("K-1"), Hex("00")});
+  const Bytes invoiceForm = Cat({PlainPart(80), DoubleBytes(0), Hex("00"), BinderForm({PageForm("P", {line}, 0)}),
+                                 CostLists(), tail, Tag(67), Short(0), EmptyFileRef(), Hex("00")});
+  auto invoiceStream = Reading(kStreamVersion, invoiceForm);
+  invoice.LoadDB(invoiceStream.get());
+  invoice.SetStage(1);
+  EXPECT_DOUBLE_EQ(invoice.GetFullTotal(), 370.00);
+  invoice.SetStage(2);
+  EXPECT_EQ(invoice.GetCostCount(1), 0);
+  EXPECT_DOUBLE_EQ(invoice.GetFullTotal(), 0.0) << "stage 2 delivers nothing of the line and no costs";
+  EXPECT_EQ(ToHex(Stored(invoice)), ToHex(invoiceForm));
+}
+
+TEST_F(QuoteBodyFormsTest, TheRoundingBringsATotalToTheUsersStep) {
+  CUserPrefs prefs;
+  CUserPrefs* previous = gUserPrefs;
+  gUserPrefs = &prefs;
+  struct Case {
+    double step, total, rounding;
+  };
+  for (const Case& c : {Case{0, 12.34, 0}, Case{0.05, 12.34, 0.01}, Case{0.05, 12.32, -0.02}, Case{0.05, 12.30, 0},
+                        Case{0.05, MONEY_VALUE_NA, 0}, Case{1, 12.70, 0.30}, Case{1, 12.40, -0.40}}) {
+    SCOPED_TRACE(c.total);
+    prefs.Fields().roundingValue = c.step;
+    EXPECT_DOUBLE_EQ(CalcPrefRounding(c.total), c.rounding);
+  }
+  // A discount recomputes the quote's rounding and its pages'.
+  prefs.Fields().roundingValue = 1;
+  records.quote->SetDiscount(0.1);
+  EXPECT_DOUBLE_EQ(records.quote->GetTotalRounding(), 0.07);
+  EXPECT_DOUBLE_EQ(records.quote->GetFullTotal(), 306.00);
+  EXPECT_DOUBLE_EQ(records.quote->GetBinder()->GetQuotePage(1)->GetTotalRounding(), 0.07);
+  gUserPrefs = previous;
 }
 
 }  // namespace quote_body_forms_test

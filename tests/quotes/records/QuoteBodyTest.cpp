@@ -59,13 +59,13 @@ TEST_F(QuoteBodyTest, AQuoteTotalsItsLinesLessItsDiscount) {
   EXPECT_EQ(page->GetLine(2)->GetLineTotal(), 39.92);
   EXPECT_DOUBLE_EQ(page->GetSubTotal(), 339.92);
   EXPECT_EQ(page->GetTotalQty(), 10);
-  EXPECT_EQ(quote->GetGoodsTotal(), 339.92);
-  EXPECT_EQ(quote->GetFullTotal(), 339.92);
+  EXPECT_DOUBLE_EQ(quote->GetGoodsTotal(), 339.92);
+  EXPECT_DOUBLE_EQ(quote->GetFullTotal(), 339.92);
 
   quote->SetDiscount(0.1);
   EXPECT_EQ(quote->GetQuoteDiscountTTL(), 33.99);
-  EXPECT_EQ(quote->GetSubTotal(), 305.93);
-  EXPECT_EQ(quote->GetFullTotal(), 305.93);
+  EXPECT_DOUBLE_EQ(quote->GetSubTotal(), 305.93);
+  EXPECT_DOUBLE_EQ(quote->GetFullTotal(), 305.93);
 
   // A second page counts; a stored rounding is added to the full total.
   auto* extra = static_cast<CPageQuote*>(quote->GetBinder()->NewPage());
@@ -75,7 +75,7 @@ TEST_F(QuoteBodyTest, AQuoteTotalsItsLinesLessItsDiscount) {
   extra->GetLine(1)->SetRetail(10, 1);
   quote->SetDiscount(0);
   quote->SetTotalRounding(0.08);
-  EXPECT_EQ(quote->GetFullTotal(), 370.00);
+  EXPECT_DOUBLE_EQ(quote->GetFullTotal(), 370.00);
 }
 
 TEST_F(QuoteBodyTest, InvoiceLinesShowTheQuantityOfTheCurrentStage) {
@@ -94,9 +94,9 @@ TEST_F(QuoteBodyTest, InvoiceLinesShowTheQuantityOfTheCurrentStage) {
   }
   // Totals follow the stage shown.
   records.invoice->SetStage(2);
-  EXPECT_EQ(records.invoice->GetGoodsTotal(), 63.00);
+  EXPECT_DOUBLE_EQ(records.invoice->GetGoodsTotal(), 63.00);
   records.invoice->SetStage(0);
-  EXPECT_EQ(records.invoice->GetGoodsTotal(), 337.98);
+  EXPECT_DOUBLE_EQ(records.invoice->GetGoodsTotal(), 337.98);
 }
 
 TEST_F(QuoteBodyTest, ClearingTheLastStagesDropsTrailingZerosAndThenTheSplit) {
