@@ -53,6 +53,11 @@ void CBinder::SetPageNumbering() {
     if (CDBEventObj* page = AsEventObj(NthItem(i))) page->SetElementID(i);
 }
 
+void CBinder::ForEachLine(const Action& fn) {
+  for (long p = 1; p <= GetNumItems(); ++p)
+    if (CObjectList* page = GetPage(p)) page->DoForEach(fn);
+}
+
 void CBinder::InsertAt(CDBObject* object, long index) {
   if (CDBEventObj* page = AsEventObj(object)) page->SetContainer(this);
   CObjectList::InsertAt(object, index);
@@ -136,11 +141,7 @@ CString CBinderEdit::GetCurrency(CCatObject* line) {
     }
   };
   if (line) check(line);
-  for (long p = 1; p <= GetNumItems(); ++p) {
-    CObjectList* page = GetPage(p);
-    if (!page) continue;
-    for (long i = 1; i <= page->GetNumItems(); ++i) check(page->NthItem(i));
-  }
+  ForEachLine(check);
   return reference;
 }
 

@@ -222,21 +222,17 @@ void CQuoteObject::ResetTaxExemption() {
   CCustomer* customer = GetCustomerOrNull();
   if (!customer || !itsBinder) return;
   const bool exempt = customer->GetTaxExempt();
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
-    CPageQuote* page = itsBinder->GetQuotePage(p);
-    if (!page) continue;
-    for (long i = 1; i <= page->GetNumItems(); ++i) {
-      CQuoteEntry* line = page->GetLine(i);
-      // A line that keeps taxes of its own keeps them.
-      if (!line || (line->GetStoredTaxAcct() && line->GetMySalesTaxGroup())) continue;
-      const bool lineExempt = line->GetMySalesTaxGroup() == nullptr;
-      if (lineExempt == exempt) continue;
-      line->SetStoredTaxAcct(exempt);
-      // The product's taxes come back with the price lists; until then a
-      // line made taxable again keeps none.
-      if (exempt) line->SetSalesTaxGroup(nullptr);
-    }
-  }
+  itsBinder->ForEachLine([exempt](CDBObject* object) {
+    auto* line = static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry));
+    // A line that keeps taxes of its own keeps them.
+    if (!line || (line->GetStoredTaxAcct() && line->GetMySalesTaxGroup())) return;
+    const bool lineExempt = line->GetMySalesTaxGroup() == nullptr;
+    if (lineExempt == exempt) return;
+    line->SetStoredTaxAcct(exempt);
+    // The product's taxes come back with the price lists; until then a
+    // line made taxable again keeps none.
+    if (exempt) line->SetSalesTaxGroup(nullptr);
+  });
 }
 
 void CQuoteObject::StoreDB(CDBStream* stream) {
