@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }))
     return 0;
 
+  // Kept bytes of an older form are never written as the current one
+  // (quotebody_fuzz holds the bodies to that).
+  if (auto* body = dynamic_cast<CQuoteObject*>(object.get()); body && body->IsKeptAsStored() && version != kStreamVersion)
+    return 0;
   const std::vector<char> first = StoredBytes(*object);
   std::unique_ptr<CDBObject> again = Make(choice, &customer);
   if (!LoadsOrFailsAsDamaged([&] {

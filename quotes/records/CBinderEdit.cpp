@@ -32,6 +32,9 @@ CBinder::CBinder() : CObjectList(kTagBinder, kAEClassBinder, true, true, false, 
 
 CBinder::CBinder(const CBinder& other) : CObjectList(other) {
   SetMasterData(reinterpret_cast<long>(this));
+  DoForEach([this](CDBObject* page) {
+    if (CDBEventObj* event = AsEventObj(page)) event->SetContainer(this);
+  });
   SetPageNumbering();
 }
 
@@ -48,6 +51,11 @@ CObjectList* CBinder::GetPage(long n) { return static_cast<CObjectList*>(NthItem
 void CBinder::SetPageNumbering() {
   for (long i = 1; i <= GetNumItems(); ++i)
     if (CDBEventObj* page = AsEventObj(NthItem(i))) page->SetElementID(i);
+}
+
+void CBinder::ForEachLine(const Action& fn) {
+  for (long p = 1; p <= GetNumItems(); ++p)
+    if (CObjectList* page = GetPage(p)) page->DoForEach(fn);
 }
 
 void CBinder::InsertAt(CDBObject* object, long index) {
@@ -133,11 +141,7 @@ CString CBinderEdit::GetCurrency(CCatObject* line) {
     }
   };
   if (line) check(line);
-  for (long p = 1; p <= GetNumItems(); ++p) {
-    CObjectList* page = GetPage(p);
-    if (!page) continue;
-    for (long i = 1; i <= page->GetNumItems(); ++i) check(page->NthItem(i));
-  }
+  ForEachLine(check);
   return reference;
 }
 

@@ -26,6 +26,8 @@ class CBinder : public CObjectList {
   virtual CObjectList* GetPage(long n);
   // Pages numbered 1, 2, 3 … in list order.
   void SetPageNumbering();
+  // Every object of every page, pages in order and each page's in order.
+  void ForEachLine(const Action& fn);
 
   void InsertAt(CDBObject* object, long index) override;
   void DeleteItem(long index) override;

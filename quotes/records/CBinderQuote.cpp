@@ -57,7 +57,7 @@ double CBinderQuote::GetTotal() {
 
 long CBinderQuote::CountLines() {
   long count = 0;
-  for (long p = 1; p <= GetNumItems(); ++p) count += GetPage(p)->GetNumItems();
+  ForEachLine([&count](CDBObject*) { ++count; });
   return count;
 }
 

@@ -112,20 +112,16 @@ void CInvoice::AddQuoteEntryToPickList(CDBObject* object) {
 
 void CInvoice::RebuildPickingList() {
   itsPickingList->DisposeItems();
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
-    CObjectList* page = itsBinder->GetPage(p);
-    for (long i = 1; i <= page->GetNumItems(); ++i) AddQuoteEntryToPickList(page->NthItem(i));
-  }
+  itsBinder->ForEachLine([this](CDBObject* line) { AddQuoteEntryToPickList(line); });
 }
+
+long CInvoice::GetCostCount(short kind) { return itsStage > 1 ? 0 : CQuoteObject::GetCostCount(kind); }
 
 void CInvoice::SetStage(short stage) {
   itsStage = stage;
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
-    CObjectList* page = itsBinder->GetPage(p);
-    for (long i = 1; i <= page->GetNumItems(); ++i)
-      if (auto* line = static_cast<CInvoiceEntry*>(page->NthItem(i)->GetBasedOn(kClassCInvoiceEntry)))
-        line->SetStage(stage);
-  }
+  itsBinder->ForEachLine([stage](CDBObject* object) {
+    if (auto* line = static_cast<CInvoiceEntry*>(object->GetBasedOn(kClassCInvoiceEntry))) line->SetStage(stage);
+  });
 }
 
 void CInvoice::StoreContent(CDBStream* stream) {

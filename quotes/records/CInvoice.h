@@ -53,6 +53,9 @@ class CInvoice : public CQuoteObject {
   void GetSupplierOrdRef(FileRef* ref) const { *ref = itsSupplierOrdRef; }
   void SetSupplierOrdRef(const FileRef* ref) { itsSupplierOrdRef = *ref; }
 
+  // Extra costs belong to the first delivery stage: none in later ones.
+  long GetCostCount(short kind) override;
+
   short GetStage() const { return itsStage; }
   // The current stage, passed to every line.
   void SetStage(short stage);

@@ -1,5 +1,10 @@
 #include "quotes/records/CInvoiceHeader.h"
 
+#include <string>
+
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/RecordTexts.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/StoreIds.h"
@@ -7,6 +12,9 @@
 #include "util/dates/DateTime.h"
 
 namespace {
+
+constexpr short kInvoiceTexts = 2073;
+constexpr short kBodyNotFound = 23;
 
 // Older layouts and what they hold.
 constexpr long kInvoiceStagesAfter = 44;     // up to here: one sent and one paid flag
@@ -207,6 +215,30 @@ void CInvoiceHeader::LoadDB(CDBStream* stream) {
   }
 }
 
-CQuoteObject* CInvoiceHeader::GetBindersObject() { return CQuoteHeader::GetBindersObject(); }
+CQuoteObject* CInvoiceHeader::GetBindersObject() {
+  CCustomer* customer = GetCustomer();
+  if (CInvoice* body = customer->FindInvoice(this)) return body;
+  CCustInfo* doc = customer->GetFileSaveDoc();
+  if (!doc) doc = dynamic_cast<CCustInfo*>(customer->GetInfoDoc());
+  if (!doc) return nullptr;
+  CInvoice* body = customer->AddNewInvoiceForLoad(this);
+  body->SetResID(GetResID());
+  bool found = false;
+  try {
+    found = doc->Read1Object(body);
+  } catch (...) {
+    body->SetResID(0);
+    customer->RemoveInvoice(body);
+    throw;
+  }
+  if (!found) {
+    // An invoice has no content without its stored body.
+    customer->RemoveInvoice(body);
+    AlertListString(kInvoiceTexts, kBodyNotFound, std::string());
+    return nullptr;
+  }
+  body->SetStage(GetStage());
+  return body;
+}
 
 CInvoice* CInvoiceHeader::GetInvoice() { return static_cast<CInvoice*>(GetBindersObject()); }

@@ -60,14 +60,6 @@ void CPageQuote::AddObject(CQuoteEntry* line, long index) {
   BroadcastChange(kChangePageContents, nullptr);
 }
 
-void CPageQuote::Append(CDBObject* object) {
-  if (auto* line = static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry))) {
-    AddObject(line, 0);
-  } else {
-    CObjectList::Append(object);
-  }
-}
-
 CQuoteEntry* CPageQuote::GetLine(long index) {
   return static_cast<CQuoteEntry*>(NthItem(index)->GetBasedOn(kClassCQuoteEntry));
 }

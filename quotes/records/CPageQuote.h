@@ -24,8 +24,8 @@ class CPageQuote : public CObjectList {
   // Installs a line (index below 1: after the last): 2056 with the line,
   // the line's container becomes the page, then 2054.
   virtual void AddObject(CQuoteEntry* line, long index);
-  // Append through AddObject.
-  void Append(CDBObject* object) override;
+  // (Append, as the list's, adds a line without notices, as a page being
+  // read or a print-out's page does.)
   // The line at a 1-based index; fails with 30 when there is none.
   CQuoteEntry* GetLine(long index);
 

@@ -10,12 +10,6 @@ namespace {
 
 constexpr OSType kAEClassQuoteBundle = FourCC("qBnO");
 
-CDBObject* MakePickEntry(unsigned short tag, long /*masterData*/) {
-  if (tag == kTagQuoteEntry) return new CPickEntry;
-  if (tag == kTagQuoteBundle) return new CPickEntry(kTagQuoteBundle, kAEClassQuoteBundle);
-  return nullptr;
-}
-
 bool SamePString(const unsigned char* a, const unsigned char* b) {
   return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
@@ -31,6 +25,12 @@ CObjectList* NewPickLines() {
 }
 
 }  // namespace
+
+CDBObject* MakePickEntry(unsigned short tag, long /*masterData*/) {
+  if (tag == kTagQuoteEntry) return new CPickEntry;
+  if (tag == kTagQuoteBundle) return new CPickEntry(kTagQuoteBundle, kAEClassQuoteBundle);
+  return nullptr;
+}
 
 CDBObject* MakePickSupplier(unsigned short tag, long /*masterData*/) {
   return tag == kTagPickSupplier ? new CPickSupplier : nullptr;

@@ -65,5 +65,7 @@ class CPickSupplier : public CDBObject {
   std::unique_ptr<CObjectList> itsLines;
 };
 
+// A group's lines: tag 55 a pick line, 65 a pick line of a bundle.
+CDBObject* MakePickEntry(unsigned short tag, long masterData);
 // The picking list's factory: tag 99 only.
 CDBObject* MakePickSupplier(unsigned short tag, long masterData);

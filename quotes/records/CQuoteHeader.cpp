@@ -125,22 +125,19 @@ void CQuoteHeader::LoadDB(CDBStream* stream) {
 
 CQuoteObject* CQuoteHeader::GetBindersObject() {
   CCustomer* customer = GetCustomer();
-  auto* invoiceHeader = classTag == kTagInvoiceHeader ? static_cast<CInvoiceHeader*>(this) : nullptr;
-  CQuoteObject* body = invoiceHeader ? customer->FindInvoice(invoiceHeader) : customer->FindQuote(this);
-  if (!body) {
-    CCustInfo* doc = customer->GetFileSaveDoc();
-    if (!doc) doc = dynamic_cast<CCustInfo*>(customer->GetInfoDoc());
-    if (!doc) return nullptr;
-    body = invoiceHeader ? customer->AddNewInvoiceForLoad(invoiceHeader) : customer->AddNewQuote(this);
-    body->SetResID(GetResID());
-    try {
-      if (!doc->Read1Object(body)) body->SetResID(0);
-    } catch (...) {
-      body->SetResID(0);
-      throw;
-    }
+  if (CQuoteObject* body = customer->FindQuote(this)) return body;
+  CCustInfo* doc = customer->GetFileSaveDoc();
+  if (!doc) doc = dynamic_cast<CCustInfo*>(customer->GetInfoDoc());
+  if (!doc) return nullptr;
+  CQuoteObject* body = customer->AddNewQuote(this);
+  body->SetResID(GetResID());
+  try {
+    // Not found: a new body of the quote.
+    if (!doc->Read1Object(body)) body->SetResID(0);
+  } catch (...) {
+    body->SetResID(0);
+    throw;
   }
-  if (CBinderQuote* binder = body->GetBinder(); binder && !body->IsKeptAsStored())
-    SetNumPages(binder->GetNumItems());
+  if (!body->IsKeptAsStored()) SetNumPages(body->GetNumPages());
   return body;
 }

@@ -1,7 +1,10 @@
 #include "quotes/records/CQuoteObject.h"
 
+#include <cmath>
+
 #include "contacts/records/CCustomer.h"
 #include "framework/core/CException.h"
+#include "prefs/CUserPrefs.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
@@ -25,22 +28,9 @@ constexpr long kVersionCurrentBody = 80;
 
 constexpr unsigned short kTagQuoteCost = 117;
 constexpr unsigned char kChangedState = 4;
-
-// A stored cost (tag, name, amount, own tax group): read through to find
-// where it ends.
-void SkipCost(CDBStream* stream) {
-  unsigned short tag = 0;
-  stream->LoadBlockStart(&tag);
-  if (tag != kTagQuoteCost) FailStore(kErrUnknownTagLoading);
-  CString name;
-  stream->LoadCString(name);
-  double amount = 0;
-  stream->LoadDouble(&amount);
-  if (stream->LoadBoolean()) {
-    CSalesTaxGroupEnsam group(false);
-    group.LoadDB(stream);
-  }
-}
+// Failure 14 of list 2001: kept bytes of an older form can not be written
+// as the current one.
+constexpr short kErrKeptFormTooOld = 14;
 
 }  // namespace
 
@@ -57,15 +47,16 @@ CQuoteObject::CQuoteObject(const CQuoteObject& other)
       itsBinder(other.itsBinder ? other.itsBinder->Copy() : nullptr),
       itsExportSeq(other.itsExportSeq),
       itsUserTexts(other.itsUserTexts ? other.itsUserTexts->Copy() : nullptr),
-      itsSubTotalCosts(other.itsSubTotalCosts ? std::make_unique<std::vector<char>>(*other.itsSubTotalCosts) : nullptr),
-      itsAfterTaxCosts(other.itsAfterTaxCosts ? std::make_unique<std::vector<char>>(*other.itsAfterTaxCosts) : nullptr),
+      itsSubTotalCosts(other.itsSubTotalCosts ? std::make_unique<KeptCosts>(*other.itsSubTotalCosts) : nullptr),
+      itsAfterTaxCosts(other.itsAfterTaxCosts ? std::make_unique<KeptCosts>(*other.itsAfterTaxCosts) : nullptr),
       itsFinanceType(other.itsFinanceType),
       itsFinanceTerm(other.itsFinanceTerm),
       itsFinanceDeposit(other.itsFinanceDeposit),
       itsFinanceRate(other.itsFinanceRate),
       itsTotalRounding(other.itsTotalRounding),
       itsDiscount(other.itsDiscount),
-      itsKeptContent(other.itsKeptContent) {
+      itsKeptContent(other.itsKeptContent),
+      itsKeptVersion(other.itsKeptVersion) {
   EmptyContainers();
   if (itsBinder) itsBinder->SetContainer(this);
 }
@@ -115,11 +106,7 @@ void CQuoteObject::SetDiscount(double rate) {
   CalcTotalRounding();
 }
 
-double CQuoteObject::GetGoodsTotal() {
-  if (!itsBinder) return 0.0;
-  const double total = itsBinder->GetTotal();
-  return IsMoneyNA(total) ? MONEY_VALUE_NA : RoundMoney(total);
-}
+double CQuoteObject::GetGoodsTotal() { return itsBinder ? itsBinder->GetTotal() : 0.0; }
 
 double CQuoteObject::GetQuoteDiscountTTL() {
   const double goods = GetGoodsTotal();
@@ -133,27 +120,34 @@ double CQuoteObject::GetSellTotal() {
   return goods - discount;
 }
 
-double CQuoteObject::GetSubTotal() { return GetSellTotal(); }
+double CQuoteObject::GetSubTotal() {
+  const double sell = GetSellTotal();
+  return IsMoneyNA(sell) ? MONEY_VALUE_NA : GetCostsTotal(1) + sell;
+}
 
-double CQuoteObject::GetGSTTotal(const char* code, bool applyDiscount, bool /*withCosts*/) {
-  if (!itsBinder) return 0.0;
+double CQuoteObject::GetGSTTotal(const char* code, bool applyDiscount, bool withCosts) {
   double sum = 0.0;
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
+  for (long p = 1; itsBinder && p <= itsBinder->GetNumItems(); ++p) {
     CPageQuote* page = itsBinder->GetQuotePage(p);
     if (!page) continue;
     const double tax = page->GetGSTTotal(code);
     if (IsMoneyNA(tax)) return MONEY_VALUE_NA;
     sum += tax;
   }
-  if (applyDiscount && itsDiscount != 0.0) sum -= GetDiscountTTL(itsDiscount, sum);
+  if (applyDiscount) sum -= sum * itsDiscount;
+  if (withCosts) {
+    const double costs = GetCostsGSTTotal(code);
+    if (IsMoneyNA(costs)) return MONEY_VALUE_NA;
+    sum += costs;
+  }
   return RoundMoney(sum);
 }
 
 double CQuoteObject::GetPreRoundingTotal() {
-  const double sub = GetSubTotal();
   const double tax = GetGSTTotal(nullptr, true, true);
-  if (IsMoneyNA(sub) || IsMoneyNA(tax)) return MONEY_VALUE_NA;
-  return RoundMoney(sub + tax);
+  const double sub = GetSubTotal();
+  if (IsMoneyNA(tax) || IsMoneyNA(sub)) return MONEY_VALUE_NA;
+  return tax + sub + GetCostsTotal(0);
 }
 
 double CQuoteObject::GetFullTotal() {
@@ -163,25 +157,88 @@ double CQuoteObject::GetFullTotal() {
   }
   const double pre = GetPreRoundingTotal();
   if (IsMoneyNA(pre) || IsMoneyNA(itsTotalRounding)) return MONEY_VALUE_NA;
-  return RoundMoney(pre + itsTotalRounding);
+  return pre + itsTotalRounding;
 }
 
-void CQuoteObject::CalcTotalRounding() {}
+double CQuoteObject::GetPagePreRoundingTotal(CPageQuote* page) {
+  const double lines = page->GetSubTotal();
+  const double tax = page->GetGSTTotal(nullptr);
+  const double costsTax = GetCostsGSTTotal(nullptr);
+  if (IsMoneyNA(lines) || IsMoneyNA(tax) || IsMoneyNA(costsTax)) return MONEY_VALUE_NA;
+  const double sub = GetCostsTotal(1) + lines - GetDiscountTTL(itsDiscount, lines);
+  return costsTax + (tax - tax * itsDiscount) + sub + GetCostsTotal(0);
+}
+
+double CQuoteObject::GetPageFullTotal(CPageQuote* page) {
+  const double pre = GetPagePreRoundingTotal(page);
+  const double rounding = page->GetTotalRounding();
+  if (IsMoneyNA(pre) || IsMoneyNA(rounding)) return MONEY_VALUE_NA;
+  return pre + rounding;
+}
+
+double CalcPrefRounding(double total) {
+  const double step = gUserPrefs ? gUserPrefs->Fields().roundingValue : 0.0;
+  if (!(step > 0) || IsMoneyNA(total)) return 0.0;
+  const double fraction = total - std::floor(total);
+  const double r = fraction - std::floor(fraction / step) * step;
+  if (r == 0.0) return 0.0;
+  double a = step - r;
+  if (r < a) a = -r;
+  return RoundMoney(a);
+}
+
+void CQuoteObject::CalcTotalRounding() {
+  if (IsKeptAsStored()) return;
+  SetTotalRounding(CalcPrefRounding(GetPreRoundingTotal()));
+  for (long p = 1; p <= itsBinder->GetNumItems(); ++p)
+    if (CPageQuote* page = itsBinder->GetQuotePage(p)) page->SetTotalRounding(CalcPrefRounding(GetPagePreRoundingTotal(page)));
+}
+
+long CQuoteObject::GetCostCount(short kind) {
+  const KeptCosts* costs = kind == 1 ? itsSubTotalCosts.get() : itsAfterTaxCosts.get();
+  return costs ? long(costs->size()) : 0;
+}
+
+double CQuoteObject::GetCostsTotal(short kind) {
+  if (GetCostCount(kind) == 0) return 0.0;
+  double sum = 0.0;
+  for (const KeptCost& cost : kind == 1 ? *itsSubTotalCosts : *itsAfterTaxCosts) sum += cost.amount;
+  return sum;
+}
+
+double CQuoteObject::GetCostsGSTTotal(const char* code) {
+  if (GetCostCount(1) == 0) return 0.0;
+  double sum = 0.0;
+  for (const KeptCost& cost : *itsSubTotalCosts) {
+    if (!cost.taxes) continue;
+    const double tax = cost.taxes->GetTaxValue(cost.amount, code);
+    if (IsMoneyNA(tax)) return MONEY_VALUE_NA;
+    sum += tax;
+  }
+  return sum;
+}
 
 void CQuoteObject::ResetTaxExemption() {
   CCustomer* customer = GetCustomerOrNull();
-  if (!customer || !customer->GetTaxExempt() || !itsBinder) return;
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
-    CPageQuote* page = itsBinder->GetQuotePage(p);
-    if (!page) continue;
-    for (long i = 1; i <= page->GetNumItems(); ++i)
-      if (CQuoteEntry* line = page->GetLine(i)) line->SetSalesTaxGroup(nullptr);
-  }
+  if (!customer || !itsBinder) return;
+  const bool exempt = customer->GetTaxExempt();
+  itsBinder->ForEachLine([exempt](CDBObject* object) {
+    auto* line = static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry));
+    // A line that keeps taxes of its own keeps them.
+    if (!line || (line->GetStoredTaxAcct() && line->GetMySalesTaxGroup())) return;
+    const bool lineExempt = line->GetMySalesTaxGroup() == nullptr;
+    if (lineExempt == exempt) return;
+    line->SetStoredTaxAcct(exempt);
+    // The product's taxes come back with the price lists; until then a
+    // line made taxable again keeps none.
+    if (exempt) line->SetSalesTaxGroup(nullptr);
+  });
 }
 
 void CQuoteObject::StoreDB(CDBStream* stream) {
   CDBResObject::StoreDB(stream);
   if (IsKeptAsStored()) {
+    if (stream->GetVersionNum() != itsKeptVersion) FailStore(kErrKeptFormTooOld);
     stream->StorePart(itsKeptContent.data(), long(itsKeptContent.size()));
     return;
   }
@@ -194,9 +251,9 @@ void CQuoteObject::StoreContent(CDBStream* stream) {
   if (itsUserTexts) itsUserTexts->StoreDB(stream);
   if (!itsBinder) itsBinder.reset(NewBinder());
   itsBinder->StoreDB(stream);
-  for (const auto* costs : {itsSubTotalCosts.get(), itsAfterTaxCosts.get()}) {
+  for (const KeptCosts* costs : {itsSubTotalCosts.get(), itsAfterTaxCosts.get()}) {
     stream->StoreBoolean(costs != nullptr);
-    if (costs) stream->StorePart(costs->data(), long(costs->size()));
+    if (costs) StoreKeptCostList(stream, *costs);
   }
   stream->StoreShort(itsFinanceType);
   stream->StoreShort(itsFinanceTerm);
@@ -236,29 +293,45 @@ void CQuoteObject::LoadDB(CDBStream* stream) {
     itsBinder->SetContainer(this);
     itsUserTexts.reset();
     itsKeptContent.swap(content);
+    itsKeptVersion = version;
   }
   if (version < kVersionCurrentBody && !IsKeptAsStored()) SetResState(kChangedState, true);
 }
 
-void CQuoteObject::LoadKeptCostList(CDBStream* stream, std::unique_ptr<std::vector<char>>* list) {
-  // The costs are kept as their stored bytes: the list (tag 67, costs, 0)
-  // is read through to find its end.
-  const long start = stream->GetLoadPosition();
+void CQuoteObject::LoadKeptCostList(CDBStream* stream, std::unique_ptr<KeptCosts>* list) {
+  // The list form: tag 67, each cost (tag 117, name, amount, own taxes),
+  // then 0. A quote's costs follow the office's taxes, an invoice's keep
+  // theirs as stored.
   unsigned short tag = 0;
   stream->LoadBlockStart(&tag);
   if (tag != kTagObjectList) FailStore(kErrWrongClassTag);
+  auto costs = std::make_unique<KeptCosts>();
   for (;;) {
-    unsigned short next = 0;
-    stream->LookNextPart(&next, sizeof next);
-    if (next == 0) {
-      stream->LoadUnsignedShort(&next);
-      break;
+    stream->LoadUnsignedShort(&tag);
+    if (tag == 0) break;
+    if (tag != kTagQuoteCost) FailStore(kErrUnknownTagLoading);
+    KeptCost cost;
+    stream->LoadCString(cost.name);
+    stream->LoadDouble(&cost.amount);
+    if (stream->LoadBoolean()) {
+      cost.taxes = std::make_shared<CSalesTaxGroupEnsam>(classTag == kTagQuoteObject);
+      cost.taxes->LoadDB(stream);
     }
-    SkipCost(stream);
+    costs->push_back(std::move(cost));
   }
-  const long end = stream->GetLoadPosition();
-  const char* bytes = *stream->GetDBHandle() + start;
-  *list = std::make_unique<std::vector<char>>(bytes, bytes + (end - start));
+  *list = std::move(costs);
+}
+
+void CQuoteObject::StoreKeptCostList(CDBStream* stream, const KeptCosts& list) {
+  stream->StoreBlockStart(kTagObjectList);
+  for (const KeptCost& cost : list) {
+    stream->StoreBlockStart(kTagQuoteCost);
+    stream->StoreCString(cost.name);
+    stream->StoreDouble(cost.amount);
+    stream->StoreBoolean(cost.taxes != nullptr);
+    if (cost.taxes) cost.taxes->StoreDB(stream);
+  }
+  stream->StoreUnsignedShort(0);
 }
 
 void CQuoteObject::LoadContent(CDBStream* stream) {
@@ -280,7 +353,7 @@ void CQuoteObject::LoadContent(CDBStream* stream) {
   }
   std::unique_ptr<CBinderQuote> binder(NewBinder());
   binder->LoadDB(stream);
-  std::unique_ptr<std::vector<char>> costs[2];
+  std::unique_ptr<KeptCosts> costs[2];
   for (auto& list : costs) {
     if (version < kVersionCostTags) {
       short count = 0;

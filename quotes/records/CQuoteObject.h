@@ -23,6 +23,7 @@ class CCustomer;
 class CObjectList;
 class CPageQuote;
 class CQuoteHeader;
+class CSalesTaxGroupEnsam;
 
 constexpr unsigned short kTagQuoteObject = 50;
 constexpr OSType kClassQuoteObject = FourCC("qteO");
@@ -70,27 +71,37 @@ class CQuoteObject : public CDBResObject {
   // Also recomputes the rounding.
   virtual void SetDiscount(double rate);
 
-  // Totals of a body without costs, finance or bundles.
-  // Goods total: the sum of the pages' sub-totals, rounded to money.
+  // Totals of a body without finance or bundles, lines without discounts
+  // or breaks. Goods total: the sum of the pages' sub-totals.
   virtual double GetGoodsTotal();
   // GetDiscountTTL(discount, goods total).
   virtual double GetQuoteDiscountTTL();
   // Goods less discount.
   virtual double GetSellTotal();
+  // The sub-total costs and the sell total.
   virtual double GetSubTotal();
-  // The tax of one code (all for null), scaled down by the discount when
-  // applyDiscount is set; not available when a line's is not.
+  // The tax of one code (all for null), less the discount's share when
+  // applyDiscount is set, with the sub-total costs' tax when withCosts is;
+  // rounded to money; not available when a line's or cost's is not.
   virtual double GetGSTTotal(const char* code = nullptr, bool applyDiscount = true, bool withCosts = true);
-  // Sub-total and tax.
+  // Tax, sub-total and the after-tax costs.
   virtual double GetPreRoundingTotal();
   // Pre-rounding total and the rounding; not available when either is.
-  // Without a binder's content (kept bytes) the header's.
+  // A body kept as stored bytes answers its header's.
   virtual double GetFullTotal();
+  // A page printed as its own quote: its lines less the discount, the
+  // costs, its tax and its own rounding.
+  virtual double GetPagePreRoundingTotal(CPageQuote* page);
+  virtual double GetPageFullTotal(CPageQuote* page);
   virtual double GetTotalRounding() const { return itsTotalRounding; }
   virtual void SetTotalRounding(double amount) { itsTotalRounding = amount; }
-  // Keeps the stored rounding of the body and its pages: these records
-  // apply no rounding rule, so a stored amount is left as it was.
+  // The rounding of the body and of each page to the user's rounding step.
   virtual void CalcTotalRounding();
+  // The extra costs of a kind (1 in the sub-total, 0 after the tax).
+  virtual long GetCostCount(short kind);
+  virtual double GetCostsTotal(short kind);
+  // The sub-total costs' tax of a code (all for null).
+  virtual double GetCostsGSTTotal(const char* code);
   // Applies the customer's tax exemption to every line: an exempt
   // customer's lines lose their own tax groups.
   virtual void ResetTaxExemption();
@@ -107,6 +118,10 @@ class CQuoteObject : public CDBResObject {
   // The bytes after the record part, as read, for such a body.
   const std::vector<char>& GetKeptContent() const { return itsKeptContent; }
 
+  // Writes the body. Kept bytes are written only into a stream of the
+  // version they were read with: into any other the write fails with 14
+  // (list 2001) rather than store a form that reads back as another.
+
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
@@ -117,16 +132,24 @@ class CQuoteObject : public CDBResObject {
   virtual void StoreContent(CDBStream* stream);
   // A fresh binder of this body's kind.
   virtual CBinderQuote* NewBinder();
-  // The lists of extra costs, kept as stored.
-  void LoadKeptCostList(CDBStream* stream, std::unique_ptr<std::vector<char>>* list);
+  // An extra cost, read and written as stored; these records do not count
+  // it in the totals.
+  struct KeptCost {
+    CString name;
+    double amount = 0.0;
+    std::shared_ptr<CSalesTaxGroupEnsam> taxes;
+  };
+  using KeptCosts = std::vector<KeptCost>;
+  void LoadKeptCostList(CDBStream* stream, std::unique_ptr<KeptCosts>* list);
+  void StoreKeptCostList(CDBStream* stream, const KeptCosts& list);
 
   std::unique_ptr<CBinderQuote> itsBinder;
 
  private:
   ExportSequence itsExportSeq{};
   std::unique_ptr<CObjectList> itsUserTexts;
-  std::unique_ptr<std::vector<char>> itsSubTotalCosts;
-  std::unique_ptr<std::vector<char>> itsAfterTaxCosts;
+  std::unique_ptr<KeptCosts> itsSubTotalCosts;
+  std::unique_ptr<KeptCosts> itsAfterTaxCosts;
   short itsFinanceType = 0;
   short itsFinanceTerm = 0;
   double itsFinanceDeposit = 0.0;
@@ -134,4 +157,5 @@ class CQuoteObject : public CDBResObject {
   double itsTotalRounding = 0.0;
   double itsDiscount = 0.0;
   std::vector<char> itsKeptContent;
+  long itsKeptVersion = 0;
 };

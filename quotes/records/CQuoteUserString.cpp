@@ -4,14 +4,6 @@
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 
-namespace {
-
-CDBObject* MakeUserText(unsigned short tag, long /*masterData*/) {
-  return tag == kTagQuoteUserString ? new CQuoteUserString : nullptr;
-}
-
-}  // namespace
-
 CQuoteUserString::CQuoteUserString() : CDBObject(kTagQuoteUserString) {}
 
 CQuoteUserString::CQuoteUserString(const CString& text, short first, short second)
@@ -35,8 +27,12 @@ void CQuoteUserString::LoadDB(CDBStream* stream) {
   stream->LoadShort(&itsFirst);
 }
 
+CDBObject* MakeQuoteUserText(unsigned short tag, long /*masterData*/) {
+  return tag == kTagQuoteUserString ? new CQuoteUserString : nullptr;
+}
+
 CObjectList* NewUserTextList() {
   auto* list = new CObjectList(true, false, false, false);
-  list->SetMasterProc(MakeUserText);
+  list->SetMasterProc(MakeQuoteUserText);
   return list;
 }

@@ -32,5 +32,7 @@ class CQuoteUserString : public CDBObject {
   short itsSecond = 0;
 };
 
+// The user texts' factory: tag 53 only.
+CDBObject* MakeQuoteUserText(unsigned short tag, long masterData);
 // An owning list of user texts, as a quote body keeps them.
 CObjectList* NewUserTextList();

@@ -2,10 +2,13 @@
 
 #include "contacts/records/CCustomer.h"
 #include "framework/core/Failures.h"
+#include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
+#include "quotes/records/CPickSupplier.h"
 #include "quotes/records/CQuoteObject.h"
+#include "quotes/records/CQuoteUserString.h"
 #include "store/objects/ListFactories.h"
 #include "store/objects/StoreIds.h"
 #include "util/text/NumberText.h"
@@ -25,6 +28,11 @@ void RegisterQuoteRecords() {
   RegisterListFactory("CCustomer_itsQteHeaderList", MakeOnlyQuoteRecord<CQuoteHeader, kTagQuoteHeader>);
   RegisterListFactory("CCustomer_itsInvoiceList", MakeOnlyQuoteRecord<CInvoice, kTagInvoice>);
   RegisterListFactory("CCustomer_itsInvHeaderList", MakeOnlyQuoteRecord<CInvoiceHeader, kTagInvoiceHeader>);
+  RegisterListFactory("CBinderQuote_", MakeBinderQuotePage);
+  RegisterListFactory("CBinderQuote_CInvoice", MakeBinderInvoicePage);
+  RegisterListFactory("CInvoice_pickingList", MakePickSupplier);
+  RegisterListFactory("CPickSupplier_pickingList", MakePickEntry);
+  RegisterListFactory("CQuoteObject_userTexts", MakeQuoteUserText);
 }
 
 CCustomer* QuoteRecordCustomer(const CDBEventObj* record) {

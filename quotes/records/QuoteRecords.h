@@ -49,6 +49,9 @@ constexpr short kErrNoQuoteHeader = 23;
 // The quote discount of a base amount: 0 for rate 0, else rate × base
 // rounded to money.
 double GetDiscountTTL(double rate, double base);
+// The amount that brings a total to the user's rounding step (0 without
+// one, or for a total not available); half a step rounds up.
+double CalcPrefRounding(double total);
 
 class CCustomer;
 class CDBEventObj;

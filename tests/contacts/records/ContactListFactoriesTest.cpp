@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "catalogue/records/CProductIcon.h"
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CAddress.h"
@@ -34,8 +36,12 @@
 #include "products/records/CStockEvent.h"
 #include "products/records/CSalesTax.h"
 #include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CPickSupplier.h"
 #include "quotes/records/CQuoteEntry.h"
+#include "quotes/records/CQuoteUserString.h"
 #include "tests/documents/base/ListFactoryTable.h"
 
 namespace contact_list_factories_test {
@@ -55,6 +61,20 @@ bool IsExactly(CDBObject* object) {
   return object && typeid(*object) == typeid(T);
 }
 
+// A quote page, whose lines are invoice lines when `invoice` is set.
+template <bool invoice>
+bool IsQuotePageOf(CDBObject* object) {
+  auto* page = dynamic_cast<CPageQuote*>(object);
+  if (!page) return false;
+  std::unique_ptr<CDBObject> line(page->CopyMasterObject(55));
+  return line && (dynamic_cast<CInvoiceEntry*>(line.get()) != nullptr) == invoice;
+}
+
+template <unsigned short tag>
+bool IsPickLineOf(CDBObject* object) {
+  return dynamic_cast<CPickEntry*>(object) && object->GetBlockStart() == tag;
+}
+
 TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingElse) {
   RegisterDocumentListFactories();
   RegisterPrefsClasses();
@@ -70,6 +90,12 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CCustomer_itsQteHeaderList", 83, IsExactly<CQuoteHeader>},
       {"CCustomer_itsInvoiceList", 80, IsExactly<CInvoice>},
       {"CCustomer_itsInvHeaderList", 84, IsExactly<CInvoiceHeader>},
+      {"CBinderQuote_", 51, IsQuotePageOf<false>},
+      {"CBinderQuote_CInvoice", 51, IsQuotePageOf<true>},
+      {"CInvoice_pickingList", 99, Is<CPickSupplier>},
+      {"CPickSupplier_pickingList", 55, IsPickLineOf<55>},
+      {"CPickSupplier_pickingList", 65, IsPickLineOf<65>},
+      {"CQuoteObject_userTexts", 53, Is<CQuoteUserString>},
       {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
       {"CPropsDoc_masterList", 86, Is<CCustProp>},
       {"CCustomerList_", 49, Is<CCustomer>},

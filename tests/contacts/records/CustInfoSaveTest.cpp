@@ -30,8 +30,12 @@
 #include "framework/core/Failures.h"
 #include "platform/dialogs/StandardFile.h"
 #include "prefs/PrefsRegistration.h"
+#include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/records/ChangeLogReading.h"
@@ -160,7 +164,11 @@ class CustInfoSaveTest : public CustomerFilesTest {
     CQuoteHeader* header = working->AddNewQuoteHeader();
     header->SetName("Roof");
     header->SetFullTotal(total);
-    working->AddNewQuote(header);
+    // The body's one line makes the total the header keeps.
+    CQuoteObject* body = working->AddNewQuote(header);
+    auto* line = new CQuoteEntry;
+    line->SetRetail(total, 1);
+    body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
     doc->SetChanged(true);
     EXPECT_TRUE(doc->DoSave());
     const long id = header->GetResID();
@@ -358,6 +366,76 @@ TEST_F(CustInfoSaveTest, ANewQuoteIsStoredHeaderFirstAndTheBodyUnderTheHeadersRe
   EXPECT_EQ(RecordIDs("Acme.cus", kRecQuoteHeader), std::vector<long>{id});
   EXPECT_EQ(RecordIDs("Acme.cus", kRecQuoteObject), std::vector<long>{id});
   EXPECT_FALSE(docs.back()->GetChanged());
+}
+
+TEST_F(CustInfoSaveTest, AHeaderReadsItsBodyFromTheFileOnceWhenAskedForIt) {
+  MakeOwnFile("Acme.cus");
+  auto [id, unused] = StoreQuote("Acme.cus", 120.5);
+  (void)unused;
+  docs.clear();
+  listed.clear();
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  CQuoteHeader* header = working->FindQuoteHeaderByRes(id);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(working->FindQuote(header), nullptr) << "bodies are read on demand";
+  CQuoteObject* body = header->GetBindersObject();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetResID(), id);
+  EXPECT_EQ(body->GetFullTotal(), 120.5);
+  EXPECT_EQ(body->GetBinder()->CountLines(), 1);
+  EXPECT_EQ(header->GetBindersObject(), body) << "read once, then held by the customer";
+  EXPECT_EQ(working->FindQuote(header), body);
+  EXPECT_FALSE(body->GetResState(kResStateChanged));
+
+  // A customer without a document has no body to read.
+  CCustomer alone(false);
+  CQuoteHeader* orphan = alone.AddNewQuoteHeader();
+  EXPECT_EQ(orphan->GetBindersObject(), nullptr);
+}
+
+TEST_F(CustInfoSaveTest, AnInvoiceHeaderReadsItsBodyAtItsStageOrAlertsWhenItHasNone) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  auto* header = new CInvoiceHeader;
+  working->AppendInvoiceHeader(header);
+  header->AddNewStage();
+  header->AddNewStage();
+  header->SetStage(2);
+  CInvoice* body = working->AddNewInvoiceForLoad(header);
+  auto* line = new CInvoiceEntry;
+  line->SetQty(10);
+  line->SetStageQuantity(7, 2);
+  body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
+  auto* bare = new CInvoiceHeader;
+  working->AppendInvoiceHeader(bare);
+  doc->SetChanged(true);
+  ASSERT_TRUE(doc->DoSave());
+  const long id = header->GetResID();
+  const long bareID = bare->GetResID();
+  docs.clear();
+  listed.clear();
+
+  doc = Open("Acme.cus");
+  working = doc->GetCustObject();
+  header = working->FindInvoiceHeaderByRes(id);
+  ASSERT_NE(header, nullptr);
+  header->SetStage(2);
+  auto* read = static_cast<CInvoice*>(header->GetBindersObject());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetStage(), 2);
+  EXPECT_EQ(read->GetBinder()->GetQuotePage(1)->GetLine(1)->GetQty(), 7);
+
+  bare = working->FindInvoiceHeaderByRes(bareID);
+  ASSERT_NE(bare, nullptr);
+  RecordAlerts alerts;
+  CStandardDialogService* previous = StandardDialogService();
+  SetStandardDialogService(&alerts);
+  EXPECT_EQ(bare->GetBindersObject(), nullptr);
+  SetStandardDialogService(previous);
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(working->FindInvoice(bare), nullptr) << "no empty body is left behind";
 }
 
 // A body whose save answers false without raising used to be found again

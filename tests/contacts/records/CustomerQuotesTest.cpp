@@ -14,7 +14,6 @@
 #include "quotes/records/CQuoteObject.h"
 #include "quotes/records/QuoteRecords.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
-#include "util/text/NumberText.h"
 
 namespace recordstest {
 namespace customer_quotes_test {
@@ -61,13 +60,12 @@ TEST_F(CustomerQuotesTest, ABodyIsFoundBesideItsHeaderByRecordIdOnceStoredAndByE
   EXPECT_EQ(customer.FindQuoteHeaderByRes(12), stored);
   EXPECT_EQ(customer.FindQuoteHeaderByRes(0), nullptr) << "an unstored header has no record id to find";
 
-  // The body answers its header's total and pages.
+  // The body answers its own total and pages, whatever its header holds.
   stored->SetFullTotal(250.75);
   stored->SetNumPages(3);
-  EXPECT_EQ(storedBody->GetFullTotal(), 250.75);
-  EXPECT_EQ(storedBody->GetNumPages(), 3);
+  EXPECT_EQ(storedBody->GetFullTotal(), 0.0);
+  EXPECT_EQ(storedBody->GetNumPages(), 1);
   CQuoteObject orphan;
-  EXPECT_TRUE(IsMoneyNA(orphan.GetFullTotal()));
   EXPECT_EQ(orphan.GetHeader(), nullptr);
   EXPECT_EQ(FailureOf([&] { orphan.GetCustomer(); }), kErrNoQuoteCustomer);
 }
@@ -148,9 +146,11 @@ TEST_F(CustomerQuotesTest, TheCustomersListsMakeTheirRecordsWhichReadBackWhatWas
 
   // A body is a record of its own: it reads to the end of its record.
   CQuoteObject* body = again.AddNewQuote(quote);
-  const Bytes form = Cat({PlainPart(50), Hex("00 01 02 03")});
+  CQuoteObject written;
+  const Bytes form = Stored(written);
   auto record = Reading(kStreamVersion, form);
   ASSERT_EQ(FailureOf([&] { body->LoadDB(record.get()); }), 0);
+  EXPECT_FALSE(record->CanReadMore(1));
   EXPECT_EQ(ToHex(Stored(*body)), ToHex(form));
 }
 

@@ -2,7 +2,7 @@
 // and in every older one the program still reads, as one table: each form
 // reads back what it holds, the current one is written back byte for byte
 // (by the record and by its copy), and every cut of every form fails as
-// damaged data. The bodies keep whatever follows their record part.
+// damaged data. The bodies' forms are in QuoteBodyFormsTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -239,36 +239,6 @@ TEST_F(QuoteRecordFormsTest, AStageIsWrittenAsSixtyBytesWithItsPaddingZero) {
 }
 
 // ---- Bodies
-
-TEST_F(QuoteRecordFormsTest, ABodyWritesBackEveryByteAfterItsRecordPartAsItWasRead) {
-  struct BodyCase {
-    unsigned short tag;
-    std::function<CQuoteObject*()> make;
-  };
-  const Bytes content = Hex("00 00 00 02 DE AD BE EF 00 FF 7F F0 00 00 00 00 00 00 41 00");
-  for (const BodyCase& c : {BodyCase{50, [] { return new CQuoteObject; }}, BodyCase{80, [] { return new CInvoice; }}}) {
-    SCOPED_TRACE(c.tag);
-    const Bytes part = PlainPart(c.tag, 0x01020304);
-    const Bytes form = Cat({part, content});
-    // Every length from the whole record part on loads and writes back
-    // exactly what it read; anything shorter fails as damaged data.
-    for (std::size_t length = 0; length <= form.size(); ++length) {
-      const Bytes bytes(form.begin(), form.begin() + long(length));
-      std::unique_ptr<CQuoteObject> body(c.make());
-      auto stream = Reading(80, bytes);
-      if (length < part.size()) {
-        EXPECT_EQ(FailureOf([&] { body->LoadDB(stream.get()); }), kFailEndOfData) << length;
-        continue;
-      }
-      body->LoadDB(stream.get());
-      EXPECT_FALSE(stream->CanReadMore(1));
-      EXPECT_EQ(ToHex(Stored(*body)), ToHex(bytes));
-      std::unique_ptr<CQuoteObject> copy(body->Copy());
-      EXPECT_EQ(ToHex(Stored(*copy)), ToHex(bytes));
-      EXPECT_EQ(copy->GetBlockStart(), c.tag);
-    }
-  }
-}
 
 TEST_F(QuoteRecordFormsTest, ABodyRefusesTheOtherBodysClassTag) {
   CQuoteObject quote;
