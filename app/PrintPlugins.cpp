@@ -7,17 +7,7 @@
 #include "platform/menus/Menus.h"
 #include "platform/text/Utf8.h"
 
-std::string PrinterPlugBlock::Name() const {
-  const std::size_t length = bytes[kNameOffset] <= kNameBytes ? bytes[kNameOffset] : kNameBytes;
-  return std::string(reinterpret_cast<const char*>(bytes + kNameOffset + 1), length);
-}
-
-void PrinterPlugBlock::SetName(const std::string& name) {
-  const std::size_t length = plat::Utf8CutLength(name, kNameBytes);
-  std::memset(bytes + kNameOffset, 0, kNameBytes + 1);
-  bytes[kNameOffset] = plat::UInt8(length);
-  std::memcpy(bytes + kNameOffset + 1, name.data(), length);
-}
+void PrinterPlugBlock::SetName(const std::string& text) { name = std::string(plat::Utf8Cut(text, kNameBytes)); }
 
 namespace print_plugins {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Output plug-ins: the record that names one, which plug-in serves an
+// Output plug-ins: the block that names one, which plug-in serves an
 // output command, and the output submenu under Print.
 //
 // Plug-ins are code loaded from files, so they are only ever reached
@@ -12,27 +12,29 @@
 
 #include "platform/types.h"
 
-// The registration record of an output plug-in (78 bytes): the plug-in
-// file's specification (volume 2 bytes, folder 4 bytes, then its name with
-// a length byte at offset 6), then two 32-bit words of the registry (the
-// plug-in's capabilities and entry).
+// The entry a plug-in's code is called through.
+using PrintPlugEntry = long (*)(void* params);
+
+// An output or mail plug-in as the registry lists it: its name (which the
+// preferences remember and the output commands look up), its four
+// capability words and its entry. One type serves both the registry and the
+// output commands, so a block an output command fills is the registry's
+// own. An empty name names no plug-in.
 struct PrinterPlugBlock {
-  static constexpr std::size_t kSize = 78;
-  static constexpr std::size_t kNameOffset = 6;
   static constexpr std::size_t kNameBytes = 63;
-  static constexpr std::size_t kCapabilitiesOffset = 70;
-  static constexpr std::size_t kEntryOffset = 74;
 
-  plat::UInt8 bytes[kSize] = {};
+  std::string name;  // at most 63 bytes
+  // The layout version (2), the command mask, the kind mask, option bits.
+  unsigned short capabilities[4] = {2, 0, 0, 0};
+  PrintPlugEntry entry = nullptr;  // null when the plug-in has none
 
-  // Whether the block names a plug-in: a name of length 0 names none.
-  bool NamesPlugin() const { return bytes[kNameOffset] != 0; }
-  void ClearName() { bytes[kNameOffset] = 0; }
-  std::string Name() const;
-  // At most 63 bytes, cut on a character boundary.
-  void SetName(const std::string& name);
+  unsigned short KindMask() const { return capabilities[2]; }
+  bool NamesPlugin() const { return !name.empty(); }
+  void ClearName() { name.clear(); }
+  const std::string& Name() const { return name; }
+  // Cut to 63 bytes on a character boundary.
+  void SetName(const std::string& text);
 };
-static_assert(sizeof(PrinterPlugBlock) == PrinterPlugBlock::kSize);
 
 // Output commands of the submenu.
 constexpr long kPlugCmdPrinter = 2510;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PrintPlugins.h"
 #include "platform/types.h"
 
 // Kinds of plug-in (capability word 2).
@@ -16,18 +17,7 @@ enum : unsigned short {
   kPlugInSend = 4,     // sends mail
 };
 
-using PrintPlugEntry = long (*)(void* params);
-
-struct PrinterPlugBlock {
-  std::string name;  // at most 63 bytes
-  // The layout version (2), the command mask, the kind mask, option bits.
-  unsigned short capabilities[4] = {2, 0, 0, 0};
-  PrintPlugEntry entry = nullptr;  // null when the plug-in has none
-
-  unsigned short KindMask() const { return capabilities[2]; }
-};
-
-constexpr std::size_t kMaxPlugInName = 63;
+constexpr std::size_t kMaxPlugInName = PrinterPlugBlock::kNameBytes;
 
 // Appends a plug-in; a longer name is cut on a character boundary.
 void RegisterPrintPlugin(const char* name, PrintPlugEntry entry, unsigned short kindMask, unsigned short commandMask,
