@@ -32,6 +32,7 @@ class CProductIcon;
 class CPrListTypeSetting;
 class CProdTypeSetting;
 class CSalesTaxGroupEnsam;
+class CSalesTaxGroupPtrs;
 
 constexpr OSType kPriceListFileType = FourCC("PLst");
 constexpr short kClassCPriceList = 10101;
@@ -175,6 +176,27 @@ class CPriceList : public CMultiUserDoc {
   CProdTypeSetting* GetDefProdsTypeSetting(long id);
   CString GetDefAccountCode(long id);
   double GetDefProdMargin(long id);
+  // The round-up and round-down tolerances (fractions of the value) and
+  // the round-to step (money) of the setting for the id.
+  void GetRounding(double* up, double* down, double* step, long id);
+  // The value rounded by the setting's rounding values, worked in whole
+  // units of the smallest currency unit. Not available passes unchanged.
+  double RoundRetail(double value, long id);
+
+  // ---- Price questions about one of the list's products (CPriceListPrices.cpp).
+  // The margin that prices the product: its own in mode 1, else its group's
+  // unless that is exactly 1.0, else the list's; 1.0 when none.
+  double GetObjMargin(CPriceObject* product, long id);
+  // In the type's currency, or in local money when `local`; not available
+  // when the margin is 1.0 or the base value, margin or fixed price is.
+  double GetObjRetail(CPriceObject* product, long id, bool local);
+  // The product's own code, else its group's, else the list's; an empty
+  // code counts as none.
+  CString GetObjAccountCode(CPriceObject* product, long id);
+  CSalesTaxGroupPtrs* GetObjSalesTaxGroup(CPriceObject* product, long id);
+  // From the product's breaks, else its group's, else the list's; 0.0 with
+  // none.
+  double GetQtyDiscount(CPriceObject* product, double quantity);
   // Brings the list settings in line with the office's price types: one
   // per type in the office's order; the default product settings rebuilt.
   // False when a setting refers to taxes the office no longer has.
@@ -277,6 +299,11 @@ class CPriceList : public CMultiUserDoc {
 // set; then adds its file to the useful files as 'CtLg' or 'PLst', a
 // failure of that ignored.
 void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue);
+
+// The place value of the rounding: the largest power of ten whose
+// multiples step from `a` to `b` without both lying between the same two
+// multiples; 1 when they are equal. Whole smallest-currency units.
+long long CalcMult(long long a, long long b);
 
 // The factories of the document's product and group lists.
 CDBObject* CPriceList_prodList(unsigned short tag, long masterData);

@@ -27,6 +27,7 @@
 #include "framework/core/CString.h"
 #include "store/objects/CObjectList.h"
 
+class CExchangeRate;
 class CPriceBreaks;
 class CPriceInfoDoc;
 class CPriceList;
@@ -151,6 +152,45 @@ class CPriceObject : public CResMatchDocObj {
   // price list's.
   void CompactSettings();
 
+  // ---- Prices (CPriceObjectPrices.cpp). Not available (MONEY_VALUE_NA)
+  // passes through every one of them.
+  // The value of the own setting for the type, else of the list's default
+  // product setting.
+  short GetRetailMode(long type);
+  double GetMargin(long type);
+  double GetFixedSell(long type);
+  // Null when the setting has no taxes of its own.
+  CSalesTaxGroupPtrs* GetMySalesTaxGroup(long type);
+  CString GetMyAccountCode(long type);
+  // The product's own, else its group's, else the list's.
+  CSalesTaxGroupPtrs* GetSalesTaxGroup(long type);
+  CString GetAccountCode(long type);
+  double GetQtyDiscount(double quantity);
+  // The retail in the price type's currency, and in local money.
+  double GetRetail(long type);
+  double GetLocalRetail(long type);
+  // What the type's retail is computed from: the cost (local money), or
+  // the local retail of the type it is based on. A chain of based-on types
+  // that comes back on itself fails with 1 (after alert 2060/18 when
+  // gCPriceObjectWarnRecurr is on).
+  double GetRetailBasedValue(long type);
+  // The margin the local retail gives over the base value; 0 when the
+  // retail is 0.
+  double GetCalcMargin(long type);
+  // Mode 0: the calculated margin; mode 1: the own margin; else the group's
+  // or list's.
+  double GetModesMargin(long type);
+  // The stored cost converted from the list's cost currency.
+  double GetCost();
+  // The currency of the list's setting for the type; null for local money.
+  CExchangeRate* GetCurrency(long type);
+  CString GetTaxCodes(long type);
+  // The total tax of the product's tax group on the retail of the price
+  // type the group is charged on.
+  double GetGSTValue(long type);
+  // The retail plus that tax; not available when the tax is.
+  double GetAfterGSTValue(long type);
+
   // Null when the product has none.
   CPriceBreaks* GetPriceBreaks() { return priceBreaks.get(); }
   // Takes ownership; the old table is deleted.
@@ -203,6 +243,12 @@ class CPriceObject : public CResMatchDocObj {
   std::unique_ptr<CObjectList> prodTypeSettings;
   std::unique_ptr<CObjectList> contactProps;
 };
+
+// How deep based-on prices are being computed (0 at rest), and whether a
+// chain of based-on types that comes back on itself is told to the user
+// (on at start). Main thread only.
+extern short gCPriceObjectRecurrCount;
+extern bool gCPriceObjectWarnRecurr;
 
 // The factories of the product's lists, each making only its one class
 // (the type settings' is beside their class).
