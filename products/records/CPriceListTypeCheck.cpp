@@ -224,9 +224,10 @@ bool CPriceList::CheckTypeSettings() {
       groups->DoForEach([&](CDBObject* o) {
         renumbered = CPriceList_GroupChangeSettingID(static_cast<CProdGroup*>(o), 0, first) || renumbered;
       });
-      if (renumbered && GetFile() && MayWriteWhenOpening()) {
-        // Written at once, record by record through the file's own saves,
-        // so that every program meets the settings under their new id.
+      // Written at once, record by record through the file's own saves, so
+      // that every program meets the settings under their new id; a user
+      // who may not change the file leaves it as it is.
+      if (renumbered && GetFile() && MayWriteWhenOpening() && CanChangeFile(kPriceListFunction, false)) {
         bool saved = false;
         try {
           saved = SaveAllLists() && SaveExtras();

@@ -367,5 +367,20 @@ TEST_F(PriceListOldFilesTest, AProgramKilledWhileItRenumbersAnOldFilesSettingsLe
   }
 }
 
+TEST_F(PriceListOldFilesTest, AUserWhoMayNotChangeTheFileRenumbersAnOldFilesSettingsWithoutWritingThem) {
+  MakeOldFile("Old", 47, {{kRecProdGroup, 31, OldGroup(47, 0, "")},
+                          {kRecPriceObject, 41, OldProduct(47, "P-1", 0, 31, {"4000", 0, kRetailOwnMargin, 0.3})}});
+  GrantLocalUser("Old", kRightSee);
+  auto list = OpenList("Old");
+  auto* product = static_cast<CPriceObject*>(list->FindByCode("P-1"));
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(SettingIDs(product->GetProdTypeSettings()), std::vector<long>{9});
+  list.reset();
+  auto [version, stored] = StoredProduct("Old", 41);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(version, 47) << "the file as it was";
+  EXPECT_EQ(SettingIDs(stored->GetProdTypeSettings()), std::vector<long>{0});
+}
+
 }  // namespace price_list_old_files_test
 }  // namespace recordstest
