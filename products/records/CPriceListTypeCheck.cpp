@@ -5,7 +5,6 @@
 // or made office types, the default product settings rebuilt, unknown
 // currencies settled and the settings put in the office's order.
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,25 +61,19 @@ CPriceType* OfficeTypeByName(CObjectList* types, const char* name) {
   return nullptr;
 }
 
-void ToPascal(const CString& text, Str255 out) {
-  const std::size_t n = std::min<std::size_t>(std::strlen(text), 255);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, static_cast<const char*>(text), n);
-}
-
 // Whether the user keeps an unknown currency code (adding the currency to
 // the office); asked through the standard confirmation.
 bool AskAddCurrency(const CString& code) {
   Str255 text = {};
-  ToPascal(multidoc::ListMessage(price_list::kPriceListMessages, kUnknownCurrencyItem, static_cast<const char*>(code)),
-           text);
+  multidoc::ListMessage(price_list::kPriceListMessages, kUnknownCurrencyItem, static_cast<const char*>(code))
+      .GetPStr(text);
   CStandardDialogService* dialogs = StandardDialogService();
   return dialogs ? dialogs->ConfirmDialog(text, 0, 0, 0) : ConfirmDialog(text, 0, 0, 0);
 }
 
 void AlertInvalidTaxes() {
   Str255 text = {};
-  ToPascal(multidoc::ListMessage(price_list::kPriceListMessages, kInvalidTaxesItem), text);
+  multidoc::ListMessage(price_list::kPriceListMessages, kInvalidTaxesItem).GetPStr(text);
   if (CStandardDialogService* dialogs = StandardDialogService()) dialogs->AlertDialog(text);
   else AlertDialog(text);
 }
@@ -290,9 +283,9 @@ bool CPriceList::CheckTypeSettings() {
         bringForward();
         asked = true;
         Str255 text = {};
-        ToPascal(multidoc::ListMessage(kPriceListMessages, kMissingTypeItem, static_cast<const char*>(setting->GetName()),
-                                       static_cast<const char*>(GetIndCString(kOfficeFileNamesList, kPropsFileNameItem))),
-                 text);
+        multidoc::ListMessage(kPriceListMessages, kMissingTypeItem, static_cast<const char*>(setting->GetName()),
+                              static_cast<const char*>(GetIndCString(kOfficeFileNamesList, kPropsFileNameItem)))
+            .GetPStr(text);
         const long answer = AskAboutMissingType(text);
         if (answer == cmdChoose2Other) {
           products->DoForEach([id](CDBObject* o) { CPriceList_ProdDropSettingID(static_cast<CPriceObject*>(o), id); });
