@@ -199,8 +199,19 @@ class CPriceList : public CMultiUserDoc {
   double GetQtyDiscount(CPriceObject* product, double quantity);
   // Brings the list settings in line with the office's price types: one
   // per type in the office's order; the default product settings rebuilt.
-  // False when a setting refers to taxes the office no longer has.
+  // A setting of a type the office lacks is dropped or made an office type,
+  // as the user chooses (an example file's silently); cancelling raises
+  // kFailCancelled. False when a setting refers to taxes the office no
+  // longer has (told once).
   bool CheckTypeSettings();
+  // Set while CheckTypeSettings runs: the product table then neither
+  // redraws nor gives its cells any text.
+  bool IsTableSuspended() const { return tableSuspended; }
+  // The question about a setting whose price type the office lacks:
+  // cmdChoose2Other drops the setting, cmdChoose2First makes the office
+  // type, cmdCancel cancels. The standard two-choice dialog unless a
+  // subclass asks otherwise.
+  virtual long AskAboutMissingType(ConstStringPtr message);
 
   // ---- List data.
   // The office currency of the cost currency code (added to the office
@@ -290,6 +301,7 @@ class CPriceList : public CMultiUserDoc {
   bool defsChanged = false;
   long defaultPriceID = -1;
   CString costCurrencyCode;
+  bool tableSuspended = false;
   std::unique_ptr<CPriceListWindow> listWindow;
 };
 
@@ -311,3 +323,15 @@ CDBObject* CPriceList_prodGroups(unsigned short tag, long masterData);
 
 // The group-list callbacks.
 bool CMultiUserDoc_FindNoneGroup(CDBObject* group);
+
+// What checking the settings does to one setting, product or group.
+// Whether the list setting's name is exactly `name` (case counts).
+bool CPriceList_MatchName(CDBObject* setting, const char* name);
+// The own setting of the old id takes the new one; the record is marked
+// changed. False, and nothing done, without such a setting.
+bool CPriceList_ProdChangeSettingID(CPriceObject* product, long oldID, long newID);
+bool CPriceList_GroupChangeSettingID(CProdGroup* group, long oldID, long newID);
+// The own setting of the id is removed and deleted; the record is marked
+// changed. False, and nothing done, without such a setting.
+bool CPriceList_ProdDropSettingID(CPriceObject* product, long id);
+bool CPriceList_GroupDropSettingID(CProdGroup* group, long id);

@@ -1,7 +1,6 @@
-// The price list's groups and icons, and its per-price-type settings: the
-// group order (the unnamed group first, then by name ignoring case), the
-// look-ups between group ids, names and positions, adding groups and
-// icons, and the settings the price questions start from.
+// The price list's groups and icons: the group order (the unnamed group
+// first, then by name ignoring case), the look-ups between group ids, names
+// and positions, and adding groups and icons.
 
 #include <algorithm>
 #include <cstring>
@@ -172,91 +171,4 @@ CProductIcon* CPriceList::GetObjIcon(CPriceObject* product) {
   // An icon another user removed: the product forgets it.
   if (!icon && product->GetIconID() == id) product->SetIconID(0);
   return icon;
-}
-
-void CPriceList::ChangeSettingIDs(long oldID, long newID) {
-  products->DoForEach([&](CDBObject* object) {
-    auto* product = static_cast<CPriceObject*>(object);
-    if (!product->HasProdTypeSettings()) return;
-    if (auto* setting = static_cast<CDBEventObj*>(product->GetProdTypeSettings()->FindObjectByID(oldID))) {
-      setting->SetElementID(newID);
-      product->SetResState(kResStateChanged, true);
-    }
-  });
-  groups->DoForEach([&](CDBObject* object) {
-    auto* group = static_cast<CProdGroup*>(object);
-    if (CPrGroupTypeSetting* setting = group->GetMySettingByID(oldID)) {
-      setting->SetElementID(newID);
-      group->SetResState(kResStateChanged, true);
-    }
-  });
-}
-
-bool CPriceList::CheckTypeSettings() {
-  if (listWindow) listWindow->HoldTableRedraw(true, false);
-  try {
-    defProdSettings->DisposeItems();
-    CPricePrefs* prefs = OfficePricePrefs();
-    CObjectList* types = prefs ? prefs->GetPriceTypes() : nullptr;
-    if (types && types->GetNumItems() > 0) {
-      // A later setting with an id met before is a leftover of a merge.
-      for (long i = typeSettings->GetNumItems(); i >= 1; --i) {
-        CDBObject* setting = typeSettings->NthItem(i);
-        for (long j = 1; j < i; ++j) {
-          if (PriceEv(typeSettings->NthItem(j))->GetDBElementID() != PriceEv(setting)->GetDBElementID()) continue;
-          typeSettings->DeleteItem(i);
-          delete setting;
-          defsChanged = true;
-          SetChanged(true);
-          break;
-        }
-      }
-      std::vector<CDBEventObj*> ordered;
-      for (long t = 1; t <= types->GetNumItems(); ++t) {
-        auto* type = static_cast<CPriceType*>(types->NthItem(t));
-        CDBEventObj* match = nullptr;
-        for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i)
-          if (PriceEv(typeSettings->NthItem(i))->GetDBElementID() == type->GetID())
-            match = PriceEv(typeSettings->NthItem(i));
-        if (!match) {
-          // A type renumbered in the office keeps its setting by name,
-          // compared exactly.
-          for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i) {
-            CDBEventObj* setting = PriceEv(typeSettings->NthItem(i));
-            if (std::find(ordered.begin(), ordered.end(), setting) != ordered.end()) continue;
-            if (types->FindObjectByID(setting->GetDBElementID())) continue;
-            if (std::strcmp(setting->GetName(), type->GetName()) == 0) match = setting;
-          }
-          if (match) {
-            ChangeSettingIDs(match->GetDBElementID(), type->GetID());
-            match->SetElementID(type->GetID());
-          } else {
-            match = new CPrListTypeSetting(*type);
-            typeSettings->Append(match);
-          }
-          defsChanged = true;
-          SetChanged(true);
-        }
-        match->SetName(type->GetName());
-        ordered.push_back(match);
-      }
-      // The office's order first; a setting of a type the office does not
-      // know (yet) is kept behind them rather than lost.
-      for (long i = 1; i <= typeSettings->GetNumItems(); ++i) {
-        CDBEventObj* setting = PriceEv(typeSettings->NthItem(i));
-        if (std::find(ordered.begin(), ordered.end(), setting) == ordered.end()) ordered.push_back(setting);
-      }
-      for (std::size_t i = 0; i < ordered.size(); ++i)
-        typeSettings->GetList()->SetArrayItem(ordered[i], long(i) + 1);
-    }
-    for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
-      defProdSettings->Append(new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(typeSettings->NthItem(i))));
-    if (typeSettings->GetNumItems() > 0 && !typeSettings->FindObjectByID(currentPriceID))
-      currentPriceID = PriceEv(typeSettings->NthItem(1))->GetDBElementID();
-  } catch (const CException&) {
-    if (listWindow) listWindow->HoldTableRedraw(false, true);
-    throw;
-  }
-  if (listWindow) listWindow->HoldTableRedraw(false, false);
-  return true;
 }

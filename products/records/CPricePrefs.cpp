@@ -147,6 +147,13 @@ CDBObject* CPricePrefs::AddCurrency(const char* code) {
   return currency;
 }
 
+CPriceType* CPricePrefs::AddPriceType(const char* name, long id) {
+  auto* type = new CPriceType(name ? name : "", id);
+  priceTypes->Append(type);
+  addedTypes.insert(id);
+  return type;
+}
+
 void CPricePrefs::MergeUnsavedInto(CPricePrefsBase& onFile) {
   auto* file = dynamic_cast<CPricePrefs*>(&onFile);
   if (!file) return CPricePrefsBase::MergeUnsavedInto(onFile);
@@ -155,6 +162,12 @@ void CPricePrefs::MergeUnsavedInto(CPricePrefsBase& onFile) {
   for (const std::string& code : addedCurrencies)
     if (CExchangeRate* mine = FindCurrencyByCode(code.c_str()); mine && !file->FindCurrencyByCode(code.c_str()))
       file->currencies->Append(mine->Copy());
+  // Price types this program added (a price list naming a type the office
+  // lacked), unless the file has one of that id by now.
+  if (!file->priceTypes->IsEmpty())
+    for (long id : addedTypes)
+      if (CPriceType* mine = FindPriceTypeByID(id); mine && !file->FindPriceTypeByID(id))
+        file->priceTypes->Append(mine->Copy());
   // A file without price types gets the defaults this program made.
   if (file->priceTypes->IsEmpty()) {
     ReplacePriceListWithCopies(*file->priceTypes, *priceTypes);
@@ -192,6 +205,7 @@ void CPricePrefs::AdoptFrom(CPricePrefsBase& onFile) {
   }
   for (CDBObject* currency : kept) currencies->Append(currency);
   addedCurrencies.clear();
+  addedTypes.clear();
 }
 
 void CPricePrefs::ApplyEdit(const PricePrefsEdit& edit) {

@@ -47,6 +47,9 @@ class CPricePrefs : public CPricePrefsBase {
   void MakeDefaults() override;
   CDBObject* FindCurrency(const char* code) override;
   CDBObject* AddCurrency(const char* code) override;
+  // Appends an office price type, kept as this program's addition until
+  // saved (a type of that id the file has meanwhile wins).
+  CPriceType* AddPriceType(const char* name, long id);
   // Takes this program's unsaved additions (currencies the file lacks; the
   // defaults when the file has no price type) into the file's record.
   void MergeUnsavedInto(CPricePrefsBase& onFile) override;
@@ -90,6 +93,8 @@ class CPricePrefs : public CPricePrefsBase {
   std::unique_ptr<CObjectList> retired;
   // Codes of currencies added here and not yet saved.
   std::set<std::string> addedCurrencies;
+  // Ids of price types added here and not yet saved.
+  std::set<long> addedTypes;
 };
 
 // Match procedures for CObjectList::FirstSuccess1; `text` is a C string.

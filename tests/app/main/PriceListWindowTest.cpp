@@ -43,6 +43,9 @@
 #include "ui/menus/CRecentMenu.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "tests/documents/PropsFileFixture.h"
+#include "documents/office/PropsIds.h"
+#include "documents/privileges/CPropsPrivileges.h"
 
 namespace programtest {
 namespace price_list_window_test {
@@ -503,6 +506,86 @@ TEST_F(PriceListWindowTest, APastedObjectShowsItsPageAndOnlyAGroupIsTaken) {
   list->InstallClones(&clip, Point{0, 0}, true);
   EXPECT_NE(Named(list, "Dropped"), nullptr);
   EXPECT_EQ(wind->GetShownPage(), kPriceListPageGroups);
+}
+
+// A list naming a price type the office lacks, opened from File › Open:
+// the user is asked, and adding the type to the office opens the list; a
+// user who may not change the price settings is told so and the list does
+// not open.
+TEST_F(PriceListWindowTest, AListNamingATypeTheOfficeLacksAsksAndAddingItNeedsThePriceSettingsRight) {
+  SecondRun();
+  CPriceList* list = NewList();
+  ASSERT_NE(list, nullptr) << Said();
+  const long first = FirstTypeID(list);
+  // The list's own setting of a type the office does not have, saved; a
+  // copy of the file names another one.
+  CPriceType export_("Export", 4343);
+  auto* setting = new CPrListTypeSetting(export_);
+  list->GetPriceTypeSettings()->Append(setting);
+  list->SetDefsChanged(true);
+  list->SetChanged(true);
+  ASSERT_TRUE(list->DoSave());
+  fs::path saved;
+  for (const auto& entry : fs::directory_iterator(home))
+    if (entry.path().filename().string().rfind("Prices", 0) == 0 && entry.path().extension() != ".rsrc")
+      saved = entry.path();
+  ASSERT_FALSE(saved.empty());
+  const fs::path second = home / ("Second" + saved.extension().string());
+  fs::copy_file(saved, second);
+  setting->SetName("Wholesale");
+  setting->SetElementID(4242);
+  list->SetDefsChanged(true);
+  list->SetChanged(true);
+  ASSERT_TRUE(list->DoSave());
+  RunWith([] { PostCommandKey('W'); });
+  ASSERT_TRUE(OpenLists().empty()) << Said();
+
+  // The question names the type; its second button adds it to the office.
+  constexpr short kAddTypeButton = 1;
+  const fs::path png = fs::path(::testing::TempDir()) / "vq-price-type-missing.png";
+  user.met_.clear();
+  user.answers.push_back([png](CWindow* dialog) {
+    EXPECT_EQ(plat::SaveScreenPNG(png, plat::ScreenBounds()), plat::noErr);
+    ClickOnly(kAddTypeButton)(dialog);
+  });
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(saved));
+  RunWith([] { PostCommandKey('O'); });
+  ASSERT_EQ(user.met_.size(), 1u) << Said();
+  EXPECT_NE(user.met_[0].message.find("Wholesale"), std::string::npos) << Said();
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  ASSERT_NE(lists[0]->GetWindow(), nullptr);
+  EXPECT_TRUE(lists[0]->GetWindow()->IsVisible());
+  std::vector<long> ids;
+  for (long i = 1; i <= lists[0]->GetPriceTypeSettings()->GetNumItems(); ++i)
+    ids.push_back(static_cast<CPrListTypeSetting*>(lists[0]->GetPriceTypeSettings()->NthItem(i))->GetDBElementID());
+  EXPECT_EQ(ids, (std::vector<long>{first, 4242}));
+  {
+    propstest::PropsFile afresh;
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(PropsFile(), &spec);
+    afresh.OpenFSFile(&spec);
+    auto* prices = dynamic_cast<CPricePrefs*>(afresh.GetPricePrefs());
+    ASSERT_NE(prices, nullptr);
+    ASSERT_NE(prices->FindPriceTypeByID(4242), nullptr) << "the office's file holds the new type";
+    EXPECT_STREQ(prices->FindPriceTypeByID(4242)->GetName(), "Wholesale");
+  }
+
+  // A user refused the price settings is asked too, and told so when
+  // adding the type; the list does not open.
+  CPropsPrivileges* privs = quote->GetPropsDoc()->Privileges();
+  privs->SetAdministrator(true);
+  ASSERT_TRUE(privs->SetUserPrivs(kPriceSettingsFunction, kRightSee, privs->GetUsers()->GetLocalUser()));
+  privs->SetAdministrator(false);
+  user.met_.clear();
+  user.answers.push_back(ClickOnly(kAddTypeButton));
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(second));
+  RunWith([] { PostCommandKey('O'); });
+  ASSERT_EQ(user.met_.size(), 2u) << Said();
+  EXPECT_NE(user.met_[0].message.find("Export"), std::string::npos) << Said();
+  EXPECT_EQ(user.met_[1].message.find("Export"), std::string::npos) << "the refusal: " << Said();
+  EXPECT_EQ(OpenLists().size(), 1u) << "no window for the second list";
+  EXPECT_EQ(dynamic_cast<CPricePrefs*>(quote->GetPropsDoc()->GetPricePrefs())->FindPriceTypeByID(4343), nullptr);
 }
 
 }  // namespace price_list_window_test

@@ -151,6 +151,7 @@ TEST_F(CPriceListTest, AFailedWriteOfTheDefinitionsFailsTheSaveAndTheNextSaveWri
 
 TEST_F(CPriceListTest, TheDefinitionsCarryTheCostCurrencyAndTheListBreaks) {
   SetOfficeTypes({{"Trade", 9}});
+  Office()->AddCurrency("SEK");  // known to the office: nothing to ask
   {
     auto list = NewList("Prices");
     list->SetCostCurrencyCode("SEK");
@@ -297,7 +298,14 @@ TEST_F(CPriceListTest, PriceTypeSelectorsAndUnknownIdsResolveThroughTheSettings)
 
 TEST_F(CPriceListTest, CheckingTheSettingsKeepsOnePerOfficeTypeInTheOfficesOrder) {
   SetOfficeTypes({{"Trade", 9}, {"Retail", 10}, {"Web", 11}});
-  TestPriceList list;
+  // The user drops the setting of the type the office does not know.
+  struct DroppingList : TestPriceList {
+    long AskAboutMissingType(ConstStringPtr) override {
+      ++asked;
+      return cmdChoose2Other;
+    }
+    int asked = 0;
+  } list;
   struct Given {
     const char* name;
     long id;
@@ -320,12 +328,12 @@ TEST_F(CPriceListTest, CheckingTheSettingsKeepsOnePerOfficeTypeInTheOfficesOrder
   list.SetCurrentPriceID(77);
 
   EXPECT_TRUE(list.CheckTypeSettings());
-  EXPECT_EQ(SettingIDs(list.GetPriceTypeSettings()), (std::vector<long>{9, 10, 11, 33}));
+  EXPECT_EQ(SettingIDs(list.GetPriceTypeSettings()), (std::vector<long>{9, 10, 11}));
   EXPECT_EQ(list.GetPrListTypeSetting(10)->GetMargin(), 0.4) << "the first of two with one id stays";
   EXPECT_EQ(list.GetPrListTypeSetting(9)->GetMargin(), 0.2) << "found by its name";
   EXPECT_STREQ(list.GetPrListTypeSetting(11)->GetName(), "Web") << "made for the type it lacked";
-  EXPECT_EQ(list.GetPrListTypeSetting(33)->GetMargin(), 0.1) << "kept, not lost";
-  EXPECT_EQ(SettingIDs(list.GetDefProdSettings()), (std::vector<long>{9, 10, 11, 33}));
+  EXPECT_EQ(list.asked, 1) << "the user was asked about the type the office does not know";
+  EXPECT_EQ(SettingIDs(list.GetDefProdSettings()), (std::vector<long>{9, 10, 11}));
   EXPECT_EQ(list.GetDefProdsTypeSetting(10)->GetMargin(), 0.4);
   EXPECT_EQ(static_cast<CDBEventObj*>(product->GetProdTypeSettings()->NthItem(1))->GetDBElementID(), 9)
       << "the product's setting follows its type";
@@ -340,6 +348,7 @@ TEST_F(CPriceListTest, CheckingTheSettingsKeepsOnePerOfficeTypeInTheOfficesOrder
   EXPECT_TRUE(list.CheckTypeSettings());
   EXPECT_FALSE(list.GetDefsChanged());
   EXPECT_FALSE(list.GetChanged());
+  EXPECT_EQ(list.asked, 1);
 }
 
 // ---- Products.

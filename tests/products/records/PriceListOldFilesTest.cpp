@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <map>
 #include <string>
 #include <tuple>
@@ -232,15 +236,19 @@ TEST_F(PriceListOldFilesTest, AVersion47FileCompactsEverySettingAndMarksEveryPro
     auto list = c.window ? OpenWithWindow(c.name) : OpenList(c.name);
     ASSERT_EQ(list->GetFileVersion(), c.version);
 
+    // The old fields are the setting of price type 0, renumbered to the
+    // office's first type (also in a file whose header is newer than its
+    // records, as a program stopped while converting leaves it).
+    const long typeID = 9;
     CProdGroup* tiles = Group(*list, "Tiles");
     ASSERT_NE(tiles, nullptr);
-    EXPECT_EQ(SettingIDs(tiles->GetPrGroupTypeSettings()), std::vector<long>{0})
-        << "the old fields are the setting of price type 0 and differ from the list's";
-    EXPECT_EQ(tiles->GetMargin(0), 0.25);
-    EXPECT_EQ(std::string(tiles->GetMyAccountCode(0)), "4000");
+    EXPECT_EQ(SettingIDs(tiles->GetPrGroupTypeSettings()), std::vector<long>{typeID})
+        << "the old fields differ from the list's";
+    EXPECT_EQ(tiles->GetMargin(typeID), 0.25);
+    EXPECT_EQ(std::string(tiles->GetMyAccountCode(typeID)), "4000");
     auto* p1 = static_cast<CPriceObject*>(list->FindByCode("P-1"));
     ASSERT_NE(p1, nullptr);
-    EXPECT_EQ(SettingIDs(p1->GetProdTypeSettings()), std::vector<long>{0});
+    EXPECT_EQ(SettingIDs(p1->GetProdTypeSettings()), std::vector<long>{typeID});
 
     // Settings that say what the list says go.
     CProdGroup* unnamed = Group(*list, "");
@@ -253,13 +261,125 @@ TEST_F(PriceListOldFilesTest, AVersion47FileCompactsEverySettingAndMarksEveryPro
     EXPECT_EQ(p2->HasProdTypeSettings(), !c.compacts);
     EXPECT_EQ(p3->HasProdTypeSettings(), !c.compacts);
 
-    // Records of the old layout are written anew either way; the current
-    // ones only after the conversion.
+    // Records of the old layout are written anew either way: renumbered
+    // ones at once (and again after a compaction), the others at the next
+    // save; the current ones only after the conversion.
+    const bool writtenAtOpening = !c.compacts;
     for (CDBResObject* old : std::initializer_list<CDBResObject*>{tiles, unnamed, p1, p2})
-      EXPECT_TRUE(old->GetResState(kResStateChanged));
+      EXPECT_EQ(old->GetResState(kResStateChanged), !writtenAtOpening);
+    if (writtenAtOpening) {
+      auto [version, stored] = StoredProduct(c.name, 41);
+      ASSERT_NE(stored, nullptr);
+      EXPECT_EQ(version, kStreamVersion);
+      EXPECT_EQ(SettingIDs(stored->GetProdTypeSettings()), std::vector<long>{9});
+    }
     EXPECT_EQ(paintRead->GetResState(kResStateChanged), c.compacts);
     EXPECT_EQ(p3->GetResState(kResStateChanged), c.compacts);
   }
+}
+
+// ---- Version 47 and older: the settings of price type 0 are renumbered.
+
+// A program killed at its n-th record write while it opens an old file:
+// before the write, or after it and before the write is committed.
+class KilledOpeningList : public TestPriceList {
+ public:
+  KilledOpeningList(int at, bool afterWrite) : at(at), afterWrite(afterWrite) {}
+  // The products and groups.
+  void ActionEdit(CDBResObject* object, ObjRecord* record) override {
+    Before();
+    TestPriceList::ActionEdit(object, record);
+    After();
+  }
+  // The definitions.
+  void Edit1Object(CDBResObject* object, bool recordHappening) override {
+    Before();
+    TestPriceList::Edit1Object(object, recordHappening);
+    After();
+  }
+  void Before() {
+    if (++edits == at && !afterWrite) ::raise(SIGKILL);
+  }
+  void After() {
+    if (edits == at && afterWrite) ::raise(SIGKILL);
+  }
+  int at;
+  bool afterWrite;
+  int edits = 0;
+};
+
+TEST_F(PriceListOldFilesTest, AProgramKilledWhileItRenumbersAnOldFilesSettingsLeavesAFileThatOpensWhole) {
+  const std::vector<OldRecord> records = {
+      {kRecProdGroup, 31, OldGroup(47, 0, "")},
+      {kRecProdGroup, 32, OldGroup(47, 0, "Tiles", 0.25, "4000")},
+      {kRecPriceObject, 41, OldProduct(47, "P-1", 0, 32, {"4000", 0, kRetailOwnMargin, 0.3})},
+      {kRecPriceObject, 42, OldProduct(47, "P-2", 0, 32, {"4100", 0, kRetailOwnMargin, 0.4})},
+  };
+  // Each record's setting, under whichever id it has.
+  const auto expectWhole = [](CPriceObject& product, double margin) {
+    ASSERT_EQ(product.GetProdTypeSettings()->GetNumItems(), 1);
+    auto* setting = static_cast<CProdTypeSetting*>(product.GetProdTypeSettings()->NthItem(1));
+    EXPECT_TRUE(setting->GetID() == 0 || setting->GetID() == 9) << setting->GetID();
+    EXPECT_EQ(setting->GetMargin(), margin);
+  };
+  // The four records are written.
+  for (int at = 1; at <= 4; ++at) {
+    for (bool afterWrite : {false, true}) {
+      SCOPED_TRACE(std::to_string(at) + (afterWrite ? " after its write" : " before its write"));
+      const std::string name = "Killed " + std::to_string(at) + (afterWrite ? "b" : "a");
+      MakeOldFile(name, 47, records);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        KilledOpeningList list(at, afterWrite);
+        plat::FSSpec spec = ListSpec(name);
+        try {
+          list.OpenFSFile(&spec);
+        } catch (...) {
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the program died where it was meant to";
+
+      // Every record reads, converted or not yet.
+      for (auto [id, margin] : {std::pair{41L, 0.3}, std::pair{42L, 0.4}}) {
+        auto [version, stored] = StoredProduct(name, id);
+        ASSERT_NE(stored, nullptr);
+        expectWhole(*stored, margin);
+      }
+      // Opened again, the list is whole and converted.
+      auto list = OpenList(name);
+      for (auto [code, margin] : {std::pair{"P-1", 0.3}, std::pair{"P-2", 0.4}}) {
+        auto* product = static_cast<CPriceObject*>(list->FindByCode(code));
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(SettingIDs(product->GetProdTypeSettings()), std::vector<long>{9});
+        expectWhole(*product, margin);
+      }
+      CProdGroup* tiles = Group(*list, "Tiles");
+      ASSERT_NE(tiles, nullptr);
+      EXPECT_EQ(tiles->GetMargin(9), 0.25);
+      list.reset();
+      auto [version, stored] = StoredProduct(name, 41);
+      ASSERT_NE(stored, nullptr);
+      EXPECT_EQ(SettingIDs(stored->GetProdTypeSettings()), std::vector<long>{9}) << "written by the second opening";
+    }
+  }
+}
+
+TEST_F(PriceListOldFilesTest, AUserWhoMayNotChangeTheFileRenumbersAnOldFilesSettingsWithoutWritingThem) {
+  MakeOldFile("Old", 47, {{kRecProdGroup, 31, OldGroup(47, 0, "")},
+                          {kRecPriceObject, 41, OldProduct(47, "P-1", 0, 31, {"4000", 0, kRetailOwnMargin, 0.3})}});
+  GrantLocalUser("Old", kRightSee);
+  auto list = OpenList("Old");
+  auto* product = static_cast<CPriceObject*>(list->FindByCode("P-1"));
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(SettingIDs(product->GetProdTypeSettings()), std::vector<long>{9});
+  list.reset();
+  auto [version, stored] = StoredProduct("Old", 41);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(version, 47) << "the file as it was";
+  EXPECT_EQ(SettingIDs(stored->GetProdTypeSettings()), std::vector<long>{0});
 }
 
 }  // namespace price_list_old_files_test
