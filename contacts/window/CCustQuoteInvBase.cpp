@@ -34,3 +34,5 @@ void CCustQuoteInvBase::RemoveMenus() { CCustInfoPane::RemoveMenus(); }
 void CCustQuoteInvBase::AddMenus() { CCustInfoPane::AddMenus(); }
 void CCustQuoteInvBase::DoPageSwitchCommand(long /*command*/) {}
 void CCustQuoteInvBase::DisplayInfo(CDBResObject* /*header*/) {}
+void CCustQuoteInvBase::RemoveProvider(CCollaborator* provider) { CCustInfoPane::RemoveProvider(provider); }
+bool CCustQuoteInvBase::CanExportLines() { return false; }

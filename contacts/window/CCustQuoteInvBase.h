@@ -79,6 +79,8 @@ class CCustQuoteInvBase : public CCustInfoPane {
   virtual CBinderQuote* GetBinder();
 
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  // A header or body destroyed while shown is forgotten.
+  void RemoveProvider(CCollaborator* provider) override;
   void SetChanged(bool changed) override;
   void Show() override;
   void Hide() override;
@@ -92,6 +94,10 @@ class CCustQuoteInvBase : public CCustInfoPane {
   // Null, a quote header or an invoice header; anything else, or the
   // header already shown, changes nothing.
   void DisplayInfo(CDBResObject* header) override;
+
+  // Whether the delimited export of the lines can run (an export runner is
+  // installed); the commands that reach DoExport are enabled only then.
+  static bool CanExportLines();
 
   // ---- What the views, the manager and the tests reach.
   CTemplQuote* GetTemplateManager() const { return manager; }

@@ -5,10 +5,9 @@
 // binder, and the commands that hand the printed document to an output
 // plug-in (e-mail or fax).
 
-#include "app/PrinterPlugins.h"
+#include "app/PrintPlugins.h"
 #include "layout/print/CTemplateManager.h"
 
-class CBinderQuote;
 class CCustInfo;
 class CCustQuoteInvBase;
 
@@ -16,10 +15,8 @@ class CCustQuoteInvBase;
 constexpr long kPrintTypeTagTemplate = 3;
 constexpr long kPrintTypePageLayout = 1;
 
-// Commands of the panes' print-template manager.
+// The panes' own preview command.
 constexpr long cmdQuotePreview = 3037;
-constexpr long cmdPrintToEMail = 2512;
-constexpr long cmdPrintToFax = 2513;
 
 // The user's default layout kinds of a quote and an invoice.
 constexpr short kLayoutKindQuote = 3;
@@ -35,15 +32,19 @@ class CTemplQuote : public CTemplateManager {
   // 3 when the current mode's layout file ends ".vqt", else 1.
   virtual long GetPrintType();
 
-  CBinderQuote* GetBinder() override;
+  // The pane's binder.
+  CBinder* GetBinder() override;
   void Activate() override;
   void Deactivate() override;
-  short ShowPrintWindow() override;
+  // A cancelled preview puts back the user texts as they were before it.
+  long ShowPrintWindow() override;
+  // Fails with 1 after alerting 2073/38 when the lines come from price
+  // lists of different currencies.
   void MakePrintDoc() override;
   void PrintedHappily() override;
   void UserChoseLayout() override;
   void UpdateMenus() override;
-  void DoCommand(long command) override;
+  bool DoCommand(long command) override;
 
   CCustQuoteInvBase* GetPane() const { return pane; }
   const PrinterPlugBlock& GetPlugBlock() const { return plugBlock; }
