@@ -1,21 +1,181 @@
 #include "quotes/records/CInvoice.h"
 
+#include <cstring>
+#include <string>
+
 #include "contacts/records/CCustomer.h"
+#include "framework/core/CException.h"
+#include "platform/resources/Resources.h"
+#include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CPickSupplier.h"
+#include "quotes/records/QuoteRecords.h"
+#include "store/stream/CDBStream.h"
 
-CInvoice::CInvoice() : CQuoteObject(kTagInvoice, kClassInvoice, kRecInvoice) {}
+namespace {
 
-CInvoice::CInvoice(const CInvoice& other) = default;
+constexpr long kVersionOldTaxRate = 41;
+constexpr long kVersionNoOldWord = 52;
+constexpr long kVersionSplitBundles = 69;
+
+constexpr short kQuoteTexts = 2073;
+constexpr short kNoSupplier = 27;
+
+CObjectList* NewPickingList() {
+  auto* list = new CObjectList(true, false, false, false);
+  list->SetMasterProc(MakePickSupplier);
+  return list;
+}
+
+// The supplier lines of a line's product, first to the first empty one.
+std::vector<CString> SupplierLines(CQuoteEntry* line);
+
+std::string Upper(const char* text) {
+  std::string out(text ? text : "");
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return out;
+}
+
+}  // namespace
+
+CString NoSupplierName() {
+  std::string name;
+  plat::GetIndString(name, kQuoteTexts, kNoSupplier);
+  return CString(name.c_str());
+}
+
+CInvoice::CInvoice() : CQuoteObject(kTagInvoice, kClassInvoice, kRecInvoice), itsPickingList(NewPickingList()) {
+  itsBinder.reset(NewBinder());
+  itsBinder->SetContainer(this);
+}
+
+CInvoice::CInvoice(const CInvoice& other)
+    : CQuoteObject(other),
+      itsPickingList(other.itsPickingList->Copy()),
+      itsSupplierOrdRef(other.itsSupplierOrdRef),
+      itsStage(other.itsStage),
+      itsSplitBundles(other.itsSplitBundles) {}
 
 CInvoice::~CInvoice() = default;
 
 CInvoice* CInvoice::Copy() { return new CInvoice(*this); }
+
+CBinderQuote* CInvoice::NewBinder() { return new CBinderQuote(MakeBinderInvoicePage); }
 
 CQuoteHeader* CInvoice::GetHeader() { return GetInvoiceHeader(); }
 
 CInvoiceHeader* CInvoice::GetInvoiceHeader() {
   CCustomer* customer = GetCustomerOrNull();
   if (!customer) return nullptr;
-  if (resID != 0) return customer->FindInvoiceHeaderByRes(resID);
+  if (resID != 0) {
+    if (CInvoiceHeader* header = customer->FindInvoiceHeaderByRes(resID)) return header;
+  }
   return dynamic_cast<CInvoiceHeader*>(customer->FindInvoiceHeaderByID(GetDBElementID()));
 }
+
+CPickSupplier* CInvoice::GetNthSupplier(long n) {
+  return static_cast<CPickSupplier*>(itsPickingList->NthItem(n));
+}
+
+CPickSupplier* CInvoice::AddNewSupplier(const CString& name) {
+  auto* group = new CPickSupplier(name);
+  itsPickingList->InsertAt(group, 1);
+  return group;
+}
+
+CPickSupplier* CInvoice::FindSupplierByName(const CString& name) {
+  const std::string wanted = Upper(name);
+  for (long i = 1; i <= itsPickingList->GetNumItems(); ++i) {
+    CPickSupplier* group = GetNthSupplier(i);
+    if (Upper(group->GetName()) == wanted) return group;
+  }
+  return AddNewSupplier(name);
+}
+
+void CInvoice::AddQuoteEntryToPickList(CDBObject* object) {
+  auto* line = static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry));
+  if (!line) return;
+  for (long i = 1; i <= itsPickingList->GetNumItems(); ++i) {
+    if (CPickEntry* pick = GetNthSupplier(i)->FindPickEntry(line)) {
+      pick->SetQty(pick->GetQty() + line->GetQty());
+      return;
+    }
+  }
+  const std::vector<CString> suppliers = SupplierLines(line);
+  for (const CString& supplier : suppliers) FindSupplierByName(supplier);
+  CPickSupplier* group = FindSupplierByName(suppliers.empty() ? NoSupplierName() : suppliers.front());
+  group->AddProd(line);
+}
+
+void CInvoice::RebuildPickingList() {
+  itsPickingList->DisposeItems();
+  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
+    CObjectList* page = itsBinder->GetPage(p);
+    for (long i = 1; i <= page->GetNumItems(); ++i) AddQuoteEntryToPickList(page->NthItem(i));
+  }
+}
+
+void CInvoice::SetStage(short stage) {
+  itsStage = stage;
+  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
+    CObjectList* page = itsBinder->GetPage(p);
+    for (long i = 1; i <= page->GetNumItems(); ++i)
+      if (auto* line = static_cast<CInvoiceEntry*>(page->NthItem(i)->GetBasedOn(kClassCInvoiceEntry)))
+        line->SetStage(stage);
+  }
+}
+
+void CInvoice::StoreContent(CDBStream* stream) {
+  CQuoteObject::StoreContent(stream);
+  itsPickingList->StoreDB(stream);
+  stream->StoreFileRef(&itsSupplierOrdRef);
+  stream->StoreBoolean(itsSplitBundles);
+}
+
+void CInvoice::LoadContent(CDBStream* stream) {
+  CQuoteObject::LoadContent(stream);
+  const long version = stream->GetVersionNum();
+  // An old default tax rate: lines of such a body would need new tax
+  // groups, which these records do not make, so the body keeps its bytes.
+  if (version < kVersionOldTaxRate) Failure(kErrQuoteFormKept, 0);
+  if (version < kVersionNoOldWord) {
+    unsigned long ignored = 0;
+    stream->LoadUnsignedLong(&ignored);
+  }
+  std::unique_ptr<CObjectList> picking(NewPickingList());
+  picking->LoadDB(stream);
+  FileRef ref{};
+  stream->LoadFileRef(&ref);
+  unsigned char split = 0;
+  if (version >= kVersionSplitBundles) stream->LoadBoolean(&split);
+  itsPickingList = std::move(picking);
+  itsSupplierOrdRef = ref;
+  itsSplitBundles = split;
+  SetStage(itsStage);
+}
+
+namespace {
+
+std::vector<CString> SupplierLines(CQuoteEntry* line) {
+  std::vector<CString> lines;
+  CString text = line->GetSupplierText();
+  const char* at = text;
+  std::string current;
+  for (const char* c = at; c && *c; ++c) {
+    if (*c == '\r' || *c == '\n') {
+      if (current.empty()) break;
+      lines.emplace_back(current.c_str());
+      current.clear();
+      if (*c == '\r' && c[1] == '\n') ++c;
+    } else {
+      current += *c;
+    }
+  }
+  if (!current.empty()) lines.emplace_back(current.c_str());
+  return lines;
+}
+
+}  // namespace

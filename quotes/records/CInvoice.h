@@ -1,10 +1,17 @@
 #pragma once
 // The body of an invoice: a quote body under its own identity, stored as
-// record 'iVOb' beside its header.
+// record 'iVOb' beside its header. Its pages hold invoice lines, whose
+// quantities are split over the delivery stages; the current stage decides
+// the quantity every line shows. The picking list groups copies of the
+// lines by their product's supplier.
+
+#include <memory>
 
 #include "quotes/records/CQuoteObject.h"
+#include "util/files/FileRef.h"
 
 class CInvoiceHeader;
+class CPickSupplier;
 
 constexpr unsigned short kTagInvoice = 80;
 constexpr OSType kClassInvoice = FourCC("invO");
@@ -12,7 +19,11 @@ constexpr OSType kRecInvoice = FourCC("iVOb");
 
 class CInvoice : public CQuoteObject {
  public:
+  // An empty body: an empty picking list, stage 0, split bundles off, no
+  // supplier-order layout.
   CInvoice();
+  // The body, the layout, the stage, the option and a copy of the picking
+  // list.
   CInvoice(const CInvoice& other);
   CInvoice& operator=(const CInvoice&) = delete;
   ~CInvoice() override;
@@ -21,4 +32,43 @@ class CInvoice : public CQuoteObject {
   // The customer's invoice header of the body's record id.
   CQuoteHeader* GetHeader() override;
   CInvoiceHeader* GetInvoiceHeader();
+
+  // The list of CPickSupplier.
+  CObjectList* GetPickingList() { return itsPickingList.get(); }
+  // The n-th supplier group (1-based); fails with 30 when there is none.
+  CPickSupplier* GetNthSupplier(long n);
+  // Makes a group of that name at position 1.
+  CPickSupplier* AddNewSupplier(const CString& name);
+  // The first group whose name matches ignoring case, else a new one at
+  // position 1.
+  CPickSupplier* FindSupplierByName(const CString& name);
+  // Adds a line to the group of its product's first supplier line (every
+  // supplier line named makes its group), summing with a matching pick line.
+  void AddQuoteEntryToPickList(CDBObject* line);
+  // Every group deleted, then every line of every page added again.
+  void RebuildPickingList();
+
+  bool GetPickSplitBundles() const { return itsSplitBundles != 0; }
+  void SetPickSplitBundles(bool on) { itsSplitBundles = on; }
+  void GetSupplierOrdRef(FileRef* ref) const { *ref = itsSupplierOrdRef; }
+  void SetSupplierOrdRef(const FileRef* ref) { itsSupplierOrdRef = *ref; }
+
+  short GetStage() const { return itsStage; }
+  // The current stage, passed to every line.
+  void SetStage(short stage);
+
+ protected:
+  void LoadContent(CDBStream* stream) override;
+  void StoreContent(CDBStream* stream) override;
+  CBinderQuote* NewBinder() override;
+
+ private:
+  std::unique_ptr<CObjectList> itsPickingList;
+  FileRef itsSupplierOrdRef{};
+  short itsStage = 0;
+  unsigned char itsSplitBundles = 0;
 };
+
+// A group made for lines whose product names no supplier takes the name of
+// list 2073, item 27.
+CString NoSupplierName();

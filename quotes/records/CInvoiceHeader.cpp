@@ -1,5 +1,6 @@
 #include "quotes/records/CInvoiceHeader.h"
 
+#include "quotes/records/CInvoice.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
@@ -205,3 +206,7 @@ void CInvoiceHeader::LoadDB(CDBStream* stream) {
     }
   }
 }
+
+CQuoteObject* CInvoiceHeader::GetBindersObject() { return CQuoteHeader::GetBindersObject(); }
+
+CInvoice* CInvoiceHeader::GetInvoice() { return static_cast<CInvoice*>(GetBindersObject()); }

@@ -12,6 +12,11 @@ constexpr unsigned short kTagInvoiceHeader = 84;
 constexpr OSType kClassInvoiceHeader = FourCC("invH");
 constexpr OSType kRecInvoiceHeader = FourCC("iVHd");
 
+class CInvoice;
+
+// The export-stage word of an export of every stage.
+constexpr unsigned long kExportAllStages = 0x80000000UL;
+
 // A date of a stage that is not set.
 constexpr long long kStageDateNotSet = 1;
 
@@ -83,6 +88,15 @@ class CInvoiceHeader : public CQuoteHeader {
   // first unpaid stage.
   bool GetPaid(long long* paidDate, long long* dueDate) const;
 
+  // The invoice body, loaded when needed.
+  CQuoteObject* GetBindersObject() override;
+  CInvoice* GetInvoice();
+
+  // Which stages an export covers: bit s-1 for stage s, or
+  // kExportAllStages; not stored.
+  unsigned long GetExportStages() const { return itsExportStages; }
+  void SetExportStages(unsigned long mask) { itsExportStages = mask; }
+
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
@@ -97,4 +111,5 @@ class CInvoiceHeader : public CQuoteHeader {
   unsigned char itsShowStagePop = 0;
   long long itsQuoteStartDate = 0;
   long long itsQuoteDueDate = 0;
+  unsigned long itsExportStages = 0;
 };

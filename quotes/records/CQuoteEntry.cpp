@@ -1,10 +1,13 @@
 #include "quotes/records/CQuoteEntry.h"
 
 #include <memory>
+#include <string>
 
+#include "products/records/CPriceObject.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
 #include "store/stream/CDBStream.h"
+#include "util/text/NumberText.h"
 
 namespace {
 // The stream versions that changed the line's layout.
@@ -104,4 +107,44 @@ void CQuoteEntry::LoadDB(CDBStream* stream) {
 
 CDBObject* MakeQuoteEntry(unsigned short tag, long /*masterData*/) {
   return tag == kTagQuoteEntry ? new CQuoteEntry : nullptr;
+}
+
+double CQuoteEntry::GetQtyPrice(long priceType) {
+  const double unit = GetRetail(priceType);
+  if (IsMoneyNA(unit)) return MONEY_VALUE_NA;
+  return RoundMoney(GetQty() * unit);
+}
+
+double CQuoteEntry::GetLineTotal() { return GetQtyPrice(GetPriceTypeID()); }
+
+double CQuoteEntry::GetGSTValue(const char* code) {
+  const double total = GetLineTotal();
+  if (IsMoneyNA(total)) return MONEY_VALUE_NA;
+  CSalesTaxGroupEnsam* group = GetMySalesTaxGroup();
+  return group ? group->GetTaxValue(total, code) : 0.0;
+}
+
+CString CQuoteEntry::GetTaxCodes() {
+  CSalesTaxGroupEnsam* group = GetMySalesTaxGroup();
+  return group ? group->GetTaxCodes() : CString();
+}
+
+double CQuoteEntry::GetCost() { return hasStoredCost ? storedCost : MONEY_VALUE_NA; }
+
+CString CQuoteEntry::GetCurrencyCode() {
+  for (const StoredPrice& price : storedPrices) {
+    if (price.priceTypeID != GetPriceTypeID() || price.symbol[0] == 0) continue;
+    std::string code;
+    for (unsigned char c : price.symbol)
+      if (c != 0) code += char(c);
+    return CString(code.c_str());
+  }
+  return CString();
+}
+
+CString CQuoteEntry::GetSupplierText() {
+  CDBEventObj* source = GetSourceProduct();
+  if (!source || source->GetBlockStart() != kTagPriceObject) return CString();
+  auto* product = dynamic_cast<CPriceObject*>(source);
+  return product ? product->GetSupplierDrawString() : CString();
 }

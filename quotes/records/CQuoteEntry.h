@@ -24,6 +24,30 @@ class CQuoteEntry : public CStoredPriceEntry {
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
+  void SetFixedName(bool on) { fixedName = on; }
+
+  // The line's money for a line without discount, breaks or bundle:
+  // quantity × the retail of the price type, rounded to money; not
+  // available when the retail is not.
+  virtual double GetQtyPrice(long priceType);
+  // GetQtyPrice at the line's own price type.
+  virtual double GetLineTotal();
+  // The tax of the line total for one tax code (all codes for null), from
+  // the line's own tax group; 0 without one.
+  virtual double GetGSTValue(const char* code);
+  // The tax codes text of the line's own group; empty without one.
+  virtual CString GetTaxCodes();
+  // The stored cost when there is one, else not available.
+  virtual double GetCost();
+  // The product code printed for the line.
+  virtual CString GetDrawProdCode() { return GetProdCode(); }
+  // The supplier lines of the line's product (a linked price-list
+  // product's), empty without one.
+  virtual CString GetSupplierText();
+  // The currency code of the line's price type: the stored price's symbol,
+  // empty for the office's own currency.
+  virtual CString GetCurrencyCode();
+
   // A line of a product's variation (not stored).
   bool IsVariationLine() const { return variationLine; }
   void SetVariationLine(bool on) { variationLine = on; }

@@ -3,9 +3,14 @@
 #include <bit>
 #include <cstdint>
 
+#include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/RecordTimes.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CQuoteObject.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/stream/CDBStream.h"
 #include "util/dates/DateTime.h"
@@ -116,4 +121,26 @@ void CQuoteHeader::LoadDB(CDBStream* stream) {
     itsNumPages = 1;
   if (version >= kHeaderLayoutFrom) stream->LoadFileRef(&itsLayout);
   if (version >= kHeaderSalesmanFrom) stream->LoadUnsignedLong(&itsSalesmanNum);
+}
+
+CQuoteObject* CQuoteHeader::GetBindersObject() {
+  CCustomer* customer = GetCustomer();
+  auto* invoiceHeader = classTag == kTagInvoiceHeader ? static_cast<CInvoiceHeader*>(this) : nullptr;
+  CQuoteObject* body = invoiceHeader ? customer->FindInvoice(invoiceHeader) : customer->FindQuote(this);
+  if (!body) {
+    CCustInfo* doc = customer->GetFileSaveDoc();
+    if (!doc) doc = dynamic_cast<CCustInfo*>(customer->GetInfoDoc());
+    if (!doc) return nullptr;
+    body = invoiceHeader ? customer->AddNewInvoiceForLoad(invoiceHeader) : customer->AddNewQuote(this);
+    body->SetResID(GetResID());
+    try {
+      if (!doc->Read1Object(body)) body->SetResID(0);
+    } catch (...) {
+      body->SetResID(0);
+      throw;
+    }
+  }
+  if (CBinderQuote* binder = body->GetBinder(); binder && !body->IsKeptAsStored())
+    SetNumPages(binder->GetNumItems());
+  return body;
 }

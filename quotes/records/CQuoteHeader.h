@@ -9,7 +9,9 @@
 #include "store/objects/CDBReportObject.h"
 #include "util/files/FileRef.h"
 
+class CCustQuoteInvBase;
 class CCustomer;
+class CQuoteObject;
 
 constexpr unsigned short kTagQuoteHeader = 83;
 constexpr OSType kClassQuoteHeader = FourCC("qteH");
@@ -69,6 +71,14 @@ class CQuoteHeader : public CDBReportObject {
   void SetLayoutRef(const FileRef* ref) { itsLayout = *ref; }
   LogChange* GetLogChange() { return &itsLogChange; }
 
+  // The pane showing the quote, or null; not owned, not stored.
+  CCustQuoteInvBase* GetQuotePane() const { return itsQuotePane; }
+  void SetQuotePane(CCustQuoteInvBase* pane) { itsQuotePane = pane; }
+  // The body: the customer's when loaded, else read from the customer's
+  // file into a new body the customer holds; null when the customer has
+  // no customer document. The page count follows the body's binder.
+  virtual CQuoteObject* GetBindersObject();
+
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
@@ -86,4 +96,5 @@ class CQuoteHeader : public CDBReportObject {
   unsigned char itsQuotePerPage = 0;
   unsigned long itsSalesmanNum = 0;
   LogChange itsLogChange;
+  CCustQuoteInvBase* itsQuotePane = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "quotes/records/CQuoteObject.h"
 #include "store/objects/ListFactories.h"
 #include "store/objects/StoreIds.h"
+#include "util/text/NumberText.h"
 
 namespace {
 
@@ -41,4 +42,10 @@ void SetQuoteRecordCustomer(CDBEventObj* record, CCustomer* customer) {
     record->SetContainer(customer);
   else
     record->EmptyContainers();
+}
+
+double GetDiscountTTL(double rate, double base) {
+  if (rate == 0.0) return 0.0;
+  if (IsMoneyNA(base)) return MONEY_VALUE_NA;
+  return RoundMoney(rate * base);
 }
