@@ -9,6 +9,7 @@
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/privileges/FieldPrivs.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CDocument.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPaneBorder.h"
 #include "framework/views/CScrollPane.h"
@@ -129,7 +130,7 @@ CTemplInvoice* CCustInvoiceDisplay::GetInvoiceManager() const { return static_ca
 
 CInvoiceHeader* CCustInvoiceDisplay::GetInvoiceHeader() {
   CQuoteHeader* shown = GetCurrentHeader();
-  return shown && shown->GetBasedOn(kTagInvoiceHeader) ? static_cast<CInvoiceHeader*>(shown) : nullptr;
+  return shown ? dynamic_cast<CInvoiceHeader*>(shown) : nullptr;
 }
 
 CInvoice* CCustInvoiceDisplay::GetLoadedInvoice() const { return static_cast<CInvoice*>(body); }
@@ -427,7 +428,7 @@ void CCustInvoiceDisplay::UpdateMenus() {
   }
   if (pickingArea && pickingArea->ReallyVisible() && supplierPop) gBartender->EnableCmd(cmdAllSuppliers);
   if (!manager || manager->GetTemplateMode() != kInvoiceModeSupplierOrders) return;
-  gBartender->SetCmdText(kPrintCommand, plat::IndString(kInvoiceMenuTexts, kPrintSupplierOrdersText));
+  gBartender->SetCmdText(cmdPrint, plat::IndString(kInvoiceMenuTexts, kPrintSupplierOrdersText));
   gBartender->EnableCmd(kCmdPrintPreview);
   gBartender->EnableCmd(cmdPreviewDocumentPart);
 }

@@ -6,6 +6,7 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/window/CCustInvoiceDisplay.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CDocument.h"
 #include "framework/menus/CBartender.h"
 #include "layout/print/CQuotePrintPaper.h"
 #include "platform/resources/Resources.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr long kCmdPrint = kPrintCommand;
+constexpr long kCmdPrint = cmdPrint;
 
 bool IsPrintCommand(long command) {
   return command == kCmdPrint || command == kCmdPrintPreview || command == cmdPreviewDocumentPart;
