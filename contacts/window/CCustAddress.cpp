@@ -14,6 +14,7 @@
 #include "contacts/records/CustomerNumbers.h"
 #include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustHistory.h"
+#include "contacts/window/CCustInvoiceDisplay.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CEMailList.h"
 #include "contacts/window/CSalespersonField.h"
@@ -232,6 +233,7 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
       if (CPane* right = split->GetRightPane()) {
         historyPane = new CCustHistory(right);
         historyPane->FitToEnclosure(true, true);
+        InstallInvoicePane(historyPane);
         historyPane->Show();
       }
     }

@@ -137,3 +137,10 @@ class CCustInvoiceDisplay : public CCustQuoteInvBase {
   CTEMPLFarm* supplierPanel = nullptr;  // in the history page
   CCollaborator* pickingList = nullptr;  // depended upon while a body is loaded
 };
+
+// Gives a customer window's history page its invoice pane, which the page
+// then owns. A pane that cannot be built (its resources missing) leaves the
+// page listing invoices without showing them, rather than the customer's
+// window not opening.
+// Answers the pane, or null.
+CCustInvoiceDisplay* InstallInvoicePane(CCustHistory* page);

@@ -7,6 +7,7 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/window/CCustAddress.h"
 #include "contacts/window/CCustHistory.h"
+#include "contacts/window/CCustInvoiceDisplay.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CCustomerAddressPrintDoc.h"
 #include "contacts/window/CLinkInfoPane.h"
@@ -214,6 +215,7 @@ void CCustWindowLink::MakePage(short page) {
     case kCustHistoryPage:
       if (historyOnAddress) return;
       made = historyPage = new CCustHistory(window);
+      InstallInvoicePane(historyPage);
       historyPage->DependUponCustomer(doc->GetCustObject());
       break;
     case kCustProfilePage:
