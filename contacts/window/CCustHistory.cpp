@@ -927,6 +927,7 @@ void CCustHistory::DoCommand(long command) {
       if (CCustQuoteInvBase::CanExportLines()) quotePaneShown->DoExport();
       return;
     }
+    if (quotePaneShown->DoPaneCommand(command)) return;
     // The pane's print-template manager keeps what it handles.
     if (CTemplQuote* manager = quotePaneShown->GetTemplateManager(); manager && manager->DoCommand(command)) return;
   }
@@ -937,6 +938,7 @@ void CCustHistory::UpdateMenus() {
   CCustPane::UpdateMenus();
   if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(GetCurrentPane())) {
     if (CTemplQuote* manager = quotePaneShown->GetTemplateManager()) manager->UpdateMenus();
+    quotePaneShown->UpdatePaneMenus();
     // Exporting lines waits for the export dialog.
     if (gBartender && CCustQuoteInvBase::CanExportLines()) {
       gBartender->EnableCmd(cmdExportLines);

@@ -417,6 +417,10 @@ void CCustInvoiceDisplay::ProviderChanged(CCollaborator* provider, long reason, 
 
 void CCustInvoiceDisplay::UpdateMenus() {
   CCustQuoteInvBase::UpdateMenus();
+  UpdatePaneMenus();
+}
+
+void CCustInvoiceDisplay::UpdatePaneMenus() {
   if (!gBartender) return;
   // The pane's own menu offers only the moves that can happen.
   if (CInvoiceHeader* shown = GetInvoiceHeader()) {
@@ -434,6 +438,10 @@ void CCustInvoiceDisplay::UpdateMenus() {
 }
 
 void CCustInvoiceDisplay::DoCommand(long command) {
+  if (!DoPaneCommand(command)) CCustQuoteInvBase::DoCommand(command);
+}
+
+bool CCustInvoiceDisplay::DoPaneCommand(long command) {
   switch (command) {
     case cmdNextStage:
     case cmdPreviousStage: {
@@ -441,18 +449,18 @@ void CCustInvoiceDisplay::DoCommand(long command) {
       CBroadcastPop* popup = first ? first->GetStagePopup() : nullptr;
       CInvoiceHeader* shown = GetInvoiceHeader();
       CPopupMenu* menu = popup ? popup->GetMenu() : nullptr;
-      if (!menu || !shown) return;
+      if (!menu || !shown) return true;
       const long n = menu->GetHighlightSelection() + (command == cmdNextStage ? 1 : -1);
-      if (n < 1 || n > shown->GetNumStages()) return;
-      if (!MayChangeInvoice()) return;
+      if (n < 1 || n > shown->GetNumStages()) return true;
+      if (!MayChangeInvoice()) return true;
       menu->SelectItem(short(n), kPMCheck);
-      return;
+      return true;
     }
     case cmdAllSuppliers:
       if (supplierPop && supplierPop->GetMenu()) supplierPop->GetMenu()->SelectItem(kSupplierPopAllItem, kPMCheck);
-      return;
+      return true;
     default:
-      CCustQuoteInvBase::DoCommand(command);
+      return false;
   }
 }
 

@@ -94,6 +94,8 @@ class CCustInvoiceDisplay : public CCustQuoteInvBase {
   void RemoveProvider(CCollaborator* provider) override;
   void UpdateMenus() override;
   void DoCommand(long command) override;
+  void UpdatePaneMenus() override;
+  bool DoPaneCommand(long command) override;
 
   // Whether the user may change the invoice (the customer file's change
   // right for invoices, asked aloud); the commands that change the stored

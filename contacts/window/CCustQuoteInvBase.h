@@ -72,6 +72,11 @@ class CCustQuoteInvBase : public CCustInfoPane {
   virtual void MakeOtherTables(CView* area, unsigned char isQuote);
   // The delimited export of the body's lines, through the export runner.
   virtual void DoExport();
+  // The pane's own menu, for the history page to offer and answer while
+  // the focus is elsewhere on the page (the history table): they neither
+  // pass anything on to a supervisor nor reach the template manager.
+  virtual void UpdatePaneMenus() {}
+  virtual bool DoPaneCommand(long /*command*/) { return false; }
   virtual long GetPageNum();
   // A scripting range failure outside 1 to the switcher's maximum; else as
   // if the user had chosen the page.

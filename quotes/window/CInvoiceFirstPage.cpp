@@ -194,6 +194,10 @@ CInvoiceFirstPage::CInvoiceFirstPage(CCustInvoiceDisplay* display)
     : CQteInvFirstPage(display, kItemList), display(display) {
   invNumberField = dynamic_cast<CDialogText*>(FindMyViewByID(kInvNumberItem));
   orderNumberField = dynamic_cast<CDialogText*>(FindMyViewByID(kOrderNumberItem));
+  // An invoice or order not numbered yet is normal; an empty field must not
+  // hold the user on the page.
+  for (CDialogText* field : {invNumberField, orderNumberField})
+    if (field) field->SetConstraints(false, field->GetMaxLength());
   CView* parts = FindMyViewByID(kPartsItem);
   partsTable = new CSwitchDocTable(parts ? parts : this, this);
 

@@ -216,6 +216,11 @@ void CTimeBaseMgr::DoCommand(long command) {
   CPane::DoCommand(command);
 }
 
+void CTimeBaseMgr::RemoveProvider(CCollaborator* provider) {
+  if (provider == prefsProvider) prefsProvider = nullptr;
+  CPane::RemoveProvider(provider);
+}
+
 void CTimeBaseMgr::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   if (provider && provider == prefsProvider) {
     if (reason != kDateSettingsChanged) return;

@@ -56,6 +56,8 @@ class CTimeBaseMgr : public CPane {
   virtual void SetShowValues(bool show);
 
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  // The preferences can go before the field (at the end of the program).
+  void RemoveProvider(CCollaborator* provider) override;
   void DoCommand(long command) override;
   void SetWantsClicks(bool wants) override;
   void Offset(long dh, long dv, bool redraw) override;

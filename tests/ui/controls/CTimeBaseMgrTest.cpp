@@ -332,5 +332,16 @@ TEST_F(TimeFieldDialogTest, ANewDateOrderRebuildsTheFieldWithTheSameDate) {
   EXPECT_EQ(field->Parts()[0], field->CenturyPart());
 }
 
+TEST_F(TimeFieldTest, AFieldOutlivesThePreferencesItFollows) {
+  // At the end of the program the preferences go before the windows.
+  auto* prefsGone = new TestDatePreferences;
+  gUserPreferences = prefsGone;
+  auto* field = new CDateMgr(notices, notices, 20, 20);
+  gUserPreferences = &prefs;
+  delete prefsGone;
+  delete field;  // must not reach the preferences it followed
+  SUCCEED();
+}
+
 }  // namespace c_time_base_mgr_test
 }  // namespace uitest
