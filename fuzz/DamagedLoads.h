@@ -3,8 +3,10 @@
 // or fails as damaged data (or as a stream naming a class its lists cannot
 // make); any other failure stops the target.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "framework/core/CException.h"
 #include "store/objects/StoreIds.h"
@@ -22,4 +24,13 @@ bool LoadsOrFailsAsDamaged(Fn&& load) {
     }
     return false;
   }
+}
+
+// A stream of a version the first input byte chooses among those the
+// program reads, followed by the input from `from` on.
+inline std::vector<char> VersionedBytes(unsigned versionByte, const uint8_t* data, size_t size, size_t from) {
+  const long version = kOldestStreamVersion + long(versionByte % unsigned(kStreamVersion - kOldestStreamVersion + 1));
+  std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
+  if (from < size) bytes.insert(bytes.end(), data + from, data + size);
+  return bytes;
 }

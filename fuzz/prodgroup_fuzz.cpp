@@ -38,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Ready();
   (void)ready;
   if (size < 1) return 0;
-  const long version = kOldestStreamVersion + data[0] % (kStreamVersion - kOldestStreamVersion + 1);
-  std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
-  bytes.insert(bytes.end(), data + 1, data + size);
+  std::vector<char> bytes = VersionedBytes(data[0], data, size, 1);
 
   auto loaded = std::make_unique<CProdGroup>();
   if (!LoadsOrFailsAsDamaged([&] {

@@ -77,10 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Ready();
   (void)ready;
   if (size < 2) return 0;
-  const long version = kOldestStreamVersion + data[0] % (kStreamVersion - kOldestStreamVersion + 1);
   const unsigned choice = data[1];
-  std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
-  bytes.insert(bytes.end(), data + 2, data + size);
+  std::vector<char> bytes = VersionedBytes(data[0], data, size, 2);
 
   std::unique_ptr<CDBObject> object = Make(choice);
   if (!Loads([&] {
