@@ -328,7 +328,7 @@ void CCustHistory::RemoveProvider(CCollaborator* provider) {
   CCustPane::RemoveProvider(provider);
   if (provider == shownObject) {
     // Only reached when the record is destroyed before its row told us.
-    DropShownObject();
+    DropShownObject(true);
     return;
   }
   customerArrays.erase(std::remove(customerArrays.begin(), customerArrays.end(), provider), customerArrays.end());
@@ -615,9 +615,11 @@ void CCustHistory::HideAllPanes() {
     if (pane) pane->Hide();
 }
 
-void CCustHistory::DropShownObject() {
+void CCustHistory::DropShownObject(bool destroyed) {
   CDBResObject* going = std::exchange(shownObject, nullptr);
   if (!going) return;
+  if (destroyed)
+    if (CCustInfoPane* pane = GetCurrentPane()) pane->RemoveProvider(going);
   // The pane lets go of the record before it is gone, without collecting
   // edits into it.
   if (current != Slot::kNone) EmptyPane(current);
@@ -640,7 +642,9 @@ void CCustHistory::SetObject(CDBResObject* object, unsigned char force, unsigned
 
   if (CCustInfoPane* pane = GetCurrentPane()) pane->CollectData();
   else if (current == Slot::kLink) linkPane->CollectData();
-  CDBResObject* previous = shownObject;
+  // Cleared first: letting go of a provider reaches RemoveProvider, which
+  // would take the shown record for one being destroyed.
+  CDBResObject* previous = std::exchange(shownObject, nullptr);
   if (previous) CancelDependency(previous);
   shownObject = object;
   if (object) DependUpon(object);
@@ -1008,7 +1012,7 @@ void CCustHistory::ProviderChanged(CCollaborator* provider, long reason, void* i
     } else if (reason == kArrDeleted) {
       const auto* gone = static_cast<const ArrDeleteInfo*>(info);
       auto* row = gone && gone->item ? *static_cast<CHistObject* const*>(gone->item) : nullptr;
-      if (shownObject && row && row->GetRecord() == shownObject) DropShownObject();
+      if (shownObject && row && row->GetRecord() == shownObject) DropShownObject(row->IsRecordGoing());
     }
     return;
   }

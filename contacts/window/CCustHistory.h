@@ -160,7 +160,9 @@ class CCustHistory : public CCustPane {
   // The row at its table index (0-based), without looking it up.
   void ResizeRow(CHistObject* row, short index, unsigned char refresh);
   // The shown record is going: the pane lets go of it before it is gone.
-  void DropShownObject();
+  // `destroyed`: the record is being destroyed, so the pane hears it is
+  // gone before it is emptied (emptying would otherwise reach the record).
+  void DropShownObject(bool destroyed);
   void ListenTo(CCollaborator* array);
 
   CObjectList* displayList = nullptr;  // owns the rows

@@ -118,6 +118,9 @@ CCustInvoiceDisplay::CCustInvoiceDisplay(CPane* page, CCustHistory* history)
 }
 
 CCustInvoiceDisplay::~CCustInvoiceDisplay() {
+  // The supplier panel stands on the history page, which deletes it with
+  // its other views, perhaps after the pane: it must not lead back here.
+  if (supplierPanel) supplierPanel->IBureaucrat(supplierPanel->GetEnclosure());
   delete printBinder;
   printBinder = nullptr;
 }

@@ -110,6 +110,9 @@ CCustQuoteInvBase::CCustQuoteInvBase(CPane* page, CCustHistory* history, CTemplQ
 }
 
 CCustQuoteInvBase::~CCustQuoteInvBase() {
+  // The history button stands on the history page, which deletes it with its
+  // other views, perhaps after the pane: it must not lead back here.
+  if (histButton) histButton->IBureaucrat(histButton->GetEnclosure());
   if (totalTable)
     if (CPane* editor = totalTable->GetEditDude()) delete editor;
   if (manager) manager->Deactivate();

@@ -45,6 +45,8 @@ class CHistObject : public CDBObject {
 
   CDBResObject* GetRecord() const { return record; }
   CCustHistory* GetPage() const { return page; }
+  // Whether its record is being destroyed.
+  bool IsRecordGoing() const { return going; }
   bool IsOpen() const { return open != 0; }
   void SetOpen(bool on) { open = on ? 1 : 0; }
 

@@ -214,15 +214,23 @@ CInvoiceFirstPage::CInvoiceFirstPage(CCustInvoiceDisplay* display)
 }
 
 CInvoiceFirstPage::~CInvoiceFirstPage() {
-  // The panel belongs to the history page's views; it goes with the page
+  // The panel belongs to the history page's views; it goes with the pane
   // unless the history page took it first.
-  if (stagePanel) {
-    CTEMPLFarm* panel = stagePanel;
-    stagePanel = nullptr;
-    stagePopup = nullptr;
-    dueDateField = nullptr;
-    delete panel;
+  if (!stagePanel) return;
+  CTEMPLFarm* panel = stagePanel;
+  stagePanel = nullptr;
+  stagePopup = nullptr;
+  dueDateField = nullptr;
+  // While the history page deletes its subviews it has cleared the pane's
+  // slot already and deletes the panel in its turn; deleting it here would
+  // pull it out of the list the page is walking.
+  CView* history = panel->GetEnclosure();
+  CList<CView>* siblings = history ? history->GetSubviews() : nullptr;
+  if (display && siblings && !siblings->Includes(static_cast<CView*>(display))) {
+    panel->IBureaucrat(nullptr);
+    return;
   }
+  delete panel;
 }
 
 void* CInvoiceFirstPage::GetBasedOn(short classId) {
