@@ -20,6 +20,7 @@
 #include "contacts/window/CCustWindow.h"
 #include "contacts/window/CHistoryTable.h"
 #include "contacts/window/CTemplInvoice.h"
+#include "contacts/window/CTemplQuote.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/documents/CDocument.h"
 #include "platform/dialogs/StandardFile.h"
@@ -171,10 +172,10 @@ class InvoiceDriveTest : public QuoteStartTest {
   // File › Print as the menu sends it to the focus. While an invoice is
   // shown, Print carries the output plug-ins' submenu, which takes its
   // command key.
-  void ChoosePrint() {
-    RunWith([] {
+  void ChoosePrint(long command = cmdPrint) {
+    RunWith([command] {
       try {
-        gGopher->DoCommand(cmdPrint);
+        gGopher->DoCommand(command);
       } catch (const CException& e) {
         ADD_FAILURE() << "print failed with " << e.Code();
       }
@@ -332,6 +333,13 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   ClickView(switcher->GetBackButton());
   ASSERT_EQ(switcher->GetAbsValue(), kInvoiceLinesView);
   EXPECT_EQ(manager->GetTemplateMode(), kInvoiceModeInvoice);
+  // The quote preview command shows the invoice's preview too; Cancel
+  // saves and prints nothing.
+  user.answers.push_back(DialogAnswerer::Escape());
+  ChoosePrint(cmdQuotePreview);
+  ASSERT_EQ(user.met_.size(), met + 2) << Said();
+  EXPECT_EQ(user.met_.back().title, "Workshop order");
+  EXPECT_EQ(fs::last_write_time(path), written);
   const fs::path pdf = pdfs / "invoice.pdf";
   plat::ScriptPrintDialog({.accept = true, .pdfPath = pdf.string()});
   user.answers.push_back([](CWindow*) { DialogAnswerer::PostKey('\r'); });
