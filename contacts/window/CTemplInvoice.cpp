@@ -144,9 +144,10 @@ void CTemplInvoice::MakeSupplierOrders() {
   CPickingTable* table = invoicePane->GetPickingTable();
   const long shown = table ? table->GetShownSupplier() : CPickingTable::kAllSuppliers;
   // No supplier chosen yet (just after the invoice was shown) prints them
-  // all, as the picking list then shows them all.
+  // all, as the picking list then shows them all; so does a choice the
+  // list no longer has since it was rebuilt.
   long first = 1, last = count;
-  if (shown > 0) first = last = shown;
+  if (shown > 0 && shown <= count) first = last = shown;
   for (long n = first; n <= last; ++n) {
     CPickSupplier* supplier = invoice->GetNthSupplier(n);
     auto* page = new CPageQuote;
