@@ -28,8 +28,11 @@ bool LoadsOrFailsAsDamaged(Fn&& load) {
 
 // A stream of a version the first input byte chooses among those the
 // program reads, followed by the input from `from` on.
+inline long FuzzStreamVersion(unsigned versionByte) {
+  return kOldestStreamVersion + long(versionByte % unsigned(kStreamVersion - kOldestStreamVersion + 1));
+}
 inline std::vector<char> VersionedBytes(unsigned versionByte, const uint8_t* data, size_t size, size_t from) {
-  const long version = kOldestStreamVersion + long(versionByte % unsigned(kStreamVersion - kOldestStreamVersion + 1));
+  const long version = FuzzStreamVersion(versionByte);
   std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
   if (from < size) bytes.insert(bytes.end(), data + from, data + size);
   return bytes;

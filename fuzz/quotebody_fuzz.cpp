@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size < 2) return 0;
   const unsigned choice = data[1];
+  const long version = FuzzStreamVersion(data[0]);
   std::vector<char> bytes = VersionedBytes(data[0], data, size, 2);
 
   std::unique_ptr<CDBObject> object = Make(choice);
