@@ -106,6 +106,11 @@ TEST_F(PrintPlugMenuTest, PrintCarriesTheSubmenuUntilItIsDetachedAndThenItsKeyAg
   EXPECT_EQ(plat::GetMenuItemHierarchicalID(print.menu, print.item), kPrintPlugMenu);
   for (long command : {kPlugCmdPrinter, kPlugCmdEMail, kPlugCmdFax})
     EXPECT_NE(ItemOf(command).menu, nullptr) << command << " is in the submenu";
+  // Print's key moves to printing on the printer while Print is a submenu.
+  bar->EnableCmd(kPlugCmdPrinter);
+  const plat::SInt32 chosen = plat::MenuKey('p');
+  EXPECT_EQ(chosen >> 16, kPrintPlugMenu);
+  EXPECT_EQ(chosen & 0xFFFF, ItemOf(kPlugCmdPrinter).item);
   DetachPrintPlugMenu();
   EXPECT_EQ(plat::GetMenuItemHierarchicalID(print.menu, print.item), 0);
   plat::UInt16 key = 0;
