@@ -390,7 +390,20 @@ void CCustInvoiceDisplay::ProviderChanged(CCollaborator* provider, long reason, 
     return;
   }
   if ((reason == kPopupRefill[0] || reason == kPopupRefill[1]) && provider && provider == pickingList) {
+    // The chosen supplier is kept by name: a rebuilt list can hold its
+    // groups in another order, or no longer hold that one (then all show).
+    CPopupMenu* menu = supplierPop ? supplierPop->GetMenu() : nullptr;
+    const short was = menu ? menu->GetHighlightSelection() : short(0);
+    const std::string chosen = was > kSupplierPopFirstItems ? menu->GetItemString(was) : std::string();
     BuildSupplierPop();
+    if (!menu || was <= kSupplierPopFirstItems) return;
+    short now = kSupplierPopAllItem;
+    for (short i = kSupplierPopFirstItems + 1; i <= menu->GetNumItems(); ++i)
+      if (menu->GetItemString(i) == chosen) {
+        now = i;
+        break;
+      }
+    if (now != was) menu->SelectItem(now, kPMCheck);
     return;
   }
   if (reason == kIconButtonStateChanged && provider && provider == splitButton) {

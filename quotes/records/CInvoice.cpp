@@ -95,7 +95,9 @@ CPickSupplier* CInvoice::FindSupplierByName(const CString& name) {
   return AddNewSupplier(name);
 }
 
-void CInvoice::AddQuoteEntryToPickList(CDBObject* object) {
+void CInvoice::AddQuoteEntryToPickList(CDBObject* object) { AddToPickList(object, nullptr); }
+
+void CInvoice::AddToPickList(CDBObject* object, const CString* knownSupplier) {
   auto* line = static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry));
   if (!line) return;
   for (long i = 1; i <= itsPickingList->GetNumItems(); ++i) {
@@ -106,13 +108,33 @@ void CInvoice::AddQuoteEntryToPickList(CDBObject* object) {
   }
   const std::vector<CString> suppliers = SupplierLines(line);
   for (const CString& supplier : suppliers) FindSupplierByName(supplier);
-  CPickSupplier* group = FindSupplierByName(suppliers.empty() ? NoSupplierName() : suppliers.front());
+  CPickSupplier* group = FindSupplierByName(!suppliers.empty() ? suppliers.front()
+                                            : knownSupplier   ? *knownSupplier
+                                                              : NoSupplierName());
   group->AddProd(line);
 }
 
 void CInvoice::RebuildPickingList() {
+  // A line whose product cannot be reached now (its price list is not
+  // open) stays with the supplier the list had it under, so rebuilding
+  // loses no supplier of a stored invoice.
+  std::vector<std::pair<CDBObject*, CString>> known;
+  itsBinder->ForEachLine([&](CDBObject* object) {
+    auto* line = static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry));
+    if (!line || !SupplierLines(line).empty()) return;
+    for (long i = 1; i <= itsPickingList->GetNumItems(); ++i)
+      if (GetNthSupplier(i)->FindPickEntry(line)) {
+        known.emplace_back(object, GetNthSupplier(i)->GetName());
+        return;
+      }
+  });
   itsPickingList->DisposeItems();
-  itsBinder->ForEachLine([this](CDBObject* line) { AddQuoteEntryToPickList(line); });
+  itsBinder->ForEachLine([&](CDBObject* object) {
+    const CString* supplier = nullptr;
+    for (const auto& [line, name] : known)
+      if (line == object) supplier = &name;
+    AddToPickList(object, supplier);
+  });
 }
 
 long CInvoice::GetCostCount(short kind) { return itsStage > 1 ? 0 : CQuoteObject::GetCostCount(kind); }

@@ -45,7 +45,8 @@ class CInvoice : public CQuoteObject {
   // Adds a line to the group of its product's first supplier line (every
   // supplier line named makes its group), summing with a matching pick line.
   void AddQuoteEntryToPickList(CDBObject* line);
-  // Every group deleted, then every line of every page added again.
+  // Every group deleted, then every line of every page added again; a line
+  // whose product names no supplier now keeps the group it was in.
   void RebuildPickingList();
 
   bool GetPickSplitBundles() const { return itsSplitBundles != 0; }
@@ -66,6 +67,8 @@ class CInvoice : public CQuoteObject {
   CBinderQuote* NewBinder() override;
 
  private:
+  // `knownSupplier`: the group for a line whose product names none.
+  void AddToPickList(CDBObject* line, const CString* knownSupplier);
   std::unique_ptr<CObjectList> itsPickingList;
   FileRef itsSupplierOrdRef{};
   short itsStage = 0;

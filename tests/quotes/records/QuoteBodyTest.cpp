@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,13 +150,26 @@ TEST_F(QuoteBodyTest, RebuildingThePickingListGroupsTheLinesByTheirProductsSuppl
   EXPECT_STREQ(acme->GetNthPickEntry(1)->GetSupplierText(), "Acme");
   ASSERT_EQ(bolt->GetNumLines(), 1);
 
-  // Lines whose product is not at hand go to the group of 2073/27.
+  // Lines whose product is not at hand (its list closed) keep the group the
+  // list had them in: rebuilding must not lose a stored invoice's suppliers.
   for (CInvoiceEntry* line : {records.widget, records.gadget, records.bolts, more}) line->DropSourceLink();
   invoice->RebuildPickingList();
-  ASSERT_EQ(invoice->GetPickingList()->GetNumItems(), 1);
-  EXPECT_STREQ(invoice->GetNthSupplier(1)->GetName(), NoSupplierName());
+  auto groups = [invoice] {
+    std::map<std::string, long> lines;
+    for (long i = 1; i <= invoice->GetPickingList()->GetNumItems(); ++i)
+      lines[std::string(invoice->GetNthSupplier(i)->GetName())] = invoice->GetNthSupplier(i)->GetNumLines();
+    return lines;
+  };
+  EXPECT_EQ(groups(), (std::map<std::string, long>{{"Acme", 2}, {"Bolt", 1}}));
+
+  // A line the list never held, whose product is not at hand, goes to the
+  // group of 2073/27.
+  auto* stray = MakeLine<CInvoiceEntry>("C-400", "Crate", 1, 1.00);
+  stray->SetDrawProdCode(CString("C-400"));
+  invoice->GetBinder()->GetQuotePage(1)->AddObject(stray, 0);
+  invoice->RebuildPickingList();
   EXPECT_GT(std::string(NoSupplierName()).size(), 0u);
-  EXPECT_EQ(invoice->GetNthSupplier(1)->GetNumLines(), 3);
+  EXPECT_EQ(groups(), (std::map<std::string, long>{{"Acme", 2}, {"Bolt", 1}, {std::string(NoSupplierName()), 1}}));
 }
 
 TEST_F(QuoteBodyTest, PickLinesShowCostsAndTheOrderedQuantity) {
