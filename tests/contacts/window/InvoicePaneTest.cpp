@@ -369,9 +369,10 @@ TEST_F(InvoicePaneTest, TheSplitBundlesSwitchRebuildsThePickingListOnlyWhenItCha
   Grant(kPrivilegeInvoices, kRightsAll);
   button->SetState(false);
   EXPECT_FALSE(body->GetPickSplitBundles());
-  EXPECT_EQ(body->GetPickingList()->GetNumItems(), 1) << "rebuilt from the lines, which name no supplier";
+  EXPECT_EQ(body->GetPickingList()->GetNumItems(), 2)
+      << "rebuilt from the lines, which keep their suppliers while their products are out of reach";
   EXPECT_TRUE(body->GetResState(kResStateChanged));
-  EXPECT_EQ(PopupItems(pane->GetSupplierPop()).size(), 3u);
+  EXPECT_EQ(PopupItems(pane->GetSupplierPop()).size(), 4u);
   EXPECT_EQ(header->GetLogChange()->second & 4, 4u) << "changed in the picking list";
 }
 
