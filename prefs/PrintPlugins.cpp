@@ -4,7 +4,6 @@
 #include "framework/app/CIdleAlert.h"
 #include "framework/core/PStrings.h"
 #include "platform/resources/Resources.h"
-#include "platform/text/Utf8.h"
 #include "ui/dialogs/StandardDialogs.h"
 
 namespace {
@@ -24,7 +23,7 @@ std::vector<PrinterPlugBlock>& Registry() {
 void RegisterPrintPlugin(const char* name, PrintPlugEntry entry, unsigned short kindMask, unsigned short commandMask,
                          unsigned short optionBits) {
   PrinterPlugBlock block;
-  block.name = std::string(plat::Utf8Cut(name ? name : "", kMaxPlugInName));
+  block.SetName(name ? name : "");
   block.capabilities[1] = commandMask;
   block.capabilities[2] = kindMask;
   block.capabilities[3] = optionBits;
