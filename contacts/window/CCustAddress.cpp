@@ -471,7 +471,7 @@ void CCustAddress::DisplayAddress() {
   CheckFieldContent(false, card, kCardWebSite, web);
   CheckFieldContent(false, card, kCardNotes, text(&CCustomer::GetNotes));
   emailList->DisplayData(customer, index);
-  if (webDomainButton) webDomainButton->SetStateQuiet(!web.IsEmpty() && customer->HasDomain(web));
+  if (webDomainButton) webDomainButton->SetStateQuiet(!web.IsEmpty() && customer->HasDomain(MakeDomain(web)));
 
   // Town and state. Only looking at a customer never changes it: the
   // has-state flag of a state-layout office is set when the page is
@@ -751,6 +751,7 @@ void CCustAddress::DeleteAddress(CAddress* address) {
 // ---- Validation.
 
 bool CCustAddress::AddressValidate() {
+  if (!EMailValidate()) return false;
   if (titleField && !titleField->Validate()) return false;
   if (jobField && !jobField->Validate()) return false;
   return true;

@@ -531,8 +531,11 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
   const short cardItem = view && card ? CardItemOf(card, view) : 0;
   if (reason == kIconButtonStateChanged) {
     if (buttonGuard) return;
-    if (provider == webDomainButton) OwnDomainChanged(webDomainButton);
-    else SetChanged(true);
+    auto* button = dynamic_cast<C7IconButton*>(provider);
+    if (button && (button == webDomainButton || (emailList && emailList->IsDomainButton(button))))
+      OwnDomainChanged(button);
+    else
+      SetChanged(true);
     return;
   }
   if (reason == kUserLevelChanged && provider == gUserPrefs) {

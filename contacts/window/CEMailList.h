@@ -30,6 +30,7 @@ class CEMailLine : public CPhoneLine {
   void SetLastField(bool last) override;
   void MoveUp(long distance) override;
   void SetLocked(bool locked) override;
+  void Hide() override;
 
   C7IconButton* GetDomainButton() const { return domainButton; }
   C7IconButton* GetShortListButton() const { return shortListButton; }

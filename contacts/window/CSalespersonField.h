@@ -63,4 +63,5 @@ void BuildThisSalesPersonPop(CBroadcastPop* popup, CPropsDoc* props, unsigned ch
 // The 1-based position of the user among the listed (live) users, 0 when
 // not listed; and the listed user at a position.
 long ListedUserPosition(CPropsDoc* props, unsigned long userNumber);
+long ListedUserCount(CPropsDoc* props);
 unsigned long ListedUserNumber(CPropsDoc* props, long position);

@@ -1,6 +1,8 @@
 #include "mail/records/CMailCentre.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 
 #include "app/CKeelixApp.h"
@@ -12,6 +14,7 @@
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CEMailAccount.h"
+#include "prefs/CUserPrefs.h"
 #include "store/objects/CObjectList.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
@@ -22,6 +25,11 @@ namespace {
 // The program's store, and whether it is being built.
 CMailCentre* gMailCentre = nullptr;
 bool gMailCentreBuilding = false;
+
+// The user preference that puts the signature above the text of a new
+// message.
+constexpr unsigned char kPrefsMailWord = 3;
+constexpr unsigned long kSignatureAboveMask = 0x4000;
 
 // Whether `spec` names a file that exists.
 bool MailFileExists(const plat::FSSpec& spec) {
@@ -196,6 +204,39 @@ bool CMailCentre::Close(bool quitting) {
 
 void CMailCentre::FilterNewCustomerMails(CCustomer* /*customer*/) {}
 
-CEMail* CMailCentre::MakeNewEMail() { return new CEMail; }
-CEMail* CMailCentre::MakeNewEMailFromUser(unsigned char) { return MakeNewEMail(); }
-void CMailCentre::SetEMailFromAddress(CEMail*, CEMailAccount*, unsigned char) {}
+// ---- New messages.
+
+CEMail* CMailCentre::MakeNewEMail() {
+  auto* mail = new CEMail;
+  mail->SetLoadDepth(kEMailFullDepth);
+  mail->SetSalesmanNum(LocalUserNumber());
+  return mail;
+}
+
+CEMail* CMailCentre::MakeNewEMailFromUser(unsigned char show) {
+  std::unique_ptr<CEMail> mail(MakeNewEMail());
+  SetEMailFromAddress(mail.get(), nullptr, false);
+  if (!show) return mail.release();
+  mail->DisplayInfoDoc();
+  // The window has it now.
+  return mail.release();
+}
+
+void CMailCentre::SetEMailFromAddress(CEMail* mail, CEMailAccount* account, unsigned char below) {
+  if (!mail) return;
+  if (!account && gUserPrefs) account = gUserPrefs->GetDefaultEMailAccount();
+  if (!account || account->address.IsEmpty()) return;
+  CEMailAddress* from = mail->GetFromAddress();
+  from->SetEMail(account->address);
+  from->SetWholeName(account->name);
+  from->SetCompany("");
+  const std::string old = static_cast<const char*>(mail->GetMessage());
+  const std::string signature = static_cast<const char*>(account->signature);
+  if (signature.empty()) {
+    mail->SetMessage(old.c_str());
+  } else if (!below && gUserPrefs && gUserPrefs->GetPrefAttr(kPrefsMailWord, kSignatureAboveMask)) {
+    mail->SetMessage(("\r" + signature + "\r" + old).c_str());
+  } else {
+    mail->SetMessage((old + "\r" + signature).c_str());
+  }
+}
