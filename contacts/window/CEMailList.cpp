@@ -67,12 +67,6 @@ CEMailLine::CEMailLine(CEMailList* list, long width, long height, long top)
   shortListButton = make(kShortListIcon, C7IconButton::kToggle, list, kShortListHelp);
   newEMailButton = make(kNewEMailIcon, C7IconButton::kPush, this, kNewEMailHelp);
   newEMailButton->SetClickCmd(kCmdNewEMailToLine);
-  // The page hears the state changes: own domains spread, short lists
-  // mark it changed.
-  if (CCustAddress* page = list->GetPage()) {
-    domainButton->AddDependent(page);
-    shortListButton->AddDependent(page);
-  }
   LayoutButtons();
 }
 

@@ -95,7 +95,6 @@ CSalespersonField::CSalespersonField(CView* enclosure, long width, long left, lo
                             false, true);
   popup->SetSizing(sizELASTIC, sizFIXEDTOP);
   popup->SetTextFont(kPopupFont, kPopupSize);
-  DependUpon(popup);
   title = new CTitlePane(this, this, kTitleWidth, kTitleHeight, kTitleLeft, 0, sizELASTIC, sizFIXEDTOP, kFieldNames,
                          kSalespersonTitleIndex);
   BuildSalesPersonPop();
@@ -110,9 +109,9 @@ void* CSalespersonField::GetBasedOn(short classId) {
 
 void CSalespersonField::HideTitleAndButton() {
   if (!title || !meButton) return;
-  LongRect frame;
-  popup->GetFrame(&frame);
-  popup->Offset(-frame.left, -frame.top, true);
+  long h = 0, v = 0;
+  popup->GetEnclPosition(&h, &v);
+  popup->Offset(-h, -v, true);
   delete title;
   delete meButton;
   title = nullptr;
