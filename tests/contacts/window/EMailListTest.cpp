@@ -91,6 +91,7 @@ TEST_F(EMailListTest, TypingIntoTheEmptyLastLineMakesANewOneAndTheButtonsMoveToT
   EXPECT_EQ(domain.left, shortList.right + GUIScaleSize(2));
   EXPECT_EQ(shortList.top, line.top - GUIScaleSize(2));
   EXPECT_EQ(domain.top, shortList.top);
+  SavePNG("email-lines.png");
 }
 
 TEST_F(EMailListTest, ATypedAddressKeepsOnlyTheBareAddressAndAnUnreadableOneRefusesThePage) {
