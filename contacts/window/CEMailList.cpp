@@ -67,18 +67,26 @@ CEMailLine::CEMailLine(CEMailList* list, long width, long height, long top)
   shortListButton = make(kShortListIcon, C7IconButton::kToggle, list, kShortListHelp);
   newEMailButton = make(kNewEMailIcon, C7IconButton::kPush, this, kNewEMailHelp);
   newEMailButton->SetClickCmd(kCmdNewEMailToLine);
+  list->lines.push_back(this);
   LayoutButtons();
 }
 
 CEMailLine::~CEMailLine() {
-  delete domainButton;
-  delete shortListButton;
-  delete newEMailButton;
+  if (emailList) std::erase(emailList->lines, this);
+  DeleteButtons();
+}
+
+void CEMailLine::DeleteButtons() {
+  for (C7IconButton** button : {&domainButton, &shortListButton, &newEMailButton}) {
+    delete *button;
+    *button = nullptr;
+  }
 }
 
 bool CEMailLine::CanShowNewEMail() { return CEMail::CanDisplayInfoDoc(); }
 
 void CEMailLine::LayoutButtons() {
+  if (!newEMailButton) return;
   const LongRect line = EnclosedFrame(this);
   const long rowTop = line.top - GUIScaleSize(kLineTop);
   MoveTo(newEMailButton, 1, rowTop);
@@ -109,7 +117,7 @@ void CEMailLine::SetLastField(bool last) {
   CPhoneLine::SetLastField(last);
   lastLine = last;
   auto show = [](C7IconButton* button, bool visible) {
-    if (button->IsVisible() != visible) button->SetVisible(visible);
+    if (button && button->IsVisible() != visible) button->SetVisible(visible);
   };
   show(domainButton, !last && IsVisible());
   show(shortListButton, !last && IsVisible());
@@ -127,15 +135,15 @@ void CEMailLine::SetLastField(bool last) {
 void CEMailLine::Hide() {
   CPhoneLine::Hide();
   for (C7IconButton* button : {domainButton, shortListButton, newEMailButton})
-    if (button->IsVisible()) button->Hide();
+    if (button && button->IsVisible()) button->Hide();
 }
 
 void CEMailLine::SetLocked(bool locked) {
   CPhoneLine::SetLocked(locked);
   // A file the user may not change: the buttons that change the customer
   // take no clicks.
-  domainButton->SetWantsClicks(!locked);
-  shortListButton->SetWantsClicks(!locked);
+  if (domainButton) domainButton->SetWantsClicks(!locked);
+  if (shortListButton) shortListButton->SetWantsClicks(!locked);
 }
 
 // ---- the list ----
@@ -145,7 +153,13 @@ CEMailList::CEMailList(CScrollPane* scrollPane, CCustAddress* page)
   SetDefaultsScale(0, kRowHeight);
 }
 
-CEMailList::~CEMailList() = default;
+CEMailList::~CEMailList() {
+  for (CEMailLine* line : lines) {
+    line->DeleteButtons();
+    line->emailList = nullptr;
+  }
+  lines.clear();
+}
 
 CPhoneLine* CEMailList::MakeNewField(long width, long height, long v) {
   auto* line = new CEMailLine(this, width, height, v);

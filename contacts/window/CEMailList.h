@@ -37,7 +37,11 @@ class CEMailLine : public CPhoneLine {
   C7IconButton* GetNewEMailButton() const { return newEMailButton; }
 
  private:
+  friend class CEMailList;
   void LayoutButtons();
+  // The buttons are the list's subviews: they go before the list deletes
+  // its subviews, whose order their going would shift.
+  void DeleteButtons();
   // Whether the new-e-mail button has a window to show its message in.
   static bool CanShowNewEMail();
 
@@ -73,5 +77,7 @@ class CEMailList : public CPhoneList {
   CEMailLine* GetEMailLine(long n);
 
  private:
+  friend class CEMailLine;
   CCustAddress* page;
+  std::vector<CEMailLine*> lines;  // every line made and not yet deleted
 };
