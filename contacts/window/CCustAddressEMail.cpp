@@ -31,6 +31,14 @@ std::string DomainOf(const std::string& text) {
 
 using namespace cust_address_email;
 
+namespace {
+bool OnlyBlanksFrom(const std::string& text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i)
+    if (text[i] != ' ' && text[i] != '\t' && text[i] != ',' && text[i] != ';') return false;
+  return true;
+}
+}  // namespace
+
 bool CCustAddress::EMailValidate() {
   if (!emailChanged) return true;
   emailChanged = false;
@@ -40,7 +48,10 @@ bool CCustAddress::EMailValidate() {
     const std::string text = TextOf(line);
     if (text.empty()) continue;
     CEMailAddress address;
-    if (address.ReadAddressFromString(text.c_str()) > 0) {
+    const long taken = address.ReadAddressFromString(text.c_str());
+    // A line holds one address: writing back only the first of several
+    // would drop the others without a word, so such a line is refused.
+    if (taken > 0 && OnlyBlanksFrom(text, std::size_t(taken))) {
       const std::string bare = static_cast<const char*>(address.GetEMail());
       if (bare != text) line->SetTextCString(bare.c_str());
       newEMails = true;

@@ -125,6 +125,24 @@ TEST_F(EMailListTest, AnUnreadableLineRefusesThePageAndTakesTheFocusWithItsTextS
   EXPECT_EQ(plat::AlertsShown().size(), 1u);
 }
 
+TEST_F(EMailListTest, ALineHoldingTwoAddressesIsRefusedRatherThanCutToTheFirst) {
+  for (const char* typed : {"a@example.com, b@example.com", "Ann <a@example.com>; Bob <b@example.com>"}) {
+    SCOPED_TRACE(typed);
+    OpenWith("");
+    TypeLine(1, typed);
+    EXPECT_FALSE(page->PaneValidate());
+    EXPECT_EQ(Lines()[0], typed) << "neither address is lost";
+    ASSERT_EQ(plat::AlertsShown().size(), 1u);
+    EXPECT_EQ(plat::AlertsShown()[0].params[0], plat::IndString(2152, 7));
+    plat::ClearAlertsShown();
+    CloseWindow();
+  }
+  OpenWith("");
+  TypeLine(1, "a@example.com, ");
+  EXPECT_TRUE(page->PaneValidate()) << "a trailing separator holds no second address";
+  EXPECT_EQ(Lines()[0], "a@example.com");
+}
+
 TEST_F(EMailListTest, LinesTheUserDidNotEditAreNotChecked) {
   // Stored by an older version, never typed here.
   OpenWith("not an address\rsales@example.com");
