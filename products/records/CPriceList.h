@@ -256,6 +256,9 @@ class CPriceList : public CMultiUserDoc {
   short DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, const CString& message) override;
   // The product leaves the products and joins the orphans with record id 1.
   void AddOrphan(CPriceObject* product);
+  // Takes the product out of the orphans; true when it was one, which the
+  // caller then owns.
+  bool RemoveOrphan(CPriceObject* product);
 
   // ---- Commands, menus, drag and drop, scripting.
   void DoCommand(long command) override;

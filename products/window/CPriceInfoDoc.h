@@ -113,9 +113,6 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
 
  private:
   void ShowRetail();
-  // The clone of the working copy installed into the price list as a new
-  // product.
-  void CloneIntoList();
 
   CPriceObject* master;                   // not owned, unless an orphan
   CPriceObject* copy = nullptr;           // owned
