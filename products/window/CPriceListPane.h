@@ -34,6 +34,9 @@ constexpr short kProductObjectKind = 7;
 constexpr short kHiddenValueList = 2040;
 constexpr short kHiddenValueIndex = 4;
 
+// The columns the price list stores for the table.
+constexpr short kProductTableColumns = 10;
+
 // The table's column fields (header menu 2000 items).
 enum PriceTableField : long {
   kPTFieldCode = 1,
@@ -156,7 +159,8 @@ class CPriceListPane : public CPopTable {
   void MoveGroupPop(bool up);
 
   // The stock adjustment dialog: shows the product and `answer`, and on OK
-  // writes the new values there. Tests install their own answerer.
+  // writes the new values there. Tests install their own answerer; null
+  // brings back the dialog.
   using StockAdjustAsker = bool (*)(CPriceObject* product, StockAdjustAnswer* answer);
   static void SetStockAdjustAsker(StockAdjustAsker asker);
 
