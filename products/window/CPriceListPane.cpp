@@ -856,6 +856,9 @@ bool CPriceListPane::DoObjectClear(CDBObject* obj) {
     product->SendEventToThis(FourCC("vCus"), FourCC("delO"), true, 0);
     return true;
   }
+  if (!priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+  // The row goes before the product may be deleted under it.
+  RemoveProduct(product);
   priceList->DeleteProduct(product);
   return true;
 }
