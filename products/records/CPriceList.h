@@ -152,6 +152,9 @@ class CPriceList : public CMultiUserDoc {
   long GetObjIconID(CPriceObject* product);
   // The icon of GetObjIconID; an unknown own id is reset to 0.
   CProductIcon* GetObjIcon(CPriceObject* product);
+  // Draws the product's icon in `r` (`mode` the icon transform); without
+  // one, the system icon 1000.
+  void PlotObjIcon(CPriceObject* product, const Rect* r, short mode);
 
   // ---- Settings look-ups. Price type ids 0 and 1 stand for the current
   // and the default price id.
