@@ -292,11 +292,22 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
     }
   });
   ASSERT_TRUE(fs::exists(pdf)) << Said();
+  EXPECT_EQ(doc->GetMainPane(), doc->GetToggleWindow()->GetTemplPanorama()) << "the printed view is back";
   const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
   EXPECT_NE(text.find("Document"), std::string::npos) << "the links page's table:\n" << text;
   EXPECT_EQ(text.find("Bolt pack"), std::string::npos) << "the header is not the page shown:\n" << text;
   const fs::path png = fs::path(::testing::TempDir()) / "vq-product-printed";
   (void)Shell("pdftoppm -png -r 50 -singlefile '" + pdf.string() + "' '" + png.string() + "' 2>/dev/null");
+
+  // A print the user cancels leaves the printed view as it was too.
+  plat::ScriptPrintDialog({.accept = false});
+  RunWith([] {
+    try {
+      gGopher->DoCommand(cmdPrint);
+    } catch (const CException&) {
+    }
+  });
+  EXPECT_EQ(doc->GetMainPane(), doc->GetToggleWindow()->GetTemplPanorama());
 
   // At level 1 the code column shows the hidden text and the window hides
   // its code field.
