@@ -167,6 +167,15 @@ CProductIcon* NewIconOf(CPriceIconPane* pane, CPriceList* list) {
   return icons && icons->Contains(icon) ? nullptr : icon;
 }
 
+// A save refused because another product has the code.
+void TellDuplicateCode(CPriceObject* product) {
+  const CString text = multidoc::ListMessage(kPriceMessages, kDuplicateCodeText,
+                                             static_cast<const char*>(product->GetProdCode()));
+  Str255 message;
+  plat::SetPString(message, plat::Utf8Cut(static_cast<const char*>(text), 255));
+  DoStopAlert(message, 0);
+}
+
 // Sets the document's printed view for the length of a print.
 class PrintPaneFor {
  public:
@@ -186,13 +195,10 @@ class PrintPaneFor {
 class CDoCloseIconChoose : public CDemoDialog {
  public:
   static constexpr long kDelay = 300;
-  explicit CDoCloseIconChoose(CPriceObject* product) : CDemoDialog(nullptr, cmdOK, kDelay), product(product) {}
+  CDoCloseIconChoose() : CDemoDialog(nullptr, cmdOK, kDelay) {}
 
  protected:
   CDialog* FindDialog() override { return nullptr; }
-
- private:
-  CPriceObject* product;  // not owned
 };
 
 // The open windows as the product records' scripting finds and opens them.
@@ -421,17 +427,17 @@ bool CPriceInfoDoc::DoSave() {
     if (answer == kSaveOK) {
       CloseMatchDoc(master, this);
     } else if (answer == kSaveDuplicate) {
-      const CString text = multidoc::ListMessage(kPriceMessages, kDuplicateCodeText,
-                                                 static_cast<const char*>(copy->GetProdCode()));
-      Str255 message;
-      plat::SetPString(message, plat::Utf8Cut(static_cast<const char*>(text), 255));
-      DoStopAlert(message, 0);
+      TellDuplicateCode(copy);
     }
     copy->SetResTimeStamp(saved->GetResTimeStamp());
     saved.reset();
     if (answer != kSaveOK) return false;
   } else {
-    if (list->AddSaveObjectFixCopyobj(copy, master) != kSaveOK) return false;
+    const short answer = list->AddSaveObjectFixCopyobj(copy, master);
+    // A new product whose code another product has is refused as well: the
+    // user is told why rather than left with a window that will not save.
+    if (answer == kSaveDuplicate) TellDuplicateCode(copy);
+    if (answer != kSaveOK) return false;
     ResetLogChange(&logChange);
     MergeLogChange(&logChange, 0, kProductLogNew);
     CloseMatchDoc(master, this);
@@ -574,6 +580,10 @@ void CPriceInfoDoc::RemoveProvider(CCollaborator* provider) {
 CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
   using namespace price_info_doc;
   switch (tag) {
+    case kTagFileHotLink:
+    case kTagAddressHotLink:
+      // The suppliers page takes these once it exists.
+      return nullptr;
     case kTagFileLink:
     case kTagDroppedFile:
     case kTagDocHotLink:
@@ -625,7 +635,7 @@ void CPriceInfoDoc::DoSaveEvent(CAppleEvent* event, AEDesc* result) { CBaseDoc::
 
 void CPriceInfoDoc::ChooseIcon() {
   using namespace price_info_doc;
-  if (DemoRunning()) new CDoCloseIconChoose(master);
+  if (DemoRunning()) new CDoCloseIconChoose;
   if (!iconPane) return;
   iconPane->BecomeGopher(true);
   // The chooser answers this once the program has one.

@@ -15,7 +15,9 @@
 #include "documents/links/CLinkDocsPane.h"
 #include "documents/links/LinkIds.h"
 #include "framework/app/CApplication.h"
+#include "platform/dialogs/ModalDialog.h"
 #include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/ProductInfoWindow.h"
 #include "store/objects/StoreIds.h"
@@ -164,6 +166,31 @@ TEST_F(PriceInfoDocTest, SavingANewProductAddsItAndLogsOnlyThatItIsNew) {
   EXPECT_NE(fresh->GetResID(), 0) << "stored as a record";
   EXPECT_EQ(std::string(Stored(fresh)->GetName()), "Nuts");
   EXPECT_EQ(Logged(), std::vector<std::string>{"10 1/0 N9: Nuts"}) << "the field bits are cleared first";
+}
+
+TEST_F(PriceInfoDocTest, ANewProductWithATakenCodeIsNotStoredAndTheUserIsToldWhy) {
+  auto* twin = new CPriceObject;
+  twin->SetProdCode("A1");
+  twin->SetName("Apricot");
+  list->GetProdList()->Append(twin);
+  twin->SetPriceList(list.get());
+  CPriceInfoDoc* doc = Open(twin);
+  ASSERT_NE(doc, nullptr);
+  std::string told;
+  plat::SetModalDialogHook([&told](plat::WindowRef) {
+    told = "asked";
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .character = '\r'});
+  });
+  doc->SetChanged(true);
+  EXPECT_FALSE(doc->DoSave());
+  plat::SetModalDialogHook(nullptr);
+  EXPECT_EQ(told, "asked") << "the refusal is told";
+  EXPECT_TRUE(doc->GetChanged()) << "the window keeps the product";
+  EXPECT_TRUE(Logged().empty());
+  long stored = 0;
+  for (long i = 1; i <= list->GetProdList()->GetNumItems(); ++i)
+    if (static_cast<CPriceObject*>(list->GetProdList()->NthItem(i))->GetResID() != 0) ++stored;
+  EXPECT_EQ(stored, 1) << "only the first A1 is a record";
 }
 
 TEST_F(PriceInfoDocTest, ANewlyChosenIconIsStoredOnceAndTheProductTakesItsId) {
