@@ -22,6 +22,8 @@
 #include "framework/core/CException.h"
 #include "framework/documents/CDocument.h"
 #include "framework/documents/CFile.h"
+#include "framework/menus/BartenderLayer.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/CPane.h"
 #include "framework/windows/CWindow.h"
 #include "platform/dialogs/StandardFile.h"
@@ -254,6 +256,32 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
   };
   ASSERT_NE(field(kPriceInfoNameField), nullptr);
   EXPECT_TRUE(field(kPriceInfoCodeField)->IsVisible());
+
+  // The window's own menu: the price list's pages, the current price type
+  // named, Save As and Clone off.
+  auto offered = [](long command, std::string* text = nullptr) {
+    TheMenuBarLayer().UpdateAllMenus();
+    short menu = 0, item = 0;
+    plat::MenuRef found = nullptr;
+    gBartender->FindMenuItem(command, &menu, &found, &item);
+    if (text && found) *text = plat::GetMenuItemText(found, item);
+    return found && item > 0 && plat::IsMenuItemEnabled(found, item);
+  };
+  for (long command : {kCmdPriceInfoGroups, kCmdPriceInfoIcons, kCmdPriceInfoProducts})
+    EXPECT_TRUE(offered(command)) << command;
+  EXPECT_FALSE(offered(cmdSaveAs));
+  EXPECT_FALSE(offered(2004)) << "cloning waits for the installation of pasted products";
+  std::string pricesText;
+  offered(3031, &pricesText);
+  EXPECT_EQ(pricesText.rfind("Prices: ", 0), 0u) << pricesText;
+  EXPECT_GT(pricesText.size(), std::string("Prices: ").size()) << "names the type";
+  RunWith([] { gGopher->DoCommand(kCmdPriceInfoGroups); });
+  EXPECT_EQ(wind->GetShownPage(), kPriceListPageGroups);
+  doc->GetToggleWindow()->Select();
+  RunWith([] { gGopher->DoCommand(kCmdPriceInfoProducts); });
+  EXPECT_EQ(wind->GetShownPage(), kPriceListPageProducts);
+  doc->GetToggleWindow()->Select();
+  Drain();
 
   // A new name typed, then File › Save.
   ClickView(field(kPriceInfoNameField));
