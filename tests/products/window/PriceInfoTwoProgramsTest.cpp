@@ -74,7 +74,6 @@ class PriceInfoTwoProgramsTest : public PriceInfoDocTest {
     user.steps.push_back([this, command](CWindow* w) {
       auto* dialog = dynamic_cast<CDialog*>(w);
       ASSERT_NE(dialog, nullptr) << "a question was asked";
-      std::string texts;
       user.seen.push_back(dialog ? "asked" : "none");
       CView* button = dialog->FindButton(command);
       ASSERT_NE(button, nullptr) << command;
