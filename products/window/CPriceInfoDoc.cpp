@@ -336,6 +336,7 @@ void CPriceInfoDoc::ShowWindow() {
     if (templ) templ->Hide();
   } else if (!list->CanChangeFile(kPriceListFunction, false)) {
     SetFieldPrivs(toggleWindow->GetViewPane(), true, false);
+    if (templ) SetFieldPrivs(templ, true, false);
   }
   if (templ) {
     templ->SetWantsClicks(true);

@@ -300,6 +300,27 @@ TEST_F(PriceInfoDocTest, OnlyDocumentLinksAreTakenFromDropsAndNothingFromThisWin
   EXPECT_FALSE(doc->DragIsValid(Point{}, &contactLinks)) << "the suppliers page is not there to take it";
 }
 
+TEST_F(PriceInfoDocTest, TheListsRightsHideOrLockTheWindowsContents) {
+  struct Case {
+    unsigned char rights;  // of the price list's function
+    bool shown, editable;
+  };
+  for (const Case& c : {Case{7, true, true}, Case{1, true, false}, Case{0, false, false}}) {
+    SCOPED_TRACE(int(c.rights));
+    Rights(kPriceListFunction, c.rights);
+    CPriceInfoDoc* doc = Open(apple);
+    ASSERT_NE(doc, nullptr);
+    CToggleResizeWind* window = doc->GetToggleWindow();
+    EXPECT_EQ(window->GetViewPane()->IsVisible(), c.shown);
+    EXPECT_EQ(window->GetTemplPanorama()->IsVisible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(Field(doc, kPriceInfoNameField)->CanBeGopher(), c.editable);
+    }
+    doc->SetChanged(false);
+    ASSERT_TRUE(doc->Close(false));
+  }
+}
+
 TEST_F(PriceInfoDocTest, ARefusedChangeRightEndsTheSaveBeforeAnythingIsWritten) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
