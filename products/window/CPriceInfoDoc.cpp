@@ -297,7 +297,6 @@ void CPriceInfoDoc::ShowWindow() {
     iconPane->Enable(true);
     iconPane->SetDragObject(copy, kFlavorProduct, false);
   }
-  if (CView* name = toggleWindow->FindViewByID(kPriceInfoNameField)) DependUpon(name);
 
   for (short page = 0; page < kProductInfoPages; ++page) {
     CTogglePane* pane = nullptr;
@@ -316,6 +315,8 @@ void CPriceInfoDoc::ShowWindow() {
   ShowRetail();
   SetFieldText(toggleWindow->FindViewByID(kPriceInfoCodeField), static_cast<const char*>(copy->GetProdCode()));
   SetFieldText(toggleWindow->FindViewByID(kPriceInfoNameField), static_cast<const char*>(copy->GetName()));
+  // Only the user's edits of the name count as a change from here on.
+  if (CView* name = toggleWindow->FindViewByID(kPriceInfoNameField)) DependUpon(name);
   new CSizeBox(toggleWindow, toggleWindow);
   SetWindName();
 

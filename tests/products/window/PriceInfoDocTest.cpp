@@ -120,6 +120,7 @@ TEST_F(PriceInfoDocTest, TheUsersLevelAndSwitchShowTheCodeAndLockTheWindow) {
 TEST_F(PriceInfoDocTest, SavingAnEditedProductStoresItUpdatesTheWindowAndLogsTheNameChange) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(NoLogChange(&doc->GetLogChange())) << "filling the header is no edit";
   TypeInto(Field(doc, kPriceInfoNameField), " Green");
   EXPECT_TRUE(HasChange(&doc->GetLogChange(), 1, kProductLogName)) << "the name field's edit is noted";
   EXPECT_EQ(std::string(apple->GetName()), "Apple") << "the listed product is untouched until saved";
