@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
-#include "documents/office/CLogList.h"
-#include "documents/office/CLogRecord.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CPropsDocDefs.h"
 #include "framework/app/CDirector.h"
@@ -40,6 +38,7 @@
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "tests/contacts/records/ChangeLogReading.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -170,19 +169,7 @@ class ProductWindowDriveTest : public QuoteStartTest {
     const Rect cell = uitest::CellOnScreen(table, Point{0, column});
     Click(Point{stripCentre.v, short(cell.left + 8)});
   }
-  std::vector<std::string> Logged() {
-    std::vector<std::string> out;
-    CLogList log;
-    log.SetResType(FourCC("logC"));
-    log.SetResID(1);
-    if (!quote->GetPropsDoc()->Read1Object(&log)) return out;
-    for (long i = 1; i <= log.GetNumRecords(); ++i) {
-      CLogRecord* r = log.NthRecord(i);
-      out.push_back(std::to_string(r->kind) + " " + std::to_string(r->change.first) + "/" +
-                    std::to_string(r->change.second) + " " + static_cast<const char*>(r->text1));
-    }
-    return out;
-  }
+  std::vector<std::string> Logged() { return LoggedChanges(quote->GetPropsDoc()); }
 
   fs::path pdfs;
 };
@@ -298,7 +285,7 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
   ASSERT_GE(shownRow, 0);
   EXPECT_EQ(std::string(table->GetRowsColText(shownRow, ColumnOf(table, 2))), "Bolt pack")
       << "the table's row shows the new name";
-  EXPECT_EQ(Logged(), std::vector<std::string>{"10 0/1 B2"});
+  EXPECT_EQ(Logged(), std::vector<std::string>{"10 0/1 B2: Bolt pack"});
   {
     // The file read afresh holds the name.
     auto read = std::make_unique<CPriceObject>();

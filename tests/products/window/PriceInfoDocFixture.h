@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
-#include "documents/office/CLogList.h"
-#include "documents/office/CLogRecord.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CPropsDocDefs.h"
 #include "documents/office/CUser.h"
@@ -36,6 +34,7 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/ProductRecords.h"
 #include "products/window/CPriceInfoDoc.h"
+#include "tests/contacts/records/ChangeLogReading.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "tests/ui/text/EditTextFixture.h"
 #include "ui/controls/CCurrencyText.h"
@@ -202,20 +201,7 @@ class PriceInfoDocTest : public edittest::EditTextTest {
     return read;
   }
   // The office change log, one "kind first/second code: name" an entry.
-  std::vector<std::string> Logged() {
-    std::vector<std::string> out;
-    CLogList log;
-    log.SetResType(FourCC("logC"));
-    log.SetResID(1);
-    if (!props->Read1Object(&log)) return out;
-    for (long i = 1; i <= log.GetNumRecords(); ++i) {
-      CLogRecord* r = log.NthRecord(i);
-      out.push_back(std::to_string(r->kind) + " " + std::to_string(r->change.first) + "/" +
-                    std::to_string(r->change.second) + " " + static_cast<const char*>(r->text1) + ": " +
-                    static_cast<const char*>(r->text2));
-    }
-    return out;
-  }
+  std::vector<std::string> Logged() { return LoggedChanges(props.get()); }
   // Runs a command as the menu does; answers the failure code, 0 for none.
   static short Failed(const std::function<void()>& run) {
     try {
