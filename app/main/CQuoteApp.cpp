@@ -59,6 +59,7 @@
 #include "todo/records/CTodoDoc.h"
 #include "mail/records/CMailCentre.h"
 #include "prefs/CUserPrefs.h"
+#include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListWind.h"
 #include "prefs/PrefsRegistration.h"
 #include "prefs/window/PrefsWindowDialogs.h"
@@ -87,6 +88,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   SetCustListTableMaker(custListPaneMaker.get());
   SetPriceListWindowMaker(MakePriceListWind);
   SetPriceListMadeHook(MarkCatPriceMenuStale);
+  // Products open their info windows through the window layer.
+  InstallPriceInfoDocs();
   contactForms = std::make_unique<CContactForms>();
   SetCustListForms(contactForms.get());
   // Customer documents the user opens show in the customer window.
@@ -120,6 +123,7 @@ CQuoteApp::~CQuoteApp() {
   if (gTemplateItemMaker == this) gTemplateItemMaker = nullptr;
   if (gDragFileActions == dragFileActions.get()) gDragFileActions = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
+  RemovePriceInfoDocs();
   if (GetPriceListWindowMaker() == MakePriceListWind) {
     SetPriceListWindowMaker(nullptr);
     SetPriceListMadeHook(nullptr);

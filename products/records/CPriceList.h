@@ -152,6 +152,9 @@ class CPriceList : public CMultiUserDoc {
   long GetObjIconID(CPriceObject* product);
   // The icon of GetObjIconID; an unknown own id is reset to 0.
   CProductIcon* GetObjIcon(CPriceObject* product);
+  // Draws the product's icon in `r` (`mode` the icon transform); without
+  // one, the system icon 1000.
+  void PlotObjIcon(CPriceObject* product, const Rect* r, short mode);
 
   // ---- Settings look-ups. Price type ids 0 and 1 stand for the current
   // and the default price id.
@@ -256,6 +259,9 @@ class CPriceList : public CMultiUserDoc {
   short DoSaveObjDeleted(CDBResObject* master, CDBResObject* object, const CString& message) override;
   // The product leaves the products and joins the orphans with record id 1.
   void AddOrphan(CPriceObject* product);
+  // Takes the product out of the orphans; true when it was one, which the
+  // caller then owns.
+  bool RemoveOrphan(CPriceObject* product);
 
   // ---- Commands, menus, drag and drop, scripting.
   void DoCommand(long command) override;

@@ -10,6 +10,8 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartenderQ.h"
+#include "catalogue/records/CatalogueIds.h"
+#include "platform/draw/Icons.h"
 #include "products/records/CPriceList.h"
 #include "products/records/PriceList_p.h"
 #include "products/records/CPriceObject.h"
@@ -171,4 +173,12 @@ CProductIcon* CPriceList::GetObjIcon(CPriceObject* product) {
   // An icon another user removed: the product forgets it.
   if (!icon && product->GetIconID() == id) product->SetIconID(0);
   return icon;
+}
+
+void CPriceList::PlotObjIcon(CPriceObject* product, const Rect* r, short mode) {
+  if (CProductIcon* icon = GetObjIcon(product)) {
+    icon->PlotIconObj(r, mode != 0);
+    return;
+  }
+  plat::PlotIconID(r, 0, mode, kDefaultProductIconFamily);
 }

@@ -69,6 +69,13 @@ void CPriceList::RemoveFromOrphans(CPriceObject* product) {
   if (gApplication && gApplication->Factoring()) SendMakeEventAfterMake(product);
 }
 
+bool CPriceList::RemoveOrphan(CPriceObject* product) {
+  if (!product || !orphans || !orphans->Contains(product)) return false;
+  orphans->Remove(product);
+  if (orphans->IsEmpty()) orphans.reset();
+  return true;
+}
+
 void CPriceList::UpdateDeleteAction(CDBResObject* object, CObjectList* list) {
   CPriceObject* product = list == products.get() ? AsPriceProduct(object) : nullptr;
   if (product && product->GetInfoDoc()) {

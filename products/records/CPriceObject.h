@@ -116,6 +116,10 @@ class CPriceObject : public CResMatchDocObj {
   // without one.
   void SetFileSaveDoc(CPriceInfoDoc* doc) { fileSaveDoc = doc; }
   CPriceInfoDoc* GetFileSaveDoc();
+  // The same, null without one.
+  CPriceInfoDoc* PeekFileSaveDoc() const { return fileSaveDoc; }
+  // Through the maker the application installed; null without one.
+  CBaseDoc* MakeInfoDoc(CBaseDoc* context, unsigned char bringForward) override;
 
   // ---- Lists, each made empty on first use.
   CObjectList* GetDocLinkList();

@@ -10,6 +10,8 @@
 #include "framework/scripting/ScriptingTypes.h"
 
 class CAppleEvent;
+class CBaseDoc;
+class CPriceList;
 class CPriceObject;
 class CWindow;
 
@@ -58,3 +60,11 @@ void SetProductInfoWindows(ProductInfoWindows* windows);
 ProductInfoWindows* GetProductInfoWindows();
 // The window that edits the product, or null (also without windows).
 ProductInfoWindow* FindProductInfoWindow(CPriceObject* product);
+
+// Makes the product's info document on the product and its price list and
+// shows its window; null when it cannot. The window layer's maker is
+// installed by the application (tests install it themselves); without one
+// no product makes an info window.
+using ProductInfoDocMaker = CBaseDoc* (*)(CPriceObject* product, CPriceList* list);
+void SetProductInfoDocMaker(ProductInfoDocMaker maker);
+ProductInfoDocMaker GetProductInfoDocMaker();

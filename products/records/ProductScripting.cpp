@@ -27,6 +27,7 @@ constexpr long kFirstScriptPage = 1;
 constexpr OSType kAEChooseIcon = FourCC("chIk");
 
 ProductInfoWindows* gInfoWindows = nullptr;  // not owned
+ProductInfoDocMaker gInfoDocMaker = nullptr;
 
 // The product's info window, opened as by Get Info when it has none;
 // failure 2 of list 2201 when there is still none.
@@ -58,6 +59,13 @@ bool IsWindowElement(DescType cls) { return cls == kElementWindows || cls == kEl
 using namespace product_scripting;
 
 void SetProductInfoWindows(ProductInfoWindows* windows) { gInfoWindows = windows; }
+void SetProductInfoDocMaker(ProductInfoDocMaker maker) { gInfoDocMaker = maker; }
+ProductInfoDocMaker GetProductInfoDocMaker() { return gInfoDocMaker; }
+
+CBaseDoc* CPriceObject::MakeInfoDoc(CBaseDoc* /*context*/, unsigned char /*bringForward*/) {
+  if (!gInfoDocMaker) return nullptr;
+  return gInfoDocMaker(this, GetPriceList());
+}
 ProductInfoWindows* GetProductInfoWindows() { return gInfoWindows; }
 ProductInfoWindow* FindProductInfoWindow(CPriceObject* product) {
   return gInfoWindows && product ? gInfoWindows->Find(product) : nullptr;

@@ -21,6 +21,7 @@
 #include "products/records/PriceDocs.h"
 #include "products/window/CDisplayGroups.h"
 #include "products/window/CEditGroupDlog.h"
+#include "products/window/CPriceListPane.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDialog.h"
@@ -83,11 +84,13 @@ void CPriceListWind::Build(CDBStream* /*stream*/) {
   const long width = GUIScaleDownSize(content.right - content.left);
   const long height = GUIScaleDownSize(content.bottom - content.top);
 
-  // Products: a strip for the table's popups above the table.
+  // Products: the table's bar and column headers above the table.
   panels[kPriceListPageProducts] = MakePanel(width, height);
   const long productsTop = GUIScaleDownSize(GUIScaleSize(kProductsHeader) + 1);
   CScrollPane* products = MakeScroller(panels[kPriceListPageProducts], width, height, productsTop);
-  pagePanes[kPriceListPageProducts] = MakeEmptyPage(products, width, height - productsTop);
+  productTable = new CPriceListPane(panels[kPriceListPageProducts], products, doc);
+  productTable->DefineColumns(kProductTableColumns, doc->GetColDefs());
+  pagePanes[kPriceListPageProducts] = productTable;
 
   panels[kPriceListPageIcons] = MakePanel(width, height);
   CScrollPane* iconsScroller = MakeScroller(panels[kPriceListPageIcons], width, height, 0);
@@ -198,31 +201,58 @@ void CPriceListWind::SetWindowName() {
   if (window) doc->SetWindName();
 }
 
-// ---- The product table and stock pane come with their own classes;
-// until then the products page holds nothing to update.
+// ---- The product table.
 
-void CPriceListWind::RemoveProductFromDisplay(CPriceObject* /*product*/) {}
-void CPriceListWind::SetTableIgnoresListChanges(bool /*ignore*/) {}
-void CPriceListWind::SuspendTableSort(bool /*suspend*/) {}
-void CPriceListWind::HoldTableRedraw(bool /*hold*/, bool /*redraw*/) {}
-
-void CPriceListWind::RedrawProductTable() {
-  if (IsProductTableVisible()) static_cast<CPane*>(pagePanes[kPriceListPageProducts])->Refresh();
+void CPriceListWind::RemoveProductFromDisplay(CPriceObject* product) {
+  if (productTable) productTable->RemoveProduct(product);
 }
 
-void CPriceListWind::BuildTablePopups() {}
+void CPriceListWind::SetTableIgnoresListChanges(bool ignore) {
+  if (productTable) productTable->SetIgnoreListChanges(ignore);
+}
+
+void CPriceListWind::SuspendTableSort(bool suspend) {
+  if (productTable) productTable->SetSuspendSort(suspend);
+}
+
+void CPriceListWind::HoldTableRedraw(bool hold, bool redraw) {
+  if (!productTable) return;
+  productTable->SetSuspended(hold);
+  if (!hold && redraw) RedrawProductTable();
+}
+
+void CPriceListWind::RedrawProductTable() {
+  if (IsProductTableVisible()) productTable->Refresh();
+}
+
+void CPriceListWind::BuildTablePopups() {
+  if (!productTable) return;
+  productTable->BuildPop();
+  productTable->BuildGroupPop();
+}
 
 void CPriceListWind::SetTableSort(short column, unsigned char order) {
   sortColumn = column;
   sortOrder = order;
+  if (productTable && column >= 0) productTable->SetSortColumn(column, order != 0);
 }
 
 void CPriceListWind::GetTableSort(short* column, unsigned char* order) {
+  if (productTable) {
+    bool ascending = true;
+    productTable->GetSaveSortColumn(column, &ascending);
+    *order = ascending ? 1 : 0;
+    return;
+  }
   *column = sortColumn;
   *order = sortOrder;
 }
 
-bool CPriceListWind::GetTableColDefs(PopTableColDef* /*defs*/) { return false; }
+bool CPriceListWind::GetTableColDefs(PopTableColDef* defs) {
+  if (!productTable || !defs) return false;
+  productTable->GetColDefs(kProductTableColumns, defs);
+  return true;
+}
 
 bool CPriceListWind::IsProductTableVisible() {
   CView* table = pagePanes[kPriceListPageProducts];

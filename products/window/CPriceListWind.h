@@ -4,16 +4,18 @@
 // document reaches it through CPriceListWindow; the application installs
 // MakePriceListWind as the maker.
 //
-// The products, icons and stock panels hold an empty scrolling panorama
-// until their tables come: their pages show, but they take no paste or
-// drop. The groups panel holds the groups table under its column titles
-// (BuildGroupsPane).
+// The products panel holds the product table (CPriceListPane) under its
+// bar and column headers. The icons and stock panels hold an empty
+// scrolling panorama until their tables come: their pages show, but they
+// take no paste or drop. The groups panel holds the groups table under its
+// column titles (BuildGroupsPane).
 
 #include <memory>
 
 #include "products/records/CPriceListWindow.h"
 
 class CDisplayGroups;
+class CPriceListPane;
 class CPane;
 class CPanorama;
 class CPriceList;
@@ -82,6 +84,7 @@ class CPriceListWind final : public CPriceListWindow {
   CPane* GetPanel(short page) const;
   CView* GetPagePane(short page) const;
   CDisplayGroups* GetGroupsTable() const { return groupsTable; }
+  CPriceListPane* GetProductTable() const { return productTable; }
 
  private:
   // A panel filling the window; hidden unless it is the first.
@@ -103,6 +106,7 @@ class CPriceListWind final : public CPriceListWindow {
   CPane* panels[4] = {};
   CView* pagePanes[4] = {};
   CDisplayGroups* groupsTable = nullptr;
+  CPriceListPane* productTable = nullptr;
   short shownPage = kPriceListPageProducts;
   short sortColumn = -1;
   unsigned char sortOrder = 1;

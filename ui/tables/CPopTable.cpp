@@ -100,6 +100,10 @@ void CPopTable::SetSortable(bool on) {
   for (long i = 1; i <= headers->GetNumItems(); ++i) headers->NthItem(i)->SetSortable(on);
 }
 
+void CPopTable::SetHeaderTextEnable(short column, bool on) {
+  if (CColumnHeader* header = GetHeader(column)) header->SetTextEnable(on);
+}
+
 CColumnHeader* CPopTable::GetHeader(short column) {
   if (column < 0 || column >= headers->GetNumItems()) return nullptr;
   return headers->NthItem(column + 1);

@@ -106,6 +106,8 @@ class CPopTable : public CDragTable {
   bool GetColumnsChanged() const { return columnsChanged; }
   void SetSortMessageIndex(short index) { sortMessageIndex = index; }
   CColumnHeader* GetHeader(short column);
+  // Shows the column's title as a choice that may (or may not) be made.
+  void SetHeaderTextEnable(short column, bool on);
   CPanorama* GetHeaderStrip() const { return headerStrip; }
   C7IconButton* GetAddColumnButton() const { return addColumnButton; }
   CTEMPLFarm* GetTopBar() const { return topBar; }

@@ -1,0 +1,891 @@
+#include "products/window/CPriceListPane.h"
+
+#include <memory>
+#include <string>
+
+#include "app/CKeelixApp.h"
+#include "catalogue/records/CPriceIcons.h"
+#include "catalogue/records/CProductIcon.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/privileges/CPropsPrivileges.h"
+#include "framework/app/CApplication.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "framework/documents/CFile.h"
+#include "framework/menus/CBartender.h"
+#include "framework/views/CScrollPane.h"
+#include "platform/cursors/Cursors.h"
+#include "platform/draw/GrafPort.h"
+#include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CLocale.h"
+#include "prefs/CNumberFormat.h"
+#include "prefs/CUserPrefs.h"
+#include "products/SettingsPop.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceListWindow.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
+#include "products/records/CPriceTypeSettings.h"
+#include "products/records/CPricePrefs.h"
+#include "store/objects/CObjectList.h"
+#include "store/stream/CDBStream.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/controls/CPopupMenu.h"
+#include "ui/controls/CTEMPLFarm.h"
+#include "ui/controls/DrawUtils.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "ui/dialogs/CDLOGExtraDir.h"
+#include "ui/dialogs/DialogFields.h"
+#include "ui/controls/CCheckBox.h"
+#include "util/dates/DateText.h"
+#include "util/dates/DateTime.h"
+#include "util/files/FileRefs.h"
+#include "documents/base/CBaseDoc.h"
+#include "framework/menus/CBartenderQ.h"
+#include "util/find/MatchTests.h"
+#include "util/find/Sorting.h"
+
+namespace price_list_pane {
+
+constexpr unsigned long kProductClip = FourCC("PceO");
+constexpr unsigned short kTagProduct = 48;
+constexpr short kSelectionFlags = 4;
+constexpr long kCmdProductInfo = 2002;
+constexpr long kCmdClear = 21;
+constexpr long kCmdCut = 18;
+constexpr long kCmdPreferences = 2031;
+constexpr short kEditButtons = 113;
+constexpr short kFullUserLevel = 2;
+constexpr unsigned long kCodeSwitch = 0x20000;
+constexpr unsigned long kSupplierSwitch = 0x40000;
+constexpr long kChangePrefs = 2008;
+constexpr long kChangeUserLevel = 2009;
+constexpr long kChangeRedraw = 2005;
+constexpr short kMinCellWidth = 11;
+constexpr short kLeftInset = 5;
+constexpr short kRightInset = 3;
+constexpr short kDragIconID = 1000;
+constexpr long kProductCloneVersion = 80;
+constexpr long kStockAdjustKind = 3;
+constexpr long kFunctionStock = 4005;
+constexpr long kFunctionSellPrice = 4002;
+// The question before Get Info of a product never saved (2140/23) and its
+// button (43).
+constexpr short kSaveFirstList = 2140;
+constexpr short kSaveFirstIndex = 23;
+constexpr short kSaveFirstButton = 43;
+constexpr const char* kReturnShown = "\xC2\xAC";  // ¬
+
+CPropsDoc* OfficeProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
+
+bool FullLevel() { return !gUserPrefs || gUserPrefs->GetUserLevel() == kFullUserLevel; }
+bool Switch(unsigned long mask) { return gUserPrefs && gUserPrefs->GetPrefAttr(1, mask); }
+// Costs and margins, which the office's privileges may hide.
+bool MaySeeCosts() {
+  CPropsDoc* props = OfficeProps();
+  return !props || props->Privileges()->CanSee(kPriceMarginsFunction, false);
+}
+bool IsCostField(long field) {
+  return field == kPTFieldForeignCost || field == kPTFieldMargin || field == kPTFieldCost;
+}
+
+std::string Returns(const CString& text) {
+  std::string shown;
+  for (const char ch : StdString(text)) {
+    if (ch == '\r' || ch == '\n')
+      shown += kReturnShown;
+    else
+      shown += ch;
+  }
+  return shown;
+}
+
+std::string Format(const CNumberFormat* format, double value) {
+  std::string text;
+  if (format) format->Double2String(value, &text);
+  return text;
+}
+// In the product's currency for the type, else the locale's `fallback`.
+std::string ProductMoney(CPriceObject* product, double value, CNumberFormat* fallback) {
+  if (CExchangeRate* currency = product->GetCurrency(0)) return Format(currency, value);
+  return Format(fallback, value);
+}
+CNumberFormat* PriceFormat() { return CLocale::Current() ? CLocale::Current()->GetPriceCurrencyFormat() : nullptr; }
+CNumberFormat* PlainFormat() { return CLocale::Current() ? CLocale::Current()->GetCurrencyFormat() : nullptr; }
+
+int Sign(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
+int Text(const CString& a, const CString& b) {
+  return CompareCStrings(static_cast<const char*>(a), static_cast<const char*>(b), true);
+}
+
+CBroadcastPop* BarPop(CTEMPLFarm* bar, short id) {
+  CView* view = bar ? bar->FindViewByID(id) : nullptr;
+  return view ? static_cast<CBroadcastPop*>(view->GetBasedOn(kClassCBroadcastPop)) : nullptr;
+}
+
+short PopItem(CBroadcastPop* pop) { return pop && pop->GetMenu() ? pop->GetMenu()->GetHighlightSelection() : 0; }
+
+long FrameWidth(CPane* pane) {
+  LongRect r{};
+  pane->GetFrame(&r);
+  return r.right - r.left;
+}
+long FrameHeight(CPane* pane) {
+  LongRect r{};
+  pane->GetFrame(&r);
+  return r.bottom - r.top;
+}
+
+// The stock adjustment dialog's items.
+enum : short {
+  kAdjustCode = 3,
+  kAdjustName = 4,
+  kAdjustQuantity = 5,
+  kAdjustReference = 6,
+  kAdjustDate = 7,
+  kAdjustCounted = 8,
+};
+
+bool AskStockAdjust(CPriceObject* product, StockAdjustAnswer* answer) {
+  CDLOGExtraDir dialog(kStockAdjustDialog, kStockAdjustTitleIndex);
+  CWindow* window = dialog.GetWindow();
+  FailNIL(window);
+  SetFieldContent(window, kAdjustCode, static_cast<const char*>(product->GetProdCode()));
+  SetFieldContent(window, kAdjustName, static_cast<const char*>(product->GetName()));
+  std::string quantity;
+  if (CLocale::Current()) CLocale::Current()->Double2String(answer->quantity, &quantity, false);
+  SetFieldContent(window, kAdjustQuantity, quantity.c_str());
+  SetFieldContent(window, kAdjustReference, static_cast<const char*>(answer->reference));
+  SetFieldContent(window, kAdjustDate, GetMyDateString(answer->date, 1).c_str());
+  if (auto* counted = dynamic_cast<CCheckBox*>(window->FindViewByID(kAdjustCounted))) counted->SetValue(answer->counted);
+  const long result = dialog.DoModalDialog(cmdOK);
+  window->Hide();
+  if (result != cmdOK) return false;
+  double typed = answer->quantity;
+  const CString quantityText = GetFieldCString(window, kAdjustQuantity);
+  if (CLocale::Current() && CLocale::Current()->String2Double(static_cast<const char*>(quantityText), &typed) == 0)
+    answer->quantity = typed;
+  answer->reference = GetFieldCString(window, kAdjustReference);
+  LongDateTime date = 0;
+  if (MyString2Date(StdString(GetFieldCString(window, kAdjustDate)), date)) answer->date = date;
+  if (auto* counted = dynamic_cast<CCheckBox*>(window->FindViewByID(kAdjustCounted)))
+    answer->counted = counted->GetValue() != 0;
+  return true;
+}
+
+CPriceListPane::StockAdjustAsker gStockAdjustAsker = AskStockAdjust;
+
+// A drag of products carries the one product's icon as its picture.
+class ProductDrag : public CDragCats_CDragTable {
+ public:
+  ProductDrag(long when, CWindow* window, short options, OSType type, CPriceListPane* table)
+      : CDragCats_CDragTable(when, window, options, type, table), pane(table) {}
+  PlottableIcon* GetDragClipGuff(CString& name, short* iconID) override {
+    pane->GetDragClipGuff(name, iconID);
+    picture.reset(pane->GetDragPicture());
+    return picture.get();
+  }
+
+ private:
+  CPriceListPane* pane;
+  std::unique_ptr<PlottableIcon> picture;
+};
+
+}  // namespace price_list_pane
+
+using namespace price_list_pane;
+
+// Every field compares a with b, so that ascending always puts the smaller
+// value first, as the header's arrow says.
+int CPriceListPane_CompareObjects(void* a, void* b, void* context) {
+  auto* pa = static_cast<CPriceObject*>(a);
+  auto* pb = static_cast<CPriceObject*>(b);
+  const auto* key = static_cast<const PriceTableSortKey*>(context);
+  if (!pa || !pb || !key) return 0;
+  CPriceList* list = key->list;
+  switch (key->field) {
+    case kPTFieldCode:
+      return Text(pa->GetProdCode(), pb->GetProdCode());
+    case kPTFieldName:
+      return Text(pa->GetName(), pb->GetName());
+    case kPTFieldForeignCost:
+      return Sign(pa->GetForeignCost(), pb->GetForeignCost());
+    case kPTFieldRetail:
+      return Sign(pa->GetRetail(0), pb->GetRetail(0));
+    case kPTFieldMargin:
+      return Sign(pa->GetModesMargin(0), pb->GetModesMargin(0));
+    case kPTFieldSupplier:
+      return Text(pa->GetSupplierDrawString(), pb->GetSupplierDrawString());
+    case kPTFieldGroup:
+      if (!list) return 0;
+      return Sign(double(list->GetProdGroupPos(pa->GetGroupID())), double(list->GetProdGroupPos(pb->GetGroupID())));
+    case kPTFieldSpec:
+      return Text(pa->GetSpec(), pb->GetSpec());
+    case kPTFieldAccount:
+      return Text(pa->GetAccountCode(0), pb->GetAccountCode(0));
+    case kPTFieldStock:
+      return Text(pa->GetStockLevelDrawText(), pb->GetStockLevelDrawText());
+    case kPTFieldReorder:
+      return Sign(pa->GetReorderStockLevel(), pb->GetReorderStockLevel());
+    case kPTFieldSupplierCode:
+      return Text(pa->GetSupplierProdCode(), pb->GetSupplierProdCode());
+    case kPTFieldPurchaseDesc:
+      return Text(pa->GetPurchaseDescription(), pb->GetPurchaseDescription());
+    case kPTFieldUnit:
+      return Text(pa->GetUnit(), pb->GetUnit());
+    case kPTFieldTaxCodes:
+      return Text(pa->GetTaxCodes(0), pb->GetTaxCodes(0));
+    case kPTFieldTaxAmount:
+      return Sign(pa->GetGSTValue(0), pb->GetGSTValue(0));
+    case kPTFieldWithTax:
+      return Sign(pa->GetAfterGSTValue(0), pb->GetAfterGSTValue(0));
+    case kPTFieldCost:
+      return Sign(pa->GetCost(), pb->GetCost());
+    case kPTFieldLocalRetail:
+      return Sign(pa->GetLocalRetail(0), pb->GetLocalRetail(0));
+    case kPTFieldIcon:
+      if (!list) return 0;
+      return Sign(double(list->GetObjIconID(pa)), double(list->GetObjIconID(pb)));
+    case kPTFieldImportPos:
+      return Sign(double(pa->GetImpSeq()), double(pb->GetImpSeq()));
+    default:
+      return 0;
+  }
+}
+
+CPriceListPane::CPriceListPane(CView* headerEnclosure, CScrollPane* scroll, CPriceList* list)
+    : CPopTable(kPriceTableHeaderMenu, headerEnclosure, 0, scroll, list, FrameWidth(scroll), FrameHeight(scroll), 0, 0,
+                sizELASTIC, sizELASTIC, kPriceTableBarItems, kPriceTableBarHeight),
+      priceList(list),
+      displayList(new CObjectList(false, true, false, false)) {
+  SetDragClipType(kProductClip);
+  AddPasteType(kProductClip);
+  SetPermissions(true, true, true);
+  SetObjectType(kProductObjectKind);
+  SetSelectionFlags(kSelectionFlags);
+  SetDblClickCmd(kCmdProductInfo);
+  SetPasteDoc(list);
+  typePop = BarPop(topBar, kPriceTableTypePop);
+  groupPop = BarPop(topBar, kPriceTableGroupPop);
+  if (typePop) DependUpon(typePop);
+  if (groupPop) DependUpon(groupPop);
+  if (groupPop && groupPop->GetMenu() && PopItem(groupPop) < 1) groupPop->GetMenu()->SelectItem(kGroupPopAll, kPMCheck);
+  SetViewRestrictions();
+  BuildDisplayList();
+  SetObjectList(displayList);
+  if (topBar) AddEditButtons(topBar, kEditButtons);
+  if (CObjectList* products = list->GetProdList()) DependUpon(products->GetList());
+  if (gUserPrefs) DependUpon(gUserPrefs);
+  BuildPop();
+  BuildGroupPop();
+}
+
+CPriceListPane::~CPriceListPane() {
+  // The display list only points at the price list's products.
+  SetObjectList(nullptr);
+  displayList->DeleteItems();
+  delete displayList;
+}
+
+// ---- What the price list asks
+
+void CPriceListPane::RemoveProduct(CPriceObject* product) {
+  if (!product || !displayList->Contains(product)) return;
+  DeselectObject(product, false);
+  displayList->Remove(product);
+  SetItemCountField();
+}
+
+// ---- The display list and its filter
+
+void CPriceListPane::GetIncludeParams(bool* all, long* groupID) {
+  const short item = PopItem(groupPop);
+  *all = item <= kGroupPopAll;
+  *groupID = 0;
+  if (item > kGroupPopFirstGroup) *groupID = priceList->GetProdGroupPosID(item - 2);
+}
+
+bool CPriceListPane::ShouldInclude(CPriceObject* product, bool all, long groupID) {
+  if (!product || product->GetResState(kResStateDeleted)) return false;
+  if (all) return true;
+  // A group id that no group has counts as the first group, as the group
+  // column shows it.
+  const long position = priceList->GetProdGroupPos(product->GetGroupID());
+  return priceList->GetProdGroupPosID(position) == groupID;
+}
+
+void CPriceListPane::BuildDisplayList() {
+  plat::SetCursorID(plat::kWatchCursor);
+  bool all = true;
+  long groupID = 0;
+  GetIncludeParams(&all, &groupID);
+  const bool wasIgnoring = ignoreListChanges;
+  const bool wasSuspended = IsSortSuspended();
+  try {
+    SetSuspendSort(true);
+    DeselectAll(true);
+    ignoreListChanges = true;
+    displayList->DeleteItems();
+    CObjectList* products = priceList->GetProdList();
+    for (long i = 1; products && i <= products->GetNumItems(); ++i) {
+      auto* product = static_cast<CPriceObject*>(products->NthItem(i));
+      if (ShouldInclude(product, all, groupID)) displayList->Append(product);
+    }
+  } catch (...) {
+    ignoreListChanges = wasIgnoring;
+    SetSuspendSort(wasSuspended);
+    throw;
+  }
+  ignoreListChanges = wasIgnoring;
+  SetSuspendSort(wasSuspended);
+  SetItemCountField();
+}
+
+void CPriceListPane::BuildGroupPop() {
+  CPopupMenu* menu = groupPop ? groupPop->GetMenu() : nullptr;
+  if (!menu || !menu->GetMacMenu()) return;
+  const bool was = std::exchange(buildingPopups, true);
+  try {
+    const short former = menu->GetHighlightSelection();
+    plat::MenuRef mac = menu->GetMacMenu();
+    while (plat::CountMenuItems(mac) > 2) plat::DeleteMenuItem(mac, plat::CountMenuItems(mac));
+    CObjectList* groups = priceList->GetProdGroupList();
+    for (long i = 1; groups && i <= groups->GetNumItems(); ++i)
+      plat::AppendMenuItemText(mac, StdString(priceList->GetProdGroupName(priceList->GetProdGroupPosID(i))));
+    menu->MenuItemsChanged();
+    const short count = menu->GetNumItems();
+    menu->SelectItem(former >= 1 && former <= count && former != 2 ? former : kGroupPopAll, kPMCheck);
+    groupPop->Refresh();
+  } catch (...) {
+    buildingPopups = was;
+    throw;
+  }
+  buildingPopups = was;
+}
+
+void CPriceListPane::BuildPop() {
+  if (!typePop) return;
+  const bool was = std::exchange(buildingPopups, true);
+  try {
+    FillSettingsPop(typePop, priceList->GetAPriceIndex(priceList->GetCurrentPriceID()), nullptr);
+  } catch (...) {
+    buildingPopups = was;
+    throw;
+  }
+  buildingPopups = was;
+  if (gBartender) gBartender->EnableCmd(kCmdPriceTypePrefs);
+}
+
+std::vector<CPriceObject*> CPriceListPane::GetSelectedProducts() {
+  std::vector<CPriceObject*> out;
+  Point cell{0, 0};
+  if (!FirstSelected(&cell)) return out;
+  do {
+    if (cell.v >= 0 && cell.v < displayList->GetNumItems())
+      if (auto* product = dynamic_cast<CPriceObject*>(displayList->NthItem(cell.v + 1)))
+        if (out.empty() || out.back() != product) out.push_back(product);
+  } while (NextSelected(&cell));
+  return out;
+}
+
+// ---- Cells
+
+bool CPriceListPane::FieldShown(long field) {
+  switch (field) {
+    case kPTFieldCode:
+      return FullLevel() || Switch(kCodeSwitch);
+    case kPTFieldForeignCost:
+    case kPTFieldMargin:
+    case kPTFieldCost:
+      return FullLevel() && MaySeeCosts();
+    case kPTFieldSupplier:
+    case kPTFieldSupplierCode:
+    case kPTFieldPurchaseDesc:
+      return FullLevel() || Switch(kSupplierSwitch);
+    default:
+      return true;
+  }
+}
+
+bool CPriceListPane::FieldRightAligned(long field) {
+  switch (field) {
+    case kPTFieldForeignCost:
+    case kPTFieldMargin:
+    case kPTFieldCost:
+      return FullLevel();
+    case kPTFieldRetail:
+    case kPTFieldLocalRetail:
+    case kPTFieldStock:
+    case kPTFieldReorder:
+    case kPTFieldTaxAmount:
+    case kPTFieldWithTax:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CString CPriceListPane::FieldText(CPriceObject* product, long field) {
+  if (!product) return CString();
+  if (!FieldShown(field)) return CString(plat::IndString(kHiddenValueList, kHiddenValueIndex).c_str());
+  std::string text;
+  switch (field) {
+    case kPTFieldCode:
+      return product->GetProdCode();
+    case kPTFieldName:
+      return product->GetName();
+    case kPTFieldForeignCost: {
+      CExchangeRate* currency = priceList->GetCostCurrency();
+      text = currency ? Format(currency, product->GetForeignCost()) : Format(PriceFormat(), product->GetForeignCost());
+      break;
+    }
+    case kPTFieldRetail:
+      text = ProductMoney(product, product->GetRetail(0), PriceFormat());
+      break;
+    case kPTFieldMargin:
+      if (CLocale::Current()) CLocale::Current()->Dec2PcntStr(product->GetModesMargin(0), &text, true);
+      break;
+    case kPTFieldSupplier:
+      text = Returns(product->GetSupplierDrawString());
+      break;
+    case kPTFieldGroup:
+      return priceList->GetProdGroupName(product->GetGroupID());
+    case kPTFieldSpec:
+      text = Returns(product->GetSpec());
+      break;
+    case kPTFieldAccount:
+      return product->GetAccountCode(0);
+    case kPTFieldStock:
+      return product->GetStockLevelDrawText();
+    case kPTFieldReorder:
+      if (CLocale::Current()) CLocale::Current()->Double2String(product->GetReorderStockLevel(), &text, true);
+      break;
+    case kPTFieldSupplierCode:
+      return product->GetSupplierProdCode();
+    case kPTFieldPurchaseDesc:
+      text = Returns(product->GetPurchaseDescription());
+      break;
+    case kPTFieldUnit:
+      return product->GetUnit();
+    case kPTFieldTaxCodes:
+      return product->GetTaxCodes(0);
+    case kPTFieldTaxAmount:
+      text = ProductMoney(product, product->GetGSTValue(0), PlainFormat());
+      break;
+    case kPTFieldWithTax:
+      text = ProductMoney(product, product->GetAfterGSTValue(0), PlainFormat());
+      break;
+    case kPTFieldCost:
+      text = Format(PriceFormat(), product->GetCost());
+      break;
+    case kPTFieldLocalRetail:
+      text = Format(PriceFormat(), product->GetLocalRetail(0));
+      break;
+    case kPTFieldImportPos:
+      text = std::to_string(product->GetImpSeq());
+      break;
+    default:
+      break;
+  }
+  return CString(text.c_str());
+}
+
+CString CPriceListPane::GetRowsColText(long row, short column) {
+  if (suspended || row < 0 || row >= displayList->GetNumItems()) return CString();
+  auto* product = dynamic_cast<CPriceObject*>(displayList->NthItem(row + 1));
+  // The warning about types based on each other in a loop comes once, for
+  // the outermost cell, not again for each cell a price question computes.
+  const bool warnBefore = gCPriceObjectWarnRecurr;
+  const bool computingBefore = computingCell;
+  gCPriceObjectWarnRecurr = !computingBefore;
+  computingCell = true;
+  try {
+    cellText = FieldText(product, GetColIndex(column));
+  } catch (...) {
+    gCPriceObjectWarnRecurr = warnBefore;
+    computingCell = computingBefore;
+    throw;
+  }
+  gCPriceObjectWarnRecurr = warnBefore;
+  computingCell = computingBefore;
+  return cellText;
+}
+
+void CPriceListPane::DrawCell(Point cell, Rect* r) {
+  if (r->right - r->left < kMinCellWidth) return;
+  const long field = GetColIndex(cell.h);
+  if (field == kPTFieldIcon) {
+    if (cell.v < 0 || cell.v >= displayList->GetNumItems()) return;
+    Rect icon{};
+    GetCellIconRect(r, &icon, true);
+    priceList->PlotObjIcon(static_cast<CPriceObject*>(displayList->NthItem(cell.v + 1)), &icon, 0);
+    return;
+  }
+  DrawCellText(cell, r, FieldRightAligned(field) ? 40 : 41);
+}
+
+void CPriceListPane::SortListByCol(short column, bool ascending) {
+  PriceTableSortKey key{GetColIndex(column), priceList};
+  // A stable merge: equal rows keep their order, and a list of many
+  // thousand products sorts without an insertion per row.
+  if (SortItMerge(displayList->GetList(), CPriceListPane_CompareObjects, &key, ascending)) Refresh();
+}
+
+void CPriceListPane::SetItemCountField() {
+  if (ignoreListChanges) return;
+  CPopTable::SetItemCountField();
+}
+
+void CPriceListPane::SetViewRestrictions() {
+  const bool full = FullLevel();
+  const bool costs = MaySeeCosts();
+  auto allowed = [&](long field) {
+    if (IsCostField(field) && !costs) return false;
+    if (full) return true;
+    switch (field) {
+      case kPTFieldForeignCost:
+      case kPTFieldMargin:
+      case kPTFieldStock:
+      case kPTFieldCost:
+        return false;
+      case kPTFieldCode:
+        return Switch(kCodeSwitch);
+      case kPTFieldSupplier:
+        return Switch(kSupplierSwitch);
+      default:
+        return true;
+    }
+  };
+  for (short column = 0; column < GetColCount(); ++column)
+    SetHeaderTextEnable(column, allowed(GetColIndex(column)));
+  // The column menu offers only what may be shown.
+  if (plat::MenuRef menu = gBartender ? gBartender->FindMacMenu(short(kPriceTableHeaderMenu)) : nullptr)
+    for (long field = 1; field <= kPTFieldCount && field <= plat::CountMenuItems(menu); ++field) {
+      if (allowed(field))
+        plat::EnableMenuItem(menu, short(field));
+      else
+        plat::DisableMenuItem(menu, short(field));
+    }
+}
+
+void CPriceListPane::Activate() {
+  CPopTable::Activate();
+  BuildPop();
+  BuildGroupPop();
+  computingCell = false;
+}
+
+// ---- Following changes
+
+long CPriceListPane::ProductRowIndex(CPriceObject* product) { return displayList->Offset(product) + 1; }
+
+void CPriceListPane::ApplyTypePop(short item) {
+  CPricePrefs* prefs = OfficePricePrefs();
+  const long types = prefs && prefs->GetPriceTypes() ? prefs->GetPriceTypes()->GetNumItems() : 0;
+  if (item > types) {
+    BuildPop();
+  } else if (item >= 1) {
+    priceList->SetCurrentPriceIndex(item);
+  }
+  Refresh();
+}
+
+void CPriceListPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  CObjectList* products = priceList->GetProdList();
+  const bool fromProducts = products && provider == products->GetList();
+  const bool fromDisplay = provider == displayList->GetList();
+  if (fromProducts) {
+    const long index = info ? *static_cast<long*>(info) : 0;
+    auto* product = index >= 1 && index <= products->GetNumItems() && (reason == kArrInserted || reason == kArrChanged)
+                        ? static_cast<CPriceObject*>(products->NthItem(index))
+                        : nullptr;
+    if (reason == kArrInserted && product) {
+      bool all = true;
+      long groupID = 0;
+      GetIncludeParams(&all, &groupID);
+      if (!displayList->Contains(product) && ShouldInclude(product, all, groupID)) displayList->Append(product);
+    } else if (reason == kArrChanged && product) {
+      bool all = true;
+      long groupID = 0;
+      GetIncludeParams(&all, &groupID);
+      // The product itself, not its code: codes need not be unique.
+      const bool belongs = ShouldInclude(product, all, groupID);
+      const bool shown = displayList->Contains(product);
+      const bool was = std::exchange(ignoreListChanges, true);
+      try {
+        if (belongs && !shown) displayList->Append(product);
+        if (!belongs && shown) {
+          DeselectObject(product, false);
+          displayList->Remove(product);
+        }
+      } catch (...) {
+        ignoreListChanges = was;
+        throw;
+      }
+      ignoreListChanges = was;
+      if (belongs != shown) {
+        SetItemCountField();
+        Refresh();
+      }
+    }
+    return;
+  }
+  if (fromDisplay) {
+    if (reason == kArrInserted) {
+      if (ignoreListChanges) return;
+      CPopTable::ProviderChanged(provider, reason, info);
+      if (priceList->GetBulkUpdate() || priceList->GetUpdatingFromHistory() || !info) return;
+      auto* product = dynamic_cast<CPriceObject*>(displayList->NthItem(*static_cast<long*>(info)));
+      if (product) {
+        SelectObject(product, false, true);
+        ScrollToSelection();
+      }
+      return;
+    }
+    if (reason == kArrDeleted || reason == kArrMoved || reason == kArrDisposed) {
+      if (!ignoreListChanges) CPopTable::ProviderChanged(provider, reason, info);
+      return;
+    }
+    if (reason == kArrChanged) {
+      if (sortable && !IsSortSuspended() && sortColumn >= 0 && info) {
+        PriceTableSortKey key{GetColIndex(sortColumn), priceList};
+        CheckChangedToSort(CPriceListPane_CompareObjects, false, reinterpret_cast<long>(&key),
+                           *static_cast<long*>(info));
+      }
+      if (info) RefreshObjectRow(displayList->NthItem(*static_cast<long*>(info)));
+      return;
+    }
+  }
+  if (reason == kChangeRedraw) {
+    Refresh();
+    return;
+  }
+  if (reason == kChangePrefs) {
+    priceList->CheckTypeSettings();
+    BuildPop();
+  }
+  if (reason == kChangePrefs || reason == kChangeUserLevel) {
+    Refresh();
+    CPopTable::ProviderChanged(provider, reason, info);
+    SetViewRestrictions();
+    return;
+  }
+  if (reason == kPopupChanged && typePop && (provider == typePop || provider == typePop->GetMenu())) {
+    if (!buildingPopups) ApplyTypePop(info ? *static_cast<short*>(info) : PopItem(typePop));
+    return;
+  }
+  if (reason == kPopupChanged && groupPop && (provider == groupPop || provider == groupPop->GetMenu())) {
+    if (!buildingPopups) BuildDisplayList();
+    return;
+  }
+  CPopTable::ProviderChanged(provider, reason, info);
+  if (reason == kPopupChanged) SetViewRestrictions();
+}
+
+// ---- Commands and menus
+
+void CPriceListPane::DoCommand(long command) {
+  switch (command) {
+    case kCmdTableNewProduct:
+      // New products come with the product codes' checks; not here yet.
+      return;
+    case kCmdCloneProducts:
+      CloneSelected();
+      return;
+    case kCmdPriceTypePrefs:
+      gPrefContext = kPriceListPrefContext;
+      CPopTable::DoCommand(kCmdPreferences);
+      return;
+    case kCmdStockAdjust:
+      StockAdjust();
+      return;
+    case kCmdFollowGroupPrice:
+      FollowGroupPrice();
+      return;
+    case kCmdGroupPopUp:
+    case kCmdGroupPopDown:
+      MoveGroupPop(command == kCmdGroupPopUp);
+      return;
+    case kCmdClear:
+    case kCmdCut:
+      // The right is asked before anything else, so a refused user is not
+      // asked to confirm what will not happen.
+      if (HasSelection() && !priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+      break;
+    default:
+      break;
+  }
+  CPopTable::DoCommand(command);
+}
+
+void CPriceListPane::UpdateMenus() {
+  CPopTable::UpdateMenus();
+  if (!gBartender) return;
+  auto* named = dynamic_cast<CBartenderQ*>(gBartender);
+  if (named) named->SetEditObjectType(kProductObjectKind, 1, false);
+  const std::vector<CPriceObject*> selected = GetSelectedProducts();
+  if (selected.empty()) return;
+  gBartender->EnableCmd(kCmdStockAdjust);
+  const long type = priceList->GetCurrentPriceID();
+  bool anyOwn = false;
+  for (CPriceObject* product : selected)
+    if (product->GetMySettingByID(type, false)) anyOwn = true;
+  gBartender->CheckMarkCmd(kCmdFollowGroupPrice, !anyOwn);
+  if (anyOwn) gBartender->EnableCmd(kCmdFollowGroupPrice);
+  if (named) named->SetEditObjectType(kProductObjectKind, 5, selected.size() > 1);
+}
+
+void CPriceListPane::CloneSelected() {
+  // Pasted and cloned products need the product codes' checks, which come
+  // with new products; until then the command stays off.
+}
+
+void CPriceListPane::StockAdjust() {
+  const std::vector<CPriceObject*> selected = GetSelectedProducts();
+  if (selected.empty()) return;
+  if (!priceList->CanChangeFile(kFunctionStock, true)) Failure(kFailCancelled, 0);
+  StockAdjustAnswer answer;
+  answer.date = GetLongDateTime();
+  for (CPriceObject* product : selected) {
+    if (!gStockAdjustAsker || !gStockAdjustAsker(product, &answer)) return;
+    product->AddStockAdjustment(kStockAdjustKind, answer.reference, answer.quantity, answer.date,
+                                answer.counted ? 1 : 0);
+    RefreshObjectRow(product);
+  }
+}
+
+void CPriceListPane::FollowGroupPrice() {
+  const std::vector<CPriceObject*> selected = GetSelectedProducts();
+  if (selected.empty()) return;
+  if (!priceList->CanChangeFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+  if (!priceList->CanChangeFile(kFunctionSellPrice, true)) Failure(kFailCancelled, 0);
+  const long type = priceList->GetCurrentPriceID();
+  for (CPriceObject* product : selected) {
+    CProdTypeSetting* own = product->GetMySettingByID(type, false);
+    if (!own) continue;
+    product->GetProdTypeSettings()->Remove(own);
+    delete own;
+    product->BroadcastChange(kChangeProductData, nullptr);
+    product->SetResState(kResStateChanged, true);
+    SetChanged(true);
+    RefreshObjectRow(product);
+  }
+}
+
+void CPriceListPane::MoveGroupPop(bool up) {
+  CPopupMenu* menu = groupPop ? groupPop->GetMenu() : nullptr;
+  if (!menu) return;
+  const short item = menu->GetHighlightSelection();
+  short next = item;
+  if (up) {
+    if (item <= kGroupPopAll) return;
+    next = item - 1 == 2 ? kGroupPopAll : short(item - 1);
+  } else {
+    if (item >= menu->GetNumItems()) return;
+    next = item + 1 == 2 ? kGroupPopFirstGroup : short(item + 1);
+    if (next > menu->GetNumItems()) return;
+  }
+  menu->SelectItem(next, kPMCheck);
+  groupPop->Refresh();
+}
+
+// ---- Objects, drags and the clipboard
+
+bool CPriceListPane::GetDragClipGuff(CString& name, short* iconID) {
+  *iconID = kDragIconID;
+  const std::vector<CPriceObject*> selected = GetSelectedProducts();
+  if (selected.empty()) return false;
+  name = selected.front()->GetName();
+  return true;
+}
+
+PlottableIcon* CPriceListPane::GetDragPicture() {
+  const std::vector<CPriceObject*> selected = GetSelectedProducts();
+  if (selected.size() != 1) return nullptr;
+  CProductIcon* icon = priceList->GetObjIcon(selected.front());
+  return icon ? static_cast<CProductIcon*>(icon->Copy()) : nullptr;
+}
+
+CDragAllOver* CPriceListPane::MakeDragTask(Point /*where*/, long when) {
+  return new ProductDrag(when, static_cast<CWindow*>(GetWindow()), dragOptions, OSType(dragClipType), this);
+}
+
+void CPriceListPane::CloneProduct(CPriceObject* product, CDBStream* stream, Point where) {
+  CFile* file = priceList->GetFile();
+  if (!file) Failure(kFailCancelled, 0);
+  plat::FSSpec spec{};
+  file->GetFSSpec(&spec);
+  FileRef ref{};
+  FSSpec2FileRef(spec, &ref);
+  CPriceObjectClip clip(*product, &ref, priceList->GetObjIcon(product), where);
+  if (product->GetGroupID() != 0) clip.SetGroupName(priceList->GetProdGroupName(product->GetGroupID()));
+  clip.GetClipData(stream);
+}
+
+CDBStream* CPriceListPane::GetCloners(Point /*where*/) {
+  if (!priceList->GetFile()) return nullptr;
+  const std::vector<CPriceObject*> selected = GetSelectedProducts();
+  if (selected.empty()) return nullptr;
+  auto stream = std::make_unique<CDBStream>(kProductCloneVersion);
+  short offset = 0;
+  for (CPriceObject* product : selected) {
+    CloneProduct(product, stream.get(), Point{offset, offset});
+    offset = short(offset + 10);
+  }
+  return stream.release();
+}
+
+void CPriceListPane::Get1Clone(long index, Point where, CDBStream* stream) {
+  if (index < 1 || index > displayList->GetNumItems()) return;
+  CloneProduct(static_cast<CPriceObject*>(displayList->NthItem(index)), stream, where);
+}
+
+bool CPriceListPane::DragIsValid(Point /*where*/, CDragCats* /*task*/) {
+  // Dropped products need the product codes' checks; refused until then.
+  return false;
+}
+
+bool CPriceListPane::CanPaste() { return false; }
+
+bool CPriceListPane::DoObjectClear(CDBObject* obj) {
+  auto* product = dynamic_cast<CPriceObject*>(obj);
+  if (!product) return false;
+  if (gApplication && gApplication->Factoring()) {
+    product->SendEventToThis(FourCC("vCus"), FourCC("delO"), true, 0);
+    return true;
+  }
+  if (!priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+  // The row goes before the product may be deleted under it.
+  RemoveProduct(product);
+  priceList->DeleteProduct(product);
+  return true;
+}
+
+bool CPriceListPane::DoObjectGetInfo(CDBObject* obj) {
+  auto* product = dynamic_cast<CPriceObject*>(obj);
+  if (!product) return false;
+  if (!priceList->GetFileRequired()) return false;
+  if (product->GetResID() == 0) {
+    const std::string question = plat::IndString(kSaveFirstList, kSaveFirstIndex);
+    Str255 message;
+    plat::SetPString(message, question);
+    if (!ConfirmDialog(message, kSaveFirstButton, 0, 0)) return false;
+    priceList->DoCommand(cmdSave);
+    if (product->GetResID() == 0) return false;
+  }
+  if (!product->GetInfoDoc()) {
+    CDBResObject* current = product;
+    if (!priceList->CheckToUpdateObj(&current, priceList->GetProdList()) || !current) return false;
+    product = static_cast<CPriceObject*>(current);
+  }
+  if (gApplication && gApplication->Factoring()) {
+    product->SendEventToThis(FourCC("vCus"), FourCC("gInf"), true, 0);
+    return true;
+  }
+  product->OpenInfoDoc(priceList, true);
+  return true;
+}
+
+void CPriceListPane::SetStockAdjustAsker(StockAdjustAsker asker) { gStockAdjustAsker = asker ? asker : AskStockAdjust; }

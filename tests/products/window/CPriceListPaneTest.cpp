@@ -1,0 +1,630 @@
+// The product table of a price list as the user works it: what each column
+// shows at each user level, switch and right; sorting by every column both
+// ways; the group filter; the price-type popup; stock adjustments; dropping
+// own prices; the group popup's keys; and how the table follows products
+// that come, change group or go.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKeelixApp.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/privileges/CPropsPrivileges.h"
+#include "documents/shared/CMultiUserDoc.h"
+#include "framework/core/CException.h"
+#include "framework/menus/CBartender.h"
+#include "framework/views/CScrollPane.h"
+#include "platform/intl/IntlSettings.h"
+#include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CLocale.h"
+#include "prefs/CNumberFormat.h"
+#include "prefs/CUserPrefs.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
+#include "products/records/CPriceTypeSettings.h"
+#include "products/records/CProdGroup.h"
+#include "products/records/CSalesTax.h"
+#include "products/records/CSalesTaxGroupPtrs.h"
+#include "products/records/CStockEvent.h"
+#include "products/records/ProductRecords.h"
+#include "products/window/CPriceListPane.h"
+#include "store/objects/CObjectList.h"
+#include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CPopupMenu.h"
+
+namespace uitest {
+namespace price_list_pane_test {
+
+constexpr long kRetail = 5000;
+constexpr long kTrade = 5001;
+constexpr unsigned long kUser = 7;
+constexpr unsigned char kAllRights = 7;
+constexpr unsigned long kCodeSwitch = 0x20000;
+constexpr unsigned long kSupplierSwitch = 0x40000;
+
+CSalesTax* Tax(const char* code, double rate) {
+  auto* tax = new CSalesTax;
+  tax->SetTaxCode(CString(code));
+  tax->SetName(code);
+  tax->SetTaxRate(rate);
+  tax->SetBasedMode(kTaxOnNet);
+  return tax;
+}
+
+CSalesTaxGroupPtrs* Refs(std::initializer_list<const char*> codes) {
+  auto* group = new CSalesTaxGroupPtrs;
+  for (const char* code : codes) group->Append(new CSalesTaxPtr(code));
+  return group;
+}
+
+// What a product is made of in these tests.
+struct Spec {
+  const char* code;
+  const char* name;
+  double cost;
+  double margin;  // an own margin for the retail type; 0: none
+  const char* account;
+  const char* taxes;  // own taxes, comma-separated; empty: the list's
+  const char* group;  // by name; empty: the first group
+  const char* spec;
+  double stock;
+  double reorder;
+  const char* supplierCode;
+  const char* purchase;
+  const char* unit;
+  long icon;
+  long import;
+};
+
+// One stock adjustment as the table's answerer saw and gave it.
+struct AskedAdjust {
+  std::string code, name;
+  StockAdjustAnswer shown;
+};
+std::vector<AskedAdjust> gAsked;
+std::vector<StockAdjustAnswer> gAnswers;  // answered in turn; none left: Cancel
+
+bool RecordingAsker(CPriceObject* product, StockAdjustAnswer* answer) {
+  gAsked.push_back({StdString(product->GetProdCode()), StdString(product->GetName()), *answer});
+  if (gAnswers.empty()) return false;
+  *answer = gAnswers.front();
+  gAnswers.erase(gAnswers.begin());
+  return true;
+}
+
+class PriceListPaneTest : public StandardDialogsTest {
+ protected:
+  void SetUp() override {
+    StandardDialogsTest::SetUp();
+    for (const char* file : {"/resources/producttable.json", "/resources/prodgroups.json", "/resources/alerts.json",
+                             "/resources/privileges.json", "/resources/listtables.json", "/resources/dialogs.json",
+                             "/resources/controls.json", "/resources/pricelistwindow.json"})
+      ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
+    plat::SetIntlSettings(plat::Intl0Rec{});
+    plat::SetNumberParts(plat::NumberParts{});
+    locale = std::make_unique<CLocale>();
+    RegisterProductRecords();
+    CMultiUserDoc::SetLocalUserNumber(kUser);
+    {
+      CApplication* running = gApplication;
+      CBureaucrat* target = gGopher;
+      keelix = std::make_unique<CKeelixApp>();
+      gApplication = running;
+      gGopher = target;
+    }
+    props = std::make_unique<CPropsDoc>();
+    keelix->SetPropsDoc(props.get());
+    savedPrefs = gUserPrefs;
+    gUserPrefs = &prefs;
+    prefs.SetUserLevel(2);
+    CPricePrefs* prices = OfficePricePrefs();
+    ASSERT_NE(prices, nullptr);
+    prices->GetTaxes()->DisposeItems();
+    prices->GetTaxes()->Append(Tax("N", 0.2));
+    prices->GetTaxes()->Append(Tax("S", 0.1));
+    prices->GetPriceTypes()->DisposeItems();
+    prices->GetPriceTypes()->Append(new CPriceType("Retail", kRetail));
+    prices->GetPriceTypes()->Append(new CPriceType("Trade", kTrade));
+    auto* euro = new CExchangeRate(CLocale::Current());
+    euro->SetCode("EUR");
+    euro->SetRate(2.0);
+    prices->GetCurrencies()->Append(euro);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "vq-prodtable-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    list = std::make_unique<CPriceList>();
+    AddListSetting(kRetail, 0.2, "4000", {"N"}, "");
+    AddListSetting(kTrade, 0.5, "4100", {"N"}, "EUR");
+    list->SetDefaultPriceID(kRetail);
+    list->SetCurrentPriceID(kRetail);
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(folder / "Prices", &spec);
+    ASSERT_TRUE(list->DoSaveAs(&spec));
+    for (const char* name : {"", "beta", "Alpha"}) ASSERT_EQ(list->AddSaveObject(new CProdGroup(CString(name))), kSaveOK);
+    CPriceListPane::SetStockAdjustAsker(RecordingAsker);
+    gAsked.clear();
+    gAnswers.clear();
+  }
+  void TearDown() override {
+    CPriceListPane::SetStockAdjustAsker(nullptr);
+    if (window) window->Close();
+    window = nullptr;
+    table = nullptr;
+    // The products were never saved: the list closes without asking.
+    list->GetProdList()->DisposeItems();
+    list->SetChanged(false);
+    if (CPriceList* doc = list.release(); doc && !doc->Close(true)) delete doc;
+    CApplication* running = gApplication;
+    keelix->SetPropsDoc(nullptr);
+    props.reset();
+    keelix.reset();
+    gApplication = running;
+    gUserPrefs = savedPrefs;
+    CMultiUserDoc::SetLocalUserNumber(0);
+    locale.reset();
+    plat::UseProcessIntlSettings();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    StandardDialogsTest::TearDown();
+  }
+
+  void AddListSetting(long id, double margin, const char* account, std::initializer_list<const char*> taxes,
+                      const char* currency) {
+    auto* setting = new CPrListTypeSetting;
+    setting->SetElementID(id);
+    setting->SetMargin(margin);
+    setting->SetAccountCode(account);
+    setting->SetCurrencyCode(currency);
+    setting->GetTaxes()->DisposeItems();
+    for (const char* code : taxes) setting->GetTaxes()->Append(new CSalesTaxPtr(code));
+    list->GetPriceTypeSettings()->Append(setting);
+    list->GetDefProdSettings()->Append(new CProdTypeSetting(*setting));
+  }
+  void SetRights(long id, unsigned char rights) {
+    props->Privileges()->SetAdministrator(true);
+    ASSERT_TRUE(props->Privileges()->SetUserPrivs(id, rights, props->Privileges()->GetUsers()->GetLocalUser()));
+    props->Privileges()->SetAdministrator(false);
+  }
+  long GroupID(const char* name) {
+    if (!*name) return 0;
+    CObjectList* groups = list->GetProdGroupList();
+    for (long i = 1; i <= groups->GetNumItems(); ++i) {
+      auto* group = static_cast<CProdGroup*>(groups->NthItem(i));
+      if (std::string(group->GetName()) == name) return group->GetDBElementID();
+    }
+    return 0;
+  }
+
+  CPriceObject* Add(const Spec& s) {
+    auto* product = new CPriceObject;
+    product->SetProdCode(s.code);
+    product->SetName(s.name);
+    product->SetCost(s.cost);
+    product->SetGroupID(GroupID(s.group));
+    product->SetSpec(CString(s.spec));
+    product->SetReorderStockLevel(s.reorder);
+    product->SetSupplierProdCode(CString(s.supplierCode));
+    product->SetPurchaseDescription(CString(s.purchase));
+    product->SetUnit(CString(s.unit));
+    product->SetIconID(s.icon);
+    product->SetImpSeq(s.import);
+    product->SetPriceList(list.get());
+    if (s.margin != 0 || *s.account || *s.taxes) {
+      auto* own = new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(
+          list->GetPriceTypeSettings()->FindObjectByID(kRetail)));
+      if (s.margin != 0) {
+        own->SetRetailMode(kRetailOwnMargin);
+        own->SetMargin(s.margin);
+      }
+      if (*s.account) own->SetAccountCode(s.account);
+      if (*s.taxes) {
+        auto* taxes = new CSalesTaxGroupPtrs;
+        std::string all = s.taxes;
+        for (std::size_t at = 0; at < all.size();) {
+          const std::size_t comma = all.find(',', at);
+          taxes->Append(new CSalesTaxPtr(all.substr(at, comma - at).c_str()));
+          at = comma == std::string::npos ? all.size() : comma + 1;
+        }
+        own->SetTaxes(taxes);
+      }
+      product->GetProdTypeSettings()->Append(own);
+    }
+    if (s.stock != 0) product->AddStockAdjustment(3, CString(""), s.stock, 0, 1);
+    list->GetProdList()->Append(product);
+    return product;
+  }
+
+  void MakeTable() {
+    window = Window("products", Rect{60, 20, 460, 720});
+    Clean(window);
+    auto* panel = new CPane(window, window, 700, 400, 0, 0, sizELASTIC, sizELASTIC);
+    panel->SetWantsClicks(true);
+    auto* scroll = new CScrollPane(panel, window, 700, 340, 0, 60, sizELASTIC, sizELASTIC, true, true, true);
+    table = new CPriceListPane(panel, scroll, list.get());
+    // Three columns: code, then whatever a test asks for.
+    const PopTableColDef defs[3] = {{kPTFieldCode, 100}, {kPTFieldName, 150}, {kPTFieldRetail, 120}};
+    table->DefineColumns(3, defs);
+    window->Update();
+  }
+  std::vector<std::string> ShownCodes() {
+    std::vector<std::string> codes;
+    CObjectList* shown = table->GetDisplayList();
+    for (long i = 1; i <= shown->GetNumItems(); ++i)
+      codes.push_back(StdString(static_cast<CPriceObject*>(shown->NthItem(i))->GetProdCode()));
+    return codes;
+  }
+  void ChooseGroupItem(short item) { table->GetGroupPop()->GetMenu()->SelectItem(item, kPMCheck); }
+  short GroupItem() { return table->GetGroupPop()->GetMenu()->GetHighlightSelection(); }
+  static std::string Money(const CNumberFormat* format, double value) {
+    std::string text;
+    format->Double2String(value, &text);
+    return text;
+  }
+  std::string Hidden() { return ListText(kHiddenValueList, kHiddenValueIndex); }
+
+  std::unique_ptr<CLocale> locale;
+  std::unique_ptr<CKeelixApp> keelix;
+  std::unique_ptr<CPropsDoc> props;
+  CUserPrefs prefs;
+  CUserPrefs* savedPrefs = nullptr;
+  std::filesystem::path folder;
+  std::unique_ptr<CPriceList> list;
+  CWindow* window = nullptr;
+  CPriceListPane* table = nullptr;
+};
+
+const Spec kWidget{"W-1", "Widget", 80.0, 0.6, "", "N,S", "beta", "Steel\rblue", 5, 1234, "SUP-9", "Bulk\rbox",
+                   "box", 0, 7};
+
+// ---- What each column shows
+
+TEST_F(PriceListPaneTest, EachFieldShowsItsValueOrTheHiddenTextByLevelSwitchAndRight) {
+  CPriceObject* widget = Add(kWidget);
+  list->SetCostCurrencyCode(CString("EUR"));
+  MakeTable();
+  CNumberFormat* price = CLocale::Current()->GetPriceCurrencyFormat();
+  CNumberFormat* plain = CLocale::Current()->GetCurrencyFormat();
+  CExchangeRate* euro = list->GetCostCurrency();
+  ASSERT_NE(euro, nullptr);
+  std::string margin, reorder;
+  CLocale::Current()->Dec2PcntStr(0.6, &margin, true);
+  CLocale::Current()->Double2String(1234, &reorder, true);
+  const std::string full[kPTFieldCount + 1] = {
+      "",
+      "W-1",
+      "Widget",
+      Money(euro, 80.0),  // the foreign cost in the list's cost currency
+      Money(price, widget->GetRetail(0)),
+      margin,
+      "",  // no supplier
+      "beta",
+      "Steel\xC2\xAC" "blue",
+      "4000",
+      StdString(widget->GetStockLevelDrawText()),
+      reorder,
+      "SUP-9",
+      "Bulk\xC2\xAC" "box",
+      "box",
+      "N,S",
+      Money(plain, widget->GetGSTValue(0)),
+      Money(plain, widget->GetAfterGSTValue(0)),
+      Money(price, 40.0),  // the cost in local money: 80 EUR at 2.0
+      Money(price, widget->GetLocalRetail(0)),
+      "",
+      "7",
+  };
+  EXPECT_EQ(full[10], "5");
+  struct Case {
+    const char* what;
+    short level;
+    unsigned long switches;
+    unsigned char costRights;
+    std::vector<long> hidden;
+  };
+  const Case cases[] = {
+      {"level 2", 2, 0, kAllRights, {}},
+      {"level 2 without the right to see costs", 2, 0, 0, {3, 5, 18}},
+      {"level 1", 1, 0, kAllRights, {1, 3, 5, 6, 12, 13, 18}},
+      {"level 1 with codes", 1, kCodeSwitch, kAllRights, {3, 5, 6, 12, 13, 18}},
+      {"level 1 with suppliers", 1, kSupplierSwitch, kAllRights, {1, 3, 5, 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs.SetUserLevel(c.level);
+    prefs.SetPrefAttr(1, kCodeSwitch, (c.switches & kCodeSwitch) != 0);
+    prefs.SetPrefAttr(1, kSupplierSwitch, (c.switches & kSupplierSwitch) != 0);
+    SetRights(kPriceMarginsFunction, c.costRights);
+    for (long field = 1; field <= kPTFieldCount; ++field) {
+      SCOPED_TRACE("field " + std::to_string(field));
+      const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), field) != c.hidden.end();
+      EXPECT_EQ(StdString(table->FieldText(widget, field)), hidden ? Hidden() : full[field]);
+    }
+    // Costs and margins go to the right only at the full level.
+    EXPECT_EQ(CPriceListPane::FieldRightAligned(kPTFieldCost), c.level == 2);
+    EXPECT_TRUE(CPriceListPane::FieldRightAligned(kPTFieldRetail));
+    EXPECT_FALSE(CPriceListPane::FieldRightAligned(kPTFieldName));
+  }
+}
+
+TEST_F(PriceListPaneTest, RetailAndTaxFollowTheCurrencyOfTheChosenPriceType) {
+  CPriceObject* widget = Add(kWidget);
+  MakeTable();
+  // Retail is priced in local money; Trade in EUR, its list setting's currency.
+  const std::string retail = StdString(table->FieldText(widget, kPTFieldRetail));
+  EXPECT_EQ(retail, Money(CLocale::Current()->GetPriceCurrencyFormat(), widget->GetRetail(0)));
+
+  // The popup lists both office types; item 2 prices by the second setting.
+  CBroadcastPop* types = table->GetTypePop();
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->GetMenu()->GetNumItems(), 2);
+  types->GetMenu()->SelectItem(2, kPMCheck);
+  EXPECT_EQ(list->GetCurrentPriceID(), kTrade);
+  CExchangeRate* euro = widget->GetCurrency(0);
+  ASSERT_NE(euro, nullptr);
+  EXPECT_EQ(StdString(euro->GetCode()), "EUR");
+  EXPECT_EQ(StdString(table->FieldText(widget, kPTFieldRetail)), Money(euro, widget->GetRetail(0)));
+  EXPECT_EQ(StdString(table->FieldText(widget, kPTFieldTaxAmount)), Money(euro, widget->GetGSTValue(0)));
+  EXPECT_NE(StdString(table->FieldText(widget, kPTFieldRetail)), retail);
+
+  // An item past the office's types never changes the price type: the
+  // popup is filled again with the current one.
+  plat::AppendMenuItemText(types->GetMenu()->GetMacMenu(), "Stale");
+  types->GetMenu()->MenuItemsChanged();
+  types->GetMenu()->SelectItem(3, kPMCheck);
+  EXPECT_EQ(list->GetCurrentPriceID(), kTrade);
+  EXPECT_EQ(types->GetMenu()->GetNumItems(), 2);
+  EXPECT_EQ(types->GetMenu()->GetHighlightSelection(), 2);
+}
+
+// ---- Sorting
+
+TEST_F(PriceListPaneTest, EveryColumnSortsSmallerFirstAscendingAndKeepsEqualRowsInListOrder) {
+  // Three products whose values differ in every field, and a fourth equal
+  // to the first in each field where a tie is wanted.
+  Add({"b", "beta", 20, 0.3, "20", "S", "beta", "b", 5, 2, "b", "b", "box", 3, 2});
+  Add({"A", "Alpha", 10, 0.1, "10", "N", "", "a", 3, 1, "A", "A", "Box", 1, 1});
+  Add({"c", "gamma", 30, 0.2, "30", "N,S", "Alpha", "C", 7, 3, "c", "c", "each", 2, 3});
+  MakeTable();
+  struct Case {
+    long field;
+    std::vector<std::string> ascending, descending;
+  };
+  const std::vector<std::string> abc{"A", "b", "c"}, cba{"c", "b", "A"};
+  const Case cases[] = {
+      {kPTFieldCode, abc, cba},
+      {kPTFieldName, abc, cba},
+      {kPTFieldForeignCost, abc, cba},
+      {kPTFieldRetail, abc, cba},
+      {kPTFieldMargin, {"A", "c", "b"}, {"b", "c", "A"}},
+      {kPTFieldGroup, {"A", "c", "b"}, {"b", "c", "A"}},  // by position: none, Alpha, beta
+      {kPTFieldSpec, abc, cba},
+      {kPTFieldAccount, abc, cba},
+      {kPTFieldStock, abc, cba},
+      {kPTFieldReorder, abc, cba},
+      {kPTFieldSupplierCode, abc, cba},
+      {kPTFieldPurchaseDesc, abc, cba},
+      {kPTFieldUnit, {"b", "A", "c"}, {"c", "b", "A"}},  // box and Box are equal
+      {kPTFieldTaxCodes, {"A", "c", "b"}, {"b", "c", "A"}},
+      {kPTFieldTaxAmount, abc, cba},
+      {kPTFieldWithTax, abc, cba},
+      {kPTFieldCost, abc, cba},
+      {kPTFieldLocalRetail, abc, cba},
+      {kPTFieldIcon, {"A", "c", "b"}, {"b", "c", "A"}},
+      {kPTFieldImportPos, abc, cba},
+      // Without a value every row is equal: the list's order stays.
+      {kPTFieldSupplier, {"b", "A", "c"}, {"b", "A", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("field " + std::to_string(c.field));
+    table->SetColIndex(2, c.field);
+    // From the list's order each time, so ties show the list's order.
+    table->BuildDisplayList();
+    table->SortListByCol(2, true);
+    EXPECT_EQ(ShownCodes(), c.ascending);
+    table->BuildDisplayList();
+    table->SortListByCol(2, false);
+    EXPECT_EQ(ShownCodes(), c.descending);
+  }
+}
+
+// ---- The group filter
+
+TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
+  Add({"none", "", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* lost = Add({"lost", "", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  lost->SetGroupID(9999);  // a group that was deleted
+  Add({"al", "", 1, 0, "", "", "Alpha", "", 0, 0, "", "", "", 0, 0});
+  Add({"be", "", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* gone = Add({"gone", "", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  gone->SetResState(kResStateDeleted, true);
+  MakeTable();
+  CPopupMenu* groups = table->GetGroupPop()->GetMenu();
+  ASSERT_EQ(groups->GetNumItems(), 5);  // all, a line, three groups
+  EXPECT_EQ(groups->GetItemString(3), ListText(kProdGroupNamesList, kUnnamedGroupItem));
+  EXPECT_EQ(groups->GetItemString(4), "Alpha");
+  EXPECT_EQ(groups->GetItemString(5), "beta");
+  struct Case {
+    short item;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {1, {"none", "lost", "al", "be"}},
+      {3, {"none", "lost"}},  // an unknown group counts as the first
+      {4, {"al"}},
+      {5, {"be"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ChooseGroupItem(c.item);
+    EXPECT_EQ(ShownCodes(), c.shown);
+  }
+  // A product moved to another group leaves the filtered table at once and
+  // joins the one it now belongs to; the product itself is matched, not its
+  // code, which another product shares.
+  ChooseGroupItem(5);
+  CPriceObject* twin = Add({"al", "", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
+  table->BuildDisplayList();
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"be", "al"}));
+  CObjectList* products = list->GetProdList();
+  twin->SetGroupID(GroupID("Alpha"));
+  long at = products->Offset(twin) + 1;
+  products->GetList()->BroadcastChange(kArrChanged, &at);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"be"}));
+  ChooseGroupItem(4);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"al", "al"}));
+  twin->SetGroupID(GroupID("beta"));
+  products->GetList()->BroadcastChange(kArrChanged, &at);
+  ASSERT_EQ(table->GetDisplayList()->GetNumItems(), 1);
+  EXPECT_NE(table->GetDisplayList()->NthItem(1), twin);
+}
+
+TEST_F(PriceListPaneTest, TheGroupKeysStepOverTheLineAndStopAtEitherEnd) {
+  MakeTable();
+  struct Case {
+    long command;
+    short from, to;
+  };
+  const Case cases[] = {
+      {kCmdGroupPopDown, 1, 3}, {kCmdGroupPopDown, 3, 4}, {kCmdGroupPopDown, 5, 5},
+      {kCmdGroupPopUp, 3, 1},   {kCmdGroupPopUp, 1, 1},   {kCmdGroupPopUp, 5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " from " + std::to_string(c.from));
+    ChooseGroupItem(c.from);
+    table->DoCommand(c.command);
+    EXPECT_EQ(GroupItem(), c.to);
+  }
+}
+
+// ---- Commands on the selected products
+
+TEST_F(PriceListPaneTest, StockAdjustmentAsksForEachProductStartingFromTheLastAnswer) {
+  CPriceObject* first = Add({"P1", "First", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* second = Add({"P2", "Second", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  Add({"P3", "Third", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  table->SelectCell(Point{0, 0}, false, false);
+  table->SelectCell(Point{1, 0}, true, false);
+  table->SelectCell(Point{2, 0}, true, false);
+  StockAdjustAnswer one{4.0, CString("delivery 1"), 1000000, false};
+  StockAdjustAnswer two{2.5, CString("delivery 2"), 2000000, true};
+  gAnswers = {one, two};  // the third product is cancelled
+  table->DoCommand(kCmdStockAdjust);
+  ASSERT_EQ(gAsked.size(), 3u);
+  EXPECT_EQ(gAsked[0].code, "P1");
+  EXPECT_EQ(gAsked[0].name, "First");
+  EXPECT_EQ(gAsked[0].shown.quantity, 1.0);
+  EXPECT_TRUE(StdString(gAsked[0].shown.reference).empty());
+  EXPECT_TRUE(gAsked[0].shown.counted);
+  EXPECT_NE(gAsked[0].shown.date, 0);
+  // The second dialog starts from the first's answers.
+  EXPECT_EQ(gAsked[1].code, "P2");
+  EXPECT_EQ(gAsked[1].shown.quantity, 4.0);
+  EXPECT_EQ(StdString(gAsked[1].shown.reference), "delivery 1");
+  EXPECT_EQ(gAsked[1].shown.date, 1000000);
+  EXPECT_FALSE(gAsked[1].shown.counted);
+  ASSERT_EQ(first->GetStockEvents()->GetNumItems(), 1);
+  auto* event = static_cast<CStockEvent*>(first->GetStockEvents()->NthItem(1));
+  EXPECT_EQ(event->GetKind(), 3);
+  EXPECT_EQ(event->GetQuantity(), 4.0);
+  EXPECT_EQ(StdString(event->GetReference()), "delivery 1");
+  EXPECT_FALSE(event->IsCounted());
+  ASSERT_EQ(second->GetStockEvents()->GetNumItems(), 1);
+  EXPECT_EQ(static_cast<CStockEvent*>(second->GetStockEvents()->NthItem(1))->GetQuantity(), 2.5);
+  EXPECT_EQ(static_cast<CPriceObject*>(list->GetProdList()->NthItem(3))->GetStockLevel(), 0.0);
+
+  // Without the stock right nothing is asked and the command fails.
+  gAsked.clear();
+  SetRights(4005, 1);
+  user.steps.push_back([this](CWindow*) { PostReturn(); });  // the refusal's alert
+  short failure = 0;
+  try {
+    table->DoCommand(kCmdStockAdjust);
+  } catch (const CException& e) {
+    failure = e.Code();
+  }
+  EXPECT_EQ(failure, 1);
+  EXPECT_TRUE(gAsked.empty());
+}
+
+TEST_F(PriceListPaneTest, FollowingTheGroupDropsOnlyTheCurrentTypesOwnSettings) {
+  CPriceObject* own = Add({"own", "", 10, 0.5, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* plain = Add({"plain", "", 10, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  auto* trade = new CProdTypeSetting;
+  trade->SetElementID(kTrade);
+  own->GetProdTypeSettings()->Append(trade);
+  MakeTable();
+  plat::AddResource({FourCC("MENU"), 77, "", {{"title", "P"}, {"items", {{{"text", "Prices#3031"}}}}}});
+  gBartender->AddMenu(77, true, 0);
+  plat::MenuRef menu = gBartender->FindMacMenu(77);
+  gGopher = table;
+  // Checked when no selected product prices by its own; enabled when one does.
+  table->SelectObject(plain, false, false);
+  gBartender->UpdateAllMenus();
+  EXPECT_FALSE(plat::IsMenuItemEnabled(menu, 1));
+  table->SelectObject(own, true, false);
+  gBartender->UpdateAllMenus();
+  EXPECT_TRUE(plat::IsMenuItemEnabled(menu, 1));
+
+  const double before = own->GetRetail(0);
+  table->DoCommand(kCmdFollowGroupPrice);
+  EXPECT_EQ(own->GetMySettingByID(kRetail, false), nullptr);
+  EXPECT_NE(own->GetMySettingByID(kTrade, false), nullptr);
+  EXPECT_TRUE(own->GetResState(kResStateChanged));
+  EXPECT_FALSE(plain->GetResState(kResStateChanged));
+  EXPECT_EQ(own->GetRetail(0), plain->GetRetail(0));
+  EXPECT_NE(own->GetRetail(0), before);
+  gGopher = nullptr;
+}
+
+TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductGo) {
+  CPriceObject* doomed = Add({"D", "Doomed", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  Add({"K", "Kept", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  table->SelectObject(doomed, false, false);
+  SetRights(kPriceListFunction, 3);
+  user.steps.push_back([this](CWindow*) { PostReturn(); });  // the refusal's alert
+  short failure = 0;
+  try {
+    table->DoCommand(cmdClear);
+  } catch (const CException& e) {
+    failure = e.Code();
+  }
+  EXPECT_EQ(failure, 1);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"D", "K"}));
+  EXPECT_TRUE(list->GetProdList()->Contains(doomed));
+
+  SetRights(kPriceListFunction, kAllRights);
+  table->SelectObject(doomed, false, false);
+  table->DoCommand(cmdClear);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"K"}));
+  EXPECT_FALSE(list->GetProdList()->Contains(doomed));
+}
+
+TEST_F(PriceListPaneTest, ProductsOfTheListJoinTheTableAndCellsAreEmptyWhileSuspended) {
+  MakeTable();
+  CPriceObject* late = Add({"L", "Late", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"L"}));
+  EXPECT_EQ(StdString(table->GetRowsColText(0, 0)), "L");
+  table->SetSuspended(true);
+  EXPECT_EQ(StdString(table->GetRowsColText(0, 0)), "");
+  table->SetSuspended(false);
+  // A product filtered out does not join.
+  ChooseGroupItem(4);
+  Add({"M", "Other", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
+  EXPECT_TRUE(ShownCodes().empty());
+  // Removing one the table shows leaves no row behind.
+  ChooseGroupItem(1);
+  table->RemoveProduct(late);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"M"}));
+}
+
+}  // namespace price_list_pane_test
+}  // namespace uitest
