@@ -16,6 +16,7 @@
 #include "framework/core/CException.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
+#include "platform/draw/Screen.h"
 #include "platform/intl/IntlSettings.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
@@ -465,6 +466,13 @@ TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
     ChooseGroupItem(c.item);
     EXPECT_EQ(ShownCodes(), c.shown);
   }
+  ChooseGroupItem(3);
+  EXPECT_EQ(table->GetRowCount(), 2);
+  ChooseGroupItem(1);
+  EXPECT_EQ(table->GetRowCount(), 4);
+  window->Update();
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-product-table.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(window, plat::kWindowStructureRgn)), plat::noErr);
   // A product moved to another group leaves the filtered table at once and
   // joins the one it now belongs to; the product itself is matched, not its
   // code, which another product shares.
@@ -479,6 +487,7 @@ TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"be"}));
   ChooseGroupItem(4);
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"al", "al"}));
+  EXPECT_EQ(table->GetRowCount(), 2);
   twin->SetGroupID(GroupID("beta"));
   products->GetList()->BroadcastChange(kArrChanged, &at);
   ASSERT_EQ(table->GetDisplayList()->GetNumItems(), 1);
