@@ -11,6 +11,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
 #include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
@@ -931,7 +932,8 @@ bool CPriceListPane::DoObjectGetInfo(CDBObject* obj) {
   if (!product) return false;
   if (!priceList->GetFileRequired()) return false;
   if (product->GetResID() == 0) {
-    const std::string question = plat::IndString(kSaveFirstList, kSaveFirstIndex);
+    const std::string question =
+        ReplaceParam(plat::IndString(kSaveFirstList, kSaveFirstIndex), StdString(product->GetName()), 0);
     Str255 message;
     plat::SetPString(message, question);
     if (!ConfirmDialog(message, kSaveFirstButton, 0, 0)) return false;

@@ -384,6 +384,58 @@ TEST_F(PriceListPaneTest, RetailAndTaxFollowTheCurrencyOfTheChosenPriceType) {
   EXPECT_EQ(types->GetMenu()->GetHighlightSelection(), 2);
 }
 
+TEST_F(PriceListPaneTest, TheColumnMenuOffersOnlyTheFieldsTheUserMaySee) {
+  MakeTable();
+  plat::MenuRef menu = gBartender->FindMacMenu(short(kPriceTableHeaderMenu));
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    const char* what;
+    short level;
+    unsigned long switches;
+    unsigned char costRights;
+    std::vector<long> disabled;
+  };
+  const Case cases[] = {
+      {"level 2", 2, 0, kAllRights, {}},
+      {"level 2 without the right to see costs", 2, 0, 0, {3, 5, 18}},
+      {"level 1", 1, 0, kAllRights, {1, 3, 5, 6, 10, 18}},
+      {"level 1 with both switches", 1, kCodeSwitch | kSupplierSwitch, kAllRights, {3, 5, 10, 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs.SetUserLevel(c.level);
+    prefs.SetPrefAttr(1, kCodeSwitch, (c.switches & kCodeSwitch) != 0);
+    prefs.SetPrefAttr(1, kSupplierSwitch, (c.switches & kSupplierSwitch) != 0);
+    SetRights(kPriceMarginsFunction, c.costRights);
+    // A change of the user level is told to every table.
+    prefs.BroadcastChange(2009, nullptr);
+    for (short field = 1; field <= kPTFieldCount; ++field) {
+      const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), field) != c.disabled.end();
+      EXPECT_EQ(plat::IsMenuItemEnabled(menu, field), !disabled) << "field " << field;
+    }
+  }
+}
+
+TEST_F(PriceListPaneTest, GetInfoOfANeverSavedProductSavesTheListFirstOrGivesUp) {
+  CPriceObject* fresh = Add({"N", "New one", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  // Cancel: nothing is saved.
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back(w ? Text(w, 3) + Text(w, 4) : "");
+    PostEscape();
+  });
+  EXPECT_FALSE(table->DoObjectGetInfo(fresh));
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(fresh->GetResID(), 0);
+  ASSERT_EQ(user.seen.size(), 1u);
+  EXPECT_NE(user.seen[0].find("New one"), std::string::npos);
+  // Save: the list is saved and the product has its record.
+  user.steps.push_back([this](CWindow*) { PostReturn(); });
+  table->DoObjectGetInfo(fresh);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_NE(fresh->GetResID(), 0);
+}
+
 // ---- Sorting
 
 TEST_F(PriceListPaneTest, EveryColumnSortsSmallerFirstAscendingAndKeepsEqualRowsInListOrder) {
