@@ -776,7 +776,9 @@ void CPriceListPane::DoCommand(long command) {
     case kCmdCut:
       // The right is asked before anything else, so a refused user is not
       // asked to confirm what will not happen.
-      if (HasSelection() && !priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+      if (!HasSelection()) break;
+      if (!priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+      if (command == kCmdClear && !InstantDelete(kProductObjectKind, HasMultipleSelections())) return;
       break;
     default:
       break;

@@ -651,7 +651,12 @@ TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductG
   MakeTable();
   table->SelectObject(doomed, false, false);
   SetRights(kPriceListFunction, 3);
-  user.steps.push_back([this](CWindow*) { PostReturn(); });  // the refusal's alert
+  // Only the refusal is shown: no question about what will not happen.
+  user.steps.push_back([this](CWindow*) { PostReturn(); });
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back("asked " + Text(w, 3));
+    PostReturn();
+  });
   short failure = 0;
   try {
     table->DoCommand(cmdClear);
@@ -659,12 +664,22 @@ TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductG
     failure = e.Code();
   }
   EXPECT_EQ(failure, 1);
+  EXPECT_EQ(user.steps.size(), 1u);
+  EXPECT_TRUE(user.seen.empty());
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"D", "K"}));
   EXPECT_TRUE(list->GetProdList()->Contains(doomed));
 
+  // With the right the question comes; Cancel keeps the product.
+  user.steps.clear();
   SetRights(kPriceListFunction, kAllRights);
   table->SelectObject(doomed, false, false);
+  user.steps.push_back([this](CWindow*) { PostEscape(); });
   table->DoCommand(cmdClear);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_TRUE(list->GetProdList()->Contains(doomed));
+  user.steps.push_back([this](CWindow*) { PostReturn(); });
+  table->DoCommand(cmdClear);
+  EXPECT_TRUE(user.steps.empty());
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"K"}));
   EXPECT_FALSE(list->GetProdList()->Contains(doomed));
 }
