@@ -25,6 +25,7 @@
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -35,6 +36,8 @@
 #include "products/records/ProductRecords.h"
 #include "products/window/CPriceListPane.h"
 #include "store/objects/CObjectList.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
@@ -688,6 +691,14 @@ TEST_F(PriceListPaneTest, ProductsOfTheListJoinTheTableAndCellsAreEmptyWhileSusp
   MakeTable();
   CPriceObject* late = Add({"L", "Late", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"L"}));
+  // A product the user adds is the selected row; one an import brings is not.
+  EXPECT_EQ(table->GetSelectedProducts(), std::vector<CPriceObject*>{late});
+  EXPECT_EQ(table->GetRowCount(), 1);
+  list->SetBulkUpdate(true);
+  Add({"I", "Imported", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  list->SetBulkUpdate(false);
+  EXPECT_EQ(table->GetSelectedProducts(), std::vector<CPriceObject*>{late});
+  EXPECT_EQ(table->GetRowCount(), 2);
   EXPECT_EQ(StdString(table->GetRowsColText(0, 0)), "L");
   table->SetSuspended(true);
   EXPECT_EQ(StdString(table->GetRowsColText(0, 0)), "");
@@ -699,7 +710,50 @@ TEST_F(PriceListPaneTest, ProductsOfTheListJoinTheTableAndCellsAreEmptyWhileSusp
   // Removing one the table shows leaves no row behind.
   ChooseGroupItem(1);
   table->RemoveProduct(late);
-  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"M"}));
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"I", "M"}));
+  EXPECT_EQ(table->GetRowCount(), 2);
+}
+
+TEST_F(PriceListPaneTest, CopiedProductsCarryTheListsFileAndTheirGroupsName) {
+  CPriceObject* inBeta = Add({"B", "In beta", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* inNone = Add({"N", "In none", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  table->SelectObject(inBeta, false, false);
+  table->SelectObject(inNone, true, false);
+  CString name;
+  short icon = 0;
+  ASSERT_TRUE(table->GetDragClipGuff(name, &icon));
+  EXPECT_EQ(icon, 1000);
+  EXPECT_EQ(StdString(name), "In beta");
+  EXPECT_EQ(table->GetDragPicture(), nullptr);  // two products: no picture
+
+  std::unique_ptr<CDBStream> stream(table->GetCloners(Point{0, 0}));
+  ASSERT_NE(stream, nullptr);
+  Handle bytes = stream->GetDBHandle();
+  CDBStream in(*bytes, plat::GetHandleSize(bytes));
+  plat::FSSpec listSpec{};
+  list->GetFile()->GetFSSpec(&listSpec);
+  FileRef listFile{};
+  FSSpec2FileRef(listSpec, &listFile);
+  struct Expected {
+    const char* name;
+    const char* group;
+  };
+  for (const Expected& e : {Expected{"In beta", "beta"}, Expected{"In none", ""}}) {
+    SCOPED_TRACE(e.name);
+    CPriceObjectClip clip;
+    clip.SetClipData(&in);
+    EXPECT_EQ(StdString(clip.GetName()), e.name);
+    EXPECT_EQ(StdString(clip.GetGroupName()), e.group);
+    FileRef file{};
+    clip.GetFileSpec(&file);
+    EXPECT_TRUE(EqualFileRef(file, listFile));
+  }
+  // One product: its icon (here the system's, none of its own) is no
+  // picture either, and the name is its own.
+  table->SelectObject(inNone, false, false);
+  ASSERT_TRUE(table->GetDragClipGuff(name, &icon));
+  EXPECT_EQ(StdString(name), "In none");
 }
 
 }  // namespace price_list_pane_test
