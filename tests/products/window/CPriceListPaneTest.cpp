@@ -490,6 +490,20 @@ TEST_F(PriceListPaneTest, EveryColumnSortsSmallerFirstAscendingAndKeepsEqualRows
   }
 }
 
+TEST_F(PriceListPaneTest, AChangedRowMovesToItsSortedPlace) {
+  Add({"a", "Apple", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* moving = Add({"b", "Banana", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  Add({"c", "Cherry", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  table->SetSortColumn(1, true);  // by name
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"a", "b", "c"}));
+  moving->SetName("Zucchini");
+  long at = table->GetDisplayList()->Offset(moving) + 1;
+  table->GetDisplayList()->GetList()->BroadcastChange(kArrChanged, &at);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(StdString(table->GetRowsColText(2, 1)), "Zucchini");
+}
+
 // ---- The group filter
 
 TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
