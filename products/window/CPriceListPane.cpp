@@ -52,7 +52,6 @@
 namespace price_list_pane {
 
 constexpr unsigned long kProductClip = FourCC("PceO");
-constexpr unsigned short kTagProduct = 48;
 constexpr short kSelectionFlags = 4;
 constexpr long kCmdProductInfo = 2002;
 constexpr long kCmdClear = 21;
@@ -66,8 +65,6 @@ constexpr long kChangePrefs = 2008;
 constexpr long kChangeUserLevel = 2009;
 constexpr long kChangeRedraw = 2005;
 constexpr short kMinCellWidth = 11;
-constexpr short kLeftInset = 5;
-constexpr short kRightInset = 3;
 constexpr short kDragIconID = 1000;
 constexpr long kProductCloneVersion = 80;
 constexpr long kStockAdjustKind = 3;
@@ -875,7 +872,7 @@ PlottableIcon* CPriceListPane::GetDragPicture() {
 }
 
 CDragAllOver* CPriceListPane::MakeDragTask(Point /*where*/, long when) {
-  return new ProductDrag(when, static_cast<CWindow*>(GetWindow()), dragOptions, OSType(dragClipType), this);
+  return new ProductDrag(when, dynamic_cast<CWindow*>(GetWindow()), dragOptions, OSType(dragClipType), this);
 }
 
 void CPriceListPane::CloneProduct(CPriceObject* product, CDBStream* stream, Point where) {

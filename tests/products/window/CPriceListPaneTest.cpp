@@ -433,7 +433,7 @@ TEST_F(PriceListPaneTest, GetInfoOfANeverSavedProductSavesTheListFirstOrGivesUp)
   ASSERT_EQ(user.seen.size(), 1u);
   EXPECT_NE(user.seen[0].find("New one"), std::string::npos);
   // Save: the list is saved and the product has its record.
-  user.steps.push_back([this](CWindow*) { PostReturn(); });
+  user.steps.push_back([](CWindow*) { PostReturn(); });
   table->DoObjectGetInfo(fresh);
   EXPECT_TRUE(user.steps.empty());
   EXPECT_NE(fresh->GetResID(), 0);
@@ -621,7 +621,7 @@ TEST_F(PriceListPaneTest, StockAdjustmentAsksForEachProductStartingFromTheLastAn
   // Without the stock right nothing is asked and the command fails.
   gAsked.clear();
   SetRights(4005, 1);
-  user.steps.push_back([this](CWindow*) { PostReturn(); });  // the refusal's alert
+  user.steps.push_back([](CWindow*) { PostReturn(); });  // the refusal's alert
   short failure = 0;
   try {
     table->DoCommand(kCmdStockAdjust);
@@ -669,7 +669,7 @@ TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductG
   table->SelectObject(doomed, false, false);
   SetRights(kPriceListFunction, 3);
   // Only the refusal is shown: no question about what will not happen.
-  user.steps.push_back([this](CWindow*) { PostReturn(); });
+  user.steps.push_back([](CWindow*) { PostReturn(); });
   user.steps.push_back([this](CWindow* w) {
     user.seen.push_back("asked " + Text(w, 3));
     PostReturn();
@@ -690,11 +690,11 @@ TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductG
   user.steps.clear();
   SetRights(kPriceListFunction, kAllRights);
   table->SelectObject(doomed, false, false);
-  user.steps.push_back([this](CWindow*) { PostEscape(); });
+  user.steps.push_back([](CWindow*) { PostEscape(); });
   table->DoCommand(cmdClear);
   EXPECT_TRUE(user.steps.empty());
   EXPECT_TRUE(list->GetProdList()->Contains(doomed));
-  user.steps.push_back([this](CWindow*) { PostReturn(); });
+  user.steps.push_back([](CWindow*) { PostReturn(); });
   table->DoCommand(cmdClear);
   EXPECT_TRUE(user.steps.empty());
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"K"}));
