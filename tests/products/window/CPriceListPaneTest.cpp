@@ -632,6 +632,40 @@ TEST_F(PriceListPaneTest, StockAdjustmentAsksForEachProductStartingFromTheLastAn
   EXPECT_TRUE(gAsked.empty());
 }
 
+TEST_F(PriceListPaneTest, TheStockDialogShowsTheProductAndTakesTheUsersAnswer) {
+  CPriceObject* first = Add({"P1", "First", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* second = Add({"P2", "Second", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  CPriceListPane::SetStockAdjustAsker(nullptr);  // the dialog itself
+  table->SelectObject(first, false, false);
+  table->SelectObject(second, true, false);
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back(Text(w, 3) + "|" + Text(w, 4) + "|" + Text(w, 5) + "|" + Text(w, 6));
+    const auto png = std::filesystem::path(::testing::TempDir()) / "vq-stock-adjustment.png";
+    EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(w, plat::kWindowStructureRgn)), plat::noErr);
+    SetFieldContent(w, 5, "12");
+    SetFieldContent(w, 6, "Count in May");
+    PostReturn();
+  });
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back(Text(w, 3) + "|" + Text(w, 4) + "|" + Text(w, 5) + "|" + Text(w, 6));
+    PostEscape();
+  });
+  table->DoCommand(kCmdStockAdjust);
+  EXPECT_TRUE(user.steps.empty());
+  std::string one;
+  CLocale::Current()->Double2String(1.0, &one, false);
+  std::string twelve;
+  CLocale::Current()->Double2String(12.0, &twelve, false);
+  EXPECT_EQ(user.seen, (std::vector<std::string>{"P1|First|" + one + "|", "P2|Second|" + twelve + "|Count in May"}));
+  ASSERT_EQ(first->GetStockEvents()->GetNumItems(), 1);
+  auto* event = static_cast<CStockEvent*>(first->GetStockEvents()->NthItem(1));
+  EXPECT_EQ(event->GetQuantity(), 12.0);
+  EXPECT_EQ(StdString(event->GetReference()), "Count in May");
+  EXPECT_TRUE(event->IsCounted());
+  EXPECT_EQ(second->GetStockLevel(), 0.0);
+}
+
 TEST_F(PriceListPaneTest, FollowingTheGroupDropsOnlyTheCurrentTypesOwnSettings) {
   CPriceObject* own = Add({"own", "", 10, 0.5, "", "", "", "", 0, 0, "", "", "", 0, 0});
   CPriceObject* plain = Add({"plain", "", 10, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
