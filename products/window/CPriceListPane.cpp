@@ -11,6 +11,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
 #include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
@@ -40,6 +41,7 @@
 #include "ui/dialogs/DialogFields.h"
 #include "ui/controls/CCheckBox.h"
 #include "util/dates/DateText.h"
+#include "ui/tables/CTable.h"
 #include "util/dates/DateTime.h"
 #include "util/files/FileRefs.h"
 #include "documents/base/CBaseDoc.h"
@@ -50,7 +52,6 @@
 namespace price_list_pane {
 
 constexpr unsigned long kProductClip = FourCC("PceO");
-constexpr unsigned short kTagProduct = 48;
 constexpr short kSelectionFlags = 4;
 constexpr long kCmdProductInfo = 2002;
 constexpr long kCmdClear = 21;
@@ -64,8 +65,6 @@ constexpr long kChangePrefs = 2008;
 constexpr long kChangeUserLevel = 2009;
 constexpr long kChangeRedraw = 2005;
 constexpr short kMinCellWidth = 11;
-constexpr short kLeftInset = 5;
-constexpr short kRightInset = 3;
 constexpr short kDragIconID = 1000;
 constexpr long kProductCloneVersion = 80;
 constexpr long kStockAdjustKind = 3;
@@ -197,6 +196,62 @@ class ProductDrag : public CDragCats_CDragTable {
 
 using namespace price_list_pane;
 
+namespace price_list_pane {
+
+// What a row sorts by for one field: text (case-blind), or a number.
+struct SortValue {
+  bool isText = false;
+  CString text;
+  double number = 0;
+};
+
+SortValue TextValue(const CString& text) {
+  SortValue v;
+  v.isText = true;
+  v.text = text;
+  return v;
+}
+SortValue NumberValue(double number) {
+  SortValue v;
+  v.number = number;
+  return v;
+}
+
+// Fields without an order (0, above 21) give every row the same value.
+SortValue ValueOf(CPriceObject* p, long field, CPriceList* list) {
+  switch (field) {
+    case kPTFieldCode: return TextValue(p->GetProdCode());
+    case kPTFieldName: return TextValue(p->GetName());
+    case kPTFieldForeignCost: return NumberValue(p->GetForeignCost());
+    case kPTFieldRetail: return NumberValue(p->GetRetail(0));
+    case kPTFieldMargin: return NumberValue(p->GetModesMargin(0));
+    case kPTFieldSupplier: return TextValue(p->GetSupplierDrawString());
+    case kPTFieldGroup: return NumberValue(list ? double(list->GetProdGroupPos(p->GetGroupID())) : 0);
+    case kPTFieldSpec: return TextValue(p->GetSpec());
+    case kPTFieldAccount: return TextValue(p->GetAccountCode(0));
+    case kPTFieldStock: return TextValue(p->GetStockLevelDrawText());
+    case kPTFieldReorder: return NumberValue(p->GetReorderStockLevel());
+    case kPTFieldSupplierCode: return TextValue(p->GetSupplierProdCode());
+    case kPTFieldPurchaseDesc: return TextValue(p->GetPurchaseDescription());
+    case kPTFieldUnit: return TextValue(p->GetUnit());
+    case kPTFieldTaxCodes: return TextValue(p->GetTaxCodes(0));
+    case kPTFieldTaxAmount: return NumberValue(p->GetGSTValue(0));
+    case kPTFieldWithTax: return NumberValue(p->GetAfterGSTValue(0));
+    case kPTFieldCost: return NumberValue(p->GetCost());
+    case kPTFieldLocalRetail: return NumberValue(p->GetLocalRetail(0));
+    case kPTFieldIcon: return NumberValue(list ? double(list->GetObjIconID(p)) : 0);
+    case kPTFieldImportPos: return NumberValue(double(p->GetImpSeq()));
+    default: return NumberValue(0);
+  }
+}
+
+int CompareValues(const SortValue& a, const SortValue& b) {
+  if (a.isText) return Text(a.text, b.text);
+  return Sign(a.number, b.number);
+}
+
+}  // namespace price_list_pane
+
 // Every field compares a with b, so that ascending always puts the smaller
 // value first, as the header's arrow says.
 int CPriceListPane_CompareObjects(void* a, void* b, void* context) {
@@ -204,62 +259,14 @@ int CPriceListPane_CompareObjects(void* a, void* b, void* context) {
   auto* pb = static_cast<CPriceObject*>(b);
   const auto* key = static_cast<const PriceTableSortKey*>(context);
   if (!pa || !pb || !key) return 0;
-  CPriceList* list = key->list;
-  switch (key->field) {
-    case kPTFieldCode:
-      return Text(pa->GetProdCode(), pb->GetProdCode());
-    case kPTFieldName:
-      return Text(pa->GetName(), pb->GetName());
-    case kPTFieldForeignCost:
-      return Sign(pa->GetForeignCost(), pb->GetForeignCost());
-    case kPTFieldRetail:
-      return Sign(pa->GetRetail(0), pb->GetRetail(0));
-    case kPTFieldMargin:
-      return Sign(pa->GetModesMargin(0), pb->GetModesMargin(0));
-    case kPTFieldSupplier:
-      return Text(pa->GetSupplierDrawString(), pb->GetSupplierDrawString());
-    case kPTFieldGroup:
-      if (!list) return 0;
-      return Sign(double(list->GetProdGroupPos(pa->GetGroupID())), double(list->GetProdGroupPos(pb->GetGroupID())));
-    case kPTFieldSpec:
-      return Text(pa->GetSpec(), pb->GetSpec());
-    case kPTFieldAccount:
-      return Text(pa->GetAccountCode(0), pb->GetAccountCode(0));
-    case kPTFieldStock:
-      return Text(pa->GetStockLevelDrawText(), pb->GetStockLevelDrawText());
-    case kPTFieldReorder:
-      return Sign(pa->GetReorderStockLevel(), pb->GetReorderStockLevel());
-    case kPTFieldSupplierCode:
-      return Text(pa->GetSupplierProdCode(), pb->GetSupplierProdCode());
-    case kPTFieldPurchaseDesc:
-      return Text(pa->GetPurchaseDescription(), pb->GetPurchaseDescription());
-    case kPTFieldUnit:
-      return Text(pa->GetUnit(), pb->GetUnit());
-    case kPTFieldTaxCodes:
-      return Text(pa->GetTaxCodes(0), pb->GetTaxCodes(0));
-    case kPTFieldTaxAmount:
-      return Sign(pa->GetGSTValue(0), pb->GetGSTValue(0));
-    case kPTFieldWithTax:
-      return Sign(pa->GetAfterGSTValue(0), pb->GetAfterGSTValue(0));
-    case kPTFieldCost:
-      return Sign(pa->GetCost(), pb->GetCost());
-    case kPTFieldLocalRetail:
-      return Sign(pa->GetLocalRetail(0), pb->GetLocalRetail(0));
-    case kPTFieldIcon:
-      if (!list) return 0;
-      return Sign(double(list->GetObjIconID(pa)), double(list->GetObjIconID(pb)));
-    case kPTFieldImportPos:
-      return Sign(double(pa->GetImpSeq()), double(pb->GetImpSeq()));
-    default:
-      return 0;
-  }
+  return CompareValues(ValueOf(pa, key->field, key->list), ValueOf(pb, key->field, key->list));
 }
 
 CPriceListPane::CPriceListPane(CView* headerEnclosure, CScrollPane* scroll, CPriceList* list)
     : CPopTable(kPriceTableHeaderMenu, headerEnclosure, 0, scroll, list, FrameWidth(scroll), FrameHeight(scroll), 0, 0,
                 sizELASTIC, sizELASTIC, kPriceTableBarItems, kPriceTableBarHeight),
       priceList(list),
-      displayList(new CObjectList(false, true, false, false)) {
+      displayList(new CObjectList(false, false, false, false)) {
   SetDragClipType(kProductClip);
   AddPasteType(kProductClip);
   SetPermissions(true, true, true);
@@ -274,7 +281,6 @@ CPriceListPane::CPriceListPane(CView* headerEnclosure, CScrollPane* scroll, CPri
   if (groupPop && groupPop->GetMenu() && PopItem(groupPop) < 1) groupPop->GetMenu()->SelectItem(kGroupPopAll, kPMCheck);
   SetViewRestrictions();
   BuildDisplayList();
-  SetObjectList(displayList);
   if (topBar) AddEditButtons(topBar, kEditButtons);
   if (CObjectList* products = list->GetProdList()) DependUpon(products->GetList());
   if (gUserPrefs) DependUpon(gUserPrefs);
@@ -327,12 +333,15 @@ void CPriceListPane::BuildDisplayList() {
     SetSuspendSort(true);
     DeselectAll(true);
     ignoreListChanges = true;
-    displayList->DeleteItems();
+    // The rows are taken over whole once the list is full, not one by one.
+    SetObjectList(nullptr);
+    for (long i = displayList->GetNumItems(); i >= 1; --i) displayList->DeleteItem(i);
     CObjectList* products = priceList->GetProdList();
     for (long i = 1; products && i <= products->GetNumItems(); ++i) {
       auto* product = static_cast<CPriceObject*>(products->NthItem(i));
       if (ShouldInclude(product, all, groupID)) displayList->Append(product);
     }
+    BindDisplayList();
   } catch (...) {
     ignoreListChanges = wasIgnoring;
     SetSuspendSort(wasSuspended);
@@ -341,6 +350,18 @@ void CPriceListPane::BuildDisplayList() {
   ignoreListChanges = wasIgnoring;
   SetSuspendSort(wasSuspended);
   SetItemCountField();
+}
+
+void CPriceListPane::BindDisplayList() {
+  try {
+    SetObjectList(displayList);
+  } catch (const CException& e) {
+    // The table's rows are 16-bit: a list beyond them keeps its products
+    // in the display list, sorted and counted, but shows no rows rather
+    // than leaving the window unopened.
+    if (e.Code() != kFailTooManyCells) throw;
+    SetObjectList(nullptr);
+  }
 }
 
 void CPriceListPane::BuildGroupPop() {
@@ -527,10 +548,43 @@ void CPriceListPane::DrawCell(Point cell, Rect* r) {
 }
 
 void CPriceListPane::SortListByCol(short column, bool ascending) {
-  PriceTableSortKey key{GetColIndex(column), priceList};
-  // A stable merge: equal rows keep their order, and a list of many
-  // thousand products sorts without an insertion per row.
-  if (SortItMerge(displayList->GetList(), CPriceListPane_CompareObjects, &key, ascending)) Refresh();
+  const long field = GetColIndex(column);
+  // Each row's value is asked once (a retail is a price question through
+  // the settings), then merged in order as CPriceListPane_CompareObjects
+  // orders them; equal rows keep their order both ways.
+  CPtrArray<CDBObject>* rows = displayList->GetList();
+  const long n = rows->GetNumItems();
+  if (n < 2) return;
+  struct Row {
+    CDBObject* product;
+    const SortValue* value;
+  };
+  std::vector<SortValue> values;
+  values.reserve(std::size_t(n));
+  std::vector<Row> sorted;
+  sorted.reserve(std::size_t(n));
+  for (long i = 1; i <= n; ++i) values.push_back(ValueOf(static_cast<CPriceObject*>(rows->NthItem(i)), field, priceList));
+  for (long i = 1; i <= n; ++i) sorted.push_back({rows->NthItem(i), &values[std::size_t(i - 1)]});
+  SortValuesMerge(&sorted, [ascending](const Row& a, const Row& b) {
+    const int order = CompareValues(*a.value, *b.value);
+    return ascending ? order : -order;
+  });
+  bool changed = false;
+  // Each placing reports a changed row, which must not sort again.
+  const bool was = std::exchange(sorting, true);
+  try {
+    for (long i = 1; i <= n; ++i) {
+      CDBObject* product = sorted[std::size_t(i - 1)].product;
+      if (rows->NthItem(i) == product) continue;
+      rows->SetArrayItem(product, i);
+      changed = true;
+    }
+  } catch (...) {
+    sorting = was;
+    throw;
+  }
+  sorting = was;
+  if (changed) Refresh();
 }
 
 void CPriceListPane::SetItemCountField() {
@@ -578,8 +632,6 @@ void CPriceListPane::Activate() {
 }
 
 // ---- Following changes
-
-long CPriceListPane::ProductRowIndex(CPriceObject* product) { return displayList->Offset(product) + 1; }
 
 void CPriceListPane::ApplyTypePop(short item) {
   CPricePrefs* prefs = OfficePricePrefs();
@@ -634,7 +686,12 @@ void CPriceListPane::ProviderChanged(CCollaborator* provider, long reason, void*
   }
   if (fromDisplay) {
     if (reason == kArrInserted) {
-      if (ignoreListChanges) return;
+      // While ignored the rows still follow the list, without sorting,
+      // counting or selecting.
+      if (ignoreListChanges) {
+        CDragTable::ProviderChanged(provider, reason, info);
+        return;
+      }
       CPopTable::ProviderChanged(provider, reason, info);
       if (priceList->GetBulkUpdate() || priceList->GetUpdatingFromHistory() || !info) return;
       auto* product = dynamic_cast<CPriceObject*>(displayList->NthItem(*static_cast<long*>(info)));
@@ -645,10 +702,14 @@ void CPriceListPane::ProviderChanged(CCollaborator* provider, long reason, void*
       return;
     }
     if (reason == kArrDeleted || reason == kArrMoved || reason == kArrDisposed) {
-      if (!ignoreListChanges) CPopTable::ProviderChanged(provider, reason, info);
+      if (ignoreListChanges)
+        CDragTable::ProviderChanged(provider, reason, info);
+      else
+        CPopTable::ProviderChanged(provider, reason, info);
       return;
     }
     if (reason == kArrChanged) {
+      if (sorting) return;
       if (sortable && !IsSortSuspended() && sortColumn >= 0 && info) {
         PriceTableSortKey key{GetColIndex(sortColumn), priceList};
         CheckChangedToSort(CPriceListPane_CompareObjects, false, reinterpret_cast<long>(&key),
@@ -712,7 +773,9 @@ void CPriceListPane::DoCommand(long command) {
     case kCmdCut:
       // The right is asked before anything else, so a refused user is not
       // asked to confirm what will not happen.
-      if (HasSelection() && !priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+      if (!HasSelection()) break;
+      if (!priceList->CanDeleteFile(kPriceListFunction, true)) Failure(kFailCancelled, 0);
+      if (command == kCmdClear && !InstantDelete(kProductObjectKind, HasMultipleSelections())) return;
       break;
     default:
       break;
@@ -809,7 +872,7 @@ PlottableIcon* CPriceListPane::GetDragPicture() {
 }
 
 CDragAllOver* CPriceListPane::MakeDragTask(Point /*where*/, long when) {
-  return new ProductDrag(when, static_cast<CWindow*>(GetWindow()), dragOptions, OSType(dragClipType), this);
+  return new ProductDrag(when, dynamic_cast<CWindow*>(GetWindow()), dragOptions, OSType(dragClipType), this);
 }
 
 void CPriceListPane::CloneProduct(CPriceObject* product, CDBStream* stream, Point where) {
@@ -868,7 +931,8 @@ bool CPriceListPane::DoObjectGetInfo(CDBObject* obj) {
   if (!product) return false;
   if (!priceList->GetFileRequired()) return false;
   if (product->GetResID() == 0) {
-    const std::string question = plat::IndString(kSaveFirstList, kSaveFirstIndex);
+    const std::string question =
+        ReplaceParam(plat::IndString(kSaveFirstList, kSaveFirstIndex), StdString(product->GetName()), 0);
     Str255 message;
     plat::SetPString(message, question);
     if (!ConfirmDialog(message, kSaveFirstButton, 0, 0)) return false;

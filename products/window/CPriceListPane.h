@@ -165,16 +165,22 @@ class CPriceListPane : public CPopTable {
   static void SetStockAdjustAsker(StockAdjustAsker asker);
 
  private:
-  long ProductRowIndex(CPriceObject* product);
+  // Binds the table's rows to the display list, when they can hold it.
+  void BindDisplayList();
   void ApplyTypePop(short item);
 
   CPriceList* priceList;        // not owned
-  CObjectList* displayList;     // owned; does not own its products
+  // Owned; it neither owns its products nor hears of them going: the
+  // price list tells the window before a product goes, which lets go of
+  // it here (RemoveProduct), so a list of many products fills and empties
+  // without a dependency per row.
+  CObjectList* displayList;
   CBroadcastPop* typePop = nullptr;   // a view of the bar
   CBroadcastPop* groupPop = nullptr;  // a view of the bar
   bool ignoreListChanges = false;
   bool buildingPopups = false;
   bool computingCell = false;
   bool suspended = false;
+  bool sorting = false;
   CString cellText;
 };

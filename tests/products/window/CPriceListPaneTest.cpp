@@ -16,6 +16,7 @@
 #include "framework/core/CException.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
+#include "platform/draw/Screen.h"
 #include "platform/intl/IntlSettings.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
@@ -24,6 +25,7 @@
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -34,6 +36,8 @@
 #include "products/records/ProductRecords.h"
 #include "products/window/CPriceListPane.h"
 #include "store/objects/CObjectList.h"
+#include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
@@ -383,6 +387,58 @@ TEST_F(PriceListPaneTest, RetailAndTaxFollowTheCurrencyOfTheChosenPriceType) {
   EXPECT_EQ(types->GetMenu()->GetHighlightSelection(), 2);
 }
 
+TEST_F(PriceListPaneTest, TheColumnMenuOffersOnlyTheFieldsTheUserMaySee) {
+  MakeTable();
+  plat::MenuRef menu = gBartender->FindMacMenu(short(kPriceTableHeaderMenu));
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    const char* what;
+    short level;
+    unsigned long switches;
+    unsigned char costRights;
+    std::vector<long> disabled;
+  };
+  const Case cases[] = {
+      {"level 2", 2, 0, kAllRights, {}},
+      {"level 2 without the right to see costs", 2, 0, 0, {3, 5, 18}},
+      {"level 1", 1, 0, kAllRights, {1, 3, 5, 6, 10, 18}},
+      {"level 1 with both switches", 1, kCodeSwitch | kSupplierSwitch, kAllRights, {3, 5, 10, 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs.SetUserLevel(c.level);
+    prefs.SetPrefAttr(1, kCodeSwitch, (c.switches & kCodeSwitch) != 0);
+    prefs.SetPrefAttr(1, kSupplierSwitch, (c.switches & kSupplierSwitch) != 0);
+    SetRights(kPriceMarginsFunction, c.costRights);
+    // A change of the user level is told to every table.
+    prefs.BroadcastChange(2009, nullptr);
+    for (short field = 1; field <= kPTFieldCount; ++field) {
+      const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), field) != c.disabled.end();
+      EXPECT_EQ(plat::IsMenuItemEnabled(menu, field), !disabled) << "field " << field;
+    }
+  }
+}
+
+TEST_F(PriceListPaneTest, GetInfoOfANeverSavedProductSavesTheListFirstOrGivesUp) {
+  CPriceObject* fresh = Add({"N", "New one", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  // Cancel: nothing is saved.
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back(w ? Text(w, 3) + Text(w, 4) : "");
+    PostEscape();
+  });
+  EXPECT_FALSE(table->DoObjectGetInfo(fresh));
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(fresh->GetResID(), 0);
+  ASSERT_EQ(user.seen.size(), 1u);
+  EXPECT_NE(user.seen[0].find("New one"), std::string::npos);
+  // Save: the list is saved and the product has its record.
+  user.steps.push_back([](CWindow*) { PostReturn(); });
+  table->DoObjectGetInfo(fresh);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_NE(fresh->GetResID(), 0);
+}
+
 // ---- Sorting
 
 TEST_F(PriceListPaneTest, EveryColumnSortsSmallerFirstAscendingAndKeepsEqualRowsInListOrder) {
@@ -434,6 +490,20 @@ TEST_F(PriceListPaneTest, EveryColumnSortsSmallerFirstAscendingAndKeepsEqualRows
   }
 }
 
+TEST_F(PriceListPaneTest, AChangedRowMovesToItsSortedPlace) {
+  Add({"a", "Apple", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* moving = Add({"b", "Banana", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  Add({"c", "Cherry", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  table->SetSortColumn(1, true);  // by name
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"a", "b", "c"}));
+  moving->SetName("Zucchini");
+  long at = table->GetDisplayList()->Offset(moving) + 1;
+  table->GetDisplayList()->GetList()->BroadcastChange(kArrChanged, &at);
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(StdString(table->GetRowsColText(2, 1)), "Zucchini");
+}
+
 // ---- The group filter
 
 TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
@@ -465,6 +535,13 @@ TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
     ChooseGroupItem(c.item);
     EXPECT_EQ(ShownCodes(), c.shown);
   }
+  ChooseGroupItem(3);
+  EXPECT_EQ(table->GetRowCount(), 2);
+  ChooseGroupItem(1);
+  EXPECT_EQ(table->GetRowCount(), 4);
+  window->Update();
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-product-table.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(window, plat::kWindowStructureRgn)), plat::noErr);
   // A product moved to another group leaves the filtered table at once and
   // joins the one it now belongs to; the product itself is matched, not its
   // code, which another product shares.
@@ -479,6 +556,7 @@ TEST_F(PriceListPaneTest, TheGroupPopupFiltersByTheProductsEffectiveGroup) {
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"be"}));
   ChooseGroupItem(4);
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"al", "al"}));
+  EXPECT_EQ(table->GetRowCount(), 2);
   twin->SetGroupID(GroupID("beta"));
   products->GetList()->BroadcastChange(kArrChanged, &at);
   ASSERT_EQ(table->GetDisplayList()->GetNumItems(), 1);
@@ -543,7 +621,7 @@ TEST_F(PriceListPaneTest, StockAdjustmentAsksForEachProductStartingFromTheLastAn
   // Without the stock right nothing is asked and the command fails.
   gAsked.clear();
   SetRights(4005, 1);
-  user.steps.push_back([this](CWindow*) { PostReturn(); });  // the refusal's alert
+  user.steps.push_back([](CWindow*) { PostReturn(); });  // the refusal's alert
   short failure = 0;
   try {
     table->DoCommand(kCmdStockAdjust);
@@ -552,6 +630,40 @@ TEST_F(PriceListPaneTest, StockAdjustmentAsksForEachProductStartingFromTheLastAn
   }
   EXPECT_EQ(failure, 1);
   EXPECT_TRUE(gAsked.empty());
+}
+
+TEST_F(PriceListPaneTest, TheStockDialogShowsTheProductAndTakesTheUsersAnswer) {
+  CPriceObject* first = Add({"P1", "First", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* second = Add({"P2", "Second", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  CPriceListPane::SetStockAdjustAsker(nullptr);  // the dialog itself
+  table->SelectObject(first, false, false);
+  table->SelectObject(second, true, false);
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back(Text(w, 3) + "|" + Text(w, 4) + "|" + Text(w, 5) + "|" + Text(w, 6));
+    const auto png = std::filesystem::path(::testing::TempDir()) / "vq-stock-adjustment.png";
+    EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(w, plat::kWindowStructureRgn)), plat::noErr);
+    SetFieldContent(w, 5, "12");
+    SetFieldContent(w, 6, "Count in May");
+    PostReturn();
+  });
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back(Text(w, 3) + "|" + Text(w, 4) + "|" + Text(w, 5) + "|" + Text(w, 6));
+    PostEscape();
+  });
+  table->DoCommand(kCmdStockAdjust);
+  EXPECT_TRUE(user.steps.empty());
+  std::string one;
+  CLocale::Current()->Double2String(1.0, &one, false);
+  std::string twelve;
+  CLocale::Current()->Double2String(12.0, &twelve, false);
+  EXPECT_EQ(user.seen, (std::vector<std::string>{"P1|First|" + one + "|", "P2|Second|" + twelve + "|Count in May"}));
+  ASSERT_EQ(first->GetStockEvents()->GetNumItems(), 1);
+  auto* event = static_cast<CStockEvent*>(first->GetStockEvents()->NthItem(1));
+  EXPECT_EQ(event->GetQuantity(), 12.0);
+  EXPECT_EQ(StdString(event->GetReference()), "Count in May");
+  EXPECT_TRUE(event->IsCounted());
+  EXPECT_EQ(second->GetStockLevel(), 0.0);
 }
 
 TEST_F(PriceListPaneTest, FollowingTheGroupDropsOnlyTheCurrentTypesOwnSettings) {
@@ -590,7 +702,12 @@ TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductG
   MakeTable();
   table->SelectObject(doomed, false, false);
   SetRights(kPriceListFunction, 3);
-  user.steps.push_back([this](CWindow*) { PostReturn(); });  // the refusal's alert
+  // Only the refusal is shown: no question about what will not happen.
+  user.steps.push_back([](CWindow*) { PostReturn(); });
+  user.steps.push_back([this](CWindow* w) {
+    user.seen.push_back("asked " + Text(w, 3));
+    PostReturn();
+  });
   short failure = 0;
   try {
     table->DoCommand(cmdClear);
@@ -598,12 +715,22 @@ TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductG
     failure = e.Code();
   }
   EXPECT_EQ(failure, 1);
+  EXPECT_EQ(user.steps.size(), 1u);
+  EXPECT_TRUE(user.seen.empty());
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"D", "K"}));
   EXPECT_TRUE(list->GetProdList()->Contains(doomed));
 
+  // With the right the question comes; Cancel keeps the product.
+  user.steps.clear();
   SetRights(kPriceListFunction, kAllRights);
   table->SelectObject(doomed, false, false);
+  user.steps.push_back([](CWindow*) { PostEscape(); });
   table->DoCommand(cmdClear);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_TRUE(list->GetProdList()->Contains(doomed));
+  user.steps.push_back([](CWindow*) { PostReturn(); });
+  table->DoCommand(cmdClear);
+  EXPECT_TRUE(user.steps.empty());
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"K"}));
   EXPECT_FALSE(list->GetProdList()->Contains(doomed));
 }
@@ -612,6 +739,14 @@ TEST_F(PriceListPaneTest, ProductsOfTheListJoinTheTableAndCellsAreEmptyWhileSusp
   MakeTable();
   CPriceObject* late = Add({"L", "Late", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
   EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"L"}));
+  // A product the user adds is the selected row; one an import brings is not.
+  EXPECT_EQ(table->GetSelectedProducts(), std::vector<CPriceObject*>{late});
+  EXPECT_EQ(table->GetRowCount(), 1);
+  list->SetBulkUpdate(true);
+  Add({"I", "Imported", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  list->SetBulkUpdate(false);
+  EXPECT_EQ(table->GetSelectedProducts(), std::vector<CPriceObject*>{late});
+  EXPECT_EQ(table->GetRowCount(), 2);
   EXPECT_EQ(StdString(table->GetRowsColText(0, 0)), "L");
   table->SetSuspended(true);
   EXPECT_EQ(StdString(table->GetRowsColText(0, 0)), "");
@@ -623,7 +758,50 @@ TEST_F(PriceListPaneTest, ProductsOfTheListJoinTheTableAndCellsAreEmptyWhileSusp
   // Removing one the table shows leaves no row behind.
   ChooseGroupItem(1);
   table->RemoveProduct(late);
-  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"M"}));
+  EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"I", "M"}));
+  EXPECT_EQ(table->GetRowCount(), 2);
+}
+
+TEST_F(PriceListPaneTest, CopiedProductsCarryTheListsFileAndTheirGroupsName) {
+  CPriceObject* inBeta = Add({"B", "In beta", 1, 0, "", "", "beta", "", 0, 0, "", "", "", 0, 0});
+  CPriceObject* inNone = Add({"N", "In none", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  table->SelectObject(inBeta, false, false);
+  table->SelectObject(inNone, true, false);
+  CString name;
+  short icon = 0;
+  ASSERT_TRUE(table->GetDragClipGuff(name, &icon));
+  EXPECT_EQ(icon, 1000);
+  EXPECT_EQ(StdString(name), "In beta");
+  EXPECT_EQ(table->GetDragPicture(), nullptr);  // two products: no picture
+
+  std::unique_ptr<CDBStream> stream(table->GetCloners(Point{0, 0}));
+  ASSERT_NE(stream, nullptr);
+  Handle bytes = stream->GetDBHandle();
+  CDBStream in(*bytes, plat::GetHandleSize(bytes));
+  plat::FSSpec listSpec{};
+  list->GetFile()->GetFSSpec(&listSpec);
+  FileRef listFile{};
+  FSSpec2FileRef(listSpec, &listFile);
+  struct Expected {
+    const char* name;
+    const char* group;
+  };
+  for (const Expected& e : {Expected{"In beta", "beta"}, Expected{"In none", ""}}) {
+    SCOPED_TRACE(e.name);
+    CPriceObjectClip clip;
+    clip.SetClipData(&in);
+    EXPECT_EQ(StdString(clip.GetName()), e.name);
+    EXPECT_EQ(StdString(clip.GetGroupName()), e.group);
+    FileRef file{};
+    clip.GetFileSpec(&file);
+    EXPECT_TRUE(EqualFileRef(file, listFile));
+  }
+  // One product: its icon (here the system's, none of its own) is no
+  // picture either, and the name is its own.
+  table->SelectObject(inNone, false, false);
+  ASSERT_TRUE(table->GetDragClipGuff(name, &icon));
+  EXPECT_EQ(StdString(name), "In none");
 }
 
 }  // namespace price_list_pane_test
