@@ -1,0 +1,3 @@
+#include "contacts/window/CMemoPrintDoc.h"
+
+CMemoPrintDoc::CMemoPrintDoc(CPrinter* printer, CMemo*, CCustomer*) : CPrintDisplayDoc(printer) {}
