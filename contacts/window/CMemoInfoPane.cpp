@@ -1,6 +1,7 @@
 #include "contacts/window/CMemoInfoPane.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -162,7 +163,7 @@ void CResultField::AdjustBounds() {
 // ---- The objectives field
 
 CObjectiveField::CObjectiveField(CScrollPane* scroll, CResultField* results, CTitlePane* resultsTitle)
-    : CMultiLineField(scroll, scroll, 10, 10, kMemoObjectivesInset, kMemoObjectivesInset, sizFIXEDLEFT, sizELASTIC, false,
+    : CMultiLineField(scroll, scroll, 10, 10, kMemoObjectivesInset, kMemoObjectivesInset, sizELASTIC, sizELASTIC, false,
                       false),
       scroll(scroll),
       results(results),
@@ -220,9 +221,14 @@ void CObjectiveField::Show() {
 void CObjectiveField::Hide() {
   CMultiLineField::Hide();
   if (!results || !scroll) return;
-  // The results take the whole scroll pane again.
+  // The results take the whole interior again.
+  LongRect interior;
+  scroll->GetInterior(&interior);
+  long w = 0, h = 0;
+  results->GetLengths(&w, &h);
   results->Place(0, 0, false);
-  results->FitToEnclFrame(true, false);
+  Rect delta{0, 0, 0, short(interior.right - interior.left - w)};
+  results->ChangeSize(&delta, false);
   results->Refresh();
 }
 
@@ -285,6 +291,9 @@ CMemoInfoPane::CMemoInfoPane(CPane* page, CCustHistory* history) : CCustInfoPane
   createdTimeField = dynamic_cast<CTimeMgr*>(Item(kMemoCreatedTimeField));
   hoursField = dynamic_cast<CIntegerText*>(Item(kMemoHoursField));
   minutesField = dynamic_cast<CIntegerText*>(Item(kMemoMinutesField));
+  // An empty duration field is no duration, never a refusal.
+  for (CIntegerText* field : {hoursField, minutesField})
+    if (field) field->SpecifyDefaultValue(0);
   doneBox = dynamic_cast<CCheckBox*>(Item(kMemoDoneBox));
   callSheetBox = dynamic_cast<CCheckBox*>(Item(kMemoCallSheetBox));
   addressPopup = dynamic_cast<CBroadcastPop*>(Item(kMemoAddressPopup));
@@ -501,12 +510,18 @@ void CMemoInfoPane::SetHotLink() {
     dragIcon->SetDragObject(nullptr, FourCC("HotM"), false);
     return;
   }
-  auto* link = new CMemoHotLink;
-  link->SetFileSpec(&file, sub);
+  auto link = std::make_unique<CMemoHotLink>();
+  try {
+    link->SetFileSpec(&file, sub);
+  } catch (const CException&) {
+    // A file that cannot be found gives no link; the memo still shows.
+    dragIcon->SetDragObject(nullptr, FourCC("HotM"), false);
+    return;
+  }
   link->SetHotLinkName(customer->GetName(), 0);
   link->SetHotLinkName(memo->GetSubject(1, 1), 1);
   link->SetSourceID(memo->GetDBElementID());
-  dragIcon->SetDragObject(link, FourCC("HotM"), true);
+  dragIcon->SetDragObject(link.release(), FourCC("HotM"), true);
 }
 
 void CMemoInfoPane::DisplayAddress() {
