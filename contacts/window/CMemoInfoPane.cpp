@@ -70,6 +70,7 @@ constexpr short kMemoDateColumn = 2;
 // objectives start inside the scroll pane; the type panel beside the list.
 constexpr long kMemoShiftedRight = 64;
 constexpr long kMemoObjectivesInset = 2;
+constexpr long kMemoIconRightGap = 3;
 constexpr long kMemoFieldsGap = 4;
 constexpr long kMemoTypePanelWidth = 250;
 constexpr long kMemoTypePanelHeight = 79;
@@ -284,7 +285,16 @@ CMemoInfoPane::CMemoInfoPane(CPane* page, CCustHistory* history) : CCustInfoPane
   for (short moved : {kMemoMinutesField, kMemoMinutesLabel}) MemoMoveBy(Item(moved), GUIScaleSize(kMemoShiftedRight), 0);
 
   dragIcon = dynamic_cast<CDragIcon*>(Item(kMemoDragIcon));
-  if (dragIcon) dragIcon->SetSizing(sizFIXEDRIGHT, sizFIXEDTOP);
+  if (dragIcon) {
+    // At the pane's right edge, whatever width the page gave the pane.
+    long paneW = 0, paneH = 0, iconW = 0, iconH = 0;
+    GetLengths(&paneW, &paneH);
+    dragIcon->GetLengths(&iconW, &iconH);
+    LongRect frame;
+    dragIcon->GetFrame(&frame);
+    dragIcon->Offset(paneW - GUIScaleSize(kMemoIconRightGap) - iconW - frame.left, 0, false);
+    dragIcon->SetSizing(sizFIXEDRIGHT, sizFIXEDTOP);
+  }
   dateField = dynamic_cast<CDateMgr*>(Item(kMemoDateField));
   timeField = dynamic_cast<CTimeMgr*>(Item(kMemoTimeField));
   createdDateField = dynamic_cast<CDateMgr*>(Item(kMemoCreatedDateField));

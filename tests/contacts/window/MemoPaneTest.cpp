@@ -22,6 +22,7 @@
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CDesktop.h"
 #include "platform/clock/Ticks.h"
+#include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -136,6 +137,12 @@ class MemoPaneTest : public HistoryPageTest {
     Str255 s;
     title->GetTextContent(s);
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+  }
+  void SavePNG(const char* name) {
+    window->Update();
+    Rect bounds;
+    window->GetBounds(&bounds);
+    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
   }
   static unsigned long Bits(CMemo* memo) { return memo->GetLogChange()->second; }
 
@@ -294,6 +301,7 @@ TEST_F(MemoPaneTest, DoneAndCallSheetBoxesTheTwoFieldsAndTheirTexts) {
   TypeInto(results, "Ordered 40 boxes");
   EXPECT_EQ(StdString(memo->GetNotes()), "Ordered 40 boxes");
   EXPECT_EQ(Bits(memo) & 4u, 4u);
+  SavePNG("memo-pane-call-sheet.png");
 
   // Off: the field keeps its text, the memo stores none.
   Click(call);
