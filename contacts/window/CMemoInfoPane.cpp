@@ -554,7 +554,11 @@ void CMemoInfoPane::DisplayAddress() {
 }
 
 void CMemoInfoPane::BuildAddrPopup() {
-  if (addressPopup) PreBuildAddrPopup(addressPopup, GetCustObject(), 0);
+  if (!addressPopup) return;
+  // Refilling is no choice of the user's.
+  const unsigned char was = std::exchange(displaying, 1);
+  PreBuildAddrPopup(addressPopup, GetCustObject(), 0);
+  displaying = was;
 }
 
 void CMemoInfoPane::BuildAfterActivate() {
