@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "contacts/records/CAddress.h"
+#include "store/objects/CObjectList.h"
 #include "contacts/window/CSalespersonField.h"
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/LinkServices.h"
@@ -44,6 +45,24 @@ namespace contactswindowtest {
 namespace memo_pane_test {
 
 constexpr long long kMarch10 = 3'856'320'000;  // only its order matters
+
+// Holds the listed customer a re-read document works on, following it when
+// the document replaces it.
+class ListHolder : public CCollaborator {
+ public:
+  explicit ListHolder(std::unique_ptr<CCustomer> held) : customer(held.release()) { DependUpon(customer); }
+  ~ListHolder() override {
+    if (!customer) return;
+    CancelDependency(customer);
+    delete customer;
+  }
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override {
+    if (reason != kChangeResigned || provider != customer) return;
+    customer = static_cast<CCustomer*>(static_cast<CDBObject*>(info));
+    if (customer) DependUpon(customer);
+  }
+  CCustomer* customer;
+};
 
 class MemoPaneTest : public HistoryPageTest {
  protected:
@@ -380,6 +399,36 @@ TEST_F(MemoPaneTest, TheDragIconDialAndTheDateNow) {
   page->SetObject(nullptr, 1, 1);
   pane->DoCommand(cmdMemoDial);
   EXPECT_EQ(links.dials.size(), 1u);
+}
+
+TEST_F(MemoPaneTest, TheSavedFileHoldsTheEditsAndAnUntouchedDurationWhole) {
+  const long edID = customer->GetAddrIDByIndex(2);
+  CMemo* memo = AddMemo("Rang about tiles", kMarch10, false, edID);
+  memo->SetDuration(5430);
+  plat::FSSpec spec = Spec("Harbour Tiles");
+  ASSERT_TRUE(doc->DoSaveAs(&spec));
+  ASSERT_NE(memo->GetResID(), 0);
+  ASSERT_NE(Open(), nullptr);
+  Select(memo);
+  Click(PanelBox(1));
+  Click(Item<CCheckBox>(kMemoType512Box));
+  Click(Item<CCheckBox>(kMemoDoneBox));
+  TypeInto(pane->GetNotesField(), "Ordered tiles");
+  page->CollectData();
+  ASSERT_TRUE(doc->DoSave());
+
+  FileRef ref = Ref("Harbour Tiles");
+  ListHolder listed(std::make_unique<CCustomer>(&ref, 0, true));
+  CCustInfo reread(listed.customer, kLoadMaskFull, 0, 0, 0);
+  reread.OpenFSFile(&spec);
+  CObjectList* memos = reread.GetCustObject()->GetMemoList();
+  ASSERT_EQ(memos->GetNumItems(), 1);
+  auto* back = static_cast<CMemo*>(memos->NthItem(1));
+  EXPECT_EQ(StdString(back->GetNotes()), "Ordered tiles");
+  EXPECT_EQ(back->GetType(), 2 + 512);
+  EXPECT_EQ(back->GetDone(), 1);
+  EXPECT_EQ(back->GetDuration(), 5430u);
+  EXPECT_EQ(back->GetAddressID(), edID);
 }
 
 }  // namespace memo_pane_test
