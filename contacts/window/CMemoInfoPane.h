@@ -143,6 +143,9 @@ class CMemoInfoPane : public CCustInfoPane {
   void Hide() override;
   void ChangeSize(Rect* delta, bool redraw) override;
 
+  // Enables the date-now commands and dialling while a memo is shown; the
+  // history page asks, whether the focus is in the pane or in its list.
+  void EnableCommands();
   void ShowPaneOptions();
   void SetCallSheet();
   void SetHotLink();
