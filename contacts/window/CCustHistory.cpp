@@ -956,6 +956,8 @@ void CCustHistory::DoCommand(long command) {
 
 void CCustHistory::UpdateMenus() {
   CCustPane::UpdateMenus();
+  if (CCustInfoPane* pane = GetCurrentPane(); pane && pane->GetBasedOn(kClassCMemoInfoPane))
+    static_cast<CMemoInfoPane*>(pane)->EnableCommands();
   if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(GetCurrentPane())) {
     if (CTemplQuote* manager = quotePaneShown->GetTemplateManager()) manager->UpdateMenus();
     quotePaneShown->UpdatePaneMenus();

@@ -22,6 +22,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
 #include "framework/documents/CDocument.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CPaneBorder.h"
 #include "framework/views/CScrollPane.h"
@@ -760,6 +761,11 @@ void CMemoInfoPane::DoCommand(long command) {
     default:
       CCustInfoPane::DoCommand(command);
   }
+}
+
+void CMemoInfoPane::EnableCommands() {
+  if (!memo || !gBartender) return;
+  for (long command : {cmdMemoDateNow, cmdMemoCreatedNow, cmdMemoDial}) gBartender->EnableCmd(command);
 }
 
 void CMemoInfoPane::Dial() {

@@ -379,6 +379,7 @@ TEST_F(MemoPaneTest, TheDragIconDialAndTheDateNow) {
   link->GetElementName(name);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Harbour Tiles\rQuoted for the roof");
 
+  page->UpdateMenus();
   pane->DoCommand(cmdMemoDial);
   ASSERT_EQ(links.dials.size(), 1u);
   // Each of the contact's phones on a line under the contact's name.
