@@ -415,6 +415,10 @@ TEST_F(MemoPaneTest, TheSavedFileHoldsTheEditsAndAnUntouchedDurationWhole) {
   Click(Item<CCheckBox>(kMemoType512Box));
   Click(Item<CCheckBox>(kMemoDoneBox));
   TypeInto(pane->GetNotesField(), "Ordered tiles");
+  // The first user of the salespeople popup, chosen as the user chooses.
+  memo->GetLogChange()->second = 0;
+  pane->GetSalespersonField()->GetPopup()->GetMenu()->SelectItem(2, kPMCheck);
+  EXPECT_EQ(Bits(memo), 1u);
   page->CollectData();
   ASSERT_TRUE(doc->DoSave());
 
@@ -430,6 +434,7 @@ TEST_F(MemoPaneTest, TheSavedFileHoldsTheEditsAndAnUntouchedDurationWhole) {
   EXPECT_EQ(back->GetDone(), 1);
   EXPECT_EQ(back->GetDuration(), 5430u);
   EXPECT_EQ(back->GetAddressID(), edID);
+  EXPECT_EQ(back->GetSalesmanNum(), kOtherUser);
 }
 
 }  // namespace memo_pane_test
