@@ -481,6 +481,15 @@ void CCustAddress::SelectPhoneFax(long line, unsigned char fax) {
   if (list) list->SelectPhoneNumber(line);
 }
 
+void CCustAddress::CreateNewEMail(CPhoneLine*) {}
+
+void CCustAddress::OwnDomainChanged(C7IconButton* button) {
+  if (!button) return;
+  if (button->GetState()) newEMails = true;
+  MarkHeaderChanged();
+  SetChanged(true);
+}
+
 // ---- Notices.
 
 void CCustAddress::NoteFirstNameTyping() {

@@ -82,7 +82,7 @@ void CSalespersonField::ProviderChanged(CCollaborator* provider, long reason, vo
   CPane::ProviderChanged(provider, reason, info);
 }
 
-void BuildThisSalesPersonPop(CBroadcastPop* popup, CPropsDoc* props, unsigned char) {
+void BuildThisSalesPersonPop(CBroadcastPop* popup, CPropsDoc* props) {
   if (!popup) return;
   CPopupMenu* menu = popup->GetMenu();
   plat::MenuRef macMenu = menu->GetMacMenu();
@@ -99,12 +99,3 @@ void BuildThisSalesPersonPop(CBroadcastPop* popup, CPropsDoc* props, unsigned ch
   }
   menu->MenuItemsChanged();
 }
-
-void CSalespersonField::DoCommand(long command) { CPane::DoCommand(command); }
-void CSalespersonField::HideTitleAndButton() {}
-void CSalespersonField::RunEditor() {}
-void BuildThisSalesPersonPop(CBroadcastPop* popup, unsigned char keepOwn) {
-  BuildThisSalesPersonPop(popup, SalesOfficeProps(), keepOwn);
-}
-long ListedUserPosition(CPropsDoc*, unsigned long) { return 0; }
-unsigned long ListedUserNumber(CPropsDoc*, long) { return 0; }

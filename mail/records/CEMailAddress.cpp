@@ -144,6 +144,3 @@ const CString& CEMailAddress::GetCompleteString() {
   }
   return out;
 }
-
-void CPlugInAddress::SetWholeName(const char*) {}
-long CEMailAddress::ReadAddressFromString(const char*) { return -1; }

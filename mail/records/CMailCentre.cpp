@@ -6,7 +6,6 @@
 #include "app/CKeelixApp.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
-#include "mail/records/CEMail.h"
 #include "platform/files/Aliases.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -195,7 +194,3 @@ bool CMailCentre::Close(bool quitting) {
 }
 
 void CMailCentre::FilterNewCustomerMails(CCustomer* /*customer*/) {}
-
-CEMail* CMailCentre::MakeNewEMail() { return new CEMail; }
-CEMail* CMailCentre::MakeNewEMailFromUser(unsigned char) { return MakeNewEMail(); }
-void CMailCentre::SetEMailFromAddress(CEMail*, CEMailAccount*, unsigned char) {}
