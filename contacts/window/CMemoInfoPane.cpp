@@ -80,11 +80,13 @@ constexpr long kMemoTypePanelV = 0;
 constexpr short kMemoBorderFlags = 15;
 constexpr short kMemoFieldFont = 3;
 constexpr short kMemoFieldTextSize = 10;
-// The salesperson field where the list puts it, when the program's item
-// maker did not make it.
+// The salesperson field where the list puts it (in the row above the
+// titles, which the list places at v 60), when the program's item maker
+// did not make it.
 constexpr long kMemoSalespersonWidth = 136;
 constexpr long kMemoSalespersonLeft = 154;
-constexpr long kMemoSalespersonTop = 81;
+constexpr long kMemoSalespersonTop = 21;
+constexpr long kMemoTitlesRowTop = 60;
 // The scroll pane of the notes, from the list's item 18.
 constexpr long kMemoNotesTop = 136;
 
@@ -310,16 +312,9 @@ CMemoInfoPane::CMemoInfoPane(CPane* page, CCustHistory* history) : CCustInfoPane
   addressPopup = dynamic_cast<CBroadcastPop*>(Item(kMemoAddressPopup));
   salesperson = dynamic_cast<CSalespersonField*>(Item(kMemoSalespersonField));
   if (!salesperson) {
-    auto* row = dynamic_cast<CView*>(Item(kMemoTitlesRow));
-    long rowH = 0, rowV = 0;
-    if (auto* rowPane = row ? static_cast<CPane*>(row->GetBasedOn(kClassCPane)) : nullptr) {
-      LongRect frame;
-      rowPane->GetFrame(&frame);
-      rowH = GUIScaleDownSize(frame.left);
-      rowV = GUIScaleDownSize(frame.top);
-    }
-    salesperson = new CSalespersonField(row ? row : this, kMemoSalespersonWidth, kMemoSalespersonLeft - rowH,
-                                        kMemoSalespersonTop - rowV);
+    CView* row = Item(kMemoTitlesRow);
+    salesperson = new CSalespersonField(row ? row : this, kMemoSalespersonWidth, kMemoSalespersonLeft,
+                                        row ? kMemoSalespersonTop : kMemoSalespersonTop + kMemoTitlesRowTop);
     salesperson->SetID(kMemoSalespersonField);
   }
   typeBoxes[5] = dynamic_cast<CCheckBox*>(Item(kMemoType512Box));

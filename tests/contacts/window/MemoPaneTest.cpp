@@ -252,6 +252,7 @@ TEST_F(MemoPaneTest, ShortAndFullFormsSizeTheListAndShowTheTypePanel) {
     const long listWidth = Width(page->GetListScrollPane());
     if (c.full) {
       EXPECT_EQ(listWidth, GUIScaleSize(190));
+      if (c.type == 513) SavePNG("memo-pane-full.png");
     } else {
       EXPECT_GT(listWidth, GUIScaleSize(190));
       fullWidth = listWidth;
