@@ -15,6 +15,7 @@
 #include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustInvoiceDisplay.h"
+#include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CEMailList.h"
 #include "contacts/window/CSalespersonField.h"
@@ -234,6 +235,7 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
         historyPane = new CCustHistory(right);
         historyPane->FitToEnclosure(true, true);
         InstallInvoicePane(historyPane);
+        InstallMemoPane(historyPane);
         historyPane->Show();
       }
     }
