@@ -1,6 +1,15 @@
 #include "contacts/window/CAddressCard.h"
 
+#include <vector>
+
+#include "contacts/records/CCustomer.h"
 #include "contacts/window/CCustAddress.h"
+#include "contacts/window/CCustProfile.h"
+#include "contacts/window/CustAddressItems.h"
+#include "documents/presets/CEditChoiceField.h"
+#include "documents/presets/CPresetChoiceField.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/text/CAbstractText.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/ViewClassIds.h"
 #include "ui/controls/ControlClassIds.h"
@@ -54,4 +63,69 @@ void ResizePane(CPane* pane, short itemID, short move, short widen, unsigned cha
     Rect delta{0, 0, 0, short(GUIScaleSize(widen))};
     item->ChangeSize(&delta, true);
   }
+}
+
+bool TabIntoField(CView* view) {
+  if (!view) return false;
+  if (auto* preset = static_cast<CPresetChoiceField*>(view->GetBasedOn(kClassCPresetChoiceField)))
+    view = preset->GetEditField();
+  if (!view || !view->ReallyVisible() || !view->BecomeGopher(true)) return false;
+  if (auto* text = static_cast<CAbstractText*>(view->GetBasedOn(kClassCAbstractText))) text->SelectAll(true);
+  return true;
+}
+
+bool ViewIsInside(CView* view, CView* outer) {
+  for (CView* v = view; v && outer; v = v->GetEnclosure())
+    if (v == outer) return true;
+  return false;
+}
+
+bool TabIntoProfile(CCustProfile* profile, bool forward) {
+  if (!profile || !profile->ReallyVisible()) return false;
+  tGopherInfo info;
+  info.current = nullptr;
+  profile->FindGophers(&info);
+  return TabIntoField(forward ? info.first : info.last);
+}
+
+
+void CAddressCard::DoTab(bool forward) {
+  using namespace cust_address;
+  auto* current = dynamic_cast<CView*>(gGopher);
+  CView* held = current;
+  while (held && held->GetEnclosure() != this) held = held->GetEnclosure();
+  const short item = held ? short(held->GetID()) : 0;
+  CCustProfile* person = page->GetPersonProfile();
+  CCustProfile* company = page->GetCompanyProfile();
+  if (person && ViewIsInside(current, person)) {
+    TabIntoField(FindMyViewByID(forward ? kCardNotes : kCardWebSite));
+    return;
+  }
+  CCustomer* customer = page->GetCustObject();
+  if (customer && customer->GetPostCodeAfter() && item >= kCardAddress2 && item <= kCardCountry) {
+    // The post code after the town: line 2, town, state or town, post
+    // code, country, the hidden town left out.
+    std::vector<short> order{kCardAddress2};
+    CView* town = FindMyViewByID(kCardTown);
+    if (town && town->ReallyVisible()) order.push_back(kCardTown);
+    for (short next : {kCardStateOrTown, kCardPostCode, kCardCountry}) order.push_back(next);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (order[i] != item) continue;
+      if (forward && i + 1 < order.size() && TabIntoField(FindMyViewByID(order[i + 1]))) return;
+      if (!forward && i > 0 && TabIntoField(FindMyViewByID(order[i - 1]))) return;
+      break;
+    }
+  }
+  if (item == kCardNotes) {
+    if (forward) {
+      if (!TabIntoProfile(company, true)) TabIntoField(page->FindMyViewByID(kPageCompany));
+      return;
+    }
+    if (TabIntoProfile(person, false)) return;
+  }
+  if (item == kCardTitle && !forward) {
+    TabIntoField(page->FindMyViewByID(kPageCode));
+    return;
+  }
+  CTEMPLFarm::DoTab(forward);
 }

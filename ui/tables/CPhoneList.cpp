@@ -1,5 +1,6 @@
 #include "ui/tables/CPhoneList.h"
 
+#include "framework/core/EventHelpers.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
@@ -286,7 +287,15 @@ void CPhoneList::DoKeyDown(char charCode, unsigned char keyCode, EventRef event)
     if (gGopher == GetNthField(n)) current = n;
   const long count = NumFields();
   if (count == 0) return;
-  const long next = current >= count ? 1 : current + 1;
+  long next = current >= count ? 1 : current + 1;
+  if (tabLeavesAtEnds && charCode == kTab) {
+    const bool back = event && GetEventHasShiftKeyDown(event);
+    if (current == 0 || (back ? current <= 1 : current >= count)) {
+      CArrayPane::DoKeyDown(charCode, keyCode, event);
+      return;
+    }
+    if (back) next = current - 1;
+  }
   CPhoneLine* target = GetNthField(next);
   if (target->BecomeGopher(true)) {
     if (CPhoneLine* reached = GetNthField(GetSelectedLine(target))) reached->SelectAll(true);

@@ -75,6 +75,9 @@ class CPhoneList : public CArrayPane {
   virtual void SelectFirstGopher();
 
   short GetPromptIndex() const { return promptIndex; }
+  // Tab past the last line (Shift-Tab before the first) goes on to the
+  // enclosing form instead of round the list, and Shift-Tab goes back.
+  void SetTabLeavesAtEnds(bool leaves) { tabLeavesAtEnds = leaves; }
   long NumFields() const;
 
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
@@ -92,4 +95,5 @@ class CPhoneList : public CArrayPane {
   CString joined;
   short promptIndex;
   bool locked = false;
+  bool tabLeavesAtEnds = false;
 };
