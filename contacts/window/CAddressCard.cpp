@@ -1,5 +1,6 @@
 #include "contacts/window/CAddressCard.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "contacts/records/CCustomer.h"
@@ -8,7 +9,9 @@
 #include "contacts/window/CustAddressItems.h"
 #include "documents/presets/CEditChoiceField.h"
 #include "documents/presets/CPresetChoiceField.h"
+#include "framework/views/CScrollPane.h"
 #include "ui/dialogs/CDialog.h"
+#include "ui/tables/CPhoneList.h"
 #include "ui/text/CAbstractText.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/ViewClassIds.h"
@@ -80,6 +83,12 @@ bool ViewIsInside(CView* view, CView* outer) {
   return false;
 }
 
+CPhoneList* ListInCard(CTEMPLFarm* card, short item) {
+  CView* view = card->FindMyViewByID(item);
+  auto* scroll = view ? static_cast<CScrollPane*>(view->GetBasedOn(kClassCScrollPane)) : nullptr;
+  return scroll ? dynamic_cast<CPhoneList*>(scroll->GetPanorama()) : nullptr;
+}
+
 bool TabIntoProfile(CCustProfile* profile, bool forward) {
   if (!profile || !profile->ReallyVisible()) return false;
   tGopherInfo info;
@@ -115,6 +124,20 @@ void CAddressCard::DoTab(bool forward) {
       if (!forward && i > 0 && TabIntoField(FindMyViewByID(order[i - 1]))) return;
       break;
     }
+  }
+  // Out of a number list's end, and back to the last line a list holds
+  // (not its prompt line, which would open a new line).
+  if (forward && (item == kCardPhones || item == kCardFaxes || item == kCardEMails)) {
+    const short to = item == kCardPhones ? kCardFaxes : item == kCardFaxes ? kCardAddress1 : kCardWebSite;
+    CPhoneList* list = ListInCard(this, to);
+    if (TabIntoField(list ? list->GetNthField(1) : FindMyViewByID(to))) return;
+  }
+  if (!forward && (item == kCardAddress1 || item == kCardWebSite || item == kCardFaxes)) {
+    const short from = item == kCardAddress1 ? kCardFaxes : item == kCardWebSite ? kCardEMails : kCardPhones;
+    CPhoneList* list = ListInCard(this, from);
+    CPhoneList* within = ListInCard(this, item);
+    const bool firstLine = !within || within->GetSelectedLine(dynamic_cast<CPhoneLine*>(current)) <= 1;
+    if (list && firstLine && TabIntoField(list->GetNthField(std::max(1L, list->NumFields() - 1)))) return;
   }
   if (item == kCardNotes) {
     if (forward) {

@@ -8,6 +8,8 @@
 class CCustAddress;
 class CCustProfile;
 class CPane;
+class CPhoneList;
+class CTEMPLFarm;
 
 constexpr short kClassCAddressCard = 9125;
 
@@ -39,5 +41,7 @@ void ResizePane(CPane* pane, short itemID, short move, short widen, unsigned cha
 bool TabIntoField(CView* view);
 // Whether `view` lies inside `outer` (or is it).
 bool ViewIsInside(CView* view, CView* outer);
+// The number list in a card item (a scroll pane), or null.
+CPhoneList* ListInCard(CTEMPLFarm* card, short item);
 // The first (or last) field of a profile on show takes the focus.
 bool TabIntoProfile(CCustProfile* profile, bool forward);

@@ -21,7 +21,9 @@
 #include "prefs/CLocale.h"
 #include "ui/PaneServices.h"
 #include "ui/controls/C7IconButton.h"
+#include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/dialogs/CTitlePane.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/drag/CDragIcon.h"
 #include "ui/text/CAbstractText.h"
@@ -40,6 +42,13 @@ LongRect LayoutPlace(CView* view) {
   pane->GetFrame(&frame);
   pane->FrameToEnclR(&frame);
   return frame;
+}
+
+// Labels are title panes showing an entry of the field labels.
+void SetLabel(CTEMPLFarm* farm, short item, short index) {
+  CView* view = farm->FindMyViewByID(item);
+  if (auto* title = view ? static_cast<CTitlePane*>(view->GetBasedOn(kClassCTitlePane)) : nullptr)
+    title->SetStrIndex(kFieldLabels, index);
 }
 
 }  // namespace cust_address_layout
@@ -224,7 +233,7 @@ void CCustAddress::FixState() {
   CCustomer* customer = GetCustObject();
   if (!customer || !card) return;
   if (LocaleHasStateLayout()) {
-    SetFieldStrindx(card, kCardStateOrTownLabel, kFieldLabels, kStateLabelIndex);
+    cust_address_layout::SetLabel(card, kCardStateOrTownLabel, kStateLabelIndex);
     return;
   }
   if (!townField || !addr1Field || !addr2Field) return;
@@ -258,7 +267,7 @@ void CCustAddress::FixState() {
     if (stateOrTownField) stateOrTownField->SetTextCString("");
     townField->Show();
     if (townLabel) townLabel->Show();
-    SetFieldStrindx(card, kCardStateOrTownLabel, kFieldLabels, kStateLabelIndex);
+    cust_address_layout::SetLabel(card, kCardStateOrTownLabel, kStateLabelIndex);
   } else {
     Rect delta2{0, 0, 0, short(width1 - (line2.right - line2.left))};
     addr2Field->ChangeSize(&delta2, true);
@@ -266,7 +275,7 @@ void CCustAddress::FixState() {
     const bool hadFocus = gGopher == townField;
     townField->Hide();
     if (townLabel) townLabel->Hide();
-    SetFieldStrindx(card, kCardStateOrTownLabel, kFieldLabels, kTownLabelIndex);
+    cust_address_layout::SetLabel(card, kCardStateOrTownLabel, kTownLabelIndex);
     if (hadFocus && stateOrTownField) stateOrTownField->BecomeGopher(true);
   }
   ResetHoles(card->GetEnvironment());

@@ -290,7 +290,10 @@ void CPhoneList::DoKeyDown(char charCode, unsigned char keyCode, EventRef event)
   long next = current >= count ? 1 : current + 1;
   if (tabLeavesAtEnds && charCode == kTab) {
     const bool back = event && GetEventHasShiftKeyDown(event);
-    if (current == 0 || (back ? current <= 1 : current >= count)) {
+    // Focusing the prompt line makes it a line of its own with a new
+    // prompt below: an empty line just before the prompt is the end.
+    const bool atEnd = current >= count || (current == count - 1 && GetNthField(current)->GetLength() == 0);
+    if (current == 0 || (back ? current <= 1 : atEnd)) {
       CArrayPane::DoKeyDown(charCode, keyCode, event);
       return;
     }

@@ -75,8 +75,9 @@ class CPhoneList : public CArrayPane {
   virtual void SelectFirstGopher();
 
   short GetPromptIndex() const { return promptIndex; }
-  // Tab past the last line (Shift-Tab before the first) goes on to the
-  // enclosing form instead of round the list, and Shift-Tab goes back.
+  // Tab from an empty line at the end (Shift-Tab from the first line) goes
+  // on to the enclosing form instead of round the list, and Shift-Tab goes
+  // back a line.
   void SetTabLeavesAtEnds(bool leaves) { tabLeavesAtEnds = leaves; }
   long NumFields() const;
 
