@@ -444,5 +444,37 @@ TEST_F(AddressLayoutTest, TwelveLongNamesBringArrowsThatScrollAColumnAtATime) {
   SavePNG("people_strip.png");
 }
 
+TEST_F(AddressLayoutTest, TheStripsEditCommandsCopyAndDeleteTheShownPerson) {
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}, {"Bo", "Ek"}, {"Cy", "Orr"}}));
+  ASSERT_EQ(CardText(kCardFirstName), "Ann");
+  Chooser()->DoCommand(19);
+  EXPECT_NE(Clip().find("Ann Smith"), std::string::npos) << "copy: " << Clip();
+  EXPECT_EQ(Working()->GetNumAddresses(), 3);
+
+  page->SelectAddressIndex(2);
+  RunWith([&] {
+    PostKey('\r');
+    Chooser()->DoCommand(18);
+  });
+  EXPECT_NE(Clip().find("Bo Ek"), std::string::npos) << "cut: " << Clip();
+  EXPECT_EQ(Contacts(), (std::vector<std::string>{"Ann Smith", "Cy Orr"}));
+  EXPECT_EQ(Chooser()->GetColCount(), 3) << "the strip follows the list";
+
+  RunWith([&] {
+    PostKey('\r');
+    Chooser()->DoCommand(21);
+  });
+  EXPECT_EQ(Working()->GetNumAddresses(), 1);
+  EXPECT_EQ(Chooser()->GetColCount(), 2);
+}
+
+TEST_F(AddressLayoutTest, TheStripStaysHiddenFromAUserWhoMayNotSeeThePeople) {
+  Rights(kPrivAddressNames, 0);
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}));
+  EXPECT_FALSE(Chooser()->IsVisible());
+  EXPECT_FALSE(Chooser()->GetLeftArrow()->IsVisible());
+  EXPECT_FALSE(Chooser()->GetRightArrow()->IsVisible());
+}
+
 }  // namespace address_layout_test
 }  // namespace contactswindowtest
