@@ -267,6 +267,19 @@ TEST_F(AddressLayoutTest, TheStateFieldTakesTheTownAndGivesItBackWithTheLabelsTo
   EXPECT_FALSE(Card()->FindMyViewByID(kCardAddress2Label)->IsVisible());
 }
 
+TEST_F(AddressLayoutTest, SwappingTwiceRestoresTheCardsOrderOfViews) {
+  Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}));
+  auto order = [&] {
+    CList<CView>* subviews = Card()->GetSubviews();
+    return std::make_pair(subviews->FindIndex(CardField(kCardPostCode)), subviews->FindIndex(CardField(kCardStateOrTown)));
+  };
+  const auto before = order();
+  page->DoCommand(cmdSwapPostCode);
+  EXPECT_EQ(order(), std::make_pair(before.second, before.first)) << "the two change places";
+  page->DoCommand(cmdSwapPostCode);
+  EXPECT_EQ(order(), before);
+}
+
 // ---- Tab and Shift-Tab.
 
 TEST_F(AddressLayoutTest, TabAndShiftTabFollowThePagesOrder) {
