@@ -229,6 +229,7 @@ TEST_F(AddressLayoutTest, TheStateFieldTakesTheTownAndGivesItBackWithTheLabelsTo
   customer->SetTown("Austin", 1);
   Open(customer);
   const Place line1 = CardPlace(kCardAddress1), line2 = CardPlace(kCardAddress2);
+  const Place postCode = CardPlace(kCardPostCode), stateOrTown = CardPlace(kCardStateOrTown);
   EXPECT_FALSE(CardField(kCardTown)->IsVisible());
   EXPECT_EQ(LabelText(kCardStateOrTownLabel), "Town");
   EXPECT_EQ(CardText(kCardStateOrTown), "Austin");
@@ -265,6 +266,13 @@ TEST_F(AddressLayoutTest, TheStateFieldTakesTheTownAndGivesItBackWithTheLabelsTo
   EXPECT_EQ(CardPlace(kCardTown).width, fixedTown.width);
   EXPECT_EQ(LabelText(kCardStateOrTownLabel), "State");
   EXPECT_FALSE(Card()->FindMyViewByID(kCardAddress2Label)->IsVisible());
+  // Line 2 up a row and out to the country's right edge; post code and
+  // state a unit lower.
+  const Place country = CardPlace(kCardCountry), stateLine2 = CardPlace(kCardAddress2);
+  EXPECT_EQ(stateLine2.top, line2.top - 14);
+  EXPECT_EQ(stateLine2.left + stateLine2.width, country.left + country.width);
+  EXPECT_EQ(CardPlace(kCardPostCode).top, postCode.top + 1);
+  EXPECT_EQ(CardPlace(kCardStateOrTown).top, stateOrTown.top + 1);
 }
 
 TEST_F(AddressLayoutTest, SwappingTwiceRestoresTheCardsOrderOfViews) {
