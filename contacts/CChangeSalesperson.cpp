@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "documents/office/CPropsUserList.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
@@ -40,9 +41,10 @@ bool RunChangeSalesperson(CPropsUserList* users, long* userIndex, bool* withHist
   auto dir = std::make_unique<CChangeSalesperson>(users);
   dir->BeginModalDialog();
   const bool accepted = dir->DoModalDialog(cmdOK) == cmdOK;
-  const long line = dir->GetTable() ? dir->GetTable()->GetSelectedLine() : 0;
+  CUser* user = dir->GetTable() ? dir->GetTable()->GetSelectedUser() : nullptr;
   *withHistory = dir->GetWithHistory();
-  if (!accepted || line <= 0) return false;
-  *userIndex = line;
+  if (!accepted || !user) return false;
+  // The table leaves deleted users out: its line is no index of the list.
+  *userIndex = users->GetUserIndex(user);
   return true;
 }

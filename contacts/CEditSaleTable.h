@@ -7,10 +7,11 @@
 #include "ui/dialogs/CChooseDir.h"
 
 class CPropsUserList;
+class CUser;
 class CVoidPtrArray;
 
-// The users of the properties file, one row each in their order (deleted
-// users too, so that row r is user r + 1).
+// The live users of the properties file, one row each in their order;
+// users marked deleted are left out, so that none can be chosen.
 class CEditSaleTable : public CChoosePane {
  public:
   static constexpr short kTextFont = 3;
@@ -19,9 +20,16 @@ class CEditSaleTable : public CChoosePane {
   CEditSaleTable(CScrollPane* area, CBureaucrat* director, CPropsUserList* users);
   ~CEditSaleTable() override;
 
-  // The user's name; a login user's gets the login mark and the number.
+  // The user's name; a login user's gets the login mark and the number;
+  // cut to the width.
   std::string GetCellText(Point cell, short width) override;
   void DrawCell(Point cell, Rect* r) override;
+
+  // The rows again from the users as they are now, nothing selected.
+  void ShowUsers();
+  // The user of a 1-based line, or null.
+  CUser* GetUserAtLine(long line);
+  CUser* GetSelectedUser();
 
  private:
   CPropsUserList* users;  // not owned

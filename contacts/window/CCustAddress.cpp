@@ -15,6 +15,7 @@
 #include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustInvoiceDisplay.h"
+#include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CEMailList.h"
 #include "contacts/window/CPeopleChooser.h"
@@ -236,6 +237,7 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
         historyPane = new CCustHistory(right);
         historyPane->FitToEnclosure(true, true);
         InstallInvoicePane(historyPane);
+        InstallMemoPane(historyPane);
         historyPane->Show();
       }
     }
@@ -448,7 +450,7 @@ void CCustAddress::DisplayAddress() {
   CheckFieldContent(false, card, kCardWebSite, web);
   CheckFieldContent(false, card, kCardNotes, text(&CCustomer::GetNotes));
   emailList->DisplayData(customer, index);
-  if (webDomainButton) webDomainButton->SetStateQuiet(!web.IsEmpty() && customer->HasDomain(web));
+  if (webDomainButton) webDomainButton->SetStateQuiet(!web.IsEmpty() && customer->HasDomain(MakeDomain(web)));
 
   // Town and state. Only looking at a customer never changes it: the
   // has-state flag of a state-layout office is set when the page is
@@ -729,6 +731,7 @@ void CCustAddress::DeleteAddress(CAddress* address) {
 // ---- Validation.
 
 bool CCustAddress::AddressValidate() {
+  if (!EMailValidate()) return false;
   if (titleField && !titleField->Validate()) return false;
   if (jobField && !jobField->Validate()) return false;
   return true;

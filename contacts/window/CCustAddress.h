@@ -117,9 +117,18 @@ class CCustAddress : public CCustPane {
   // Whether the office's region lays addresses out with a state line.
   static bool LocaleHasStateLayout();
 
-  // ---- Called by the e-mail list.
+  // ---- The e-mail list.
+  // Only after a line was edited: each filled line is read as an address
+  // and keeps the bare address; false, with the line selected and the user
+  // told, at the first line that is none.
+  bool EMailValidate();
+  // A new message to the line's address, from the card's names and the
+  // company; nothing for an empty line.
   void CreateNewEMail(CPhoneLine* line);
+  // A click of a line's or the web site's own-domain button.
   void OwnDomainChanged(C7IconButton* button);
+  CEMailList* GetEMailList() const { return emailList; }
+  C7IconButton* GetWebDomainButton() const { return webDomainButton; }
 
   // ---- The view tree.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;

@@ -483,15 +483,6 @@ void CCustAddress::SelectPhoneFax(long line, unsigned char fax) {
   if (list) list->SelectPhoneNumber(line);
 }
 
-void CCustAddress::CreateNewEMail(CPhoneLine*) {}
-
-void CCustAddress::OwnDomainChanged(C7IconButton* button) {
-  if (!button) return;
-  if (button->GetState()) newEMails = true;
-  MarkHeaderChanged();
-  SetChanged(true);
-}
-
 // ---- Notices.
 
 void CCustAddress::NoteFirstNameTyping() {
@@ -542,8 +533,11 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
   const short cardItem = view && card ? CardItemOf(card, view) : 0;
   if (reason == kIconButtonStateChanged) {
     if (buttonGuard) return;
-    if (provider == webDomainButton) OwnDomainChanged(webDomainButton);
-    else SetChanged(true);
+    auto* button = dynamic_cast<C7IconButton*>(provider);
+    if (button && (button == webDomainButton || (emailList && emailList->IsDomainButton(button))))
+      OwnDomainChanged(button);
+    else
+      SetChanged(true);
     return;
   }
   if (reason == kUserLevelChanged && provider == gUserPrefs) {

@@ -13,6 +13,7 @@
 #include "contacts/window/CCustInfoPane.h"
 #include "contacts/window/CCustQuoteInvBase.h"
 #include "contacts/window/CHistoryTable.h"
+#include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CTemplQuote.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/CLinkDocsInfo.h"
@@ -671,7 +672,9 @@ void CCustHistory::SetObject(CDBResObject* object, unsigned char force, unsigned
       scroll->GetLengths(&w, &h);
       if (h != GUIScaleSize(kSmallHeight)) ResizeListField(0, 1);
     }
-    const bool wide = current == Slot::kLink || current == Slot::kEMail || current == Slot::kMemo;
+    // A memo in its short form leaves the list the page's width.
+    const bool wide = current == Slot::kLink || current == Slot::kEMail ||
+                      (current == Slot::kMemo && !CMemoInfoPane::ShouldShowFull(static_cast<CMemo*>(object)));
     ResizeListField(wide ? 1 : 0, 0);
     table->ScrollToSelection();
     if (current != Slot::kLink && ReallyVisible() && IsActive()) {
@@ -911,6 +914,9 @@ namespace hist_quote_panes {
 // The lines' export commands of the quote and invoice panes.
 constexpr long cmdExportLines = 2052;
 constexpr long cmdExportLinesOther = 2600;
+// Print, and the print item of the history's own menu.
+constexpr long kCmdPrintMemo = 9;
+constexpr long kCmdPrintMemoOther = 2510;
 
 CCustQuoteInvBase* AsQuotePane(CCustInfoPane* pane) {
   return pane ? static_cast<CCustQuoteInvBase*>(pane->GetBasedOn(kClassCCustQuoteInvBase)) : nullptr;
@@ -926,6 +932,16 @@ void CCustHistory::DoCommand(long command) {
     if (pane) pane->DoPageSwitchCommand(command);
     return;
   }
+  if (auto* memoShown = pane ? static_cast<CMemoInfoPane*>(pane->GetBasedOn(kClassCMemoInfoPane)) : nullptr) {
+    if (command == kCmdPrintMemo || command == kCmdPrintMemoOther) {
+      memoShown->Print();
+      return;
+    }
+    if (command == cmdMemoDateNow || command == cmdMemoCreatedNow || command == cmdMemoDial) {
+      memoShown->DoCommand(command);
+      return;
+    }
+  }
   if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(pane)) {
     if (command == cmdExportLines || command == cmdExportLinesOther) {
       if (CCustQuoteInvBase::CanExportLines()) quotePaneShown->DoExport();
@@ -940,6 +956,8 @@ void CCustHistory::DoCommand(long command) {
 
 void CCustHistory::UpdateMenus() {
   CCustPane::UpdateMenus();
+  if (CCustInfoPane* pane = GetCurrentPane(); pane && pane->GetBasedOn(kClassCMemoInfoPane))
+    static_cast<CMemoInfoPane*>(pane)->EnableCommands();
   if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(GetCurrentPane())) {
     if (CTemplQuote* manager = quotePaneShown->GetTemplateManager()) manager->UpdateMenus();
     quotePaneShown->UpdatePaneMenus();

@@ -510,3 +510,13 @@ CDBObject* CEMail_emailAddresses(unsigned short tag, long) {
 CDBObject* CEMail_attachments(unsigned short tag, long) {
   return tag == kTagCFileLink ? new CEMailAttachment : nullptr;
 }
+
+namespace {
+CEMail::InfoDocShower gInfoDocShower = nullptr;
+}
+void CEMail::SetInfoDocShower(InfoDocShower shower) { gInfoDocShower = shower; }
+bool CEMail::CanDisplayInfoDoc() { return gInfoDocShower != nullptr; }
+void CEMail::DisplayInfoDoc() {
+  if (!gInfoDocShower) Failure(30, 0);
+  gInfoDocShower(this);
+}

@@ -140,6 +140,15 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // Takes `draft`; the message text becomes its plain text.
   void SetDraftStyledText(CDBStyledText* draft);   // full
 
+  // ---- Showing
+  // The message's window. Until the program has one, a shower installed
+  // for it takes the message; without one the call fails with 30 and the
+  // message stays the caller's.
+  using InfoDocShower = void (*)(CEMail* mail);
+  static void SetInfoDocShower(InfoDocShower shower);
+  static bool CanDisplayInfoDoc();
+  void DisplayInfoDoc();
+
   // ---- Addresses
   CObjectList* GetAddressList() { return recipients.get(); }
   CEMailAddress* GetFromAddress() { return fromAddress.get(); }

@@ -1,8 +1,11 @@
 #include "mail/records/CEMailAddress.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "store/stream/CDBStream.h"
+#include "util/text/WebTexts.h"
 
 namespace {
 
@@ -143,4 +146,111 @@ const CString& CEMailAddress::GetCompleteString() {
     out += ">";
   }
   return out;
+}
+
+void CPlugInAddress::SetWholeName(const char* text) {
+  CString first, rest;
+  SplitWholeContact(text ? text : "", first, rest);
+  firstName = first;
+  lastName = rest;
+}
+
+namespace {
+
+bool IsAddressChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
+         c == '_';
+}
+
+bool IsNameTrim(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ',' || c == ';' || c == '"';
+}
+
+// Where one scan over the text found the address: the at sign, the last
+// address character after it, and where the scan stopped (-1 when it ran
+// to the end).
+struct AddressScan {
+  long at = -1;
+  long end = -1;
+  long stop = -1;
+  bool failed = false;
+};
+
+// The bracketed form: only an at sign inside "<" counts, and the address
+// must be closed by ">".
+AddressScan ScanBracketed(std::string_view s) {
+  AddressScan scan;
+  bool inside = false;
+  for (long i = 0; i < long(s.size()); ++i) {
+    const char c = s[std::size_t(i)];
+    if (c == '<') {
+      inside = true;
+      continue;
+    }
+    if (scan.at < 0) {
+      if (c == '@') {
+        if (inside) scan.at = i;
+      } else if (inside && !IsAddressChar(c)) {
+        inside = false;
+      }
+      continue;
+    }
+    if (IsAddressChar(c)) {
+      scan.end = i;
+      continue;
+    }
+    if (inside && c != '>') {
+      scan.failed = true;
+      return scan;
+    }
+    scan.stop = i;
+    return scan;
+  }
+  if (inside) scan.failed = true;
+  return scan;
+}
+
+AddressScan ScanBare(std::string_view s) {
+  AddressScan scan;
+  for (long i = 0; i < long(s.size()); ++i) {
+    const char c = s[std::size_t(i)];
+    if (scan.at < 0) {
+      if (c == '@') scan.at = i;
+      continue;
+    }
+    if (!IsAddressChar(c)) {
+      scan.stop = i;
+      return scan;
+    }
+    scan.end = i;
+  }
+  return scan;
+}
+
+}  // namespace
+
+long CEMailAddress::ReadAddressFromString(const char* text) {
+  if (!text || !*text) return 0;
+  const std::string_view s(text);
+  AddressScan scan = ScanBracketed(s);
+  if (scan.failed || scan.at < 0) scan = ScanBare(s);
+  if (scan.at < 0 || scan.end < 0) return -1;
+  // The text up to the first separator after the address belongs to it.
+  long result = long(s.size());
+  if (scan.stop >= 0) {
+    const std::size_t separator = s.find_first_of(",;", std::size_t(scan.stop));
+    if (separator != std::string_view::npos) result = long(separator) + 1;
+  }
+  const long at = scan.at, end = scan.end;
+  if (at == 0 || !IsAddressChar(s[std::size_t(at - 1)])) return -1;
+  long begin = at - 1;
+  while (begin > 0 && IsAddressChar(s[std::size_t(begin - 1)])) --begin;
+  std::string_view name;
+  if (begin >= 3) name = s.substr(0, std::size_t(begin - 1));
+  else if (end < result - 2) name = s.substr(std::size_t(end + 2), std::size_t(result - end - 2));
+  while (!name.empty() && IsNameTrim(name.front())) name.remove_prefix(1);
+  while (!name.empty() && IsNameTrim(name.back())) name.remove_suffix(1);
+  SetEMail(std::string(s.substr(std::size_t(begin), std::size_t(end - begin + 1))).c_str());
+  if (!name.empty()) SetWholeName(std::string(name).c_str());
+  return result;
 }

@@ -45,6 +45,9 @@ class CPlugInAddress : public CDBObject {
   // "First Last" in double quotes, or the one name there is, or empty.
   virtual const CString& GetWholeName();
 
+  // Split at the first blank or return: the first word is the first name,
+  // the rest the last name.
+  virtual void SetWholeName(const char* text);
   virtual void SetFirstName(const char* text) { firstName = text ? text : ""; }
   virtual void SetLastName(const char* text) { lastName = text ? text : ""; }
   virtual void SetCompany(const char* text) { company = text ? text : ""; }
@@ -81,6 +84,14 @@ class CEMailAddress : public CPlugInAddress {
   // "Company <address>" without names, the bare address without names and
   // company, and the names and a blank without an address.
   const CString& GetCompleteString() override;
+
+  // Reads the first address of typed or received text (addresses separated
+  // by commas or semicolons, each bare or in angle brackets with a name).
+  // Answers how many characters it took, so that the caller reads the rest
+  // from there; 0 for an empty text, -1 (the address unchanged) when the
+  // text holds no address. A name found replaces the names; none keeps
+  // them.
+  long ReadAddressFromString(const char* text);
 
   void SetEMail(const char* text) { SetDestAddress(text); }
   CString& GetEMail() { return GetDestAddress(); }

@@ -1,16 +1,20 @@
 #include "mail/records/CMailCentre.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 
 #include "app/CKeelixApp.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "mail/records/CEMail.h"
 #include "platform/files/Aliases.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CEMailAccount.h"
+#include "prefs/CUserPrefs.h"
 #include "store/objects/CObjectList.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
@@ -21,6 +25,11 @@ namespace {
 // The program's store, and whether it is being built.
 CMailCentre* gMailCentre = nullptr;
 bool gMailCentreBuilding = false;
+
+// The user preference that puts the signature above the text of a new
+// message.
+constexpr unsigned char kPrefsMailWord = 3;
+constexpr unsigned long kSignatureAboveMask = 0x4000;
 
 // Whether `spec` names a file that exists.
 bool MailFileExists(const plat::FSSpec& spec) {
@@ -194,3 +203,40 @@ bool CMailCentre::Close(bool quitting) {
 }
 
 void CMailCentre::FilterNewCustomerMails(CCustomer* /*customer*/) {}
+
+// ---- New messages.
+
+CEMail* CMailCentre::MakeNewEMail() {
+  auto* mail = new CEMail;
+  mail->SetLoadDepth(kEMailFullDepth);
+  mail->SetSalesmanNum(LocalUserNumber());
+  return mail;
+}
+
+CEMail* CMailCentre::MakeNewEMailFromUser(unsigned char show) {
+  std::unique_ptr<CEMail> mail(MakeNewEMail());
+  SetEMailFromAddress(mail.get(), nullptr, false);
+  if (!show) return mail.release();
+  mail->DisplayInfoDoc();
+  // The window has it now.
+  return mail.release();
+}
+
+void CMailCentre::SetEMailFromAddress(CEMail* mail, CEMailAccount* account, unsigned char below) {
+  if (!mail) return;
+  if (!account && gUserPrefs) account = gUserPrefs->GetDefaultEMailAccount();
+  if (!account || account->address.IsEmpty()) return;
+  CEMailAddress* from = mail->GetFromAddress();
+  from->SetEMail(account->address);
+  from->SetWholeName(account->name);
+  from->SetCompany("");
+  const std::string old = static_cast<const char*>(mail->GetMessage());
+  const std::string signature = static_cast<const char*>(account->signature);
+  if (signature.empty()) {
+    mail->SetMessage(old.c_str());
+  } else if (!below && gUserPrefs && gUserPrefs->GetPrefAttr(kPrefsMailWord, kSignatureAboveMask)) {
+    mail->SetMessage(("\r" + signature + "\r" + old).c_str());
+  } else {
+    mail->SetMessage((old + "\r" + signature).c_str());
+  }
+}

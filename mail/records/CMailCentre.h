@@ -20,6 +20,7 @@
 #include "prefs/CEMailAccount.h"
 
 class CCustomer;
+class CEMail;
 class CObjectList;
 
 // The title of the store's window (list 2006) and its preference context.
@@ -122,6 +123,19 @@ class CMailCentre : public CMultiUserDoc {
   // stay. When anything changed the store is saved and EMailFoldersChanged
   // runs. Answers whether anything changed.
   bool ApplyEMailFolderEdits(const std::vector<EMailFolderEdit>& edited, const std::vector<EMailFolderEdit>& shown);
+
+  // ---- New messages.
+  // A message at full depth owned by the local user; not in the store.
+  [[nodiscard]] CEMail* MakeNewEMail();
+  // MakeNewEMail with the default account's sender and signature; `show`
+  // opens it in its window. Not in the store: the caller owns it (or the
+  // window, once shown).
+  [[nodiscard]] CEMail* MakeNewEMailFromUser(unsigned char show);
+  // The account's (the default account without one) address and name as
+  // the sender and its signature added to the text, above it when `below`
+  // is clear and the user's preference says so; nothing for an account
+  // without an address.
+  void SetEMailFromAddress(CEMail* mail, CEMailAccount* account, unsigned char below);
 
   // ---- Fetching mail.
   // A fetch of the account's new mail through its receive plug-in, asked

@@ -485,7 +485,7 @@ TEST_F(AddressPageTest, ViewsTheUserMayNotSeeAreHidden) {
 
 // ---- The salesperson field.
 
-TEST_F(AddressPageTest, TheSalespersonFieldShowsTheUsersAndAnswersNoneForAnUnknownNumber) {
+TEST_F(AddressPageTest, TheSalespersonFieldShowsTheUsersAndKeepsAnUnknownNumberBehindNone) {
   Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}));
   auto* field = static_cast<CSalespersonField*>(page->FindMyViewByID(kPageSalesperson));
   ASSERT_NE(field, nullptr);
@@ -493,12 +493,16 @@ TEST_F(AddressPageTest, TheSalespersonFieldShowsTheUsersAndAnswersNoneForAnUnkno
   std::vector<std::string> items;
   for (short i = 1; i <= menu->GetNumItems(); ++i) items.push_back(menu->GetItemString(i));
   const std::string login = plat::IndString(2073, 82);
-  EXPECT_EQ(items, (std::vector<std::string>{plat::IndString(2073, 40), "Mia Berg" + login, "Tom Hale" + login}));
+  // The editor's two items follow the users.
+  EXPECT_EQ(items, (std::vector<std::string>{plat::IndString(2073, 40), "Mia Berg" + login, "Tom Hale" + login, "-",
+                                             "Edit Salespeople\u2026"}));
   field->DisplayData(kColleague);
   EXPECT_EQ(field->CollectDataNum(), kColleague);
   EXPECT_EQ(menu->GetCheckedItem(), 3);
+  // A salesperson no longer among the users shows as none, but the record
+  // keeps them until the user chooses.
   field->DisplayData(999);
-  EXPECT_EQ(field->CollectDataNum(), 0u);
+  EXPECT_EQ(field->CollectDataNum(), 999u);
   EXPECT_EQ(menu->GetCheckedItem(), 1);
 }
 

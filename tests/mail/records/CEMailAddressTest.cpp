@@ -8,6 +8,8 @@
 
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/store/objects/ObjectTestSupport.h"
 
@@ -106,3 +108,79 @@ TEST(EMailAddress, TheStoredFormIsFourCStringsTheKindAndTheLinkedFlag) {
 }
 
 }  // namespace c_e_mail_address_test
+
+namespace c_e_mail_address_read_test {
+
+// Each case starts from an address already named "Old Name" at
+// "keep@old.se", so that what a read leaves alone shows.
+TEST(EMailAddressRead, TypedAndReceivedTextsGiveTheFirstAddressItsNameAndWhereTheNextBegins) {
+  struct Case {
+    const char* text;
+    long result;
+    const char *email, *first, *last;
+  };
+  const Case cases[] = {
+      {"", 0, "keep@old.se", "Old", "Name"},
+      {"sales at example", -1, "keep@old.se", "Old", "Name"},
+      {"@example.com", -1, "keep@old.se", "Old", "Name"},
+      {"sales@", -1, "keep@old.se", "Old", "Name"},
+      {"Sales Desk <sales@example.com>", 30, "sales@example.com", "Sales", "Desk"},
+      {"sales@example.com", 17, "sales@example.com", "Old", "Name"},
+      {"\"Lee, Ann\" <ann@acme.se>, bob@acme.se", 25, "ann@acme.se", "Lee,", "Ann"},
+      {"a@b.se, c@d.se", 7, "a@b.se", "Old", "Name"},
+      {"a@b.se (Ann Lee)", 16, "a@b.se", "(Ann", "Lee)"},
+      {"A<x@y.se>", 9, "x@y.se", "Old", "Name"},
+      {"Jo <x@y.se>", 11, "x@y.se", "Jo", ""},
+      // Not closed: read again as a bare address.
+      {"Ann Lee <ann@acme.se", 20, "ann@acme.se", "Ann", "Lee"},
+      // A plus sign is no address character.
+      {"ab+cd@x.se", 10, "cd@x.se", "ab", ""},
+      {"a+cd@x.se", 9, "cd@x.se", "Old", "Name"},
+      {"Ops; ops@other.org; x@y.se", 19, "ops@other.org", "Ops", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CEMailAddress a;
+    a.SetEMail("keep@old.se");
+    a.SetFirstName("Old");
+    a.SetLastName("Name");
+    EXPECT_EQ(a.ReadAddressFromString(c.text), c.result);
+    EXPECT_EQ(StdString(a.GetEMail()), c.email);
+    EXPECT_EQ(StdString(a.GetFirstName()), c.first);
+    EXPECT_EQ(StdString(a.GetLastName()), c.last);
+  }
+}
+
+TEST(EMailAddressRead, ReadingOnFromWhereTheLastStoppedGivesEveryAddress) {
+  const std::string text = "Ann Lee <ann@acme.se>; bob@acme.se, cy@x.org";
+  std::vector<std::string> read;
+  std::size_t at = 0;
+  for (int guard = 0; guard < 10 && at < text.size(); ++guard) {
+    CEMailAddress a;
+    const long took = a.ReadAddressFromString(text.c_str() + at);
+    if (took <= 0) break;
+    read.push_back(StdString(a.GetCompleteString()));
+    at += std::size_t(took);
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"Ann Lee <ann@acme.se>", "bob@acme.se", "cy@x.org"}));
+}
+
+TEST(EMailAddressRead, AWholeNameSplitsAtItsFirstBlank) {
+  const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+      {"Ann Lee", {"Ann", "Lee"}},
+      {"Ann Marie Lee", {"Ann", "Marie Lee"}},
+      {"Ann", {"Ann", ""}},
+      {"", {"", ""}},
+  };
+  for (const auto& [whole, names] : cases) {
+    SCOPED_TRACE(whole);
+    CEMailAddress a;
+    a.SetFirstName("x");
+    a.SetLastName("y");
+    a.SetWholeName(whole);
+    EXPECT_EQ(StdString(a.GetFirstName()), names.first);
+    EXPECT_EQ(StdString(a.GetLastName()), names.second);
+  }
+}
+
+}  // namespace c_e_mail_address_read_test

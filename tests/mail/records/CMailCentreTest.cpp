@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/core/CException.h"
+#include "mail/records/CEMail.h"
 #include "platform/files/Aliases.h"
+#include "prefs/CUserPrefs.h"
 #include "platform/text/Utf8.h"
 #include "tests/mail/records/MailStoreFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
@@ -312,3 +316,88 @@ TEST_F(MailCentreTest, ClosingSavesTheStoreAndForgetsIt) {
 
 }  // namespace c_mail_centre_test
 }  // namespace mailtest
+
+namespace mail_centre_new_test {
+
+using mailtest::MailStoreTest;
+using prefstest::kMe;
+
+class NewEMailTest : public MailStoreTest {
+ protected:
+  void SetUp() override {
+    MailStoreTest::SetUp();
+    userPrefs = PrefsOf(app->GetPropsDoc());
+    gUserPrefs = userPrefs;
+  }
+  void TearDown() override {
+    gUserPrefs = nullptr;
+    MailStoreTest::TearDown();
+  }
+  CEMailAccount* Account(const char* address, const char* name, const char* signature) {
+    CEMailAccount* account = userPrefs->GetDefaultEMailAccount();
+    account->address = address;
+    account->name = name;
+    account->signature = signature;
+    return account;
+  }
+  CUserPrefs* userPrefs = nullptr;
+};
+
+TEST_F(NewEMailTest, ANewMessageFromTheUserIsTheLocalUsersAtFullDepthFromTheDefaultAccount) {
+  Account("me@office.se", "Mia Berg", "Mia\rOffice");
+  userPrefs->SetPrefAttr(3, 0x4000, false);
+  CMailCentre* store = CMailCentre::GetMailCentre();
+  std::unique_ptr<CEMail> mail(store->MakeNewEMailFromUser(false));
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(mail->GetLoadDepth(), kEMailFullDepth);
+  EXPECT_EQ(mail->GetSalesmanNum(), kMe);
+  EXPECT_EQ(StdString(mail->GetFromAddress()->GetEMail()), "me@office.se");
+  EXPECT_EQ(StdString(mail->GetFromAddress()->GetFirstName()), "Mia");
+  EXPECT_EQ(StdString(mail->GetFromAddress()->GetLastName()), "Berg");
+  EXPECT_EQ(StdString(mail->GetMessage()), "\rMia\rOffice");
+  EXPECT_FALSE(mail->HasAddresses());
+}
+
+TEST_F(NewEMailTest, TheSignatureGoesAboveOnlyWhenThePreferenceSaysSoAndNotWhenAskedBelow) {
+  struct Case {
+    bool above;
+    unsigned char below;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, 0, "Hello\rSig"},
+      {true, 0, "\rSig\rHello"},
+      {true, 1, "Hello\rSig"},
+  };
+  CEMailAccount* account = Account("me@office.se", "Mia", "Sig");
+  CMailCentre* store = CMailCentre::GetMailCentre();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    userPrefs->SetPrefAttr(3, 0x4000, c.above);
+    std::unique_ptr<CEMail> mail(store->MakeNewEMail());
+    mail->SetMessage("Hello");
+    store->SetEMailFromAddress(mail.get(), account, c.below);
+    EXPECT_EQ(StdString(mail->GetMessage()), c.text);
+  }
+  // An account without an address changes nothing, the signature neither.
+  account->address = "";
+  std::unique_ptr<CEMail> mail(store->MakeNewEMail());
+  mail->SetMessage("Hello");
+  store->SetEMailFromAddress(mail.get(), account, 0);
+  EXPECT_EQ(StdString(mail->GetMessage()), "Hello");
+  EXPECT_TRUE(mail->GetFromAddress()->GetEMail().IsEmpty());
+}
+
+TEST_F(NewEMailTest, ShowingAMessageWithoutAWindowFailsAndLeavesItToTheCaller) {
+  CMailCentre* store = CMailCentre::GetMailCentre();
+  ASSERT_FALSE(CEMail::CanDisplayInfoDoc());
+  EXPECT_THROW(delete store->MakeNewEMailFromUser(true), CException);
+  static CEMail* shown = nullptr;
+  CEMail::SetInfoDocShower([](CEMail* mail) { shown = mail; });
+  CEMail* made = store->MakeNewEMailFromUser(true);
+  CEMail::SetInfoDocShower(nullptr);
+  EXPECT_EQ(shown, made);
+  delete shown;
+}
+
+}  // namespace mail_centre_new_test
