@@ -1,6 +1,18 @@
 #include "contacts/window/CAddressCard.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "contacts/records/CCustomer.h"
 #include "contacts/window/CCustAddress.h"
+#include "contacts/window/CCustProfile.h"
+#include "contacts/window/CustAddressItems.h"
+#include "documents/presets/CEditChoiceField.h"
+#include "documents/presets/CPresetChoiceField.h"
+#include "framework/views/CScrollPane.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/tables/CPhoneList.h"
+#include "ui/text/CAbstractText.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/ViewClassIds.h"
 #include "ui/controls/ControlClassIds.h"
@@ -54,4 +66,89 @@ void ResizePane(CPane* pane, short itemID, short move, short widen, unsigned cha
     Rect delta{0, 0, 0, short(GUIScaleSize(widen))};
     item->ChangeSize(&delta, true);
   }
+}
+
+bool TabIntoField(CView* view) {
+  if (!view) return false;
+  if (auto* preset = static_cast<CPresetChoiceField*>(view->GetBasedOn(kClassCPresetChoiceField)))
+    view = preset->GetEditField();
+  if (!view || !view->ReallyVisible() || !view->BecomeGopher(true)) return false;
+  if (auto* text = static_cast<CAbstractText*>(view->GetBasedOn(kClassCAbstractText))) text->SelectAll(true);
+  return true;
+}
+
+bool ViewIsInside(CView* view, CView* outer) {
+  for (CView* v = view; v && outer; v = v->GetEnclosure())
+    if (v == outer) return true;
+  return false;
+}
+
+CPhoneList* ListInCard(CTEMPLFarm* card, short item) {
+  CView* view = card->FindMyViewByID(item);
+  auto* scroll = view ? static_cast<CScrollPane*>(view->GetBasedOn(kClassCScrollPane)) : nullptr;
+  return scroll ? dynamic_cast<CPhoneList*>(scroll->GetPanorama()) : nullptr;
+}
+
+bool TabIntoProfile(CCustProfile* profile, bool forward) {
+  if (!profile || !profile->ReallyVisible()) return false;
+  tGopherInfo info;
+  info.current = nullptr;
+  profile->FindGophers(&info);
+  return TabIntoField(forward ? info.first : info.last);
+}
+
+
+void CAddressCard::DoTab(bool forward) {
+  using namespace cust_address;
+  auto* current = dynamic_cast<CView*>(gGopher);
+  CView* held = current;
+  while (held && held->GetEnclosure() != this) held = held->GetEnclosure();
+  const short item = held ? short(held->GetID()) : 0;
+  CCustProfile* person = page->GetPersonProfile();
+  CCustProfile* company = page->GetCompanyProfile();
+  if (person && ViewIsInside(current, person)) {
+    TabIntoField(FindMyViewByID(forward ? kCardNotes : kCardWebSite));
+    return;
+  }
+  CCustomer* customer = page->GetCustObject();
+  if (customer && customer->GetPostCodeAfter() && item >= kCardAddress2 && item <= kCardCountry) {
+    // The post code after the town: line 2, town, state or town, post
+    // code, country, the hidden town left out.
+    std::vector<short> order{kCardAddress2};
+    CView* town = FindMyViewByID(kCardTown);
+    if (town && town->ReallyVisible()) order.push_back(kCardTown);
+    for (short next : {kCardStateOrTown, kCardPostCode, kCardCountry}) order.push_back(next);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (order[i] != item) continue;
+      if (forward && i + 1 < order.size() && TabIntoField(FindMyViewByID(order[i + 1]))) return;
+      if (!forward && i > 0 && TabIntoField(FindMyViewByID(order[i - 1]))) return;
+      break;
+    }
+  }
+  // Out of a number list's end, and back to the last line a list holds
+  // (not its prompt line, which would open a new line).
+  if (forward && (item == kCardPhones || item == kCardFaxes || item == kCardEMails)) {
+    const short to = item == kCardPhones ? kCardFaxes : item == kCardFaxes ? kCardAddress1 : kCardWebSite;
+    CPhoneList* list = ListInCard(this, to);
+    if (TabIntoField(list ? list->GetNthField(1) : FindMyViewByID(to))) return;
+  }
+  if (!forward && (item == kCardAddress1 || item == kCardWebSite || item == kCardFaxes)) {
+    const short from = item == kCardAddress1 ? kCardFaxes : item == kCardWebSite ? kCardEMails : kCardPhones;
+    CPhoneList* list = ListInCard(this, from);
+    CPhoneList* within = ListInCard(this, item);
+    const bool firstLine = !within || within->GetSelectedLine(dynamic_cast<CPhoneLine*>(current)) <= 1;
+    if (list && firstLine && TabIntoField(list->GetNthField(std::max(1L, list->NumFields() - 1)))) return;
+  }
+  if (item == kCardNotes) {
+    if (forward) {
+      if (!TabIntoProfile(company, true)) TabIntoField(page->FindMyViewByID(kPageCompany));
+      return;
+    }
+    if (TabIntoProfile(person, false)) return;
+  }
+  if (item == kCardTitle && !forward) {
+    TabIntoField(page->FindMyViewByID(kPageCode));
+    return;
+  }
+  CTEMPLFarm::DoTab(forward);
 }

@@ -6,7 +6,10 @@
 #include "ui/controls/CTEMPLFarm.h"
 
 class CCustAddress;
+class CCustProfile;
 class CPane;
+class CPhoneList;
+class CTEMPLFarm;
 
 constexpr short kClassCAddressCard = 9125;
 
@@ -17,6 +20,9 @@ class CAddressCard : public CTEMPLFarm {
   ~CAddressCard() override = default;
 
   void* GetBasedOn(short classId) override;
+  // The card's own order, with the post code's place, the ends of the
+  // number lists, the notes and the profiles leading out of it.
+  void DoTab(bool forward) override;
   CCustAddress* GetPage() const { return page; }
 
  private:
@@ -30,3 +36,12 @@ bool ShiftPanes(CPane* pane, short itemA, short itemB);
 // Moves the item (the pane itself for 0, or the item's enclosure) right by
 // `move` and widens it by `widen`, both in unscaled units.
 void ResizePane(CPane* pane, short itemID, short move, short widen, unsigned char useEnclosure);
+// A field reached by Tab takes the focus with its text selected; false
+// when it is hidden or refuses.
+bool TabIntoField(CView* view);
+// Whether `view` lies inside `outer` (or is it).
+bool ViewIsInside(CView* view, CView* outer);
+// The number list in a card item (a scroll pane), or null.
+CPhoneList* ListInCard(CTEMPLFarm* card, short item);
+// The first (or last) field of a profile on show takes the focus.
+bool TabIntoProfile(CCustProfile* profile, bool forward);

@@ -18,6 +18,7 @@
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CEMailList.h"
+#include "contacts/window/CPeopleChooser.h"
 #include "contacts/window/CSalespersonField.h"
 #include "contacts/window/CustAddressItems.h"
 #include "documents/links/CCustHotLinks.h"
@@ -221,6 +222,7 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
   if (webSiteField) webSiteField->SetSizing(sizELASTIC, sizFIXEDTOP);
 
   if (LocaleHasStateLayout()) ArrangeForStateLocale();
+  BuildPeopleChooser();
 
   if (mergeProfile) BuildProfiles(window, &minHeight);
 
@@ -301,31 +303,6 @@ void CCustAddress::BuildProfiles(CToggleWind* window, short* minHeight) {
   companyProfile->Show();
   if (notesField) notesField->SetSizing(sizELASTIC, sizFIXEDTOP);
 }
-
-void CCustAddress::ArrangeForStateLocale() {
-  for (short item : {kCardStateOrTown, kCardStateOrTownLabel, kCardPostCode, kCardPostCodeLabel})
-    if (CView* view = card->FindMyViewByID(item))
-      if (auto* pane = static_cast<CPane*>(view->GetBasedOn(kClassCPane))) pane->Offset(0, GUIScaleSize(1), false);
-  for (short label : {kCardAddress2Label, kCardTownLabel})
-    if (CView* view = card->FindMyViewByID(label)) view->Hide();
-  if (!addr2Field || !townField || !countryField) return;
-  LongRect country, addr2, town;
-  countryField->GetFrame(&country);
-  countryField->FrameToEnclR(&country);
-  addr2Field->GetFrame(&addr2);
-  addr2Field->FrameToEnclR(&addr2);
-  townField->GetFrame(&town);
-  townField->FrameToEnclR(&town);
-  addr2Field->Offset(0, -GUIScaleSize(14), false);
-  Rect wider{0, 0, 0, short(country.right - addr2.right)};
-  addr2Field->ChangeSize(&wider, false);
-  const long beyond = town.right - country.right;
-  townField->Offset(beyond, GUIScaleSize(2), false);
-  Rect narrower{0, 0, 0, short(-beyond)};
-  townField->ChangeSize(&narrower, false);
-}
-
-bool CCustAddress::LocaleHasStateLayout() { return CurrentRegionFlag(kRegionFlagAddress); }
 
 // ---- The working customer.
 
@@ -554,6 +531,7 @@ void CCustAddress::ChangeAddressID(long id) {
     AttachShownAddress(index > 0 ? customer->GetAddressByIndex(index) : nullptr);
   }
   SetHotLink();
+  if (chooser) chooser->FollowShownAddress();
   if (nameHadFocus && firstNameField) {
     if (active) firstNameField->BecomeGopher(true);
     else if (auto* director = dynamic_cast<CDirector*>(GetDocument())) director->SetGopher(firstNameField);
@@ -778,84 +756,6 @@ CString CCustAddress::GetLastNameField() { return FieldText(lastNameField); }
 
 bool CCustAddress::IsNameField(CBureaucrat* view) const {
   return view && (view == firstNameField || view == lastNameField);
-}
-
-// ---- The arrangements.
-
-void CCustAddress::SwapPanes() {
-  CCustomer* customer = GetCustObject();
-  if (!customer || !card) return;
-  if (customer->GetPostCodeAfter()) {
-    if (ShiftPanes(card, kCardPostCode, kCardStateOrTown)) ShiftPanes(card, kCardPostCodeLabel, kCardStateOrTownLabel);
-  } else {
-    if (ShiftPanes(card, kCardStateOrTown, kCardPostCode)) ShiftPanes(card, kCardStateOrTownLabel, kCardPostCodeLabel);
-  }
-  // The two fields exchange their places in the card's order of views too.
-  CList<CView>* subviews = card->GetSubviews();
-  CView* postCode = card->FindMyViewByID(kCardPostCode);
-  CView* stateOrTown = card->FindMyViewByID(kCardStateOrTown);
-  if (subviews && postCode && stateOrTown) {
-    long low = subviews->FindIndex(postCode), high = subviews->FindIndex(stateOrTown);
-    if (low > 0 && high > 0) {
-      if (low > high) std::swap(low, high);
-      CView* first = subviews->NthItem(low);
-      CView* second = subviews->NthItem(high);
-      subviews->MoveToIndex(first, high);
-      subviews->MoveToIndex(second, low);
-    }
-  }
-  Refresh();
-}
-
-void CCustAddress::FixState() {
-  CCustomer* customer = GetCustObject();
-  if (!customer || !card) return;
-  if (LocaleHasStateLayout()) {
-    SetFieldStrindx(card, kCardStateOrTownLabel, kFieldLabels, kStateLabelIndex);
-    return;
-  }
-  if (!townField || !addr1Field || !addr2Field) return;
-  const bool hasState = customer->GetHasState();
-  if (hasState == townField->IsVisible()) return;
-  LongRect line1, line2, town;
-  addr1Field->GetFrame(&line1);
-  addr1Field->FrameToEnclR(&line1);
-  addr2Field->GetFrame(&line2);
-  addr2Field->FrameToEnclR(&line2);
-  townField->GetFrame(&town);
-  townField->FrameToEnclR(&town);
-  const long width1 = line1.right - line1.left;
-  CView* townLabel = card->FindMyViewByID(kCardTownLabel);
-  if (hasState) {
-    const long newWidth2 = width1 / 2 - GUIScaleSize(1);
-    Rect delta2{0, 0, 0, short(newWidth2 - (line2.right - line2.left))};
-    addr2Field->ChangeSize(&delta2, true);
-    const long townWidth = width1 - newWidth2 - GUIScaleSize(5);
-    Rect deltaTown{0, 0, 0, short(townWidth - (town.right - town.left))};
-    townField->ChangeSize(&deltaTown, true);
-    const long left = line1.right - townWidth;
-    townField->Offset(left - town.left, 0, true);
-    if (auto* label = townLabel ? static_cast<CPane*>(townLabel->GetBasedOn(kClassCPane)) : nullptr) {
-      LongRect l;
-      label->GetFrame(&l);
-      label->FrameToEnclR(&l);
-      label->Offset(left - l.left, 0, true);
-    }
-    townField->SetTextCString(FieldText(stateOrTownField));
-    if (stateOrTownField) stateOrTownField->SetTextCString("");
-    townField->Show();
-    if (townLabel) townLabel->Show();
-    SetFieldStrindx(card, kCardStateOrTownLabel, kFieldLabels, kStateLabelIndex);
-  } else {
-    Rect delta2{0, 0, 0, short(width1 - (line2.right - line2.left))};
-    addr2Field->ChangeSize(&delta2, true);
-    if (stateOrTownField) stateOrTownField->SetTextCString(FieldText(townField));
-    const bool hadFocus = gGopher == townField;
-    townField->Hide();
-    if (townLabel) townLabel->Hide();
-    SetFieldStrindx(card, kCardStateOrTownLabel, kFieldLabels, kTownLabelIndex);
-    if (hadFocus && stateOrTownField) stateOrTownField->BecomeGopher(true);
-  }
 }
 
 // ---- Free functions.

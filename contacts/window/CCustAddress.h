@@ -23,6 +23,7 @@ class CDialogTextFix;
 class CDragIcon;
 class CEMailList;
 class CPhoneLine;
+class CPeopleChooser;
 class CPhoneList;
 class CPresetChoiceField;
 class CSalespersonField;
@@ -104,6 +105,8 @@ class CCustAddress : public CCustPane {
   CCustProfile* GetPersonProfile() const { return personProfile; }
   CSplitWindowPane* GetSplitPane() const { return splitPane; }
   CAddressCard* GetAddressCard() const { return card; }
+  // The strip of contact persons at the top of the page.
+  CPeopleChooser* GetPeopleChooser() const { return chooser; }
 
   // ---- The arrangements of the postal fields.
   // The post code after or before the town, as the customer keeps it.
@@ -164,6 +167,9 @@ class CCustAddress : public CCustPane {
   void DeleteShownAddress();
   void DialList(bool fax);
   void ArrangeForStateLocale();
+  void BuildPeopleChooser();
+  // The card and page fields following a width change of the page.
+  void FollowWidthChange(long change);
   void BuildProfiles(CToggleWind* window, short* minHeight);
   void DisplayAddress();
   void CollectAddress();
@@ -193,6 +199,7 @@ class CCustAddress : public CCustPane {
   CEMailList* emailList = nullptr;
   C7IconButton* webDomainButton = nullptr;
   CAddressCard* card = nullptr;
+  CPeopleChooser* chooser = nullptr;
   CCustProfile* companyProfile = nullptr;
   CCustProfile* personProfile = nullptr;
   CCustHistory* historyPane = nullptr;

@@ -12,6 +12,7 @@
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CCustAddress.h"
 #include "contacts/window/CEMailList.h"
+#include "contacts/window/CPeopleChooser.h"
 #include "contacts/window/CSalespersonField.h"
 #include "contacts/window/CustAddressItems.h"
 #include "documents/links/LinkServices.h"
@@ -199,6 +200,7 @@ void CCustAddress::BuildContactMenu() {
   PreBuildAddrPopup(kContactMenuID, customer, 0);
   if (salespersonField) salespersonField->BuildSalesPersonPop();
   if (shownAddress && salespersonField) salespersonField->DisplayData(shownAddress->GetSalesmanNum());
+  if (chooser) chooser->CatchUp();
 }
 
 void CCustAddress::AddMenus() {
@@ -668,8 +670,6 @@ void CCustAddress::Activate() {
   if (depending) BuildContactMenu();
 }
 
-void CCustAddress::ChangeSize(Rect* delta, bool redraw) { CCustPane::ChangeSize(delta, redraw); }
-
 void CCustAddress::DrawAll(Rect* area) {
   // On paper the lists show their lines without the frames around them.
   CPane* enclosures[] = {phoneList ? static_cast<CPane*>(phoneList->GetEnclosure()) : nullptr,
@@ -688,19 +688,4 @@ void CCustAddress::DrawAll(Rect* area) {
   }
   for (int i = 0; i < 2; ++i)
     if (kept[i]) enclosures[i]->SetBorder(kept[i].release());
-}
-
-void CCustAddress::DoTab(bool forward) {
-  CView* current = dynamic_cast<CView*>(gGopher);
-  // From the code the card's title follows; the card's end comes back to
-  // the company name.
-  if (forward && current == codeField && titleField && titleField->GetEditField()) {
-    if (titleField->GetEditField()->BecomeGopher(true)) titleField->GetEditField()->SelectAll(true);
-    return;
-  }
-  if (card && current && CardItemOf(card, current) != 0) {
-    card->DoTab(forward);
-    return;
-  }
-  CCustPane::DoTab(forward);
 }

@@ -1,5 +1,6 @@
 #include "ui/tables/CPhoneList.h"
 
+#include "framework/core/EventHelpers.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
@@ -286,7 +287,18 @@ void CPhoneList::DoKeyDown(char charCode, unsigned char keyCode, EventRef event)
     if (gGopher == GetNthField(n)) current = n;
   const long count = NumFields();
   if (count == 0) return;
-  const long next = current >= count ? 1 : current + 1;
+  long next = current >= count ? 1 : current + 1;
+  if (tabLeavesAtEnds && charCode == kTab) {
+    const bool back = event && GetEventHasShiftKeyDown(event);
+    // Focusing the prompt line makes it a line of its own with a new
+    // prompt below: an empty line just before the prompt is the end.
+    const bool atEnd = current >= count || (current == count - 1 && GetNthField(current)->GetLength() == 0);
+    if (current == 0 || (back ? current <= 1 : atEnd)) {
+      CArrayPane::DoKeyDown(charCode, keyCode, event);
+      return;
+    }
+    if (back) next = current - 1;
+  }
   CPhoneLine* target = GetNthField(next);
   if (target->BecomeGopher(true)) {
     if (CPhoneLine* reached = GetNthField(GetSelectedLine(target))) reached->SelectAll(true);

@@ -75,6 +75,10 @@ class CPhoneList : public CArrayPane {
   virtual void SelectFirstGopher();
 
   short GetPromptIndex() const { return promptIndex; }
+  // Tab from an empty line at the end (Shift-Tab from the first line) goes
+  // on to the enclosing form instead of round the list, and Shift-Tab goes
+  // back a line.
+  void SetTabLeavesAtEnds(bool leaves) { tabLeavesAtEnds = leaves; }
   long NumFields() const;
 
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
@@ -92,4 +96,5 @@ class CPhoneList : public CArrayPane {
   CString joined;
   short promptIndex;
   bool locked = false;
+  bool tabLeavesAtEnds = false;
 };
