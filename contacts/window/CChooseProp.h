@@ -18,8 +18,8 @@ class CView;
 
 constexpr short kClassCChooseProp = 9166;
 constexpr short kClassCNewPropPop = 9167;
-// The menu of the add line's popup.
-constexpr short kNewPropMenu = 2042;
+// The menu of the add line's popup (its items are made as it opens).
+constexpr short kNewPropMenu = 2044;
 
 // What a chooser asks of an entry of the existing list.
 struct ChoosePropExclusion {
@@ -53,6 +53,7 @@ class CChooseProp : public CChoosePane {
 
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void Prepare() override;
   std::string GetCellText(Point cell, short width) override;
 
   void MakeDisplayList();

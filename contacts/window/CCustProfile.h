@@ -50,6 +50,7 @@ class CValueLine : public CDBObject {
 
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void RemoveProvider(CCollaborator* provider) override;
   // The value's clip data; none for the add line.
   void GetClipData(CDBStream* stream) override;
 
@@ -57,6 +58,8 @@ class CValueLine : public CDBObject {
   void ResetLine(short row);
   // Forgets the panes (the view tree deletes them with the page).
   void NULLViews();
+  // The address popup set to the value's address.
+  void ShowAddress();
 
   CCustPropValue* GetValue() const { return value; }
   CBroadcastPop* GetAddressPopup() const { return addressPopup; }
@@ -175,11 +178,17 @@ class CCustProfile : public CCustPane {
   void SetIgnoreAddressPopups(bool on) { ignoreAddressPopups = on; }
   // Whether the user may change the profile (right 3000, silently).
   bool MayChange();
+  CValueLine* FindLine(CCustPropValue* value);
+  // Takes the line out of the list and deletes it.
+  void RemoveLine(CValueLine* line);
 
  private:
   void Construct();
+  void ApplyPrivileges();
   void DeleteLines();
-  void RemoveLine(CValueLine* line);
+  void AddPropertyByDialog();
+  // A selected line whose definition is gone puts it back (when allowed).
+  void RestoreMissingDefinition();
 
   CProfileTable* table = nullptr;
   CObjectList* lines = nullptr;  // owns the lines
@@ -190,6 +199,7 @@ class CCustProfile : public CCustPane {
   RGBColor panelColour{};
   CNeedScroll* scrollPane = nullptr;
   bool built = false;
+  bool validating = false;
   CCustomer* customer = nullptr;  // not owned: the document's working copy
 };
 
