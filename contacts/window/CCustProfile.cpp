@@ -742,7 +742,7 @@ bool CCustProfile::PaneValidate() {
 
 long CCustProfile::Install1Clone(unsigned short classTag, Point*, long*, CDBStream* stream) {
   if (!stream) return 0;
-  if (classTag == kTagCustPropDef) {
+  if (classTag == kTagCustProp) {
     CCustProp dropped;
     dropped.SetClipData(stream);
     AppendNewProp(&dropped);

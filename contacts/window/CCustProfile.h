@@ -38,8 +38,6 @@ constexpr long kCmdProfileHelp = 1998;
 // Drag flavours of definitions and of values.
 constexpr unsigned long kFlavourPropDefs = FourCC("CPrp");
 constexpr unsigned long kFlavourPropValues = FourCC("CPrv");
-// Class tags of a dropped definition and value.
-constexpr unsigned short kTagCustPropDef = 86;
 
 // One line of the page: a value with its panes, or (value null) the add
 // line. Never stored. It owns its panes until the page clears them.
