@@ -16,6 +16,7 @@
 #include "framework/core/GUIScale.h"
 #include "framework/core/PStrings.h"
 #include "framework/menus/CBartender.h"
+#include "framework/menus/CBartenderQ.h"
 #include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/resources/Resources.h"
@@ -59,7 +60,6 @@ constexpr short kPopupTextSize = 10;
 constexpr short kAddressMenu = 232;
 // Object kinds of the edit commands (2015): the add command's name and the
 // table's kind.
-constexpr short kObjectKinds = 2015;
 constexpr short kAddKind = 24;
 constexpr short kLineKind = 25;
 // The company-level label of column 1.
@@ -844,8 +844,7 @@ void CCustProfile::UpdateMenus() {
   CCustPane::UpdateMenus();
   if (!gBartender) return;
   gBartender->EnableCmd(kCmdAddProperty);
-  std::string name = pp::Indexed(pp::kObjectKinds, pp::kAddKind);
-  if (!name.empty()) gBartender->SetCmdText(kCmdAddProperty, name);
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(pp::kAddKind, 1, false);
 }
 
 void CCustProfile::DoCommand(long command) {
