@@ -18,6 +18,7 @@
 #include "ui/dialogs/CDialogText.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/tables/CDragTable.h"
 #include "ui/text/TextClassIds.h"
 #include "util/find/MatchTests.h"
 #include "util/text/LineScan.h"
@@ -344,3 +345,42 @@ void BuildTextPopup(CBroadcastPop* popup, std::vector<std::string>* choices, con
   }
   if (!choices->empty()) menu->SelectItem(1, kPMCheck);
 }
+
+long gLastYesNoGroup = 1;
+
+CPropValueEditor::CPropValueEditor(CDragTable* table, short, Rect* rect)
+    : CTEMPLFarm(0, table, table, rect->right - rect->left, rect->bottom - rect->top,
+                 rect->left, rect->top, sizFIXEDLEFT, sizFIXEDTOP) {
+  itsSwapByType = false;
+  itsDisplaying = false;
+}
+
+void CPropValueEditor::DoTab(bool forward) { CTEMPLFarm::DoTab(forward); }
+
+bool CPropValueEditor::YesIsOn() const { return false; }
+void CPropValueEditor::SetYesNo(bool) {}
+
+CPropLineEditField::CPropLineEditField(CPropValueEditor* editor, CDragTable* owner, long width, long height, long h,
+                                       long v)
+    : CAutoEditField(editor, width, height, h, v, nullptr), table(owner) {}
+CPropLineEditField::~CPropLineEditField() = default;
+bool CPropLineEditField::BecomeGopher(bool become) { return CAutoEditField::BecomeGopher(become); }
+
+CLineEditPop::CLineEditPop(CPropValueEditor* owner, std::vector<std::string>* list, long width, long height, long h,
+                           long v)
+    : CBroadcastPop(2042, owner, owner, width, height, h, v, false, false), editor(owner), choices(list) {}
+CLineEditPop::~CLineEditPop() = default;
+void CLineEditPop::BroadcastChange(long reason, void* info) { CBroadcastPop::BroadcastChange(reason, info); }
+void CLineEditPop::DoClick(EventRef event, Point where, short modifiers, long when) {
+  CBroadcastPop::DoClick(event, where, modifiers, when);
+}
+std::string CLineEditPop::GetDrawString() { return {}; }
+void CLineEditPop::PrepareMenu() {}
+
+CChoosePropValueEditor::CChoosePropValueEditor(CView* enclosure, short templateID)
+    : CPropValueEditor(enclosure, templateID, 0) {}
+CChoosePropValueEditor::~CChoosePropValueEditor() = default;
+void CChoosePropValueEditor::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  CPropValueEditor::ProviderChanged(provider, reason, info);
+}
+void CChoosePropValueEditor::SetCurrentProp() {}
