@@ -587,7 +587,8 @@ void CChoosePropValueEditor::SetCurrentProp() {
 }
 
 void CChoosePropValueEditor::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  if (reason == kPopupChanged && itsPropPopup && provider == itsPropPopup->GetMenu()) SetCurrentProp();
+  if (reason == kPopupChanged && itsPropPopup && (provider == itsPropPopup || provider == itsPropPopup->GetMenu()))
+    SetCurrentProp();
   CPropValueEditor::ProviderChanged(provider, reason, info);
 }
 
@@ -616,9 +617,15 @@ void BuildTextPopup(CBroadcastPop* popup, std::vector<std::string>* choices, con
     return;
   }
   if (warn) {
-    std::string name = StdString(propertyName);
+    // The name goes into the text itself, so that every way the alert is
+    // shown names the property.
+    std::string text = IndexedText(kAlertPrompts, kNoMatchingChoice);
+    const std::string name = StdString(propertyName);
     SetDialogParam(0, name);
-    AlertDialogString(kAlertPrompts, kNoMatchingChoice);
+    if (const std::size_t at = text.find("^0"); at != std::string::npos) text.replace(at, 2, name);
+    Str255 message;
+    Pstrcpy(message, text.c_str());
+    AlertDialog(message);
   }
   if (!choices->empty()) menu->SelectItem(1, kPMCheck);
 }
