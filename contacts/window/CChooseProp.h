@@ -19,7 +19,7 @@ class CView;
 constexpr short kClassCChooseProp = 9166;
 constexpr short kClassCNewPropPop = 9167;
 // The menu of the add line's popup (its items are made as it opens).
-constexpr short kNewPropMenu = 2044;
+constexpr short kNewPropMenu = 2046;
 
 // What a chooser asks of an entry of the existing list.
 struct ChoosePropExclusion {

@@ -447,6 +447,7 @@ CCustProfile::CCustProfile(CToggleWind* window)
     : CCustPane(window, kCustProfileItems, pp::kPageWidth, pp::kPageHeight), panelColour(gPanelGrey) {
   Construct();
   customer = GetCustObject();
+  if (customer) DependUpon(customer);
   DoBuildList();
   BuildAddressMenus();
   ApplyPrivileges();
@@ -463,6 +464,7 @@ CCustProfile::CCustProfile(CTEMPLFarm* farm, Rect* rect, RGBColor* colour)
   }
   Construct();
   customer = GetCustObject();
+  if (customer) DependUpon(customer);
   BuildAddressMenus();
   ApplyPrivileges();
   Hide();
@@ -528,8 +530,10 @@ void CCustProfile::DeleteLines() {
 
 void CCustProfile::DependUponCustomer(CCustomer* working) {
   if (built && customer && table) table->CancelDependency(customer->GetPropValueList());
+  if (customer) CancelDependency(customer);
   built = false;
   customer = working;
+  if (customer) DependUpon(customer);
   addressFilter = 1;
   DeleteLines();
   if (!embedded) DoBuildList();
@@ -538,9 +542,18 @@ void CCustProfile::DependUponCustomer(CCustomer* working) {
 
 void CCustProfile::CancelCustomerDependency() {
   if (built && customer && table) table->CancelDependency(customer->GetPropValueList());
+  if (customer) CancelDependency(customer);
   built = false;
   DeleteLines();
   customer = nullptr;
+}
+
+void CCustProfile::RemoveProvider(CCollaborator* provider) {
+  if (provider == customer) {
+    customer = nullptr;
+    built = false;
+  }
+  CCustPane::RemoveProvider(provider);
 }
 
 void CCustProfile::SetAddressID(long id) {
@@ -731,10 +744,15 @@ bool CCustProfile::PaneValidate() {
     definition->GetDateTimeLimits(&low, &high);
     const long long date = field->GetLongValue();
     if (date >= low && date <= high) continue;
-    SetDialogParam(0, MyLongDateString(LongDateTime(low), kLongDate));
-    SetDialogParam(1, MyLongDateString(LongDateTime(high), kLongDate));
-    SetDialogParam(2, std::to_string(i));
-    AlertDialogString(pp::kAlertList, pp::kDateLimitAlert);
+    // The limits and the line go into the text itself, so that every way
+    // the alert is shown says them.
+    std::string text = pp::Indexed(pp::kAlertList, pp::kDateLimitAlert);
+    text = ReplaceParam(text, MyLongDateString(LongDateTime(low), kLongDate), 0);
+    text = ReplaceParam(text, MyLongDateString(LongDateTime(high), kLongDate), 1);
+    text = ReplaceParam(text, std::to_string(i), 2);
+    Str255 message = {};
+    plat::SetPString(message, text, 255);
+    AlertDialog(message);
     return false;
   }
   return true;
@@ -793,6 +811,8 @@ void CCustProfile::CollectData() {
 }
 
 void CCustProfile::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  // The customer is followed only for its going.
+  if (customer && provider == customer) return;
   if (reason == kPopupChanged) {
     for (long i = 1; lines && i <= lines->GetNumItems(); ++i) {
       CValueLine* line = pp::LineOf(lines->NthItem(i));

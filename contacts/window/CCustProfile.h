@@ -123,6 +123,9 @@ class CCustProfile : public CCustPane {
 
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  // The customer going (its document may delete it before its window)
+  // leaves the page without it.
+  void RemoveProvider(CCollaborator* provider) override;
   void SetChanged(bool changed) override;
   void DoCommand(long command) override;
   void UpdateMenus() override;

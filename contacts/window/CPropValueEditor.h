@@ -21,6 +21,7 @@
 
 class C7IconButton;
 class CControl;
+class CCustProfile;
 class CCustProp;
 class CCustPropValue;
 class CDateMgr;
@@ -69,6 +70,7 @@ class CPropValueEditor : public CTEMPLFarm, public CPropValueEditorBase {
   CPropLineEditField* LineTextField() const { return itsLineText; }
   CLineEditPop* LinePopup() const { return itsLinePopup; }
   CCustPropValue* GetProp() const { return itsValue; }
+  CView* TextContainer() const { return itsTextContainer; }
   unsigned short ShownType() const { return itsShownType; }
   bool IsLineForm() const { return !itsSwapByType; }
 

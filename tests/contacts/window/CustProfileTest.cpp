@@ -13,6 +13,8 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/window/CChooseProp.h"
 #include "contacts/window/CCustProfile.h"
+#include "contacts/window/CPropValueEditor.h"
+#include "ui/controls/CDecimalText.h"
 #include "documents/office/PropsIds.h"
 #include "framework/views/CScrollPane.h"
 #include "store/stream/CDBStream.h"
@@ -260,11 +262,15 @@ TEST_F(ProfilePageTest, ADateOutsideItsLimitsIsRefusedNamingTheLine) {
   CCustProfile* page = OpenWindowForm(customer);
   ASSERT_EQ(Lines(page)[2], "Birthday@7");
   plat::ClearAlertsShown();
-  // Without a date field on the line nothing is checked yet.
-  if (!LineAt(page, 3)->GetEditor() || !LineAt(page, 3)->GetEditor()->DateField()) GTEST_SKIP();
+  ASSERT_NE(LineAt(page, 3)->GetEditor()->DateField(), nullptr);
   LineAt(page, 3)->GetEditor()->DateField()->SetValue(Date(1989, 12, 31));
   EXPECT_FALSE(page->PaneValidate());
-  ASSERT_FALSE(plat::AlertsShown().empty());
+  ASSERT_EQ(plat::AlertsShown().size(), 1u);
+  std::string said;
+  for (const std::string& p : plat::AlertsShown()[0].params) said += p + "|";
+  EXPECT_NE(said.find("line 3"), std::string::npos) << said;
+  EXPECT_NE(said.find("1990"), std::string::npos) << said;
+  EXPECT_NE(said.find("2000"), std::string::npos) << said;
   LineAt(page, 3)->GetEditor()->DateField()->SetValue(Date(1995, 6, 1));
   EXPECT_TRUE(page->PaneValidate());
 }
@@ -316,6 +322,76 @@ TEST_F(ProfilePageTest, ADroppedValueGivesTheCustomerTheDefinitionsDefault) {
   CDBStream again(bytes.data(), long(bytes.size()));
   EXPECT_EQ(page->Install1Clone(3, nullptr, nullptr, &again), 0);
   EXPECT_EQ(CountValues(size), 1);
+}
+
+TEST_F(ProfilePageTest, TabMovesThroughTheLinesEditorsWrappingOrLeavingThePage) {
+  CCustomer* customer = TwoPeople();
+  std::vector<CCustProp*> five;
+  for (const char* name : {"A", "B", "C", "D", "E"}) five.push_back(Define(name, name, kPropNumber, false));
+  for (CCustProp* prop : five) Give(customer, prop);
+  CCustAddress* address = Open(customer, true);
+  CCustProfile* embedded = address->GetCompanyProfile();
+  ASSERT_NE(embedded, nullptr);
+  embedded->SetAddressID(0);
+  ASSERT_EQ(Lines(embedded), (std::vector<std::string>{"A", "B", "C", "D", "E", "+"}));
+  auto focusLine = [&](CCustProfile* page) -> long {
+    for (long n = 1; n <= page->GetLines()->GetNumItems(); ++n) {
+      CPropValueEditor* editor = LineAt(page, n)->GetEditor();
+      if (editor && gGopher == static_cast<CBureaucrat*>(editor->NumberField())) return n;
+    }
+    return 0;
+  };
+  ASSERT_TRUE(LineAt(embedded, 1)->GetEditor()->SelectEditingField());
+  ASSERT_EQ(focusLine(embedded), 1);
+  for (long n = 2; n <= 5; ++n) {
+    EXPECT_TRUE(embedded->DoTabToLine(1, 1));
+    EXPECT_EQ(focusLine(embedded), n);
+  }
+  EXPECT_TRUE(embedded->DoTabToLine(1, 0)) << "without wrap: back to the first line";
+  EXPECT_EQ(focusLine(embedded), 1);
+  EXPECT_TRUE(embedded->DoTabToLine(0, 0));
+  EXPECT_EQ(focusLine(embedded), 5);
+  EXPECT_TRUE(embedded->DoTabToLine(0, 1));
+  EXPECT_EQ(focusLine(embedded), 4);
+  // With wrap, the last line hands the focus to the address page.
+  EXPECT_TRUE(LineAt(embedded, 5)->GetEditor()->SelectEditingField());
+  EXPECT_TRUE(embedded->DoTabToLine(1, 1));
+  EXPECT_EQ(focusLine(embedded), 0);
+  EXPECT_NE(gGopher, nullptr);
+  CloseWindow();
+
+  // The window form wraps within the page.
+  CCustomer* again = TwoPeople();
+  for (CCustProp* prop : five) Give(again, prop);
+  CCustProfile* page = OpenWindowForm(again);
+  ASSERT_TRUE(LineAt(page, 5)->GetEditor()->SelectEditingField());
+  EXPECT_TRUE(page->DoTabToLine(1, 1));
+  EXPECT_EQ(focusLine(page), 1);
+  EXPECT_TRUE(page->DoTabToLine(0, 1));
+  EXPECT_EQ(focusLine(page), 5);
+}
+
+TEST_F(ProfilePageTest, ChoosingFromTheAddLineEndsAPendingNumberEditFirst) {
+  CCustomer* customer = TwoPeople();
+  Give(customer, size);
+  CCustProfile* page = OpenWindowForm(customer);
+  CDecimalText* field = LineAt(page, 1)->GetEditor()->NumberField();
+  ASSERT_NE(field, nullptr);
+  RunWith([&] { PostClick(Middle(field)); });
+  ASSERT_EQ(gGopher, static_cast<CBureaucrat*>(field));
+  field->SetSelection(0, field->GetLength(), true);
+  RunWith([&] { PostText("17"); });
+  CNewPropPop* popup = LineAt(page, 2)->GetNewPropPopup();
+  ASSERT_NE(popup, nullptr);
+  popup->CheckProps();
+  long ageItem = 0;
+  for (long i = 1; i <= popup->GetOffered()->GetNumItems(); ++i)
+    if (popup->GetOffered()->NthItem(i) == age) ageItem = i;
+  ASSERT_NE(ageItem, 0);
+  popup->NewMenuSelection(short(ageItem));
+  EXPECT_EQ(ValueOf(size, 0)->GetNumValue(), 17) << "the typed number is kept";
+  EXPECT_NE(ValueOf(age, 0), nullptr);
+  EXPECT_EQ(Lines(page), (std::vector<std::string>{"age", "Size", "+"}));
 }
 
 // ---- the choosers
