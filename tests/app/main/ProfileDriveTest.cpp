@@ -19,6 +19,10 @@
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CCustWindow.h"
 #include "contacts/window/CPropValueEditor.h"
+#include "contacts/records/CCustLink.h"
+#include "contacts/window/CLinkInfoPane.h"
+#include "documents/links/CFileHotLink.h"
+#include "store/stream/CDBStream.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/app/AppGlobals.h"
 #include "platform/dialogs/StandardFile.h"
@@ -188,6 +192,8 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
 
   const fs::path path = home / "Harbour Tiles.cus";
   WriteCustomer(path, "Harbour Tiles", "Ann Lee");
+  const fs::path other = home / "Northern Slate.cus";
+  WriteCustomer(other, "Northern Slate", "Bo Ek");
 
   // File › Open, then the profile page from the page switcher.
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
@@ -249,6 +255,40 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   EXPECT_EQ(memberValue->GetBoolValue(), 0);
   EXPECT_EQ(S(colourValue->GetTextValue()), "Blue");
   EXPECT_EQ(sinceValue->GetDateValue(), LongDateToSeconds(2021, 3, 4));
+
+  // The links page: the other customer's file dropped on it.
+  ClickPage(window, kCustLinksPage);
+  ASSERT_EQ(window->GetPageNum(), kCustLinksPage);
+  auto* links = dynamic_cast<CLinkInfoPane*>(window->GetLink()->GetLinkInfoPane());
+  ASSERT_NE(links, nullptr);
+  CDBStream drop(kStreamVersion);
+  {
+    CFileHotLink hot;
+    plat::FSSpec spec{};
+    ASSERT_EQ(plat::PathToFSSpec(other, &spec), plat::noErr);
+    FileRef ref{};
+    FSSpec2FileRef(spec, &ref);
+    hot.SetFileSpec(&ref, 0);
+    hot.SetFileType(kCustFileType, nullptr);
+    hot.GetClipData(&drop);
+  }
+  auto* doc = dynamic_cast<CCustInfo*>(window->GetSupervisor());
+  ASSERT_NE(doc, nullptr);
+  doc->InstallClones(&drop, uitest::PaneCentreOnScreen(links), true);
+  RunWith([] {});
+  ASSERT_EQ(doc->GetCustObject()->GetChildLinkList()->NumLiveObjects(), 1) << Said();
+  window->Select();
+  RunWith([] { PostCommandKey('S'); });
+  Stored again = ReadBack(path);
+  ASSERT_NE(again.customer, nullptr);
+  ASSERT_EQ(again.customer->GetChildLinkList()->NumLiveObjects(), 1);
+  auto* link = static_cast<CCustLink*>(again.customer->GetChildLinkList()->NthLiveObject(1));
+  plat::FSSpec linked{};
+  long sub = 0;
+  ASSERT_TRUE(link->GetFileSpec(&linked, &sub));
+  fs::path linkedPath;
+  ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
+  EXPECT_EQ(linkedPath.filename(), other.filename());
 }
 
 }  // namespace profile_drive_test
