@@ -278,6 +278,19 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   RunWith([] {});
   ASSERT_EQ(doc->GetCustObject()->GetChildLinkList()->NumLiveObjects(), 1) << Said();
   window->Select();
+  RunWith([] {});
+  // Its description typed in place.
+  CEditCustLinkTable* table = links->GetLinksTable();
+  ASSERT_NE(table, nullptr);
+  // The first click selects the row, the next one edits its description.
+  Click(uitest::Centre(uitest::CellOnScreen(table, Point{0, 1})));
+  if (!table->GetEditDude()) Click(uitest::Centre(uitest::CellOnScreen(table, Point{0, 1})));
+  auto* describe = dynamic_cast<CCustLinkEditField*>(table->GetEditDude());
+  ASSERT_NE(describe, nullptr);
+  RunWith([] { PostCommandKey('A'); });
+  Type("Supplier\r");
+  EXPECT_EQ(table->GetEditDude(), nullptr) << "Return ends the edit";
+  Snap(window, "vq-customer-links-dropped.png");
   RunWith([] { PostCommandKey('S'); });
   Stored again = ReadBack(path);
   ASSERT_NE(again.customer, nullptr);
@@ -289,6 +302,7 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   fs::path linkedPath;
   ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
   EXPECT_EQ(linkedPath.filename(), other.filename());
+  EXPECT_EQ(S(link->GetName()), "Supplier");
 }
 
 }  // namespace profile_drive_test
