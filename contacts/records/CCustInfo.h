@@ -118,6 +118,11 @@ class CCustInfo : public CSubMultiFile,
   void CheckValidObjects(unsigned char checkFile);
   void SetContainers() override;
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+  // Drops and pastes go to the visible page of the window: property
+  // definitions (86) and values (87) only when the profile may be changed.
+  bool DragIsValid(Point where, CDragCats* task) override;
+  CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  using CSubMultiFile::Install1Clone;
 
   // Opening appended damaged records (marked deleted) after the user
   // agreed to keep going, and saved the document then: it is not saved

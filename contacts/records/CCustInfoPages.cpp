@@ -52,3 +52,18 @@ void CCustInfo::AppendNewObject(CDBResObject* object) {
   SetChanged(true);
   SelectHistoryObject(memo);
 }
+
+bool CCustInfo::DragIsValid(Point where, CDragCats* task) {
+  return custWindow && task && custWindow->PageDragIsValid(where, task);
+}
+
+CDBObject* CCustInfo::Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
+  if (!custWindow || !stream) return nullptr;
+  // A property dropped on the profile changes this customer's file: the
+  // user is told when the right is refused, and nothing is read.
+  constexpr long kProfileRight = 3000;
+  if ((tag == kTagCustProp || tag == kTagCustPropValue) && !CanChangeFile(kProfileRight, true))
+    return nullptr;
+  custWindow->PageInstall1Clone(tag, where, context, stream);
+  return nullptr;
+}

@@ -17,7 +17,10 @@
 class CCollaborator;
 class CCustInfo;
 class CCustomer;
+class CDBObject;
 class CDBResObject;
+class CDBStream;
+class CDragCats;
 class CTogglePane;
 class CWindow;
 
@@ -150,6 +153,14 @@ class CCustInfoWindow {
   virtual bool DoCommand(long /*command*/) { return false; }
   // The context menu of a history showing a record (1 to 255), else 0.
   virtual short GetContextMenuID() { return 0; }
+
+  // ---- Drops and pastes onto the visible page (profile: property
+  // definitions and values; links: files and customer or address hot
+  // links).
+  virtual bool PageDragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }
+  // Reads the object when the visible page takes it.
+  virtual void PageInstall1Clone(unsigned short /*tag*/, Point* /*where*/, long* /*context*/,
+                                 CDBStream* /*stream*/) {}
 };
 
 // The customer window's maker, installed by the application; null: no

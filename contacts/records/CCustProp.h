@@ -163,6 +163,10 @@ class CCustPropValue : public CCustPropValueBase {
   bool GetPropAttr(unsigned char mask) const { return (data.propAttrs & mask) != 0; }
   bool HasDefaultValue() const { return data.hasDefault != 0; }
   const CustPropData& Data() const { return data; }
+  // The value's copy of its definition's level, attributes and choice mode.
+  void SetPersonFlag(unsigned char on) { data.isPersonProp = on; }
+  void SetPropAttrs(unsigned char attrs) { data.propAttrs = attrs; }
+  void SetMultiselect(unsigned char on) { data.multiselect = on; }
 
   // The value as display text, at most 255 bytes: yes or no, the general
   // number format, the short date, or the text on one line (each return

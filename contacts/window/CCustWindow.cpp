@@ -471,3 +471,20 @@ short CCustWindowLink::GetContextMenuID() {
   CCustHistory* history = History();
   return history ? history->GetDisplayedMenuID() : short(0);
 }
+
+// Only the page on show takes drops: the profile (wherever it is shown)
+// property definitions and values, the links page files and hot links.
+bool CCustWindowLink::PageDragIsValid(Point where, CDragCats* task) {
+  CCustProfile* profile = Profile();
+  if (profile && profile->ReallyVisible() && CCustProfile_DragIsValid(task)) return true;
+  return links && links->ReallyVisible() && links->DragIsValid(where, task);
+}
+
+void CCustWindowLink::PageInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
+  CCustProfile* profile = Profile();
+  if ((tag == kTagCustProp || tag == kTagCustPropValue) && profile && profile->ReallyVisible()) {
+    profile->Install1Clone(tag, where, context, stream);
+    return;
+  }
+  if (links && links->ReallyVisible()) links->Install1Clone(tag, where, context, stream);
+}

@@ -115,6 +115,8 @@ class CCustWindowLink final : public CCustInfoWindow {
   void SelectHistoryObject(CDBResObject* record) override;
   bool DoCommand(long command) override;
   short GetContextMenuID() override;
+  bool PageDragIsValid(Point where, CDragCats* task) override;
+  void PageInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
 
   // ---- What the window asks.
   CCustWindow* GetCustWindow() const { return window; }

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include "app/CKeelixApp.h"
 #include "contacts/records/CCustProp.h"
+#include "contacts/window/CCustProfile.h"
+#include "documents/office/CPropsDoc.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CControl.h"
 #include "framework/views/ViewClassIds.h"
+#include "framework/menus/CBartender.h"
+#include "framework/views/CPaneBorder.h"
+#include "platform/draw/Fonts.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
 #include "store/objects/StoreIds.h"
 #include "ui/PaneServices.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CDateMgr.h"
 #include "ui/controls/CDecimalText.h"
@@ -18,9 +25,11 @@
 #include "ui/dialogs/CDialogText.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/tables/CDragTable.h"
 #include "ui/text/TextClassIds.h"
 #include "util/find/MatchTests.h"
 #include "util/text/LineScan.h"
+#include "util/text/StringFunctions.h"
 
 namespace prop_value_editor {
 
@@ -42,6 +51,35 @@ constexpr long kValueTextTyped = FourCC("ABS1");
 constexpr long kFieldLeft = FourCC("BUR1");
 constexpr long kYesNoChanged = 2004;
 constexpr char kChoiceBreak = '\r';
+
+// The line form's controls, in unscaled units.
+constexpr short kLineFont = 3;
+constexpr short kLineTextSize = 10;
+constexpr long kLineNumberWidth = 80;
+constexpr long kLineFieldHeight = 14;
+constexpr long kLineFieldH = 1;
+constexpr long kLineFieldV = 2;
+constexpr long kLineBorder = 15;
+constexpr short kAutoDecimals = -1;
+constexpr long kYesIcon = 2050;
+constexpr long kNoIcon = 2051;
+constexpr short kButtonTitles = 2003;
+constexpr short kYesTitle = 35;
+constexpr short kNoTitle = 36;
+constexpr short kButtonTitleSize = 12;
+constexpr long kButtonBesideTitle = 25;
+constexpr long kNoAfterYesTitle = 30;
+constexpr long kButtonHeight = 18;
+constexpr long kLinePopupHeight = 16;
+constexpr long kLinePopupV = 1;
+// What the choice popup's text holds at most.
+constexpr std::size_t kDrawStringMax = 255;
+// The property popup of the merge action's editor, and how far the text
+// moves up to make room for it.
+constexpr long kPropertyPopupItem = 7;
+constexpr long kTextRaisedBy = 10;
+// The line form's choice popup; its items are rebuilt each time it opens.
+constexpr short kLineChoiceMenu = 2044;
 
 // Lines ended by CR, LF or CR LF.
 std::vector<std::string> Lines(const CString& text) {
@@ -80,9 +118,90 @@ void SetFieldText(CDialogText* field, const std::string& text) {
   if (field) field->SetTextPtr(text.data(), long(text.size()));
 }
 
+std::string IndexedText(short list, short index) {
+  std::string text;
+  plat::GetIndString(text, list, index);
+  return text;
+}
+
+// Measured in the system font at the buttons' size.
+long TitleWidth(const std::string& title) {
+  plat::TextFont(plat::systemFont);
+  plat::TextSize(kButtonTitleSize);
+  Str255 text;
+  text[0] = static_cast<unsigned char>(std::min<std::size_t>(title.size(), 255));
+  std::copy_n(title.data(), text[0], text + 1);
+  return GUIScaleDownSize(plat::StringWidth(text));
+}
+
+C7IconButton* MakeYesNoButton(CPropValueEditor* editor, long h, long iconID, const std::string& title, long* titleWidth) {
+  *titleWidth = TitleWidth(title);
+  auto* button = new C7IconButton(editor, editor, *titleWidth + kButtonBesideTitle, kButtonHeight, h, 0, iconID,
+                                  C7IconButton::kRadio, short(gLastYesNoGroup), sizFIXEDLEFT, sizFIXEDTOP);
+  Str255 text;
+  text[0] = static_cast<unsigned char>(std::min<std::size_t>(title.size(), 255));
+  std::copy_n(title.data(), text[0], text + 1);
+  button->SetTitle(text);
+  button->SetWantsClicks(true);
+  return button;
+}
+
 }  // namespace prop_value_editor
 
 using namespace prop_value_editor;
+
+long gLastYesNoGroup = 1;
+
+CPropValueEditor::CPropValueEditor(CDragTable* table, short type, Rect* rect)
+    : CTEMPLFarm(0, table, table, rect->right - rect->left, rect->bottom - rect->top, rect->left, rect->top,
+                 sizFIXEDLEFT, sizFIXEDTOP) {
+  itsSwapByType = false;
+  SetWantsClicks(true);
+  const long width = rect->right - rect->left;
+  switch (type) {
+    case kPropNumber:
+      itsNumberField = new CDecimalText(this, this, kLineNumberWidth, kLineFieldHeight, kLineFieldH, kLineFieldV,
+                                        sizFIXEDLEFT, sizFIXEDTOP, kAutoDecimals);
+      itsNumberField->SetConstraints(false, CDialogText::kNoLimit);
+      itsNumberField->SetFontNumber(kLineFont);
+      itsNumberField->SetFontSize(short(GUIScaleSize(kLineTextSize)));
+      itsNumberField->SetID(kNumberItem);
+      itsNumberField->SetBorder(new CPaneBorder(kLineBorder));
+      break;
+    case kPropYesNo: {
+      long yesTitle = 0, noTitle = 0;
+      itsYesIcon = MakeYesNoButton(this, 0, kYesIcon, IndexedText(kButtonTitles, kYesTitle), &yesTitle);
+      itsNoIcon = MakeYesNoButton(this, yesTitle + kNoAfterYesTitle, kNoIcon, IndexedText(kButtonTitles, kNoTitle),
+                                  &noTitle);
+      ++gLastYesNoGroup;
+      itsYesView = itsYesIcon;
+      itsNoView = itsNoIcon;
+      break;
+    }
+    case kPropDateTime:
+      itsDateField = new CDateMgr(this, this, kLineFieldH, kLineFieldV);
+      itsDateField->SetWantsClicks(true);
+      break;
+    case kPropText:
+      itsLineText = new CPropLineEditField(this, table, width - 2, kLineFieldHeight, kLineFieldH, kLineFieldV);
+      itsLineText->SetConstraints(false, CDialogText::kNoLimit);
+      itsLineText->SetFontNumber(kLineFont);
+      itsLineText->SetFontSize(short(GUIScaleSize(kLineTextSize)));
+      itsLineText->SetID(kTextItem);
+      itsLineText->SetBorder(new CPaneBorder(kLineBorder));
+      itsTextField = itsLineText;
+      itsTextContainer = itsLineText;
+      itsLinePopup = new CLineEditPop(this, &itsChoices, width, kLinePopupHeight, 0, kLinePopupV);
+      itsLinePopup->SetTextFont(kLineFont, short(GUIScaleSize(kLineTextSize)));
+      itsLinePopup->Hide();
+      itsChoicePopup = itsLinePopup;
+      break;
+    default:
+      break;
+  }
+  itsShownType = (type >= kPropYesNo && type <= kPropText) ? static_cast<unsigned short>(type) : 0;
+  itsDisplaying = false;
+}
 
 CPropValueEditor::CPropValueEditor(CView* enclosure, short templateID, unsigned char withName)
     : CTEMPLFarm(0, enclosure, enclosure, 0, 0, 0, 0, sizELASTIC, sizELASTIC) {
@@ -97,6 +216,8 @@ CPropValueEditor::CPropValueEditor(CView* enclosure, short templateID, unsigned 
   itsDateField = Find<CDateMgr>(this, kDateItem);
   itsYesButton = Find<CControl>(this, kYesItem);
   itsNoButton = Find<CControl>(this, kNoItem);
+  itsYesView = itsYesButton;
+  itsNoView = itsNoButton;
   itsNumberField = Find<CDecimalText>(this, kNumberItem);
   itsTextField = Find<CDialogText>(this, kTextItem);
   itsChoicePopup = Find<CBroadcastPop>(this, kChoiceItem);
@@ -120,9 +241,25 @@ CPropValueEditor::CPropValueEditor(CView* enclosure, short templateID, unsigned 
 
 CPropValueEditor::~CPropValueEditor() = default;
 
+bool CPropValueEditor::YesIsOn() const {
+  if (itsYesIcon) return itsYesIcon->GetState();
+  return itsYesButton && itsYesButton->GetValue() != 0;
+}
+
+void CPropValueEditor::SetYesNo(bool yes) {
+  if (itsYesIcon && itsNoIcon) {
+    itsYesIcon->SetStateQuiet(yes);
+    itsNoIcon->SetStateQuiet(!yes);
+    if (yes) itsNoIcon->TurnOff();
+    else itsYesIcon->TurnOff();
+    return;
+  }
+  if (itsYesButton) itsYesButton->SetValue(yes ? 1 : 0);
+  if (itsNoButton) itsNoButton->SetValue(yes ? 0 : 1);
+}
+
 void CPropValueEditor::HideAll() {
-  for (CView* view : {static_cast<CView*>(itsDateField), static_cast<CView*>(itsYesButton),
-                      static_cast<CView*>(itsNoButton), static_cast<CView*>(itsNumberField), itsTextContainer,
+  for (CView* view : {static_cast<CView*>(itsDateField), itsYesView, itsNoView, static_cast<CView*>(itsNumberField), itsTextContainer,
                       static_cast<CView*>(itsChoicePopup)})
     ShowView(view, false);
 }
@@ -137,8 +274,8 @@ void CPropValueEditor::ShowType(unsigned short type) {
       ShowView(itsDateField, true);
       break;
     case kPropYesNo:
-      ShowView(itsYesButton, true);
-      ShowView(itsNoButton, true);
+      ShowView(itsYesView, true);
+      ShowView(itsNoView, true);
       break;
     default:
       break;  // the text controls are chosen by the definition
@@ -163,13 +300,13 @@ void CPropValueEditor::DisplayData(CCustPropValue* value, CCustProp* definition)
 
   if (!value) {
     if (itsNumberField) itsNumberField->SetConstraints(false, CDialogText::kNoLimit);
-    itsShownType = 0;
+    if (itsSwapByType) itsShownType = 0;
     SetFieldText(itsNameField, "");
     HideAll();
     return;
   }
   const unsigned short type = value->GetType();
-  if (type != itsShownType) ShowType(type);
+  if (itsSwapByType && type != itsShownType) ShowType(type);
 
   if (itsNumberField) {
     double low = -kNoNumberLimit, high = kNoNumberLimit;
@@ -187,6 +324,7 @@ void CPropValueEditor::DisplayData(CCustPropValue* value, CCustProp* definition)
   switch (type) {
     case kPropNumber:
       if (itsNumberField) {
+        if (!itsSwapByType) ShowView(itsNumberField, true);
         itsNumberField->SetConstraints(true, CDialogText::kNoLimit);
         const double shown =
             std::clamp(value->GetNumValue(), itsNumberField->GetMinimum(), itsNumberField->GetMaximum());
@@ -194,11 +332,17 @@ void CPropValueEditor::DisplayData(CCustPropValue* value, CCustProp* definition)
       }
       break;
     case kPropYesNo:
-      if (itsYesButton) itsYesButton->SetValue(value->GetBoolValue() ? 1 : 0);
-      if (itsNoButton) itsNoButton->SetValue(value->GetBoolValue() ? 0 : 1);
+      if (!itsSwapByType) {
+        ShowView(itsYesView, true);
+        ShowView(itsNoView, true);
+      }
+      SetYesNo(value->GetBoolValue() != 0);
       break;
     case kPropDateTime:
-      if (itsDateField) itsDateField->SetValue(value->GetDateValue());
+      if (itsDateField) {
+        if (!itsSwapByType) ShowView(itsDateField, true);
+        itsDateField->SetValue(value->GetDateValue());
+      }
       break;
     case kPropText: {
       const bool withChoices = definition && definition->HasLimits() && itsChoicePopup;
@@ -207,15 +351,13 @@ void CPropValueEditor::DisplayData(CCustPropValue* value, CCustProp* definition)
         SetFieldText(itsTextField, StdString(value->GetTextValue()));
         break;
       }
-      if (value->GetTextValue().IsEmpty()) {
-        const std::vector<std::string> lines = Lines(definition->GetTextLimits());
-        value->SetTextValue(CString(lines.empty() ? "" : lines.front().c_str()));
-        value->SetResState(kResStateChanged, true);
-        SetChanged(true);
-      }
+      // An empty value stays empty and unchanged until the user chooses:
+      // merely showing a customer must not change its record.
+      const bool empty = value->GetTextValue().IsEmpty();
       BuildTextPopup(itsChoicePopup, &itsChoices, definition->GetTextLimits(), value->GetTextValue(),
-                     definition->GetName(), true);
-      if (CPopupMenu* menu = itsChoicePopup->GetMenu()) {
+                     definition->GetName(), !empty);
+      if (empty) itsChoicePopup->Refresh();
+      if (CPopupMenu* menu = itsChoicePopup->GetMenu(); menu && !itsLinePopup) {
         const bool multiple = definition->GetMultiselect() != 0;
         menu->SetMultiSelect(multiple);
         menu->SetAutoSelect(multiple);
@@ -245,7 +387,7 @@ void CPropValueEditor::CollectData(CCustPropValue* value) {
       if (itsNumberField) value->SetNumValue(itsNumberField->GetDecValue());
       break;
     case kPropYesNo:
-      if (itsYesButton) value->SetBoolValue(itsYesButton->GetValue() != 0 ? 1 : 0);
+      if (itsYesView) value->SetBoolValue(YesIsOn() ? 1 : 0);
       break;
     case kPropDateTime:
       if (itsDateField) value->SetDateValue(itsDateField->GetLongValue());
@@ -300,17 +442,154 @@ void CPropValueEditor::ProviderChanged(CCollaborator* provider, long reason, voi
 
 bool CPropValueEditor::SelectEditingField() {
   for (CDialogText* field : {static_cast<CDialogText*>(itsNumberField), itsTextField}) {
-    if (!field || !field->ReallyVisible()) continue;
+    if (!field || (field == itsTextField && !field->IsVisible())) continue;
     if (field->BecomeGopher(true)) {
       field->SelectAll(true);
       return true;
     }
   }
-  if (itsDateField && itsDateField->ReallyVisible()) {
+  if (itsDateField) {
     itsDateField->SelectFirstPart();
     return true;
   }
   return false;
+}
+
+void CPropValueEditor::DoTab(bool forward) {
+  if (itsSwapByType) {
+    CTEMPLFarm::DoTab(forward);
+    return;
+  }
+  if (auto* table = dynamic_cast<CProfileTable*>(GetEnclosure()))
+    if (CCustProfile* page = table->GetProfile()) page->DoTabToLine(forward, true);
+}
+
+// ---- CPropLineEditField
+
+CPropLineEditField::CPropLineEditField(CPropValueEditor* editor, CDragTable* owner, long width, long height, long h,
+                                       long v)
+    : CAutoEditField(editor, width, height, h, v, editor), table(owner) {}
+
+CPropLineEditField::~CPropLineEditField() = default;
+
+bool CPropLineEditField::BecomeGopher(bool become) {
+  if (!CAutoEditField::BecomeGopher(become)) return false;
+  CView* editor = GetEnclosure();
+  if (become && table && editor) {
+    // Drawn last, the grown field covers the lines below.
+    table->RemoveSubview(editor);
+    table->AddSubview(editor);
+  }
+  if (table)
+    if (auto* around = dynamic_cast<CPane*>(table->GetEnclosure())) ResetHoles(around->GetEnvironment());
+  return true;
+}
+
+// ---- CLineEditPop
+
+CLineEditPop::CLineEditPop(CPropValueEditor* owner, std::vector<std::string>* list, long width, long height, long h,
+                           long v)
+    : CBroadcastPop(kLineChoiceMenu, owner, owner, width, height, h, v, false, false),
+      editor(owner),
+      choices(list) {}
+
+CLineEditPop::~CLineEditPop() = default;
+
+void CLineEditPop::BroadcastChange(long reason, void* info) {
+  if (rebuilding) return;
+  CBroadcastPop::BroadcastChange(reason, info);
+}
+
+void CLineEditPop::PrepareMenu() {
+  CCustPropValue* value = editor->GetProp();
+  FailNIL(value);
+  CPopupMenu* menu = GetMenu();
+  FailNIL(menu);
+  const bool multiple = value->Data().multiselect != 0;
+  menu->SetRadioStyle(!multiple);
+  menu->SetAutoSelect(multiple);
+  menu->SetMultiSelect(multiple);
+  if (gBartender) gBartender->SetUnchecking(GetMenuID(), !multiple);
+  rebuilding = true;
+  plat::MenuRef mac = menu->GetMacMenu();
+  while (plat::CountMenuItems(mac) > 0) plat::DeleteMenuItem(mac, 1);
+  const std::vector<std::string> picked = Lines(value->GetTextValue());
+  for (std::size_t i = 0; i < choices->size(); ++i) {
+    const std::string& entry = (*choices)[i];
+    const auto item = short(i + 1);
+    plat::InsertMenuItemText(mac, " ", short(item - 1));
+    plat::SetMenuItemText(mac, item, entry.empty() ? std::string_view(" ") : std::string_view(entry));
+  }
+  menu->MenuItemsChanged();
+  for (std::size_t i = 0; i < choices->size(); ++i) {
+    const auto item = short(i + 1);
+    // Exact here: a value that differs in case is not one of the choices.
+    const bool on = std::find(picked.begin(), picked.end(), (*choices)[i]) != picked.end();
+    menu->CheckAMenuItem(item, on);
+  }
+  rebuilding = false;
+}
+
+void CLineEditPop::DoClick(EventRef event, Point where, short modifiers, long when) {
+  PrepareMenu();
+  CBroadcastPop::DoClick(event, where, modifiers, when);
+}
+
+std::string CLineEditPop::GetDrawString() {
+  CCustPropValue* value = editor ? editor->GetProp() : nullptr;
+  if (!value) return {};
+  Str255 text;
+  text[0] = 0;
+  bool first = true;
+  for (const std::string& line : Lines(value->GetTextValue())) {
+    if (text[0] >= kDrawStringMax) break;
+    if (!first) Pstrcat(text, ",");
+    first = false;
+    Pstrcat(text, line.c_str());
+  }
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// ---- CChoosePropValueEditor
+
+CChoosePropValueEditor::CChoosePropValueEditor(CView* enclosure, short templateID)
+    : CPropValueEditor(enclosure, templateID, 0), itsWorking(std::make_unique<CCustPropValue>()) {
+  itsPropPopup = Find<CBroadcastPop>(this, kPropertyPopupItem);
+  if (auto* pane = dynamic_cast<CPane*>(TextContainer())) pane->Offset(0, -GUIScaleSize(kTextRaisedBy), false);
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  if (!props || props->GetNumProperties() == 0 || !itsPropPopup || !itsPropPopup->GetMenu()) {
+    Hide();
+    return;
+  }
+  CPopupMenu* menu = itsPropPopup->GetMenu();
+  plat::MenuRef mac = menu->GetMacMenu();
+  while (plat::CountMenuItems(mac) > 0) plat::DeleteMenuItem(mac, 1);
+  for (long i = 1; i <= props->GetNumProperties(); ++i) {
+    const std::string name = StdString(props->NthProperty(i)->GetName());
+    plat::InsertMenuItemText(mac, " ", short(i - 1));
+    plat::SetMenuItemText(mac, short(i), name.empty() ? std::string_view(" ") : std::string_view(name));
+  }
+  menu->MenuItemsChanged();
+  menu->SelectItem(1, kPMCheck);
+  SetCurrentProp();
+}
+
+CChoosePropValueEditor::~CChoosePropValueEditor() = default;
+
+void CChoosePropValueEditor::SetCurrentProp() {
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  if (!props || !itsPropPopup || !itsPropPopup->GetMenu()) return;
+  auto* prop = dynamic_cast<CCustProp*>(props->NthProperty(itsPropPopup->GetMenu()->GetHighlightSelection()));
+  if (!prop) return;
+  itsWorking->BorrowPropData(prop);
+  if (prop->HasDefaultValue()) itsWorking->SetDefaultValue(prop);
+  DisplayData(itsWorking.get(), prop);
+}
+
+void CChoosePropValueEditor::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (reason == kPopupChanged && itsPropPopup && (provider == itsPropPopup || provider == itsPropPopup->GetMenu()))
+    SetCurrentProp();
+  CPropValueEditor::ProviderChanged(provider, reason, info);
 }
 
 void BuildTextPopup(CBroadcastPop* popup, std::vector<std::string>* choices, const CString& choiceList,
@@ -338,9 +617,15 @@ void BuildTextPopup(CBroadcastPop* popup, std::vector<std::string>* choices, con
     return;
   }
   if (warn) {
-    std::string name = StdString(propertyName);
+    // The name goes into the text itself, so that every way the alert is
+    // shown names the property.
+    std::string text = IndexedText(kAlertPrompts, kNoMatchingChoice);
+    const std::string name = StdString(propertyName);
     SetDialogParam(0, name);
-    AlertDialogString(kAlertPrompts, kNoMatchingChoice);
+    if (const std::size_t at = text.find("^0"); at != std::string::npos) text.replace(at, 2, name);
+    Str255 message;
+    Pstrcpy(message, text.c_str());
+    AlertDialog(message);
   }
   if (!choices->empty()) menu->SelectItem(1, kPMCheck);
 }

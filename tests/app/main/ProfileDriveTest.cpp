@@ -1,0 +1,309 @@
+// The profile page driven as a new user drives it, with posted clicks and
+// keys only: an opened customer's profile chosen in the page switcher, four
+// properties added from the add line's popup, each value entered, the file
+// saved and read back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/CQuoteApp.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustProp.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/window/CChooseProp.h"
+#include "contacts/window/CCustProfile.h"
+#include "contacts/window/CCustWindow.h"
+#include "contacts/window/CPropValueEditor.h"
+#include "contacts/records/CCustLink.h"
+#include "contacts/window/CLinkInfoPane.h"
+#include "documents/links/CFileHotLink.h"
+#include "store/stream/CDBStream.h"
+#include "documents/office/CPropsDoc.h"
+#include "framework/app/AppGlobals.h"
+#include "platform/dialogs/StandardFile.h"
+#include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+#include "platform/menus/Menus.h"
+#include "platform/windows/Windows.h"
+#include "store/objects/CObjectList.h"
+#include "tests/app/main/QuoteStartFixture.h"
+#include "ui/controls/CDateMgr.h"
+#include "ui/controls/CTimeBasePane.h"
+#include "ui/controls/CPopupMenu.h"
+#include "ui/text/CTabbedPanel.h"
+#include "ui/text/CToggleSwitcher.h"
+#include "ui/text/PagedClassIds.h"
+#include "util/dates/DateTime.h"
+#include "util/files/FileRefs.h"
+
+namespace programtest {
+namespace profile_drive_test {
+
+namespace fs = std::filesystem;
+
+std::string S(const CString& s) { return static_cast<const char*>(s); }
+
+class ProfileDriveTest : public QuoteStartTest {
+ protected:
+  void SetUp() override {
+    QuoteStartTest::SetUp();
+    FirstRun();
+    ASSERT_EQ(Start(), 0) << Said();
+    gStartupActionsDone = true;
+    // Every page a page of its own.
+    gUserPrefs->SetPrefAttr(2, 0x40, false);
+    gUserPrefs->SetPrefAttr(2, 0x20, false);
+  }
+  void TearDown() override {
+    plat::SetPopUpMenuHook(nullptr);
+    plat::ClearFileDialogScript();
+    quote = nullptr;
+    app.reset();
+    CQuoteApp::DisposePendingLists();
+    QuoteStartTest::TearDown();
+  }
+
+  CCustWindow* FrontCustomerWindow() {
+    CCustWindow* found = nullptr;
+    CPtrArray<CDirector>* all = gApplication->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo)))
+        found = dynamic_cast<CCustWindow*>(doc->GetWindow());
+    return found;
+  }
+  void Click(Point at) {
+    RunWith([at] {
+      plat::ScriptMouse({{at, true}, {at, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    });
+  }
+  void ClickView(CView* view) {
+    auto* pane = dynamic_cast<CPane*>(view);
+    ASSERT_NE(pane, nullptr);
+    Click(uitest::PaneCentreOnScreen(pane));
+  }
+  void Type(const std::string& text) {
+    RunWith([text] {
+      for (char c : text) DialogAnswerer::PostKey(c);
+    });
+  }
+  // The popup opened by a click on `view`, its item titled `title` chosen.
+  void Choose(CView* view, const std::string& title) {
+    plat::SetPopUpMenuHook([title](plat::MenuRef menu, const Rect& frame) {
+      for (short item = 1; item <= plat::CountMenuItems(menu); ++item)
+        if (plat::GetMenuItemText(menu, item) == title) {
+          const Point at = uitest::Centre(plat::MenuItemRect(menu, item, frame));
+          plat::ScriptMouse({{at, true}, {at, false}});
+          return;
+        }
+      ADD_FAILURE() << "no item " << title;
+    });
+    ClickView(view);
+    plat::SetPopUpMenuHook(nullptr);
+  }
+  void ClickPage(CCustWindow* window, short page) {
+    CToggleSwitcher* switcher = window->GetSwitcher();
+    ASSERT_NE(switcher, nullptr);
+    const short position = window->PaneToOffset(page);
+    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
+    if (!tabs) {
+      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
+      return;
+    }
+    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
+      short offset = 0;
+      for (const TabInfo& tab : tabs->GetRows()[row]) {
+        if (tab.position == position) {
+          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
+          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
+          return;
+        }
+        offset = short(offset + tab.width);
+      }
+    }
+    ADD_FAILURE() << "no tab for page " << page;
+  }
+  static void Snap(CWindow* window, const char* name) {
+    window->Update();
+    Rect frame{};
+    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
+    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / name, frame), plat::noErr);
+  }
+  // A customer file of one contact, written as an import writes one.
+  void WriteCustomer(const fs::path& path, const char* name, const char* contact) {
+    auto* customer = new CCustomer(false);
+    customer->SetDataDepth(kCustDepthFull);
+    customer->SetName(name);
+    if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
+    customer->SetWholeContact(contact, 1);
+    CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
+    writer.SetChanged(true);
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+    ASSERT_TRUE(writer.DoSave()) << Said();
+  }
+  struct Stored {
+    std::unique_ptr<CCustInfo> doc;
+    CCustomer* customer = nullptr;
+  };
+  Stored ReadBack(const fs::path& path) {
+    Stored out;
+    plat::FSSpec spec{};
+    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
+    FileRef ref{};
+    FSSpec2FileRef(spec, &ref);
+    auto* customer = new CCustomer(&ref, 0, true);
+    out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
+    out.doc->OpenFSFile(&spec);
+    out.customer = out.doc->GetCustObject();
+    return out;
+  }
+  static CValueLine* LineNamed(CCustProfile* page, const std::string& name) {
+    CObjectList* lines = page->GetLines();
+    for (long i = 1; i <= lines->GetNumItems(); ++i) {
+      auto* line = static_cast<CValueLine*>(lines->NthItem(i));
+      if (line->GetValue() && S(line->GetValue()->GetName()) == name) return line;
+    }
+    return nullptr;
+  }
+  static CNewPropPop* AddLine(CCustProfile* page) {
+    CObjectList* lines = page->GetLines();
+    return lines->IsEmpty() ? nullptr
+                            : static_cast<CValueLine*>(lines->NthItem(lines->GetNumItems()))->GetNewPropPopup();
+  }
+};
+
+TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
+  CPropsDoc* props = quote->GetPropsDoc();
+  CCustPropBase* size = props->SaveNewProp(kPropNumber, "Size");
+  CCustPropBase* member = props->SaveNewProp(kPropYesNo, "Member");
+  CCustPropBase* since = props->SaveNewProp(kPropDateTime, "Since");
+  CCustPropBase* colour = props->SaveNewProp(kPropText, "Colour");
+  colour->SetHasLimits(true);
+  colour->SetTextLimits("Red\rBlue\rGreen");
+  ASSERT_TRUE(size && member && since && colour);
+  const std::string sizeCode = S(size->GetStringID()), memberCode = S(member->GetStringID()),
+                    sinceCode = S(since->GetStringID()), colourCode = S(colour->GetStringID());
+
+  const fs::path path = home / "Harbour Tiles.cus";
+  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
+  const fs::path other = home / "Northern Slate.cus";
+  WriteCustomer(other, "Northern Slate", "Bo Ek");
+
+  // File › Open, then the profile page from the page switcher.
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  CCustWindow* window = FrontCustomerWindow();
+  ASSERT_NE(window, nullptr) << Said();
+  window->Select();
+  RunWith([] {});
+  ClickPage(window, kCustProfilePage);
+  ASSERT_EQ(window->GetPageNum(), kCustProfilePage);
+  auto* page = dynamic_cast<CCustProfile*>(window->GetLink()->GetProfilePane());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(AddLine(page), nullptr) << "a customer without values shows the add line";
+
+  for (const char* name : {"Size", "Member", "Since", "Colour"}) {
+    SCOPED_TRACE(name);
+    Choose(AddLine(page), name);
+    ASSERT_NE(LineNamed(page, name), nullptr);
+  }
+  // What the customer has is offered no more.
+  AddLine(page)->CheckProps();
+  CObjectList* offered = AddLine(page)->GetOffered();
+  for (long i = 1; i <= offered->GetNumItems(); ++i) {
+    const std::string name = S(static_cast<CCustPropBase*>(offered->NthItem(i))->GetName());
+    EXPECT_TRUE(name != "Size" && name != "Member" && name != "Since" && name != "Colour") << name;
+  }
+
+  // Each value as a user enters it.
+  CPropValueEditor* sizeEditor = LineNamed(page, "Size")->GetEditor();
+  ASSERT_NE(sizeEditor->NumberField(), nullptr);
+  ClickView(sizeEditor->NumberField());
+  RunWith([] { PostCommandKey('A'); });  // Select All: the 0 shown goes
+  Type("42");
+  ClickView(LineNamed(page, "Member")->GetEditor()->NoButton());
+  CDateMgr* date = LineNamed(page, "Since")->GetEditor()->DateField();
+  ASSERT_NE(date, nullptr);
+  // Each part of the date typed over.
+  const std::vector<std::pair<CView*, std::string>> parts = {
+      {date->DayPart(), "04"}, {date->MonthPart(), "03"}, {date->YearPart(), "2021"}};
+  for (const auto& [part, text] : parts) {
+    ASSERT_NE(part, nullptr);
+    ClickView(part);
+    Type(text);
+  }
+  ClickView(sizeEditor->NumberField());
+  Choose(LineNamed(page, "Colour")->GetEditor()->LinePopup(), "Blue");
+  Snap(window, "vq-customer-profile-filled.png");
+
+  // File › Save.
+  RunWith([] { PostCommandKey('S'); });
+  Stored stored = ReadBack(path);
+  ASSERT_NE(stored.customer, nullptr);
+  auto* sizeValue = static_cast<CCustPropValue*>(stored.customer->FindPropValueByCode(sizeCode.c_str(), 0));
+  auto* memberValue = static_cast<CCustPropValue*>(stored.customer->FindPropValueByCode(memberCode.c_str(), 0));
+  auto* colourValue = static_cast<CCustPropValue*>(stored.customer->FindPropValueByCode(colourCode.c_str(), 0));
+  auto* sinceValue = static_cast<CCustPropValue*>(stored.customer->FindPropValueByCode(sinceCode.c_str(), 0));
+  ASSERT_TRUE(sizeValue && memberValue && colourValue && sinceValue) << Said();
+  EXPECT_EQ(sizeValue->GetNumValue(), 42);
+  EXPECT_EQ(memberValue->GetBoolValue(), 0);
+  EXPECT_EQ(S(colourValue->GetTextValue()), "Blue");
+  EXPECT_EQ(sinceValue->GetDateValue(), LongDateToSeconds(2021, 3, 4));
+
+  // The links page: the other customer's file dropped on it.
+  ClickPage(window, kCustLinksPage);
+  ASSERT_EQ(window->GetPageNum(), kCustLinksPage);
+  auto* links = dynamic_cast<CLinkInfoPane*>(window->GetLink()->GetLinkInfoPane());
+  ASSERT_NE(links, nullptr);
+  CDBStream drop(kStreamVersion);
+  {
+    CFileHotLink hot;
+    plat::FSSpec spec{};
+    ASSERT_EQ(plat::PathToFSSpec(other, &spec), plat::noErr);
+    FileRef ref{};
+    FSSpec2FileRef(spec, &ref);
+    hot.SetFileSpec(&ref, 0);
+    hot.SetFileType(kCustFileType, nullptr);
+    hot.GetClipData(&drop);
+  }
+  auto* doc = dynamic_cast<CCustInfo*>(window->GetSupervisor());
+  ASSERT_NE(doc, nullptr);
+  doc->InstallClones(&drop, uitest::PaneCentreOnScreen(links), true);
+  RunWith([] {});
+  ASSERT_EQ(doc->GetCustObject()->GetChildLinkList()->NumLiveObjects(), 1) << Said();
+  window->Select();
+  RunWith([] {});
+  // Its description typed in place.
+  CEditCustLinkTable* table = links->GetLinksTable();
+  ASSERT_NE(table, nullptr);
+  // The first click selects the row, the next one edits its description.
+  Click(uitest::Centre(uitest::CellOnScreen(table, Point{0, 1})));
+  if (!table->GetEditDude()) Click(uitest::Centre(uitest::CellOnScreen(table, Point{0, 1})));
+  auto* describe = dynamic_cast<CCustLinkEditField*>(table->GetEditDude());
+  ASSERT_NE(describe, nullptr);
+  RunWith([] { PostCommandKey('A'); });
+  Type("Supplier\r");
+  EXPECT_EQ(table->GetEditDude(), nullptr) << "Return ends the edit";
+  Snap(window, "vq-customer-links-dropped.png");
+  RunWith([] { PostCommandKey('S'); });
+  Stored again = ReadBack(path);
+  ASSERT_NE(again.customer, nullptr);
+  ASSERT_EQ(again.customer->GetChildLinkList()->NumLiveObjects(), 1);
+  auto* link = static_cast<CCustLink*>(again.customer->GetChildLinkList()->NthLiveObject(1));
+  plat::FSSpec linked{};
+  long sub = 0;
+  ASSERT_TRUE(link->GetFileSpec(&linked, &sub));
+  fs::path linkedPath;
+  ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
+  EXPECT_EQ(linkedPath.filename(), other.filename());
+  EXPECT_EQ(S(link->GetName()), "Supplier");
+}
+
+}  // namespace profile_drive_test
+}  // namespace programtest
