@@ -266,7 +266,9 @@ CPriceListPane::CPriceListPane(CView* headerEnclosure, CScrollPane* scroll, CPri
     : CPopTable(kPriceTableHeaderMenu, headerEnclosure, 0, scroll, list, FrameWidth(scroll), FrameHeight(scroll), 0, 0,
                 sizELASTIC, sizELASTIC, kPriceTableBarItems, kPriceTableBarHeight),
       priceList(list),
-      displayList(new CObjectList(false, false, false, false)) {
+      // The rows depend on their products: a product saved from its window
+      // resigns in favour of its new copy, and the row must follow it there.
+      displayList(new CObjectList(false, true, false, false)) {
   SetDragClipType(kProductClip);
   AddPasteType(kProductClip);
   SetPermissions(true, true, true);
