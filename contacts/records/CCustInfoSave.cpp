@@ -630,7 +630,7 @@ bool CCustInfo::DoSave() {
 
   if (mayRename && !ownsCustomer && LogsEdits()) {
     RenameFileAfterCustomer();
-    if (window) window->SetTitle(CString(WindowTitle().c_str()));
+    if (window) window->SetTitle(GetMyWindName(GetFileName(), working));
   }
   file->GetFSSpec(&spec);
   working->SetFileSpec(&spec, GetSubFileID());

@@ -221,6 +221,7 @@ TEST_F(CustWindowDriveTest, ANewContactTypedInAndSavedIsStoredAndLoggedAsTyped) 
   logged = Logged();
   ASSERT_EQ(logged.size(), 3u) << Said();
   EXPECT_EQ(logged.front(), "1 0/3 Harbour Tiles Ltd: ");
+  EXPECT_EQ(Title(window), "Contact: Harbour Tiles Ltd") << "the file renamed after the company keeps the title's word";
   // Saved again untouched, nothing more is logged.
   const std::size_t entries = logged.size();
   RunWith([] { PostCommandKey('S'); });
