@@ -89,12 +89,11 @@ CPhoneList* ListInCard(CTEMPLFarm* card, short item) {
   return scroll ? dynamic_cast<CPhoneList*>(scroll->GetPanorama()) : nullptr;
 }
 
+// Into the first (or last) value line that takes the focus; a profile
+// without lines, or whose lines all refuse, leaves the focus where it is.
 bool TabIntoProfile(CCustProfile* profile, bool forward) {
   if (!profile || !profile->ReallyVisible()) return false;
-  tGopherInfo info;
-  info.current = nullptr;
-  profile->FindGophers(&info);
-  return TabIntoField(forward ? info.first : info.last);
+  return profile->DoTabToLine(forward, false);
 }
 
 

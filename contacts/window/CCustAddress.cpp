@@ -54,7 +54,7 @@ using namespace cust_address;
 namespace cust_address_build {
 
 constexpr long kPageWidth = 290;
-constexpr long kPageHeight = 405;
+constexpr long kPageHeight = 434;
 constexpr short kCardRounding = 12;
 constexpr short kCardMargin = -2;
 constexpr long kCardBorderFlags = 15;

@@ -14,6 +14,7 @@
 class CBroadcastPop;
 class CCustProp;
 class CCustPropValue;
+class CCustProfile;
 class CDBStream;
 class CDip;
 class CDragCats;

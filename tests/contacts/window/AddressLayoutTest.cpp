@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "contacts/records/CCustProp.h"
+#include "documents/office/CustPropLayers.h"
+#include "contacts/window/CCustProfile.h"
 #include "contacts/window/CPeopleChooser.h"
+#include "contacts/window/CPropValueEditor.h"
 #include "documents/presets/CEditChoiceField.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "framework/views/CScrollPane.h"
@@ -76,6 +80,11 @@ class AddressLayoutTest : public AddressPageTest {
     if (focus == page->GetPeopleChooser()) return "chooser";
     for (short item : {kPageCompany, kPageCode})
       if (focus == page->FindMyViewByID(item)) return "page " + std::to_string(item);
+    for (auto [profile, name] : {std::pair{page->GetCompanyProfile(), "company"}, {page->GetPersonProfile(), "person"}})
+      for (long n = 1; profile && profile->GetLines() && n <= profile->GetLines()->GetNumItems(); ++n)
+        if (CValueLine* line = ProfileLine(profile, n); line && line->GetEditor())
+          for (CView* v = focus; v; v = v->GetEnclosure())
+            if (v == line->GetEditor()) return std::string(name) + " line " + std::to_string(n);
     for (CView* v = focus; v; v = v->GetEnclosure())
       if (v->GetEnclosure() == Card()) {
         std::string name = "card " + std::to_string(v->GetID());
@@ -90,6 +99,19 @@ class AddressLayoutTest : public AddressPageTest {
       }
     return "<elsewhere>";
   }
+  static CValueLine* ProfileLine(CCustProfile* profile, long n) {
+    CDBObject* object = profile && n <= profile->GetLines()->GetNumItems() ? profile->GetLines()->NthItem(n) : nullptr;
+    return object ? static_cast<CValueLine*>(object->GetBasedOn(kClassCValueLine)) : nullptr;
+  }
+  CCustProp* Define(const char* code, const char* name, bool person) {
+    auto* prop = new CCustProp;
+    prop->SetStringID(CString(code));
+    prop->SetName(name);
+    prop->SetPropType(kPropText);
+    prop->SetPersonLevel(person);
+    props->GetPropList()->Append(prop);
+    return prop;
+  }
   std::string LabelText(short item) {
     CView* view = Card()->FindMyViewByID(item);
     auto* title = view ? static_cast<CTitlePane*>(view->GetBasedOn(kClassCTitlePane)) : nullptr;
@@ -97,6 +119,39 @@ class AddressLayoutTest : public AddressPageTest {
     Str255 text = {};
     title->GetTextContent(text);
     return std::string(plat::PStringView(text));
+  }
+  // Every pair of shown card items but two labels: apart.
+  void ExpectNothingCovered(const std::string& arrangement) {
+    struct Shown {
+      long id;
+      bool label;
+      LongRect r;
+    };
+    std::vector<Shown> shown;
+    CList<CView>* subviews = Card()->GetSubviews();
+    for (long i = 1; subviews && i <= subviews->GetNumItems(); ++i) {
+      CView* view = subviews->NthItem(i);
+      auto* pane = static_cast<CPane*>(view->GetBasedOn(kClassCPane));
+      if (!pane || !view->IsVisible() || view->GetID() <= 0) continue;
+      LongRect r;
+      pane->GetFrame(&r);
+      pane->FrameToEnclR(&r);
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      shown.push_back({view->GetID(), view->GetBasedOn(kClassCTitlePane) != nullptr, r});
+    }
+    EXPECT_GE(shown.size(), 20U) << arrangement;
+    auto text = [](const LongRect& r) {
+      return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+             std::to_string(r.bottom) + ")";
+    };
+    for (std::size_t a = 0; a < shown.size(); ++a)
+      for (std::size_t b = a + 1; b < shown.size(); ++b) {
+        if (shown[a].label && shown[b].label) continue;
+        const LongRect &ra = shown[a].r, &rb = shown[b].r;
+        const bool overlap = ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom;
+        EXPECT_FALSE(overlap) << arrangement << ": card items " << shown[a].id << " " << text(ra) << " and "
+                              << shown[b].id << " " << text(rb) << " overlap";
+      }
   }
   CPeopleChooser* Chooser() { return page->GetPeopleChooser(); }
   long ChooserPosition() {
@@ -275,6 +330,36 @@ TEST_F(AddressLayoutTest, TheStateFieldTakesTheTownAndGivesItBackWithTheLabelsTo
   EXPECT_EQ(CardPlace(kCardStateOrTown).top, stateOrTown.top + 1);
 }
 
+// No field of the card sits on another, nor a shown label on a field, in
+// any arrangement of town and state.
+TEST_F(AddressLayoutTest, NoFieldOfTheCardCoversAnotherInEitherArrangement) {
+  struct Case {
+    const char* name;
+    bool stateLocale, hasState, postCodeAfter;
+  };
+  const Case cases[] = {
+      {"plain", false, false, false},
+      {"state by customer", false, true, false},
+      {"state by customer, post code after the town", false, true, true},
+      {"locale with a state line", true, false, false},
+      {"locale with a state line, post code after the town", true, false, true},
+  };
+  for (const Case& c : cases) {
+    StateLayout(c.stateLocale);
+    CCustomer* customer = Customer("Harbour Tiles", {{"Ann", "Smith"}});
+    customer->SetHasState(c.hasState);
+    customer->SetPostCodeAfter(c.postCodeAfter);
+    Open(customer);
+    // As the card opens, and again with the whole page in the window.
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) FitWindowToPage();
+      ExpectNothingCovered(c.name);
+    }
+    SavePNG((std::string("card-") + std::to_string(&c - cases) + ".png").c_str());
+    CloseWindow();
+  }
+}
+
 TEST_F(AddressLayoutTest, SwappingTwiceRestoresTheCardsOrderOfViews) {
   Open(Customer("Harbour Tiles", {{"Ann", "Smith"}}));
   auto order = [&] {
@@ -292,6 +377,10 @@ TEST_F(AddressLayoutTest, SwappingTwiceRestoresTheCardsOrderOfViews) {
 
 TEST_F(AddressLayoutTest, TabAndShiftTabFollowThePagesOrder) {
   prefs->SetUserLevel(2);
+  // The profiles are on the page; this customer has no values in them.
+  CCustProp* trade = Define("TRAD", "Trade", false);
+  CCustProp* region = Define("REGN", "Region", false);
+  CCustProp* hobby = Define("HOBY", "Hobby", true);
   CCustomer* customer = Customer("Harbour Tiles", {{"Ann", "Smith"}});
   customer->SetPostCodeAfter(true);
   customer->SetHasState(true);
@@ -355,6 +444,50 @@ TEST_F(AddressLayoutTest, TabAndShiftTabFollowThePagesOrder) {
   Chooser()->BecomeGopher(true);
   Tab(false);
   EXPECT_EQ(FocusName(), "card 1");
+  CloseWindow();
+
+  // Two company values and one of the person's: the profiles have lines.
+  customer = Customer("Harbour Tiles", {{"Ann", "Smith"}});
+  customer->GetAddressByIndex(1)->SetResID(7);
+  customer->SetDefaultAddrID(7);
+  customer->AddNewPropValue(trade)->SetText("Tiles");
+  customer->AddNewPropValue(region)->SetText("North");
+  customer->AddNewPropValue(hobby, 7)->SetText("Sailing");
+  Open(customer, true);
+  ASSERT_NE(page->GetPersonProfile(), nullptr);
+  // Each profile ends with the line for a new value.
+  ASSERT_EQ(page->GetCompanyProfile()->GetLines()->GetNumItems(), 3);
+  ASSERT_EQ(page->GetPersonProfile()->GetLines()->GetNumItems(), 2);
+  auto line = [this](bool company, long n) {
+    return [this, company, n]() -> CView* {
+      CValueLine* at = ProfileLine(company ? page->GetCompanyProfile() : page->GetPersonProfile(), n);
+      if (!at || !at->GetEditor() || !at->GetEditor()->SelectEditingField()) return nullptr;
+      return dynamic_cast<CView*>(gGopher);
+    };
+  };
+  const std::vector<Step> profileSteps = {
+      {"notes", card(kCardNotes), true, "company line 1"},
+      {"notes", card(kCardNotes), false, "person line 1"},
+      {"company", pageItem(kPageCompany), false, "company line 2"},
+      {"the company's first line", line(true, 1), true, "company line 2"},
+      {"the company's last line", line(true, 2), true, "page 2"},
+      {"the company's first line", line(true, 1), false, "card 16"},
+      {"the person's line", line(false, 1), true, "card 16"},
+      {"the person's line", line(false, 1), false, "card 15"},
+  };
+  for (const Step& step : profileSteps) {
+    CView* start = step.start();
+    ASSERT_NE(start, nullptr) << step.from;
+    ASSERT_TRUE(start->BecomeGopher(true)) << step.from;
+    Tab(step.forward);
+    EXPECT_EQ(FocusName(), step.to) << (step.forward ? "Tab from " : "Shift-Tab from ") << step.from;
+  }
+  // A line reached by Tab has its text selected.
+  card(kCardNotes)()->BecomeGopher(true);
+  Tab();
+  auto* text = dynamic_cast<CEditText*>(dynamic_cast<CView*>(gGopher));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Selection(text), std::make_pair(0L, 5L));
 }
 
 // ---- The strip of people.
