@@ -25,6 +25,7 @@
 #include "store/stream/CDBStream.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/app/AppGlobals.h"
+#include "framework/views/CScrollPane.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -303,6 +304,78 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
   EXPECT_EQ(linkedPath.filename(), other.filename());
   EXPECT_EQ(S(link->GetName()), "Supplier");
+}
+
+// The add-property dialog (command 2000) answered as a user answers it: a
+// row clicked, then OK or Cancel. The list must tell the dialog of its
+// selection, or OK stays dim and the dialog never ends.
+TEST_F(ProfileDriveTest, TheAddPropertyDialogAddsTheClickedPropertyOnOKAndNothingOnCancel) {
+  CPropsDoc* props = quote->GetPropsDoc();
+  CCustPropBase* hobby = props->SaveNewProp(kPropText, "Hobby");
+  ASSERT_NE(hobby, nullptr);
+  hobby->SetPersonLevel(true);
+  const std::string hobbyCode = S(hobby->GetStringID());
+  const fs::path path = home / "Harbour Tiles.cus";
+  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  CCustWindow* window = FrontCustomerWindow();
+  ASSERT_NE(window, nullptr) << Said();
+  window->Select();
+  RunWith([] {});
+  ClickPage(window, kCustProfilePage);
+  auto* page = dynamic_cast<CCustProfile*>(window->GetLink()->GetProfilePane());
+  ASSERT_NE(page, nullptr);
+  CCustomer* customer = page->GetShownCustomer();
+  ASSERT_NE(customer, nullptr);
+
+  // Clicks the row of "Hobby" in the dialog's list; OK is dim until then.
+  bool okDimBefore = false, okActiveAfter = false;
+  auto clickHobby = [&](CWindow* dialog) {
+    auto* scroll = dynamic_cast<CScrollPane*>(dialog->FindViewByID(2));
+    auto* list = scroll ? dynamic_cast<CChooseProp*>(scroll->GetPanorama()) : nullptr;
+    ASSERT_NE(list, nullptr);
+    okDimBefore = !dialog->FindViewByID(1)->IsActive();
+    short row = -1;
+    for (long i = 1; i <= list->GetShown()->GetNumItems(); ++i)
+      if (list->GetShown()->NthItem(i) == static_cast<CDBObject*>(hobby)) row = short(i - 1);
+    ASSERT_GE(row, 0) << "Hobby offered";
+    const Point at = uitest::Centre(uitest::CellOnScreen(list, Point{row, 0}));
+    plat::ScriptMouse({{at, true}, {at, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+  };
+  auto clickButton = [&](short item) {
+    return [&okActiveAfter, item](CWindow* dialog) {
+      okActiveAfter = dialog->FindViewByID(1)->IsActive();
+      auto* pane = dynamic_cast<CPane*>(dialog->FindViewByID(item));
+      ASSERT_NE(pane, nullptr);
+      const Point at = uitest::PaneCentreOnScreen(pane);
+      plat::ScriptMouse({{at, true}, {at, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    };
+  };
+  constexpr short kOK = 1, kCancel = 3;
+
+  user.answers.push_back(clickHobby);
+  user.answers.push_back(clickButton(kCancel));
+  RunWith([page] { page->DoCommand(kCmdAddProperty); });
+  EXPECT_TRUE(user.answers.empty()) << "both answers given";
+  EXPECT_EQ(customer->FindPropValueByCode(hobbyCode.c_str(), customer->GetDefaultAddrID()), nullptr)
+      << "Cancel adds nothing";
+  EXPECT_FALSE(window->GetChanged());
+
+  okDimBefore = okActiveAfter = false;
+  user.answers.push_back(clickHobby);
+  user.answers.push_back(clickButton(kOK));
+  RunWith([page] { page->DoCommand(kCmdAddProperty); });
+  EXPECT_TRUE(okDimBefore) << "OK waits for a choice";
+  EXPECT_TRUE(okActiveAfter) << "a clicked row enables OK";
+  ASSERT_NE(customer->GetDefaultAddrID(), 0);
+  EXPECT_NE(customer->FindPropValueByCode(hobbyCode.c_str(), customer->GetDefaultAddrID()), nullptr)
+      << "a person-level property goes to the default address" << Said();
+  EXPECT_TRUE(window->GetChanged());
 }
 
 }  // namespace profile_drive_test
