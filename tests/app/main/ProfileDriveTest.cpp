@@ -11,7 +11,14 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "app/office/OfficeFolderScan.h"
+#include "contacts/CCustListPane.h"
 #include "contacts/records/CAddress.h"
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CustListTable.h"
+#include "framework/menus/BartenderLayer.h"
+#include "framework/menus/CBartender.h"
+#include "ui/menus/CWindowMenu.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
@@ -172,6 +179,13 @@ class ProfileDriveTest : public QuoteStartTest {
     }
     return nullptr;
   }
+  short WindowMenuItem(const std::string& title) {
+    TheMenuBarLayer().UpdateAllMenus();
+    plat::MenuRef menu = gBartender->FindMacMenu(kWindowMenuID);
+    for (short i = 1; menu && i <= plat::CountMenuItems(menu); ++i)
+      if (plat::GetMenuItemText(menu, i) == title) return i;
+    return 0;
+  }
   static CNewPropPop* AddLine(CCustProfile* page) {
     CObjectList* lines = page->GetLines();
     return lines->IsEmpty() ? nullptr
@@ -262,21 +276,43 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   ASSERT_EQ(window->GetPageNum(), kCustLinksPage);
   auto* links = dynamic_cast<CLinkInfoPane*>(window->GetLink()->GetLinkInfoPane());
   ASSERT_NE(links, nullptr);
-  CDBStream drop(kStreamVersion);
-  {
-    CFileHotLink hot;
-    plat::FSSpec spec{};
-    ASSERT_EQ(plat::PathToFSSpec(other, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    hot.SetFileSpec(&ref, 0);
-    hot.SetFileType(kCustFileType, nullptr);
-    hot.GetClipData(&drop);
-  }
   auto* doc = dynamic_cast<CCustInfo*>(window->GetSupervisor());
   ASSERT_NE(doc, nullptr);
-  doc->InstallClones(&drop, uitest::PaneCentreOnScreen(links), true);
-  RunWith([] {});
+  // The contact list from the Window menu; the other customer's row
+  // dragged from it onto the links page.
+  office::ScanAppFolder(office::kScanFirstUse);
+  const short listItem = WindowMenuItem("Contact List");
+  ASSERT_NE(listItem, 0);
+  RunWith([listItem] { PickMenuItem(kWindowMenuID, listItem); });
+  CContactList* contacts = ContactList();
+  ASSERT_TRUE(contacts && contacts->GetTable()) << Said();
+  CObjectList* listed = contacts->GetTable()->GetDisplayList();
+  long row = -1;
+  for (long i = 1; i <= listed->GetNumItems(); ++i)
+    if (S(static_cast<CCustomer*>(listed->NthItem(i))->GetName()) == "Northern Slate") row = i - 1;
+  ASSERT_GE(row, 0) << "the contact list shows the other customer";
+  auto* rows = dynamic_cast<CCustListPane*>(contacts->GetTable()->GetPane());
+  ASSERT_NE(rows, nullptr);
+  LongRect shown{};
+  ASSERT_TRUE(rows->ShowRowCell(row, &shown));
+  // The contact list moved aside, as a user moves it, so the links page shows.
+  const Point to = uitest::PaneCentreOnScreen(links);
+  {
+    Rect listFrame{}, custFrame{};
+    plat::GetWindowBounds(contacts->GetWindow()->GetMacWindow(), plat::kWindowStructureRgn, &listFrame);
+    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &custFrame);
+    if (to.h >= listFrame.left && to.h < listFrame.right && to.v >= listFrame.top && to.v < listFrame.bottom)
+      plat::MoveWindow(contacts->GetWindow()->GetMacWindow(), short(custFrame.right + 10), listFrame.top, false);
+  }
+  const Point press = uitest::Centre(uitest::CellOnScreen(rows, Point{short(row), 0}));
+  RunWith([press, to] {
+    std::vector<plat::MouseSample> timeline(20, plat::MouseSample{press, true});
+    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
+    timeline.push_back({to, false});
+    plat::ScriptMouse(std::move(timeline));
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
+  });
   ASSERT_EQ(doc->GetCustObject()->GetChildLinkList()->NumLiveObjects(), 1) << Said();
   window->Select();
   RunWith([] {});
