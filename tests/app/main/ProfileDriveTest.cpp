@@ -1,7 +1,10 @@
 // The profile page driven as a new user drives it, with posted clicks and
 // keys only: an opened customer's profile chosen in the page switcher, four
 // properties added from the add line's popup, each value entered, the file
-// saved and read back.
+// saved; on the links page a contact row dragged in from the contact list
+// and described; the linked customer opened by Get Info lists this one; a
+// fresh program finds the values and the link. The add-property dialog is
+// answered by clicks too.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,6 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
-#include "app/office/OfficeFolderScan.h"
 #include "contacts/CCustListPane.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CContactList.h"
@@ -28,8 +30,6 @@
 #include "contacts/window/CPropValueEditor.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/window/CLinkInfoPane.h"
-#include "documents/links/CFileHotLink.h"
-#include "store/stream/CDBStream.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/views/CScrollPane.h"
@@ -179,6 +179,14 @@ class ProfileDriveTest : public QuoteStartTest {
     }
     return nullptr;
   }
+  CCustWindow* CustomerWindowNamed(const std::string& name) {
+    CPtrArray<CDirector>* all = gApplication->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo)))
+        if (doc->GetCustObject() && S(doc->GetCustObject()->GetName()) == name)
+          return dynamic_cast<CCustWindow*>(doc->GetWindow());
+    return nullptr;
+  }
   short WindowMenuItem(const std::string& title) {
     TheMenuBarLayer().UpdateAllMenus();
     plat::MenuRef menu = gBartender->FindMacMenu(kWindowMenuID);
@@ -194,6 +202,15 @@ class ProfileDriveTest : public QuoteStartTest {
 };
 
 TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
+  const fs::path path = home / "Harbour Tiles.cus";
+  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
+  const fs::path other = home / "Northern Slate.cus";
+  WriteCustomer(other, "Northern Slate", "Bo Ek");
+  // The program started again finds both in the office's folder.
+  RunAndExit();
+  ASSERT_EQ(Start(), 0) << Said();
+  gUserPrefs->SetPrefAttr(2, 0x40, false);
+  gUserPrefs->SetPrefAttr(2, 0x20, false);
   CPropsDoc* props = quote->GetPropsDoc();
   CCustPropBase* size = props->SaveNewProp(kPropNumber, "Size");
   CCustPropBase* member = props->SaveNewProp(kPropYesNo, "Member");
@@ -205,10 +222,6 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   const std::string sizeCode = S(size->GetStringID()), memberCode = S(member->GetStringID()),
                     sinceCode = S(since->GetStringID()), colourCode = S(colour->GetStringID());
 
-  const fs::path path = home / "Harbour Tiles.cus";
-  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
-  const fs::path other = home / "Northern Slate.cus";
-  WriteCustomer(other, "Northern Slate", "Bo Ek");
 
   // File › Open, then the profile page from the page switcher.
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
@@ -280,7 +293,6 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   ASSERT_NE(doc, nullptr);
   // The contact list from the Window menu; the other customer's row
   // dragged from it onto the links page.
-  office::ScanAppFolder(office::kScanFirstUse);
   const short listItem = WindowMenuItem("Contact List");
   ASSERT_NE(listItem, 0);
   RunWith([listItem] { PickMenuItem(kWindowMenuID, listItem); });
@@ -340,6 +352,62 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
   EXPECT_EQ(linkedPath.filename(), other.filename());
   EXPECT_EQ(S(link->GetName()), "Supplier");
+
+  // The link's Get Info (a double click on its row) opens the other
+  // customer, whose links page lists this one as linking to it.
+  const Point linkRow = uitest::Centre(uitest::CellOnScreen(table, Point{0, 0}));
+  RunWith([linkRow] {
+    for (int i = 0; i < 2; ++i) {
+      plat::AdvanceTicks(1);
+      plat::ScriptMouse({{linkRow, true}, {linkRow, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = linkRow});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = linkRow});
+    }
+  });
+  CCustWindow* second = CustomerWindowNamed("Northern Slate");
+  ASSERT_NE(second, nullptr) << "Get Info opens the linked customer" << Said();
+  second->Select();
+  RunWith([] {});
+  ClickPage(second, kCustLinksPage);
+  ASSERT_EQ(second->GetPageNum(), kCustLinksPage);
+  auto* secondLinks = dynamic_cast<CLinkInfoPane*>(second->GetLink()->GetLinkInfoPane());
+  ASSERT_NE(secondLinks, nullptr);
+  CDisplayCustLinkTable* from = secondLinks->GetLinkedFromTable();
+  ASSERT_NE(from, nullptr);
+  for (int turn = 0; turn < 200 && from->IsPending(); ++turn) RunWith([] {});
+  ASSERT_FALSE(from->IsPending()) << "the contact list is open";
+  ASSERT_EQ(from->GetLinks()->GetNumItems(), 1);
+  CCustLink* parent = from->GetLink(0);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_TRUE(parent->GetFileSpec(&linked, &sub));
+  ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
+  EXPECT_EQ(linkedPath.filename(), path.filename());
+  EXPECT_EQ(S(parent->GetName()), "Supplier") << "described as its link is";
+  Snap(second, "vq-customer-linked-from.png");
+
+  // A fresh program opens the first file: the values and the link are there.
+  // The read-back documents belong to the program that ends.
+  stored.doc.reset();
+  again.doc.reset();
+  RunAndExit();
+  ASSERT_EQ(Start(), 0) << Said();
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  CCustWindow* reopened = CustomerWindowNamed("Harbour Tiles");
+  ASSERT_NE(reopened, nullptr) << Said();
+  auto* info = dynamic_cast<CCustInfo*>(reopened->GetSupervisor());
+  ASSERT_NE(info, nullptr);
+  CCustomer* fresh = info->GetCustObject();
+  ASSERT_NE(fresh, nullptr);
+  auto* freshSize = static_cast<CCustPropValue*>(fresh->FindPropValueByCode(sizeCode.c_str(), 0));
+  auto* freshColour = static_cast<CCustPropValue*>(fresh->FindPropValueByCode(colourCode.c_str(), 0));
+  auto* freshSince = static_cast<CCustPropValue*>(fresh->FindPropValueByCode(sinceCode.c_str(), 0));
+  ASSERT_TRUE(freshSize && freshColour && freshSince && fresh->FindPropValueByCode(memberCode.c_str(), 0));
+  EXPECT_EQ(freshSize->GetNumValue(), 42);
+  EXPECT_EQ(S(freshColour->GetTextValue()), "Blue");
+  EXPECT_EQ(freshSince->GetDateValue(), LongDateToSeconds(2021, 3, 4));
+  ASSERT_EQ(fresh->GetChildLinkList()->NumLiveObjects(), 1);
+  EXPECT_EQ(S(static_cast<CCustLink*>(fresh->GetChildLinkList()->NthLiveObject(1))->GetName()), "Supplier");
 }
 
 // The add-property dialog (command 2000) answered as a user answers it: a
