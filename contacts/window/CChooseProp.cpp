@@ -103,7 +103,7 @@ CCustProp* AddNewProp(CObjectList* existing, unsigned char personLevel, long add
   plat::SetCursorID(plat::kWatchCursor);
   auto dialog = std::make_unique<CChooseDir>(cp::kDialogTitle, 0, false, nullptr);
   auto* scroll = dynamic_cast<CScrollPane*>(dialog->GetScrollingField());
-  CChooseProp* list = scroll ? new CChooseProp(scroll, existing, personLevel, addressID, customer) : nullptr;
+  CChooseProp* list = scroll ? new CChooseProp(scroll, dialog.get(), existing, personLevel, addressID, customer) : nullptr;
   const bool chosen = dialog->DoModalDialog(cmdOK) == cmdOK;
   if (!chosen || !list) return nullptr;
   return dynamic_cast<CCustProp*>(static_cast<CDBObject*>(list->GetSelectedObject()));
@@ -111,9 +111,9 @@ CCustProp* AddNewProp(CObjectList* existing, unsigned char personLevel, long add
 
 // ---- CChooseProp
 
-CChooseProp::CChooseProp(CScrollPane* pane, CObjectList* existing, unsigned char personLevel, long addressID,
-                         CCustomer* customer)
-    : CChoosePane(pane, nullptr), existing(existing), personLevel(personLevel), addressID(addressID),
+CChooseProp::CChooseProp(CScrollPane* pane, CBureaucrat* supervisor, CObjectList* existing,
+                         unsigned char personLevel, long addressID, CCustomer* customer)
+    : CChoosePane(pane, supervisor), existing(existing), personLevel(personLevel), addressID(addressID),
       customer(customer) {
   shown = new CObjectList(0, 1, 0, 0);
   SetArray(shown->GetList(), false);

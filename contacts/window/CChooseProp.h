@@ -44,11 +44,13 @@ long FindUnusedAddrID(CCustomer* customer, const char* code);
 // The modal list; the chosen definition (the office's) or null.
 CCustProp* AddNewProp(CObjectList* existing, unsigned char personLevel, long addressID, CCustomer* customer);
 
-// The dialog's list of offered properties: name and type.
+// The dialog's list of offered properties: name and type. The supervisor
+// (the choose dialog) hears its selection, which enables OK, and its keys
+// and double clicks, which end the dialog.
 class CChooseProp : public CChoosePane {
  public:
-  CChooseProp(CScrollPane* pane, CObjectList* existing, unsigned char personLevel, long addressID,
-              CCustomer* customer);
+  CChooseProp(CScrollPane* pane, CBureaucrat* supervisor, CObjectList* existing, unsigned char personLevel,
+              long addressID, CCustomer* customer);
   ~CChooseProp() override;
 
   void* GetBasedOn(short classId) override;

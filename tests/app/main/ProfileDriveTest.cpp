@@ -1,7 +1,10 @@
 // The profile page driven as a new user drives it, with posted clicks and
 // keys only: an opened customer's profile chosen in the page switcher, four
 // properties added from the add line's popup, each value entered, the file
-// saved and read back.
+// saved; on the links page a contact row dragged in from the contact list
+// and described; the linked customer opened by Get Info lists this one; a
+// fresh program finds the values and the link. The add-property dialog is
+// answered by clicks too.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,13 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/CCustListPane.h"
 #include "contacts/records/CAddress.h"
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CustListTable.h"
+#include "framework/menus/BartenderLayer.h"
+#include "framework/menus/CBartender.h"
+#include "ui/menus/CWindowMenu.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
@@ -21,10 +30,9 @@
 #include "contacts/window/CPropValueEditor.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/window/CLinkInfoPane.h"
-#include "documents/links/CFileHotLink.h"
-#include "store/stream/CDBStream.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/app/AppGlobals.h"
+#include "framework/views/CScrollPane.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
@@ -171,6 +179,21 @@ class ProfileDriveTest : public QuoteStartTest {
     }
     return nullptr;
   }
+  CCustWindow* CustomerWindowNamed(const std::string& name) {
+    CPtrArray<CDirector>* all = gApplication->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo)))
+        if (doc->GetCustObject() && S(doc->GetCustObject()->GetName()) == name)
+          return dynamic_cast<CCustWindow*>(doc->GetWindow());
+    return nullptr;
+  }
+  short WindowMenuItem(const std::string& title) {
+    TheMenuBarLayer().UpdateAllMenus();
+    plat::MenuRef menu = gBartender->FindMacMenu(kWindowMenuID);
+    for (short i = 1; menu && i <= plat::CountMenuItems(menu); ++i)
+      if (plat::GetMenuItemText(menu, i) == title) return i;
+    return 0;
+  }
   static CNewPropPop* AddLine(CCustProfile* page) {
     CObjectList* lines = page->GetLines();
     return lines->IsEmpty() ? nullptr
@@ -179,6 +202,15 @@ class ProfileDriveTest : public QuoteStartTest {
 };
 
 TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
+  const fs::path path = home / "Harbour Tiles.cus";
+  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
+  const fs::path other = home / "Northern Slate.cus";
+  WriteCustomer(other, "Northern Slate", "Bo Ek");
+  // The program started again finds both in the office's folder.
+  RunAndExit();
+  ASSERT_EQ(Start(), 0) << Said();
+  gUserPrefs->SetPrefAttr(2, 0x40, false);
+  gUserPrefs->SetPrefAttr(2, 0x20, false);
   CPropsDoc* props = quote->GetPropsDoc();
   CCustPropBase* size = props->SaveNewProp(kPropNumber, "Size");
   CCustPropBase* member = props->SaveNewProp(kPropYesNo, "Member");
@@ -190,10 +222,6 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   const std::string sizeCode = S(size->GetStringID()), memberCode = S(member->GetStringID()),
                     sinceCode = S(since->GetStringID()), colourCode = S(colour->GetStringID());
 
-  const fs::path path = home / "Harbour Tiles.cus";
-  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
-  const fs::path other = home / "Northern Slate.cus";
-  WriteCustomer(other, "Northern Slate", "Bo Ek");
 
   // File › Open, then the profile page from the page switcher.
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
@@ -261,21 +289,42 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   ASSERT_EQ(window->GetPageNum(), kCustLinksPage);
   auto* links = dynamic_cast<CLinkInfoPane*>(window->GetLink()->GetLinkInfoPane());
   ASSERT_NE(links, nullptr);
-  CDBStream drop(kStreamVersion);
-  {
-    CFileHotLink hot;
-    plat::FSSpec spec{};
-    ASSERT_EQ(plat::PathToFSSpec(other, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    hot.SetFileSpec(&ref, 0);
-    hot.SetFileType(kCustFileType, nullptr);
-    hot.GetClipData(&drop);
-  }
   auto* doc = dynamic_cast<CCustInfo*>(window->GetSupervisor());
   ASSERT_NE(doc, nullptr);
-  doc->InstallClones(&drop, uitest::PaneCentreOnScreen(links), true);
-  RunWith([] {});
+  // The contact list from the Window menu; the other customer's row
+  // dragged from it onto the links page.
+  const short listItem = WindowMenuItem("Contact List");
+  ASSERT_NE(listItem, 0);
+  RunWith([listItem] { PickMenuItem(kWindowMenuID, listItem); });
+  CContactList* contacts = ContactList();
+  ASSERT_TRUE(contacts && contacts->GetTable()) << Said();
+  CObjectList* listed = contacts->GetTable()->GetDisplayList();
+  long row = -1;
+  for (long i = 1; i <= listed->GetNumItems(); ++i)
+    if (S(static_cast<CCustomer*>(listed->NthItem(i))->GetName()) == "Northern Slate") row = i - 1;
+  ASSERT_GE(row, 0) << "the contact list shows the other customer";
+  auto* rows = dynamic_cast<CCustListPane*>(contacts->GetTable()->GetPane());
+  ASSERT_NE(rows, nullptr);
+  LongRect shown{};
+  ASSERT_TRUE(rows->ShowRowCell(row, &shown));
+  // The contact list moved aside, as a user moves it, so the links page shows.
+  const Point to = uitest::PaneCentreOnScreen(links);
+  {
+    Rect listFrame{}, custFrame{};
+    plat::GetWindowBounds(contacts->GetWindow()->GetMacWindow(), plat::kWindowStructureRgn, &listFrame);
+    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &custFrame);
+    if (to.h >= listFrame.left && to.h < listFrame.right && to.v >= listFrame.top && to.v < listFrame.bottom)
+      plat::MoveWindow(contacts->GetWindow()->GetMacWindow(), short(custFrame.right + 10), listFrame.top, false);
+  }
+  const Point press = uitest::Centre(uitest::CellOnScreen(rows, Point{short(row), 0}));
+  RunWith([press, to] {
+    std::vector<plat::MouseSample> timeline(20, plat::MouseSample{press, true});
+    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
+    timeline.push_back({to, false});
+    plat::ScriptMouse(std::move(timeline));
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = press});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
+  });
   ASSERT_EQ(doc->GetCustObject()->GetChildLinkList()->NumLiveObjects(), 1) << Said();
   window->Select();
   RunWith([] {});
@@ -303,6 +352,134 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
   EXPECT_EQ(linkedPath.filename(), other.filename());
   EXPECT_EQ(S(link->GetName()), "Supplier");
+
+  // The link's Get Info (a double click on its row) opens the other
+  // customer, whose links page lists this one as linking to it.
+  const Point linkRow = uitest::Centre(uitest::CellOnScreen(table, Point{0, 0}));
+  RunWith([linkRow] {
+    for (int i = 0; i < 2; ++i) {
+      plat::AdvanceTicks(1);
+      plat::ScriptMouse({{linkRow, true}, {linkRow, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = linkRow});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = linkRow});
+    }
+  });
+  CCustWindow* second = CustomerWindowNamed("Northern Slate");
+  ASSERT_NE(second, nullptr) << "Get Info opens the linked customer" << Said();
+  second->Select();
+  RunWith([] {});
+  ClickPage(second, kCustLinksPage);
+  ASSERT_EQ(second->GetPageNum(), kCustLinksPage);
+  auto* secondLinks = dynamic_cast<CLinkInfoPane*>(second->GetLink()->GetLinkInfoPane());
+  ASSERT_NE(secondLinks, nullptr);
+  CDisplayCustLinkTable* from = secondLinks->GetLinkedFromTable();
+  ASSERT_NE(from, nullptr);
+  for (int turn = 0; turn < 200 && from->IsPending(); ++turn) RunWith([] {});
+  ASSERT_FALSE(from->IsPending()) << "the contact list is open";
+  ASSERT_EQ(from->GetLinks()->GetNumItems(), 1);
+  CCustLink* parent = from->GetLink(0);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_TRUE(parent->GetFileSpec(&linked, &sub));
+  ASSERT_EQ(plat::FSSpecToPath(linked, &linkedPath), plat::noErr);
+  EXPECT_EQ(linkedPath.filename(), path.filename());
+  EXPECT_EQ(S(parent->GetName()), "Supplier") << "described as its link is";
+  Snap(second, "vq-customer-linked-from.png");
+
+  // A fresh program opens the first file: the values and the link are there.
+  // The read-back documents belong to the program that ends.
+  stored.doc.reset();
+  again.doc.reset();
+  RunAndExit();
+  ASSERT_EQ(Start(), 0) << Said();
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  CCustWindow* reopened = CustomerWindowNamed("Harbour Tiles");
+  ASSERT_NE(reopened, nullptr) << Said();
+  auto* info = dynamic_cast<CCustInfo*>(reopened->GetSupervisor());
+  ASSERT_NE(info, nullptr);
+  CCustomer* fresh = info->GetCustObject();
+  ASSERT_NE(fresh, nullptr);
+  auto* freshSize = static_cast<CCustPropValue*>(fresh->FindPropValueByCode(sizeCode.c_str(), 0));
+  auto* freshColour = static_cast<CCustPropValue*>(fresh->FindPropValueByCode(colourCode.c_str(), 0));
+  auto* freshSince = static_cast<CCustPropValue*>(fresh->FindPropValueByCode(sinceCode.c_str(), 0));
+  ASSERT_TRUE(freshSize && freshColour && freshSince && fresh->FindPropValueByCode(memberCode.c_str(), 0));
+  EXPECT_EQ(freshSize->GetNumValue(), 42);
+  EXPECT_EQ(S(freshColour->GetTextValue()), "Blue");
+  EXPECT_EQ(freshSince->GetDateValue(), LongDateToSeconds(2021, 3, 4));
+  ASSERT_EQ(fresh->GetChildLinkList()->NumLiveObjects(), 1);
+  EXPECT_EQ(S(static_cast<CCustLink*>(fresh->GetChildLinkList()->NthLiveObject(1))->GetName()), "Supplier");
+}
+
+// The add-property dialog (command 2000) answered as a user answers it: a
+// row clicked, then OK or Cancel. The list must tell the dialog of its
+// selection, or OK stays dim and the dialog never ends.
+TEST_F(ProfileDriveTest, TheAddPropertyDialogAddsTheClickedPropertyOnOKAndNothingOnCancel) {
+  CPropsDoc* props = quote->GetPropsDoc();
+  CCustPropBase* hobby = props->SaveNewProp(kPropText, "Hobby");
+  ASSERT_NE(hobby, nullptr);
+  hobby->SetPersonLevel(true);
+  const std::string hobbyCode = S(hobby->GetStringID());
+  const fs::path path = home / "Harbour Tiles.cus";
+  WriteCustomer(path, "Harbour Tiles", "Ann Lee");
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  CCustWindow* window = FrontCustomerWindow();
+  ASSERT_NE(window, nullptr) << Said();
+  window->Select();
+  RunWith([] {});
+  ClickPage(window, kCustProfilePage);
+  auto* page = dynamic_cast<CCustProfile*>(window->GetLink()->GetProfilePane());
+  ASSERT_NE(page, nullptr);
+  CCustomer* customer = page->GetShownCustomer();
+  ASSERT_NE(customer, nullptr);
+
+  // Clicks the row of "Hobby" in the dialog's list; OK is dim until then.
+  bool okDimBefore = false, okActiveAfter = false;
+  auto clickHobby = [&](CWindow* dialog) {
+    auto* scroll = dynamic_cast<CScrollPane*>(dialog->FindViewByID(2));
+    auto* list = scroll ? dynamic_cast<CChooseProp*>(scroll->GetPanorama()) : nullptr;
+    ASSERT_NE(list, nullptr);
+    okDimBefore = !dialog->FindViewByID(1)->IsActive();
+    short row = -1;
+    for (long i = 1; i <= list->GetShown()->GetNumItems(); ++i)
+      if (list->GetShown()->NthItem(i) == static_cast<CDBObject*>(hobby)) row = short(i - 1);
+    ASSERT_GE(row, 0) << "Hobby offered";
+    const Point at = uitest::Centre(uitest::CellOnScreen(list, Point{row, 0}));
+    plat::ScriptMouse({{at, true}, {at, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+  };
+  auto clickButton = [&](short item) {
+    return [&okActiveAfter, item](CWindow* dialog) {
+      okActiveAfter = dialog->FindViewByID(1)->IsActive();
+      auto* pane = dynamic_cast<CPane*>(dialog->FindViewByID(item));
+      ASSERT_NE(pane, nullptr);
+      const Point at = uitest::PaneCentreOnScreen(pane);
+      plat::ScriptMouse({{at, true}, {at, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    };
+  };
+  constexpr short kOK = 1, kCancel = 3;
+
+  user.answers.push_back(clickHobby);
+  user.answers.push_back(clickButton(kCancel));
+  RunWith([page] { page->DoCommand(kCmdAddProperty); });
+  EXPECT_TRUE(user.answers.empty()) << "both answers given";
+  EXPECT_EQ(customer->FindPropValueByCode(hobbyCode.c_str(), customer->GetDefaultAddrID()), nullptr)
+      << "Cancel adds nothing";
+  EXPECT_FALSE(window->GetChanged());
+
+  okDimBefore = okActiveAfter = false;
+  user.answers.push_back(clickHobby);
+  user.answers.push_back(clickButton(kOK));
+  RunWith([page] { page->DoCommand(kCmdAddProperty); });
+  EXPECT_TRUE(okDimBefore) << "OK waits for a choice";
+  EXPECT_TRUE(okActiveAfter) << "a clicked row enables OK";
+  ASSERT_NE(customer->GetDefaultAddrID(), 0);
+  EXPECT_NE(customer->FindPropValueByCode(hobbyCode.c_str(), customer->GetDefaultAddrID()), nullptr)
+      << "a person-level property goes to the default address" << Said();
+  EXPECT_TRUE(window->GetChanged());
 }
 
 }  // namespace profile_drive_test

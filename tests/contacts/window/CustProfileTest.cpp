@@ -495,7 +495,7 @@ TEST_F(ProfilePageTest, TheChooserListFollowsTheOfficeWhileOpen) {
   OpenWindowForm(TwoPeople());
   auto* scroll = new CScrollPane(profileWindow->GetViewPane(), profileWindow, 200, 200, 0, 0, sizFIXEDLEFT,
                                  sizFIXEDTOP, false, true, false);
-  auto* list = new CChooseProp(scroll, customer->GetPropValueList(), 0, 0, customer.get());
+  auto* list = new CChooseProp(scroll, profileWindow, customer->GetPropValueList(), 0, 0, customer.get());
   auto names = [&] {
     std::vector<std::string> out;
     for (long i = 1; i <= list->GetShown()->GetNumItems(); ++i)
