@@ -207,17 +207,7 @@ bool CCustListPane::ShowRowCell(long row, LongRect* cell) {
 }
 
 std::vector<CCustomer*> CCustListPane::GetSelectedCustomers() {
-  std::vector<CCustomer*> out;
-  CObjectList* shown = GetObjectList();
-  if (!shown) return out;
-  Point cell{0, 0};
-  if (!FirstSelected(&cell)) return out;
-  do {
-    if (cell.v >= 0 && cell.v < shown->GetNumItems())
-      if (auto* c = dynamic_cast<CCustomer*>(shown->NthItem(cell.v + 1)))
-        if (out.empty() || out.back() != c) out.push_back(c);
-  } while (NextSelected(&cell));
-  return out;
+  return SelectedObjects<CCustomer>(GetObjectList());
 }
 
 long CCustListPane::RowAtPoint(Point where) {

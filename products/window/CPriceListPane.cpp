@@ -402,15 +402,7 @@ void CPriceListPane::BuildPop() {
 }
 
 std::vector<CPriceObject*> CPriceListPane::GetSelectedProducts() {
-  std::vector<CPriceObject*> out;
-  Point cell{0, 0};
-  if (!FirstSelected(&cell)) return out;
-  do {
-    if (cell.v >= 0 && cell.v < displayList->GetNumItems())
-      if (auto* product = dynamic_cast<CPriceObject*>(displayList->NthItem(cell.v + 1)))
-        if (out.empty() || out.back() != product) out.push_back(product);
-  } while (NextSelected(&cell));
-  return out;
+  return SelectedObjects<CPriceObject>(displayList);
 }
 
 // ---- Cells

@@ -8,6 +8,9 @@
 // recorded, into a delete task when one is supplied, or directly) and
 // opens each selected object for Get Info.
 
+#include <vector>
+
+#include "store/objects/CObjectList.h"
 #include "ui/drag/CDragCats.h"
 #include "ui/tables/CSelectTable.h"
 
@@ -15,7 +18,6 @@ class CDBObject;
 class CDBStream;
 class CDeleteTask;
 class CDragDoc;
-class CObjectList;
 
 // Failure 1 with this list's first message (the index is out of range):
 // an object that is not in the table.
@@ -94,6 +96,20 @@ class CDragTable : public CSelectTable {
   // The selected cells in row order (across each row first in a grid).
   bool FirstSelected(Point* cell);
   bool NextSelected(Point* cell);
+  // The objects of `shown` in the selected rows that are a T, in row order;
+  // a row whose cells are selected one by one adds its object once.
+  template <class T>
+  std::vector<T*> SelectedObjects(CObjectList* shown) {
+    std::vector<T*> out;
+    Point cell{0, 0};
+    if (!shown || !FirstSelected(&cell)) return out;
+    do {
+      if (cell.v >= 0 && cell.v < shown->GetNumItems())
+        if (auto* object = dynamic_cast<T*>(shown->NthItem(cell.v + 1)))
+          if (out.empty() || out.back() != object) out.push_back(object);
+    } while (NextSelected(&cell));
+    return out;
+  }
   // Moves the selection of each selected row in [from, to] by `by`, without redrawing.
   void ShiftSelectedRows(long from, long to, long by);
   void ClearSelected();

@@ -40,6 +40,7 @@
 #include "platform/files/Files.h"
 #include "platform/print/Printing.h"
 #include "platform/windows/Windows.h"
+#include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -58,17 +59,6 @@ using namespace cust_address;
 
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
-std::string PdfText(const fs::path& pdf) {
-  std::string text;
-  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return text;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-  pclose(out);
-  return text;
-}
-
 long WidthOf(CView* view) {
   auto* pane = static_cast<CPane*>(view->GetBasedOn(kClassCPane));
   LongRect frame;
@@ -78,10 +68,10 @@ long WidthOf(CView* view) {
 
 CPhoneList* ListIn(CAddressCard* card, short item) { return ListInCard(card, item); }
 
-class AddressMemoDriveTest : public QuoteStartTest {
+class AddressMemoDriveTest : public CustomerDriveTest {
  protected:
   void SetUp() override {
-    QuoteStartTest::SetUp();
+    CustomerDriveTest::SetUp();
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
@@ -101,7 +91,7 @@ class AddressMemoDriveTest : public QuoteStartTest {
     CQuoteApp::DisposePendingLists();
     std::error_code ec;
     if (!pdfs.empty()) fs::remove_all(pdfs, ec);
-    QuoteStartTest::TearDown();
+    CustomerDriveTest::TearDown();
   }
   CCustWindow* FrontCustomerWindow() {
     CPtrArray<CDirector>* all = gApplication->GetDirectors();
@@ -120,18 +110,6 @@ class AddressMemoDriveTest : public QuoteStartTest {
     }
     return window;
   }
-  void Click(Point at) {
-    RunWith([at] {
-      plat::ScriptMouse({{at, true}, {at, false}});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-    });
-  }
-  void Type(const std::string& text) {
-    RunWith([text] {
-      for (char c : text) DialogAnswerer::PostKey(c);
-    });
-  }
   void ClickAndType(CView* field, const std::string& text) {
     auto* pane = dynamic_cast<CPane*>(field);
     ASSERT_NE(pane, nullptr);
@@ -140,34 +118,6 @@ class AddressMemoDriveTest : public QuoteStartTest {
   }
   void Tab() {
     RunWith([] { DialogAnswerer::PostKey(9); });
-  }
-  void ClickPage(CCustWindow* window, short page) {
-    CToggleSwitcher* switcher = window->GetSwitcher();
-    ASSERT_NE(switcher, nullptr);
-    const short position = window->PaneToOffset(page);
-    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
-    if (!tabs) {
-      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
-      return;
-    }
-    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
-      short offset = 0;
-      for (const TabInfo& tab : tabs->GetRows()[row]) {
-        if (tab.position == position) {
-          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
-          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
-          return;
-        }
-        offset = short(offset + tab.width);
-      }
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
-  static void Snap(CWindow* window, const char* name) {
-    window->Update();
-    Rect frame{};
-    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
-    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / name, frame), plat::noErr);
   }
   // The size box dragged to the right by `distance` pixels.
   void DragSizeBox(CWindow* window, short distance) {

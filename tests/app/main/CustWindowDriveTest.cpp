@@ -42,6 +42,7 @@
 #include "platform/windows/Windows.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
+#include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/contacts/records/ChangeLogReading.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -65,10 +66,10 @@ std::string Title(CWindow* window) {
   return std::string(reinterpret_cast<const char*>(title + 1), title[0]);
 }
 
-class CustWindowDriveTest : public QuoteStartTest {
+class CustWindowDriveTest : public CustomerDriveTest {
  protected:
   void SetUp() override {
-    QuoteStartTest::SetUp();
+    CustomerDriveTest::SetUp();
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
@@ -82,7 +83,7 @@ class CustWindowDriveTest : public QuoteStartTest {
     quote = nullptr;
     app.reset();
     CQuoteApp::DisposePendingLists();
-    QuoteStartTest::TearDown();
+    CustomerDriveTest::TearDown();
   }
   std::vector<CCustInfo*> CustomerDocs() {
     std::vector<CCustInfo*> found;
@@ -95,13 +96,6 @@ class CustWindowDriveTest : public QuoteStartTest {
     std::vector<CCustInfo*> docs = CustomerDocs();
     return docs.size() == 1 ? dynamic_cast<CCustWindow*>(docs[0]->GetWindow()) : nullptr;
   }
-  void Click(Point at) {
-    RunWith([at] {
-      plat::ScriptMouse({{at, true}, {at, false}});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-    });
-  }
   // A click into the field, then its text typed key by key.
   void TypeInto(CView* field, const std::string& text) {
     auto* pane = dynamic_cast<CPane*>(field);
@@ -110,35 +104,6 @@ class CustWindowDriveTest : public QuoteStartTest {
     RunWith([text] {
       for (char c : text) DialogAnswerer::PostKey(c);
     });
-  }
-  void ClickPage(CCustWindow* window, short page) {
-    CToggleSwitcher* switcher = window->GetSwitcher();
-    ASSERT_NE(switcher, nullptr);
-    const short position = window->PaneToOffset(page);
-    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
-    if (!tabs) {
-      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
-      return;
-    }
-    // A tab row's tabs lie side by side from the row's left edge.
-    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
-      short offset = 0;
-      for (const TabInfo& tab : tabs->GetRows()[row]) {
-        if (tab.position == position) {
-          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
-          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
-          return;
-        }
-        offset = short(offset + tab.width);
-      }
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
-  static void Snap(CWindow* window, const char* name) {
-    window->Update();
-    Rect frame{};
-    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
-    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / name, frame), plat::noErr);
   }
   // The customer as its file holds it, read by a document of its own.
   struct Stored {

@@ -38,6 +38,7 @@
 #include "quotes/records/CPickSupplier.h"
 #include "quotes/window/CInvoiceFirstPage.h"
 #include "quotes/window/CPickingTable.h"
+#include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/quotes/records/QuoteBodyFixture.h"
@@ -87,22 +88,10 @@ InvoiceContent ContentOf(CInvoiceHeader* header, CInvoice* body) {
   return out;
 }
 
-// The text of a PDF of ours (the path is a temporary one we made).
-std::string PdfText(const fs::path& pdf) {
-  std::string text;
-  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return text;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-  pclose(out);
-  return text;
-}
-
-class InvoiceDriveTest : public QuoteStartTest {
+class InvoiceDriveTest : public CustomerDriveTest {
  protected:
   void SetUp() override {
-    QuoteStartTest::SetUp();
+    CustomerDriveTest::SetUp();
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
@@ -123,7 +112,7 @@ class InvoiceDriveTest : public QuoteStartTest {
     CQuoteApp::DisposePendingLists();
     std::error_code ec;
     if (!pdfs.empty()) fs::remove_all(pdfs, ec);
-    QuoteStartTest::TearDown();
+    CustomerDriveTest::TearDown();
   }
   CCustWindow* FrontCustomerWindow() {
     CCustWindow* found = nullptr;
@@ -134,40 +123,6 @@ class InvoiceDriveTest : public QuoteStartTest {
         found = dynamic_cast<CCustWindow*>(doc->GetWindow());
       }
     return found;
-  }
-  void Click(Point at) {
-    RunWith([at] {
-      plat::ScriptMouse({{at, true}, {at, false}});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-    });
-  }
-  void ClickView(CView* view) {
-    auto* pane = dynamic_cast<CPane*>(view);
-    ASSERT_NE(pane, nullptr);
-    Click(uitest::PaneCentreOnScreen(pane));
-  }
-  void ClickPage(CCustWindow* window, short page) {
-    CToggleSwitcher* switcher = window->GetSwitcher();
-    ASSERT_NE(switcher, nullptr);
-    const short position = window->PaneToOffset(page);
-    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
-    if (!tabs) {
-      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
-      return;
-    }
-    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
-      short offset = 0;
-      for (const TabInfo& tab : tabs->GetRows()[row]) {
-        if (tab.position == position) {
-          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
-          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
-          return;
-        }
-        offset = short(offset + tab.width);
-      }
-    }
-    ADD_FAILURE() << "no tab for page " << page;
   }
   // File › Print as the menu sends it to the focus. While an invoice is
   // shown, Print carries the output plug-ins' submenu, which takes its
@@ -180,12 +135,6 @@ class InvoiceDriveTest : public QuoteStartTest {
         ADD_FAILURE() << "print failed with " << e.Code();
       }
     });
-  }
-  static void Snap(CWindow* window, const char* name) {
-    window->Update();
-    Rect frame{};
-    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
-    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / name, frame), plat::noErr);
   }
   // The customer as its file holds it, read by a document of its own.
   struct Stored {

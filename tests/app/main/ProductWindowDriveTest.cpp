@@ -37,6 +37,7 @@
 #include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
+#include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/contacts/records/ChangeLogReading.h"
 #include "tests/platform/print/PrintFixture.h"
@@ -51,16 +52,6 @@ namespace programtest {
 namespace product_window_drive_test {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command) {
-  std::string text;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return text;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-  pclose(out);
-  return text;
-}
 
 class ProductWindowDriveTest : public QuoteStartTest {
  protected:
@@ -99,22 +90,13 @@ class ProductWindowDriveTest : public QuoteStartTest {
     for (int turn = 0; turn < 5; ++turn) quote->Idle(nullptr);
   }
   void Click(Point at, unsigned short clicks = 1) {
-    plat::ScriptMouse({{at, true}, {at, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at,
-                     .clickCount = clicks});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+    PostClick(at, clicks);
     Drain();
   }
   void ClickView(CView* view, unsigned short clicks = 1) {
     auto* pane = dynamic_cast<CPane*>(view);
     ASSERT_NE(pane, nullptr);
     Click(uitest::PaneCentreOnScreen(pane), clicks);
-  }
-  static void Snap(CWindow* window, const char* name) {
-    window->Update();
-    Rect frame{};
-    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
-    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / name, frame), plat::noErr);
   }
   // A list of the test's own made from File › New: three products in two
   // groups, saved, and its window closed.
@@ -308,11 +290,11 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
   });
   ASSERT_TRUE(fs::exists(pdf)) << Said();
   EXPECT_EQ(doc->GetMainPane(), doc->GetToggleWindow()->GetTemplPanorama()) << "the printed view is back";
-  const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Document"), std::string::npos) << "the links page's table:\n" << text;
   EXPECT_EQ(text.find("Bolt pack"), std::string::npos) << "the header is not the page shown:\n" << text;
   const fs::path png = fs::path(::testing::TempDir()) / "vq-product-printed";
-  (void)Shell("pdftoppm -png -r 50 -singlefile '" + pdf.string() + "' '" + png.string() + "' 2>/dev/null");
+  (void)ShellOutput("pdftoppm -png -r 50 -singlefile '" + pdf.string() + "' '" + png.string() + "' 2>/dev/null");
 
   // A print the user cancels leaves the printed view as it was too.
   plat::ScriptPrintDialog({.accept = false});

@@ -39,6 +39,7 @@
 #include "platform/menus/Menus.h"
 #include "platform/windows/Windows.h"
 #include "store/objects/CObjectList.h"
+#include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "ui/controls/CDateMgr.h"
 #include "ui/controls/CTimeBasePane.h"
@@ -56,10 +57,10 @@ namespace fs = std::filesystem;
 
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
-class ProfileDriveTest : public QuoteStartTest {
+class ProfileDriveTest : public CustomerDriveTest {
  protected:
   void SetUp() override {
-    QuoteStartTest::SetUp();
+    CustomerDriveTest::SetUp();
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
@@ -73,7 +74,7 @@ class ProfileDriveTest : public QuoteStartTest {
     quote = nullptr;
     app.reset();
     CQuoteApp::DisposePendingLists();
-    QuoteStartTest::TearDown();
+    CustomerDriveTest::TearDown();
   }
 
   CCustWindow* FrontCustomerWindow() {
@@ -83,23 +84,6 @@ class ProfileDriveTest : public QuoteStartTest {
       if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo)))
         found = dynamic_cast<CCustWindow*>(doc->GetWindow());
     return found;
-  }
-  void Click(Point at) {
-    RunWith([at] {
-      plat::ScriptMouse({{at, true}, {at, false}});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
-    });
-  }
-  void ClickView(CView* view) {
-    auto* pane = dynamic_cast<CPane*>(view);
-    ASSERT_NE(pane, nullptr);
-    Click(uitest::PaneCentreOnScreen(pane));
-  }
-  void Type(const std::string& text) {
-    RunWith([text] {
-      for (char c : text) DialogAnswerer::PostKey(c);
-    });
   }
   // The popup opened by a click on `view`, its item titled `title` chosen.
   void Choose(CView* view, const std::string& title) {
@@ -114,34 +98,6 @@ class ProfileDriveTest : public QuoteStartTest {
     });
     ClickView(view);
     plat::SetPopUpMenuHook(nullptr);
-  }
-  void ClickPage(CCustWindow* window, short page) {
-    CToggleSwitcher* switcher = window->GetSwitcher();
-    ASSERT_NE(switcher, nullptr);
-    const short position = window->PaneToOffset(page);
-    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
-    if (!tabs) {
-      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
-      return;
-    }
-    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
-      short offset = 0;
-      for (const TabInfo& tab : tabs->GetRows()[row]) {
-        if (tab.position == position) {
-          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
-          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
-          return;
-        }
-        offset = short(offset + tab.width);
-      }
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
-  static void Snap(CWindow* window, const char* name) {
-    window->Update();
-    Rect frame{};
-    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowStructureRgn, &frame);
-    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / name, frame), plat::noErr);
   }
   // A customer file of one contact, written as an import writes one.
   void WriteCustomer(const fs::path& path, const char* name, const char* contact) {
