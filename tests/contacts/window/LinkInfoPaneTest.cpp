@@ -244,6 +244,7 @@ TEST_F(LinksPageTest, WithoutAContactListTheLinkedFromTableWaitsThenFillsAtTheId
   CDisplayCustLinkTable* from = links->GetLinkedFromTable();
   EXPECT_TRUE(from->IsPending());
   EXPECT_TRUE(Rows(from).empty());
+  SavePNG("links-page-pending.png");
 
   // The contact list: one customer linking twice (listed once, with its
   // first description), one with no name (shown by its default contact),
@@ -263,6 +264,8 @@ TEST_F(LinksPageTest, WithoutAContactListTheLinkedFromTableWaitsThenFillsAtTheId
   RunWith([] {});
   EXPECT_FALSE(from->IsPending());
   EXPECT_EQ(Rows(from), (std::vector<std::string>{"Acme Ltd | Customer", "Ann Lee | Employer"}));
+  RunWith([] {});
+  SavePNG("links-page.png");
 
   // Dropping the customer goes back to waiting.
   links->CancelCustomerDependency();
@@ -317,6 +320,23 @@ TEST_F(LinksPageTest, ADroppedCustomerBecomesALinkOnlyWithTheChangeRight) {
     EXPECT_EQ(links->Install1Clone(kTagCFileHotLink, nullptr, nullptr, stream.get()), 0);
   }
   EXPECT_EQ(Working()->GetChildLinkList()->GetNumItems(), 1);
+}
+
+TEST_F(LinksPageTest, ARowDraggedOutIsAHotLinkToTheLinkedCustomer) {
+  CCustomer* harbour = Named("Harbour Tiles", "Harbour", {{"Ann", "Lee"}});
+  LinkTo(harbour, "Acme", "Supplier", "Acme Ltd");
+  OpenLinks(harbour);
+  CDBStream stream(kStreamVersion);
+  links->GetLinksTable()->Get1Clone(0, Point{}, &stream);
+  CFileHotLink hot;
+  hot.SetClipData(&stream);
+  FileRef file{};
+  long sub = -1;
+  hot.GetFileSpec(&file, &sub);
+  const FileRef acme = NamedRef("Acme");
+  EXPECT_TRUE(EqualFileRef(file, acme));
+  EXPECT_EQ(sub, 0);
+  EXPECT_EQ(S(hot.GetName()), "Acme Ltd");
 }
 
 }  // namespace link_info_pane_test
