@@ -79,7 +79,7 @@ constexpr std::size_t kDrawStringMax = 255;
 constexpr long kPropertyPopupItem = 7;
 constexpr long kTextRaisedBy = 10;
 // The line form's choice popup; its items are rebuilt each time it opens.
-constexpr short kLineChoiceMenu = 2044;
+constexpr short kLineChoiceMenu = 2046;
 
 // Lines ended by CR, LF or CR LF.
 std::vector<std::string> Lines(const CString& text) {
