@@ -239,7 +239,14 @@ CPropValueEditor::CPropValueEditor(CView* enclosure, short templateID, unsigned 
   itsDisplaying = false;
 }
 
-CPropValueEditor::~CPropValueEditor() = default;
+CPropValueEditor::~CPropValueEditor() {
+  // The line popup reads the choices and the bound value: it goes before them.
+  if (itsLinePopup) {
+    if (itsChoicePopup == itsLinePopup) itsChoicePopup = nullptr;
+    delete itsLinePopup;
+    itsLinePopup = nullptr;
+  }
+}
 
 bool CPropValueEditor::YesIsOn() const {
   if (itsYesIcon) return itsYesIcon->GetState();

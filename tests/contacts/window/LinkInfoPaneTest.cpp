@@ -16,6 +16,7 @@
 
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustomerDoc.h"
+#include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/LinkIds.h"
 #include "documents/links/LinkServices.h"
@@ -244,6 +245,7 @@ TEST_F(LinksPageTest, WithoutAContactListTheLinkedFromTableWaitsThenFillsAtTheId
   CDisplayCustLinkTable* from = links->GetLinkedFromTable();
   EXPECT_TRUE(from->IsPending());
   EXPECT_TRUE(Rows(from).empty());
+  SavePNG("links-page-pending.png");
 
   // The contact list: one customer linking twice (listed once, with its
   // first description), one with no name (shown by its default contact),
@@ -263,6 +265,8 @@ TEST_F(LinksPageTest, WithoutAContactListTheLinkedFromTableWaitsThenFillsAtTheId
   RunWith([] {});
   EXPECT_FALSE(from->IsPending());
   EXPECT_EQ(Rows(from), (std::vector<std::string>{"Acme Ltd | Customer", "Ann Lee | Employer"}));
+  RunWith([] {});
+  SavePNG("links-page.png");
 
   // Dropping the customer goes back to waiting.
   links->CancelCustomerDependency();
@@ -303,12 +307,27 @@ TEST_F(LinksPageTest, ADroppedCustomerBecomesALinkOnlyWithTheChangeRight) {
   EXPECT_EQ(linkApp.opened, 0) << "the open document was used";
   EXPECT_TRUE(doc->GetChanged());
 
+  // A contact person's hot link links the whole customer owning the address.
+  {
+    auto stream = std::make_unique<CDBStream>(kStreamVersion);
+    CAddressHotLink person;
+    FileRef ref = NamedRef("Acme");
+    person.SetFileSpec(&ref, 0);
+    person.SetFileType(kCustFileType, nullptr);
+    person.SetSourceID(2);
+    person.GetClipData(stream.get());
+    EXPECT_EQ(links->Install1Clone(kTagCAddressHotLink, nullptr, nullptr, stream.get()), 0);
+  }
+  EXPECT_EQ(Rows(links->GetLinksTable()),
+            (std::vector<std::string>{"Acme Ltd | Related contact", "Acme Ltd | Related contact"}))
+      << "the same customer dropped twice makes two links";
+
   // Other class tags are not the page's.
   {
     auto stream = HotLinkTo("Acme");
     EXPECT_EQ(links->Install1Clone(kTagCFileLink, nullptr, nullptr, stream.get()), 0);
   }
-  EXPECT_EQ(Working()->GetChildLinkList()->GetNumItems(), 1);
+  EXPECT_EQ(Working()->GetChildLinkList()->GetNumItems(), 2);
 
   // A file that no document holds and that cannot be opened adds nothing.
   linkApp.open = nullptr;
@@ -316,7 +335,30 @@ TEST_F(LinksPageTest, ADroppedCustomerBecomesALinkOnlyWithTheChangeRight) {
     auto stream = HotLinkTo("Nowhere");
     EXPECT_EQ(links->Install1Clone(kTagCFileHotLink, nullptr, nullptr, stream.get()), 0);
   }
-  EXPECT_EQ(Working()->GetChildLinkList()->GetNumItems(), 1);
+  EXPECT_EQ(Working()->GetChildLinkList()->GetNumItems(), 2);
+}
+
+TEST_F(LinksPageTest, ARowDraggedOutIsAHotLinkToTheLinkedCustomer) {
+  CCustomer* harbour = Named("Harbour Tiles", "Harbour", {{"Ann", "Lee"}});
+  LinkTo(harbour, "Acme", "Supplier", "Acme Ltd");
+  OpenLinks(harbour);
+  CDBStream stream(kStreamVersion);
+  links->GetLinksTable()->Get1Clone(0, Point{}, &stream);
+  CFileHotLink hot;
+  hot.SetClipData(&stream);
+  FileRef file{};
+  long sub = -1;
+  hot.GetFileSpec(&file, &sub);
+  const FileRef acme = NamedRef("Acme");
+  EXPECT_TRUE(EqualFileRef(file, acme));
+  EXPECT_EQ(sub, 0);
+  EXPECT_EQ(S(hot.GetName()), "Acme Ltd");
+
+  // Get Info on a link whose customer's file is gone opens nothing; the
+  // opening tells the user the file was not found.
+  CCustLink* gone = LinkTo(Working(), "Gone", "Old partner", "Gone Ltd");
+  std::filesystem::remove(Folder() / "Gone");
+  EXPECT_EQ(recordstest::FailureOf([&] { links->GetLinksTable()->DoObjectGetInfo(gone); }), plat::fnfErr);
 }
 
 }  // namespace link_info_pane_test

@@ -306,6 +306,35 @@ TEST_F(EditorsTest, ButtonsMarkTheCustomerAtOnceAndTypedNumbersWhenTheFieldIsLef
   EXPECT_EQ(five->GetNumValue(), 15);
 }
 
+TEST_F(EditorsTest, ATextLineGrowsOverTheLinesBelowWhileItHasTheFocus) {
+  OpenHost();
+  CCustProp* note = Definition("Note", kPropText);
+  CCustPropValue* long3 = ValueOf(note);
+  long3->SetTextValue(CString("Line one\rLine two\rLine three"));
+  CPropValueEditor* first = LineEditor(kPropText);
+  first->SetProp(long3);
+  first->DisplayData(long3, note);
+  CPropValueEditor* below = LineEditor(kPropText);
+  below->SetProp(ValueOf(note));
+  below->DisplayData(below->GetProp(), note);
+  EXPECT_EQ(table->GetSubviews()->LastItem(), below);
+
+  Click(first->LineTextField());
+  ASSERT_EQ(gGopher, first->LineTextField());
+  EXPECT_GT(displaytest::PaneFrame(first).bottom, kEditorHeight) << "grown over the next line";
+  EXPECT_EQ(table->GetSubviews()->LastItem(), first) << "drawn last, over the line below";
+
+  // Leaving it for a line clear of it.
+  LineEditor(kPropYesNo);
+  CPropValueEditor* further = LineEditor(kPropNumber);
+  further->SetProp(ValueOf(Definition("Size", kPropNumber)));
+  further->DisplayData(further->GetProp(), nullptr);
+  Click(further->NumberField());
+  ASSERT_EQ(gGopher, further->NumberField());
+  EXPECT_EQ(displaytest::PaneFrame(first).bottom, kEditorHeight) << "back to its line";
+  EXPECT_FALSE(long3->GetResState(kResStateChanged)) << "nothing typed";
+}
+
 TEST_F(EditorsTest, TheDialogFormGivenNothingShowsNothingAndAsksForNoNumber) {
   OpenHost();
   CCustProp* size = Definition("Size", kPropNumber);
