@@ -258,6 +258,20 @@ void Report(benchmark::State& state, const std::string& ours, double seconds, lo
   if (mean > 0 && our > 0) state.counters["ratio"] = our / mean;
 }
 
+// Runs the prepared query once per iteration, then closes it and its
+// database and reports the time beside the matching table run.
+void TimeQuery(benchmark::State& state, sqlite3* db, sqlite3_stmt* query, const char* what) {
+  double seconds = 0;
+  long runs = 0, rows = 0;
+  for (auto _ : state) {
+    seconds += RunQuery(query, &rows);
+    ++runs;
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  Report(state, what + std::to_string(state.range(0)), seconds, runs, rows);
+}
+
 void SqliteFilter(benchmark::State& state) {
   Office& office = TheOffice();
   sqlite3* db = nullptr;
@@ -269,15 +283,7 @@ void SqliteFilter(benchmark::State& state) {
                          : "SELECT p.id FROM products p",
                      -1, &query, nullptr);
   if (one) sqlite3_bind_int64(query, 1, kChosenGroup);
-  double seconds = 0;
-  long runs = 0, rows = 0;
-  for (auto _ : state) {
-    seconds += RunQuery(query, &rows);
-    ++runs;
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  Report(state, "build" + std::to_string(state.range(0)), seconds, runs, rows);
+  TimeQuery(state, db, query, "build");
 }
 
 void SqliteSort(benchmark::State& state) {
@@ -289,15 +295,7 @@ void SqliteSort(benchmark::State& state) {
                           kQueries.at(state.range(0)).order;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr);
   if (state.range(0) == kPTFieldRetail) sqlite3_bind_double(query, 2, kListMargin);
-  double seconds = 0;
-  long runs = 0, rows = 0;
-  for (auto _ : state) {
-    seconds += RunQuery(query, &rows);
-    ++runs;
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  Report(state, "sort" + std::to_string(state.range(0)), seconds, runs, rows);
+  TimeQuery(state, db, query, "sort");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ constexpr long kCmdPriceInfoProducts = 3034;
 
 // Change-log bits (the second word unless said): 1 of the first word a new
 // product; 1 the name, 2 the sell price, 4 the margin, 8 the cost, 16 the
-// tax group, 32 the specification, 64 the suggestions, 128 a supplier, 256
+// tax group, 32 the product details text, 64 the suggestions, 128 a supplier, 256
 // a stock event, 512 a product property, 1024 a variation, 2048 the
 // document links, 8192 the group.
 constexpr unsigned long kProductLogNew = 1;
