@@ -575,6 +575,13 @@ bool CMultiUserDoc::FileChangedSinceLastLook() {
   // its own), then the nanoseconds within it.
   const unsigned long date = GetFileModDate();
   if (date != lastSeenModDate) return true;
+  // Another file put in this one's place while this document was reading
+  // leaves the date of the new one noted beside what the old one held, and
+  // the old one, still open, answers the history question below for itself:
+  // only the names tell.
+  if (records && records->HasFile() && !borrowedPath && records->BaseOffset() == 0 &&
+      HeldFileReplaced(*records, PathOf(file)))
+    return true;
   if (lastSeenModNanos != kUnknownNanos && lastSeenModDate != 0) {
     unsigned long seconds = 0, nanos = 0;
     if (GetFileModTime(&seconds, &nanos) && seconds == date && nanos != lastSeenModNanos) return true;

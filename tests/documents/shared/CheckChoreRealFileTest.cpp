@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -26,6 +27,13 @@ class CheckRealTest : public MultiDocTest {
   void TearDown() override {
     delete gCheckChore;
     MultiDocTest::TearDown();
+  }
+  // The clock of the next look, `interval` after the last one. A look that
+  // waited for the other program's hold moved the clock on by every tick it
+  // waited, and the chore set its next look from there: the clock is never
+  // set back behind it.
+  static plat::UInt32 NextLook(plat::UInt32 last, plat::UInt32 interval) {
+    return std::max(last, plat::TickCount()) + interval + CCheckSharedFile::kPerformInterval;
   }
   // Every idle call from `from` to `to`, 60 ticks apart.
   static void RunFrom(plat::UInt32 from, plat::UInt32 to) {
@@ -88,6 +96,29 @@ TEST_F(CheckRealTest, AVanishedFileClosesAnUnchangedDocumentAndKeepsAChangedOne)
   EXPECT_EQ(gCheckChore->Entries()[0].document, changed.get());
   EXPECT_TRUE(LogHas("is no longer there")) << (log.entries.empty() ? "" : log.entries[0]);
   EXPECT_NE(changed->Named("r1"), nullptr);
+}
+
+// A file put in this one's place while this program was reading it: the
+// date it noted is the new file's, but what it holds came from the old one,
+// which it still has open. Its next look still takes in the new file.
+TEST_F(CheckRealTest, AFileReplacedDuringALookIsTakenInAtTheNextOne) {
+  NewFile("swap", {"r1", "r2"});
+  auto mine = Open("swap");
+  mine->MakeMonitorChore();
+  RunFrom(1000, 1000);
+  ASSERT_EQ(mine->Named("r2")->number, 2);
+
+  fs::copy_file(folder / "swap", folder / "swap new");
+  {
+    auto theirs = Open("swap new");
+    NamedRecord* edited = Edit(*theirs, "r2", 999);
+    ASSERT_EQ(theirs->EditSaveObject(edited, edited, false), kSaveOK);
+  }
+  fs::rename(folder / "swap new", folder / "swap");
+  mine->NoteFileModDate();  // the look that met the replacement halfway
+
+  RunFrom(2200, 2200);
+  EXPECT_EQ(mine->Named("r2")->number, 999);
 }
 
 // Another program changes the file, saves over it, replaces it with a copy
@@ -159,7 +190,7 @@ TEST_F(CheckRealTest, TheFileChangedReplacedOrRemovedUnderALookNeverCrashesIt) {
   bool done = false;
   while (!done) {
     done = ::waitpid(other, &status, WNOHANG) == other;
-    ticks += CCheckSharedFile::kCheckInterval + CCheckSharedFile::kPerformInterval;
+    ticks = NextLook(ticks, CCheckSharedFile::kCheckInterval);
     plat::SetTicks(ticks);
     long sleep = kChoreNoSleepLimit;
     ASSERT_NO_THROW(gCheckChore->Perform(&sleep));
@@ -175,7 +206,7 @@ TEST_F(CheckRealTest, TheFileChangedReplacedOrRemovedUnderALookNeverCrashesIt) {
 
   // Two more looks: the document holds the other program's last save.
   for (int n = 0; n < 2; ++n) {
-    ticks += CCheckSharedFile::kWaitLonger + CCheckSharedFile::kPerformInterval;
+    ticks = NextLook(ticks, CCheckSharedFile::kWaitLonger);
     plat::SetTicks(ticks);
     long sleep = kChoreNoSleepLimit;
     gCheckChore->Perform(&sleep);
