@@ -418,6 +418,7 @@ void CMultiUserDoc::OpenSharedFile(signed char permission) {
       !IsHeldHere(records.get()) && HeldFileReplaced(*records, PathOf(file))) {
     records.reset();
     lastHistoryCounter = 0;
+    ++fileReplacements;
   }
   if (!records || !records->HasFile()) {
     records.reset();

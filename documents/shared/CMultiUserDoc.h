@@ -455,6 +455,10 @@ class CMultiUserDoc : public CBaseDoc {
   // this document last looked.
   unsigned long lastSeenModNanos = 0;
   unsigned long lastLookDate = 0;
+  // How often an open found another file in this one's place. A history
+  // read before that belongs to the old file: its counters say nothing
+  // about the new one's, however alike they look.
+  unsigned long fileReplacements = 0;
   // The length of a record file inside another file (-1: to the file's end).
   long rangeLength = -1;
   // The lock this document took for the operation running, if any.

@@ -324,6 +324,12 @@ void CMultiUserDoc::CheckSharedObjects() {
           throw;
         }
         plat::DisposeHandle(data);
+        // The walk met another file in this one's place: the next look
+        // takes the new one in whole.
+        if (lastHistoryCounter == 0) {
+          SetLastSeenModDate(0);
+          return;
+        }
       }
       lastSeenModDate = taken.seconds;
       lastSeenModNanos = taken.nanos;
@@ -357,8 +363,12 @@ void CMultiUserDoc::CheckSharedObjects() {
 void CMultiUserDoc::UpdateFromHistory(Handle data, long position, long size) {
   const std::vector<unsigned char> bytes = BytesOf(data, size);
   updatingFromHistory = true;
+  const unsigned long replacementsBefore = fileReplacements;
   try {
-    history::WalkNewer(bytes.data(), position, size, [this](const history::Happening& h) {
+    history::WalkNewer(bytes.data(), position, size, [this, replacementsBefore](const history::Happening& h) {
+      // Once another file has come in this one's place, the rest of this
+      // history is the old file's.
+      if (fileReplacements != replacementsBefore) return;
       CObjectList* list = GetObjsList(h.classTag);
       CDBResObject* single = list ? nullptr : FindSingleObject(h.classTag, h.id);
       if (list || single) {
@@ -380,7 +390,7 @@ void CMultiUserDoc::UpdateFromHistory(Handle data, long position, long size) {
             break;
         }
       }
-      lastHistoryCounter = h.counter;
+      if (fileReplacements == replacementsBefore) lastHistoryCounter = h.counter;
     });
     CheckAfterMultiUpdate();
     updatingFromHistory = false;
@@ -449,6 +459,7 @@ void CMultiUserDoc::LoadChangedObjects() {
   };
   try {
     if (openedHere) OpenSharedFile(1);
+    const unsigned long replacementsBefore = fileReplacements;
     ObjRecord record;
     bool has = GetRecordCopy(&record, kHistoryType, kHistoryID);
     if (!has) {
@@ -507,6 +518,12 @@ void CMultiUserDoc::LoadChangedObjects() {
     // The counter is the one read before the load; changes made while the
     // load let the file go are taken in from the history at the next check.
     if (letGoWhileLoading) SetLastSeenModDate(0);
+    // A load that let the file go and found another in its place read part
+    // of each: the next look loads the new one whole.
+    if (fileReplacements != replacementsBefore) {
+      lastHistoryCounter = 0;
+      SetLastSeenModDate(0);
+    }
     CheckAfterMultiUpdate();
     bulkUpdate = false;
     delete waiter;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,6 +53,13 @@ class CardDoc : public CMultiUserDoc {
     ++warnings;
     return allowUpdate;
   }
+  // Called before each record read, with the record's type: a test moves
+  // files about at the moment the document reads.
+  bool GetRecordCopy(ObjRecord* record, OSType type, long id) override {
+    if (beforeRead) beforeRead(type);
+    return CMultiUserDoc::GetRecordCopy(record, type, id);
+  }
+  std::function<void(OSType)> beforeRead;
   void StorePrefs(CDBStream* s) override { s->StoreLong(prefsValue); }
   void LoadPrefs(CDBStream* s) override { s->LoadLong(&prefsValue); }
 

@@ -121,6 +121,43 @@ TEST_F(CheckRealTest, AFileReplacedDuringALookIsTakenInAtTheNextOne) {
   EXPECT_EQ(mine->Named("r2")->number, 999);
 }
 
+// Another file comes in this one's place while a look walks the old one's
+// history, and its counters have reached the same number: the look stops
+// taking the old history for the new file's, and the next one takes the new
+// file in.
+TEST_F(CheckRealTest, AFileReplacedUnderTheHistoryWalkIsTakenInWhole) {
+  NewFile("walk", {"r1", "r2"});
+  auto mine = Open("walk");
+  mine->MakeMonitorChore();
+  RunFrom(1000, 1000);
+  fs::copy_file(folder / "walk", folder / "walk spare");
+  {
+    auto theirs = Open("walk");
+    for (long n : {10, 11}) {
+      NamedRecord* edited = Edit(*theirs, "r1", n);
+      ASSERT_EQ(theirs->EditSaveObject(edited, edited, false), kSaveOK);
+    }
+    auto other = Open("walk spare");
+    NamedRecord* first = Edit(*other, "r1", 20);
+    ASSERT_EQ(other->EditSaveObject(first, first, false), kSaveOK);
+    NamedRecord* second = Edit(*other, "r2", 999);
+    ASSERT_EQ(other->EditSaveObject(second, second, false), kSaveOK);
+  }
+  bool moved = false;
+  mine->beforeRead = [&](OSType type) {
+    if (moved || type != mine->Named("r1")->GetResType()) return;
+    moved = true;
+    fs::rename(folder / "walk spare", folder / "walk");
+  };
+  RunFrom(2200, 2200);
+  ASSERT_TRUE(moved);
+  mine->beforeRead = nullptr;
+
+  RunFrom(3400, 3400);
+  EXPECT_EQ(mine->Named("r2")->number, 999);
+  EXPECT_EQ(mine->Named("r1")->number, 20);
+}
+
 // Another program changes the file, saves over it, replaces it with a copy
 // and removes it, at whatever moment it happens to be, while this program
 // keeps looking at it: each look answers with a reload, a note that the file
