@@ -22,6 +22,7 @@
 #include "products/window/CDisplayGroups.h"
 #include "products/window/CEditGroupDlog.h"
 #include "products/window/CPriceListPane.h"
+#include "products/window/CStockPane.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDialog.h"
@@ -99,9 +100,10 @@ void CPriceListWind::Build(CDBStream* /*stream*/) {
   BuildGroupsPanel(width, height);
 
   panels[kPriceListPageStock] = MakePanel(width, height);
-  MakeHeader(panels[kPriceListPageStock], kStockHeaderList, width, kStockHeaderHeight);
+  CTEMPLFarm* stockHeader = MakeHeader(panels[kPriceListPageStock], kStockHeaderList, width, kStockHeaderHeight);
   CScrollPane* stock = MakeScroller(panels[kPriceListPageStock], width, height, kStockHeaderHeight);
-  pagePanes[kPriceListPageStock] = MakeEmptyPage(stock, width, height - kStockHeaderHeight);
+  stockPane = new CStockPane(stock, doc, stockHeader);
+  pagePanes[kPriceListPageStock] = stockPane;
 
   shownPage = kPriceListPageProducts;
   doc->SetMainPane(static_cast<CPane*>(pagePanes[kPriceListPageProducts]));
@@ -152,6 +154,8 @@ CView* CPriceListWind::GetPagePane(short page) const {
 
 void CPriceListWind::ShowPage(short page) {
   if (page < 0 || page > 3 || !window) return;
+  // The stock rows exist only while they show.
+  if (stockPane && page != kPriceListPageStock) stockPane->DropDisplayList();
   for (short p = 0; p < 4; ++p)
     if (p != page && panels[p]) panels[p]->Hide();
   if (panels[page]) panels[page]->Show();
@@ -161,6 +165,7 @@ void CPriceListWind::ShowPage(short page) {
     groupsTable->AdjustLabels();
     panels[page]->Refresh();
   }
+  if (page == kPriceListPageStock && stockPane) stockPane->BuildDisplayList();
   shownPage = page;
   CView* pane = pagePanes[page];
   doc->SetGopher(pane);
@@ -205,6 +210,7 @@ void CPriceListWind::SetWindowName() {
 
 void CPriceListWind::RemoveProductFromDisplay(CPriceObject* product) {
   if (productTable) productTable->RemoveProduct(product);
+  if (stockPane) stockPane->RemoveProduct(product);
 }
 
 void CPriceListWind::SetTableIgnoresListChanges(bool ignore) {

@@ -77,12 +77,12 @@ class CStockPane : public CDragTable {
   bool StartsGroup(long row) const;
   bool EndsGroup(long row) const;
   // The text a cell shows, and whether it is drawn bold or italic.
-  struct CellText {
+  struct CellContent {
     CString text;
     bool bold = false;
     bool italic = false;
   };
-  CellText GetCellText(Point cell);
+  CellContent GetCellContent(Point cell);
 
  private:
   void FitColumns();
