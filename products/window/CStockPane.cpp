@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/core/CArray.h"
+#include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
@@ -89,7 +90,7 @@ CStockPane::CStockPane(CScrollPane* scroll, CPriceList* list, CTEMPLFarm* header
   SetPrefFontAttr();
   if (GetColCount() < 6) AddCol(short(6 - GetColCount()), short(GetColCount() - 1));
   FitColumns();
-  SetObjectList(rows);
+  BindRows();
   if (CObjectList* products = list->GetProdList()) DependUpon(products->GetList());
 }
 
@@ -225,20 +226,31 @@ void CStockPane::DrawCell(Point cell, Rect* r) {
 
 // ---- The rows
 
+void CStockPane::BindRows() {
+  try {
+    SetObjectList(rows);
+  } catch (const CException& e) {
+    // The table's rows are 16-bit: a list beyond them keeps its rows,
+    // sorted, but shows none rather than leaving the page unopened.
+    if (e.Code() != kFailTooManyCells) throw;
+    SetObjectList(nullptr);
+  }
+}
+
 void CStockPane::BuildDisplayList() {
   DropDisplayList();
+  // The rows are taken over whole once they are all made and sorted.
+  SetObjectList(nullptr);
   if (CObjectList* products = list->GetProdList()) {
-    SetObjectList(nullptr);
     try {
       for (long i = 1, n = products->GetNumItems(); i <= n; ++i) {
         auto* product = static_cast<CPriceObject*>(products->NthItem(i));
         if (product && !product->GetResState(kResStateDeleted)) AddProduct(product);
       }
     } catch (...) {
-      SetObjectList(rows);
+      BindRows();
       throw;
     }
-    SetObjectList(rows);
   }
   SortDisplayList();
   Refresh();
@@ -266,23 +278,22 @@ void CStockPane::RemoveProduct(CPriceObject* product) {
 void CStockPane::DropDisplayList() {
   SetObjectList(nullptr);
   rows->DisposeItems();
-  SetObjectList(rows);
+  BindRows();
 }
 
 void CStockPane::SortDisplayList() {
   CPtrArray<CDBObject>* array = rows->GetList();
-  if (!array || array->GetNumItems() < 2) return;
   // Detached while it sorts: each move would otherwise redraw and move
   // the selection row by row.
   SetObjectList(nullptr);
   bool changed = false;
   try {
-    changed = SortItTurbo(array, CStockPane_CompareObjects, nullptr, true);
+    if (array->GetNumItems() > 1) changed = SortItTurbo(array, CStockPane_CompareObjects, nullptr, true);
   } catch (...) {
-    SetObjectList(rows);
+    BindRows();
     throw;
   }
-  SetObjectList(rows);
+  BindRows();
   if (changed) Refresh();
 }
 
@@ -291,11 +302,11 @@ int CStockPane_CompareObjects(void* a, void* b, void*) {
   auto* right = static_cast<CStockDisplay*>(b);
   const long long leftDate = left->GetEvent()->GetDate(), rightDate = right->GetEvent()->GetDate();
   if (leftDate != rightDate) return leftDate < rightDate ? -1 : 1;
-  if (const short byRef = CompareCStrings(StdString(left->GetEvent()->GetDrawRef()).c_str(),
-                                          StdString(right->GetEvent()->GetDrawRef()).c_str(), true))
+  if (const short byRef = CompareCStrings(static_cast<const char*>(left->GetEvent()->GetDrawRef()),
+                                          static_cast<const char*>(right->GetEvent()->GetDrawRef()), true))
     return byRef;
-  return CompareCStrings(StdString(left->GetProduct()->GetName()).c_str(),
-                         StdString(right->GetProduct()->GetName()).c_str(), true);
+  return CompareCStrings(static_cast<const char*>(left->GetProduct()->GetName()),
+                         static_cast<const char*>(right->GetProduct()->GetName()), true);
 }
 
 // ---- What the user does with a row
@@ -346,8 +357,14 @@ void CStockPane::ProviderChanged(CCollaborator* provider, long reason, void* inf
         auto* product = static_cast<CPriceObject*>(products->NthItem(index));
         // Its old rows first: adding alone showed every event once more
         // for each change of the product.
-        RemoveProduct(product);
-        if (!product->GetResState(kResStateDeleted)) AddProduct(product);
+        SetObjectList(nullptr);
+        try {
+          RemoveProduct(product);
+          if (!product->GetResState(kResStateDeleted)) AddProduct(product);
+        } catch (...) {
+          BindRows();
+          throw;
+        }
         SortDisplayList();
         Refresh();
       }

@@ -87,6 +87,8 @@ class CStockPane : public CDragTable {
  private:
   void FitColumns();
   void PlaceTitles();
+  // The rows shown, or none when there are more than a table holds.
+  void BindRows();
 
   CPriceList* list;               // not owned
   CTEMPLFarm* header;             // not owned
