@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/core/CArray.h"
 #include "framework/core/CException.h"
@@ -96,7 +97,7 @@ CStockPane::CStockPane(CScrollPane* scroll, CPriceList* list, CTEMPLFarm* header
 
 CStockPane::~CStockPane() {
   SetObjectList(nullptr);
-  rows->DisposeItems();
+  DisposeRows();
   delete rows;
 }
 
@@ -277,8 +278,17 @@ void CStockPane::RemoveProduct(CPriceObject* product) {
 
 void CStockPane::DropDisplayList() {
   SetObjectList(nullptr);
-  rows->DisposeItems();
+  DisposeRows();
   BindRows();
+}
+
+void CStockPane::DisposeRows() {
+  // From the last: taking the first each time would move every other row.
+  for (long i = rows->GetNumItems(); i >= 1; --i) {
+    CDBObject* row = rows->NthItem(i);
+    rows->DeleteItem(i);
+    delete row;
+  }
 }
 
 void CStockPane::SortDisplayList() {
@@ -288,7 +298,20 @@ void CStockPane::SortDisplayList() {
   SetObjectList(nullptr);
   bool changed = false;
   try {
-    if (array->GetNumItems() > 1) changed = SortItTurbo(array, CStockPane_CompareObjects, nullptr, true);
+    // A merge of the rows held apart orders them as an insertion sort
+    // would (equal rows keep their order) without moving the array's
+    // tail at every insertion.
+    const long n = array->GetNumItems();
+    std::vector<CDBObject*> sorted;
+    sorted.reserve(std::size_t(std::max<long>(n, 0)));
+    for (long i = 1; i <= n; ++i) sorted.push_back(array->NthItem(i));
+    SortValuesMerge(&sorted, [](CDBObject* a, CDBObject* b) { return CStockPane_CompareObjects(a, b, nullptr); });
+    for (long i = 1; i <= n; ++i) {
+      CDBObject* row = sorted[std::size_t(i - 1)];
+      if (array->NthItem(i) == row) continue;
+      array->SetArrayItem(row, i);
+      changed = true;
+    }
   } catch (...) {
     BindRows();
     throw;

@@ -89,6 +89,7 @@ class CStockPane : public CDragTable {
   void PlaceTitles();
   // The rows shown, or none when there are more than a table holds.
   void BindRows();
+  void DisposeRows();
 
   CPriceList* list;               // not owned
   CTEMPLFarm* header;             // not owned
