@@ -37,6 +37,7 @@ constexpr short kHelpChapter = 112;
 constexpr short kHelpSection = 90;
 constexpr unsigned long kLogSupplier = 128;
 constexpr long kTableBorder = 15;
+constexpr long kCodeLabelItem = 7;
 constexpr short kNameFont = 3;
 constexpr short kNameSize = 12;
 constexpr short kNameIndent = 18;
@@ -70,10 +71,14 @@ CSupplierPane::CSupplierPane(CPriceInfoDoc* doc, CPriceList* list, CToggleWind* 
   if (!name || !scroll) Failure(plat::resNotFound, 0);
   name->SetSizing(sizELASTIC, sizFIXEDTOP);
   if (CPane* purchase = sp::PaneOf(FindMyViewByID(kSupplierPurchaseItem))) purchase->SetSizing(sizELASTIC, sizELASTIC);
+  // The description takes what the page gains in height; the code and
+  // its label stay below it.
+  for (long item : {kSupplierCodeItem, sp::kCodeLabelItem})
+    if (CPane* below = sp::PaneOf(FindMyViewByID(item))) below->SetSizing(sizFIXEDLEFT, sizFIXEDBOTTOM);
   // The table takes the name field's place: one of the two shows at a time.
-  LongRect frame;
-  name->GetFrame(&frame);
-  scroll->Place(frame.left, frame.top, false);
+  long h = 0, v = 0;
+  name->GetEnclPosition(&h, &v);
+  scroll->Place(h, v, false);
   scroll->SetSizing(sizELASTIC, sizFIXEDTOP);
   table = new CSupplierTable(scroll, this, copy->GetSupplierList());
   FitToEnclosure(true, true);

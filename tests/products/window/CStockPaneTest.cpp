@@ -9,6 +9,7 @@
 
 #include "framework/core/CArray.h"
 #include "framework/windows/CWindow.h"
+#include "platform/draw/Screen.h"
 #include "products/records/CStockEvent.h"
 #include "products/window/CPriceListWind.h"
 #include "products/window/CStockInfoPane.h"
@@ -103,6 +104,10 @@ TEST_F(StockPaneTest, ADeliveryOfTwoProductsShowsAsOneBlockInDateOrder) {
   EXPECT_FALSE(pane->GetCellContent(Point{2, 3}).bold);
   EXPECT_EQ(Cell(2, 4), "C1");
   EXPECT_EQ(Cell(2, 5), "Cable");
+
+  wind->GetWindow()->Update();
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-stock-pane.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(wind->GetWindow(), plat::kWindowStructureRgn)), plat::noErr);
 
   // The rows exist only while the page shows.
   wind->ShowPage(kPriceListPageProducts);

@@ -12,6 +12,7 @@
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/LinkIds.h"
 #include "documents/links/LinkServices.h"
+#include "platform/draw/Screen.h"
 #include "platform/text/Utf8.h"
 #include "products/window/CSupplierPane.h"
 #include "store/stream/CDBStream.h"
@@ -111,6 +112,9 @@ TEST_F(SupplierPageTest, TheFirstContactSwitchesToTheTableAndTheLastRemovedSwitc
   EXPECT_EQ(Rows(page), (std::vector<std::string>{"Acme Jo Park"})) << "returns drawn as blanks";
   EXPECT_TRUE(doc->GetChanged());
   EXPECT_TRUE(doc->GetLogChange().second & 128);
+  doc->GetToggleWindow()->Update();
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-supplier-page.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(doc->GetToggleWindow(), plat::kWindowStructureRgn)), plat::noErr);
   page->CollectData();
   EXPECT_EQ(StdString(doc->GetCopyObject()->GetSupplier()), "");
   EXPECT_EQ(StdString(doc->GetCopyObject()->GetPurchaseDescription()), "Crate of apples");
