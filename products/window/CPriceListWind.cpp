@@ -39,6 +39,8 @@ constexpr short kPriceTypeTexts = 2032;
 constexpr short kCurrentPriceTypeText = 8;
 constexpr unsigned short kTagIcon = 66;
 constexpr unsigned short kTagGroup = 72;
+// The stock page needs the stock function.
+constexpr long kStockFunction = 4005;
 
 // The menu text with "^0" put in its place.
 std::string WithParam(std::string text, const std::string& param) {
@@ -291,6 +293,7 @@ bool CPriceListWind::DoCommand(long command) {
   using namespace pricelistwind;
   for (short page = 0; page < 4; ++page) {
     if (command != kPriceListPageCommands[page]) continue;
+    if (page == kPriceListPageStock && !doc->CanSeeFile(kStockFunction, false)) return true;
     ShowPage(page);
     return true;
   }
@@ -334,8 +337,9 @@ void CPriceListWind::UpdateMenus() {
                                    static_cast<const char*>(typeName)));
   const bool isDefault = gPriceList == doc;
   if (isDefault && IsVisible()) gBartender->DisableCmd(kCmdDefaultCatalogue);
+  const bool maySeeStock = doc->CanSeeFile(kStockFunction, false);
   for (short page = 0; page < 4; ++page) {
-    gBartender->EnableCmd(kPriceListPageCommands[page]);
+    if (page != kPriceListPageStock || maySeeStock) gBartender->EnableCmd(kPriceListPageCommands[page]);
     gBartender->CheckMarkCmd(kPriceListPageCommands[page], page == shownPage);
   }
   gBartender->EnableCmd(kCmdPriceListDefault);

@@ -86,7 +86,7 @@ CStockPane::CStockPane(CScrollPane* scroll, CPriceList* list, CTEMPLFarm* header
   FitToEnclosure(true, true);
   SetSelectionFlags(stockpane::kSelectionFlags);
   SetDblClickCmd(stockpane::kCmdGetInfo);
-  SetPermissions(true, false, true);
+  SetPermissions(true, true, false);
   useDeleteTask = false;
   SetPrefFontAttr();
   if (GetColCount() < 6) AddCol(short(6 - GetColCount()), short(GetColCount() - 1));

@@ -192,7 +192,7 @@ CSupplierTable::CSupplierTable(CScrollPane* scroll, CSupplierPane* page, CObject
   SetDragClipType(sp::kFlavourContactLinks);
   SetSelectionFlags(sp::kSelectionFlags);
   SetDblClickCmd(sp::kCmdGetInfo);
-  SetPermissions(true, false, true);
+  SetPermissions(true, true, true);
   useDeleteTask = false;
   new CAdornBorder(this, scroll, sp::kTableBorder);
   SetDefaultsScale(short(GUIScaleDownSize(width)), kRowHeight);

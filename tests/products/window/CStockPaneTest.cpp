@@ -22,6 +22,8 @@ namespace {
 // Seconds of a day at noon, days apart.
 constexpr long long kDay = 86400;
 constexpr long long kMay10 = 3'798'000'000LL;
+constexpr long kCmdClear = 21;
+constexpr long kCmdGetInfo = 2002;
 
 class StockPaneTest : public PriceInfoDocTest {
  protected:
@@ -114,6 +116,18 @@ TEST_F(StockPaneTest, ADeliveryOfTwoProductsShowsAsOneBlockInDateOrder) {
   EXPECT_EQ(pane->GetDisplayList()->GetNumItems(), 0);
 }
 
+TEST_F(StockPaneTest, TheStockPageNeedsTheStockRight) {
+  Event(apple, "A", 1, kMay10);
+  Rights(4005, 0);
+  EXPECT_TRUE(wind->DoCommand(kCmdShowStockPage));
+  EXPECT_EQ(wind->GetShownPage(), kPriceListPageProducts);
+  EXPECT_EQ(pane->GetDisplayList()->GetNumItems(), 0);
+  Rights(4005, 1);
+  ShowStock();
+  EXPECT_EQ(wind->GetShownPage(), kPriceListPageStock);
+  EXPECT_EQ(pane->GetDisplayList()->GetNumItems(), 1);
+}
+
 TEST_F(StockPaneTest, TheNameColumnTakesWhatTheWindowLeavesButNeverLessThanAHundred) {
   ShowStock();
   for (short width : {600, 300}) {
@@ -176,13 +190,15 @@ TEST_F(StockPaneTest, ClearNeedsTheDeleteRightForStock) {
   ShowStock();
   // Seeing and changing stock is not enough.
   Rights(4005, 3);
-  EXPECT_FALSE(pane->DoObjectClear(pane->GetRow(0)));
+  pane->SelectObject(pane->GetRow(0), false, true);
+  pane->DoCommand(kCmdClear);
   EXPECT_FALSE(plat::AlertsShown().empty()) << "the refusal is told";
   EXPECT_EQ(apple->GetStockEvents()->GetNumItems(), 2);
   EXPECT_EQ(Rows().size(), 2u);
 
   Rights(4005, 7);
-  EXPECT_TRUE(pane->DoObjectClear(pane->GetRow(0)));
+  pane->SelectObject(pane->GetRow(0), false, true);
+  pane->DoCommand(kCmdClear);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"B|Apple"}));
   ASSERT_EQ(apple->GetStockEvents()->GetNumItems(), 1);
   EXPECT_EQ(StdString(static_cast<CStockEvent*>(apple->GetStockEvents()->NthItem(1))->GetReference()), "B");
@@ -193,7 +209,9 @@ TEST_F(StockPaneTest, GetInfoOpensTheProductsWindow) {
   Event(apple, "A", 1, kMay10);
   Event(apple, "B", 2, kMay10 + kDay);
   ShowStock();
-  ASSERT_TRUE(pane->DoObjectGetInfo(pane->GetRow(1)));
+  // A double click asks for Get Info.
+  pane->SelectObject(pane->GetRow(1), false, true);
+  pane->DoCommand(kCmdGetInfo);
   RunWith([] {});
   CPriceObject* product = static_cast<CPriceObject*>(list->GetProdList()->NthItem(1));
   auto* doc = dynamic_cast<CPriceInfoDoc*>(product->GetInfoDoc());

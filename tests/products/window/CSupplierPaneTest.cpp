@@ -121,7 +121,8 @@ TEST_F(SupplierPageTest, TheFirstContactSwitchesToTheTableAndTheLastRemovedSwitc
 
   // Removing the last link brings the name field back, and what is typed
   // there is the supplier again.
-  ASSERT_TRUE(page->GetTable()->DoObjectClear(page->GetTable()->GetObjectList()->NthItem(1)));
+  page->GetTable()->SelectObject(page->GetTable()->GetObjectList()->NthItem(1), false, true);
+  page->GetTable()->DoCommand(21);
   EXPECT_FALSE(page->IsListMode());
   SetFieldContent(page, kSupplierNameItem, "Market");
   page->CollectData();
@@ -182,7 +183,8 @@ TEST_F(SupplierPageTest, GetInfoOpensTheLinkedContact) {
   ASSERT_NE(page, nullptr);
   ASSERT_NE(Drop(page, "Acme"), nullptr);
   ASSERT_NE(Drop(page, "Bolt"), nullptr);
-  page->GetTable()->DoObjectGetInfo(page->GetTable()->GetObjectList()->NthItem(2));
+  page->GetTable()->SelectObject(page->GetTable()->GetObjectList()->NthItem(2), false, true);
+  page->GetTable()->DoCommand(2002);
   EXPECT_EQ(linkApp.opened, (std::vector<std::string>{"Bolt"}));
 }
 
