@@ -176,6 +176,42 @@ TEST_F(SupplierPageTest, ADropNeedsTheSuppliersChangeRight) {
   EXPECT_FALSE(doc->GetChanged());
 }
 
+TEST_F(SupplierPageTest, ALinkThatCannotBeReadIsNotAdded) {
+  CPriceInfoDoc* doc = Open(apple);
+  ASSERT_NE(doc, nullptr);
+  CSupplierPane* page = Page(doc);
+  ASSERT_NE(page, nullptr);
+  // A drag whose data ends a few bytes in.
+  CDBStream cut(kStreamVersion);
+  const char start[3] = {0, 1, 2};
+  cut.StorePart(start, 3);
+  EXPECT_NE(Failed([&] { page->Install1Clone(kTagCFileHotLink, nullptr, nullptr, &cut); }), 0);
+  EXPECT_TRUE(Rows(page).empty());
+  EXPECT_FALSE(page->IsListMode());
+}
+
+TEST_F(SupplierPageTest, TheSuppliersRightsHideOrLockTheNameAndTheTable) {
+  struct Case {
+    unsigned char rights;  // of the suppliers function
+    bool shown, editable;
+  };
+  for (const Case& c : {Case{7, true, true}, Case{1, true, false}, Case{0, false, false}}) {
+    SCOPED_TRACE(int(c.rights));
+    Rights(4004, c.rights);
+    CPriceInfoDoc* doc = Open(apple);
+    ASSERT_NE(doc, nullptr);
+    CSupplierPane* page = Page(doc);
+    ASSERT_NE(page, nullptr);
+    CView* name = page->FindMyViewByID(kSupplierNameItem);
+    EXPECT_EQ(name->IsVisible(), c.shown);
+    EXPECT_EQ(page->FindMyViewByID(kSupplierRightsItem)->IsVisible(), c.shown);
+    EXPECT_EQ(name->CanBeGopher(), c.editable);
+    EXPECT_EQ(page->GetTable()->GetWantsClicks(), c.editable);
+    doc->SetChanged(false);
+    doc->Close(false);
+  }
+}
+
 TEST_F(SupplierPageTest, GetInfoOpensTheLinkedContact) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
