@@ -130,6 +130,16 @@ class CCustAddress : public CCustPane {
   CEMailList* GetEMailList() const { return emailList; }
   C7IconButton* GetWebDomainButton() const { return webDomainButton; }
 
+  // ---- The duplicate check of a customer not yet stored (field codes are
+  // the entries of string list 2008: 1 name, 2 code, 3 contact, 7 phone,
+  // 9 e-mail, 10 web site, 13 postal address, 29 own domains).
+  // Compares the customer's texts of `field` with the open contact list's
+  // customers; when one matches, the user may go on, stop, or stop and look
+  // at the listed customer (both stops raise the silent cancel, 1).
+  void CheckDuplicates(short field, CCustomer* customer);
+  // Whether `text` matches the listed customer in `field`.
+  bool FindDuplicateCust(CCustomer* listed, CString& text, short field);
+
   // ---- The view tree.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void SetChanged(bool changed) override;
