@@ -37,6 +37,19 @@ constexpr short kAddressCardItems = 1015;
 // The contact menu: one item per address.
 constexpr short kContactMenuID = 232;
 
+// The fields the duplicate check of a new customer compares, by their
+// names' entries in string list 2008.
+enum : short {
+  kDupName = 1,
+  kDupCode = 2,
+  kDupContact = 3,
+  kDupPhone = 7,
+  kDupEMail = 9,
+  kDupWebSite = 10,
+  kDupAddress = 13,
+  kDupDomains = 29,
+};
+
 class CCustAddress : public CCustPane {
  public:
   // Page 0 of a customer window.
@@ -184,6 +197,9 @@ class CCustAddress : public CCustPane {
   void DisplayAddress();
   void CollectAddress();
   void CollectAddressFields(long index);
+  // After collecting: the duplicate checks the user's switches ask for, a
+  // stored customer's only its code, and only when its header changed.
+  void CheckCollectedDuplicates(CCustomer* customer);
   void CheckEmptyAddresses();
   void CheckToChangeOtherAddresses();
   void DeleteAddress(CAddress* address);
