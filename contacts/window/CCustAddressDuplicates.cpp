@@ -3,8 +3,10 @@
 // customer file, so the check stays quick over a large office; it stops at
 // the first match and lets the user decide.
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "contacts/records/CContactList.h"
@@ -49,6 +51,8 @@ constexpr short kDuplicateQuestion = 92;
 constexpr short kDuplicateLookTitle = 3;
 constexpr short kDuplicateGoOnTitle = 4;
 constexpr short kDuplicateStopTitle = 2;
+// How many comparisons pass between two reports to the waiter.
+constexpr long kWaiterStep = 64;
 
 bool Equal(const CString& a, const CString& b) {
   return CompareCStrings(static_cast<const char*>(a), static_cast<const char*>(b), true) == 0;
@@ -60,23 +64,44 @@ CString WithoutSpaces(const CString& text) {
   return CString(s.c_str());
 }
 
-// Some line of `lines`, from the last, equals `text` (phones compared by
-// their digits and letters alone).
-bool AnyLineEqual(const CString& lines, const CString& text, bool phones) {
-  for (long n = CountLines(lines); n >= 1; --n) {
-    const CString line = GetLineString(lines, n);
-    if (Equal(phones ? WithoutSpaces(line) : line, text)) return true;
+// Some line of `lines` equals `text` (phones compared without blanks,
+// parentheses and hyphens). Runs once per listed customer and address, so
+// the lines are cut out in place rather than copied through CStrings.
+bool AnyLineEqual(const char* lines, const CString& text, bool phones) {
+  const std::string_view all = lines ? lines : "";
+  std::string line;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = all.size();
+    line.assign(all.substr(start, end - start));
+    if (phones) {
+      DropSpaces(line.data());
+      line.resize(std::strlen(line.c_str()));
+    }
+    if (!line.empty() && CompareCStrings(line.c_str(), static_cast<const char*>(text), true) == 0) return true;
+    start = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return false;
 }
 
-bool SameFile(CCustomer* a, CCustomer* b) {
-  FileRef refA{}, refB{};
-  long subA = 0, subB = 0;
-  a->GetFileSpec(&refA, &subA);
-  b->GetFileSpec(&refB, &subB);
-  return subA == subB && refA.name[0] != 0 && EqualFileRef(refA, refB);
-}
+// A customer's file and sub-file, or nothing without a file name.
+struct StoredPlace {
+  FileRef file{};
+  long subFileID = 0;
+  bool named = false;
+  explicit StoredPlace(CCustomer* customer) {
+    if (!customer) return;
+    customer->GetFileSpec(&file, &subFileID);
+    named = file.name[0] != 0;
+  }
+  bool Holds(CCustomer* other) const {
+    if (!named || other->GetSubFileIndexID() != subFileID) return false;
+    FileRef own{};
+    long sub = 0;
+    other->GetFileSpec(&own, &sub);
+    return EqualFileRef(own, file);
+  }
+};
 
 // The question of a match, or null when the user goes on; both stops
 // raise the silent cancel after the look-at answer opened the customer.
@@ -115,8 +140,9 @@ void CCustAddress::CheckDuplicates(short startField, CCustomer* customer) {
   // document's master the list holds in its place) is no duplicate of it.
   CCustInfo* doc = GetDocument();
   CCustomer* master = doc ? doc->GetMasterObject() : nullptr;
+  const StoredPlace own(customer), masters(master);
   auto isSelf = [&](CCustomer* other) {
-    return other == customer || other == master || SameFile(other, customer) || (master && SameFile(other, master));
+    return other == customer || other == master || own.Holds(other) || masters.Holds(other);
   };
 
   // A waiter the operation already shows is followed, not replaced.
@@ -161,9 +187,14 @@ void CCustAddress::CheckDuplicates(short startField, CCustomer* customer) {
     if (!text.IsEmpty()) {
       for (long i = 1; i <= listed->GetNumItems() && !matched; ++i) {
         // The waiter lets events through now and then: a contact list
-        // closed meanwhile ends the check without a result.
-        if (gWaiter) gWaiter->SetStage(0, ++done, total);
-        if (gCustomerDoc != list) return;
+        // closed meanwhile ends the check without a result. It follows
+        // every customer, but is told only now and then, as telling it
+        // costs more than a comparison.
+        ++done;
+        if (gWaiter && (done % kWaiterStep == 0 || i == listed->GetNumItems())) {
+          gWaiter->SetStage(0, done, total);
+          if (gCustomerDoc != list) return;
+        }
         auto* other = static_cast<CCustomer*>(listed->NthItem(i));
         if (!isSelf(other) && FindDuplicateCust(other, text, field)) matched = other;
       }

@@ -349,11 +349,10 @@ TEST_F(DuplicateCheckTest, TheProgressTotalCountsEveryLineOfAMultiLineField) {
   gWaiter = &waiter;
   EXPECT_EQ(Collect(), 0);
   EXPECT_EQ(gWaiter, &waiter) << "a waiter the check did not make stays";
-  // Three customers for each of the two e-mail lines; the web site and the
-  // own domains are empty and compare nothing.
-  std::vector<std::vector<long>> expected;
-  for (long i = 1; i <= 6; ++i) expected.push_back({0, i, 6});
-  EXPECT_EQ(waiter.stages, expected);
+  // Three customers for each of the two e-mail lines, the waiter told at
+  // the end of each pass; the web site and the own domains are empty and
+  // compare nothing.
+  EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 3, 6}, {0, 6, 6}}));
 }
 
 }  // namespace duplicate_check_test
