@@ -243,6 +243,70 @@ TEST_F(DuplicateCheckTest, TheFirstMatchingFieldOfANewCustomerIsNamedInTheQuesti
   }
 }
 
+// One text against one listed customer's entry, field by field.
+TEST_F(DuplicateCheckTest, EachFieldComparesItsOwnTextOfEveryAddress) {
+  CCustomer* north = Listed("North Ltd", "C1001", [](CCustomer* c) {
+    c->SetPhone("01134960000", 1);
+    c->SetFax("01134960001", 1);
+    c->SetContactLast("Hill", 1);
+    CAddress* second = c->GetNewAddress();
+    second->SetFirstName("Nora");
+    second->SetLastName("Hill");
+    c->SetAddr1("1 High Street", 2);
+    c->SetPostCode("LS1 4AB", 2);
+    c->SetTown("Leeds", 2);
+    c->SetEMail("info@north.example\rsales@example.com", 2);
+    c->AddDomain("sales@example.com");
+  });
+  OpenNew("Ann Lee Design", nullptr);
+  CCustomer* probe = Customer("Probe", {{"", ""}}, true);
+  probe->SetAddr1("1 HIGH STREET", 1);
+  probe->SetPostCode("ls1 4ab", 1);
+  probe->SetTown("LEEDS", 1);
+  const std::string whole = S(probe->GetWholeAddress(1, true));
+  delete probe;
+  struct Case {
+    short field;
+    std::string text;
+    bool match;
+  };
+  const Case cases[] = {
+      {kDupName, "NORTH LTD", true},
+      {kDupName, "North", false},
+      {kDupCode, "c1001", true},
+      {kDupContact, "nora hill", true},
+      {kDupPhone, "01134960000", true},
+      {kDupPhone, "01134960001", false},  // a fax is no phone
+      {kDupEMail, "SALES@EXAMPLE.COM", true},
+      {kDupEMail, "sales@example", false},
+      {kDupAddress, whole, true},
+      {kDupDomains, "Example.com", true},
+      {4, "Hill", false},  // fields the check does not compare
+      {8, "01134960001", false},
+      {99, "North Ltd", false},
+  };
+  for (const Case& c : cases) {
+    CString text(c.text.c_str());
+    EXPECT_EQ(page->FindDuplicateCust(north, text, c.field), c.match) << c.field << " " << c.text;
+  }
+}
+
+TEST_F(DuplicateCheckTest, EveryAddressOfTheNewCustomerHasItsEMailCompared) {
+  North();
+  // The first address's e-mail is the listed one; the last address (looked
+  // at first, with the web site and the customer's own domains) matches
+  // nothing.
+  CCustomer* customer = Customer("Ann Lee Design", {{"Ann", "Lee"}, {"Bo", "Ek"}}, true);
+  customer->SetEMail("sales@example.com", 1);
+  customer->SetEMail("bo@lee.example", 2);
+  customer->SetCode("C2001");
+  Open(customer);
+  On(kEMailSwitch);
+  Answer(cmdCancel);
+  EXPECT_EQ(Collect(), kFailCancelled);
+  EXPECT_EQ(messages, std::vector<std::string>{Question("North Ltd", kDupEMail)});
+}
+
 TEST_F(DuplicateCheckTest, AListedCustomerWithoutANameIsNamedByItsFirstContact) {
   Listed("", "C1002", [](CCustomer* c) {
     c->SetContactFirst("Nora", 1);
