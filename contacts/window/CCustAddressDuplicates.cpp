@@ -103,14 +103,15 @@ struct StoredPlace {
   }
 };
 
-// The question of a match, or null when the user goes on; both stops
-// raise the silent cancel after the look-at answer opened the customer.
+// The question of a match: going on returns; both stops raise the silent
+// cancel, the look-at answer after bringing the listed customer forward.
 void AskAboutMatch(CCustomer* matched, short field) {
   CString name = matched->GetName();
   if (name.IsEmpty()) name = matched->GetWholeContact(0);
+  // The field's name first, so that a "^1" in a customer's name stays text.
   std::string message = plat::IndString(kAddressAlerts, kDuplicateQuestion);
-  message = ReplaceParam(message, static_cast<const char*>(name), 0);
   message = ReplaceParam(message, plat::IndString(kFieldLabels, field), 1);
+  message = ReplaceParam(message, static_cast<const char*>(name), 0);
   Str255 text;
   plat::SetPString(text, plat::Utf8Cut(message, 255));
   // The list may change under the dialog; the customer is found again.
