@@ -163,6 +163,11 @@ class DuplicateCheckTest : public AddressPageTest {
       }
       messages.push_back(S(GetFieldCString(dialog, 4)));
       waiterDuringQuestion = gWaiter != nullptr;
+      if (!questionPNG.empty()) {
+        Rect bounds;
+        dialog->GetBounds(&bounds);
+        EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / questionPNG, bounds), plat::noErr);
+      }
       ClickView(dialog->FindButton(command));
     });
   }
@@ -182,6 +187,7 @@ class DuplicateCheckTest : public AddressPageTest {
   DialogUser user;
   std::vector<std::string> messages;
   bool waiterDuringQuestion = true;
+  std::string questionPNG;  // the question is saved as this picture
   CBaseDoc* northDoc = nullptr;
 };
 
@@ -353,6 +359,7 @@ TEST_F(DuplicateCheckTest, GoingOnKeepsTheNewCustomerAsEnteredAndStoppingKeepsTh
   On(kPhoneSwitch);
 
   // Stop: the page keeps what was typed; nothing more is asked.
+  questionPNG = "vq-duplicate-question.png";
   Answer(cmdCancel);
   EXPECT_EQ(Command(cmdNewAddress), kFailCancelled);
   EXPECT_EQ(messages.size(), 1u);
@@ -363,6 +370,7 @@ TEST_F(DuplicateCheckTest, GoingOnKeepsTheNewCustomerAsEnteredAndStoppingKeepsTh
 
   // Go on, as the save collects the page: each matching field asks once,
   // and the customer is kept as entered for storing.
+  questionPNG.clear();
   messages.clear();
   Answer(cmdChoose2First);
   Answer(cmdChoose2First);
