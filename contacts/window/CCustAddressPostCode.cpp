@@ -12,6 +12,7 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/CCustomerList.h"
+#include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustAddress.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
@@ -50,7 +51,7 @@ void SetText(CDialogTextFix* field, const std::string& text) {
 }
 
 // Whether the stored post code begins with the typed one; NoUser is asked
-// before each character.
+// before each character, and `*stopped` set when it says stop.
 bool BeginsWith(const char* stored, const char* typed, CDialogTextFix* field, long* nextCheck, bool* stopped) {
   for (std::size_t i = 0; typed[i]; ++i) {
     if (!CCustAddress::NoUser(field, nextCheck)) {
@@ -95,25 +96,23 @@ bool CCustAddress::FindTown(const char* postCode, CDialogTextFix* postCodeField)
   plat::GetGlobalMouse(&gSearchMouse);
   gUserInterrupt = false;
   // The first check comes at once: a user who has typed on already is not
-  // kept waiting for a search whose answer is out of date.
+  // kept waiting for a search whose answer is out of date. A search the
+  // user stopped (a key, a click, the mouse moved) answers false, so that
+  // the fields keep what they hold.
   long nextCheck = 0;
   bool stopped = false;
   const long count = customers->GetNumItems();
-  for (long c = 1; c <= count && !stopped; ++c) {
-    if (!NoUser(postCodeField, &nextCheck)) break;
+  for (long c = 1; c <= count; ++c) {
+    if (!NoUser(postCodeField, &nextCheck)) return false;
     auto* customer = static_cast<CCustomer*>(customers->NthItem(c));
     if (!customer) continue;
     const long addresses = customer->GetNumAddresses();
     for (long a = 1; a <= addresses; ++a) {
-      if (!NoUser(postCodeField, &nextCheck)) {
-        stopped = true;
-        break;
-      }
+      if (!NoUser(postCodeField, &nextCheck)) return false;
       const CString stored = customer->GetPostCode(a);
       if (stored.IsEmpty()) continue;
       const bool matches = BeginsWith(stored, postCode, postCodeField, &nextCheck, &stopped);
-      if (gUserInterrupt) return false;
-      if (stopped) break;
+      if (stopped || gUserInterrupt) return false;
       if (!matches) continue;
       CString town = customer->GetTown(a);
       CString state = customer->GetState(a);
@@ -123,14 +122,11 @@ bool CCustAddress::FindTown(const char* postCode, CDialogTextFix* postCodeField)
       return true;
     }
   }
-  if (gUserInterrupt) return false;
   NothingFound();
   return true;
 }
 
-void CCustAddress::TabToField(CDialogTextFix* field) {
-  if (field && field->BecomeGopher(true)) field->SelectAll(true);
-}
+void CCustAddress::TabToField(CDialogTextFix* field) { TabIntoField(field); }
 
 void CCustAddress::CompleteTown() {
   if (gFillingPostCode || !townWasEmpty || !postCodeField) return;
