@@ -259,9 +259,7 @@ TEST_F(PostCodeTest, LeavingATypedPostCodeFillsTheAddressFromThePlugIn) {
     EXPECT_EQ(CardText(kCardStateOrTown), c.state);
     EXPECT_EQ(ListText(kCardPhones), "0113");
     EXPECT_EQ(ListText(kCardFaxes), "0113");
-    if (c.stateArrangement) {
-      SavePNG("postcode-filled-state.png");
-    }
+    SavePNG(("postcode-filled-" + std::to_string(&c - cases) + ".png").c_str());
     CloseWindow();
   }
 }
