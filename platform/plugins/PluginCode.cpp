@@ -6,14 +6,17 @@
 
 namespace plat {
 
-namespace {
+// Named for this file: the layer's files are compiled together.
+namespace plugin_code {
 
 std::atomic<long> gCodeLoads{0};
 std::atomic<long> gCodeLoaded{0};
 
 std::string Quoted(std::string_view name) { return "“" + std::string(name) + "”"; }
 
-}  // namespace
+}  // namespace plugin_code
+
+using namespace plugin_code;
 
 std::string PluginCodeName(std::string_view descriptionName) {
   const std::size_t dot = descriptionName.rfind('.');
