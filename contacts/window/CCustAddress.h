@@ -152,6 +152,22 @@ class CCustAddress : public CCustPane {
   void CheckDuplicates(short field, CCustomer* customer);
   // Whether `text` matches the listed customer in `field`.
   bool FindDuplicateCust(CCustomer* listed, CString& text, short field);
+  // ---- Post-code completion (CCustAddressPostCode.cpp).
+  // Live: the town and state of the first listed address whose post code
+  // begins with `postCode`, left in GetFoundTown/GetFoundState (both empty
+  // when none). False only when the user's key or click interrupted the
+  // search; then the found texts are not to be used.
+  static bool FindTown(const char* postCode, CDialogTextFix* postCodeField);
+  static const CString& GetFoundTown();
+  static const CString& GetFoundState();
+  // The interruption poll of FindTown: true while the search may go on.
+  static bool NoUser(CDialogTextFix* postCodeField, long* nextCheck);
+  // The field takes the focus with its text selected.
+  static void TabToField(CDialogTextFix* field);
+  // The chosen post-code plug-in's answer for the post code, written into
+  // the card's fields and the phone and fax lists.
+  void FillPostCode(CDialogTextFix* postCode, CDialogTextFix* line1, CDialogTextFix* line2,
+                    CDialogTextFix* stateOrTown, CDialogTextFix* town, CPhoneList* phones, CPhoneList* faxes);
 
   // ---- The view tree.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
@@ -204,6 +220,8 @@ class CCustAddress : public CCustPane {
   void CheckToChangeOtherAddresses();
   void DeleteAddress(CAddress* address);
   void SetHotLink();
+  // The live completion of the town from the typed post code.
+  void CompleteTown();
 
   CDialogTextFix* notesField = nullptr;
   CDialogTextFix* firstNameField = nullptr;
