@@ -152,6 +152,7 @@ class CCustAddress : public CCustPane {
   void CheckDuplicates(short field, CCustomer* customer);
   // Whether `text` matches the listed customer in `field`.
   bool FindDuplicateCust(CCustomer* listed, CString& text, short field);
+
   // ---- Post-code completion (CCustAddressPostCode.cpp).
   // Live: the town and state of the first listed address whose post code
   // begins with `postCode`, left in GetFoundTown/GetFoundState (both empty
