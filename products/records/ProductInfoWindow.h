@@ -13,6 +13,7 @@ class CAppleEvent;
 class CBaseDoc;
 class CPriceList;
 class CPriceObject;
+class CStockEvent;
 class CWindow;
 
 // The pages of the product's info window, 0 to 6 (scripts count 1 to 7).
@@ -42,6 +43,11 @@ class ProductInfoWindow {
   virtual void DoSaveEvent(CAppleEvent* event, AEDesc* result) = 0;
   // The icon choice of the window, as a script asks for it.
   virtual void ChooseIcon() = 0;
+
+  // The working product's stock changed from outside the window: `added`
+  // was appended to it; `going` is about to be removed from it.
+  virtual void StockEventAdded(CStockEvent* /*added*/) {}
+  virtual void StockEventRemoving(CStockEvent* /*going*/) {}
 };
 
 class ProductInfoWindows {
