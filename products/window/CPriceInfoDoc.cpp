@@ -33,6 +33,7 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/window/CStockInfoPane.h"
 #include "store/objects/StoreIds.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/controls/CDepthBorder.h"
@@ -248,6 +249,8 @@ CPriceInfoDoc::~CPriceInfoDoc() {
   }
   // The window goes after this body: nothing in it may call back here.
   if (linksPage) CancelDependency(linksPage);
+  // The stock table lets go of the copy's events before the copy goes.
+  if (stockPage && stockPage->GetTable()) stockPage->GetTable()->SetObjectList(nullptr);
   if (CView* name = toggleWindow ? toggleWindow->FindViewByID(kPriceInfoNameField) : nullptr) CancelDependency(name);
   if (toggleWindow) CancelDependency(toggleWindow);
   if (iconPane) iconPane->SetDragObject(nullptr, 0, false);
@@ -306,6 +309,10 @@ void CPriceInfoDoc::ShowWindow() {
       Bevel(linksPage);
       DependUpon(linksPage);
       pane = linksPage;
+    } else if (page == kPriceInfoStockPage) {
+      stockPage = new CStockInfoPane(this, list, toggleWindow, copy, kPageWidth, kPageHeight);
+      Bevel(stockPage);
+      pane = stockPage;
     }
     toggleWindow->SetPaneInfo(page, pane, kPageTitles, kPages[page].title, kPages[page].icon, nullptr);
     // Pages whose panes the program does not have yet stay out of sight.
@@ -391,6 +398,14 @@ void CPriceInfoDoc::SetFieldsLock() {
 void CPriceInfoDoc::LogPageChange(unsigned long bit) {
   MergeLogChange(&logChange, 1, bit);
   SetChanged(true);
+}
+
+void CPriceInfoDoc::StockEventAdded(CStockEvent* added) {
+  if (stockPage) stockPage->EventAdded(added);
+}
+
+void CPriceInfoDoc::StockEventRemoving(CStockEvent* going) {
+  if (stockPage) stockPage->RemovingEvent(going);
 }
 
 void CPriceInfoDoc::GetName(Str255 name) {

@@ -25,6 +25,8 @@ class CPriceIconPane;
 class CPriceList;
 class CPriceObject;
 class CProductIcon;
+class CStockEvent;
+class CStockInfoPane;
 class CToggleResizeWind;
 class CView;
 
@@ -113,6 +115,9 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   void DoCloseEvent(CAppleEvent* event, AEDesc* result) override;
   void DoSaveEvent(CAppleEvent* event, AEDesc* result) override;
   void ChooseIcon() override;
+  void StockEventAdded(CStockEvent* added) override;
+  void StockEventRemoving(CStockEvent* going) override;
+  CStockInfoPane* GetStockPage() const { return stockPage; }
 
  private:
   void ShowRetail();
@@ -124,6 +129,7 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   CPane* header = nullptr;                // in the window
   CPriceIconPane* iconPane = nullptr;     // in the header
   CLinkDocsPane* linksPage = nullptr;     // in the window
+  CStockInfoPane* stockPage = nullptr;    // in the window
   bool locked = false;
   LogChange logChange{};
 };

@@ -46,14 +46,14 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
   doc->GetName(title);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Apple A1");
 
-  // Pages 0 to 5 are not built yet: concealed, and the links page shows.
+  // Pages not built yet are concealed; the first page built shows.
   CToggleResizeWind* window = doc->GetToggleWindow();
   for (short page = 0; page < kProductInfoPages; ++page) {
     paneInfoStruct info;
     window->GetPaneInfo(page, &info);
-    EXPECT_EQ(info.shown, page == kPriceInfoLinksPage) << page;
+    EXPECT_EQ(info.shown, page == kPriceInfoStockPage || page == kPriceInfoLinksPage) << page;
   }
-  EXPECT_EQ(window->GetPageNum(), kPriceInfoLinksPage);
+  EXPECT_EQ(window->GetPageNum(), kPriceInfoStockPage);
   ASSERT_NE(doc->GetLinksPage(), nullptr);
   EXPECT_EQ(doc->GetLinksPage()->GetList(), doc->GetCopyObject()->GetDocLinkList());
 
@@ -340,9 +340,9 @@ TEST_F(PriceInfoDocTest, ARefusedChangeRightEndsTheSaveBeforeAnythingIsWritten) 
 TEST_F(PriceInfoDocTest, ScriptsReachThePageAndTheDemonstrationAsksTheIconPane) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
-  // Pages without a pane are never shown; the links page is.
+  // Pages without a pane are never shown; the others are.
   doc->ShowPage(kPriceInfoCostPage);
-  EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
+  EXPECT_EQ(doc->GetPage(), kPriceInfoStockPage);
   doc->ShowPage(kPriceInfoLinksPage);
   EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
   EXPECT_EQ(doc->GetWindow(), doc->GetToggleWindow());
