@@ -123,6 +123,7 @@ TEST_F(StockPageTest, EventsShowCountedAndLatestFirstAndADateChangeResortsWithTh
   EXPECT_DOUBLE_EQ(Quantity(), 10);
   EXPECT_EQ(DateField()->GetLongValue(), Day(5, 2));
   EXPECT_TRUE(dynamic_cast<C7IconButton*>(Item(kStockCountedButton))->GetState());
+  SavePicture(doc, "vq-stock-page-editing.png");
   EXPECT_TRUE(NoLogChange(&doc->GetLogChange())) << "showing an event is no change";
   ASSERT_TRUE(doc->GetToggleWindow()->Validate());
   EXPECT_TRUE(NoLogChange(&doc->GetLogChange())) << "nor is validating the shown event";
