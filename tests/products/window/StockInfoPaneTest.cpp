@@ -256,6 +256,26 @@ TEST_F(StockPageTest, TheStockRightsRefuseNewAndClearWithTheRightsAlert) {
   }
 }
 
+TEST_F(StockPageTest, WithoutTheStockRightsTheTableIsHiddenOrLocked) {
+  AddWorkedEvents(apple);
+  Rights(4005, 0);
+  OpenOnStock(apple);
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(Item(kStockTableArea)->IsVisible()) << "no see right";
+  EXPECT_FALSE(Item(kStockSeeOnlyView)->IsVisible());
+  CloseAll();
+
+  Rights(4005, kRightsSee);
+  OpenOnStock(apple);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(Item(kStockTableArea)->IsVisible());
+  EXPECT_TRUE(Item(kStockSeeOnlyView)->IsVisible());
+  EXPECT_FALSE(table->GetWantsClicks()) << "no change right: locked";
+  ClickRow(0);
+  EXPECT_FALSE(table->HasSelection());
+  EXPECT_FALSE(FieldsShown());
+}
+
 TEST_F(StockPageTest, StockChangedInThePriceListReachesTheOpenWindowsCopyAndPage) {
   AddWorkedEvents(apple);
   CPriceInfoDoc* doc = OpenOnStock(apple);
