@@ -1,0 +1,244 @@
+// A price list's stock as a new user works it in the running program: the
+// list opened from File › Open, a double click opening a product's window
+// on its stock page, the event selected, the list's stock adjustment shown
+// there at once, a new event typed, File › Save, and the file opened again
+// in a fresh program holding what was saved.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main/CQuoteApp.h"
+#include "framework/app/CDirector.h"
+#include "framework/documents/CFile.h"
+#include "framework/views/CPane.h"
+#include "framework/windows/CWindow.h"
+#include "platform/dialogs/StandardFile.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CStockEvent.h"
+#include "products/window/CPriceInfoDoc.h"
+#include "products/window/CPriceListPane.h"
+#include "products/window/CPriceListWind.h"
+#include "products/window/CStockInfoPane.h"
+#include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/QuoteStartFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/controls/CDateMgr.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/controls/CTimeBasePane.h"
+#include "ui/dialogs/CDialogTextFix.h"
+#include "ui/text/CToggleWind.h"
+#include "ui/text/TextCommands.h"
+#include "util/dates/DateTime.h"
+
+namespace programtest {
+namespace product_stock_drive_test {
+
+namespace fs = std::filesystem;
+
+LongDateTime Received() { return LongDateToSeconds(2024, 5, 10); }
+
+class ProductStockDriveTest : public QuoteStartTest {
+ protected:
+  void SetUp() override {
+    QuoteStartTest::SetUp();
+    FirstRun();
+    ASSERT_EQ(Start(), 0) << Said();
+    gStartupActionsDone = true;
+  }
+  void TearDown() override {
+    plat::ClearFileDialogScript();
+    quote = nullptr;
+    app.reset();
+    CQuoteApp::DisposePendingLists();
+    QuoteStartTest::TearDown();
+  }
+
+  std::vector<CPriceList*> OpenLists() {
+    std::vector<CPriceList*> found;
+    CPtrArray<CDirector>* all = quote->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* list = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) found.push_back(list);
+    return found;
+  }
+  void Drain() {
+    for (int turn = 0; turn < 10000 && plat::PendingEventCount() > 0; ++turn) quote->Process1Event();
+    for (int turn = 0; turn < 5; ++turn) quote->Idle(nullptr);
+  }
+  void Click(Point at, unsigned short clicks = 1) {
+    PostClick(at, clicks);
+    Drain();
+  }
+  void ClickView(CView* view, unsigned short clicks = 1) {
+    auto* pane = dynamic_cast<CPane*>(view);
+    ASSERT_NE(pane, nullptr);
+    Click(uitest::PaneCentreOnScreen(pane), clicks);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) DialogAnswerer::PostKey(c);
+    Drain();
+  }
+  // The whole text of a field replaced as a user does it: a click, Select All, the keys.
+  void Retype(CView* view, const std::string& text) {
+    auto* field = view ? static_cast<CDialogTextFix*>(view->GetBasedOn(kClassCDialogTextFix)) : nullptr;
+    ASSERT_NE(field, nullptr);
+    ClickView(field);
+    RunWith([] { PostCommandKey('A'); });
+    Type(text);
+  }
+  // A list of the test's own made from File › New: a cable and an adapter
+  // received under one order on 05-10, a lamp with a plain count; saved and
+  // its window closed.
+  fs::path MakeList() {
+    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
+    RunWith([] { PostCommandKey('N'); });
+    std::vector<CPriceList*> lists = OpenLists();
+    if (lists.size() != 1 || !lists[0]->GetFile()) return {};
+    CPriceList* list = lists[0];
+    struct Row {
+      const char* code;
+      const char* name;
+      const char* reference;
+      double quantity;
+      LongDateTime date;
+    };
+    for (const Row& r : {Row{"CBL-1", "Cable", "PO-9", 20, Received()}, Row{"ADP-2", "Adapter", "PO-9", 5, Received()},
+                         Row{"LMP-3", "Lamp", "count", 2, LongDateToSeconds(2024, 5, 2)}}) {
+      auto* product = new CPriceObject;
+      product->SetProdCode(r.code);
+      product->SetName(r.name);
+      product->SetCost(10);
+      product->AddStockAdjustment(0, CString(r.reference), r.quantity, r.date, 1);
+      if (list->AddSaveObject(product) != kSaveOK) return {};
+    }
+    plat::FSSpec saved{};
+    list->GetFile()->GetFSSpec(&saved);
+    fs::path path;
+    plat::FSSpecToPath(saved, &path);
+    list->GetWindow()->Select();
+    RunWith([] { PostCommandKey('W'); });
+    return OpenLists().empty() ? path : fs::path();
+  }
+  CPriceList* OpenList(const fs::path& path) {
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+    RunWith([] { PostCommandKey('O'); });
+    std::vector<CPriceList*> lists = OpenLists();
+    return lists.size() == 1 ? lists[0] : nullptr;
+  }
+};
+
+TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEventIsTypedAndSaved) {
+  const fs::path path = MakeList();
+  ASSERT_FALSE(path.empty()) << Said();
+
+  // File › Open, then the list's Stock item: every product's events.
+  CPriceList* list = OpenList(path);
+  ASSERT_NE(list, nullptr) << Said();
+  auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
+  ASSERT_NE(wind, nullptr);
+  list->GetWindow()->Move(40, 60);
+  list->GetWindow()->ChangeSize(700, 360);
+  list->GetWindow()->Select();
+  // A double click on Cable's row opens its window on the stock page;
+  // the list's stock view selects its event there.
+  CPriceListPane* productTable = wind->GetProductTable();
+  ASSERT_NE(productTable, nullptr);
+  {
+    CPriceObject* shown = list->FindByCode("CBL-1");
+    const long row = productTable->GetDisplayList()->Offset(shown);
+    ASSERT_GE(row, 0);
+    Click(uitest::Centre(uitest::CellOnScreen(productTable, Point{short(row), 1})));
+    Click(uitest::Centre(uitest::CellOnScreen(productTable, Point{short(row), 1})), 2);
+    ASSERT_NE(shown->GetInfoDoc(), nullptr) << Said();
+    auto* opened = static_cast<CPriceInfoDoc*>(shown->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
+    ASSERT_NE(opened, nullptr);
+    opened->GetStockPage()->SelectEvent(opened->GetCopyObject()->FindStockByRef(0, CString("PO-9"), 1));
+    Drain();
+  }
+  CPriceObject* cable = list->FindByCode("CBL-1");
+  ASSERT_NE(cable, nullptr);
+  ASSERT_NE(cable->GetInfoDoc(), nullptr) << Said();
+  auto* doc = static_cast<CPriceInfoDoc*>(cable->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetToggleWindow()->GetPageNum(), kPriceInfoStockPage);
+  CStockInfoPane* page = doc->GetStockPage();
+  ASSERT_NE(page, nullptr);
+  CStockEventTable* events = page->GetTable();
+  ASSERT_NE(events->GetEditedEvent(), nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(events->GetEditedEvent()->GetReference())), "PO-9");
+  EXPECT_TRUE(events->IsSelected(Point{0, 0}));
+  Snap(doc->GetToggleWindow(), "vq-stock-drive-page.png");
+
+  // The list's Stock Adjustment on Cable's row while the window is open:
+  // the page shows the delivery at once (the dialog answered as a user would).
+  list->GetWindow()->Select();
+  RunWith([] { gGopher->DoCommand(kPriceListPageCommands[kPriceListPageProducts]); });
+  CPriceListPane* products = wind->GetProductTable();
+  ASSERT_NE(products, nullptr);
+  const long cableRow = products->GetDisplayList()->Offset(cable);
+  ASSERT_GE(cableRow, 0);
+  Click(uitest::Centre(uitest::CellOnScreen(products, Point{short(cableRow), 1})));
+  CPriceListPane::SetStockAdjustAsker([](CPriceObject*, StockAdjustAnswer* answer) {
+    answer->quantity = 7;
+    answer->reference = CString("Delivery");
+    answer->date = LongDateToSeconds(2024, 5, 12);
+    answer->counted = true;
+    return true;
+  });
+  RunWith([] { gGopher->DoCommand(kCmdStockAdjust); });
+  CPriceListPane::SetStockAdjustAsker(nullptr);
+  EXPECT_EQ(events->GetEvents()->GetNumItems(), 2);
+  EXPECT_EQ(events->CellText(Point{0, 0}), "Adjustment Delivery");
+  EXPECT_EQ(std::string(static_cast<const char*>(events->GetEditedEvent()->GetReference())), "PO-9")
+      << "the selected event stays selected";
+  doc->GetToggleWindow()->Select();
+  Drain();
+
+  // New, then a reference and a quantity typed and the day stepped back.
+  ClickView(events->GetNewButton());
+  CStockEvent* made = events->GetEditedEvent();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->GetReference(), CString("PO-9"));
+  Retype(page->FindMyViewByID(kStockReferenceField), "Recount");
+  Retype(page->FindMyViewByID(kStockQuantityField), "-4");
+  auto* date = dynamic_cast<CDateMgr*>(page->FindMyViewByID(kStockDateField));
+  ASSERT_NE(date, nullptr);
+  const LongDateTime before = date->GetLongValue();
+  ClickView(date->DayPart());
+  RunWith([] { DialogAnswerer::PostKey(0, kDownArrowKey); });
+  EXPECT_NE(date->GetLongValue(), before);
+  const LongDateTime typedDay = date->GetLongValue();
+  EXPECT_EQ(std::string(static_cast<const char*>(made->GetReference())), "Recount");
+  EXPECT_DOUBLE_EQ(made->GetQuantity(), -4);
+  EXPECT_EQ(made->GetDate(), typedDay);
+  Snap(doc->GetToggleWindow(), "vq-stock-drive-new.png");
+
+  // File › Save.
+  RunWith([] { PostCommandKey('S'); });
+  EXPECT_FALSE(doc->GetChanged()) << Said();
+  cable = list->FindByCode("CBL-1");
+  ASSERT_NE(cable, nullptr);
+  EXPECT_NE(cable->FindStockByRef(0, CString("Recount"), typedDay), nullptr);
+
+  // A fresh program opens the file: the event is there.
+  RunAndExit();
+  ASSERT_EQ(Start(), 0) << Said();
+  gStartupActionsDone = true;
+  list = OpenList(path);
+  ASSERT_NE(list, nullptr) << Said();
+  cable = list->FindByCode("CBL-1");
+  ASSERT_NE(cable, nullptr);
+  CStockEvent* saved = cable->FindStockByRef(0, CString("Recount"), typedDay);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_DOUBLE_EQ(saved->GetQuantity(), -4);
+  EXPECT_DOUBLE_EQ(cable->GetStockLevel(), 23) << "20 received, 7 delivered, 4 taken";
+}
+
+}  // namespace product_stock_drive_test
+}  // namespace programtest
