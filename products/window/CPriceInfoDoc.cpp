@@ -34,6 +34,7 @@
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/window/CStockInfoPane.h"
+#include "products/window/CSupplierPane.h"
 #include "store/objects/StoreIds.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/controls/CDepthBorder.h"
@@ -139,6 +140,13 @@ long BevelEdges() { return UserSwitch(kPrefTabsWord, kPrefTabsMask) ? kBevelEdge
 
 void Bevel(CPane* pane) {
   if (pane) pane->SetBorder(new CDepthBorder(pane, true, true, 1, -1, -1, BevelEdges()));
+}
+
+CSupplierPane* SuppliersPage(CToggleWind* window) {
+  if (!window) return nullptr;
+  paneInfoStruct info;
+  window->GetPaneInfo(kPriceInfoSuppliersPage, &info);
+  return dynamic_cast<CSupplierPane*>(info.pane);
 }
 
 std::string FieldText(CView* view) {
@@ -313,6 +321,10 @@ void CPriceInfoDoc::ShowWindow() {
       stockPage = new CStockInfoPane(this, list, toggleWindow, copy, kPageWidth, kPageHeight);
       Bevel(stockPage);
       pane = stockPage;
+    } else if (page == kPriceInfoSuppliersPage) {
+      auto* suppliers = new CSupplierPane(this, list, toggleWindow, copy);
+      Bevel(suppliers);
+      pane = suppliers;
     }
     toggleWindow->SetPaneInfo(page, pane, kPageTitles, kPages[page].title, kPages[page].icon, nullptr);
     // Pages whose panes the program does not have yet stay out of sight.
@@ -603,9 +615,12 @@ CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* 
   using namespace price_info_doc;
   switch (tag) {
     case kTagFileHotLink:
-    case kTagAddressHotLink:
-      // The suppliers page takes these once it exists.
-      return nullptr;
+    case kTagAddressHotLink: {
+      CSupplierPane* suppliers = SuppliersPage(toggleWindow);
+      if (!suppliers) return nullptr;
+      toggleWindow->GoPage(kPriceInfoSuppliersPage);
+      return suppliers->Install1Clone(tag, where, context, stream);
+    }
     case kTagFileLink:
     case kTagDroppedFile:
     case kTagDocHotLink:
@@ -624,11 +639,16 @@ bool CPriceInfoDoc::DragIsValid(Point where, CDragCats* task) {
   if (!task) return false;
   auto* allOver = dynamic_cast<CDragAllOver*>(task);
   if (allOver && toggleWindow && allOver->GetStartWindow() == toggleWindow) return false;
-  if (task->HasClipType(kFlavorContactLinks)) return false;
+  if (task->HasClipType(kFlavorContactLinks)) {
+    CSupplierPane* suppliers = SuppliersPage(toggleWindow);
+    return suppliers && suppliers->DragIsValid(where, task);
+  }
   return linksPage && linksPage->DragIsValid(where, task);
 }
 
-void CPriceInfoDoc::DragNotValid(CDragCats* /*task*/) {}
+void CPriceInfoDoc::DragNotValid(CDragCats* task) {
+  if (CSupplierPane* suppliers = price_info_doc::SuppliersPage(toggleWindow)) suppliers->DragNotValid(task);
+}
 
 void CPriceInfoDoc::Activate() { CBaseDoc::Activate(); }
 

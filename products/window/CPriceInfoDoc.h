@@ -7,8 +7,8 @@
 //
 // Pages, at these indexes: 0 cost and pricing, 1 specification, 2 price
 // breaks, 3 suppliers, 4 stock, 5 variations and properties, 6 document
-// links. Only the document-links page is built here; the others hold no
-// pane and stay concealed.
+// links. The suppliers and document-links pages are built here; the
+// others hold no pane and stay concealed.
 //
 // The product records reach the window through ProductInfoWindow, and make
 // it through the maker the application installs (MakePriceInfoDoc).

@@ -22,6 +22,7 @@
 #include "products/window/CDisplayGroups.h"
 #include "products/window/CEditGroupDlog.h"
 #include "products/window/CPriceListPane.h"
+#include "products/window/CStockPane.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDialog.h"
@@ -38,6 +39,8 @@ constexpr short kPriceTypeTexts = 2032;
 constexpr short kCurrentPriceTypeText = 8;
 constexpr unsigned short kTagIcon = 66;
 constexpr unsigned short kTagGroup = 72;
+// The stock page needs the stock function.
+constexpr long kStockFunction = 4005;
 
 // The menu text with "^0" put in its place.
 std::string WithParam(std::string text, const std::string& param) {
@@ -99,9 +102,10 @@ void CPriceListWind::Build(CDBStream* /*stream*/) {
   BuildGroupsPanel(width, height);
 
   panels[kPriceListPageStock] = MakePanel(width, height);
-  MakeHeader(panels[kPriceListPageStock], kStockHeaderList, width, kStockHeaderHeight);
+  CTEMPLFarm* stockHeader = MakeHeader(panels[kPriceListPageStock], kStockHeaderList, width, kStockHeaderHeight);
   CScrollPane* stock = MakeScroller(panels[kPriceListPageStock], width, height, kStockHeaderHeight);
-  pagePanes[kPriceListPageStock] = MakeEmptyPage(stock, width, height - kStockHeaderHeight);
+  stockPane = new CStockPane(stock, doc, stockHeader);
+  pagePanes[kPriceListPageStock] = stockPane;
 
   shownPage = kPriceListPageProducts;
   doc->SetMainPane(static_cast<CPane*>(pagePanes[kPriceListPageProducts]));
@@ -152,6 +156,8 @@ CView* CPriceListWind::GetPagePane(short page) const {
 
 void CPriceListWind::ShowPage(short page) {
   if (page < 0 || page > 3 || !window) return;
+  // The stock rows exist only while they show.
+  if (stockPane && page != kPriceListPageStock) stockPane->DropDisplayList();
   for (short p = 0; p < 4; ++p)
     if (p != page && panels[p]) panels[p]->Hide();
   if (panels[page]) panels[page]->Show();
@@ -161,6 +167,7 @@ void CPriceListWind::ShowPage(short page) {
     groupsTable->AdjustLabels();
     panels[page]->Refresh();
   }
+  if (page == kPriceListPageStock && stockPane) stockPane->BuildDisplayList();
   shownPage = page;
   CView* pane = pagePanes[page];
   doc->SetGopher(pane);
@@ -205,6 +212,7 @@ void CPriceListWind::SetWindowName() {
 
 void CPriceListWind::RemoveProductFromDisplay(CPriceObject* product) {
   if (productTable) productTable->RemoveProduct(product);
+  if (stockPane) stockPane->RemoveProduct(product);
 }
 
 void CPriceListWind::SetTableIgnoresListChanges(bool ignore) {
@@ -285,6 +293,7 @@ bool CPriceListWind::DoCommand(long command) {
   using namespace pricelistwind;
   for (short page = 0; page < 4; ++page) {
     if (command != kPriceListPageCommands[page]) continue;
+    if (page == kPriceListPageStock && !doc->CanSeeFile(kStockFunction, false)) return true;
     ShowPage(page);
     return true;
   }
@@ -328,8 +337,9 @@ void CPriceListWind::UpdateMenus() {
                                    static_cast<const char*>(typeName)));
   const bool isDefault = gPriceList == doc;
   if (isDefault && IsVisible()) gBartender->DisableCmd(kCmdDefaultCatalogue);
+  const bool maySeeStock = doc->CanSeeFile(kStockFunction, false);
   for (short page = 0; page < 4; ++page) {
-    gBartender->EnableCmd(kPriceListPageCommands[page]);
+    if (page != kPriceListPageStock || maySeeStock) gBartender->EnableCmd(kPriceListPageCommands[page]);
     gBartender->CheckMarkCmd(kPriceListPageCommands[page], page == shownPage);
   }
   gBartender->EnableCmd(kCmdPriceListDefault);

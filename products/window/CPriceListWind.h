@@ -5,10 +5,11 @@
 // MakePriceListWind as the maker.
 //
 // The products panel holds the product table (CPriceListPane) under its
-// bar and column headers. The icons and stock panels hold an empty
-// scrolling panorama until their tables come: their pages show, but they
-// take no paste or drop. The groups panel holds the groups table under its
-// column titles (BuildGroupsPane).
+// bar and column headers. The icons panel holds an empty scrolling
+// panorama until its table comes: its page shows, but takes no paste or
+// drop. The groups panel holds the groups table under its column titles
+// (BuildGroupsPane); the stock panel the stock rows (CStockPane) under
+// theirs.
 
 #include <memory>
 
@@ -20,6 +21,7 @@ class CPane;
 class CPanorama;
 class CPriceList;
 class CScrollPane;
+class CStockPane;
 class CTEMPLFarm;
 class CView;
 
@@ -85,6 +87,7 @@ class CPriceListWind final : public CPriceListWindow {
   CView* GetPagePane(short page) const;
   CDisplayGroups* GetGroupsTable() const { return groupsTable; }
   CPriceListPane* GetProductTable() const { return productTable; }
+  CStockPane* GetStockPane() const { return stockPane; }
 
  private:
   // A panel filling the window; hidden unless it is the first.
@@ -107,6 +110,7 @@ class CPriceListWind final : public CPriceListWindow {
   CView* pagePanes[4] = {};
   CDisplayGroups* groupsTable = nullptr;
   CPriceListPane* productTable = nullptr;
+  CStockPane* stockPane = nullptr;
   short shownPage = kPriceListPageProducts;
   short sortColumn = -1;
   unsigned char sortOrder = 1;

@@ -277,9 +277,10 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
     EXPECT_EQ(std::string(read->GetName()), "Bolt pack");
   }
 
-  // Print from the product window prints the page shown.
+  // Print from the product window prints the page shown: the links page.
   const fs::path pdf = pdfs / "product.pdf";
   plat::ScriptPrintDialog({.accept = true, .pdfPath = pdf.string()});
+  doc->ShowPage(kPriceInfoLinksPage);
   doc->GetToggleWindow()->Select();
   RunWith([] {
     try {

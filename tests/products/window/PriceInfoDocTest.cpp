@@ -46,14 +46,20 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
   doc->GetName(title);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Apple A1");
 
-  // Pages not built yet are concealed; the first page built shows.
+  // Pages the program does not build yet are concealed; the window opens
+  // on the first page it has.
   CToggleResizeWind* window = doc->GetToggleWindow();
+  short first = -1;
   for (short page = 0; page < kProductInfoPages; ++page) {
     paneInfoStruct info;
     window->GetPaneInfo(page, &info);
-    EXPECT_EQ(info.shown, page == kPriceInfoStockPage || page == kPriceInfoLinksPage) << page;
+    EXPECT_EQ(info.shown, info.pane != nullptr) << page;
+    if (page == kPriceInfoSuppliersPage || page == kPriceInfoStockPage || page == kPriceInfoLinksPage) {
+      EXPECT_NE(info.pane, nullptr) << page;
+    }
+    if (info.pane && first < 0) first = page;
   }
-  EXPECT_EQ(window->GetPageNum(), kPriceInfoStockPage);
+  EXPECT_EQ(window->GetPageNum(), first);
   ASSERT_NE(doc->GetLinksPage(), nullptr);
   EXPECT_EQ(doc->GetLinksPage()->GetList(), doc->GetCopyObject()->GetDocLinkList());
 
@@ -107,12 +113,13 @@ TEST_F(PriceInfoDocTest, TheUsersLevelAndSwitchShowTheCodeAndLockTheWindow) {
     EXPECT_EQ(doc->IsLocked(), c.locked);
     for (long id : {kPriceInfoCodeField, kPriceInfoCodeLabel})
       EXPECT_EQ(doc->GetToggleWindow()->FindViewByID(id)->IsVisible(), c.codeShown) << id;
-    // The cost and suppliers pages have no pane yet: concealed whatever
-    // the user may see.
+    // The cost page has no pane yet: concealed whatever the user may see.
+    // The suppliers page shows to a full-level user who may see suppliers
+    // or stock.
     for (short page : {kPriceInfoCostPage, kPriceInfoSuppliersPage}) {
       paneInfoStruct info;
       doc->GetToggleWindow()->GetPaneInfo(page, &info);
-      EXPECT_FALSE(info.shown) << page;
+      EXPECT_EQ(info.shown, page == kPriceInfoSuppliersPage && !c.locked && c.rights != 0) << page;
     }
   }
 }
@@ -281,7 +288,7 @@ TEST_F(PriceInfoDocTest, OnlyDocumentLinksAreTakenFromDropsAndNothingFromThisWin
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
   // Objects for pages the window has no pane for yet are not read.
-  for (unsigned short tag : {75, 109, 48, 16}) {
+  for (unsigned short tag : {48, 16}) {
     SCOPED_TRACE(tag);
     CDBStream stream(kStreamVersion);
     const long before = stream.GetLoadPosition();
@@ -297,8 +304,12 @@ TEST_F(PriceInfoDocTest, OnlyDocumentLinksAreTakenFromDropsAndNothingFromThisWin
   };
   Drag fromItself(doc->GetToggleWindow(), FourCC("PceO"));
   EXPECT_FALSE(doc->DragIsValid(Point{}, &fromItself));
+  // Contacts go to the suppliers page while it shows.
   Drag contactLinks(nullptr, FourCC("HFcn"));
-  EXPECT_FALSE(doc->DragIsValid(Point{}, &contactLinks)) << "the suppliers page is not there to take it";
+  doc->ShowPage(kPriceInfoSuppliersPage);
+  EXPECT_TRUE(doc->DragIsValid(Point{}, &contactLinks));
+  doc->ShowPage(kPriceInfoLinksPage);
+  EXPECT_FALSE(doc->DragIsValid(Point{}, &contactLinks));
 }
 
 TEST_F(PriceInfoDocTest, TheListsRightsHideOrLockTheWindowsContents) {
@@ -340,9 +351,10 @@ TEST_F(PriceInfoDocTest, ARefusedChangeRightEndsTheSaveBeforeAnythingIsWritten) 
 TEST_F(PriceInfoDocTest, ScriptsReachThePageAndTheDemonstrationAsksTheIconPane) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
-  // Pages without a pane are never shown; the others are.
+  // Pages without a pane are never shown; the links page is.
+  doc->ShowPage(kPriceInfoLinksPage);
   doc->ShowPage(kPriceInfoCostPage);
-  EXPECT_EQ(doc->GetPage(), kPriceInfoStockPage);
+  EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
   doc->ShowPage(kPriceInfoLinksPage);
   EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
   EXPECT_EQ(doc->GetWindow(), doc->GetToggleWindow());
