@@ -388,6 +388,11 @@ void CPriceInfoDoc::SetFieldsLock() {
   }
 }
 
+void CPriceInfoDoc::LogPageChange(unsigned long bit) {
+  MergeLogChange(&logChange, 1, bit);
+  SetChanged(true);
+}
+
 void CPriceInfoDoc::GetName(Str255 name) {
   using namespace price_info_doc;
   std::string title = static_cast<const char*>(master->GetName());

@@ -82,6 +82,9 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   CPriceIconPane* GetIconPane() const { return iconPane; }
   CLinkDocsPane* GetLinksPage() const { return linksPage; }
   const LogChange& GetLogChange() const { return logChange; }
+  // A page's edit: `bit` merged into the change log's second word and the
+  // window marked changed.
+  void LogPageChange(unsigned long bit);
   bool IsLocked() const { return locked; }
 
   // Applies the user's level, switches and rights to the header and pages.
