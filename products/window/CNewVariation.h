@@ -5,6 +5,8 @@
 
 #include "ui/dialogs/CDLOGExtraDir.h"
 
+class CView;
+
 class CQuoteEntry;
 
 constexpr short kNewVariationDialog = 2008;
@@ -24,19 +26,29 @@ class CNewVariation : public CDLOGExtraDir {
   ~CNewVariation() override;
 
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  // OK takes the fields into the line (a new line chosen) while they are there.
+  void DoCommand(long command) override;
   // Runs the dialog; true when confirmed. With a new line chosen the shown
   // price, the quantity, the code and the name are stored into the line.
   bool Go();
   // The price item into the line for the price type at `index` (from 1).
   void DisplayPriceTypeIndex(long index);
-  // True when a new variation is chosen.
+  // True when a new variation is chosen (after OK: was chosen).
   bool IsGroup();
   long GetPriceTypeIndex() const { return priceTypeIndex; }
+  // The price shown goes into the line for the type shown, and the type
+  // at `index` (from 1) is shown.
+  void ChoosePriceType(long index);
+  // The shown price, the quantity, the code and the name into the line.
+  void StoreLine();
+  CView* Item(long id);
 
  private:
+  CView* Items();
   void ShowKind();
   void ShowPrice();
 
   CQuoteEntry* line;  // not owned
   long priceTypeIndex = 1;
+  bool group = false;
 };

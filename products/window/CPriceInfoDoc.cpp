@@ -33,6 +33,7 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/window/CVariationInfo.h"
 #include "store/objects/StoreIds.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/controls/CDepthBorder.h"
@@ -306,6 +307,10 @@ void CPriceInfoDoc::ShowWindow() {
       Bevel(linksPage);
       DependUpon(linksPage);
       pane = linksPage;
+    } else if (page == kPriceInfoVariationsPage) {
+      variationsPage = new CVariationInfo(this, list, toggleWindow, copy);
+      Bevel(variationsPage);
+      pane = variationsPage;
     }
     toggleWindow->SetPaneInfo(page, pane, kPageTitles, kPages[page].title, kPages[page].icon, nullptr);
     // Pages whose panes the program does not have yet stay out of sight.
@@ -576,6 +581,7 @@ void CPriceInfoDoc::RemoveProvider(CCollaborator* provider) {
   if (provider == toggleWindow) {
     toggleWindow = nullptr;
     linksPage = nullptr;
+    variationsPage = nullptr;
     iconPane = nullptr;
     header = nullptr;
   }
@@ -598,8 +604,9 @@ CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* 
       toggleWindow->GoPage(kPriceInfoLinksPage);
       return linksPage->Install1Clone(tag, where, context, stream);
     default:
-      // Suppliers, variations and suggestions take the rest once their
-      // pages exist; until then nothing is read.
+      // Products, catalogue items, quote lines, variations and property
+      // definitions go to the variations page, which refuses the rest.
+      if (variationsPage) return variationsPage->Install1Clone(tag, where, context, stream);
       return nullptr;
   }
 }
@@ -610,10 +617,13 @@ bool CPriceInfoDoc::DragIsValid(Point where, CDragCats* task) {
   auto* allOver = dynamic_cast<CDragAllOver*>(task);
   if (allOver && toggleWindow && allOver->GetStartWindow() == toggleWindow) return false;
   if (task->HasClipType(kFlavorContactLinks)) return false;
+  if (variationsPage && variationsPage->DragIsValid(where, task)) return true;
   return linksPage && linksPage->DragIsValid(where, task);
 }
 
-void CPriceInfoDoc::DragNotValid(CDragCats* /*task*/) {}
+void CPriceInfoDoc::DragNotValid(CDragCats* task) {
+  if (variationsPage) variationsPage->DragNotValid(task);
+}
 
 void CPriceInfoDoc::Activate() { CBaseDoc::Activate(); }
 

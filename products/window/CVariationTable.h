@@ -6,6 +6,7 @@
 // definitions they stand for.
 
 #include <memory>
+#include <string>
 
 #include "store/objects/CDBObject.h"
 #include "store/objects/CObjectList.h"
@@ -38,6 +39,7 @@ class CVariationLine : public CDBObject {
 
   CProdVariation* GetVariation() const { return variation; }
   CQuoteEntry* GetLine() const { return line; }
+  void SetLine(CQuoteEntry* replacement) { line = replacement; }
   bool IsHeader() const { return line == nullptr; }
 
  private:
@@ -53,6 +55,10 @@ class CVariationTable : public CDragTable {
 
   void* GetBasedOn(short classId) override;
   void DrawCell(Point cell, Rect* r) override;
+  // What a cell shows, and in which face (bold, italic or plain); a
+  // header's text is all in column 0, drawn across the row.
+  std::string GetCellText(Point cell, short width) override;
+  short GetCellFace(Point cell);
   void SelectRect(Rect* cells, bool extend, bool redraw) override;
   void DeselectRect(Rect* cells, bool redraw) override;
   bool DoObjectClear(CDBObject* obj) override;
@@ -106,6 +112,8 @@ class CProdPropTable : public CDragTable {
 
   void* GetBasedOn(short classId) override;
   void DrawCell(Point cell, Rect* r) override;
+  std::string GetCellText(Point cell, short width) override;
+  short GetCellFace(Point cell);
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool DoObjectGetInfo(CDBObject* obj) override;
@@ -120,6 +128,14 @@ class CProdPropTable : public CDragTable {
   CVariationInfo* page;   // not owned
   CPriceObject* product;  // not owned
 };
+
+// How the table asks the user for a new line or variation, or for the
+// fields of a line without a source: true when confirmed, `*group` true
+// when a new variation was chosen. The dialog by default; tests put their
+// own user in its place (null brings the dialog back).
+using NewVariationAsker = bool (*)(CQuoteEntry* line, bool isNew, bool* group);
+void SetNewVariationAsker(NewVariationAsker asker);
+bool AskNewVariation(CQuoteEntry* line, bool isNew, bool* group);
 
 // Adds one to `*count` when the variation carries the matrix flag.
 void CountMatrix(CProdVariation* variation, long* count);

@@ -280,6 +280,7 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
   // Print from the product window prints the page shown.
   const fs::path pdf = pdfs / "product.pdf";
   plat::ScriptPrintDialog({.accept = true, .pdfPath = pdf.string()});
+  doc->ShowPage(kPriceInfoLinksPage);
   doc->GetToggleWindow()->Select();
   RunWith([] {
     try {

@@ -46,14 +46,15 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
   doc->GetName(title);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Apple A1");
 
-  // Pages 0 to 5 are not built yet: concealed, and the links page shows.
+  // Pages 0 to 4 are not built yet: concealed, and the first page built
+  // (variations) shows.
   CToggleResizeWind* window = doc->GetToggleWindow();
   for (short page = 0; page < kProductInfoPages; ++page) {
     paneInfoStruct info;
     window->GetPaneInfo(page, &info);
-    EXPECT_EQ(info.shown, page == kPriceInfoLinksPage) << page;
+    EXPECT_EQ(info.shown, page == kPriceInfoLinksPage || page == kPriceInfoVariationsPage) << page;
   }
-  EXPECT_EQ(window->GetPageNum(), kPriceInfoLinksPage);
+  EXPECT_EQ(window->GetPageNum(), kPriceInfoVariationsPage);
   ASSERT_NE(doc->GetLinksPage(), nullptr);
   EXPECT_EQ(doc->GetLinksPage()->GetList(), doc->GetCopyObject()->GetDocLinkList());
 
@@ -281,7 +282,7 @@ TEST_F(PriceInfoDocTest, OnlyDocumentLinksAreTakenFromDropsAndNothingFromThisWin
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
   // Objects for pages the window has no pane for yet are not read.
-  for (unsigned short tag : {75, 109, 48, 16}) {
+  for (unsigned short tag : {75, 109, 16}) {
     SCOPED_TRACE(tag);
     CDBStream stream(kStreamVersion);
     const long before = stream.GetLoadPosition();
@@ -342,7 +343,7 @@ TEST_F(PriceInfoDocTest, ScriptsReachThePageAndTheDemonstrationAsksTheIconPane) 
   ASSERT_NE(doc, nullptr);
   // Pages without a pane are never shown; the links page is.
   doc->ShowPage(kPriceInfoCostPage);
-  EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
+  EXPECT_EQ(doc->GetPage(), kPriceInfoVariationsPage);
   doc->ShowPage(kPriceInfoLinksPage);
   EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
   EXPECT_EQ(doc->GetWindow(), doc->GetToggleWindow());
