@@ -249,6 +249,7 @@ CPriceInfoDoc::~CPriceInfoDoc() {
   }
   // The window goes after this body: nothing in it may call back here.
   if (linksPage) CancelDependency(linksPage);
+  if (variationsPage) variationsPage->ProductGoing();
   if (CView* name = toggleWindow ? toggleWindow->FindViewByID(kPriceInfoNameField) : nullptr) CancelDependency(name);
   if (toggleWindow) CancelDependency(toggleWindow);
   if (iconPane) iconPane->SetDragObject(nullptr, 0, false);

@@ -1,5 +1,6 @@
 #include "products/window/CVariationInfo.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -108,6 +109,12 @@ CVariationInfo::~CVariationInfo() {
 void* CVariationInfo::GetBasedOn(short classId) {
   using namespace variation_info;
   return classId == kClassCVariationInfo ? this : CTogglePane::GetBasedOn(classId);
+}
+
+void CVariationInfo::ProductGoing() {
+  if (variationTable) variationTable->ForgetProduct();
+  if (propTable) propTable->SetObjectList(nullptr);
+  product = nullptr;
 }
 
 void CVariationInfo::MarkChanged(unsigned long logBit) {
@@ -234,7 +241,7 @@ void CVariationInfo::DragNotValid(CDragCats* task) {
 CDBObject* CVariationInfo::Install1Clone(unsigned short classTag, Point* /*where*/, long* /*context*/,
                                          CDBStream* stream) {
   using namespace variation_info;
-  if (!stream || !variationTable || !propTable) return nullptr;
+  if (!stream || !variationTable || !propTable || !product) return nullptr;
   switch (classTag) {
     case kTagProdVariation:
     case kTagProduct:
@@ -249,7 +256,8 @@ CDBObject* CVariationInfo::Install1Clone(unsigned short classTag, Point* /*where
   }
   // The locked page refuses clicks, not drops: the drop asks the right
   // itself, and a refusal installs nothing.
-  if (!list || !list->CanChangeFile(kVariationChangeRight, true)) return nullptr;
+  // The user has been told: the rest of the drop is not offered either.
+  if (!list || !list->CanChangeFile(kVariationChangeRight, true)) Failure(kFailCancelled, 0);
 
   if (classTag == kTagPropDefinition || classTag == kTagPropValue) {
     CString code;
@@ -266,7 +274,7 @@ CDBObject* CVariationInfo::Install1Clone(unsigned short classTag, Point* /*where
     CObjectList* properties = product->GetContactProps();
     if (code.IsEmpty()) return nullptr;
     for (long i = 1; i <= properties->GetNumItems(); ++i)
-      if (static_cast<CDBEventObj*>(properties->NthItem(i))->GetStringID() == code) return nullptr;
+      if (std::strcmp(static_cast<CDBEventObj*>(properties->NthItem(i))->GetStringID(), code) == 0) return nullptr;
     propTable->AddProperty(code);
     MarkChanged(kProductLogProperty);
     return nullptr;

@@ -81,6 +81,8 @@ class CVariationInfo : public CTogglePane {
   CPriceInfoDoc* GetDoc() const { return doc; }
   CPriceObject* GetProduct() const { return product; }
   CPriceList* GetPriceList() const { return list; }
+  // The window's copy is about to be deleted before the window.
+  void ProductGoing();
   // Merges a change-log bit into the window's log and marks it changed.
   void MarkChanged(unsigned long logBit);
 

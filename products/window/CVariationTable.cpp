@@ -199,6 +199,7 @@ CVariationTable::CVariationTable(CScrollPane* pane, CVariationInfo* aPage, CPric
   SetDragClipType(kFlavorVariation);
   for (unsigned long type : {kFlavorVariation, kFlavorProduct, kFlavorCatalogue}) AddPasteType(type);
   SetDblClickCmd(kCmdVarGetInfo);
+  SetPermissions(true, true, true);
   useDeleteTask = false;
   if (doc) SetPasteDoc(doc);
   SetColWidthScale(0, kMarkWidth);
@@ -211,9 +212,18 @@ CVariationTable::CVariationTable(CScrollPane* pane, CVariationInfo* aPage, CPric
 }
 
 CVariationTable::~CVariationTable() {
-  using namespace variation_table;
+  // Nothing is collected any more: the product may be gone already.
+  editedRow = 0;
+  page = nullptr;
   SetObjectList(nullptr);
   rows->DisposeItems();
+}
+
+void CVariationTable::ForgetProduct() {
+  editedRow = 0;
+  page = nullptr;
+  while (rows->GetNumItems() > 0) RemoveRowAt(rows->GetNumItems());
+  product = nullptr;
 }
 
 void* CVariationTable::GetBasedOn(short classId) {
@@ -260,6 +270,7 @@ void CVariationTable::BuildList() {
   using namespace variation_table;
   editedRow = 0;
   while (rows->GetNumItems() > 0) RemoveRowAt(rows->GetNumItems());
+  if (!product) return;
   CObjectList* variations = product ? product->GetVariations() : nullptr;
   for (long v = 1; variations && v <= variations->GetNumItems(); ++v) {
     auto* variation = static_cast<CProdVariation*>(variations->NthItem(v));
@@ -590,6 +601,7 @@ CProdPropTable::CProdPropTable(CScrollPane* pane, CVariationInfo* aPage, CPriceO
   SetDragClipType(kFlavorPropDefs);
   for (unsigned long type : {kFlavorPropDefs, kFlavorPropValues}) AddPasteType(type);
   SetDblClickCmd(kCmdVarGetInfo);
+  SetPermissions(true, true, true);
   useDeleteTask = false;
   if (CPriceInfoDoc* doc = page ? page->GetDoc() : nullptr) SetPasteDoc(doc);
   SetObjectList(product ? product->GetContactProps() : nullptr);

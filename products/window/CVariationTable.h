@@ -79,6 +79,9 @@ class CVariationTable : public CDragTable {
   // Moves flagged variations, and their rows, after all the others.
   void ShiftMatrixDown();
   void BuildList();
+  // The product is about to go before the window: the rows go now and
+  // nothing is collected into it any more.
+  void ForgetProduct();
   // The edited header row's name and flag into its variation.
   void CollectLine();
 
