@@ -204,9 +204,7 @@ CVariationTable::CVariationTable(CScrollPane* pane, CVariationInfo* aPage, CPric
   if (doc) SetPasteDoc(doc);
   SetColWidthScale(0, kMarkWidth);
   SetColWidthScale(1, kLineWidth);
-  long widthPixels = 0, heightPixels = 0;
-  GetFrameSpan(&widthPixels, &heightPixels);
-  SetColWidthScale(2, short(std::max<long>(GUIScaleDownSize(widthPixels) - kMarkWidth - kLineWidth, 20)));
+  FitLastColumn();
   SetObjectList(rows.get());
   BuildList();
 }
@@ -224,6 +222,16 @@ void CVariationTable::ForgetProduct() {
   page = nullptr;
   while (rows->GetNumItems() > 0) RemoveRowAt(rows->GetNumItems());
   product = nullptr;
+}
+
+void CVariationTable::FitLastColumn() {
+  const long rest = width - GetColWidth(0) - GetColWidth(1);
+  SetColWidth(2, short(std::max<long>(rest, 1)));
+}
+
+void CVariationTable::ChangeSize(Rect* delta, bool redraw) {
+  CDragTable::ChangeSize(delta, redraw);
+  if (GetColCount() > 2) FitLastColumn();
 }
 
 void* CVariationTable::GetBasedOn(short classId) {
@@ -411,6 +419,8 @@ void CVariationTable::AddVariation(CProdVariation* variation, short row) {
     InsertRow(at + l, new CVariationLine(variation, static_cast<CQuoteEntry*>(variation->NthItem(l))));
   SelectObject(header, false, true);
   ScrollToSelection();
+  // Rows moved under the old selection's highlight.
+  Refresh();
 }
 
 void CVariationTable::AddVariationRef(CQuoteEntry* line, short afterRow) {
@@ -431,6 +441,7 @@ void CVariationTable::AddVariationRef(CQuoteEntry* line, short afterRow) {
   InsertRow(afterRow + 2, row);
   SelectObject(row, false, true);
   ScrollToSelection();
+  Refresh();
 }
 
 void CVariationTable::ShiftMatrixDown() {
@@ -457,6 +468,7 @@ void CVariationTable::ShiftMatrixDown() {
   }
   moving = false;
   ScrollToSelection();
+  Refresh();
   if (edited) editedRow = short(FindRow(edited, nullptr) + 1);
 }
 
@@ -594,9 +606,7 @@ CProdPropTable::CProdPropTable(CScrollPane* pane, CVariationInfo* aPage, CPriceO
   new CAdornBorder(this, pane, kVarTableBorder);
   SetSelectionFlags(kSelClickAdds);
   SetDefaultsScale(10, kVarRowHeight);
-  long widthPixels = 0, heightPixels = 0;
-  GetFrameSpan(&widthPixels, &heightPixels);
-  SetColWidthScale(0, short(std::max<long>(GUIScaleDownSize(widthPixels), 20)));
+  SetColWidth(0, short(std::max<long>(width, 1)));
   SetObjectType(kKindProperty);
   SetDragClipType(kFlavorPropDefs);
   for (unsigned long type : {kFlavorPropDefs, kFlavorPropValues}) AddPasteType(type);
@@ -608,6 +618,11 @@ CProdPropTable::CProdPropTable(CScrollPane* pane, CVariationInfo* aPage, CPriceO
 }
 
 CProdPropTable::~CProdPropTable() { SetObjectList(nullptr); }
+
+void CProdPropTable::ChangeSize(Rect* delta, bool redraw) {
+  CDragTable::ChangeSize(delta, redraw);
+  SetColWidth(0, short(std::max<long>(width, 1)));
+}
 
 void* CProdPropTable::GetBasedOn(short classId) {
   using namespace variation_table;

@@ -55,6 +55,8 @@ class CVariationTable : public CDragTable {
 
   void* GetBasedOn(short classId) override;
   void DrawCell(Point cell, Rect* r) override;
+  // Column 2 keeps taking what the first two leave of the width.
+  void ChangeSize(Rect* delta, bool redraw) override;
   // What a cell shows, and in which face (bold, italic or plain); a
   // header's text is all in column 0, drawn across the row.
   std::string GetCellText(Point cell, short width) override;
@@ -94,6 +96,7 @@ class CVariationTable : public CDragTable {
   short FindRow(CProdVariation* variation, CQuoteEntry* line);
 
  private:
+  void FitLastColumn();
   void InsertRow(long at, CVariationLine* row);
   void RemoveRowAt(long index);
   void NewLine();
@@ -115,6 +118,7 @@ class CProdPropTable : public CDragTable {
 
   void* GetBasedOn(short classId) override;
   void DrawCell(Point cell, Rect* r) override;
+  void ChangeSize(Rect* delta, bool redraw) override;
   std::string GetCellText(Point cell, short width) override;
   short GetCellFace(Point cell);
   void DoCommand(long command) override;

@@ -4,12 +4,14 @@
 // Get Info, the property rows and their drag, and the change right the
 // drops need.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "contacts/records/CCustProp.h"
 #include "framework/documents/CFile.h"
+#include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CProdProp.h"
@@ -185,6 +187,7 @@ TEST_F(VariationPageTest, NewMakesAVariationThatTheUserNamesAndFlagsAsAMatrixOne
   ASSERT_EQ(product->GetVariations()->GetNumItems(), 2);
   ASSERT_EQ(table->GetRows()->GetNumItems(), 3);
   EXPECT_TRUE(table->IsSelected(Point{2, 0})) << "the new header is selected";
+  for (short col = 0; col < 3; ++col) EXPECT_FALSE(table->IsSelected(Point{1, col})) << col;
   EXPECT_TRUE(page->FindMyViewByID(kVariationNameItem)->IsVisible());
 
   // The name typed, the matrix button clicked.
@@ -197,6 +200,11 @@ TEST_F(VariationPageTest, NewMakesAVariationThatTheUserNamesAndFlagsAsAMatrixOne
   EXPECT_EQ(table->GetCellText(Point{2, 0}, 0), "Sizes" + String(2060, 20));
   EXPECT_EQ(table->GetCellFace(Point{2, 0}), plat::bold);
   EXPECT_TRUE(doc->GetChanged());
+
+  CToggleResizeWind* window = doc->GetToggleWindow();
+  window->Update();
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-variations-page.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(window, plat::kWindowStructureRgn)), plat::noErr);
 }
 
 TEST_F(VariationPageTest, ANewLineFromTheDialogKeepsItsCodeNameQuantityAndPrices) {
