@@ -13,6 +13,7 @@
 #include "framework/documents/CFile.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/text/Utf8.h"
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CProdProp.h"
 #include "products/records/CProdVariation.h"
@@ -394,6 +395,50 @@ TEST_F(VariationPageTest, DropsNeedTheChangeRightOnThePriceList) {
   Rights(kVariationChangeRight, 3);
   Drop(ProductClips({cable}).get());
   EXPECT_EQ(product->GetVariations()->GetNumItems(), 1);
+}
+
+TEST_F(VariationPageTest, ShowingThePageLinksLinesToTheirProductsUntilOneCannotBeFound) {
+  CPriceObject* cable = Add("CBL-1", "Cable", 4.0);
+  CPriceObject* plug = Add("PLG-2", "Plug", 1.0);
+  const FileRef here = ListRef();
+  FileRef elsewhere = here;
+  plat::SetPString(elsewhere.name, "Closed list", kFileRefNameBytes);
+  auto line = [](const char* code, const FileRef& ref) {
+    auto* made = new CQuoteEntry;
+    made->SetVariationLine(true);
+    made->SetProdCode(CString(code));
+    made->SetFileSpec(&ref);
+    return made;
+  };
+  auto* variation = new CProdVariation;
+  variation->Append(line("CBL-1", here));
+  variation->Append(line("X-9", elsewhere));
+  variation->Append(line("PLG-2", here));
+  product->GetVariations()->Append(variation);
+  page->DisplayData();
+  doc->SetChanged(false);
+
+  doc->ShowPage(kPriceInfoLinksPage);
+  doc->ShowPage(kPriceInfoVariationsPage);
+  auto lineAt = [&](long n) { return static_cast<CQuoteEntry*>(variation->NthItem(n)); };
+  EXPECT_EQ(lineAt(1)->GetSourceProduct(), cable);
+  EXPECT_EQ(lineAt(2)->GetSourceProduct(), nullptr);
+  EXPECT_EQ(lineAt(3)->GetSourceProduct(), nullptr) << "the walk ends at the line that cannot be found";
+  EXPECT_FALSE(doc->GetChanged()) << "linking changes nothing stored";
+  EXPECT_EQ(table->GetCellText(Point{2, 2}, 0), " " + String(1095, 3)) << "its list is not open";
+  EXPECT_EQ(FindLineSource(lineAt(3)), plug);
+}
+
+TEST_F(VariationPageTest, ClearingAPropertyRowRemovesItAndCountsAsAPropertyChange) {
+  CProdPropTable* properties = page->GetPropTable();
+  for (const char* code : {"SIZE", "COLR"}) product->GetContactProps()->Append(new CProdProp(CString(code)));
+  properties->Refresh();
+  properties->SelectCell(Point{0, 0}, false, true);
+  properties->DoCommand(cmdClear);
+  ASSERT_EQ(product->GetContactProps()->GetNumItems(), 1);
+  EXPECT_EQ(std::string(static_cast<CProdProp*>(product->GetContactProps()->NthItem(1))->GetStringID()), "COLR");
+  EXPECT_TRUE(doc->GetLogChange().second & kProductLogProperty);
+  EXPECT_TRUE(doc->GetChanged());
 }
 
 }  // namespace
