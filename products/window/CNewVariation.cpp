@@ -1,5 +1,6 @@
 #include "products/window/CNewVariation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/app/CApplication.h"
@@ -74,7 +75,14 @@ CNewVariation::CNewVariation(CQuoteEntry* aLine, bool isNew) : CDLOGExtraDir(kNe
         Rect inWindow;
         kind->FrameToWindR(&frame, &inWindow);
         ShiftPanesBelow(window, inWindow.bottom, -height, kind, false);
-        window->ChangeSize(short(whole.right - whole.left), short(whole.bottom - whole.top - height));
+        const long newHeight = whole.bottom - whole.top - height;
+        // The window's own limits must not undo the shortening.
+        Rect limits = window->GetSizeRect();
+        if (newHeight < limits.top) {
+          limits.top = short(std::max(1L, newHeight));
+          window->SetSizeRect(&limits);
+        }
+        window->ChangeSize(short(whole.right - whole.left), short(newHeight));
       }
     }
   }

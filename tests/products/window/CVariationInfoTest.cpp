@@ -211,7 +211,7 @@ TEST_F(VariationPageTest, NewMakesAVariationThatTheUserNamesAndFlagsAsAMatrixOne
 TEST_F(VariationPageTest, ANewLineFromTheDialogKeepsItsCodeNameQuantityAndPrices) {
   Give({{"Sizes", {"S"}}});
   Select(1);
-  user.steps.push_back([](CWindow* w) {
+  user.steps.push_back([this](CWindow* w) {
     ASSERT_NE(w, nullptr);
     auto* dialog = static_cast<CView*>(w);
     SetFieldContent(dialog, kNewVariationCode, "XL");
@@ -227,6 +227,9 @@ TEST_F(VariationPageTest, ANewLineFromTheDialogKeepsItsCodeNameQuantityAndPrices
     types->GetMenu()->SelectItem(2, kPMCheck);
     EXPECT_DOUBLE_EQ(price->GetDecValue(), 0.0);
     price->SetDecValue(6.25);
+    w->Update();
+    const auto png = std::filesystem::path(::testing::TempDir()) / "vq-new-variation.png";
+    EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(w, plat::kWindowStructureRgn)), plat::noErr);
   });
   user.steps.push_back([](CWindow*) { PostReturn(); });
   RunWith([this] { table->DoCommand(2000); });
@@ -327,9 +330,15 @@ TEST_F(VariationPageTest, GetInfoOpensALinesProductOrEditsALineWithoutOneButNeve
   // A line without a source is edited in the dialog; OK replaces it.
   CQuoteEntry* before = static_cast<CQuoteEntry*>(Variation(2)->NthItem(1));
   Select(3);
-  user.steps.push_back([](CWindow* w) {
+  user.steps.push_back([this](CWindow* w) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->FindViewByID(kNewVariationKind)->IsVisible()) << "an existing line stays a line";
+    LongRect frame;
+    w->GetFrame(&frame);
+    EXPECT_LT(frame.bottom - frame.top, GUIScaleSize(222)) << "the window loses the choice's height";
+    w->Update();
+    const auto png = std::filesystem::path(::testing::TempDir()) / "vq-edit-variation-line.png";
+    EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(w, plat::kWindowStructureRgn)), plat::noErr);
     SetFieldContent(static_cast<CView*>(w), kNewVariationName, "Loose part");
   });
   user.steps.push_back([](CWindow*) { PostReturn(); });
