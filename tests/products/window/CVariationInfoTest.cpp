@@ -5,6 +5,7 @@
 // drops need.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@
 
 namespace priceinfotest {
 namespace {
+
+// Keeps the last state each command was given while menus are updated.
+class MenuStates : public CBartender {
+ public:
+  MenuStates() : CBartender(0) {}
+  void EnableCmd(long command) override { states[command] = true; }
+  void DisableCmd(long command) override { states[command] = false; }
+  std::map<long, bool> states;
+};
 
 class VariationPageTest : public PriceInfoDocTest {
  protected:
@@ -319,6 +329,23 @@ TEST_F(VariationPageTest, GetInfoOpensALinesProductOrEditsALineWithoutOneButNeve
   Drop(ProductClips({cable}).get());
   Give({{"Loose", {"L1"}}});
   EXPECT_FALSE(table->DoObjectGetInfo(table->GetRow(0))) << "nothing to open for a header";
+  {
+    // Get Info is offered on a line, never on a header; New always.
+    MenuStates menus;
+    CBartender* saved = gBartender;
+    gBartender = &menus;
+    Select(0);
+    table->UpdateMenus();
+    const std::map<long, bool> onHeader = menus.states;
+    Select(1);
+    menus.states.clear();
+    table->UpdateMenus();
+    gBartender = saved;
+    EXPECT_TRUE(onHeader.at(2000));
+    EXPECT_FALSE(onHeader.at(2002));
+    EXPECT_TRUE(menus.states.at(2000));
+    EXPECT_TRUE(menus.states.at(2002));
+  }
   Select(0);
   table->DoCommand(2002);
   EXPECT_EQ(cable->GetInfoDoc(), nullptr);
