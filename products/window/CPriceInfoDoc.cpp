@@ -35,6 +35,7 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/window/CStockInfoPane.h"
 #include "products/window/CSupplierPane.h"
+#include "products/window/CVariationInfo.h"
 #include "store/objects/StoreIds.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/controls/CDepthBorder.h"
@@ -259,6 +260,7 @@ CPriceInfoDoc::~CPriceInfoDoc() {
   if (linksPage) CancelDependency(linksPage);
   // The stock table lets go of the copy's events before the copy goes.
   if (stockPage && stockPage->GetTable()) stockPage->GetTable()->SetObjectList(nullptr);
+  if (variationsPage) variationsPage->ProductGoing();
   if (CView* name = toggleWindow ? toggleWindow->FindViewByID(kPriceInfoNameField) : nullptr) CancelDependency(name);
   if (toggleWindow) CancelDependency(toggleWindow);
   if (iconPane) iconPane->SetDragObject(nullptr, 0, false);
@@ -325,6 +327,10 @@ void CPriceInfoDoc::ShowWindow() {
       auto* suppliers = new CSupplierPane(this, list, toggleWindow, copy);
       Bevel(suppliers);
       pane = suppliers;
+    } else if (page == kPriceInfoVariationsPage) {
+      variationsPage = new CVariationInfo(this, list, toggleWindow, copy);
+      Bevel(variationsPage);
+      pane = variationsPage;
     }
     toggleWindow->SetPaneInfo(page, pane, kPageTitles, kPages[page].title, kPages[page].icon, nullptr);
     // Pages whose panes the program does not have yet stay out of sight.
@@ -603,6 +609,7 @@ void CPriceInfoDoc::RemoveProvider(CCollaborator* provider) {
   if (provider == toggleWindow) {
     toggleWindow = nullptr;
     linksPage = nullptr;
+    variationsPage = nullptr;
     iconPane = nullptr;
     header = nullptr;
   }
@@ -628,8 +635,9 @@ CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* 
       toggleWindow->GoPage(kPriceInfoLinksPage);
       return linksPage->Install1Clone(tag, where, context, stream);
     default:
-      // Suppliers, variations and suggestions take the rest once their
-      // pages exist; until then nothing is read.
+      // Products, catalogue items, quote lines, variations and property
+      // definitions go to the variations page, which refuses the rest.
+      if (variationsPage) return variationsPage->Install1Clone(tag, where, context, stream);
       return nullptr;
   }
 }
@@ -643,11 +651,13 @@ bool CPriceInfoDoc::DragIsValid(Point where, CDragCats* task) {
     CSupplierPane* suppliers = SuppliersPage(toggleWindow);
     return suppliers && suppliers->DragIsValid(where, task);
   }
+  if (variationsPage && variationsPage->DragIsValid(where, task)) return true;
   return linksPage && linksPage->DragIsValid(where, task);
 }
 
 void CPriceInfoDoc::DragNotValid(CDragCats* task) {
   if (CSupplierPane* suppliers = price_info_doc::SuppliersPage(toggleWindow)) suppliers->DragNotValid(task);
+  if (variationsPage) variationsPage->DragNotValid(task);
 }
 
 void CPriceInfoDoc::Activate() { CBaseDoc::Activate(); }
