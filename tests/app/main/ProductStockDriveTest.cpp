@@ -1,6 +1,7 @@
 // A price list's stock as a new user works it in the running program: the
-// list opened from File › Open, a double click opening a product's window
-// on its stock page, the event selected, the list's stock adjustment shown
+// list opened from File › Open, its Stock item showing every product's
+// stock events, a double click there opening the product's window on its
+// stock page with that event selected, the list's stock adjustment shown
 // there at once, a new event typed, File › Save, and the file opened again
 // in a fresh program holding what was saved.
 
@@ -11,6 +12,22 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "app/office/OfficeFolderScan.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CustListTable.h"
+#include "framework/app/AppGlobals.h"
+#include "framework/menus/BartenderLayer.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/menus/Menus.h"
+#include "products/records/CProdVariation.h"
+#include "products/window/CSupplierPane.h"
+#include "products/window/CVariationInfo.h"
+#include "products/window/CVariationTable.h"
+#include "ui/menus/CWindowMenu.h"
+#include "ui/tables/CTable.h"
 #include "framework/app/CDirector.h"
 #include "framework/documents/CFile.h"
 #include "framework/views/CPane.h"
@@ -25,6 +42,7 @@
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
 #include "products/window/CStockInfoPane.h"
+#include "products/window/CStockPane.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
@@ -32,7 +50,10 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CTimeBasePane.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/text/CTabbedPanel.h"
+#include "ui/text/CToggleSwitcher.h"
 #include "ui/text/CToggleWind.h"
+#include "ui/text/PagedClassIds.h"
 #include "ui/text/TextCommands.h"
 #include "util/dates/DateTime.h"
 
@@ -125,6 +146,71 @@ class ProductStockDriveTest : public QuoteStartTest {
     RunWith([] { PostCommandKey('W'); });
     return OpenLists().empty() ? path : fs::path();
   }
+  // A customer file of the test's own in the office folder, saved as the
+  // program saves a new customer and found by the office's folder scan.
+  void MakeCustomer(const char* name) {
+    const OSType signature = gSignature;
+    gSignature = kCustCreator;
+    auto* customer = new CCustomer(false);
+    CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+    customer->SetName(name);
+    customer->SetContactLast("Ada Brown", 1);
+    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+    plat::FSSpec spec{};
+    (void)plat::PathToFSSpec(home / name, &spec);
+    ASSERT_TRUE(doc.DoSaveAs(&spec));
+    gSignature = signature;
+    office::ScanAppFolder(office::kScanFirstUse);
+  }
+  // The Window menu's item of that title chosen.
+  void ChooseWindowItem(const std::string& title) {
+    TheMenuBarLayer().UpdateAllMenus();
+    plat::MenuRef menu = gBartender->FindMacMenu(kWindowMenuID);
+    for (short i = 1; i <= plat::CountMenuItems(menu); ++i)
+      if (plat::GetMenuItemText(menu, i) == title) {
+        RunWith([i] { PickMenuItem(kWindowMenuID, i); });
+        return;
+      }
+    ADD_FAILURE() << "no " << title << " in the Window menu";
+  }
+  // The tab of `page` in the product window's switcher clicked.
+  void ClickPage(CToggleWind* window, short page) {
+    CToggleSwitcher* switcher = window->GetSwitcher();
+    ASSERT_NE(switcher, nullptr);
+    const short position = window->PaneToOffset(page);
+    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
+    if (!tabs) {
+      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
+      return;
+    }
+    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
+      short offset = 0;
+      for (const TabInfo& tab : tabs->GetRows()[row]) {
+        if (tab.position == position) {
+          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
+          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
+          return;
+        }
+        offset = short(offset + tab.width);
+      }
+    }
+    ADD_FAILURE() << "no tab for page " << page;
+  }
+  // A row pressed, held, and dragged to `to`, where the button comes up.
+  void Drag(CTable* table, short row, short column, Point to) {
+    const Point at = uitest::Centre(uitest::CellOnScreen(table, Point{row, column}));
+    std::vector<plat::MouseSample> timeline(30, plat::MouseSample{at, true});
+    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
+    timeline.push_back({to, false});
+    plat::ScriptMouse(timeline);
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
+    Drain();
+  }
+  static std::string Name(CStockPane* pane, long row) {
+    CStockDisplay* shown = pane->GetRow(row);
+    return shown ? std::string(static_cast<const char*>(shown->GetProduct()->GetName())) : "";
+  }
   CPriceList* OpenList(const fs::path& path) {
     plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
     RunWith([] { PostCommandKey('O'); });
@@ -142,25 +228,25 @@ TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEv
   ASSERT_NE(list, nullptr) << Said();
   auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
   ASSERT_NE(wind, nullptr);
-  list->GetWindow()->Move(40, 60);
-  list->GetWindow()->ChangeSize(700, 360);
+  // Beside where the product window goes, so that drags between them land.
+  list->GetWindow()->Move(380, 40);
+  list->GetWindow()->ChangeSize(600, 340);
   list->GetWindow()->Select();
-  // A double click on Cable's row opens its window on the stock page;
-  // the list's stock view selects its event there.
-  CPriceListPane* productTable = wind->GetProductTable();
-  ASSERT_NE(productTable, nullptr);
-  {
-    CPriceObject* shown = list->FindByCode("CBL-1");
-    const long row = productTable->GetDisplayList()->Offset(shown);
-    ASSERT_GE(row, 0);
-    Click(uitest::Centre(uitest::CellOnScreen(productTable, Point{short(row), 1})));
-    Click(uitest::Centre(uitest::CellOnScreen(productTable, Point{short(row), 1})), 2);
-    ASSERT_NE(shown->GetInfoDoc(), nullptr) << Said();
-    auto* opened = static_cast<CPriceInfoDoc*>(shown->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
-    ASSERT_NE(opened, nullptr);
-    opened->GetStockPage()->SelectEvent(opened->GetCopyObject()->FindStockByRef(0, CString("PO-9"), 1));
-    Drain();
-  }
+  // The list's Stock item: every product's events, oldest first, the
+  // order's two products as one block by name.
+  RunWith([] { gGopher->DoCommand(kPriceListPageCommands[kPriceListPageStock]); });
+  EXPECT_EQ(wind->GetShownPage(), kPriceListPageStock);
+  CStockPane* stock = wind->GetStockPane();
+  ASSERT_NE(stock, nullptr);
+  ASSERT_EQ(stock->GetDisplayList()->GetNumItems(), 3);
+  EXPECT_EQ(Name(stock, 0), "Lamp");
+  EXPECT_EQ(Name(stock, 1), "Adapter");
+  EXPECT_EQ(Name(stock, 2), "Cable");
+  Snap(list->GetWindow(), "vq-stock-drive-list.png");
+
+  // A double click on Cable's row: its window on the stock page, the event selected.
+  Click(uitest::Centre(uitest::CellOnScreen(stock, Point{2, 5})));
+  Click(uitest::Centre(uitest::CellOnScreen(stock, Point{2, 5})), 2);
   CPriceObject* cable = list->FindByCode("CBL-1");
   ASSERT_NE(cable, nullptr);
   ASSERT_NE(cable->GetInfoDoc(), nullptr) << Said();
@@ -219,6 +305,54 @@ TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEv
   EXPECT_EQ(made->GetDate(), typedDay);
   Snap(doc->GetToggleWindow(), "vq-stock-drive-new.png");
 
+  // The suppliers page: a contact dragged there from the contact list.
+  MakeCustomer("Acme Ltd");
+  ChooseWindowItem("Contact List");
+  CContactList* contacts = ContactList();
+  ASSERT_NE(contacts, nullptr) << Said();
+  auto* contactTable = contacts->GetTable() ? dynamic_cast<CTable*>(contacts->GetTable()->GetPane()) : nullptr;
+  ASSERT_NE(contactTable, nullptr);
+  ASSERT_EQ(contacts->GetTable()->GetDisplayList()->GetNumItems(), 1);
+  doc->GetToggleWindow()->Move(20, 40);
+  doc->GetToggleWindow()->Select();
+  Drain();
+  ClickPage(doc->GetToggleWindow(), kPriceInfoSuppliersPage);
+  paneInfoStruct supplierInfo;
+  doc->GetToggleWindow()->GetPaneInfo(kPriceInfoSuppliersPage, &supplierInfo);
+  auto* suppliers = dynamic_cast<CSupplierPane*>(supplierInfo.pane);
+  ASSERT_NE(suppliers, nullptr);
+  ASSERT_TRUE(suppliers->ReallyVisible());
+  contacts->GetWindow()->Select();
+  Drain();
+  Drag(contactTable, 0, 0, uitest::PaneCentreOnScreen(suppliers));
+  EXPECT_EQ(doc->GetCopyObject()->GetSupplierList()->GetNumItems(), 1) << "the contact is the supplier";
+  Snap(doc->GetToggleWindow(), "vq-stock-drive-suppliers.png");
+
+  // The variations page: Adapter's row dragged there from the product table,
+  // and "Sizes" typed as the variation's name.
+  doc->GetToggleWindow()->Select();
+  Drain();
+  ClickPage(doc->GetToggleWindow(), kPriceInfoVariationsPage);
+  CVariationInfo* variations = doc->GetVariationsPage();
+  ASSERT_NE(variations, nullptr);
+  ASSERT_TRUE(variations->ReallyVisible());
+  list->GetWindow()->Select();
+  Drain();
+  CPriceObject* adapter = list->FindByCode("ADP-2");
+  const long adapterRow = products->GetDisplayList()->Offset(adapter);
+  ASSERT_GE(adapterRow, 0);
+  Drag(products, short(adapterRow), 1, uitest::PaneCentreOnScreen(variations->GetVariationTable()));
+  ASSERT_EQ(doc->GetCopyObject()->GetVariations()->GetNumItems(), 1) << "one variation with Adapter's line";
+  auto* variation = static_cast<CProdVariation*>(doc->GetCopyObject()->GetVariations()->NthItem(1));
+  EXPECT_EQ(variation->GetNumItems(), 1);
+  doc->GetToggleWindow()->Select();
+  Drain();
+  Click(uitest::Centre(uitest::CellOnScreen(variations->GetVariationTable(), Point{0, 2})));
+  Retype(variations->FindMyViewByID(kVariationNameItem), "Sizes");
+  Click(uitest::Centre(uitest::CellOnScreen(variations->GetVariationTable(), Point{1, 2})));
+  EXPECT_EQ(std::string(static_cast<const char*>(variation->GetVariationName())), "Sizes");
+  Snap(doc->GetToggleWindow(), "vq-stock-drive-variations.png");
+
   // File › Save.
   RunWith([] { PostCommandKey('S'); });
   EXPECT_FALSE(doc->GetChanged()) << Said();
@@ -238,6 +372,11 @@ TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEv
   ASSERT_NE(saved, nullptr);
   EXPECT_DOUBLE_EQ(saved->GetQuantity(), -4);
   EXPECT_DOUBLE_EQ(cable->GetStockLevel(), 23) << "20 received, 7 delivered, 4 taken";
+  ASSERT_EQ(cable->GetSupplierList()->GetNumItems(), 1);
+  ASSERT_EQ(cable->GetVariations()->GetNumItems(), 1);
+  auto* sizes = static_cast<CProdVariation*>(cable->GetVariations()->NthItem(1));
+  EXPECT_EQ(std::string(static_cast<const char*>(sizes->GetVariationName())), "Sizes");
+  EXPECT_EQ(sizes->GetNumItems(), 1);
 }
 
 }  // namespace product_stock_drive_test
