@@ -229,7 +229,7 @@ TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEv
   auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
   ASSERT_NE(wind, nullptr);
   // Beside where the product window goes, so that drags between them land.
-  list->GetWindow()->Move(380, 40);
+  list->GetWindow()->Move(380, 70);
   list->GetWindow()->ChangeSize(600, 340);
   list->GetWindow()->Select();
   // The list's Stock item: every product's events, oldest first, the
@@ -313,7 +313,7 @@ TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEv
   auto* contactTable = contacts->GetTable() ? dynamic_cast<CTable*>(contacts->GetTable()->GetPane()) : nullptr;
   ASSERT_NE(contactTable, nullptr);
   ASSERT_EQ(contacts->GetTable()->GetDisplayList()->GetNumItems(), 1);
-  doc->GetToggleWindow()->Move(20, 40);
+  doc->GetToggleWindow()->Move(20, 70);
   doc->GetToggleWindow()->Select();
   Drain();
   ClickPage(doc->GetToggleWindow(), kPriceInfoSuppliersPage);
