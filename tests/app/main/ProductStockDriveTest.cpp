@@ -2,8 +2,10 @@
 // list opened from File › Open, its Stock item showing every product's
 // stock events, a double click there opening the product's window on its
 // stock page with that event selected, the list's stock adjustment shown
-// there at once, a new event typed, File › Save, and the file opened again
-// in a fresh program holding what was saved.
+// there at once, a new event typed, a contact dragged from the contact list
+// onto the suppliers page, a product row dragged onto the variations page
+// and the variation named, File › Save, and the file opened again in a
+// fresh program holding what was saved.
 
 #include <gtest/gtest.h>
 
