@@ -18,6 +18,7 @@
 #include "products/records/CProdVariation.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
 #include "products/records/CStockEvent.h"
+#include "products/records/ProductInfoWindow.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 #include "ui/dialogs/StandardDialogs.h"
@@ -309,6 +310,15 @@ CStockEvent* CPriceObject::AddStockAdjustment(short kind, const CString& referen
   event->SetCounted(counted);
   event->SetDate(date == 0 ? StartOfToday() : date);
   SetResState(kResStateChanged, true);
+  // An open window works on a copy: it gets the movement too.
+  if (ProductInfoWindow* window = FindProductInfoWindow(this)) {
+    CPriceObject* working = window->GetWorkingProduct();
+    if (working && working != this) {
+      CStockEvent* copied = event->Copy();
+      working->GetStockEvents()->Append(copied);
+      window->StockEventAdded(copied);
+    }
+  }
   return event;
 }
 
@@ -331,6 +341,16 @@ void CPriceObject::UserRemoveStockEvent(short kind, const CString& reference, lo
 void CPriceObject::UserRemoveStockEvent(CStockEvent* event) {
   // Only an event of this product's own list is deleted here.
   if (!event || !stockEvents || !stockEvents->Contains(event)) return;
+  // The same event of an open window's copy goes with it.
+  if (ProductInfoWindow* window = FindProductInfoWindow(this)) {
+    CPriceObject* working = window->GetWorkingProduct();
+    if (working && working != this)
+      if (CStockEvent* match = working->FindStockByRef(event->GetKind(), event->GetReference(), event->GetDate())) {
+        window->StockEventRemoving(match);
+        working->GetStockEvents()->Remove(match);
+        delete match;
+      }
+  }
   SetResState(kResStateChanged, true);
   stockEvents->Remove(event);
   delete event;

@@ -33,7 +33,9 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/window/CStockInfoPane.h"
 #include "products/window/CSupplierPane.h"
+#include "products/window/CVariationInfo.h"
 #include "store/objects/StoreIds.h"
 #include "ui/controls/CCurrencyText.h"
 #include "ui/controls/CDepthBorder.h"
@@ -256,6 +258,9 @@ CPriceInfoDoc::~CPriceInfoDoc() {
   }
   // The window goes after this body: nothing in it may call back here.
   if (linksPage) CancelDependency(linksPage);
+  // The stock table lets go of the copy's events before the copy goes.
+  if (stockPage && stockPage->GetTable()) stockPage->GetTable()->SetObjectList(nullptr);
+  if (variationsPage) variationsPage->ProductGoing();
   if (CView* name = toggleWindow ? toggleWindow->FindViewByID(kPriceInfoNameField) : nullptr) CancelDependency(name);
   if (toggleWindow) CancelDependency(toggleWindow);
   if (iconPane) iconPane->SetDragObject(nullptr, 0, false);
@@ -314,10 +319,18 @@ void CPriceInfoDoc::ShowWindow() {
       Bevel(linksPage);
       DependUpon(linksPage);
       pane = linksPage;
+    } else if (page == kPriceInfoStockPage) {
+      stockPage = new CStockInfoPane(this, list, toggleWindow, copy, kPageWidth, kPageHeight);
+      Bevel(stockPage);
+      pane = stockPage;
     } else if (page == kPriceInfoSuppliersPage) {
       auto* suppliers = new CSupplierPane(this, list, toggleWindow, copy);
       Bevel(suppliers);
       pane = suppliers;
+    } else if (page == kPriceInfoVariationsPage) {
+      variationsPage = new CVariationInfo(this, list, toggleWindow, copy);
+      Bevel(variationsPage);
+      pane = variationsPage;
     }
     toggleWindow->SetPaneInfo(page, pane, kPageTitles, kPages[page].title, kPages[page].icon, nullptr);
     // Pages whose panes the program does not have yet stay out of sight.
@@ -403,6 +416,14 @@ void CPriceInfoDoc::SetFieldsLock() {
 void CPriceInfoDoc::LogPageChange(unsigned long bit) {
   MergeLogChange(&logChange, 1, bit);
   SetChanged(true);
+}
+
+void CPriceInfoDoc::StockEventAdded(CStockEvent* added) {
+  if (stockPage) stockPage->EventAdded(added);
+}
+
+void CPriceInfoDoc::StockEventRemoving(CStockEvent* going) {
+  if (stockPage) stockPage->RemovingEvent(going);
 }
 
 void CPriceInfoDoc::GetName(Str255 name) {
@@ -588,6 +609,7 @@ void CPriceInfoDoc::RemoveProvider(CCollaborator* provider) {
   if (provider == toggleWindow) {
     toggleWindow = nullptr;
     linksPage = nullptr;
+    variationsPage = nullptr;
     iconPane = nullptr;
     header = nullptr;
   }
@@ -613,8 +635,9 @@ CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* 
       toggleWindow->GoPage(kPriceInfoLinksPage);
       return linksPage->Install1Clone(tag, where, context, stream);
     default:
-      // Suppliers, variations and suggestions take the rest once their
-      // pages exist; until then nothing is read.
+      // Products, catalogue items, quote lines, variations and property
+      // definitions go to the variations page, which refuses the rest.
+      if (variationsPage) return variationsPage->Install1Clone(tag, where, context, stream);
       return nullptr;
   }
 }
@@ -628,11 +651,13 @@ bool CPriceInfoDoc::DragIsValid(Point where, CDragCats* task) {
     CSupplierPane* suppliers = SuppliersPage(toggleWindow);
     return suppliers && suppliers->DragIsValid(where, task);
   }
+  if (variationsPage && variationsPage->DragIsValid(where, task)) return true;
   return linksPage && linksPage->DragIsValid(where, task);
 }
 
 void CPriceInfoDoc::DragNotValid(CDragCats* task) {
   if (CSupplierPane* suppliers = price_info_doc::SuppliersPage(toggleWindow)) suppliers->DragNotValid(task);
+  if (variationsPage) variationsPage->DragNotValid(task);
 }
 
 void CPriceInfoDoc::Activate() { CBaseDoc::Activate(); }

@@ -7,8 +7,7 @@
 //
 // Pages, at these indexes: 0 cost and pricing, 1 specification, 2 price
 // breaks, 3 suppliers, 4 stock, 5 variations and properties, 6 document
-// links. The suppliers and document-links pages are built here; the
-// others hold no pane and stay concealed.
+// links. Pages the program has no pane for yet stay concealed.
 //
 // The product records reach the window through ProductInfoWindow, and make
 // it through the maker the application installs (MakePriceInfoDoc).
@@ -25,7 +24,10 @@ class CPriceIconPane;
 class CPriceList;
 class CPriceObject;
 class CProductIcon;
+class CStockEvent;
+class CStockInfoPane;
 class CToggleResizeWind;
+class CVariationInfo;
 class CView;
 
 constexpr short kClassCPriceInfoDoc = 10160;
@@ -81,6 +83,7 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   CToggleResizeWind* GetToggleWindow() const { return toggleWindow; }
   CPriceIconPane* GetIconPane() const { return iconPane; }
   CLinkDocsPane* GetLinksPage() const { return linksPage; }
+  CVariationInfo* GetVariationsPage() const { return variationsPage; }
   const LogChange& GetLogChange() const { return logChange; }
   // A page's edit: `bit` merged into the change log's second word and the
   // window marked changed.
@@ -113,6 +116,9 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   void DoCloseEvent(CAppleEvent* event, AEDesc* result) override;
   void DoSaveEvent(CAppleEvent* event, AEDesc* result) override;
   void ChooseIcon() override;
+  void StockEventAdded(CStockEvent* added) override;
+  void StockEventRemoving(CStockEvent* going) override;
+  CStockInfoPane* GetStockPage() const { return stockPage; }
 
  private:
   void ShowRetail();
@@ -124,6 +130,8 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   CPane* header = nullptr;                // in the window
   CPriceIconPane* iconPane = nullptr;     // in the header
   CLinkDocsPane* linksPage = nullptr;     // in the window
+  CStockInfoPane* stockPage = nullptr;    // in the window
+  CVariationInfo* variationsPage = nullptr;  // in the window
   bool locked = false;
   LogChange logChange{};
 };

@@ -64,12 +64,14 @@ class CStockEventTable : public CDragTable {
   void DeselectRect(Rect* cells, bool redraw) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   bool DoObjectClear(CDBObject* event) override;
+  void DragObjects(Point where, long when) override;
 
   // Starts editing the event of `row` (counted from 1; 0 ends editing);
   // without `force` nothing happens when that row is edited already.
   void SelectEvent(short row, bool force);
-  // Stores the fields into the edited event (kind 0 only) and re-sorts.
-  void CollectData();
+  // Stores the fields into the edited event (kind 0 only) and re-sorts;
+  // true when that changed the event.
+  bool CollectData();
   // Puts the events in the table's order: counted first, later dates
   // first, equal dates by drawn reference ignoring case.
   void SortEvents();
@@ -77,7 +79,7 @@ class CStockEventTable : public CDragTable {
   CObjectList* GetEvents();
   short RowOfEvent(CStockEvent* event);
   CStockEvent* GetEditedEvent();
-  short GetEditedRow() const { return editedRow; }
+  short GetEditedRow() { return RowOfEvent(GetEditedEvent()); }
   bool IsSelecting() const { return selecting; }
   // The text a cell shows (before cutting to its width).
   std::string CellText(Point cell);
@@ -89,10 +91,13 @@ class CStockEventTable : public CDragTable {
   CPriceInfoDoc* doc = nullptr;       // not owned
   CStockInfoPane* page = nullptr;     // not owned
   CPriceObject* product = nullptr;    // not owned
-  short editedRow = 0;
+  // The event being edited, followed by pointer: the rows move under it as
+  // the list is sorted or changed from outside.
+  CStockEvent* editedEvent = nullptr;
   bool selecting = false;
   bool collecting = false;
   bool fieldsShown = true;
+  long long shownDate = 0;  // the date field's value as last filled or collected
   CDialogText* referenceField = nullptr;   // in the page
   CDecimalText* quantityField = nullptr;   // in the page
   CDateMgr* dateField = nullptr;           // in the page
@@ -118,6 +123,9 @@ class CStockInfoPane : public CTogglePane {
   void RemovingEvent(CStockEvent* event);
   // An event was added to the working copy from outside the page.
   void EventAdded(CStockEvent* event);
+  // An event was added, changed or removed here: the change log's stock
+  // bit, and the page marked changed.
+  void StockChanged();
 
   CStockEventTable* GetTable() const { return table; }
   CPriceInfoDoc* GetDoc() const { return doc; }

@@ -54,7 +54,8 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
     paneInfoStruct info;
     window->GetPaneInfo(page, &info);
     EXPECT_EQ(info.shown, info.pane != nullptr) << page;
-    if (page == kPriceInfoSuppliersPage || page == kPriceInfoLinksPage) {
+    if (page == kPriceInfoSuppliersPage || page == kPriceInfoStockPage || page == kPriceInfoVariationsPage ||
+        page == kPriceInfoLinksPage) {
       EXPECT_NE(info.pane, nullptr) << page;
     }
     if (info.pane && first < 0) first = page;
@@ -288,7 +289,7 @@ TEST_F(PriceInfoDocTest, OnlyDocumentLinksAreTakenFromDropsAndNothingFromThisWin
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
   // Objects for pages the window has no pane for yet are not read.
-  for (unsigned short tag : {48, 16}) {
+  for (unsigned short tag : {16}) {
     SCOPED_TRACE(tag);
     CDBStream stream(kStreamVersion);
     const long before = stream.GetLoadPosition();
