@@ -6,7 +6,8 @@
 
 #include "platform/types.h"
 
-// Makes sure a contact folder is remembered: nothing when one is; else the
+// Makes sure a contact folder is remembered: nothing when one is and it is
+// still there (one that went is forgotten); else the
 // office folders are scanned when they were not yet in this run; else the
 // folder named by string list 2025 item 16 in the home folder, made when
 // missing, or the home folder itself when it cannot be made.

@@ -36,6 +36,18 @@ constexpr short kCustomersFolderIndex = 16;
 
 bool Remembered() { return gLastCustSaveVRefNum != 0; }
 
+// A folder removed (or its volume gone) since it was remembered would make
+// every save of a new contact fail: it is forgotten and looked for again.
+bool RememberedStillThere() {
+  if (!Remembered()) return false;
+  plat::CatInfo info;
+  if (plat::GetFolderInfo(gLastCustSaveVRefNum, gLastCustSaveDirID, &info) == plat::noErr && info.isFolder)
+    return true;
+  gLastCustSaveVRefNum = 0;
+  gLastCustSaveDirID = 0;
+  return false;
+}
+
 void Remember(const std::filesystem::path& folder) {
   // The specification of an item inside names the folder by its id.
   plat::FSSpec inside{};
@@ -49,7 +61,7 @@ void Remember(const std::filesystem::path& folder) {
 
 void FindDefContactFolder() {
   using namespace contact_folder;
-  if (Remembered() || !gKeelixApp) return;
+  if (RememberedStillThere() || !gKeelixApp) return;
   if (!gKeelixApp->GetFoldersScanned()) {
     office::ScanAppFolder(office::kScanFirstUse);
     if (Remembered()) return;

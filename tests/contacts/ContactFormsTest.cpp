@@ -243,6 +243,8 @@ TEST_F(ContactFormsTest, WhereCustomersAreSaved) {
   };
   const Case cases[] = {
       {"own files as preset", true, [](CWindow*) {}, 1, true, true, false, nullptr},
+      {"own files clicked", false, [](CWindow* w) { ClickItem(w, CSaveWhere::kOwnFileItem); }, 1, true, true, false,
+       nullptr},
       {"the group preselected", false, [](CWindow*) {}, 1, true, false, true, &beta},
       {"a group chosen in the popup", true, [](CWindow* w) { ChooseFromPopup(w, CSaveWhere::kGroupPopupItem, 3); },
        1, true, false, true, &alpha},

@@ -148,12 +148,19 @@ TEST_F(NewCustomerPlaceTest, TheContactFolderIsTheScannedOneOrCustomersInTheHome
       EXPECT_TRUE(fs::is_directory(home / "Customers"));
     }
   }
-  // Once remembered, nothing is looked at again, even when it goes.
-  const plat::SInt32 kept = Remembered();
+  // The home folder stays remembered though "Customers" can now be made.
   fs::remove(home / "Customers");
-  fs::create_directory(home / "Customers");
   FindDefContactFolder();
-  EXPECT_EQ(Remembered(), kept);
+  EXPECT_EQ(Remembered(), DirOf(home));
+  EXPECT_FALSE(fs::exists(home / "Customers"));
+  // A remembered folder that went is looked for again.
+  ForgetDefContactFolder();
+  FindDefContactFolder();
+  ASSERT_EQ(Remembered(), DirOf(home / "Customers"));
+  fs::remove(home / "Customers");
+  FindDefContactFolder();
+  EXPECT_TRUE(fs::is_directory(home / "Customers"));
+  EXPECT_EQ(Remembered(), DirOf(home / "Customers"));
 }
 
 TEST_F(NewCustomerPlaceTest, ThePlaceFollowsTheSwitchesAndAsksOnlyWhereTheyLeaveItOpen) {
