@@ -125,6 +125,8 @@ class CKeelixApp : public CApplication {
   // The plug-in folder's path, empty when its name is not known.
   std::filesystem::path GetPluginFolder() const;
   static constexpr short kPluginFolderName = 12;  // in string list 2025
+  // Names a refused plug-in file in the error log, once a run.
+  void LogRefusedPlugin(const std::filesystem::path& file, std::string_view reason);
 
  protected:
   // The built-in plug-ins are registered at every discovery, before the
@@ -141,8 +143,6 @@ class CKeelixApp : public CApplication {
   void ReadPluginFile(const plat::FSSpec& spec, int fd);
   // Takes out of every list what the last reading found in that folder.
   void DropFolderEntries(plat::SInt16 vRefNum, plat::SInt32 dirID);
-  // Names a refused file in the error log, once a run.
-  void LogRefusedPlugin(const std::filesystem::path& file, std::string_view reason);
 
   std::unique_ptr<CArray> importTranslators, callPlugins, postPlugins, handheldPlugins;
   // Where the last reading found the folder; 0 before one.

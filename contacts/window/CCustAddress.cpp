@@ -596,6 +596,7 @@ void CCustAddress::CollectAddress() {
     if (webDomainButton->GetState()) customer->AddDomain(web);
     else customer->RemoveDomain(web);
   }
+  CheckCollectedDuplicates(customer);
 }
 
 void CCustAddress::CollectData() {

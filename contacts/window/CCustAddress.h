@@ -37,6 +37,19 @@ constexpr short kAddressCardItems = 1015;
 // The contact menu: one item per address.
 constexpr short kContactMenuID = 232;
 
+// The fields the duplicate check of a new customer compares, by their
+// names' entries in string list 2008.
+enum : short {
+  kDupName = 1,
+  kDupCode = 2,
+  kDupContact = 3,
+  kDupPhone = 7,
+  kDupEMail = 9,
+  kDupWebSite = 10,
+  kDupAddress = 13,
+  kDupDomains = 29,
+};
+
 class CCustAddress : public CCustPane {
  public:
   // Page 0 of a customer window.
@@ -130,6 +143,33 @@ class CCustAddress : public CCustPane {
   CEMailList* GetEMailList() const { return emailList; }
   C7IconButton* GetWebDomainButton() const { return webDomainButton; }
 
+  // ---- The duplicate check of a customer not yet stored (field codes are
+  // the entries of string list 2008: 1 name, 2 code, 3 contact, 7 phone,
+  // 9 e-mail, 10 web site, 13 postal address, 29 own domains).
+  // Compares the customer's texts of `field` with the open contact list's
+  // customers; when one matches, the user may go on, stop, or stop and look
+  // at the listed customer (both stops raise the silent cancel, 1).
+  void CheckDuplicates(short field, CCustomer* customer);
+  // Whether `text` matches the listed customer in `field`.
+  bool FindDuplicateCust(CCustomer* listed, CString& text, short field);
+
+  // ---- Post-code completion (CCustAddressPostCode.cpp).
+  // Live: the town and state of the first listed address whose post code
+  // begins with `postCode`, left in GetFoundTown/GetFoundState (both empty
+  // when none). False only when the user's key or click interrupted the
+  // search; then the found texts are not to be used.
+  static bool FindTown(const char* postCode, CDialogTextFix* postCodeField);
+  static const CString& GetFoundTown();
+  static const CString& GetFoundState();
+  // The interruption poll of FindTown: true while the search may go on.
+  static bool NoUser(CDialogTextFix* postCodeField, long* nextCheck);
+  // The field takes the focus with its text selected.
+  static void TabToField(CDialogTextFix* field);
+  // The chosen post-code plug-in's answer for the post code, written into
+  // the card's fields and the phone and fax lists.
+  void FillPostCode(CDialogTextFix* postCode, CDialogTextFix* line1, CDialogTextFix* line2,
+                    CDialogTextFix* stateOrTown, CDialogTextFix* town, CPhoneList* phones, CPhoneList* faxes);
+
   // ---- The view tree.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void SetChanged(bool changed) override;
@@ -174,10 +214,15 @@ class CCustAddress : public CCustPane {
   void DisplayAddress();
   void CollectAddress();
   void CollectAddressFields(long index);
+  // After collecting: the duplicate checks the user's switches ask for, a
+  // stored customer's only its code, and only when its header changed.
+  void CheckCollectedDuplicates(CCustomer* customer);
   void CheckEmptyAddresses();
   void CheckToChangeOtherAddresses();
   void DeleteAddress(CAddress* address);
   void SetHotLink();
+  // The live completion of the town from the typed post code.
+  void CompleteTown();
 
   CDialogTextFix* notesField = nullptr;
   CDialogTextFix* firstNameField = nullptr;

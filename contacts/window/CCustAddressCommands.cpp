@@ -603,7 +603,10 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
     } else if (cardItem >= kCardAddress1 && cardItem <= kCardCountry) {
       addressChanged = true;
       LogAddressChange(kLogPostal);
-      if (cardItem == kCardPostCode) postCodeTyped = true;
+      if (cardItem == kCardPostCode) {
+        postCodeTyped = true;
+        CompleteTown();
+      }
     } else if (cardItem == kCardNotes) {
       LogAddressChange(kLogNotes);
     }
@@ -629,7 +632,12 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
     addressFieldsHadFocus = IsAddressField(view);
     if (view == postCodeField) {
       auto* window = static_cast<CView*>(GetWindow());
-      if (window && !window->IsActive()) windowWasInactive = true;
+      if (window && !window->IsActive()) {
+        windowWasInactive = true;
+      } else if (postCodeTyped) {
+        postCodeTyped = false;
+        FillPostCode(postCodeField, addr1Field, addr2Field, stateOrTownField, townField, phoneList, faxList);
+      }
     }
     if (view == firstNameField) SplitTypedName();
     if (view == firstNameField || view == lastNameField) WriteBackNames();

@@ -185,6 +185,31 @@ bool TakeCancelRequest() {
   return true;
 }
 
+bool EventAvail(UInt16 mask) {
+  std::function<void(int)> pump;
+  {
+    std::lock_guard lock(gEventsLock);
+    pump = gPump;
+  }
+  // A real window's input reaches the queue only through the pump.
+  if (pump) pump(0);
+  auto classicKind = [](const Event& e) -> UInt16 {
+    if (e.eventClass == kEventClassMouse) {
+      if (e.kind == kEventMouseDown) return mouseDown;
+      if (e.kind == kEventMouseUp) return mouseUp;
+    } else if (e.eventClass == kEventClassKeyboard) {
+      if (e.kind == kEventRawKeyDown) return keyDown;
+      if (e.kind == kEventRawKeyUp) return keyUp;
+    }
+    return nullEvent;
+  };
+  std::lock_guard lock(gEventsLock);
+  return std::any_of(gQueue.begin(), gQueue.end(), [&](const Event& e) {
+    const UInt16 what = classicKind(e);
+    return what != nullEvent && (mask & (1u << what)) != 0;
+  });
+}
+
 bool IsKeyDown(UInt32 keyCode) {
   std::function<UInt32()> source;
   {

@@ -151,6 +151,20 @@ struct EventRecord {
 // False (and a null record) for events that have no classic form.
 bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record);
 
+// Classic event masks, one bit per classic event kind (1 << what).
+enum : UInt16 {
+  mDownMask = 1 << mouseDown,
+  mUpMask = 1 << mouseUp,
+  keyDownMask = 1 << keyDown,
+  keyUpMask = 1 << keyUp,
+  kInputEventMask = mDownMask | mUpMask | keyDownMask | keyUpMask,  // 30
+};
+// Whether an event of a kind in `mask` (mouse down or up, key down or up;
+// a key repeat is not a key-down) waits in the queue. Nothing is taken and
+// the queue keeps its order: long searches ask it to stop early for a user
+// who typed or clicked on.
+bool EventAvail(UInt16 mask);
+
 // The live mouse and keyboard, as tracking loops poll them. A test scripts a
 // timeline of samples, one a tick: each button poll (Button, StillDown) takes
 // the next sample and moves the manual clock one tick, and the position and

@@ -80,6 +80,45 @@ TEST_F(EventsTest, ACancelRequestIsTakenOutAndEverythingElseKeepsItsOrder) {
   }
 }
 
+TEST_F(EventsTest, EventAvailSeesInputEventsWithoutTakingThem) {
+  struct Case {
+    const char* name;
+    Event event;
+    bool input;  // answered for the input mask
+  };
+  const Case cases[] = {
+      {"mouse down", {.eventClass = kEventClassMouse, .kind = kEventMouseDown}, true},
+      {"mouse up", {.eventClass = kEventClassMouse, .kind = kEventMouseUp}, true},
+      {"key down", {.eventClass = kEventClassKeyboard, .kind = kEventRawKeyDown, .character = 'a'}, true},
+      {"key up", {.eventClass = kEventClassKeyboard, .kind = kEventRawKeyUp, .character = 'a'}, true},
+      {"key repeat", {.eventClass = kEventClassKeyboard, .kind = kEventRawKeyRepeat, .character = 'a'}, false},
+      {"mouse moved", {.eventClass = kEventClassMouse, .kind = kEventMouseMoved}, false},
+      {"wheel", {.eventClass = kEventClassMouse, .kind = kEventMouseWheelMoved}, false},
+      {"update", {.eventClass = kEventClassWindow, .kind = kEventWindowUpdate}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlushEvents();
+    EXPECT_FALSE(EventAvail(kInputEventMask));
+    // Behind an event of no interest, so the whole queue is looked through.
+    PostEvent({.eventClass = kEventClassWindow, .kind = kEventWindowUpdate});
+    PostEvent(c.event);
+    EXPECT_EQ(EventAvail(kInputEventMask), c.input);
+    EXPECT_EQ(kInputEventMask, 30);
+    EXPECT_EQ(PendingEventCount(), 2u);
+    Event e;
+    ASSERT_TRUE(ReceiveNextEvent(e, 0));
+    EXPECT_EQ(e.eventClass, kEventClassWindow);
+    ASSERT_TRUE(ReceiveNextEvent(e, 0));
+    EXPECT_EQ(e.kind, c.event.kind);
+  }
+  // One kind asked for alone.
+  FlushEvents();
+  PostEvent({.eventClass = kEventClassKeyboard, .kind = kEventRawKeyUp});
+  EXPECT_FALSE(EventAvail(mDownMask | keyDownMask));
+  EXPECT_TRUE(EventAvail(keyUpMask));
+}
+
 TEST_F(EventsTest, EmptyQueueTimesOutOnTheTestClock) {
   Event e;
   EXPECT_FALSE(ReceiveNextEvent(e, 600));  // ten seconds, were the clock real
