@@ -163,7 +163,7 @@ CPropValueEditor::CPropValueEditor(CDragTable* table, short type, Rect* rect)
       itsNumberField = new CDecimalText(this, this, kLineNumberWidth, kLineFieldHeight, kLineFieldH, kLineFieldV,
                                         sizFIXEDLEFT, sizFIXEDTOP, kAutoDecimals);
       itsNumberField->SetConstraints(false, CDialogText::kNoLimit);
-      itsNumberField->SetFontNumber(kLineFont);
+      itsNumberField->SetFontNumber(prop_value_editor::kLineFont);
       itsNumberField->SetFontSize(short(GUIScaleSize(kLineTextSize)));
       itsNumberField->SetID(kNumberItem);
       itsNumberField->SetBorder(new CPaneBorder(kLineBorder));
@@ -185,14 +185,14 @@ CPropValueEditor::CPropValueEditor(CDragTable* table, short type, Rect* rect)
     case kPropText:
       itsLineText = new CPropLineEditField(this, table, width - 2, kLineFieldHeight, kLineFieldH, kLineFieldV);
       itsLineText->SetConstraints(false, CDialogText::kNoLimit);
-      itsLineText->SetFontNumber(kLineFont);
+      itsLineText->SetFontNumber(prop_value_editor::kLineFont);
       itsLineText->SetFontSize(short(GUIScaleSize(kLineTextSize)));
       itsLineText->SetID(kTextItem);
       itsLineText->SetBorder(new CPaneBorder(kLineBorder));
       itsTextField = itsLineText;
       itsTextContainer = itsLineText;
       itsLinePopup = new CLineEditPop(this, &itsChoices, width, kLinePopupHeight, 0, kLinePopupV);
-      itsLinePopup->SetTextFont(kLineFont, short(GUIScaleSize(kLineTextSize)));
+      itsLinePopup->SetTextFont(prop_value_editor::kLineFont, short(GUIScaleSize(kLineTextSize)));
       itsLinePopup->Hide();
       itsChoicePopup = itsLinePopup;
       break;
