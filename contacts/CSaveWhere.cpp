@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "app/CKeelixApp.h"
+#include "contacts/records/CContactCollection.h"
 #include "contacts/records/CCustGroupDoc.h"
+#include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/ContactRecordServices.h"
 #include "documents/base/CBaseDoc.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/core/CArray.h"
 #include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
 #include "framework/views/CControl.h"
 #include "framework/windows/CWindow.h"
 #include "platform/menus/Menus.h"
@@ -28,14 +32,16 @@
 #include "util/files/FileTypes.h"
 #include "util/files/NavigationDialogs.h"
 #include "util/find/Sorting.h"
+#include "util/text/ErrorText.h"
 
 std::string gLastChosenGroup;
 
 namespace save_where {
 
 constexpr short kFolderNames = 2025;
-constexpr short kCustomersFolderIndex = 16;
 constexpr short kNewGroupNameIndex = 21;
+constexpr short kSaveWhereMessages = 2089;
+constexpr short kGroupNotCreated = 1;
 constexpr short kSaveWherePrompts = 2073;
 constexpr short kManyOwnFilesQuestion = 18;
 constexpr short kManyOwnFilesOK = 4;
@@ -44,10 +50,6 @@ constexpr short kManyOwnFilesOK = 4;
 constexpr long kManyOwnFiles = 200;
 constexpr unsigned char kSwitchWord = 2;
 constexpr unsigned long kDefaultGroupSwitch = 0x10000;
-
-bool folderKnown = false;
-plat::SInt16 folderVRef = 0;
-plat::SInt32 folderDirID = 0;
 
 CUserPrefs* LocalPrefs() {
   CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
@@ -176,42 +178,15 @@ void CSaveWhere::ProviderChanged(CCollaborator* provider, long reason, void* inf
   CDLOGExtraDir::ProviderChanged(provider, reason, info);
 }
 
-// ---- The folder of new contact files
-
-void FindDefContactFolder() {
-  if (folderKnown || !gKeelixApp) return;
-  const std::filesystem::path home = gKeelixApp->GetHomeFolder();
-  if (home.empty()) return;
-  const std::filesystem::path folder = home / plat::IndString(kFolderNames, kCustomersFolderIndex);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const std::filesystem::path chosen = std::filesystem::is_directory(folder, ec) ? folder : home;
-  plat::FSSpec inside{};
-  const plat::OSErr err = plat::PathToFSSpec(chosen / "x", &inside);
-  if (err != plat::noErr && err != plat::fnfErr) return;
-  folderVRef = inside.vRefNum;
-  folderDirID = inside.parID;
-  folderKnown = true;
-}
-
-bool GetDefContactFolder(plat::SInt16* vRefNum, plat::SInt32* dirID) {
-  if (!folderKnown) return false;
-  *vRefNum = folderVRef;
-  *dirID = folderDirID;
-  return true;
-}
-
-void ForgetDefContactFolder() { folderKnown = false; }
-
 bool SaveContactWhere(plat::FSSpec* spec, bool* ownFile, bool* existingGroup) {
   auto dialog = std::make_unique<CSaveWhere>();
   return dialog->DoWhat(spec, ownFile, existingGroup);
 }
 
 bool SaveNewContactGroup(plat::FSSpec* spec) {
-  FindDefContactFolder();
   plat::SInt16 vRef = 0;
   plat::SInt32 dirID = 0;
+  if (!GetDefContactFolder(&vRef, &dirID)) FindDefContactFolder();
   if (!GetDefContactFolder(&vRef, &dirID)) return false;
   Str255 name;
   plat::SetPString(name, plat::IndString(kFolderNames, kNewGroupNameIndex));
@@ -227,17 +202,34 @@ bool SaveNewContactGroup(plat::FSSpec* spec) {
   group->SetHidden(true);
   try {
     if (!group->DoSaveAs(&chosen)) return false;
-  } catch (const CException&) {
-    // The user chose the place; a file that cannot be made there is not
-    // worth a second message after the system's own.
-    return false;
+  } catch (const CException& e) {
+    if (e.Code() == kFailCancelled || e.Code() == plat::userCanceledErr) throw;
+    // The user named the file: a save that simply did not happen would
+    // leave them believing the contacts went into it.
+    std::string message = ReplaceParam(plat::IndString(kSaveWhereMessages, kGroupNotCreated),
+                                       plat::PStringView(chosen.name), 0);
+    FillStringWithError(&message, e.Code(), e.message);
+    Str255 text;
+    plat::SetPString(text, plat::Utf8Cut(message, 255));
+    group.reset();
+    AlertDialog(text);
+    Failure(kFailCancelled, 0);
   }
-  group.reset();
-  FileRef entry{};
-  FSSpec2FileRef(chosen, &entry);
-  if (CArray* registered = gKeelixApp ? gKeelixApp->GetGroupFiles() : nullptr)
-    if (registered->Search(&entry, FindFileRefInList) < 0) registered->Add(&entry);
-  RememberGroup(std::string(plat::PStringView(chosen.name)));
-  *spec = chosen;
+  plat::FSSpec made{};
+  group->GetFile()->GetFSSpec(&made);
+  CCustomerDoc* list = gCustomerDoc;
+  auto* collection = list ? static_cast<CContactCollection*>(list->GetBasedOn(kClassCContactCollection)) : nullptr;
+  if (collection) {
+    // The list owns it from here and registers its file.
+    collection->CustGroupOpened(group.release());
+  } else {
+    group.reset();
+    FileRef entry{};
+    FSSpec2FileRef(made, &entry);
+    if (CArray* registered = gKeelixApp ? gKeelixApp->GetGroupFiles() : nullptr)
+      if (registered->Search(&entry, FindFileRefInList) < 0) registered->Add(&entry);
+  }
+  RememberGroup(std::string(plat::PStringView(made.name)));
+  *spec = made;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contacts/records/ContactFolder.h"
 #include "platform/files/Files.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
 #include "util/files/FileRef.h"
@@ -50,18 +51,11 @@ class CSaveWhere : public CDLOGExtraDir {
   std::vector<FileRef> groups;
 };
 
-// Makes sure a folder for new contact files is known: the one found
-// before, else "Customers" in the home folder (made when missing), else
-// the home folder itself.
-void FindDefContactFolder();
-// The folder FindDefContactFolder settled (volume and directory id), or
-// false before it ran or without a home folder.
-bool GetDefContactFolder(plat::SInt16* vRefNum, plat::SInt32* dirID);
-// Forgets the folder (the next FindDefContactFolder looks again).
-void ForgetDefContactFolder();
-
+// Runs the dialog and deletes it, on a failure too.
 bool SaveContactWhere(plat::FSSpec* spec, bool* ownFile, bool* existingGroup);
 // Asks for the name of a new contact-group file in the contact folder,
-// creates it empty and registers it. False when cancelled or when the file
-// could not be made.
+// creates it empty, gives it to the open contact list (which registers it)
+// and remembers it as the last chosen group. False when the user cancels.
+// A file that cannot be made is shown with the failure's explanation, then
+// the silent cancel is raised: nothing is saved.
 bool SaveNewContactGroup(plat::FSSpec* spec);

@@ -107,7 +107,11 @@ class CCustInfo : public CSubMultiFile,
   bool DoSave() override;
   // The customers take the new file and sub-file.
   bool DoSaveAs(plat::FSSpec* spec) override;
-  // A new customer of a group file is saved into that file without asking.
+  // Where a new customer goes: into the group it was made in; else as the
+  // user's switches say (automatic saving into a file of its own in the
+  // contact folder or into the default group) or as the user answers where
+  // to save. A group makes the document a new sub-file of it. False when
+  // the user cancels.
   bool PickFileName(plat::FSSpec* spec) override;
   void SetChanged(bool changed) override;
   bool GetChanged() override;
@@ -305,6 +309,9 @@ class CCustInfo : public CSubMultiFile,
   // Whether the window's history shows the body.
   virtual bool BodyInUse(CDBResObject* body);
   void RenameFileAfterCustomer();
+  // The document becomes a new sub-file ('CLot', sub-file -1) of the group
+  // file it is saved into.
+  void GoIntoNewSubFile();
   // The to-do document follows the renamed file.
   virtual void CustFileRenamed(const FileRef& oldRef, const FileRef& newRef);
   // The mail store files the customer's waiting mail, unless the user's

@@ -11,6 +11,8 @@
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustInfoWindow.h"
 #include "contacts/records/CCustomerSummary.h"
+#include "contacts/records/ContactFolder.h"
+#include "contacts/records/CustListForms.h"
 #include "contacts/records/CMemo.h"
 #include "contacts/records/ContactRecordServices.h"
 #include "contacts/records/CustomerRegistry.h"
@@ -24,9 +26,11 @@
 #include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CMailCentre.h"
+#include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
 #include "platform/files/SafeNames.h"
 #include "platform/text/Utf8.h"
+#include "prefs/CUserPrefs.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
@@ -37,6 +41,7 @@
 #include "util/files/FileNames.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileTypes.h"
+#include "util/files/NavigationDialogs.h"
 
 namespace cust_save {
 
@@ -172,12 +177,92 @@ bool CCustInfo::SaveAllLists() {
   return CSubMultiFile::SaveAllLists();
 }
 
+// ---- Where a new customer goes.
+
+namespace cust_place {
+
+// The user's switches (word 2) that decide where new customers go.
+constexpr unsigned char kSwitchWord = 2;
+constexpr unsigned long kAutoSaveSwitch = 0x1000;
+constexpr unsigned long kOwnFilesSwitch = 0x2000;
+constexpr unsigned long kDefaultGroupSwitch = 0x10000;
+
+// The user's default contact group, when its alias still finds the file.
+bool DefaultGroup(plat::FSSpec* spec) {
+  CPropsDoc* props = cust_save::Props();
+  auto* prefs = props ? dynamic_cast<CUserPrefs*>(props->GetUserPrefs()) : nullptr;
+  if (!prefs || !prefs->Fields().contactGroupAlias) return false;
+  plat::FSSpec target{};
+  bool changed = false, isFolder = false;
+  if (plat::ResolveAlias(prefs->Fields().contactGroupAlias.get(), &target, &changed, &isFolder) != plat::noErr ||
+      isFolder)
+    return false;
+  *spec = target;
+  return true;
+}
+
+}  // namespace cust_place
+
+void CCustInfo::GoIntoNewSubFile() {
+  fileType = kGroupFileType;
+  SetSubFileID(kNewCustSubFileID);
+}
+
 bool CCustInfo::PickFileName(plat::FSSpec* spec) {
-  if (GetSubFileID() == kNewCustSubFileID && fileType == kGroupFileType && working && working->HasFileName()) {
-    working->GetFileSpec(spec, nullptr);
+  using namespace cust_place;
+  const bool automatic = !file && CurrentUserSwitch(kSwitchWord, kAutoSaveSwitch);
+  // Made inside a group: it goes into that group whatever the switches say.
+  if (CCustomer* listed = master ? master : working;
+      listed && listed->HasFileName() && listed->GetSubFileIndexID() == kNewCustSubFileID) {
+    listed->GetFileSpec(spec, nullptr);
+    GoIntoNewSubFile();
     return true;
   }
-  return CSubMultiFile::PickFileName(spec);
+  bool ownFile = false;
+  if (automatic) {
+    ownFile = CurrentUserSwitch(kSwitchWord, kOwnFilesSwitch);
+    if (CurrentUserSwitch(kSwitchWord, kDefaultGroupSwitch) && DefaultGroup(spec)) {
+      GoIntoNewSubFile();
+      return true;
+    }
+  }
+  bool existingGroup = false;
+  if (!automatic || !ownFile) {
+    CCustListForms* forms = GetCustListForms();
+    if (!forms || !forms->SaveContactWhere(spec, &ownFile, &existingGroup)) return false;
+    if (existingGroup) {
+      GoIntoNewSubFile();
+      return true;
+    }
+  }
+  if (ownFile) {
+    FindDefContactFolder();
+    plat::SInt16 vRef = 0;
+    plat::SInt32 dirID = 0;
+    // Without a home folder there is no contact folder: the user names the
+    // place.
+    if (!GetDefContactFolder(&vRef, &dirID)) return CSubMultiFile::PickFileName(spec);
+    // The name is the customer's, which the user typed: made safe before it
+    // names a file, so it stays inside the folder and never names another
+    // customer's file.
+    Str255 docName;
+    GetName(docName);
+    Str255 name;
+    plat::SetPString(name, CustFileNameFor(std::string(plat::PStringView(docName))));
+    if (automatic) {
+      plat::FSSpec folder{};
+      folder.vRefNum = vRef;
+      folder.parID = dirID;
+      SetUniqueFileName(folder, name);
+      const plat::OSErr err = plat::FSMakeFSSpec(vRef, dirID, plat::PStringView(name), spec);
+      return err == plat::noErr || err == plat::fnfErr;
+    }
+    return GetDefFileNameInFolder(spec, name, dirID, vRef, kCustFileType, nullptr);
+  }
+  CCustListForms* forms = GetCustListForms();
+  if (!forms || !forms->SaveNewContactGroup(spec)) return false;
+  GoIntoNewSubFile();
+  return true;
 }
 
 // ---- Rights.

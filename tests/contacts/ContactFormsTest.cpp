@@ -24,6 +24,9 @@
 #include "contacts/records/CustListTable.h"
 #include "contacts/records/CCustomerList.h"
 #include "prefs/CLocale.h"
+#include "prefs/CUserPrefs.h"
+#include "contacts/records/CContactCollection.h"
+#include "tests/platform/files/FileSizeLimit.h"
 #include "store/objects/CObjectList.h"
 #include "contacts/CSaveWhere.h"
 #include "contacts/records/CCustInfo.h"
@@ -61,7 +64,7 @@ class ContactFormsTest : public StandardDialogsTest {
   void SetUp() override {
     StandardDialogsTest::SetUp();
     for (const char* file : {"/resources/contactdialogs.json", "/resources/officefiles.json",
-                             "/resources/application.json", "/resources/store.json"})
+                             "/resources/application.json", "/resources/store.json", "/resources/savewhere.json"})
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
     std::string pattern = (fs::temp_directory_path() / "vq-contactforms-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -240,6 +243,8 @@ TEST_F(ContactFormsTest, WhereCustomersAreSaved) {
   };
   const Case cases[] = {
       {"own files as preset", true, [](CWindow*) {}, 1, true, true, false, nullptr},
+      {"own files clicked", false, [](CWindow* w) { ClickItem(w, CSaveWhere::kOwnFileItem); }, 1, true, true, false,
+       nullptr},
       {"the group preselected", false, [](CWindow*) {}, 1, true, false, true, &beta},
       {"a group chosen in the popup", true, [](CWindow* w) { ChooseFromPopup(w, CSaveWhere::kGroupPopupItem, 3); },
        1, true, false, true, &alpha},
@@ -344,6 +349,126 @@ TEST_F(ContactFormsTest, AnotherFileOfItsOwnIsConfirmedOnceTwoHundredCustomersHa
     EXPECT_EQ(asked, want);
     EXPECT_TRUE(user.steps.empty());
   }
+}
+
+TEST_F(ContactFormsTest, WithADefaultGroupOwnFilesAreNotOfferedAndAChosenGroupNamesAnUnnamedDefault) {
+  auto* prefs = dynamic_cast<CUserPrefs*>(props->GetUserPrefs());
+  ASSERT_NE(prefs, nullptr);
+  prefs->SetPrefAttr(2, 0x10000, true);
+  const plat::FSSpec northEast = Group("-North-East.cgp");
+  Group("Central.cgp");
+  struct Case {
+    const char* what;
+    const char* defaultBefore;
+    const char* defaultAfter;
+  };
+  const Case cases[] = {
+      {"no default named yet", "", "-North-East.cgp"},
+      {"a default named already", "Central.cgp", "Central.cgp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs->Fields().contactGroupName = c.defaultBefore;
+    gLastChosenGroup = "-NORTH-EAST.CGP";
+    std::vector<std::string> items;
+    bool ownShown = true;
+    short preselected = 0;
+    user.steps.push_back([&](CWindow* w) {
+      items = PopupItems(w);
+      preselected = PopupChosen(w);
+      ownShown = w->FindViewByID(CSaveWhere::kOwnFileItem)->IsVisible();
+      ClickItem(w, 1);
+    });
+    plat::FSSpec spec{};
+    bool ownFile = true;  // preset, but not on offer
+    bool existing = false;
+    ASSERT_TRUE(SaveContactWhere(&spec, &ownFile, &existing));
+    EXPECT_FALSE(ownShown);
+    EXPECT_EQ(items.size(), 4u);
+    EXPECT_NE(std::find(items.begin(), items.end(), "_North_East.cgp"), items.end()) << "every hyphen an underscore";
+    EXPECT_EQ(items[std::size_t(preselected - 1)], "_North_East.cgp") << "the last chosen, whatever its case";
+    EXPECT_FALSE(ownFile);
+    EXPECT_TRUE(existing);
+    EXPECT_TRUE(EqualFSSpec(spec, northEast));
+    EXPECT_EQ(std::string(static_cast<const char*>(prefs->Fields().contactGroupName)), c.defaultAfter);
+    EXPECT_TRUE(user.steps.empty());
+  }
+}
+
+// The contact list as far as a new group needs it.
+class OpenContactList : public CContactCollection {
+ public:
+  explicit OpenContactList(CKeelixApp* app) : CContactCollection(app->GetGroupFiles(), app->GetCustomerFiles(), 0, 2) {
+    SetBuildsWindow(false);
+    SetHidden(true);
+    gCustomerDoc = this;
+  }
+  ~OpenContactList() override {
+    if (gCustomerDoc == this) gCustomerDoc = nullptr;
+  }
+  void GetHomeFolder(long* dirID, short* vRefNum) override {
+    *dirID = 0;
+    *vRefNum = 0;
+  }
+  void UpdateCustRec(CCustomer*) override {}
+};
+
+TEST_F(ContactFormsTest, ANewGroupJoinsTheOpenContactListAndBecomesTheLastChosen) {
+  auto* prefs = dynamic_cast<CUserPrefs*>(props->GetUserPrefs());
+  ASSERT_NE(prefs, nullptr);
+  prefs->SetPrefAttr(2, 0x10000, true);
+  prefs->Fields().contactGroupName = "";
+  const fs::path folder = root / "home" / "Customers";
+  fs::create_directories(folder);
+  std::ofstream(folder / "New contact group.cgp") << "";
+  OpenContactList list(keelix.get());
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(folder / "Leeds"));
+  plat::FSSpec spec{};
+  ASSERT_TRUE(SaveNewContactGroup(&spec));
+  ASSERT_FALSE(plat::FileDialogsShown().empty());
+  EXPECT_EQ(plat::FileDialogsShown().back().defaultName, "New contact group 2.cgp") << "made free in the folder";
+  EXPECT_EQ(std::string(plat::PStringView(spec.name)), "Leeds.cgp");
+  ASSERT_EQ(list.GetGroupDocs().size(), 1u) << "the open list holds the group";
+  plat::FSSpec held{};
+  list.GetGroupDocs()[0]->GetFile()->GetFSSpec(&held);
+  EXPECT_TRUE(EqualFSSpec(held, spec));
+  const std::vector<std::string> registered = RegisteredGroups();
+  EXPECT_NE(std::find(registered.begin(), registered.end(), "Leeds.cgp"), registered.end());
+  EXPECT_EQ(gLastChosenGroup, "Leeds.cgp");
+  EXPECT_EQ(std::string(static_cast<const char*>(prefs->Fields().contactGroupName)), "Leeds.cgp")
+      << "the unnamed default group is named";
+}
+
+TEST_F(ContactFormsTest, AGroupFileThatCannotBeMadeIsShownWithItsErrorAndNothingIsSaved) {
+  const fs::path folder = root / "home" / "Customers";
+  fs::create_directories(folder);
+  OpenContactList list(keelix.get());
+  std::string shown;
+  user.steps.push_back([&](CWindow* w) {
+    shown = Text(w, 2);
+    ClickItem(w, 1);
+  });
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(folder / "Full"));
+  plat::FSSpec spec{};
+  short failure = 0;
+  {
+    // No room on the disk.
+    FileSizeLimit noRoom(0);
+    try {
+      SaveNewContactGroup(&spec);
+    } catch (const CException& e) {
+      failure = e.Code();
+    }
+  }
+  EXPECT_EQ(failure, kFailCancelled) << "then the silent cancel";
+  EXPECT_EQ(shown.rfind("The contact group “Full.cgp” could not be created.", 0), 0u) << shown;
+  EXPECT_GT(shown.size(), std::string("The contact group “Full.cgp” could not be created.").size())
+      << "with the error's explanation";
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_TRUE(list.GetGroupDocs().empty());
+  EXPECT_FALSE(fs::exists(folder / "Full.cgp")) << "no half-made file left";
+  EXPECT_TRUE(RegisteredGroups().empty());
+  EXPECT_TRUE(gLastChosenGroup.empty());
 }
 
 // A contact list window with the real table over customer files, its

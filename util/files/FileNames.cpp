@@ -51,7 +51,13 @@ bool SetUniqueName(const plat::FSSpec& item, StringPtr name, bool isFile) {
 
   const std::string plain(plat::PStringView(name));
   const OSType extension = isFile ? Path2FileType(plain.c_str()) : 0;
-  std::string candidate = WithExtension(plat::Utf8Cut(plain, kMaxNameBeforeExtension), extension);
+  // The cut is the main name's: cutting the whole would cut into the
+  // extension, which then came back behind what was left of it.
+  std::string_view main = plain;
+  if (const std::size_t dot = main.rfind('.'); extension && dot != std::string_view::npos && dot > 0 &&
+                                                 WithExtension(main.substr(0, dot), extension) == plain)
+    main = main.substr(0, dot);
+  std::string candidate = WithExtension(plat::Utf8Cut(main, kMaxNameBeforeExtension), extension);
 
   if (Taken(item, candidate, isFile)) {
     std::string_view stem = plain;

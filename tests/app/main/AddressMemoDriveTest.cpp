@@ -151,8 +151,10 @@ TEST_F(AddressMemoDriveTest, ANewPersonAnEMailAndACallSheetMemoTypedInAreSavedAn
     memo->SetDone(0);
     CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
     writer.SetChanged(true);
-    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
-    ASSERT_TRUE(writer.DoSave()) << Said();
+    // Saved straight into its file: a new customer's save would ask where.
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(path, &spec);
+    ASSERT_TRUE(writer.DoSaveAs(&spec)) << Said();
   }
 
   // File › Open.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/CSaveWhere.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
@@ -152,8 +153,11 @@ TEST_F(CustWindowDriveTest, ANewContactTypedInAndSavedIsStoredAndLoggedAsTyped) 
   TypeInto(card->FindMyViewByID(kCardPostCode), "TR18 4AA");
   Snap(window, "vq-customer-address-typed.png");
 
-  // File › Save, named in the save dialog.
+  // File › Save: a file of its own, named in the save dialog.
   const fs::path path = home / "Harbour Tiles.cus";
+  // Without a default contact group a file of its own is on offer.
+  gUserPrefs->SetPrefAttr(2, 0x10000, false);
+  user.answers.push_back(DialogAnswerer::ClickThenReturn(CSaveWhere::kOwnFileItem));
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Harbour Tiles"));
   RunWith([] { PostCommandKey('S'); });
   ASSERT_TRUE(fs::exists(path)) << Said();
@@ -240,8 +244,10 @@ TEST_F(CustWindowDriveTest, AnOpenedCustomersHistoryListsItsRecordsInOrderAndACl
     // Written by a document without a window, as an import writes one.
     CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
     writer.SetChanged(true);
-    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
-    ASSERT_TRUE(writer.DoSave()) << Said();
+    // Saved straight into its file: a new customer's save would ask where.
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(path, &spec);
+    ASSERT_TRUE(writer.DoSaveAs(&spec)) << Said();
   }
   ASSERT_TRUE(fs::exists(path));
 

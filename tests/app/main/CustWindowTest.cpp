@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/CSaveWhere.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustInfoWindow.h"
@@ -377,6 +378,10 @@ TEST_F(CustWindowTest, TheMenusOfferTheFileCommandsOnlyOnceTheCustomerHasAFile) 
   // File › Save, answered with a name in the contacts' folder.
   NameCompany(window, "Harbour Tiles");
   const fs::path path = home / "Harbour Tiles.cus";
+  // A file of its own, named in the save dialog.
+  // Without a default contact group a file of its own is on offer.
+  gUserPrefs->SetPrefAttr(2, 0x10000, false);
+  user.answers.push_back(DialogAnswerer::ClickThenReturn(CSaveWhere::kOwnFileItem));
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Harbour Tiles"));
   doc->DoCommand(kCmdSave);
   Drain();
@@ -405,6 +410,10 @@ TEST_F(CustWindowTest, DeletingTheCustomerAsksWithItsNameAndKeepsItWhenTheUserCa
   // As the address page writes the company name into the customer.
   doc->GetCustObject()->SetName("Harbour Tiles");
   const fs::path path = home / "Harbour Tiles.cus";
+  // A file of its own, named in the save dialog.
+  // Without a default contact group a file of its own is on offer.
+  gUserPrefs->SetPrefAttr(2, 0x10000, false);
+  user.answers.push_back(DialogAnswerer::ClickThenReturn(CSaveWhere::kOwnFileItem));
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Harbour Tiles"));
   doc->DoCommand(kCmdSave);
   Drain();

@@ -178,8 +178,10 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
     // its maker, as an import writes one.
     CCustInfo writer(&customer, kLoadMaskFull, 0, 1, 0);
     writer.SetChanged(true);
-    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
-    ASSERT_TRUE(writer.DoSave()) << Said();
+    // Saved straight into its file: a new customer's save would ask where.
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(path, &spec);
+    ASSERT_TRUE(writer.DoSaveAs(&spec)) << Said();
     // A quiet document writes the customer's own records and leaves the
     // bodies alone: the body follows its header's stored id and goes
     // through the record-by-record save a window's save runs.

@@ -18,6 +18,7 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CMemo.h"
 #include "contacts/records/ContactRecords.h"
+#include "contacts/records/CustListForms.h"
 #include "documents/links/CFileLink.h"
 #include "documents/office/CLogList.h"
 #include "documents/office/CLogRecord.h"
@@ -578,6 +579,26 @@ TEST_F(CustInfoSaveTest, DeletesAreLoggedByAnyDocumentAddsOnlyWithAWindow) {
 
 class CustInfoRoundTripTest : public CustInfoSaveTest {
  protected:
+  // Asked where a new customer goes, the user takes a file of its own.
+  class OwnFileAnswer : public CCustListForms {
+   public:
+    bool SaveContactWhere(plat::FSSpec*, bool* ownFiles, bool* existingGroup) override {
+      *ownFiles = true;
+      *existingGroup = false;
+      return true;
+    }
+    bool SaveNewContactGroup(plat::FSSpec*) override { return false; }
+    bool ChooseSalesperson(long*, bool*) override { return false; }
+  };
+  void SetUp() override {
+    CustInfoSaveTest::SetUp();
+    SetCustListForms(&ownFile);
+  }
+  void TearDown() override {
+    SetCustListForms(nullptr);
+    CustInfoSaveTest::TearDown();
+  }
+  OwnFileAnswer ownFile;
   // A new customer's document as the window makes it: the listed customer
   // has no file yet.
   SavingDoc* NewCustomer() {

@@ -51,6 +51,9 @@ TEST_F(FileNamesTest, UniqueFileNames) {
       {"Report 2.txt", "Report.txt", true, "Report 3.txt"},
       {"report 3.txt", "Report.txt", false, "Report.txt"},  // already its own name
       {"", long40, true, std::string(25, 'x') + " 2.txt"},
+      // Within 31 bytes only with its extension: the extension is kept whole.
+      {"", std::string(24, 'y') + ".txt", true, std::string(24, 'y') + ".txt"},
+      {"", "Zürich Büromöbel Großh.txt", true, "Zürich Büromöbel Großh.txt"},
   };
   for (const Case& c : cases) {
     Str255 name;
