@@ -290,8 +290,17 @@ bool CCustWindowLink::Validate() { return !window || window->Validate(); }
 
 void CCustWindowLink::CollectData() {
   if (!window) return;
+  // The window collects the pages marked changed. The address page is
+  // collected here only when it was not among them: each collection checks
+  // for duplicates, and one save must ask the user about a match once.
+  bool addressCollected = false;
+  for (short page = 0; address && page < window->CountPages(); ++page) {
+    paneInfoStruct info;
+    window->GetPaneInfo(page, &info);
+    if (info.pane == address && info.changed) addressCollected = true;
+  }
   window->CollectData();
-  if (address) address->CollectData();
+  if (address && !addressCollected) address->CollectData();
 }
 
 bool CCustWindowLink::GetNewEMailsFlag() { return address && address->GetNewEMailsFlag(); }

@@ -31,12 +31,13 @@
 #include "framework/app/AppGlobals.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/files/Files.h"
+#include "platform/memory/Memory.h"
 #include "platform/menus/Menus.h"
 #include "prefs/CUserPrefs.h"
 #include "tests/app/PostPluginFixture.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
-#include "ui/dialogs/DialogFields.h"
+#include "ui/text/CAbstractText.h"
 #include "util/files/FileRefs.h"
 
 namespace programtest {
@@ -134,9 +135,14 @@ class NewContactDriveTest : public CustomerDriveTest {
     ClickView(field);
     Type(text);
   }
-  static std::string Field(CView* container, short item) {
-    CView* view = container->FindViewByID(item);
-    return view ? std::string(static_cast<const char*>(GetFieldCString(container, item))) : "<none>";
+  // The card's own item: looked for from the page, item 9 would be the
+  // card's place on the page rather than the town.
+  static std::string Field(CTEMPLFarm* card, short item) {
+    CView* view = card->FindMyViewByID(item);
+    auto* text = view ? static_cast<CAbstractText*>(view->GetBasedOn(kClassCAbstractText)) : nullptr;
+    if (!text) return "<none>";
+    Handle h = text->GetTextHandle();
+    return h && *h ? std::string(*h, plat::GetHandleSize(h)) : std::string();
   }
   // The contact list's New, with the list in front.
   CCustWindow* NewContact() {
@@ -182,6 +188,7 @@ TEST_F(NewContactDriveTest, ANewContactIsCompletedCheckedAndSavedWhereTheUserSay
   // The town fills as the post code is typed, from the listed addresses.
   TypeInto(card->FindMyViewByID(kCardPostCode), "LS2");
   if (stateShown) {
+    EXPECT_EQ(Field(card, kCardTown), "Leeds");
     EXPECT_EQ(Field(card, kCardStateOrTown), "West Yorkshire");
   } else {
     EXPECT_EQ(Field(card, kCardStateOrTown), "Leeds");
@@ -222,6 +229,11 @@ TEST_F(NewContactDriveTest, ANewContactIsCompletedCheckedAndSavedWhereTheUserSay
   ASSERT_GE(user.met_.size(), 2u) << Said();
   EXPECT_NE(user.met_[0].message.find("“North Ltd”"), std::string::npos) << user.met_[0].message;
   EXPECT_NE(user.met_[0].message.find("“Company”"), std::string::npos) << "the name field";
+  // Asked once for the one save, however often the save collects the page.
+  EXPECT_EQ(std::count_if(user.met_.begin(), user.met_.end(),
+                          [](const DialogMet& m) { return m.message.find("“North Ltd”") != std::string::npos; }),
+            1)
+      << Said();
   EXPECT_TRUE(std::any_of(user.met_.begin(), user.met_.end(),
                           [](const DialogMet& m) { return m.title == "Save Contacts Where"; }))
       << Said();
