@@ -11,6 +11,8 @@
 
 #include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/CCustomerList.h"
+#include "contacts/records/NewCustomer.h"
+#include "contacts/window/CCustWindow.h"
 #include "framework/app/CChore.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/Failures.h"
@@ -425,6 +427,40 @@ TEST_F(DuplicateCheckTest, TheProgressTotalCountsEveryLineOfAMultiLineField) {
   // the end of each pass; the web site and the own domains are empty and
   // compare nothing.
   EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 3, 6}, {0, 6, 6}}));
+}
+
+// The customer window's save collects the address page through the window
+// and through the page's own collection; the user is asked about the
+// match once all the same.
+TEST_F(DuplicateCheckTest, ASaveOfTheCustomerWindowAsksOnceAboutAMatch) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/custwindow.json"), plat::noErr);
+  North();
+  On(kNameSwitch);
+  SetCustInfoWindowMaker(&CCustWindowLink::Make);
+  CCustInfo* made = MakeNewCustomerDoc(nullptr);
+  ASSERT_NE(made, nullptr);
+  auto* link = dynamic_cast<CCustWindowLink*>(made->GetCustWindow());
+  ASSERT_NE(link, nullptr);
+  CCustAddress* address = link->GetAddressPage();
+  ASSERT_NE(address, nullptr);
+  auto* company = static_cast<CDialogTextFix*>(address->FindMyViewByID(kPageCompany)->GetBasedOn(kClassCDialogTextFix));
+  ASSERT_NE(company, nullptr);
+  company->SetTextCString("north ltd");
+  address->SetChanged(true);  // as typing marks the page
+  Answer(cmdChoose2First);
+  try {
+    // What the save does before it asks where the customer goes.
+    ASSERT_TRUE(made->GetCustWindow()->Validate());
+    made->GetCustWindow()->CollectData();
+  } catch (const CException& e) {
+    ADD_FAILURE() << "the save was stopped: " << e.Code();
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{Question("North Ltd", kDupName)}));
+  EXPECT_EQ(S(made->GetCustObject()->GetName()), "north ltd");
+  // Closed unsaved: the test's customer goes nowhere.
+  made->SetChanged(false);
+  made->Close(false);
+  SetCustInfoWindowMaker(nullptr);
 }
 
 }  // namespace duplicate_check_test
