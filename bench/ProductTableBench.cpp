@@ -26,6 +26,7 @@
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
+#include "BenchSqlite.h"
 #include "BenchWindow.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPane.h"
@@ -240,17 +241,6 @@ void SortDisplayList(benchmark::State& state) {
   office.oursMean["sort" + std::to_string(state.range(0))] = runs ? seconds / double(runs) : 0;
 }
 
-double RunQuery(sqlite3_stmt* query, long* rows) {
-  const auto start = std::chrono::steady_clock::now();
-  *rows = 0;
-  while (sqlite3_step(query) == SQLITE_ROW) {
-    benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
-    ++*rows;
-  }
-  sqlite3_reset(query);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Report(benchmark::State& state, const std::string& ours, double seconds, long runs, long rows) {
   const double mean = runs ? seconds / double(runs) : 0;
   const double our = TheOffice().oursMean[ours];
@@ -264,7 +254,7 @@ void TimeQuery(benchmark::State& state, sqlite3* db, sqlite3_stmt* query, const 
   double seconds = 0;
   long runs = 0, rows = 0;
   for (auto _ : state) {
-    seconds += RunQuery(query, &rows);
+    seconds += bench::TimeQueryPass(query, &rows);
     ++runs;
   }
   sqlite3_finalize(query);

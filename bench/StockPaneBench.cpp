@@ -22,6 +22,7 @@
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
+#include "BenchSqlite.h"
 #include "BenchWindow.h"
 #include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
@@ -159,14 +160,7 @@ void SqliteSelect(benchmark::State& state) {
   double seconds = 0;
   long runs = 0, rows = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    rows = 0;
-    while (sqlite3_step(query) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
-      ++rows;
-    }
-    sqlite3_reset(query);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += bench::TimeQueryPass(query, &rows);
     ++runs;
   }
   sqlite3_finalize(query);
