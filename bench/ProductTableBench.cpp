@@ -62,10 +62,9 @@ const std::map<long, Query> kQueries = {
     {kPTFieldStock, {kPTFieldStock, "p.stock"}},
 };
 
-class Office : public bench::RecordOffice {
+class Office : public bench::PriceListOffice {
  public:
-  Office() : scratch("vq-prodtable", bench::MemoryScratchParent()) {
-    database = scratch.Path("products.db");
+  Office() : PriceListOffice("vq-prodtable", "products.db") {
     CPricePrefs* prefs = OfficePricePrefs();
     if (!prefs) std::abort();
     if (prefs->GetPriceTypes()->GetNumItems() == 0) prefs->GetPriceTypes()->Append(new CPriceType("Retail", 2));
@@ -73,15 +72,9 @@ class Office : public bench::RecordOffice {
     MakeList();
     MakeDatabase();
   }
-  ~Office() {
-    list->GetProdList()->DisposeItems();
-    list.reset();
-  }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  CPriceList* List() { return list.get(); }
-  const std::string& Database() const { return database; }
   double GroupMargin(long group) const { return 0.1 + double(group % 10) / 50.0; }
 
   std::map<std::string, double> oursMean;  // seconds, by benchmark and argument
@@ -168,9 +161,6 @@ class Office : public bench::RecordOffice {
     sqlite3_close(db);
   }
 
-  bench::ScratchFolder scratch;
-  std::string database;
-  std::unique_ptr<CPriceList> list;
   long typeID = 2;
 };
 

@@ -39,22 +39,15 @@ constexpr long kEventsEach = 5;
 constexpr long long kFirstDay = 3'900'000'000LL;
 constexpr long long kDay = 86'400;
 
-class Office : public bench::RecordOffice {
+class Office : public bench::PriceListOffice {
  public:
-  Office() : scratch("vq-stockpane", bench::MemoryScratchParent()) {
-    database = scratch.Path("stock.db");
+  Office() : PriceListOffice("vq-stockpane", "stock.db") {
     MakeList();
     MakeDatabase();
-  }
-  ~Office() {
-    list->GetProdList()->DisposeItems();
-    list.reset();
   }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  CPriceList* List() { return list.get(); }
-  const std::string& Database() const { return database; }
 
   double oursMean = 0;  // seconds
 
@@ -109,9 +102,6 @@ class Office : public bench::RecordOffice {
     sqlite3_close(db);
   }
 
-  bench::ScratchFolder scratch;
-  std::string database;
-  std::unique_ptr<CPriceList> list;
 };
 
 Office& TheOffice() {
