@@ -68,22 +68,9 @@ struct Row {
 
 // The screen, the program's records and texts, a customer document over a
 // customer with a long history, and a window whose page is the history.
-class Office {
+class Office : public bench::WindowOffice {
  public:
-  Office() {
-    locale = bench::StartRecordClasses();
-    screen = std::make_unique<BenchScreen>();
-    bartender = std::make_unique<CBartender>(0);
-    gBartender = bartender.get();
-    app = std::make_unique<CKeelixApp>();
-    props = std::make_unique<CPropsDoc>();
-    app->SetPropsDoc(props.get());
-    using plat::AddResource;
-    AddResource({FourCC("DLOG"), kWindowDialog, "",
-                 {{"bounds", {40, 40, 480, 360}}, {"kind", 8}, {"closeBox", true}, {"items", kWindowDialog + 1},
-                  {"title", "History"}}});
-    AddResource({FourCC("DITL"), short(kWindowDialog + 1), "",
-                 {{"items", nlohmann::json::parse(R"([{"kind":"text","rect":[0,0,440,320],"text":"@\u221E$f$t"}])")}}});
+  Office() : WindowOffice(kWindowDialog, Rect{40, 40, 480, 360}, "History", "@\u221E$f$t") {
     customer = new CCustomer(false);
     customer->SetName("Harbour Tiles");
     doc = std::make_unique<CCustInfo>(customer, kLoadMaskAll, false, true, true);
@@ -95,23 +82,12 @@ class Office {
   ~Office() {
     delete window;
     doc.reset();
-    app->SetPropsDoc(nullptr);
-    props.reset();
-    app.reset();
-    gBartender = nullptr;
-    bartender.reset();
-    screen.reset();
   }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
   long Records() const { return long(rows.size()); }
 
-  std::unique_ptr<CLocale> locale;
-  std::unique_ptr<BenchScreen> screen;
-  std::unique_ptr<CBartender> bartender;
-  std::unique_ptr<CKeelixApp> app;
-  std::unique_ptr<CPropsDoc> props;
   CCustomer* customer = nullptr;  // the document's
   std::unique_ptr<CCustInfo> doc;
   CToggleWind* window = nullptr;

@@ -118,22 +118,9 @@ void Fill(CCustomer* customer, const CustomerRow& row) {
 
 // The screen, the program's records and texts, the contact list and an
 // address page whose check is timed; the same rows in an SQLite file.
-class Office {
+class Office : public bench::WindowOffice {
  public:
-  Office() {
-    locale = bench::StartRecordClasses();
-    screen = std::make_unique<BenchScreen>();
-    bartender = std::make_unique<CBartender>(0);
-    gBartender = bartender.get();
-    app = std::make_unique<CKeelixApp>();
-    props = std::make_unique<CPropsDoc>();
-    app->SetPropsDoc(props.get());
-    using plat::AddResource;
-    AddResource({FourCC("DLOG"), kWindowDialog, "",
-                 {{"bounds", {40, 40, 520, 360}}, {"kind", 8}, {"closeBox", true}, {"items", kWindowDialog + 1},
-                  {"title", "Customer"}}});
-    AddResource({FourCC("DITL"), short(kWindowDialog + 1), "",
-                 {{"items", nlohmann::json::parse(R"([{"kind":"text","rect":[0,0,480,320],"text":"@\u221E$f$f"}])")}}});
+  Office() : WindowOffice(kWindowDialog, Rect{40, 40, 520, 360}, "Customer", "@\u221E$f$f") {
     list = std::make_unique<CCustomerDoc>(false, 0, FourCC("CNdx"));
     gCustomerDoc = list.get();
     folder = fs::temp_directory_path() / ("vq-duplicate-bench-" + std::to_string(::getpid()));
@@ -181,12 +168,6 @@ class Office {
     gCustomerDoc = nullptr;
     list.reset();
     for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
-    app->SetPropsDoc(nullptr);
-    props.reset();
-    app.reset();
-    gBartender = nullptr;
-    bartender.reset();
-    screen.reset();
     std::error_code ignored;
     fs::remove_all(folder, ignored);
   }
@@ -195,11 +176,6 @@ class Office {
 
   std::string Database() const { return (folder / "contacts.sqlite").string(); }
 
-  std::unique_ptr<CLocale> locale;
-  std::unique_ptr<BenchScreen> screen;
-  std::unique_ptr<CBartender> bartender;
-  std::unique_ptr<CKeelixApp> app;
-  std::unique_ptr<CPropsDoc> props;
   std::unique_ptr<CCustomerDoc> list;
   std::unique_ptr<CCustInfo> doc;
   CCustomer* customer = nullptr;  // the document's

@@ -26,6 +26,7 @@
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
+#include "BenchSqlite.h"
 #include "BenchWindow.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPane.h"
@@ -61,10 +62,9 @@ const std::map<long, Query> kQueries = {
     {kPTFieldStock, {kPTFieldStock, "p.stock"}},
 };
 
-class Office : public bench::RecordOffice {
+class Office : public bench::PriceListOffice {
  public:
-  Office() : scratch("vq-prodtable", bench::MemoryScratchParent()) {
-    database = scratch.Path("products.db");
+  Office() : PriceListOffice("vq-prodtable", "products.db") {
     CPricePrefs* prefs = OfficePricePrefs();
     if (!prefs) std::abort();
     if (prefs->GetPriceTypes()->GetNumItems() == 0) prefs->GetPriceTypes()->Append(new CPriceType("Retail", 2));
@@ -72,15 +72,9 @@ class Office : public bench::RecordOffice {
     MakeList();
     MakeDatabase();
   }
-  ~Office() {
-    list->GetProdList()->DisposeItems();
-    list.reset();
-  }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  CPriceList* List() { return list.get(); }
-  const std::string& Database() const { return database; }
   double GroupMargin(long group) const { return 0.1 + double(group % 10) / 50.0; }
 
   std::map<std::string, double> oursMean;  // seconds, by benchmark and argument
@@ -167,9 +161,6 @@ class Office : public bench::RecordOffice {
     sqlite3_close(db);
   }
 
-  bench::ScratchFolder scratch;
-  std::string database;
-  std::unique_ptr<CPriceList> list;
   long typeID = 2;
 };
 
@@ -240,17 +231,6 @@ void SortDisplayList(benchmark::State& state) {
   office.oursMean["sort" + std::to_string(state.range(0))] = runs ? seconds / double(runs) : 0;
 }
 
-double RunQuery(sqlite3_stmt* query, long* rows) {
-  const auto start = std::chrono::steady_clock::now();
-  *rows = 0;
-  while (sqlite3_step(query) == SQLITE_ROW) {
-    benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
-    ++*rows;
-  }
-  sqlite3_reset(query);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Report(benchmark::State& state, const std::string& ours, double seconds, long runs, long rows) {
   const double mean = runs ? seconds / double(runs) : 0;
   const double our = TheOffice().oursMean[ours];
@@ -264,7 +244,7 @@ void TimeQuery(benchmark::State& state, sqlite3* db, sqlite3_stmt* query, const 
   double seconds = 0;
   long runs = 0, rows = 0;
   for (auto _ : state) {
-    seconds += RunQuery(query, &rows);
+    seconds += bench::TimeQueryPass(query, &rows);
     ++runs;
   }
   sqlite3_finalize(query);

@@ -22,6 +22,7 @@
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
+#include "BenchSqlite.h"
 #include "BenchWindow.h"
 #include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
@@ -38,22 +39,15 @@ constexpr long kEventsEach = 5;
 constexpr long long kFirstDay = 3'900'000'000LL;
 constexpr long long kDay = 86'400;
 
-class Office : public bench::RecordOffice {
+class Office : public bench::PriceListOffice {
  public:
-  Office() : scratch("vq-stockpane", bench::MemoryScratchParent()) {
-    database = scratch.Path("stock.db");
+  Office() : PriceListOffice("vq-stockpane", "stock.db") {
     MakeList();
     MakeDatabase();
-  }
-  ~Office() {
-    list->GetProdList()->DisposeItems();
-    list.reset();
   }
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  CPriceList* List() { return list.get(); }
-  const std::string& Database() const { return database; }
 
   double oursMean = 0;  // seconds
 
@@ -108,9 +102,6 @@ class Office : public bench::RecordOffice {
     sqlite3_close(db);
   }
 
-  bench::ScratchFolder scratch;
-  std::string database;
-  std::unique_ptr<CPriceList> list;
 };
 
 Office& TheOffice() {
@@ -159,14 +150,7 @@ void SqliteSelect(benchmark::State& state) {
   double seconds = 0;
   long runs = 0, rows = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    rows = 0;
-    while (sqlite3_step(query) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
-      ++rows;
-    }
-    sqlite3_reset(query);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += bench::TimeQueryPass(query, &rows);
     ++runs;
   }
   sqlite3_finalize(query);

@@ -132,6 +132,15 @@ CPriceList* OpenListOf(const FileRef& ref) {
   return nullptr;
 }
 
+// New always offered, and the Edit menu naming the table's kind of object;
+// false where there is no menu bar to update.
+bool OfferNewOf(short kind) {
+  if (!gBartender) return false;
+  gBartender->EnableCmd(kCmdVarNew);
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kind, 1, false);
+  return true;
+}
+
 }  // namespace variation_table
 
 
@@ -567,9 +576,7 @@ void CVariationTable::DoCommand(long command) {
 void CVariationTable::UpdateMenus() {
   using namespace variation_table;
   CDragTable::UpdateMenus();
-  if (!gBartender) return;
-  gBartender->EnableCmd(kCmdVarNew);
-  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kKindVariation, 1, false);
+  if (!OfferNewOf(kKindVariation)) return;
   Point cell{0, 0};
   if (FirstSelected(&cell))
     if (CVariationLine* row = GetRow(cell.v); row && row->IsHeader()) gBartender->DisableCmd(kCmdVarGetInfo);
@@ -712,9 +719,7 @@ void CProdPropTable::DoCommand(long command) {
 void CProdPropTable::UpdateMenus() {
   using namespace variation_table;
   CDragTable::UpdateMenus();
-  if (!gBartender) return;
-  gBartender->EnableCmd(kCmdVarNew);
-  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kKindProperty, 1, false);
+  OfferNewOf(kKindProperty);
 }
 
 bool CProdPropTable::DoObjectGetInfo(CDBObject* obj) {

@@ -40,6 +40,7 @@
 #include "prefs/CUserPrefs.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/text/CAbstractText.h"
+#include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 
 namespace programtest {
@@ -73,27 +74,14 @@ bool Offered(long command) {
   return found && item > 0 && plat::IsMenuItemEnabled(found, item);
 }
 
-class CustWindowTest : public QuoteStartTest {
+class CustWindowTest : public RunningProgramTest {
  protected:
   void SetUp() override {
-    QuoteStartTest::SetUp();
-    FirstRun();
-    ASSERT_EQ(Start(), 0) << Said();
-    gStartupActionsDone = true;
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     // Every page a page of its own unless a case asks otherwise.
     gUserPrefs->SetPrefAttr(2, kHistoryOnAddress, false);
     gUserPrefs->SetPrefAttr(2, kProfileOnAddress, false);
-  }
-  void TearDown() override {
-    plat::ClearFileDialogScript();
-    quote = nullptr;
-    app.reset();
-    CQuoteApp::DisposePendingLists();
-    QuoteStartTest::TearDown();
-  }
-  void Drain() {
-    for (int turn = 0; turn < 10000 && plat::PendingEventCount() > 0; ++turn) quote->Process1Event();
-    for (int turn = 0; turn < 5; ++turn) quote->Idle(nullptr);
   }
   std::vector<CCustInfo*> CustomerDocs() {
     std::vector<CCustInfo*> found;

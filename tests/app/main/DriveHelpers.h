@@ -8,17 +8,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/main/CQuoteApp.h"
 #include "contacts/window/CCustWindow.h"
 #include "framework/views/CPane.h"
+#include "framework/app/CDirector.h"
+#include "framework/documents/CFile.h"
 #include "framework/windows/CWindow.h"
+#include "platform/dialogs/StandardFile.h"
+#include "platform/files/Files.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
+#include "products/records/CPriceList.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/text/CTabbedPanel.h"
 #include "ui/text/CToggleSwitcher.h"
+#include "ui/text/CToggleWind.h"
 #include "ui/text/PagedClassIds.h"
 
 namespace programtest {
@@ -56,6 +64,103 @@ inline std::string PdfText(const std::filesystem::path& pdf) {
   return ShellOutput("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
 }
 
+// Where a user clicks for the tab of `page` in the window's switcher: the
+// page's cell, or on a tab row the tab itself. False, and a failure, where
+// the window has no such tab.
+inline bool PageTabPoint(CToggleWind* window, short page, Point* at) {
+  CToggleSwitcher* switcher = window->GetSwitcher();
+  if (!switcher) {
+    ADD_FAILURE() << "the window has no page switcher";
+    return false;
+  }
+  const short position = window->PaneToOffset(page);
+  auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
+  if (!tabs) {
+    *at = uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0}));
+    return true;
+  }
+  // A tab row's tabs lie side by side from the row's left edge.
+  for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
+    short offset = 0;
+    for (const TabInfo& tab : tabs->GetRows()[row]) {
+      if (tab.position == position) {
+        const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
+        *at = Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)};
+        return true;
+      }
+      offset = short(offset + tab.width);
+    }
+  }
+  ADD_FAILURE() << "no tab for page " << page;
+  return false;
+}
+
+// The program started past its first run, ready to be driven, and shut
+// down after each case.
+class RunningProgramTest : public QuoteStartTest {
+ protected:
+  void SetUp() override {
+    QuoteStartTest::SetUp();
+    FirstRun();
+    ASSERT_EQ(Start(), 0) << Said();
+    gStartupActionsDone = true;
+  }
+  void TearDown() override {
+    plat::ClearFileDialogScript();
+    quote = nullptr;
+    app.reset();
+    CQuoteApp::DisposePendingLists();
+    QuoteStartTest::TearDown();
+  }
+  // Every event posted is handled, and the idle chores had their turns.
+  void Drain() {
+    for (int turn = 0; turn < 10000 && plat::PendingEventCount() > 0; ++turn) quote->Process1Event();
+    for (int turn = 0; turn < 5; ++turn) quote->Idle(nullptr);
+  }
+};
+
+// The running program driven through its price lists: each click is posted
+// and handled before the next.
+class PriceListDriveTest : public RunningProgramTest {
+ protected:
+  std::vector<CPriceList*> OpenLists() {
+    std::vector<CPriceList*> found;
+    CPtrArray<CDirector>* all = quote->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* list = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) found.push_back(list);
+    return found;
+  }
+  void Click(Point at, unsigned short clicks = 1) {
+    PostClick(at, clicks);
+    Drain();
+  }
+  void ClickView(CView* view, unsigned short clicks = 1) {
+    auto* pane = dynamic_cast<CPane*>(view);
+    ASSERT_NE(pane, nullptr);
+    Click(uitest::PaneCentreOnScreen(pane), clicks);
+  }
+  // File › New's list, saved as "Prices" in the home folder; null unless
+  // it is the one list open and has its file.
+  CPriceList* NewList() {
+    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
+    RunWith([] { PostCommandKey('N'); });
+    std::vector<CPriceList*> lists = OpenLists();
+    return lists.size() == 1 && lists[0]->GetFile() ? lists[0] : nullptr;
+  }
+  // The list's window closed (its changes saved); the file's path, or an
+  // empty one if the list stayed open.
+  std::filesystem::path CloseList(CPriceList* list) {
+    plat::FSSpec saved{};
+    list->GetFile()->GetFSSpec(&saved);
+    std::filesystem::path path;
+    plat::FSSpecToPath(saved, &path);
+    list->GetWindow()->Select();
+    RunWith([] { PostCommandKey('W'); });
+    return OpenLists().empty() ? path : std::filesystem::path();
+  }
+};
+
 // The program started for a customer's window to be driven: each click is
 // posted and run until the program waits for the user again.
 class CustomerDriveTest : public QuoteStartTest {
@@ -75,27 +180,8 @@ class CustomerDriveTest : public QuoteStartTest {
   }
   // The tab of `page` in the window's switcher clicked.
   void ClickPage(CCustWindow* window, short page) {
-    CToggleSwitcher* switcher = window->GetSwitcher();
-    ASSERT_NE(switcher, nullptr);
-    const short position = window->PaneToOffset(page);
-    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
-    if (!tabs) {
-      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
-      return;
-    }
-    // A tab row's tabs lie side by side from the row's left edge.
-    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
-      short offset = 0;
-      for (const TabInfo& tab : tabs->GetRows()[row]) {
-        if (tab.position == position) {
-          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
-          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
-          return;
-        }
-        offset = short(offset + tab.width);
-      }
-    }
-    ADD_FAILURE() << "no tab for page " << page;
+    Point at{};
+    if (PageTabPoint(window, page, &at)) Click(at);
   }
 };
 

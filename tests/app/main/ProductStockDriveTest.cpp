@@ -66,42 +66,8 @@ namespace fs = std::filesystem;
 
 LongDateTime Received() { return LongDateToSeconds(2024, 5, 10); }
 
-class ProductStockDriveTest : public QuoteStartTest {
+class ProductStockDriveTest : public PriceListDriveTest {
  protected:
-  void SetUp() override {
-    QuoteStartTest::SetUp();
-    FirstRun();
-    ASSERT_EQ(Start(), 0) << Said();
-    gStartupActionsDone = true;
-  }
-  void TearDown() override {
-    plat::ClearFileDialogScript();
-    quote = nullptr;
-    app.reset();
-    CQuoteApp::DisposePendingLists();
-    QuoteStartTest::TearDown();
-  }
-
-  std::vector<CPriceList*> OpenLists() {
-    std::vector<CPriceList*> found;
-    CPtrArray<CDirector>* all = quote->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* list = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) found.push_back(list);
-    return found;
-  }
-  void Drain() {
-    for (int turn = 0; turn < 10000 && plat::PendingEventCount() > 0; ++turn) quote->Process1Event();
-    for (int turn = 0; turn < 5; ++turn) quote->Idle(nullptr);
-  }
-  void Click(Point at, unsigned short clicks = 1) {
-    PostClick(at, clicks);
-    Drain();
-  }
-  void ClickView(CView* view, unsigned short clicks = 1) {
-    auto* pane = dynamic_cast<CPane*>(view);
-    ASSERT_NE(pane, nullptr);
-    Click(uitest::PaneCentreOnScreen(pane), clicks);
-  }
   void Type(const std::string& text) {
     for (char c : text) DialogAnswerer::PostKey(c);
     Drain();
@@ -118,12 +84,8 @@ class ProductStockDriveTest : public QuoteStartTest {
   // received under one order on 05-10, a lamp with a plain count; saved and
   // its window closed.
   fs::path MakeList() {
-    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
-    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
-    RunWith([] { PostCommandKey('N'); });
-    std::vector<CPriceList*> lists = OpenLists();
-    if (lists.size() != 1 || !lists[0]->GetFile()) return {};
-    CPriceList* list = lists[0];
+    CPriceList* list = NewList();
+    if (!list) return {};
     struct Row {
       const char* code;
       const char* name;
@@ -140,13 +102,7 @@ class ProductStockDriveTest : public QuoteStartTest {
       product->AddStockAdjustment(0, CString(r.reference), r.quantity, r.date, 1);
       if (list->AddSaveObject(product) != kSaveOK) return {};
     }
-    plat::FSSpec saved{};
-    list->GetFile()->GetFSSpec(&saved);
-    fs::path path;
-    plat::FSSpecToPath(saved, &path);
-    list->GetWindow()->Select();
-    RunWith([] { PostCommandKey('W'); });
-    return OpenLists().empty() ? path : fs::path();
+    return CloseList(list);
   }
   // A customer file of the test's own in the office folder, saved as the
   // program saves a new customer and found by the office's folder scan.
@@ -177,26 +133,8 @@ class ProductStockDriveTest : public QuoteStartTest {
   }
   // The tab of `page` in the product window's switcher clicked.
   void ClickPage(CToggleWind* window, short page) {
-    CToggleSwitcher* switcher = window->GetSwitcher();
-    ASSERT_NE(switcher, nullptr);
-    const short position = window->PaneToOffset(page);
-    auto* tabs = static_cast<CTabbedPanel*>(switcher->GetBasedOn(kClassCTabbedPanel));
-    if (!tabs) {
-      Click(uitest::Centre(uitest::CellOnScreen(switcher, Point{position, 0})));
-      return;
-    }
-    for (std::size_t row = 0; row < tabs->GetRows().size(); ++row) {
-      short offset = 0;
-      for (const TabInfo& tab : tabs->GetRows()[row]) {
-        if (tab.position == position) {
-          const Rect cell = uitest::CellOnScreen(tabs, Point{short(row), 0});
-          Click(Point{short((cell.top + cell.bottom) / 2), short(cell.left + offset + tab.width / 2)});
-          return;
-        }
-        offset = short(offset + tab.width);
-      }
-    }
-    ADD_FAILURE() << "no tab for page " << page;
+    Point at{};
+    if (PageTabPoint(window, page, &at)) Click(at);
   }
   // A row pressed, held, and dragged to `to`, where the button comes up.
   void Drag(CTable* table, short row, short column, Point to) {

@@ -53,60 +53,29 @@ namespace product_window_drive_test {
 
 namespace fs = std::filesystem;
 
-class ProductWindowDriveTest : public QuoteStartTest {
+class ProductWindowDriveTest : public PriceListDriveTest {
  protected:
   void SetUp() override {
-    QuoteStartTest::SetUp();
-    FirstRun();
-    ASSERT_EQ(Start(), 0) << Said();
-    gStartupActionsDone = true;
+    PriceListDriveTest::SetUp();
+    if (HasFatalFailure()) return;
     pdfs = printtest::NewPrintFolder("vq-product-drive");
     ASSERT_FALSE(pdfs.empty());
     printtest::UseNoPrinters();
   }
   void TearDown() override {
     plat::SetPopUpMenuHook(nullptr);
-    plat::ClearFileDialogScript();
     plat::ClearPrintScript();
     plat::SetPrintSpooler({});
-    quote = nullptr;
-    app.reset();
-    CQuoteApp::DisposePendingLists();
+    PriceListDriveTest::TearDown();
     std::error_code ec;
     if (!pdfs.empty()) fs::remove_all(pdfs, ec);
-    QuoteStartTest::TearDown();
   }
 
-  std::vector<CPriceList*> OpenLists() {
-    std::vector<CPriceList*> found;
-    CPtrArray<CDirector>* all = quote->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* list = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) found.push_back(list);
-    return found;
-  }
-  // Every event posted is handled, and the idle chores had their turns.
-  void Drain() {
-    for (int turn = 0; turn < 10000 && plat::PendingEventCount() > 0; ++turn) quote->Process1Event();
-    for (int turn = 0; turn < 5; ++turn) quote->Idle(nullptr);
-  }
-  void Click(Point at, unsigned short clicks = 1) {
-    PostClick(at, clicks);
-    Drain();
-  }
-  void ClickView(CView* view, unsigned short clicks = 1) {
-    auto* pane = dynamic_cast<CPane*>(view);
-    ASSERT_NE(pane, nullptr);
-    Click(uitest::PaneCentreOnScreen(pane), clicks);
-  }
   // A list of the test's own made from File › New: three products in two
   // groups, saved, and its window closed.
   fs::path MakeList() {
-    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
-    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
-    RunWith([] { PostCommandKey('N'); });
-    std::vector<CPriceList*> lists = OpenLists();
-    if (lists.size() != 1 || !lists[0]->GetFile()) return {};
-    CPriceList* list = lists[0];
+    CPriceList* list = NewList();
+    if (!list) return {};
     const long second = list->GetProdGroupPosID(2);
     struct Row {
       const char* code;
@@ -122,13 +91,7 @@ class ProductWindowDriveTest : public QuoteStartTest {
       product->SetGroupID(r.group);
       if (list->AddSaveObject(product) != kSaveOK) return {};
     }
-    plat::FSSpec saved{};
-    list->GetFile()->GetFSSpec(&saved);
-    fs::path path;
-    plat::FSSpecToPath(saved, &path);
-    list->GetWindow()->Select();
-    RunWith([] { PostCommandKey('W'); });
-    return OpenLists().empty() ? path : fs::path();
+    return CloseList(list);
   }
   static std::vector<std::string> Codes(CPriceListPane* table) {
     std::vector<std::string> codes;
