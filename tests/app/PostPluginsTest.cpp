@@ -105,9 +105,11 @@ TEST(PostPlugParamsRecord, InitEmptiesEveryFieldAndThePostCodeIsCutOnACharacterB
   PostPlugParams params;
   std::memset(&params, 0xAB, sizeof params);
   InitPostPlugInParams(&params);
-  EXPECT_EQ(params.version, 2);
-  EXPECT_EQ(params.command, 0);
-  EXPECT_EQ(params.result, 0);
+  // Copies: the record is packed, and a check binds what it compares by
+  // reference.
+  EXPECT_EQ(int(params.version), 2);
+  EXPECT_EQ(int(params.command), 0);
+  EXPECT_EQ(int(params.result), 0);
   EXPECT_EQ(params.ErrorPosition(), "");
   EXPECT_EQ(params.PostCode(), "");
   for (int i = 0; i < PostPlugParams::kAnswers; ++i) EXPECT_EQ(params.AnswerText(PostPlugParams::Answer(i)), "");
@@ -186,7 +188,7 @@ TEST_F(PostPlugInCall, AFailedCallIsReportedNamingThePlugInAndCancels) {
     SCOPED_TRACE(c.postCode);
     PostPlugParams params;
     EXPECT_EQ(Call(c.postCode, &params, c.command), 1);
-    EXPECT_EQ(params.command, c.command);
+    EXPECT_EQ(long(params.command), c.command);
     const std::vector<std::string> shown = TakeIdleAlerts(app.get());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].substr(0, c.message.size()), c.message) << shown[0];
