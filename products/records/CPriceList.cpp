@@ -78,6 +78,18 @@ CPriceList::CPriceList() : CMultiUserDoc(1, 5, kPriceListFileType) {
 
 CPriceList::~CPriceList() {
   if (gPriceList == this) gPriceList = nullptr;
+  // A product window still open (the program torn down without quitting)
+  // reaches back into its list as it goes: it goes while the list is whole.
+  for (CObjectList* list : {products.get(), orphans.get()}) {
+    if (!list) continue;
+    for (long i = list->GetNumItems(); i >= 1; --i) {
+      auto* product = static_cast<CPriceObject*>(list->NthItem(i));
+      if (CBaseDoc* info = product ? product->GetInfoDoc() : nullptr) {
+        product->SetInfoDoc(nullptr);
+        delete info;
+      }
+    }
+  }
   listWindow.reset();
   // The lists go with this object, before the base's destructor runs.
   for (MultiDocList& entry : registeredLists) entry.list = nullptr;

@@ -91,6 +91,26 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
   EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(window, plat::kWindowStructureRgn)), plat::noErr);
 }
 
+// The program torn down without quitting deletes its price list while a
+// product window is still open on it: the window goes first, while the list
+// it reaches back into is whole.
+TEST_F(PriceInfoDocTest, AListDeletedWithAProductWindowOpenTakesTheWindowFirst) {
+  struct Watcher : CCollaborator {
+    CCollaborator* watched = nullptr;
+    bool gone = false;
+    void RemoveProvider(CCollaborator* provider) override {
+      if (provider == watched) gone = true;
+      CCollaborator::RemoveProvider(provider);
+    }
+  } watcher;
+  CPriceInfoDoc* doc = Open(apple);
+  ASSERT_NE(doc, nullptr);
+  watcher.watched = doc;
+  watcher.DependUpon(doc);
+  delete list.release();
+  EXPECT_TRUE(watcher.gone);
+}
+
 TEST_F(PriceInfoDocTest, TheUsersLevelAndSwitchShowTheCodeAndLockTheWindow) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
