@@ -1,22 +1,155 @@
 #include "reports/CExport.h"
 
-CExportPane::CExportPane(CScrollPane*, short aFieldListID, short aFieldCount, short aFileNameIndex,
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/CKeelixApp.h"
+#include "app/office/OfficeFileChoosing.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/privileges/CPropsPrivileges.h"
+#include "framework/core/CString.h"
+#include "framework/core/GUIScale.h"
+#include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
+#include "platform/draw/Draw.h"
+#include "platform/draw/Fonts.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "prefs/ExportTexts.h"
+#include "store/objects/CDBObject.h"
+#include "store/objects/CObjectList.h"
+#include "store/objects/StoreIds.h"
+#include "ui/controls/CCheckBox.h"
+#include "ui/controls/DrawUtils.h"
+#include "ui/dialogs/CProgressStatus.h"
+#include "ui/dialogs/CSingleCharFld.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/dialogs/CTextPane.h"
+#include "ui/dialogs/DialogFields.h"
+#include "util/files/FileNames.h"
+#include "util/help/HelpLauncher.h"
+
+namespace {
+
+constexpr long kCmdHelp = 1998;
+constexpr short kHelpChapter = 170;
+constexpr short kHelpSection = 173;
+
+constexpr short kCheckColumnWidth = 16;
+constexpr short kRowHeight = 13;
+constexpr short kNameFont = 3;
+constexpr short kNameSize = 10;
+
+constexpr short kContactFieldsList = 2013;
+constexpr short kContactFieldCount = 39;
+
+constexpr short kAlertsList = 2002;
+constexpr short kExportPrompt = 32;
+constexpr short kExportingMessage = 27;
+
+constexpr OSType kTextFileType = FourCC("TEXT");
+constexpr OSType kTextCreator = FourCC("ttxt");
+
+// In the dialog's sample a tab between fields would not show, so it stands
+// as this character.
+constexpr plat::UInt32 kSampleTabMark = 0xE4;
+
+// The function whose see right a field of a list needs; 0 for none.
+long FieldPrivilege(short fieldListID, short field) {
+  if (fieldListID == kProductFieldsList) {
+    switch (field) {
+      case 3:
+      case 5: return 4003;
+      case 4:
+      case 16:
+      case 17: return 4002;
+      case 6: return 4004;
+      case 10: return 4005;
+      default: return 0;
+    }
+  }
+  if (fieldListID == kContactFieldsList) {
+    if (field > kContactFieldCount) return 3000;
+    if ((field >= 4 && field <= 7) || (field >= 22 && field <= 25)) return 1000;
+    if ((field >= 11 && field <= 17) || (field >= 29 && field <= 35)) return 1001;
+    switch (field) {
+      case 9:
+      case 10:
+      case 18:
+      case 19:
+      case 27:
+      case 28:
+      case 36:
+      case 37: return 1002;
+      case 20:
+      case 38: return 1003;
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
+// A sequence byte is the character of that number.
+void AppendChar(std::string& out, unsigned char c) {
+  if (c != 0) plat::AppendUtf8(out, c);
+}
+
+// A character typed into one of the one-character fields, as a sequence
+// byte: characters past one byte cannot be stored and keep the old choice.
+unsigned char SequenceChar(CSingleCharFld* field, unsigned char old) {
+  if (!field) return old;
+  const plat::UInt32 c = field->GetChar();
+  return c > 0 && c <= 0xFF ? static_cast<unsigned char>(c) : old;
+}
+
+// Line ends inside a value become the replacement; line feeds go.
+std::string CleanValue(const CString& value, unsigned char replacement) {
+  std::string out;
+  const char* text = static_cast<const char*>(value);
+  for (long i = 0; text && i < value.length(); ++i) {
+    const char c = text[i];
+    if (c == '\r')
+      AppendChar(out, replacement);
+    else if (c != '\n')
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string ListText(short listId, short index) {
+  std::string text;
+  plat::GetIndString(text, listId, index);
+  return text;
+}
+
+}  // namespace
+
+// ---- The field list.
+
+CExportPane::CExportPane(CScrollPane* scroll, short aFieldListID, short aFieldCount, short aFileNameIndex,
                          CObjectList* someRecords, const ExportSequence* aSequence)
-    : fieldListID(aFieldListID), fieldCount(aFieldCount), fileNameIndex(aFileNameIndex), records(someRecords) {
-  if (aSequence) sequence = *aSequence;
+    : CTable(scroll, scroll->GetSupervisor(), 0, 0, 0, 0, sizELASTIC, sizELASTIC),
+      fieldListID(aFieldListID),
+      fieldCount(aFieldCount),
+      fileNameIndex(aFileNameIndex),
+      records(someRecords) {
+  if (aSequence)
+    sequence = *aSequence;
+  else
+    MakeDefExportSeq(&sequence);
+  scroll->InstallPanorama(this);
+  FitToEnclosure(true, true);
+  AddCol(2, 0);
+  AddRow(fieldCount, 0);
+  for (short row = 0; row < fieldCount; ++row) SetRowHeight(row, short(GUIScaleSize(kRowHeight)));
+  SetColWidthScale(0, kCheckColumnWidth);
+  LongRect frame;
+  GetFrame(&frame);
+  SetColWidth(1, short(frame.right - frame.left - GetColWidth(0)));
 }
 
 CExportPane::~CExportPane() = default;
-
-void CExportPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  CTable::ProviderChanged(provider, reason, info);
-}
-
-void CExportPane::DoClick(EventRef event, Point where, short modifiers, long when) {
-  CTable::DoClick(event, where, modifiers, when);
-}
-
-void CExportPane::DrawCell(Point, Rect*) {}
 
 void CExportPane::SetControls(CSingleCharFld* delimiter, CSingleCharFld* replacement, CCheckBox* quote,
                               CCheckBox* title, CView* sample) {
@@ -25,31 +158,227 @@ void CExportPane::SetControls(CSingleCharFld* delimiter, CSingleCharFld* replace
   quoteBox = quote;
   titleBox = title;
   sampleView = sample;
+  if (delimiterField) {
+    delimiterField->SetSingleChar(sequence.delimiter);
+    DependUpon(delimiterField);
+  }
+  if (replacementField) replacementField->SetSingleChar(sequence.lineBreakReplacement);
+  if (quoteBox) {
+    quoteBox->SetValue(sequence.quoteAll ? 1 : 0);
+    DependUpon(quoteBox);
+  }
+  if (titleBox) titleBox->SetValue(sequence.titleRow ? 1 : 0);
+  SetSampleText();
 }
 
-void CExportPane::CollectData() {}
+void CExportPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if ((reason == kTextChanged && provider == delimiterField) ||
+      (reason == kControlValueChanged && provider == quoteBox)) {
+    if (IsVisible()) SetSampleText();
+    return;
+  }
+  CTable::ProviderChanged(provider, reason, info);
+}
+
+void CExportPane::CollectData() {
+  sequence.delimiter = SequenceChar(delimiterField, sequence.delimiter);
+  sequence.lineBreakReplacement = SequenceChar(replacementField, sequence.lineBreakReplacement);
+  if (quoteBox) sequence.quoteAll = quoteBox->GetValue() == 1 ? 1 : 0;
+  if (titleBox) sequence.titleRow = titleBox->GetValue() == 1 ? 1 : 0;
+}
 
 void CExportPane::GetColDefs(ExportSequence* out) {
   CollectData();
   *out = sequence;
 }
 
-std::string CExportPane::MakeSampleText(bool) { return {}; }
-void CExportPane::SetSampleText() {}
-bool CExportPane::CanSeeField(short, bool) { return true; }
-short CExportPane::Field2Row(short) { return -1; }
-void CExportPane::ToggleField(short) {}
-void CExportPane::BuildExportLine(std::string&, CDBObject*) {}
-void CExportPane::ExportObject(std::string&, CDBObject*) {}
-std::string CExportPane::MakeExportText() { return {}; }
-bool CExportPane::DoExport() { return false; }
+bool CExportPane::CanSeeField(short field, bool alert) {
+  const long privilege = FieldPrivilege(fieldListID, field);
+  if (privilege == 0) return true;
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  return !props || !props->Privileges() || props->Privileges()->CanSee(privilege, alert ? 1 : 0);
+}
 
-CExport::CExport(CObjectList* records, short fieldListID, short fieldCount, short, short fileNameIndex,
+short CExportPane::Field2Row(short field) {
+  for (short slot = 0; slot < kSequenceFields && sequence.fields[slot] != 0; ++slot)
+    if (sequence.fields[slot] == field) return slot;
+  return -1;
+}
+
+std::string CExportPane::GetFieldName(short field) { return ListText(fieldListID, field); }
+
+void CExportPane::ToggleField(short field) {
+  if (field < 1 || field > fieldCount || !CanSeeField(field, true)) return;
+  if (const short slot = Field2Row(field); slot >= 0) {
+    std::memmove(&sequence.fields[slot], &sequence.fields[slot + 1], std::size_t(kSequenceFields - slot - 1));
+    sequence.fields[kSequenceFields - 1] = 0;
+  } else {
+    for (unsigned char& f : sequence.fields)
+      if (f == 0) {
+        f = static_cast<unsigned char>(field);
+        break;
+      }
+  }
+  RefreshCell(Point{short(field - 1), 0});
+  SetSampleText();
+}
+
+void CExportPane::DoClick(EventRef event, Point where, short modifiers, long when) {
+  LongPt pt;
+  QDToFrame(where, &pt);
+  Point cell{-1, -1};
+  FindHitCell(&pt, &cell);
+  if (cell.v < 0 || cell.v >= fieldCount || cell.h < 0 || cell.h > 1) {
+    CTable::DoClick(event, where, modifiers, when);
+    return;
+  }
+  ToggleField(short(cell.v + 1));
+}
+
+void CExportPane::DrawCell(Point cell, Rect* r) {
+  const short field = short(cell.v + 1);
+  if (cell.v < 0 || field > fieldCount) return;
+  if (cell.h == 0) {
+    const bool visible = CanSeeField(field, false);
+    DrawCheckRect(short(r->left + GUIScaleSize(3)), short(r->top + GUIScaleSize(2)),
+                  visible && Field2Row(field) >= 0, false, !visible);
+    return;
+  }
+  plat::TextFont(kNameFont);
+  GUITextSize(kNameSize);
+  Str255 text;
+  CString(GetFieldName(field).c_str()).GetPStr(text);
+  plat::MoveTo(short(r->left + 2), short(r->bottom - GUIScaleSize(3)));
+  plat::DrawString(text);
+}
+
+// ---- The text.
+
+template <typename Each>
+static void ForEachShownField(const ExportSequence& sequence, Each each) {
+  for (short slot = 0; slot < kSequenceFields && sequence.fields[slot] != 0; ++slot) each(sequence.fields[slot]);
+}
+
+std::string CExportPane::MakeSampleText(bool forDialog) {
+  std::string text;
+  bool first = true;
+  ForEachShownField(sequence, [&](short field) {
+    if (!CanSeeField(field, false)) return;
+    if (!first) {
+      if (forDialog && sequence.delimiter == '\t')
+        plat::AppendUtf8(text, kSampleTabMark);
+      else
+        AppendChar(text, sequence.delimiter);
+    }
+    first = false;
+    if (sequence.quoteAll) text += '"';
+    text += GetFieldName(field);
+    if (sequence.quoteAll) text += '"';
+  });
+  return text;
+}
+
+void CExportPane::SetSampleText() {
+  CollectData();
+  if (auto* pane = sampleView ? static_cast<CTextPane*>(sampleView->GetBasedOn(kClassCTextPane)) : nullptr)
+    pane->SetString(MakeSampleText(true).c_str());
+}
+
+void CExportPane::BuildExportLine(std::string& line, CDBObject* record) {
+  if (!line.empty()) line += '\n';
+  bool first = true;
+  ForEachShownField(sequence, [&](short field) {
+    if (!CanSeeField(field, false)) return;
+    if (!first) AppendChar(line, sequence.delimiter);
+    first = false;
+    if (sequence.quoteAll) line += '"';
+    if (record) line += CleanValue(record->ExportPart(field), sequence.lineBreakReplacement);
+    if (sequence.quoteAll) line += '"';
+  });
+}
+
+void CExportPane::ExportObject(std::string& line, CDBObject* object) {
+  auto* list = object ? static_cast<CObjectList*>(object->GetBasedOn(kClassCObjectList)) : nullptr;
+  if (!list) {
+    BuildExportLine(line, object);
+    return;
+  }
+  for (long i = 1; i <= list->GetNumItems(); ++i) ExportObject(line, static_cast<CDBObject*>(list->NthItem(i)));
+}
+
+std::string CExportPane::MakeExportText() {
+  std::string text;
+  const bool title = sequence.titleRow != 0;
+  if (title) text = MakeSampleText(false);
+  const long count = records ? records->GetNumItems() : 0;
+  std::string line;
+  for (long i = 1; i <= count; ++i) {
+    if (gWaiter) {
+      gWaiter->SetStage(0, i, count);
+      gWaiter->DoWait();
+    }
+    // Lines are separated by this platform's line end; the file does not
+    // end with one.
+    if (title || i > 1) text += '\n';
+    line.clear();
+    ExportObject(line, static_cast<CDBObject*>(records->NthItem(i)));
+    text += line;
+  }
+  return text;
+}
+
+bool CExportPane::DoExport() {
+  CollectData();
+  if (!ConfirmDelimiter(sequence.delimiter)) return false;
+  Str255 name, prompt;
+  CString(ListText(kExportFileNamesList, fileNameIndex).c_str()).GetPStr(name);
+  CString(ListText(kAlertsList, kExportPrompt).c_str()).GetPStr(prompt);
+  plat::FSSpec spec{};
+  if (!GetNewFileName(name, &spec, kTextFileType, prompt)) return false;
+  CollectData();
+
+  // A waiter someone else made stays theirs; this one goes on every path.
+  std::unique_ptr<CProgressStatus> made;
+  if (!gWaiter) {
+    made = std::make_unique<CProgressStatus>(kExportingMessage, CWaitStatus::kCancellable, true, 0);
+    gWaiter = made.get();
+  }
+  const std::string text = MakeExportText();
+  made.reset();
+  ExportToFile(text.c_str(), &spec, kTextCreator, kTextFileType);
+  return true;
+}
+
+// ---- The dialog.
+
+CExport::CExport(CObjectList* records, short fieldListID, short fieldCount, short titleIndex, short fileNameIndex,
                  const ExportSequence* sequence)
-    : pane(new CExportPane(nullptr, fieldListID, fieldCount, fileNameIndex, records, sequence)) {}
+    : CDLOGExtraDir(kExportDialog, titleIndex) {
+  CWindow* window = GetWindow();
+  FailNIL(window);
+  auto* scroll = dynamic_cast<CScrollPane*>(window->FindViewByID(kExportFieldsItem));
+  FailNIL(scroll);
+  pane = new CExportPane(scroll, fieldListID, fieldCount, fileNameIndex, records, sequence);
+  CView* sample = window->FindViewByID(kExportSampleItem);
+  if (auto* samplePane = sample ? dynamic_cast<CPane*>(sample) : nullptr) samplePane->SetWantsClicks(true);
+  pane->SetControls(dynamic_cast<CSingleCharFld*>(window->FindViewByID(kExportDelimiterItem)),
+                    dynamic_cast<CSingleCharFld*>(window->FindViewByID(kExportReplacementItem)),
+                    dynamic_cast<CCheckBox*>(window->FindViewByID(kExportQuoteItem)),
+                    dynamic_cast<CCheckBox*>(window->FindViewByID(kExportTitleItem)), sample);
+}
 
 CExport::~CExport() = default;
 
-void CExport::DoCommand(long command) { CDLOGExtraDir::DoCommand(command); }
+void CExport::DoCommand(long command) {
+  if (command == cmdOK) {
+    if (pane->DoExport()) CDLOGExtraDir::DoCommand(command);
+    return;
+  }
+  if (command == kCmdHelp) {
+    GoToHelp(kHelpChapter, kHelpSection, 0);
+    return;
+  }
+  CDLOGExtraDir::DoCommand(command);
+}
 
 void CExport::GetColDefs(ExportSequence* out) { pane->GetColDefs(out); }

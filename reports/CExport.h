@@ -64,6 +64,8 @@ class CExportPane : public CTable {
   bool CanSeeField(short field, bool alert);
   // The 0-based slot of a chosen field, or -1.
   short Field2Row(short field);
+  // Item `field` of the field list.
+  std::string GetFieldName(short field);
   // Ticks or unticks `field` as a click on its row does.
   void ToggleField(short field);
   // One record's line appended to `line`.
