@@ -242,6 +242,36 @@ TEST_F(ExportTest, WithoutTitleTheFirstProductStartsTheFileAndACancelledSaveWrit
   EXPECT_EQ(FileBytes(out), "Cable\tC-1\nBox¬large\tB-2\nScrew \"M4\", steel\tS-3");
 }
 
+TEST_F(ExportTest, ADecimalPointDelimiterIsConfirmedFirst) {
+  Choose({1});
+  sequence.delimiter = '.';
+  auto d = MakeDialog();
+  const std::size_t saveDialogs = plat::FileDialogsShown().size();
+  const auto out = folder / "Dotted.txt";
+  user.steps.push_back([&](CWindow* front) { Press(front, 1); });
+  // Refused: the dialog stays and no file is asked for.
+  user.steps.push_back([&](CWindow* front) {
+    EXPECT_NE(front, d->GetWindow());
+    user.seen.push_back(Texts(front));
+    PostEscape();
+  });
+  user.steps.push_back([&](CWindow* front) {
+    EXPECT_EQ(front, d->GetWindow());
+    EXPECT_EQ(plat::FileDialogsShown().size(), saveDialogs);
+    Press(front, 1);
+  });
+  // Confirmed: the file is written with the point between fields.
+  user.steps.push_back([&](CWindow*) {
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(out));
+    PostReturn();
+  });
+  EXPECT_EQ(d->DoModalDialog(cmdOK), cmdOK);
+  EXPECT_TRUE(user.steps.empty());
+  ASSERT_EQ(user.seen.size(), 1u);
+  EXPECT_NE(user.seen[0].find(ListText(2002, 33)), std::string::npos) << user.seen[0];
+  EXPECT_EQ(FileBytes(out), "Code\nC-1\nB-2\nS-3");
+}
+
 TEST_F(ExportTest, TextOfTheRecords) {
   // Each case: the chosen fields, delimiter, replacement, quote and title
   // flags, and the text the records give.
@@ -314,7 +344,7 @@ TEST_F(ExportTest, FieldsTheUserMayNotSeeAreNeverChosenNorWritten) {
   EXPECT_EQ(Sample(d.get()), "CodeäName");
   EXPECT_EQ(pane->MakeExportText(), "Code\tName\nC-1\tCable\nB-2\tBox¬large\nS-3\tScrew \"M4\", steel");
 
-  user.steps.push_back([&](CWindow*) { ClickField(pane, 5); });  // margin: refused
+  user.steps.push_back([&](CWindow*) { ClickField(pane, 3); });  // cost: refused
   user.steps.push_back([&](CWindow* front) {
     // The refusal is explained.
     EXPECT_NE(front, d->GetWindow());
@@ -328,6 +358,7 @@ TEST_F(ExportTest, FieldsTheUserMayNotSeeAreNeverChosenNorWritten) {
   });
   EXPECT_EQ(d->DoModalDialog(cmdOK), cmdCancel);
   EXPECT_TRUE(user.steps.empty());
+  // The stored cost stays in the sequence, for a user who may see it.
   EXPECT_EQ(Chosen(pane->GetSequence()), (std::vector<int>{1, 3, 2, 8}));
   ASSERT_EQ(user.seen.size(), 1u);
   EXPECT_NE(user.seen[0].find("right to see"), std::string::npos) << user.seen[0];
