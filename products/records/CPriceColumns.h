@@ -22,9 +22,12 @@ class CPriceColumns : public CDBResObject {
   void LoadDB(CDBStream* stream) override;
 
   CPriceList* GetPriceList() const { return priceList; }
+  // The last load found damaged data and left the list's columns alone.
+  bool IsDamaged() const { return damaged; }
 
  private:
   CPriceList* priceList = nullptr;  // not owned
+  bool damaged = false;
 };
 
 // The columns record's factory (tag 100), for the record file's readers.

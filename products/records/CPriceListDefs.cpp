@@ -66,13 +66,17 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
     settings->LoadDB(stream);
     stream->LoadLong(&defaultID);
   }
+  std::unique_ptr<PrListOldCurrency> oldCurrency;
   if (version >= kDefsOldCurrencyFrom && version < kDefsCurrencyCode && stream->LoadBoolean()) {
     // The currency as those versions stored it (symbol placement, code,
-    // rate): only its code is kept.
-    double rate = 0;
-    stream->LoadBoolean();
-    stream->LoadCString(costCode);
-    stream->LoadDouble(&rate);
+    // rate), read field by field as a list setting reads its own: its code
+    // names the cost currency, and its rate must reach the office, or
+    // costs in that currency would later be taken as local money.
+    oldCurrency = std::make_unique<PrListOldCurrency>();
+    oldCurrency->symbolBefore = stream->LoadBoolean() != 0;
+    stream->LoadCString(oldCurrency->code);
+    stream->LoadDouble(&oldCurrency->rate);
+    costCode = oldCurrency->code;
   }
   if (version >= kDefsCurrencyCode) stream->LoadCString(costCode);
   if (version >= kDefsBreaks && stream->LoadBoolean()) {
@@ -91,6 +95,7 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
   priceList->SetDefaultPriceID(defaultID);
   priceList->SetCostCurrencyCode(costCode);
   if (version >= kDefsBreaks) priceList->SetPriceBreaks(breaks.release());
+  if (oldCurrency) TakeOldCurrencyIntoOffice(*oldCurrency);
   if (oldTaxes && prefs && prefs->GetTaxes()->IsEmpty()) {
     // Lists of those versions kept the office's taxes; an office without
     // any takes them.
