@@ -50,6 +50,9 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
   CPricePrefs* prefs = OfficePricePrefs();
   std::unique_ptr<CSalesTaxGroupEnsam> oldTaxes;
 
+  // Asked before the old setting is made: making it gives an office
+  // without taxes the region's default one.
+  const bool officeWithoutTaxes = prefs && prefs->GetTaxes()->IsEmpty();
   if (version < kDefsSettingsList) {
     CObjectList* types = prefs ? prefs->GetPriceTypes() : nullptr;
     auto setting = types && types->GetNumItems() > 0
@@ -96,9 +99,10 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
   priceList->SetCostCurrencyCode(costCode);
   if (version >= kDefsBreaks) priceList->SetPriceBreaks(breaks.release());
   if (oldCurrency) TakeOldCurrencyIntoOffice(*oldCurrency);
-  if (oldTaxes && prefs && prefs->GetTaxes()->IsEmpty()) {
+  if (oldTaxes && !oldTaxes->IsEmpty() && officeWithoutTaxes) {
     // Lists of those versions kept the office's taxes; an office without
-    // any takes them.
+    // any takes them in place of the default the old setting gave it.
+    prefs->GetTaxes()->DisposeItems();
     while (!oldTaxes->IsEmpty()) {
       CDBObject* tax = oldTaxes->NthItem(1);
       oldTaxes->DeleteItem(1);
