@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "catalogue/records/CProductIcon.h"
 #include "framework/core/CCollaborator.h"
 #include "framework/menus/CBartenderQ.h"
+#include "platform/draw/Draw.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
@@ -226,6 +228,66 @@ TEST_F(PriceListGroupsTest, AUserAddsAGroupThroughTheEditor) {
   window->editorName.clear();
   EXPECT_EQ(list->UserAddGroup(), 0);
   EXPECT_EQ(GroupNames(*list), (std::vector<std::string>{"", "Alpha", "Delta"}));
+}
+
+// What the product table draws for a product's icon.
+class PriceListIconDrawingTest : public PriceListTest {
+ protected:
+  void SetUp() override {
+    PriceListTest::SetUp();
+    plat::InitScreen(64, 64);
+    port = plat::CreateNewPort();
+    plat::SetPort(port);
+  }
+  void TearDown() override {
+    plat::DisposePort(port);
+    plat::DisposeScreen();
+    PriceListTest::TearDown();
+  }
+  std::vector<plat::UInt32> Drawn(const std::function<void(const Rect*)>& draw) {
+    const Rect all = plat::ScreenBounds();
+    plat::EraseRect(&all);
+    const Rect r = {0, 0, 32, 32};
+    draw(&r);
+    std::vector<plat::UInt32> pixels;
+    for (short v = 0; v < 32; ++v)
+      for (short h = 0; h < 32; ++h) pixels.push_back(plat::ScreenPixel(h, v).value_or(0xBADBAD));
+    return pixels;
+  }
+  plat::GrafPtr port = nullptr;
+};
+
+TEST_F(PriceListIconDrawingTest, AProductDrawsItsOwnIconItsGroupsOrTheDefaultFamily) {
+  TestPriceList list;
+  for (long id : {4L, 5L}) {
+    auto* icon = new CProductIcon;
+    plat::IconFamily family;
+    family.large1.assign(plat::kLarge1Size, id == 4 ? 0xFF : 0xF0);
+    icon->SetSuite(family);
+    icon->SetElementID(id);
+    list.GetIconsList()->Append(icon);
+  }
+  auto* group = new CProdGroup(CString("Alpha"));
+  group->SetElementID(12);
+  group->SetIconID(4);
+  list.GetProdGroupList()->Append(new CProdGroup);
+  list.GetProdGroupList()->Append(group);
+  CPriceObject product;
+  product.SetGroupID(12);
+
+  const auto groups = Drawn([&](const Rect* r) { list.GetIconsList()->FindObjByID(4)->PlotIconObj(r, false); });
+  const auto own = Drawn([&](const Rect* r) { list.GetIconsList()->FindObjByID(5)->PlotIconObj(r, false); });
+  const auto family = Drawn([&](const Rect* r) { plat::PlotIconID(r, plat::kAlignNone, 0, 1000); });
+  ASSERT_NE(groups, own);
+  ASSERT_NE(family, Drawn([](const Rect*) {})) << "the default family draws";
+  EXPECT_EQ(Drawn([&](const Rect* r) { list.PlotObjIcon(&product, r, 0); }), groups) << "icon 0: the group's";
+  product.SetIconID(5);
+  EXPECT_EQ(Drawn([&](const Rect* r) { list.PlotObjIcon(&product, r, 0); }), own);
+  product.SetIconID(77);  // an icon deleted meanwhile
+  EXPECT_EQ(Drawn([&](const Rect* r) { list.PlotObjIcon(&product, r, 0); }), family);
+  EXPECT_EQ(product.GetIconID(), 0);
+  product.SetGroupID(0);
+  EXPECT_EQ(Drawn([&](const Rect* r) { list.PlotObjIcon(&product, r, 0); }), family) << "the unnamed group has none";
 }
 
 }  // namespace price_list_groups_test
