@@ -1,7 +1,9 @@
 #include "products/records/CPriceList.h"
 #include "products/records/PriceList_p.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "app/CKeelixApp.h"
 #include "catalogue/records/CProductIcon.h"
@@ -9,12 +11,15 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CFilePrivUsers.h"
+#include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
+#include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
 #include "platform/files/Aliases.h"
 #include "prefs/CNumberFormat.h"
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceColumns.h"
 #include "products/records/CPriceListDefs.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
@@ -22,11 +27,24 @@
 #include "products/records/CProdGroup.h"
 #include "products/records/PriceDocs.h"
 #include "store/objects/CIdleListDispose.h"
+#include "store/recordfile/RecordStatus.h"
+#include "store/stream/CDBStream.h"
 #include "util/files/OfficeScan.h"
 
 namespace price_list_core {
 
 constexpr int kPriceListColumns = 10;
+
+// 2060/6: the columns could not be saved.
+constexpr short kColumnsNotSavedItem = 6;
+
+// Column records of version 29 carry two more rectangles at their end.
+constexpr long kColumnsExtraRectsVersion = 29;
+// The product table gained a field before field 9 after version 43, and
+// three more after version 40.
+constexpr long kLastUnmovedColumnField = 8;
+constexpr long kLastColumnsBeforeOneField = 43;
+constexpr long kLastColumnsBeforeThreeFields = 40;
 
 bool SamePriceListSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
   return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, a.name[0] + 1u) == 0;
@@ -45,6 +63,7 @@ void (*&MenuStaleHook())() {
 }  // namespace price_list_core
 
 using namespace price_list_core;
+using namespace multidoc;
 using namespace price_list;
 
 CDBObject* CPriceList_prodList(unsigned short tag, long) {
@@ -190,27 +209,146 @@ void CPriceList::SetDefaultColumns() {
     colDefs[i].fieldIndex = kFields[i];
     colDefs[i].width = i < 8 ? 150 : 0;
   }
-  importSeq = ImportSequence{};
-  importSeq.delimiter = 9;
-  importSeq.lineBreakChar = 172;
-  for (int i = 0; i < kSequenceFields; ++i) {
-    importSeq.sourceColumn[i] = static_cast<unsigned char>(i + 1);
-    importSeq.fieldState[i] = i == 0 ? 0 : (i < 3 ? 1 : 2);
-  }
-  importSeq.dropQuotes = 0;
+  SetDefaultImportSeq(&importSeq);
   MakeDefExportSeq(&exportSeq);
 }
 
 void CPriceList::LoadColumns() {
   if (!GetFile()) return;
-  // Without a column record a list shows the defaults, sorted by the
-  // first column.
+  columns.reset();
+  const long user = long(LocalUserNumber());
+  auto record = std::make_unique<CPriceColumns>(this);
+  record->SetResID(user);
+  bool found = Read1Object(record.get()) && !record->IsDamaged();
+  if (!found) {
+    // The office's shared default: once read it is this user's own, so
+    // that closing writes the user's record and leaves record 0 as it is.
+    record->SetResID(0);
+    found = Read1Object(record.get()) && !record->IsDamaged();
+    record->SetResID(user);
+  }
+  if (found) {
+    columns = std::move(record);
+    return;
+  }
   SetDefaultColumns();
+  windRect = Rect{};
   sortColumn = 1;
   sortOrder = 1;
 }
 
-void CPriceList::SaveColumns() {}
+void CPriceList::SaveColumns() {
+  if (!GetFile()) return;
+  const long user = long(LocalUserNumber());
+  bool took = false;
+  bool made = false;
+  try {
+    took = TakeFile(this, plat::fsRdWrPerm);
+    if (!columns) {
+      columns = std::make_unique<CPriceColumns>(this);
+      columns->SetResID(user);
+      made = true;
+    }
+    // Another program of this user may have added or removed the record
+    // since it was read: the other way is tried, once each, so that a
+    // record both there and missing to the two calls cannot loop.
+    bool adding = made;
+    bool retriedAdd = false;
+    bool retriedEdit = false;
+    for (;;) {
+      try {
+        if (adding) Add1Object(columns.get(), user, false);
+        else Edit1Object(columns.get(), false);
+        break;
+      } catch (const CException& e) {
+        if (e.Code() == kErrRecordMissing && !adding && !retriedAdd) {
+          adding = retriedAdd = true;
+          continue;
+        }
+        if (e.Code() == kErrRecordExists && adding && !retriedEdit) {
+          adding = false;
+          retriedEdit = true;
+          columns->SetResID(user);
+          continue;
+        }
+        throw;
+      }
+    }
+    LetGo(this, took);
+  } catch (const CException& e) {
+    if (made) columns.reset();
+    LetGoAfterFailure(this, took, e.Code());
+    // The list closes all the same: only this user's view of it is lost.
+    ReportMessage(ListMessage(kPriceListMessages, kColumnsNotSavedItem, ErrorMessageText(e.Code(), e.message)));
+  }
+}
+
+void CPriceList::StoreDBCols(CDBStream* stream) {
+  if (listWindow) {
+    GetWindSize(listWindow->GetWindow(), &windRect);
+    PopTableColDef shown[kPriceListColumns]{};
+    if (listWindow->GetTableColDefs(shown)) std::copy(std::begin(shown), std::end(shown), std::begin(colDefs));
+    listWindow->GetTableSort(&sortColumn, &sortOrder);
+  }
+  stream->StoreRect(&windRect);
+  stream->StoreColDefs(colDefs, kPriceListColumns);
+  stream->StoreShort(sortColumn);
+  stream->StoreChar(sortOrder);
+  stream->StoreImportSequence(&importSeq);
+  stream->StoreExportSequence(&exportSeq);
+}
+
+bool CPriceList::LoadDBCols(CDBStream* stream) {
+  const long version = stream->GetVersionNum();
+  // Read aside: a damaged record leaves the list's columns as they were.
+  Rect rect{};
+  stream->LoadRect(&rect);
+  PopTableColDef defs[kPriceListColumns + 1]{};
+  const short count = stream->LoadColDefs(defs, kPriceListColumns + 1);
+  short column = -1;
+  stream->LoadShort(&column);
+  unsigned char order = 1;
+  stream->LoadChar(&order);
+  ImportSequence imported{};
+  stream->LoadImportSequence(&imported);
+  ExportSequence exported{};
+  stream->LoadExportSequence(&exported);
+  if (version == kColumnsExtraRectsVersion) {
+    Rect dropped{};
+    stream->LoadRect(&dropped);
+    stream->LoadRect(&dropped);
+  }
+  // More columns than the table has: not a record this program wrote.
+  if (count > kPriceListColumns) return false;
+
+  SetDefaultColumns();
+  for (short i = 0; i < count; ++i)
+    colDefs[i] = {plat::SInt32(RenumberStoredColumnField(defs[i].fieldIndex, version)), defs[i].width};
+  // A mapping that leaves the code unread is one no import can use.
+  if (imported.fieldState[0] == 0) importSeq = imported;
+  exportSeq = exported;
+  windRect = rect;
+  sortColumn = column;
+  sortOrder = order;
+  if (version != kStreamVersion) SetChanged(true);
+  return true;
+}
+
+long RenumberStoredColumnField(long field, long version) {
+  if (field <= kLastUnmovedColumnField || version > kLastColumnsBeforeOneField) return field;
+  return version > kLastColumnsBeforeThreeFields ? field + 1 : field + 4;
+}
+
+void SetDefaultImportSeq(ImportSequence* seq) {
+  *seq = ImportSequence{};
+  seq->delimiter = 9;
+  seq->lineBreakChar = kDefaultLineBreakChar;
+  for (int i = 0; i < kSequenceFields; ++i) {
+    seq->sourceColumn[i] = static_cast<unsigned char>(i + 1);
+    seq->fieldState[i] = i == 0 ? 0 : (i < 3 ? 1 : 2);
+  }
+  seq->dropQuotes = 0;
+}
 
 // ---- The default price list.
 

@@ -134,6 +134,11 @@ class CPriceList : public CMultiUserDoc {
   long GetProdGroupPos(long id);
   // Position 1 gives 0; else the id of the group there, or 0.
   long GetProdGroupPosID(long position);
+  // The id of the group whose shown name is exactly `name` (case counts;
+  // the default group name finds the first group); 0 for an empty name.
+  // Without such a group and with `create`, one is added as a record (the
+  // list re-sorted); 0 when that failed or without `create`.
+  long GetProdGroupID(const CString& name, unsigned char create);
   // The unnamed group first (made, and the document changed, when
   // missing), then by name ignoring case. Rebuilds the group menu and
   // broadcasts 2036.
@@ -247,8 +252,22 @@ class CPriceList : public CMultiUserDoc {
 
   // ---- Columns: the defaults a list without a column record gets.
   void SetDefaultColumns();
+  // The user's columns record, else the shared record 0 (taken as the
+  // user's own), else the defaults sorted by column 1. Nothing without a
+  // file.
   void LoadColumns();
+  // Writes the user's columns record (edited, or added when missing; each
+  // retried once the other way). A failure is shown and the list still
+  // closes. Nothing without a file.
   void SaveColumns();
+  // The columns record's body. Loading answers false, taking nothing, for
+  // damaged data a whole record still holds (more columns than the table
+  // has); a record cut short raises.
+  void StoreDBCols(CDBStream* stream);
+  bool LoadDBCols(CDBStream* stream);
+  // The window's place as the columns record holds it (unscaled; empty
+  // when none).
+  const Rect& GetStoredWindRect() const { return windRect; }
 
   // ---- The record file's hooks.
   void AppendObject(CDBResObject* object, CObjectList* list) override;
@@ -293,6 +312,7 @@ class CPriceList : public CMultiUserDoc {
   ExportSequence exportSeq{};
   ImportSequence importSeq{};
   PopTableColDef colDefs[10]{};
+  Rect windRect{};
   short sortColumn = -1;
   unsigned char sortOrder = 1;
   std::unique_ptr<CDBResObject> columns;
@@ -323,12 +343,23 @@ void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue);
 // multiples; 1 when they are equal. Whole smallest-currency units.
 long long CalcMult(long long a, long long b);
 
+// A column's field index as a columns record of `version` stored it, in the
+// product table's present numbering.
+long RenumberStoredColumnField(long field, long version);
+// The import mapping a list starts with: tab-delimited, "¬" for a line
+// break inside a field, field f from column f, the code required, name and
+// description on, the rest off, quotes kept.
+void SetDefaultImportSeq(ImportSequence* seq);
+constexpr unsigned char kDefaultLineBreakChar = 172;
+
 // The factories of the document's product and group lists.
 CDBObject* CPriceList_prodList(unsigned short tag, long masterData);
 CDBObject* CPriceList_prodGroups(unsigned short tag, long masterData);
 
 // The group-list callbacks.
 bool CMultiUserDoc_FindNoneGroup(CDBObject* group);
+// Whether the group's shown name is exactly `name` (case counts).
+bool CPriceList_MatchPGroupName(CDBObject* group, const char* name);
 
 // What checking the settings does to one setting, product or group.
 // Whether the list setting's name is exactly `name` (case counts).

@@ -50,6 +50,9 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
   CPricePrefs* prefs = OfficePricePrefs();
   std::unique_ptr<CSalesTaxGroupEnsam> oldTaxes;
 
+  // Asked before the old setting is made: making it gives an office
+  // without taxes the region's default one.
+  const bool officeWithoutTaxes = prefs && prefs->GetTaxes()->IsEmpty();
   if (version < kDefsSettingsList) {
     CObjectList* types = prefs ? prefs->GetPriceTypes() : nullptr;
     auto setting = types && types->GetNumItems() > 0
@@ -66,13 +69,17 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
     settings->LoadDB(stream);
     stream->LoadLong(&defaultID);
   }
+  std::unique_ptr<PrListOldCurrency> oldCurrency;
   if (version >= kDefsOldCurrencyFrom && version < kDefsCurrencyCode && stream->LoadBoolean()) {
     // The currency as those versions stored it (symbol placement, code,
-    // rate): only its code is kept.
-    double rate = 0;
-    stream->LoadBoolean();
-    stream->LoadCString(costCode);
-    stream->LoadDouble(&rate);
+    // rate), read field by field as a list setting reads its own: its code
+    // names the cost currency, and its rate must reach the office, or
+    // costs in that currency would later be taken as local money.
+    oldCurrency = std::make_unique<PrListOldCurrency>();
+    oldCurrency->symbolBefore = stream->LoadBoolean() != 0;
+    stream->LoadCString(oldCurrency->code);
+    stream->LoadDouble(&oldCurrency->rate);
+    costCode = oldCurrency->code;
   }
   if (version >= kDefsCurrencyCode) stream->LoadCString(costCode);
   if (version >= kDefsBreaks && stream->LoadBoolean()) {
@@ -91,9 +98,11 @@ void CPriceListDefs::LoadDB(CDBStream* stream) {
   priceList->SetDefaultPriceID(defaultID);
   priceList->SetCostCurrencyCode(costCode);
   if (version >= kDefsBreaks) priceList->SetPriceBreaks(breaks.release());
-  if (oldTaxes && prefs && prefs->GetTaxes()->IsEmpty()) {
+  if (oldCurrency) TakeOldCurrencyIntoOffice(*oldCurrency);
+  if (oldTaxes && !oldTaxes->IsEmpty() && officeWithoutTaxes) {
     // Lists of those versions kept the office's taxes; an office without
-    // any takes them.
+    // any takes them in place of the default the old setting gave it.
+    prefs->GetTaxes()->DisposeItems();
     while (!oldTaxes->IsEmpty()) {
       CDBObject* tax = oldTaxes->NthItem(1);
       oldTaxes->DeleteItem(1);

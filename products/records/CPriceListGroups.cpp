@@ -67,6 +67,30 @@ long CPriceList::GetProdGroupPosID(long position) {
   return PriceGroupAt(groups.get(), position)->GetDBElementID();
 }
 
+bool CPriceList_MatchPGroupName(CDBObject* group, const char* name) {
+  return std::strcmp(static_cast<CProdGroup*>(group)->GetGroupName(), name) == 0;
+}
+
+long CPriceList::GetProdGroupID(const CString& name, unsigned char create) {
+  if (name.IsEmpty()) return 0;
+  for (long i = 1; i <= groups->GetNumItems(); ++i)
+    if (CPriceList_MatchPGroupName(groups->NthItem(i), name)) return PriceGroupAt(groups.get(), i)->GetDBElementID();
+  if (!create) return 0;
+  auto* group = new CProdGroup(name);
+  short result = kSaveOK;
+  try {
+    result = AddSaveObject(group);
+  } catch (const CException&) {
+    if (!groups->Contains(group)) delete group;
+    throw;
+  }
+  // Appended, the group re-sorted the list and rebuilt the group menu.
+  if (result == kSaveOK && groups->Contains(group)) return group->GetDBElementID();
+  if (groups->Contains(group)) groups->Remove(group);
+  delete group;
+  return 0;
+}
+
 void CPriceList::SortGroups() {
   // The waiter's stage display would show the sort as a step of its own.
   CWaitStatus* waiter = gWaiter;

@@ -141,7 +141,9 @@ void CPriceList::ChangedObject(CDBResObject* object) {
 void CPriceList::RemoveObject(CDBResObject* object, CObjectList* list) {
   const unsigned short tag = object->GetBlockStart();
   if (tag == kTagProductIcon) {
-    const long id = object->GetElementID();
+    // The id products and groups refer to (the record id), not the
+    // scripting element id.
+    const long id = static_cast<CDBEventObj*>(object)->GetDBElementID();
     bool groupUses = false, productUses = false;
     groups->DoForEach([&](CDBObject* o) { groupUses = groupUses || static_cast<CProdGroup*>(o)->GetIconID() == id; });
     products->DoForEach([&](CDBObject* o) {

@@ -80,6 +80,9 @@ void CPriceList::BuildListWindow(CDBStream* stream) {
     listWindow.reset();
     throw;
   }
+  // Where this user last left the window.
+  if (windRect.right > windRect.left && windRect.bottom > windRect.top)
+    if (CWindow* window = listWindow->GetWindow()) SetWindSize(window, &windRect);
   SetGlobalCatPriceList(this, nullptr);
   if (!hidden && gRecentMenu && GetFile()) gRecentMenu->AddDoc(this);
 }
@@ -294,7 +297,8 @@ bool CPriceList::Close(bool quitting) {
     if (answer != cmdChoose2First) return false;
   }
   if (!CloseSubWindows(quitting)) return false;
-  SaveColumns();
+  // A list opened only for its prices has no view of its own to keep.
+  if (listWindow) SaveColumns();
   bool unsaved = false;
   products->DoForEach([&unsaved](CDBObject* o) { unsaved = unsaved || IsUnsavedProduct(o); });
   if (unsaved) SetChanged(true);

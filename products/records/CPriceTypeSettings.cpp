@@ -95,9 +95,13 @@ CExchangeRate* CPrListTypeSetting::GetCurrency() {
 
 void CPrListTypeSetting::TakeOldCurrency(const PrListOldCurrency& old) {
   currencyCode = old.code;
+  TakeOldCurrencyIntoOffice(old);
+}
+
+void TakeOldCurrencyIntoOffice(const PrListOldCurrency& old) {
   CPropsDoc* doc = OfficeDoc();
   CPricePrefs* live = OfficePricePrefs();
-  if (!doc || !live || currencyCode.IsEmpty()) return;
+  if (!doc || !live || old.code.IsEmpty()) return;
   CPricePrefs onFile;
   onFile.AdoptFrom(*live);  // what stays when the file has no record yet
   const bool unsaved = live->GetResState(kResStateChanged);

@@ -32,6 +32,12 @@ struct PrListOldCurrency {
   double rate = 1.0;
 };
 
+// The office currency of the old currency's code (added when missing)
+// takes the old rate and symbol placement while its own rate is exactly
+// 1.0, in the office file when it can be written, else in this program's
+// copy. Nothing for an empty code or without an office.
+void TakeOldCurrencyIntoOffice(const PrListOldCurrency& old);
+
 class CPrListTypeSetting : public CDBEventObj {
  public:
   // Zero margin, rounding and based-on type, empty codes and taxes.

@@ -2,6 +2,7 @@
 
 #include "catalogue/records/CPriceIcons.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceColumns.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
@@ -21,6 +22,7 @@ void RegisterProductRecords() {
   RegisterListFactory("CPriceBreaks_", CPriceBreaks_);
   RegisterListFactory("CPriceList_prodList", CPriceList_prodList);
   RegisterListFactory("CPriceList_prodGroups", CPriceList_prodGroups);
+  RegisterListFactory("CPriceList_columns", CPriceList_columns);
   RegisterListFactory("CPriceIcons_", CPriceIcons_);
   RegisterListFactory("CProdVariation_", CProdVariation_);
   RegisterListFactory("CPriceObject_itsDocLinkList", CPriceObject_itsDocLinkList);

@@ -27,6 +27,7 @@
 #include "prefs/CNumberFormat.h"
 #include "prefs/PrefsRegistration.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceColumns.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -120,6 +121,7 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CPriceIcons_", 66, Is<CProductIcon>},
       {"CPriceList_prodList", 48, IsExactly<CPriceObject>},
       {"CPriceList_prodGroups", 72, IsExactly<CProdGroup>},
+      {"CPriceList_columns", 100, IsExactly<CPriceColumns>},
       {"CProdVariation_", 55, IsVariationLine},
       {"CPriceObject_itsDocLinkList", 71, Is<CFileLink>},
       {"CPriceObject_suppliers", 75, Is<CFileHotLink>},

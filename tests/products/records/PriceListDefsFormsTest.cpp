@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "prefs/CNumberFormat.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CSalesTax.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "tests/products/records/PriceListFixture.h"
 
 namespace recordstest {
@@ -119,6 +123,90 @@ TEST_F(PriceListDefsFormsTest, DamagedRecordsFailWhereverTheyAreCutAndChangeNoth
       EXPECT_STREQ(list.GetCostCurrencyCode(), "NOK") << n;
       EXPECT_FALSE(list.GetDefsChanged()) << n;
     }
+  }
+}
+
+// Before 48 a record holds one setting in its older form (margin, account
+// code, tolerances); 41 to 47 follow it with the office's taxes, which an
+// office without taxes takes, and the setting's own taxes.
+TEST_F(PriceListDefsFormsTest, RecordsBeforeTheSettingsListHoldOneOldSetting) {
+  SetOfficeTypes({{"Trade", 9}, {"Retail", 10}});
+  // The office's taxes as those versions stored one: a text no longer
+  // used, the name, the code, the rate and the mode as a byte.
+  const Bytes fileTaxes = Cat({Tag(116), Tag(114), Z(""), Z("Value added"), Z("V"), DoubleBytes(0.2), Hex("01"),
+                               Hex("00 00")});
+  const Bytes setting = Cat({DoubleBytes(0.4), Z("4300"), DoubleBytes(0.05), DoubleBytes(0.01)});
+  const Bytes ownTaxes = Cat({Tag(116), Tag(115), Z("V"), Hex("00 00")});
+  struct Case {
+    long version;
+    bool officeHasTaxes;
+    std::vector<std::string> officeTaxesAfter;
+  };
+  const Case cases[] = {{41, false, {"V"}}, {47, true, {"S"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    if (c.officeHasTaxes) FillTaxes(*Office()->GetTaxes(), {{"S", 0.1, 1}});
+    else Office()->GetTaxes()->DisposeItems();
+    Office()->SetResState(kResStateChanged, false);
+    const Bytes form = Joined({Joined(kRecordPart), setting, fileTaxes, ownTaxes});
+    TestPriceList list;
+    list.SetDefaultPriceID(10);
+    ASSERT_EQ(FailureOf([&] { list.GetListDefs()->LoadDB(Reading(c.version, form).get()); }), 0) << ToHex(form);
+    ASSERT_EQ(SettingIDs(list.GetPriceTypeSettings()), std::vector<long>{9}) << "the office's first type";
+    auto* read = static_cast<CPrListTypeSetting*>(list.GetPriceTypeSettings()->NthItem(1));
+    EXPECT_EQ(read->GetMargin(), 0.4);
+    EXPECT_STREQ(read->GetAccountCode(), "4300");
+    EXPECT_EQ(read->GetTaxes()->GetNumItems(), 1);
+    EXPECT_EQ(list.GetStoredDefaultPriceID(), 10) << "no default id before 48";
+    std::vector<std::string> codes;
+    for (long i = 1; i <= Office()->GetTaxes()->GetNumItems(); ++i)
+      codes.emplace_back(static_cast<const char*>(static_cast<CSalesTax*>(Office()->GetTaxes()->NthItem(i))->GetTaxCode()));
+    EXPECT_EQ(codes, c.officeTaxesAfter);
+    EXPECT_EQ(Office()->GetResState(kResStateChanged), !c.officeHasTaxes);
+    EXPECT_TRUE(list.GetDefsChanged());
+  }
+}
+
+// A cost currency as 62 to 65 stored it: its code is the list's cost
+// currency, and its rate reaches the office's currency of that code when
+// the office has none or holds it at exactly 1.0, so that costs in it are
+// not taken as local money.
+TEST_F(PriceListDefsFormsTest, AnOldCostCurrencyGivesItsRateToTheOffice) {
+  using Rate = std::pair<std::string, double>;
+  struct Case {
+    const char* what;
+    std::vector<Rate> office;
+    std::vector<Rate> after;
+  };
+  const Case cases[] = {
+      {"office at 1.0 takes it", {{"USD", 2.0}, {"NOK", 1.0}}, {{"USD", 2.0}, {"NOK", 1.25}}},
+      {"office rate of its own kept", {{"NOK", 1.1}}, {{"NOK", 1.1}}},
+      {"missing one added", {}, {{"NOK", 1.25}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CObjectList currencies(true, false, false, false);
+    for (const Rate& r : c.office) {
+      auto* currency = new CExchangeRate(CLocale::Current());
+      currency->SetCode(r.first.c_str());
+      currency->SetRate(r.second);
+      currencies.Append(currency);
+    }
+    Office()->SaveEdit(office.get(), {.currencies = &currencies});
+    const Bytes form = Joined({Joined(kRecordPart), kEmptyList, Word(9), Hex("01"), Hex("00"), Z("NOK"),
+                               DoubleBytes(1.25)});
+    TestPriceList list;
+    list.GetListDefs()->LoadDB(Reading(64, form).get());
+    EXPECT_STREQ(list.GetCostCurrencyCode(), "NOK");
+    std::vector<Rate> rates;
+    for (long i = 1; i <= Office()->GetCurrencies()->GetNumItems(); ++i) {
+      auto* currency = static_cast<CExchangeRate*>(Office()->GetCurrencies()->NthItem(i));
+      rates.emplace_back(static_cast<const char*>(currency->GetCode()), currency->GetRate());
+    }
+    EXPECT_EQ(rates, c.after);
+    ASSERT_NE(list.GetCostCurrency(), nullptr);
+    EXPECT_EQ(list.GetCostCurrency()->GetRate(), c.after.back().second);
+    EXPECT_TRUE(list.GetDefsChanged());
   }
 }
 
