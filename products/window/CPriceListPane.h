@@ -149,6 +149,9 @@ class CPriceListPane : public CPopTable {
   void Get1Clone(long index, Point where, CDBStream* stream) override;
   bool DragIsValid(Point where, CDragCats* task) override;
   bool CanPaste() override;
+  // A pasted or dropped product (tag 48) joins the list as a new product
+  // with a code of its own; anything else is left in the stream (false).
+  bool Install1Clone(CDBStream* stream, Point where, bool dropped);
   bool DoObjectClear(CDBObject* obj) override;
   bool DoObjectGetInfo(CDBObject* obj) override;
 
