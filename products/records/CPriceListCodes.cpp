@@ -50,6 +50,17 @@ bool AskForCode(const CString& prompt, CString* text) {
   return AskDialog(text, message, kAskDialog, false, 0, 0);
 }
 
+// Whether the user may be told now: a script's sender may forbid it, and
+// its refusal is the code's failure rather than the event manager's.
+bool MayAskUser() {
+  if (!gApplication) return false;
+  try {
+    return gApplication->RequestInteraction(true);
+  } catch (const CException&) {
+    return false;
+  }
+}
+
 [[noreturn]] void FailCodeInUse() { Failure(kErrCodeInUse, SpecifyMsg(kScriptErrors, kErrCodeInUse)); }
 
 }  // namespace price_list_codes
@@ -81,7 +92,7 @@ CString CPriceList::ProposeNewProdCode() {
 
 CPriceObject* CPriceList::CreateEmptyProduct(CString& code) {
   if (!CanUseNewProdCode(code)) {
-    if (!gApplication || !gApplication->RequestInteraction(true)) FailCodeInUse();
+    if (!MayAskUser()) FailCodeInUse();
     Str255 message;
     plat::SetPString(message, static_cast<const char*>(CodeInUseText(code)));
     AnswerDialog(message, 0);
