@@ -15,6 +15,8 @@
 #include "catalogue/records/CProductIcon.h"
 #include "framework/core/PStrings.h"
 #include "framework/windows/CWindow.h"
+#include "framework/menus/CBartender.h"
+#include "platform/clipboard/Scrap.h"
 #include "platform/menus/Menus.h"
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CProdGroup.h"
@@ -297,6 +299,34 @@ TEST_F(NewProductsTest, ADragFromAProductsOwnWindowIsNoDropForItsList) {
   ProductDragFrom fromWindow(doc->GetToggleWindow(), doc->GetIconPane());
   EXPECT_FALSE(table->DragIsValid(inside, &fromWindow));
   EXPECT_FALSE(wind->DragIsValid(inside, &fromWindow));
+}
+
+TEST_F(NewProductsTest, NewIsOfferedAlwaysCloneWithASelectionAndPasteWithProductsOnTheClipboard) {
+  plat::AddResource({FourCC("MENU"), 77, "",
+                     {{"title", "Products"},
+                      {"items",
+                       {{{"text", "New#2000"}}, {{"text", "New product#2245"}}, {{"text", "Clone#2004"}},
+                        {{"text", "Paste#20"}}}}}});
+  gBartender->AddMenu(77, true, 0);
+  // Where the bar holds a command twice, the first place is the one that
+  // is enabled.
+  auto enabled = [&] {
+    gBartender->UpdateAllMenus();
+    std::vector<bool> on;
+    for (long command : {kCmdTableNewProduct, kCmdNewProduct, kCmdCloneProducts, kCmdPaste}) {
+      short menuID = 0, item = 0;
+      plat::MenuRef menu = nullptr;
+      gBartender->FindMenuItem(command, &menuID, &menu, &item);
+      on.push_back(menu && plat::IsMenuItemEnabled(menu, item));
+    }
+    return on;
+  };
+  plat::ClearCurrentScrap();
+  gGopher = table;
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, false}));
+  CopyRows({apple});
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+  gGopher = nullptr;
 }
 
 // ---- Rights
