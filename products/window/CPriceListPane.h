@@ -2,8 +2,9 @@
 // The product table on the products page of the price-list window: one row
 // per live product of the list, filtered by the group popup, priced by the
 // list's current price type, in columns the user chooses from header menu
-// 2000, sortable by any column. Rows drag and copy as product clips; the
-// table's commands act on the selected products.
+// 2000, sortable by any column. Rows drag and copy as product clips, and
+// pasted or dropped clips become new products of the list; the table's
+// commands act on the selected products.
 
 #include <vector>
 
