@@ -196,6 +196,12 @@ TEST_F(NewProductsTest, APasteIntoItsOwnListAsksForANewCodeAndOpensThePastedProd
   EXPECT_EQ(InfoDoc(apple), nullptr);
   EXPECT_TRUE(list->GetChanged());
   EXPECT_EQ(table->GetSelectedProducts(), std::vector<CPriceObject*>{pasted});
+
+  // Saving the list stores it.
+  ASSERT_TRUE(list->DoSave());
+  ASSERT_NE(pasted->GetResID(), 0);
+  EXPECT_EQ(StdString(Stored(pasted)->GetName()), "Apple");
+  EXPECT_EQ(StdString(Stored(pasted)->GetProdCode()), "A2");
 }
 
 TEST_F(NewProductsTest, ACancelInATwoProductPasteKeepsTheFirstAndTheCodeIsAskedAgainWhileInUse) {
