@@ -27,6 +27,7 @@ class CFilePrivUsers;
 class CPriceBreaks;
 class CPriceListDefs;
 class CPriceObject;
+class CPriceObjectClip;
 class CProdGroup;
 class CProductIcon;
 class CPrListTypeSetting;
@@ -120,6 +121,32 @@ class CPriceList : public CMultiUserDoc {
   CObjectList* GetOrphans() { return orphans.get(); }
   // The live product whose code equals `code`, or null.
   CPriceObject* FindByCode(const CString& code);
+
+  // ---- New products and codes.
+  // True without a product list, or when neither a product (a deleted one
+  // not yet saved included) nor an orphan has the code.
+  bool CanUseNewProdCode(const CString& code);
+  // The orphan with that code, or null.
+  CPriceObject* FindOrphanByCode(const CString& code);
+  // The first of base 1, base 2, ... not in use (base: 2007/16).
+  CString ProposeNewProdCode();
+  // A new product of that code, opened in its window and held as an
+  // orphan until the window saves it. A code in use is told (2060/1) and
+  // answers null; without user interaction it fails 5 (2201/5).
+  CPriceObject* CreateEmptyProduct(CString& code);
+  // The new-product command: needs a file and the change right, proposes
+  // a code, asks for it (2060/2) and makes the product of a non-empty
+  // answer.
+  void DoNewProduct();
+  // A product made of a pasted or dropped clip, which is taken over and
+  // deleted: its code made unique by asking (cancel or an empty answer
+  // fails 1 and makes nothing), its icon and group (made when missing)
+  // found by content and name, appended to the products. `renamed` tells
+  // whether the user gave a new code. Needs the change right (failure 1).
+  CPriceObject* AddProductFromClip(CPriceObjectClip* clip, bool* renamed);
+  // A script's new product: a used code fails 5 (2201/5), an empty name
+  // becomes 128/5.
+  CAppleEventObject* DoQEventNew(OSType elementClass, CAppleEvent* event) override;
   // Takes a product out of the table and the stock pane: a stored one is
   // marked deleted (its info window deleted), a new one leaves the list
   // and is deleted. Needs the delete right.

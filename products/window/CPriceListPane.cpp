@@ -29,6 +29,7 @@
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CPricePrefs.h"
+#include "products/window/CPriceInfoDoc.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -744,7 +745,7 @@ void CPriceListPane::ProviderChanged(CCollaborator* provider, long reason, void*
 void CPriceListPane::DoCommand(long command) {
   switch (command) {
     case kCmdTableNewProduct:
-      // New products come with the product codes' checks; not here yet.
+      priceList->DoNewProduct();
       return;
     case kCmdCloneProducts:
       CloneSelected();
@@ -782,9 +783,11 @@ void CPriceListPane::UpdateMenus() {
   if (!gBartender) return;
   auto* named = dynamic_cast<CBartenderQ*>(gBartender);
   if (named) named->SetEditObjectType(kProductObjectKind, 1, false);
+  gBartender->EnableCmd(kCmdTableNewProduct);
   const std::vector<CPriceObject*> selected = GetSelectedProducts();
   if (selected.empty()) return;
   gBartender->EnableCmd(kCmdStockAdjust);
+  gBartender->EnableCmd(kCmdCloneProducts);
   const long type = priceList->GetCurrentPriceID();
   bool anyOwn = false;
   for (CPriceObject* product : selected)
@@ -795,8 +798,11 @@ void CPriceListPane::UpdateMenus() {
 }
 
 void CPriceListPane::CloneSelected() {
-  // Pasted and cloned products need the product codes' checks, which come
-  // with new products; until then the command stays off.
+  // The clones come back as pasted products of this list: each asks for a
+  // code of its own.
+  std::unique_ptr<CDBStream> clones(GetCloners(Point{0, 0}));
+  if (!clones) return;
+  priceList->InstallClones(clones.get(), Point{0, 0}, false);
 }
 
 void CPriceListPane::StockAdjust() {
@@ -899,12 +905,35 @@ void CPriceListPane::Get1Clone(long index, Point where, CDBStream* stream) {
   CloneProduct(static_cast<CPriceObject*>(displayList->NthItem(index)), stream, where);
 }
 
-bool CPriceListPane::DragIsValid(Point /*where*/, CDragCats* /*task*/) {
-  // Dropped products need the product codes' checks; refused until then.
-  return false;
+bool CPriceListPane::DragIsValid(Point where, CDragCats* task) {
+  if (!task || !task->HasClipType(OSType(kProductClip))) return false;
+  // A product's own window drags the product it edits: dropped here it
+  // would only copy itself into its list.
+  if (auto* allOver = dynamic_cast<CDragAllOver*>(task))
+    for (CBureaucrat* b = allOver->GetSource(); b; b = b->GetSupervisor())
+      if (auto* info = dynamic_cast<CPriceInfoDoc*>(b)) {
+        if (info->GetPriceList() == priceList) return false;
+        break;
+      }
+  return CPopTable::DragIsValid(where, task);
 }
 
-bool CPriceListPane::CanPaste() { return false; }
+bool CPriceListPane::CanPaste() { return CPopTable::CanPaste(); }
+
+bool CPriceListPane::Install1Clone(CDBStream* stream, Point /*where*/, bool /*dropped*/) {
+  unsigned char tag[2] = {};
+  if (!stream || !stream->CanReadMore(2)) return false;
+  stream->LookNextPart(tag, 2);
+  if (((tag[0] << 8) | tag[1]) != kTagPriceObject) return false;
+  auto clip = std::make_unique<CPriceObjectClip>();
+  clip->SetClipData(stream);
+  CPriceObject* added = priceList->AddProductFromClip(clip.release(), nullptr);
+  if (added && displayList->Contains(added)) {
+    SelectObject(added, false, true);
+    ScrollToSelection();
+  }
+  return added != nullptr;
+}
 
 bool CPriceListPane::DoObjectClear(CDBObject* obj) {
   auto* product = dynamic_cast<CPriceObject*>(obj);

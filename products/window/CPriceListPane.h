@@ -2,8 +2,9 @@
 // The product table on the products page of the price-list window: one row
 // per live product of the list, filtered by the group popup, priced by the
 // list's current price type, in columns the user chooses from header menu
-// 2000, sortable by any column. Rows drag and copy as product clips; the
-// table's commands act on the selected products.
+// 2000, sortable by any column. Rows drag and copy as product clips, and
+// pasted or dropped clips become new products of the list; the table's
+// commands act on the selected products.
 
 #include <vector>
 
@@ -149,6 +150,9 @@ class CPriceListPane : public CPopTable {
   void Get1Clone(long index, Point where, CDBStream* stream) override;
   bool DragIsValid(Point where, CDragCats* task) override;
   bool CanPaste() override;
+  // A pasted or dropped product (tag 48) joins the list as a new product
+  // with a code of its own; anything else is left in the stream (false).
+  bool Install1Clone(CDBStream* stream, Point where, bool dropped);
   bool DoObjectClear(CDBObject* obj) override;
   bool DoObjectGetInfo(CDBObject* obj) override;
 

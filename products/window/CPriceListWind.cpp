@@ -285,7 +285,8 @@ bool CPriceListWind::RunGroupEditor(CProdGroup* group) {
 // ---- Commands and menus.
 
 bool CPriceListWind::CanPasteOn(short page) const {
-  // The product table and the icon pane come with their own classes.
+  // The icon pane comes with its own class.
+  if (page == kPriceListPageProducts) return productTable && productTable->CanPaste();
   return page == kPriceListPageGroups && groupsTable && groupsTable->CanPaste();
 }
 
@@ -311,6 +312,9 @@ bool CPriceListWind::DoCommand(long command) {
       gCatalogue = nullptr;
       return true;
     }
+    case kCmdNewProduct:
+      if (productTable) productTable->DoCommand(kCmdTableNewProduct);
+      return true;
     case kCmdPaste:
       // The first page that would take the clipboard shows and takes it.
       for (short page : {kPriceListPageIcons, kPriceListPageProducts, kPriceListPageGroups}) {
@@ -344,6 +348,7 @@ void CPriceListWind::UpdateMenus() {
   }
   gBartender->EnableCmd(kCmdPriceListDefault);
   gBartender->CheckMarkCmd(kCmdPriceListDefault, isDefault);
+  if (productTable) gBartender->EnableCmd(kCmdNewProduct);
   for (short page : {kPriceListPageIcons, kPriceListPageProducts, kPriceListPageGroups})
     if (CanPasteOn(page)) gBartender->EnableCmd(kCmdPaste);
 }
@@ -351,8 +356,10 @@ void CPriceListWind::UpdateMenus() {
 // ---- Drag and drop.
 
 bool CPriceListWind::DragIsValid(Point where, CDragCats* task) {
-  // Only a shown table takes a drop; products wait for the product table.
-  return task && IsGroupsTableVisible() && groupsTable->DragIsValid(where, task);
+  // Only a shown table takes a drop.
+  if (!task) return false;
+  if (IsGroupsTableVisible() && groupsTable->DragIsValid(where, task)) return true;
+  return IsProductTableVisible() && productTable->DragIsValid(where, task);
 }
 
 short CPriceListWind::PageForTag(unsigned short tag) {
@@ -368,7 +375,8 @@ bool CPriceListWind::Install1Clone(CDBStream* stream, Point where, bool dropped)
   stream->LookNextPart(bytes, 2);
   const short page = PageForTag(static_cast<unsigned short>((bytes[0] << 8) | bytes[1]));
   ShowPage(page);
-  // Icons and products are refused until their panes take them.
+  // Icons are refused until their pane takes them.
+  if (page == kPriceListPageProducts) return productTable && productTable->Install1Clone(stream, where, dropped);
   if (page != kPriceListPageGroups || !groupsTable) return false;
   return groupsTable->Install1Clone(stream, where, dropped);
 }
