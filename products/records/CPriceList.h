@@ -23,6 +23,7 @@
 
 class CCatDoc;
 class CExchangeRate;
+class CFindRequest;
 class CFilePrivUsers;
 class CPriceBreaks;
 class CPriceListDefs;
@@ -155,6 +156,14 @@ class CPriceList : public CMultiUserDoc {
   // Draws the product's icon in `r` (`mode` the icon transform); without
   // one, the system icon 1000.
   void PlotObjIcon(CPriceObject* product, const Rect* r, short mode);
+
+  // ---- Finding.
+  // Appends a found item for every live product matching a key of the
+  // request, while the request may go on; whether anything was found.
+  bool FindObjects(CFindRequest* request) override;
+  // Whether the product matches the criterion under the key and match mode.
+  // A money or number criterion that cannot be read fails with 22 of 2001.
+  bool CheckProductMatch(CPriceObject* product, CString& criterion, long key, short mode);
 
   // ---- Settings look-ups. Price type ids 0 and 1 stand for the current
   // and the default price id.
@@ -322,6 +331,11 @@ void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue);
 // multiples step from `a` to `b` without both lying between the same two
 // multiples; 1 when they are equal. Whole smallest-currency units.
 long long CalcMult(long long a, long long b);
+
+// Whether an amount matches a money criterion: mode 4 the value below the
+// amount, 5 above it, 2 equal, in whole smallest currency units; any other
+// mode compares the value's money text with the criterion text.
+bool MatchObjMoney(CString& criterion, short mode, double value, double amount);
 
 // The factories of the document's product and group lists.
 CDBObject* CPriceList_prodList(unsigned short tag, long masterData);
