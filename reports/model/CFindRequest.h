@@ -46,7 +46,7 @@ class CFindRequest : public CString {
   void AddKey(long key);
   void DeleteKeys();
   void ResetKeyIterator() { keyCursor = 0; }
-  bool HasMoreKeys() const;
+  bool HasMoreKeys();
   // The next key; past the last fails with 30.
   long GetNextFindKey();
 
@@ -85,12 +85,15 @@ class CFindRequest : public CString {
 
   // The documents waiting to be searched, in order (for tests and the find
   // window's progress).
-  long GetQueueCount() const;
+  long GetQueueCount();
 
  private:
   class DocWatch;
   void StartOver();
+  void EndFind();
   void SetQueue(CBaseDoc* const* docs, long count);
+  // The watch follows the queue and the document being searched.
+  void Rewatch();
   // A queued or searched document is going away.
   void DocumentGone(CBaseDoc* doc);
 
@@ -102,7 +105,12 @@ class CFindRequest : public CString {
   bool keepFinding = true;
   bool inProgress = false;
   bool restart = false;
+  // The document being searched went away during a yield.
   bool currentDocGone = false;
+  // A document's FindObjects is running.
+  bool searching = false;
+  // 1-based position of the document being searched in the queue.
+  long queuePos = 0;
   unsigned long lastYieldTick = 0;
   CArray queue;
   bool background = false;
