@@ -58,10 +58,12 @@ void CFoundItem::ProviderChanged(CCollaborator* provider, long reason, void* inf
     return;
   }
   auto* successor = static_cast<CDBObject*>(info);
-  const bool sourceWasFound = source == found;
-  CancelDependency(found);
+  CDBObject* old = found;
+  // The fields first: cutting the old dependency tells RemoveProvider,
+  // which must no longer take the old object for the found one.
   found = successor;
-  if (sourceWasFound) source = successor;
+  if (source == old) source = successor;
+  CancelDependency(old);
   if (found) DependUpon(found);
   if (!foundList) return;
   long row = foundList->Offset(this) + 1;
