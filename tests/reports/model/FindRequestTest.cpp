@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "framework/app/CApplication.h"
 #include "framework/app/CChore.h"
+#include "app/CKeelixApp.h"
 #include "framework/core/CException.h"
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
@@ -21,6 +24,7 @@
 #include "reports/model/CFindRequest.h"
 #include "reports/model/CFoundItem.h"
 #include "store/objects/StoreIds.h"
+#include "util/files/FileRegistries.h"
 #include "tests/products/records/PriceQuestionsFixture.h"
 
 namespace recordstest {
@@ -224,6 +228,55 @@ TEST_F(FindRequestTest, ShowInfoDocOpensTheListsProductOfThatCode) {
     EXPECT_EQ(opened, nullptr);
   }
   SetProductInfoDocMaker(before);
+}
+
+TEST_F(FindRequestTest, DocumentsAndFilesToSearchAreCollectedByType) {
+  CPriceList* other = NewList("Q", 1, nullptr);
+  CArray docs(sizeof(CBaseDoc*), 4);
+  CFindRequest::FindOpenDocObjType(&docs, kPriceListFileType);
+  std::vector<CBaseDoc*> open;
+  for (long i = 1; i <= docs.GetNumItems(); ++i) {
+    CBaseDoc* doc = nullptr;
+    docs.GetItem(&doc, i);
+    open.push_back(doc);
+  }
+  EXPECT_NE(std::find(open.begin(), open.end(), other), open.end());
+  EXPECT_NE(std::find(open.begin(), open.end(), list.get()), open.end());
+  CArray none(sizeof(CBaseDoc*), 4);
+  CFindRequest::FindOpenDocObjType(&none, FourCC("Cust"));
+  EXPECT_EQ(none.GetNumItems(), 0);
+  delete other;
+
+  // Typed files from the last registered to the first; contact groups in
+  // registry order.
+  gKeelixApp->SetFoldersScanned(true);
+  auto entry = [](const char* name, OSType type) {
+    UsefulFileEntry e{};
+    e.ref.name[0] = static_cast<unsigned char>(std::strlen(name));
+    std::memcpy(e.ref.name + 1, name, e.ref.name[0]);
+    e.type = type;
+    return e;
+  };
+  for (UsefulFileEntry e : {entry("one", kPriceListFileType), entry("cat", FourCC("CtLg")),
+                            entry("two", kPriceListFileType)})
+    gKeelixApp->GetUsefulFiles()->Add(&e);
+  for (const char* name : {"g1", "g2"}) {
+    FileRef ref = entry(name, 0).ref;
+    gKeelixApp->GetGroupFiles()->Add(&ref);
+  }
+  auto names = [](unsigned long type) {
+    CArray files(sizeof(FileRef), 4);
+    CFindRequest::FindDocRefType(&files, type);
+    std::vector<std::string> out;
+    for (long i = 1; i <= files.GetNumItems(); ++i) {
+      FileRef ref{};
+      files.GetItem(&ref, i);
+      out.emplace_back(reinterpret_cast<const char*>(ref.name + 1), ref.name[0]);
+    }
+    return out;
+  };
+  EXPECT_EQ(names(kPriceListFileType), (CodeList{"two", "one"}));
+  EXPECT_EQ(names(kFindContactIndexType), (CodeList{"g1", "g2"}));
 }
 
 // What an event handled while the search of the first list yields does.
