@@ -50,7 +50,7 @@ class CFindRequest : public CString {
   // The next key; past the last fails with 30.
   long GetNextFindKey();
 
-  void SetBackgroundProcess(unsigned char background) { this->background = background != 0; }
+  void SetBackgroundProcess(unsigned char on) { background = on != 0; }
   bool InProgress() const { return inProgress; }
   void StopFinding() { keepFinding = false; }
   // Whether the current document may go on searching. A background request

@@ -13,6 +13,7 @@
 #include "reports/model/CFoundItem.h"
 #include "store/objects/StoreIds.h"
 #include "tests/products/records/PriceQuestionsFixture.h"
+#include "util/text/NumberText.h"
 
 namespace recordstest {
 namespace {
