@@ -85,7 +85,7 @@ TEST_F(PriceListFindTest, EachKeyAndModeFindsTheProductsItShould) {
       {"code begins with B", 1, 3, "b", {"B1000"}},
       {"name contains 'Product D'", 2, 1, "Product D", {"D030"}},
       {"supplier contains acme", 6, 1, "acme", {"E"}},
-      {"specification contains STEEL", 8, 1, "STEEL", {"G"}},
+      {"the product's details contain STEEL", 8, 1, "STEEL", {"G"}},
       {"tax codes contain S", 15, 1, "S", {"A999", "B1000", "C1001", "D030", "E", "F", "G"}},
       {"key 9 never matches", 9, 6, "x", {}},
       {"key 20 never matches", 20, 6, "x", {}},

@@ -173,6 +173,22 @@ TEST_F(FindRequestTest, ItemsWithoutADocumentOrAfterAStopAreNotListed) {
   EXPECT_TRUE(request.Contains(product));
 }
 
+TEST_F(FindRequestTest, AFailureInASearchEndsTheFindAndKeepsWhatWasFound) {
+  AddProduct("P1")->SetName("aaa");
+  AddProduct("P2")->SetName("zzz");
+  CFindRequest request(&results);
+  CString text("abc");
+  request.Init(text, 2, 4);  // names before "abc"
+  request.AddKey(4);         // then retails below "abc", which is no amount
+  EXPECT_THROW(request.QueueFind(list.get()), CException);
+  EXPECT_FALSE(request.InProgress());
+  EXPECT_EQ(FoundCodes(), (CodeList{"P1"}));
+  // The request is whole for the next search.
+  request.Init(text, 2, 5);
+  request.QueueFind(list.get());
+  EXPECT_EQ(FoundCodes(), (CodeList{"P2"}));
+}
+
 TEST_F(FindRequestTest, FoundItemsFollowTheirProductAndGoWithItOrItsDocument) {
   AddProduct("P1");
   CPriceObject* p2 = AddProduct("P2");
