@@ -20,6 +20,7 @@ class CDBEventObj;
 class CDBObject;
 class CSafeTempFile;
 class CDragIcon;
+class CFindRequest;
 class CPane;
 class CView;
 class CWindow;
@@ -125,6 +126,10 @@ class CBaseDoc : public CDocument, public CDragDoc {
   virtual bool LoadResPrefs();
   virtual void StorePrefs(CDBStream* stream);
   virtual void LoadPrefs(CDBStream* stream);
+  // Appends a found item to the request for each of the document's objects
+  // that match; whether anything was found. A document with nothing to
+  // search finds nothing.
+  virtual bool FindObjects(CFindRequest* /*request*/) { return false; }
 
   // Installs every object of dropped or pasted clone data at `where`
   // (global). The document is marked changed whenever anything was

@@ -23,6 +23,7 @@
 
 class CCatDoc;
 class CExchangeRate;
+class CFindRequest;
 class CFilePrivUsers;
 class CPriceBreaks;
 class CPriceListDefs;
@@ -187,6 +188,14 @@ class CPriceList : public CMultiUserDoc {
   // Draws the product's icon in `r` (`mode` the icon transform); without
   // one, the system icon 1000.
   void PlotObjIcon(CPriceObject* product, const Rect* r, short mode);
+
+  // ---- Finding.
+  // Appends a found item for every live product matching a key of the
+  // request, while the request may go on; whether anything was found.
+  bool FindObjects(CFindRequest* request) override;
+  // Whether the product matches the criterion under the key and match mode.
+  // A money or number criterion that cannot be read fails with 22 of 2001.
+  bool CheckProductMatch(CPriceObject* product, CString& criterion, long key, short mode);
 
   // ---- Settings look-ups. Price type ids 0 and 1 stand for the current
   // and the default price id.
@@ -378,6 +387,10 @@ long RenumberStoredColumnField(long field, long version);
 // description on, the rest off, quotes kept.
 void SetDefaultImportSeq(ImportSequence* seq);
 constexpr unsigned char kDefaultLineBreakChar = 172;
+// Whether an amount matches a money criterion: mode 4 the value below the
+// amount, 5 above it, 2 equal, in whole smallest currency units; any other
+// mode compares the value's money text with the criterion text.
+bool MatchObjMoney(CString& criterion, short mode, double value, double amount);
 
 // The factories of the document's product and group lists.
 CDBObject* CPriceList_prodList(unsigned short tag, long masterData);
