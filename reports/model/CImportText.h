@@ -116,4 +116,5 @@ class CImportText {
   std::size_t cachedOffset = 0;
   long cachedLine = -1;
   CString itemText;
+  CString fieldBuffer;  // the text of the field being imported, reused
 };
