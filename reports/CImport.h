@@ -162,5 +162,6 @@ class CImport : public CTable {
   long sampleLine = 1;
   unsigned char kind = 0;
   bool busy = false;
+  Point pressCell{-1, -1};  // where the press being handled began
   CPageSwitcher* switcher = nullptr;  // a subview of the window
 };
