@@ -35,22 +35,22 @@
 
 namespace {
 
-constexpr short kRowHeight = 16;
-constexpr short kTextFont = 3;
-constexpr short kTextSize = 10;
-constexpr short kTextInset = 3;
-constexpr short kBaseLineAboveBottom = 4;
-constexpr long kSwitcherHeight = 40;
-constexpr long kSwitcherGap = 4;
-constexpr short kSwitcherLabelLines = 5;  // "Line n/m"
-constexpr short kHelpChapter = 170;
-constexpr short kHelpSection = 173;
-constexpr short kReadingMessage = 26;  // STR# 2010
-constexpr OSType kTextFileType = FourCC("TEXT");
-constexpr char kLeftArrowChar = 28;
-constexpr char kRightArrowChar = 29;
-constexpr unsigned char kLeftArrowKey = 123;
-constexpr unsigned char kRightArrowKey = 124;
+constexpr short kImpRowHeight = 16;
+constexpr short kImpTextFont = 3;
+constexpr short kImpTextSize = 10;
+constexpr short kImpTextInset = 3;
+constexpr short kImpBaseLine = 4;
+constexpr long kImpSwitcherHeight = 40;
+constexpr long kImpSwitcherGap = 4;
+constexpr short kImpSwitcherLabel = 5;  // "Line n/m"
+constexpr short kImpHelpChapter = 170;
+constexpr short kImpHelpSection = 173;
+constexpr short kImpReadingMessage = 26;  // STR# 2010
+constexpr OSType kImpTextFileType = FourCC("TEXT");
+constexpr char kImpPrevLineChar = 28;
+constexpr char kImpNextLineChar = 29;
+constexpr unsigned char kImpPrevLineKey = 123;
+constexpr unsigned char kImpNextLineKey = 124;
 
 // Moves a sample text from one row to another: the mapping's drag.
 class CDragImport : public CDragRow {
@@ -73,7 +73,7 @@ class CDragImport : public CDragRow {
 };
 
 // The text of the cell cut to `width` pixels in the current font.
-std::string FitCellText(const std::string& text, short width) {
+std::string FitImportCellText(const std::string& text, short width) {
   Str255 p;
   plat::SetPString(p, text);
   TruncStringWidth(p, width);
@@ -92,16 +92,19 @@ CImport::CImport(CScrollPane* pane, CDirector* window, short fieldNames, short f
   pane->InstallPanorama(this);
   FitToEnclosure(true, true);
   SetSelectionFlags(kSelOneCell);
-  SetDefaultsScale(kImportNameWidth, kRowHeight);
+  SetDefaultsScale(kImportNameWidth, kImpRowHeight);
   AddCol(3, 0);
   if (fieldCount > 0) AddRow(fieldCount, 0);
   SizeColumns();
 
+  long paneH = 0;
+  long paneV = 0;
+  pane->GetEnclPosition(&paneH, &paneV);
   LongRect frame;
   pane->GetFrame(&frame);
-  CView* enclosure = pane->GetEnclosure();
-  switcher = new CPageSwitcher(enclosure, this, nullptr, false, frame.left, frame.bottom + Scaled(kSwitcherGap),
-                               kSwitcherLabelLines, Scaled(kSwitcherHeight));
+  switcher = new CPageSwitcher(pane->GetEnclosure(), this, nullptr, false, paneH,
+                               paneV + (frame.bottom - frame.top) + Scaled(kImpSwitcherGap), kImpSwitcherLabel,
+                               Scaled(kImpSwitcherHeight));
   switcher->SetAbsMinValue(1);
   switcher->SetAbsMaxValue(1);
   switcher->SetAbsValue(1);
@@ -124,7 +127,7 @@ void CImport::FinishSetUp() {
 // ---- The file.
 
 bool CImport::ChooseFile() {
-  const OSType types[] = {kTextFileType};
+  const OSType types[] = {kImpTextFileType};
   plat::FSSpec spec;
   OSType type = 0;
   if (!ChooseTypeFile(&spec, &type, types, 1)) return false;
@@ -346,7 +349,7 @@ bool CImport::LoadObjects() {
 
 void CImport::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank) {
   CWaitStatus* before = gWaiter;
-  auto* progress = new CProgressStatus(kReadingMessage, 0, false, 0);
+  auto* progress = new CProgressStatus(kImpReadingMessage, 0, false, 0);
   gWaiter = progress;
   auto restore = [&] {
     delete progress;
@@ -378,11 +381,11 @@ void CImport::Import(CDBObject* record, std::size_t* cursor) { text.Import(recor
 // ---- The table.
 
 void CImport::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
-  if (charCode == kLeftArrowChar || keyCode == kLeftArrowKey) {
+  if (charCode == kImpPrevLineChar || keyCode == kImpPrevLineKey) {
     SetSampleLine(sampleLine - 1);
     return;
   }
-  if (charCode == kRightArrowChar || keyCode == kRightArrowKey) {
+  if (charCode == kImpNextLineChar || keyCode == kImpNextLineKey) {
     SetSampleLine(sampleLine + 1);
     return;
   }
@@ -397,7 +400,7 @@ void CImport::DoCommand(long command) {
       if (switcher) SetSampleLine(switcher->GetAbsValue());
       if (auto* shown = dynamic_cast<CWindow*>(GetWindow())) shown->Update();
       break;
-    case cmdImportHelp: GoToHelp(kHelpChapter, kHelpSection, 0); break;
+    case cmdImportHelp: GoToHelp(kImpHelpChapter, kImpHelpSection, 0); break;
     case cmdSelectAll: break;
     default: CTable::DoCommand(command); break;
   }
@@ -474,8 +477,8 @@ std::string CImport::GetCellText(Point cell, short /*width*/) {
 
 void CImport::DrawCell(Point cell, Rect* r) {
   if (busy) return;
-  plat::TextFont(kTextFont);
-  GUITextSize(kTextSize);
+  plat::TextFont(kImpTextFont);
+  GUITextSize(kImpTextSize);
   plat::TextFace(plat::normal);
   if (cell.h == kImportColCheck) {
     if (cell.v < fieldCount) {
@@ -489,9 +492,9 @@ void CImport::DrawCell(Point cell, Rect* r) {
   }
   const std::string shown = GetCellText(cell, 0);
   if (shown.empty()) return;
-  const short left = short(r->left + Scaled(kTextInset));
-  plat::MoveTo(left, short(r->bottom - Scaled(kBaseLineAboveBottom)));
-  plat::DrawText(FitCellText(shown, short(r->right - left)));
+  const short left = short(r->left + Scaled(kImpTextInset));
+  plat::MoveTo(left, short(r->bottom - Scaled(kImpBaseLine)));
+  plat::DrawText(FitImportCellText(shown, short(r->right - left)));
 }
 
 void CImport::ChangeSize(Rect* delta, bool redraw) {

@@ -10,18 +10,18 @@
 
 namespace {
 
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
-constexpr char kQuote = '"';
+constexpr char kImpCR = '\r';
+constexpr char kImpLF = '\n';
+constexpr char kImpQuote = '"';
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == kCR || c == kLF; }
+bool IsImportTrimmed(char c) { return c == ' ' || c == '\t' || c == kImpCR || c == kImpLF; }
 
 // Every occurrence of `what` in `s` replaced by a CR.
-void ReplaceWithCR(std::string& s, const std::string& what) {
+void ReplaceImportWithCR(std::string& s, const std::string& what) {
   if (what.empty()) return;
   std::size_t at = 0;
   while ((at = s.find(what, at)) != std::string::npos) {
-    s.replace(at, what.size(), 1, kCR);
+    s.replace(at, what.size(), 1, kImpCR);
     ++at;
   }
 }
@@ -43,11 +43,11 @@ void CImportText::SetData(std::string bytes) {
   std::size_t out = 0;
   for (std::size_t in = 0; in < bytes.size(); ++in) {
     const char c = bytes[in];
-    if (c == kCR && in + 1 < bytes.size() && bytes[in + 1] == kLF) {
-      bytes[out++] = kCR;
+    if (c == kImpCR && in + 1 < bytes.size() && bytes[in + 1] == kImpLF) {
+      bytes[out++] = kImpCR;
       ++in;
     } else {
-      bytes[out++] = c == kLF ? kCR : c;
+      bytes[out++] = c == kImpLF ? kImpCR : c;
     }
   }
   bytes.resize(out);
@@ -88,20 +88,20 @@ bool CImportText::AtDelim(std::size_t pos) const {
 // A double quote at `pos` that closes a field: the delimiter, a CR or the
 // text's end follows it.
 bool CImportText::AtQuoteEnd(std::size_t pos) const {
-  if (pos >= text.size() || text[pos] != kQuote) return false;
-  return pos + 1 == text.size() || text[pos + 1] == kCR || AtDelim(pos + 1);
+  if (pos >= text.size() || text[pos] != kImpQuote) return false;
+  return pos + 1 == text.size() || text[pos + 1] == kImpCR || AtDelim(pos + 1);
 }
 
 void CImportText::TranslateLineEndsInQuotes() {
   cachedLine = -1;
   for (char& c : text)
-    if (c == kProtectedLineBreak) c = kCR;
+    if (c == kProtectedLineBreak) c = kImpCR;
   if (!GetDropQuote() || text.empty()) return;
-  bool quoted = text[0] == kQuote;
+  bool quoted = text[0] == kImpQuote;
   std::size_t pos = quoted ? 1 : 0;
   while (pos < text.size()) {
     if (quoted) {
-      if (text[pos] == kCR) {
+      if (text[pos] == kImpCR) {
         text[pos] = kProtectedLineBreak;
       } else if (AtQuoteEnd(pos)) {
         quoted = false;
@@ -110,7 +110,7 @@ void CImportText::TranslateLineEndsInQuotes() {
       continue;
     }
     std::size_t after = pos;
-    if (text[pos] == kCR) {
+    if (text[pos] == kImpCR) {
       after = pos + 1;
     } else if (AtDelim(pos)) {
       after = pos + delimText.size();
@@ -118,7 +118,7 @@ void CImportText::TranslateLineEndsInQuotes() {
       ++pos;
       continue;
     }
-    if (after < text.size() && text[after] == kQuote) {
+    if (after < text.size() && text[after] == kImpQuote) {
       quoted = true;
       ++after;
     }
@@ -130,26 +130,26 @@ long CImportText::GetLineCount() const {
   if (!hasText || text.empty()) return 0;
   long count = 1;
   for (char c : text)
-    if (c == kCR) ++count;
+    if (c == kImpCR) ++count;
   // A line end that closes the file starts no further line.
-  if (text.back() == kCR) --count;
+  if (text.back() == kImpCR) --count;
   return count;
 }
 
 std::size_t CImportText::LineStart(long line) const {
   std::size_t pos = 0;
   for (long n = 1; n < line && pos < text.size(); ++n) {
-    const std::size_t cr = text.find(kCR, pos);
+    const std::size_t cr = text.find(kImpCR, pos);
     if (cr == std::string::npos) return text.size();
     pos = cr + 1;
-    if (pos < text.size() && text[pos] == kLF) ++pos;
+    if (pos < text.size() && text[pos] == kImpLF) ++pos;
   }
   return pos;
 }
 
 std::string_view CImportText::LineAt(std::size_t offset) const {
   if (offset >= text.size()) return {};
-  const std::size_t cr = text.find(kCR, offset);
+  const std::size_t cr = text.find(kImpCR, offset);
   return std::string_view(text).substr(offset, (cr == std::string::npos ? text.size() : cr) - offset);
 }
 
@@ -158,19 +158,19 @@ const CString& CImportText::FetchTextItem(std::size_t offset, short column) {
   if (column < 1 || offset > text.size()) return itemText;
   const bool q = GetDropQuote();
   std::size_t pos = offset;
-  bool quoted = q && pos < text.size() && text[pos] == kQuote;
+  bool quoted = q && pos < text.size() && text[pos] == kImpQuote;
   if (quoted) ++pos;
   for (short col = 1; col < column;) {
     if (pos >= text.size()) return itemText;
     if (quoted) {
       if (AtQuoteEnd(pos)) quoted = false;
       ++pos;
-    } else if (text[pos] == kCR) {
+    } else if (text[pos] == kImpCR) {
       return itemText;  // past the line's last column
     } else if (AtDelim(pos)) {
       pos += delimText.size();
       ++col;
-      quoted = q && pos < text.size() && text[pos] == kQuote;
+      quoted = q && pos < text.size() && text[pos] == kImpQuote;
       if (quoted) ++pos;
     } else {
       ++pos;
@@ -179,13 +179,13 @@ const CString& CImportText::FetchTextItem(std::size_t offset, short column) {
   std::size_t end = pos;
   while (end < text.size()) {
     if (q && AtQuoteEnd(end)) break;
-    if (text[end] == kCR) break;
+    if (text[end] == kImpCR) break;
     if (!quoted && AtDelim(end)) break;
     ++end;
   }
   std::size_t first = pos;
-  while (first < end && IsTrimmed(text[first])) ++first;
-  while (end > first && IsTrimmed(text[end - 1])) --end;
+  while (first < end && IsImportTrimmed(text[first])) ++first;
+  while (end > first && IsImportTrimmed(text[end - 1])) --end;
   itemText.SetStr(text.data() + first, long(end - first));
   return itemText;
 }
@@ -200,20 +200,20 @@ const CString& CImportText::FetchTextAt(long line, short column) {
 
 short CImportText::CountColumns(long line) const {
   const std::size_t start = LineStart(line);
-  if (start >= text.size() || text[start] == kCR) return 1;
+  if (start >= text.size() || text[start] == kImpCR) return 1;
   const bool q = GetDropQuote();
   long count = 1;
   std::size_t pos = start;
-  bool quoted = q && text[pos] == kQuote;
+  bool quoted = q && text[pos] == kImpQuote;
   if (quoted) ++pos;
-  while (pos < text.size() && (quoted || text[pos] != kCR)) {
+  while (pos < text.size() && (quoted || text[pos] != kImpCR)) {
     if (quoted) {
       if (AtQuoteEnd(pos)) quoted = false;
       ++pos;
     } else if (AtDelim(pos)) {
       pos += delimText.size();
       ++count;
-      quoted = q && pos < text.size() && text[pos] == kQuote;
+      quoted = q && pos < text.size() && text[pos] == kImpQuote;
       if (quoted) ++pos;
     } else {
       ++pos;
@@ -241,12 +241,12 @@ void CImportText::Import(CDBObject* record, std::size_t* cursor, short fieldCoun
     const unsigned char column = sequence.sourceColumn[f];
     if (column == 0 || sequence.fieldState[f] == 2) continue;
     std::string value = StdString(FetchTextItem(*cursor, column));
-    if (sequence.lineBreakChar != 0) ReplaceWithCR(value, marker);
-    ReplaceWithCR(value, protectedBreak);
+    if (sequence.lineBreakChar != 0) ReplaceImportWithCR(value, marker);
+    ReplaceImportWithCR(value, protectedBreak);
     fieldBuffer.SetStr(value.data(), long(value.size()));
     record->ImportPart(short(f + 1), fieldBuffer);
   }
-  const std::size_t cr = text.find(kCR, *cursor);
+  const std::size_t cr = text.find(kImpCR, *cursor);
   *cursor = cr == std::string::npos ? text.size() : cr + 1;
 }
 
@@ -257,7 +257,7 @@ void CImportText::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* 
   while (pos < text.size()) {
     ++line;
     if (progress) progress(line, accepted->GetNumItems());
-    if (text[pos] == kCR) {
+    if (text[pos] == kImpCR) {
       ++*blank;
       ++pos;
       continue;
