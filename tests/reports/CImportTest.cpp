@@ -289,4 +289,19 @@ TEST_F(ImportTableTest, ARunReadsEveryLineWithTheMappingAndRemembersIt) {
   EXPECT_TRUE(table->imported.empty());
 }
 
+TEST_F(ImportTableTest, ADelimiterOrQuoteChangeRereadsTheSampleAndTheLines) {
+  Open("\"x,y\",z\tw\r\"two\rlines\",v");
+  EXPECT_EQ(Column(kImportColSample), (std::vector<std::string>{"\"x,y\",z", "w", "", ""}));
+  EXPECT_EQ(table->GetSwitcher()->GetAbsMaxValue(), 3);
+  table->SetDelim(',');
+  EXPECT_EQ(Column(kImportColSample), (std::vector<std::string>{"\"x", "y\"", "z\tw", ""}));
+  table->SetDropQuote(true);
+  EXPECT_EQ(Column(kImportColSample), (std::vector<std::string>{"x,y", "z\tw", "", ""}));
+  EXPECT_EQ(table->GetLineCount(), 2) << "the quoted line break no longer ends a line";
+  EXPECT_EQ(table->GetSwitcher()->GetAbsMaxValue(), 2);
+  RunWith([this] { table->BecomeGopher(true); });
+  RunWith([] { PostKey(29); });
+  EXPECT_EQ(Column(kImportColSample)[0], "two\xC2\xAClines") << "a kept line break shows as its marker";
+}
+
 }  // namespace c_import_test
