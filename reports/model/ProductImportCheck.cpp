@@ -4,11 +4,13 @@
 #include "reports/model/ProductImportCheck.h"
 
 #include <cmath>
+#include <memory>
 
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObjImport.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
+#include "reports/model/CImportError.h"
 #include "store/objects/CObjectList.h"
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
@@ -83,14 +85,18 @@ short ProductImportCheck::Check(CPriceObjImport* row, CObjectList* accepted, sho
   return error;
 }
 
-bool ProductImportCheck::CheckRow(CPriceObjImport* row, long line, const char* text, CObjectList* errors,
+bool ProductImportCheck::CheckRow(CPriceObjImport* row, long line, const char* lineText, CObjectList* errors,
                                   CObjectList* accepted) {
   short part = 0;
   const short error = Check(row, accepted, &part);
   if (error == 0) return true;
-  (void)line;
-  (void)text;
-  (void)errors;
+  const short column = part >= 1 && part <= kSequenceFields ? sequence.sourceColumn[part - 1] : 0;
+  if (errors) {
+    auto reported = std::make_unique<CImportError>(line, error, lineText ? lineText : "", column, sequence.delimiter,
+                                                   sequence.dropQuotes);
+    errors->Append(reported.get());
+    reported.release();
+  }
   return false;
 }
 
