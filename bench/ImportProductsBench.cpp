@@ -135,9 +135,11 @@ Office& TheOffice() {
   return office;
 }
 
-// One import: read, check, merge. False when the list did not end with
-// every product of the file.
-bool ImportOnce(Office& office) {
+// One import: read, check, merge; `reading` gets the seconds of the
+// reading and checking alone. False when the list did not end with every
+// product of the file.
+bool ImportOnce(Office& office, double* reading) {
+  const auto start = std::chrono::steady_clock::now();
   CPriceList* list = office.List();
   gProdImportPriceTypeID = office.typeID;
   CImportText text;
@@ -159,6 +161,7 @@ bool ImportOnce(Office& office) {
       [&check](CDBObject* record, long line, const char* lineText, CObjectList* errs, CObjectList* taken) {
         return check.CheckRow(static_cast<CPriceObjImport*>(record), line, lineText, errs, taken);
       });
+  *reading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (accepted.GetNumItems() != kLines) return false;
   list->Import(&accepted, &notImported, text.GetSequence());
   return list->GetProdList()->GetNumItems() == kProducts + kLines - kUpdated &&
@@ -167,7 +170,7 @@ bool ImportOnce(Office& office) {
 
 void ImportProducts(benchmark::State& state) {
   Office& office = TheOffice();
-  double seconds = 0;
+  double seconds = 0, reading = 0;
   long runs = 0;
   bool whole = true;
   for (auto _ : state) {
@@ -175,12 +178,14 @@ void ImportProducts(benchmark::State& state) {
     office.MakeList();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    whole = ImportOnce(office) && whole;
+    whole = ImportOnce(office, &reading) && whole;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++runs;
   }
   if (!whole) state.SkipWithError("the list did not take the whole file");
   state.counters["lines"] = double(kLines);
+  // The share of the time spent reading and checking the lines.
+  if (seconds > 0) state.counters["reading"] = reading / seconds;
   office.oursMean = runs ? seconds / double(runs) : 0;
 }
 
