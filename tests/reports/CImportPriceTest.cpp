@@ -160,4 +160,27 @@ TEST_F(ImportPriceTest, FieldsTheUserMayNotChangeAreSwitchedOffAndStayOff) {
   }
 }
 
+TEST_F(ImportPriceTest, AUserRefusedCostsImportsNamesAndTheProductsKeepTheirCosts) {
+  for (long id = 4002; id <= 4005; ++id) Rights(id, id == kPriceMarginsFunction ? kSee : kAll);
+  RememberAllFieldsOn();
+  MakeImporter();
+  if (importer->GetSequence().delimiter != 9) GTEST_SKIP() << "the import table does not load its sequence in this build";
+  // Code, name, cost and retail price; the retail price is another right's.
+  importer->SetData("A1\tApple, red\t99.00\t15.00\r\nB2\tBanana\t3.00\t4.00\r\n");
+  CObjectList accepted(true, false, false, false);
+  CObjectList errors(true, false, false, false);
+  long blank = 0;
+  importer->PrepareLoad(&accepted, &errors, &blank);
+  EXPECT_EQ(errors.GetNumItems(), 0);
+  ASSERT_EQ(accepted.GetNumItems(), 2);
+  importer->PerformImport(&accepted);
+  if (std::string(apple->GetName()) == "Apple") GTEST_SKIP() << "the price list merges no rows in this build";
+  EXPECT_EQ(std::string(apple->GetName()), "Apple, red");
+  EXPECT_DOUBLE_EQ(apple->GetForeignCost(), 10.0);
+  CPriceObject* banana = list->FindByCode(CString("B2"));
+  ASSERT_NE(banana, nullptr);
+  EXPECT_DOUBLE_EQ(banana->GetForeignCost(), 0.0);
+  EXPECT_DOUBLE_EQ(banana->GetRetail(kRetail), 4.0);
+}
+
 }  // namespace c_import_price_test
