@@ -10,6 +10,14 @@
 class CObjectList;
 class CPriceList;
 
+// The price list's commands that import and export products.
+constexpr long kCmdPriceListImport = 2050;
+constexpr long kCmdPriceListImportOther = 2057;
+constexpr long kCmdPriceListExport = 2052;
+constexpr long kCmdPriceListExportText = 2600;
+constexpr long kCmdFirstExportTranslator = 2601;
+constexpr long kCmdLastExportTranslator = 2699;
+
 class CPriceListTransfer {
  public:
   virtual ~CPriceListTransfer() = default;
@@ -31,3 +39,10 @@ class CPriceListTransfer {
 // when it starts and removes it when it ends.
 void SetPriceListTransfer(CPriceListTransfer* transfer);
 CPriceListTransfer* GetPriceListTransfer();
+
+// Runs one of the commands above for the list; false for any other
+// command, which the caller then handles.
+bool DoPriceListTransferCommand(CPriceList* list, long command);
+// Enables the import and the delimited-text export for the list, and the
+// translator commands once a translator can run.
+void UpdatePriceListTransferMenus(CPriceList* list);

@@ -9,12 +9,14 @@
 // answers as one without a window.
 
 #include <memory>
+#include <vector>
 
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
 class CDBStream;
 class CDragCats;
+class CObjectList;
 class CPriceList;
 class CWindow;
 class CPriceObject;
@@ -83,6 +85,10 @@ class CPriceListWindow {
   // has none to give.
   virtual bool GetTableColDefs(PopTableColDef* defs) = 0;
   virtual bool IsProductTableVisible() = 0;
+  // The product table's rows in their shown order (not owned), and its
+  // selected products in that order; null and none without a table.
+  virtual CObjectList* GetTableDisplayList() { return nullptr; }
+  virtual std::vector<CPriceObject*> GetTableSelection() { return {}; }
 
   // ---- The groups table.
   virtual bool IsGroupsTableVisible() = 0;
