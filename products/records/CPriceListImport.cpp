@@ -27,6 +27,7 @@
 #include "ui/dialogs/CWaitStatus.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "util/demo/DemoState.h"
+#include "util/services/StandardDialogService.h"
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
 
@@ -84,6 +85,13 @@ CProdTypeSetting* OwnSetting(CPriceList* list, CPriceObject* product, long type)
   setting->SetElementID(type);
   product->GetProdTypeSettings()->Append(setting.get());
   return setting.release();
+}
+
+// The questions of the import command, through the service the program
+// (or a test) installed.
+bool Confirm(ConstStringPtr message, short okIndex) {
+  if (CStandardDialogService* dialogs = StandardDialogService()) return dialogs->ConfirmDialog(message, okIndex, 0, 0);
+  return ConfirmDialog(message, okIndex, 0, 0);
 }
 
 // Restores what the merge set up, on success and failure alike.
@@ -313,6 +321,10 @@ void CPriceList::Import(CObjectList* rows, CObjectList* notImported, const Impor
 
 // ---- Export.
 
+long CPriceListWindow::AskAllOrSelected() {
+  return Choose2DialogString(kStdAlertsList, kAllOrSelectedText, kAllButton, kSelectedButton, 0);
+}
+
 bool CPriceList::ExportList(CObjectList* rows) {
   CPriceListTransfer* transfer = GetPriceListTransfer();
   if (!transfer) return false;
@@ -333,8 +345,7 @@ bool ChooseRows(CPriceList* list, std::vector<CPriceObject*>* chosen, bool* all)
   if (window && window->IsProductTableVisible()) {
     std::vector<CPriceObject*> selected = window->GetTableSelection();
     if (!selected.empty()) {
-      const long answer =
-          Choose2DialogString(kStdAlertsList, kAllOrSelectedText, kAllButton, kSelectedButton, 0);
+      const long answer = window->AskAllOrSelected();
       if (answer == cmdChoose2First) {
         *all = false;
         *chosen = std::move(selected);
@@ -382,7 +393,7 @@ void ExportThroughTranslator(CPriceList* list, long command) {
   std::vector<CPriceObject*> selected;
   if (window && window->IsProductTableVisible()) selected = window->GetTableSelection();
   if (!selected.empty()) {
-    const long answer = Choose2DialogString(kStdAlertsList, kAllOrSelectedText, kAllButton, kSelectedButton, 0);
+    const long answer = window->AskAllOrSelected();
     if (answer == cmdChoose2First) {
       CObjectList objects(false, false, true, true);
       for (CPriceObject* product : selected) objects.Append(product);
@@ -419,7 +430,7 @@ void ImportProducts(CPriceList* list) {
                                           static_cast<const char*>(list->GetFileName()), 0);
     Str255 message;
     TCLctopstrcpy(message, text.c_str());
-    if (!ConfirmDialog(message, kSaveButton, 0, 0)) return;
+    if (!Confirm(message, kSaveButton)) return;
   }
   if (!list->DoSave()) return;
   if (CPriceListWindow* window = list->GetListWindow()) window->BringForward();
@@ -428,9 +439,10 @@ void ImportProducts(CPriceList* list) {
     RunningImport running(list);
     imported = transfer->RunImportDialog(list);
   }
-  if (imported && list->GetChanged() &&
-      ConfirmDialogString(kPriceListMessages, kSaveImportedText, kSaveButton, 0, 0))
-    (void)list->DoSave();
+  if (!imported || !list->GetChanged()) return;
+  Str255 saveNow;
+  TCLctopstrcpy(saveNow, plat::IndString(kPriceListMessages, kSaveImportedText).c_str());
+  if (Confirm(saveNow, kSaveButton)) (void)list->DoSave();
 }
 
 }  // namespace price_list_import
