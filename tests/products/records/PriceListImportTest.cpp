@@ -301,6 +301,7 @@ TEST_F(PriceListImportTest, RowsMergeByCodeTakingOnlyTheSwitchedOnPartsThatDiffe
          EXPECT_EQ(OwnTaxCodes(a), std::vector<std::string>{"V"});
          EXPECT_NE(a->GetGroupID(), kAlphaID);
          EXPECT_TRUE(a->GetResState(kResStateChanged));
+         EXPECT_TRUE(list.GetChanged());
        }},
       {"a code the list lacks makes a product",
        {"C", "Clip", "1.00", nullptr, nullptr, nullptr},
