@@ -30,6 +30,8 @@ class CMultiObjTrans {
   // Runs the export; tells the user that no translator can run yet and
   // answers false (nothing written).
   bool DoExport();
+  // The same, by the name the price list's translator commands use.
+  bool Run() { return DoExport(); }
 
  private:
   long command;
