@@ -17,6 +17,7 @@
 #include "platform/resources/Resources.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceListTransfer.h"
+#include "products/records/PriceList_p.h"
 #include "products/records/CPriceObjImport.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -37,7 +38,6 @@ namespace price_list_import {
 constexpr unsigned char kPartOff = 2;
 
 // Texts.
-constexpr short kPriceListMessages = 2060;
 constexpr short kSaveImportedText = 5;
 constexpr short kSaveBeforeImportText = 23;  // of the record questions
 constexpr short kSaveButton = 43;
@@ -153,14 +153,13 @@ void TakeMergedRows(CObjectList* rows, long merged) {
 
 }  // namespace price_list_import
 
-using namespace price_list_import;
-
-void SetPriceListTransfer(CPriceListTransfer* transfer) { TransferSlot() = transfer; }
-CPriceListTransfer* GetPriceListTransfer() { return TransferSlot(); }
+void SetPriceListTransfer(CPriceListTransfer* transfer) { price_list_import::TransferSlot() = transfer; }
+CPriceListTransfer* GetPriceListTransfer() { return price_list_import::TransferSlot(); }
 
 // ---- The merge.
 
 void CPriceList::AddTaxToObject(CPriceObject* product, long priceID, const CString& taxText) {
+  using namespace price_list_import;
   const long type = ResolvePriceID(priceID);
   CProdTypeSetting* setting = OwnSetting(this, product, type);
   if (taxText.IsEmpty()) {
@@ -173,6 +172,7 @@ void CPriceList::AddTaxToObject(CPriceObject* product, long priceID, const CStri
 }
 
 void CPriceList::Import(CObjectList* rows, CObjectList* notImported, const ImportSequence& sequence) {
+  using namespace price_list_import;
   const long type = ResolvePriceID(gProdImportPriceTypeID);
   auto on = [&sequence](short part) { return PartOn(sequence, part); };
   long merged = 0;
@@ -322,6 +322,7 @@ void CPriceList::Import(CObjectList* rows, CObjectList* notImported, const Impor
 // ---- Export.
 
 long CPriceListWindow::AskAllOrSelected() {
+  using namespace price_list_import;
   return Choose2DialogString(kStdAlertsList, kAllOrSelectedText, kAllButton, kSelectedButton, 0);
 }
 
@@ -441,13 +442,14 @@ void ImportProducts(CPriceList* list) {
   }
   if (!imported || !list->GetChanged()) return;
   Str255 saveNow;
-  TCLctopstrcpy(saveNow, plat::IndString(kPriceListMessages, kSaveImportedText).c_str());
+  TCLctopstrcpy(saveNow, plat::IndString(price_list::kPriceListMessages, kSaveImportedText).c_str());
   if (Confirm(saveNow, kSaveButton)) (void)list->DoSave();
 }
 
 }  // namespace price_list_import
 
 bool DoPriceListTransferCommand(CPriceList* list, long command) {
+  using namespace price_list_import;
   switch (command) {
     case kCmdPriceListImport:
     case kCmdPriceListImportOther:
@@ -465,6 +467,7 @@ bool DoPriceListTransferCommand(CPriceList* list, long command) {
 }
 
 void UpdatePriceListTransferMenus(CPriceList* list) {
+  using namespace price_list_import;
   CPriceListTransfer* transfer = GetPriceListTransfer();
   if (!transfer || !gBartender) return;
   if (list->GetFile()) {
