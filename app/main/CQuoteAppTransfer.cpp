@@ -6,16 +6,18 @@
 
 #include <memory>
 
-#include "ui/dialogs/CDialog.h"
+#include "app/main/CQuoteApp.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceListTransfer.h"
 #include "reports/CExport.h"
 #include "reports/CImportDialog.h"
 #include "reports/CMultiObjTrans.h"
+#include "ui/dialogs/CDialog.h"
 
 namespace quote_app_transfer {
 
 constexpr short kProductListTransKind = 259;
+constexpr short kProductsExportKind = 3;
 
 class CQuoteAppTransfer : public CPriceListTransfer {
  public:
@@ -45,7 +47,13 @@ class CQuoteAppTransfer : public CPriceListTransfer {
     (void)translator->Run();
   }
 
-  bool CanRunTranslators() override { return CMultiObjTrans::CanRun(); }
+  // Once a translator can run, the product translators the plug-ins offer
+  // are enabled as the application's export menu has them.
+  bool CanRunTranslators() override {
+    if (!CMultiObjTrans::CanRun()) return false;
+    if (gApp) gApp->CanExport(kProductsExportKind);
+    return true;
+  }
 };
 
 }  // namespace quote_app_transfer

@@ -476,4 +476,5 @@ void UpdatePriceListTransferMenus(CPriceList* list) {
   }
   gBartender->EnableCmd(kCmdPriceListExport);
   gBartender->EnableCmd(kCmdPriceListExportText);
+  (void)transfer->CanRunTranslators();
 }
