@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/privileges/CPropsPrivileges.h"
 #include "products/records/CPriceListTransfer.h"
 #include "products/records/CPriceObjImport.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -467,6 +468,20 @@ TEST_F(PriceListImportTest, AUserWithoutTheChangeRightOrAListWithoutAFileGetsNoI
   TestPriceList unsaved;
   unsaved.DoCommand(kCmdPriceListImport);
   EXPECT_EQ(transfer.importRuns, 0);
+
+  // The office's right to change products, refused, is told.
+  GrantLocalUser("Prices", kRightSee | kRightChange);
+  auto unrighted = OpenList("Prices");
+  CPropsPrivileges* privileges = office->Privileges();
+  privileges->SetAdministrator(true);
+  ASSERT_TRUE(privileges->SetUserPrivs(kPriceListFunction, kRightSee, privileges->GetUsers()->GetLocalUser()));
+  privileges->SetAdministrator(false);
+  plat::ClearAlertsShown();
+  alerts.shown.clear();
+  unrighted->DoCommand(kCmdPriceListImport);
+  EXPECT_EQ(transfer.importRuns, 0);
+  const bool told = !plat::AlertsShown().empty() || !alerts.shown.empty();
+  EXPECT_TRUE(told) << "the refusal is told";
 }
 
 TEST_F(PriceListImportTest, ExportTakesTheShownOrderOrTheSelectionAndKeepsTheChosenColumns) {
