@@ -214,6 +214,17 @@ class PriceListImportTest : public PriceListTest {
     list->SetChanged(false);
     return list;
   }
+  // A new list "Prices" opened again with a stand-in window that has a
+  // product table.
+  std::unique_ptr<TestPriceList> OpenWithTableWindow() {
+    SetPriceListWindowMaker(MakeTableWindow);
+    NewList("Prices").reset();
+    auto list = std::make_unique<TestPriceList>();
+    list->SetBuildsWindow(true);
+    plat::FSSpec spec = ListSpec("Prices");
+    list->OpenFSFile(&spec);
+    return list;
+  }
   static std::vector<std::string> Codes(CObjectList* list) {
     std::vector<std::string> codes;
     for (long i = 1; i <= list->GetNumItems(); ++i)
@@ -396,12 +407,7 @@ TEST_F(PriceListImportTest, AnEmptyTaxTextClearsTheProductsOwnTaxesForTheType) {
 }
 
 TEST_F(PriceListImportTest, AFailureAtARowLeavesTheRestQueuedTheMergedInMemoryAndNothingWritten) {
-  SetPriceListWindowMaker(MakeTableWindow);
-  NewList("Prices").reset();
-  std::unique_ptr<TestPriceList> list(new TestPriceList);
-  list->SetBuildsWindow(true);
-  plat::FSSpec spec = ListSpec("Prices");
-  list->OpenFSFile(&spec);
+  std::unique_ptr<TestPriceList> list = OpenWithTableWindow();
   TableTestWindow* window = LastTableWindow();
   ASSERT_NE(window, nullptr);
   list->SetChanged(false);
@@ -485,12 +491,7 @@ TEST_F(PriceListImportTest, AUserWithoutTheChangeRightOrAListWithoutAFileGetsNoI
 }
 
 TEST_F(PriceListImportTest, ExportTakesTheShownOrderOrTheSelectionAndKeepsTheChosenColumns) {
-  SetPriceListWindowMaker(MakeTableWindow);
-  NewList("Prices").reset();
-  std::unique_ptr<TestPriceList> list(new TestPriceList);
-  list->SetBuildsWindow(true);
-  plat::FSSpec spec = ListSpec("Prices");
-  list->OpenFSFile(&spec);
+  std::unique_ptr<TestPriceList> list = OpenWithTableWindow();
   TableTestWindow* window = LastTableWindow();
   ASSERT_NE(window, nullptr);
   auto* alpha = new CProdGroup(CString("Alpha"));
