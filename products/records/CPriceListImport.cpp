@@ -46,9 +46,6 @@ constexpr short kAllButton = 59;
 constexpr short kSelectedButton = 76;
 constexpr short kWaitNotImported = 14;
 
-// The translators' kind for a list of products.
-constexpr short kProductListTransKind = 259;
-
 CPriceListTransfer*& TransferSlot() {
   static CPriceListTransfer* transfer = nullptr;
   return transfer;
