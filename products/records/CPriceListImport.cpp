@@ -386,22 +386,18 @@ void ExportThroughTranslator(CPriceList* list, long command) {
   if (!transfer) return;
   list->SetContainers();
   gPriceListExportType = list->GetCurrentPriceID();
-  CPriceListWindow* window = list->GetListWindow();
-  CObjectList* shown = window ? window->GetTableDisplayList() : nullptr;
-  std::vector<CPriceObject*> selected;
-  if (window && window->IsProductTableVisible()) selected = window->GetTableSelection();
-  if (!selected.empty()) {
-    const long answer = window->AskAllOrSelected();
-    if (answer == cmdChoose2First) {
-      CObjectList objects(false, false, true, true);
-      for (CPriceObject* product : selected) objects.Append(product);
-      transfer->RunTranslator(command, &objects);
-      objects.DeleteItems();
-      return;
-    }
-    if (answer != cmdChoose2Other) Failure(kFailCancelled, 0);
+  std::vector<CPriceObject*> chosen;
+  bool all = true;
+  if (!ChooseRows(list, &chosen, &all)) Failure(kFailCancelled, 0);
+  if (all) {
+    CPriceListWindow* window = list->GetListWindow();
+    CObjectList* shown = window ? window->GetTableDisplayList() : nullptr;
+    transfer->RunTranslator(command, shown ? shown : list->GetProdList());
+    return;
   }
-  transfer->RunTranslator(command, shown ? shown : list->GetProdList());
+  CObjectList selected(false, false, true, true);
+  for (CPriceObject* product : chosen) selected.Append(product);
+  transfer->RunTranslator(command, &selected);
 }
 
 // Guards the running import: cleared however the dialog ends.
