@@ -1,5 +1,6 @@
 #include "app/main/CQuoteApp.h"
 
+#include "app/main/CQuoteAppTransfer.h"
 #include "app/main/CQuoteCustomerServices.h"
 #include "contacts/CCustListPane.h"
 #include "contacts/ContactForms.h"
@@ -59,6 +60,7 @@
 #include "todo/records/CTodoDoc.h"
 #include "mail/records/CMailCentre.h"
 #include "prefs/CUserPrefs.h"
+#include "products/records/CPriceListTransfer.h"
 #include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListWind.h"
 #include "prefs/PrefsRegistration.h"
@@ -88,6 +90,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   SetCustListTableMaker(custListPaneMaker.get());
   SetPriceListWindowMaker(MakePriceListWind);
   SetPriceListMadeHook(MarkCatPriceMenuStale);
+  // The lists import and export through the dialogs of the reports.
+  SetPriceListTransfer(QuoteAppTransfer());
   // Products open their info windows through the window layer.
   InstallPriceInfoDocs();
   contactForms = std::make_unique<CContactForms>();
@@ -128,6 +132,7 @@ CQuoteApp::~CQuoteApp() {
     SetPriceListWindowMaker(nullptr);
     SetPriceListMadeHook(nullptr);
   }
+  if (GetPriceListTransfer() == QuoteAppTransfer()) SetPriceListTransfer(nullptr);
   if (GetCustListForms() == contactForms.get()) SetCustListForms(nullptr);
   if (GetCustInfoWindowMaker() == &CCustWindowLink::Make) SetCustInfoWindowMaker(nullptr);
   delete gWindowMenu;

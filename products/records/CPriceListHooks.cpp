@@ -9,6 +9,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceListTransfer.h"
 #include "products/records/PriceList_p.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CProdGroup.h"
@@ -200,11 +201,13 @@ void CPriceList::LoadChangedObjects() {
 
 void CPriceList::DoCommand(long command) {
   if (listWindow && listWindow->DoCommand(command)) return;
+  if (DoPriceListTransferCommand(this, command)) return;
   CMultiUserDoc::DoCommand(command);
 }
 
 void CPriceList::UpdateMenus() {
   CMultiUserDoc::UpdateMenus();
+  UpdatePriceListTransferMenus(this);
   if (listWindow) listWindow->UpdateMenus();
 }
 

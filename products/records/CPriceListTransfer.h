@@ -31,7 +31,8 @@ class CPriceListTransfer {
   virtual bool RunExportDialog(CObjectList* rows, ExportSequence* sequence) = 0;
   // Runs the translator command (2601–2699) over the objects.
   virtual void RunTranslator(long command, CObjectList* objects) = 0;
-  // Whether a translator module can run at all (the menu items' state).
+  // Whether a translator module can run at all; when one can, the
+  // translator commands for products are enabled as the menu offers them.
   virtual bool CanRunTranslators() = 0;
 };
 

@@ -89,6 +89,10 @@ class CPriceListWindow {
   // selected products in that order; null and none without a table.
   virtual CObjectList* GetTableDisplayList() { return nullptr; }
   virtual std::vector<CPriceObject*> GetTableSelection() { return {}; }
+  // Whether an export takes every shown row (cmdChoose2Other) or the
+  // selected ones (cmdChoose2First); anything else ends the export. The
+  // standard two-choice dialog unless a window asks otherwise.
+  virtual long AskAllOrSelected();
 
   // ---- The groups table.
   virtual bool IsGroupsTableVisible() = 0;

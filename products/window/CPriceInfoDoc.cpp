@@ -29,6 +29,7 @@
 #include "prefs/CNumberFormat.h"
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceListTransfer.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
@@ -537,6 +538,9 @@ void CPriceInfoDoc::UpdateMenus() {
   CBaseDoc::UpdateMenus();
   if (!gBartender) return;
   gBartender->DisableCmd(cmdSaveAs);
+  // The list's import, which this window passes on.
+  if (GetPriceListTransfer() && list->GetFile())
+    for (long command : {kCmdImport, kCmdImportOther}) gBartender->EnableCmd(command);
   for (long command : {kCmdPriceInfoGroups, kCmdPriceInfoIcons, kCmdPriceInfoProducts}) gBartender->EnableCmd(command);
   gBartender->DisableCmd(kCmdClone);
   gBartender->DisableCmd(kCmdFind);

@@ -688,7 +688,8 @@ void CPriceListPane::ProviderChanged(CCollaborator* provider, long reason, void*
         return;
       }
       CPopTable::ProviderChanged(provider, reason, info);
-      if (priceList->GetBulkUpdate() || priceList->GetUpdatingFromHistory() || !info) return;
+      if (priceList->GetBulkUpdate() || priceList->GetChecksPaused() || priceList->GetUpdatingFromHistory() || !info)
+        return;
       auto* product = dynamic_cast<CPriceObject*>(displayList->NthItem(*static_cast<long*>(info)));
       if (product) {
         SelectObject(product, false, true);

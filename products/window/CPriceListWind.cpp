@@ -267,6 +267,12 @@ bool CPriceListWind::IsProductTableVisible() {
   return table && table->ReallyVisible();
 }
 
+CObjectList* CPriceListWind::GetTableDisplayList() { return productTable ? productTable->GetDisplayList() : nullptr; }
+
+std::vector<CPriceObject*> CPriceListWind::GetTableSelection() {
+  return productTable ? productTable->GetSelectedProducts() : std::vector<CPriceObject*>{};
+}
+
 // ---- The groups table.
 
 bool CPriceListWind::IsGroupsTableVisible() {

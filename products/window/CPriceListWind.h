@@ -72,6 +72,8 @@ class CPriceListWind final : public CPriceListWindow {
   void GetTableSort(short* column, unsigned char* order) override;
   bool GetTableColDefs(PopTableColDef* defs) override;
   bool IsProductTableVisible() override;
+  CObjectList* GetTableDisplayList() override;
+  std::vector<CPriceObject*> GetTableSelection() override;
 
   bool IsGroupsTableVisible() override;
   void RedrawGroupsTable() override;
