@@ -134,6 +134,11 @@ class CPriceList : public CMultiUserDoc {
   long GetProdGroupPos(long id);
   // Position 1 gives 0; else the id of the group there, or 0.
   long GetProdGroupPosID(long position);
+  // The id of the group whose shown name is exactly `name` (case counts;
+  // the default group name finds the first group); 0 for an empty name.
+  // Without such a group and with `create`, one is added as a record (the
+  // list re-sorted); 0 when that failed or without `create`.
+  long GetProdGroupID(const CString& name, unsigned char create);
   // The unnamed group first (made, and the document changed, when
   // missing), then by name ignoring case. Rebuilds the group menu and
   // broadcasts 2036.

@@ -47,7 +47,7 @@ bool IsExampleFile(const CString& name) {
   return CompareCStrings(name, "Example", true) == 0 || CompareCStrings(name, "Exempel", true) == 0;
 }
 
-CDBEventObj* SettingAt(CObjectList* settings, long i) { return static_cast<CDBEventObj*>(settings->NthItem(i)); }
+CDBEventObj* ListSettingAt(CObjectList* settings, long i) { return static_cast<CDBEventObj*>(settings->NthItem(i)); }
 
 CPriceType* OfficeTypeByID(CObjectList* types, long id) {
   for (long i = 1; i <= types->GetNumItems(); ++i)
@@ -239,11 +239,11 @@ bool CPriceList::CheckTypeSettings() {
         auto* type = static_cast<CPriceType*>(types->NthItem(t));
         CDBEventObj* match = nullptr;
         for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i)
-          if (SettingAt(typeSettings.get(), i)->GetDBElementID() == type->GetID()) match = SettingAt(typeSettings.get(), i);
+          if (ListSettingAt(typeSettings.get(), i)->GetDBElementID() == type->GetID()) match = ListSettingAt(typeSettings.get(), i);
         if (!match) {
           // Only a setting no office type claims by its id.
           for (long i = 1; i <= typeSettings->GetNumItems() && !match; ++i) {
-            CDBEventObj* setting = SettingAt(typeSettings.get(), i);
+            CDBEventObj* setting = ListSettingAt(typeSettings.get(), i);
             if (OfficeTypeByID(types, setting->GetDBElementID())) continue;
             if (CPriceList_MatchName(setting, type->GetName())) match = setting;
           }
@@ -259,10 +259,10 @@ bool CPriceList::CheckTypeSettings() {
       // From the last setting to the first: duplicates, then settings of
       // types the office lacks.
       for (long i = typeSettings->GetNumItems(); i >= 1; --i) {
-        CDBEventObj* setting = SettingAt(typeSettings.get(), i);
+        CDBEventObj* setting = ListSettingAt(typeSettings.get(), i);
         const long id = setting->GetDBElementID();
         bool duplicate = false;
-        for (long j = 1; j < i && !duplicate; ++j) duplicate = SettingAt(typeSettings.get(), j)->GetDBElementID() == id;
+        for (long j = 1; j < i && !duplicate; ++j) duplicate = ListSettingAt(typeSettings.get(), j)->GetDBElementID() == id;
         if (duplicate) {
           // A leftover of a merge: the first of the id stays.
           typeSettings->DisposeItem(i);
@@ -326,12 +326,12 @@ bool CPriceList::CheckTypeSettings() {
       }
       // The default product settings follow the same order.
       for (long i = 1; i <= typeSettings->GetNumItems(); ++i)
-        if (CDBObject* def = defProdSettings->FindObjectByID(SettingAt(typeSettings.get(), i)->GetDBElementID()))
+        if (CDBObject* def = defProdSettings->FindObjectByID(ListSettingAt(typeSettings.get(), i)->GetDBElementID()))
           defProdSettings->MoveToIndex(def, i);
     }
 
     if (typeSettings->GetNumItems() > 0 && !typeSettings->FindObjectByID(currentPriceID))
-      currentPriceID = SettingAt(typeSettings.get(), 1)->GetDBElementID();
+      currentPriceID = ListSettingAt(typeSettings.get(), 1)->GetDBElementID();
 
     checkCurrency(costCurrencyCode);
   } catch (const CException&) {
