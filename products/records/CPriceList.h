@@ -250,6 +250,24 @@ class CPriceList : public CMultiUserDoc {
   void SetDefsChanged(bool on) { defsChanged = on; }
   CFilePrivUsers* GetFilePrivs() { return filePrivs.get(); }
 
+  // ---- Import and export. (CPriceListImport.cpp)
+  // Merges imported rows (CPriceObjImport, taken off `rows` and deleted as
+  // they are merged) into the products by code; the products the file did
+  // not name get import position 0 and a copy in `notImported`. A failure
+  // raises with the unmerged rows left in `rows`.
+  void Import(CObjectList* rows, CObjectList* notImported, const ImportSequence& sequence);
+  // A non-empty text becomes the product's own tax group for the price
+  // type, holding one tax whose code is the whole text; an empty text
+  // clears the product's own taxes for the type.
+  void AddTaxToObject(CPriceObject* product, long priceID, const CString& taxText);
+  // Runs the export dialog over the rows (CPriceObjImport); OK keeps the
+  // dialog's columns as the list's export settings. True on OK.
+  bool ExportList(CObjectList* rows);
+  // The import dialog running on this list (owned by whoever runs it), or
+  // null.
+  void SetRunningImport(void* dialog) { runningImport = dialog; }
+  void* GetRunningImport() const { return runningImport; }
+
   // ---- Columns: the defaults a list without a column record gets.
   void SetDefaultColumns();
   void LoadColumns();
@@ -313,6 +331,7 @@ class CPriceList : public CMultiUserDoc {
   long defaultPriceID = -1;
   CString costCurrencyCode;
   bool tableSuspended = false;
+  void* runningImport = nullptr;
   std::unique_ptr<CPriceListWindow> listWindow;
 };
 
