@@ -1,0 +1,67 @@
+#pragma once
+// The product importer: the import table for the 15 product fields of
+// list 2005 and a chosen price type, whose rows become products of one
+// price list. Each line's row is checked (ProductImportCheck) and the
+// accepted ones go to the list's own merge, which updates the products of
+// the same code and adds the others.
+//
+// A user who may not change a field's function finds its row switched off
+// and locked: cost and margin (4003), retail price (4002), supplier and
+// the supplier's code and description (4004), stock level (4005).
+
+#include <memory>
+
+#include "reports/CImport.h"
+
+class CBroadcastPop;
+class CPriceList;
+class CPriceObjImport;
+class ProductImportCheck;
+
+// The product field names and how many there are.
+constexpr short kProdImportFieldNames = 2005;
+constexpr short kProdImportFieldCount = 15;
+constexpr unsigned char kImportKindProducts = 2;
+// The price-type popup's menu.
+constexpr short kProdImportTypeMenu = 2055;
+
+class CImportPrice : public CImport {
+ public:
+  // The list is imported into and not owned. The chosen price type starts
+  // as the list's default one.
+  CImportPrice(CPriceList* list, CScrollPane* pane, CWindow* window);
+  ~CImportPrice() override;
+
+  // The price-type popup's choice sets gProdImportPriceTypeID.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+
+  void GetImportData(ImportSequence* seq) override;
+  void SetImportData(ImportSequence* seq) override;
+  // A new row of the list with the chosen type's setting, priced by the
+  // list's margin until the file says otherwise.
+  CDBObject* GetImportObject() override;
+  // Warns (2060/8) when neither retail price nor margin is imported and
+  // the type's default margin is 0, then runs the import.
+  bool LoadObjects() override;
+  void PrepareLoad(CObjectList* accepted, CObjectList* errors, char* start, char* end, long* blank) override;
+  bool CheckImportedObject(CDBObject* record, long line, char* text, CObjectList* errors,
+                           CObjectList* accepted) override;
+  // Hands the accepted rows to the list's merge under a progress window
+  // (2010/5). The products the file did not mention stay as they are.
+  void PerformImport(CObjectList* accepted) override;
+
+  // Switches off, and locks, every field whose function the user may not
+  // change; a locked row ignores clicks and drags onto it.
+  void LockRefusedFields();
+  [[nodiscard]] bool IsFieldLocked(short field) const;
+
+  CPriceList* GetPriceList() const { return priceList; }
+  CBroadcastPop* GetTypePopup() const { return typePopup; }
+
+ private:
+  CPriceList* priceList = nullptr;  // not owned
+  long long importTime = 0;
+  CBroadcastPop* typePopup = nullptr;  // owned by the window
+  std::unique_ptr<ProductImportCheck> checker;
+  bool locked[kProdImportFieldCount] = {};
+};
