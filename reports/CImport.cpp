@@ -6,7 +6,8 @@ CImport::~CImport() = default;
 void* CImport::GetBasedOn(short classId) { return CTable::GetBasedOn(classId); }
 void CImport::FinishSetUp() {}
 bool CImport::ChooseFile() { return false; }
-void CImport::ReadFile(const std::string&) {}
+void CImport::OpenFile(const plat::FSSpec&) {}
+void CImport::ReadFile(const plat::FSSpec&) {}
 void CImport::SetData(std::string) {}
 void CImport::ResetData() {}
 void CImport::RecalcLimits() {}

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "platform/files/Files.h"
 #include "reports/model/CImportText.h"
 #include "ui/tables/CTable.h"
 
@@ -73,8 +74,11 @@ class CImport : public CTable {
   // The file dialog; false when cancelled. Otherwise the file is read, its
   // name shown in item 2 and the import button activated.
   virtual bool ChooseFile();
+  // The chosen file: read, its name shown in item 2, the import button
+  // activated. A failure passes on and the earlier text and name stay.
+  virtual void OpenFile(const plat::FSSpec& spec);
   // Reads the whole file; a failure passes on and the earlier text stays.
-  virtual void ReadFile(const std::string& path);
+  virtual void ReadFile(const plat::FSSpec& spec);
   // Takes the bytes (a zero byte refused, the earlier text kept), then
   // ResetData.
   virtual void SetData(std::string bytes);
