@@ -29,7 +29,7 @@ class CImportPrice : public CImport {
  public:
   // The list is imported into and not owned. The chosen price type starts
   // as the list's default one.
-  CImportPrice(CPriceList* list, CScrollPane* pane, CWindow* window);
+  CImportPrice(CPriceList* list, CScrollPane* pane, CDirector* window);
   ~CImportPrice() override;
 
   // The price-type popup's choice sets gProdImportPriceTypeID.
@@ -43,8 +43,9 @@ class CImportPrice : public CImport {
   // Warns (2060/8) when neither retail price nor margin is imported and
   // the type's default margin is 0, then runs the import.
   bool LoadObjects() override;
-  void PrepareLoad(CObjectList* accepted, CObjectList* errors, char* start, char* end, long* blank) override;
-  bool CheckImportedObject(CDBObject* record, long line, char* text, CObjectList* errors,
+  // Stamps the reading time and sets up the checks for the sequence in use.
+  void PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank) override;
+  bool CheckImportedObject(CDBObject* record, long line, const char* lineText, CObjectList* errors,
                            CObjectList* accepted) override;
   // Hands the accepted rows to the list's merge under a progress window
   // (2010/5). The products the file did not mention stay as they are.
@@ -53,7 +54,10 @@ class CImportPrice : public CImport {
   // Switches off, and locks, every field whose function the user may not
   // change; a locked row ignores clicks and drags onto it.
   void LockRefusedFields();
+  // `field` 0-based, as the table's rows.
   [[nodiscard]] bool IsFieldLocked(short field) const;
+  void SetFieldValid(short f, unsigned char state) override;
+  void MoveHeaders(short from, short to) override;
 
   CPriceList* GetPriceList() const { return priceList; }
   CBroadcastPop* GetTypePopup() const { return typePopup; }

@@ -50,7 +50,7 @@ class ProductImportCheck {
   // The engine's form: a refusal appends an error naming the line, the
   // reason and the column of the part to `errors` and answers false; an
   // acceptance answers true and the caller appends the row to `accepted`.
-  bool CheckRow(CPriceObjImport* row, long line, const char* text, CObjectList* errors, CObjectList* accepted);
+  bool CheckRow(CPriceObjImport* row, long line, const char* lineText, CObjectList* errors, CObjectList* accepted);
 
   // Whether the sequence reads part `part` (1-based) into the rows.
   [[nodiscard]] bool PartIsRead(short part) const;
