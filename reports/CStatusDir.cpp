@@ -13,8 +13,8 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
 #include "reports/model/CImportError.h"
-#include "reports/model/CImportText.h"
 #include "store/objects/CObjectList.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/DialogFields.h"
@@ -40,15 +40,12 @@ constexpr unsigned char kTab = 9;
 // keeps its columns visible.
 constexpr const char* kTabMark = "\xC3\xA4";
 
-// Bytes of the character at `pos`: a well-formed UTF-8 sequence whole,
-// any other byte alone, so a line that is not UTF-8 is still cut safely.
+// Bytes of the character at `pos`, a byte that is not UTF-8 alone, so a
+// line that is not UTF-8 text is still cut safely.
 std::size_t CharLength(const std::string& s, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
-  if (pos + n > s.size()) return 1;
-  for (std::size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[pos + i]) & 0xC0) != 0x80) return 1;
-  return n;
+  std::size_t next = pos;
+  plat::DecodeUtf8(s, &next);
+  return next - pos;
 }
 
 std::string ShowTabs(const std::string& s, unsigned char delimiter) {
@@ -79,7 +76,9 @@ ErrorLinePieces SplitErrorLine(const std::string& line, short column, unsigned c
     pieces.before = shown;
     return pieces;
   }
-  const std::string delim = ImportCharText(delimiter);
+  // The delimiter is a character, written in the line as UTF-8.
+  std::string delim;
+  plat::AppendUtf8(delim, delimiter);
   // With quote handling a delimiter begins a column only after a closing
   // quote (or at the line's start), so commas inside quoted text do not.
   auto beginsColumn = [&](std::size_t pos) {
@@ -184,6 +183,8 @@ CErrorPane::CErrorPane(CScrollPane* pane, CObjectList* errors) {
   SetDefaultsScale(kLineWidth, kRowHeight);
   for (short row = 0; row <= count; ++row) SetRowHeight(row, Scaled(row == 0 ? kHeaderRowHeight : kRowHeight));
   this->errors = errors;
+  // A long reason or line stops at its column's edge.
+  SetClipCells(true);
   SetWantsClicks(false);
 }
 
