@@ -22,7 +22,7 @@ class CObjectList;
 
 // Failure code and message of a file that holds a zero byte (it is not
 // text; reading it would stop at that byte).
-constexpr short kImportTextList = 2311;
+constexpr short kImportTextList = 2312;
 constexpr short kImportErrZeroByte = 1;
 // Byte that stands for a line break inside a quoted field while the text is
 // scanned.
@@ -46,7 +46,7 @@ class CImportText {
 
   // Takes the file's bytes: line ends normalised (CR LF and LF become CR),
   // then the protection of quoted line breaks. Bytes holding a zero are
-  // refused with failure kImportErrZeroByte (message 2311/1) and the
+  // refused with failure kImportErrZeroByte (message 2312/1) and the
   // earlier text stays.
   void SetData(std::string bytes);
   void Clear();
