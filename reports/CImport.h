@@ -18,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "reports/model/CImportText.h"
 #include "ui/tables/CTable.h"
+#include "ui/text/TextCommands.h"
 
 class CDBObject;
 class CDirector;
@@ -35,7 +36,6 @@ constexpr short kImportFileNameItem = 2;
 constexpr short kImportTranslatorItem = 4;
 constexpr short kImportButtonItem = 8;
 constexpr long cmdImportHelp = 1998;
-constexpr long cmdSelectAll = 23;
 
 // Field states of a sequence.
 constexpr unsigned char kImportAlways = 0;
