@@ -62,12 +62,10 @@ std::string ShowTabs(const std::string& s, unsigned char delimiter) {
 
 }  // namespace import_status
 
-using namespace import_status;
-
 ErrorLinePieces SplitErrorLine(const std::string& line, short column, unsigned char delimiter, bool quotes) {
   std::string shown;
-  for (std::size_t pos = 0, chars = 0; pos < line.size() && chars < kMaxLineChars; ++chars) {
-    const std::size_t n = CharLength(line, pos);
+  for (std::size_t pos = 0, chars = 0; pos < line.size() && chars < import_status::kMaxLineChars; ++chars) {
+    const std::size_t n = import_status::CharLength(line, pos);
     shown.append(line, pos, n);
     pos += n;
   }
@@ -91,7 +89,7 @@ ErrorLinePieces SplitErrorLine(const std::string& line, short column, unsigned c
       pos += delim.size();
       ++begun;
     } else {
-      pos += CharLength(shown, pos);
+      pos += import_status::CharLength(shown, pos);
     }
   }
   pieces.before = shown.substr(0, pos);
@@ -101,7 +99,7 @@ ErrorLinePieces SplitErrorLine(const std::string& line, short column, unsigned c
       pos += delim.size();
       break;
     }
-    pos += CharLength(shown, pos);
+    pos += import_status::CharLength(shown, pos);
   }
   pieces.marked = shown.substr(start, pos - start);
   pieces.after = shown.substr(pos);
@@ -175,13 +173,14 @@ CErrorPane::CErrorPane(CScrollPane* pane, CObjectList* errors) {
   FitToEnclosure(true, true);
   // The rows are the list's as it stands: it does not change while shown.
   AddCol(2, 0);
-  SetColWidthScale(0, kLineNumberWidth);
-  SetColWidthScale(1, kReasonWidth);
-  SetColWidthScale(2, kLineWidth);
+  SetColWidthScale(0, import_status::kLineNumberWidth);
+  SetColWidthScale(1, import_status::kReasonWidth);
+  SetColWidthScale(2, import_status::kLineWidth);
   const long count = errors ? errors->GetNumItems() : 0;
   AddRow(short(count + 1), -1);
-  SetDefaultsScale(kLineWidth, kRowHeight);
-  for (short row = 0; row <= count; ++row) SetRowHeight(row, Scaled(row == 0 ? kHeaderRowHeight : kRowHeight));
+  SetDefaultsScale(import_status::kLineWidth, import_status::kRowHeight);
+  for (short row = 0; row <= count; ++row)
+    SetRowHeight(row, Scaled(row == 0 ? import_status::kHeaderRowHeight : import_status::kRowHeight));
   this->errors = errors;
   // A long reason or line stops at its column's edge.
   SetClipCells(true);
@@ -196,13 +195,13 @@ void CErrorPane::DrawCell(Point cell, Rect* r) {
   auto drawRight = [&](const std::string& s) {
     Point pen;
     plat::GetPen(&pen);
-    plat::MoveTo(short(r->right - kRightInset - plat::TextWidth(s)), pen.v);
+    plat::MoveTo(short(r->right - import_status::kRightInset - plat::TextWidth(s)), pen.v);
     plat::DrawText(s);
   };
   if (cell.v == 0) {
-    GUITextSize(kHeaderTextSize);
-    plat::MoveTo(short(r->left + kLeftInset), short(r->bottom - kHeaderBaseline));
-    const std::string header = plat::IndString(kErrorHeadersList, short(cell.h + 1));
+    GUITextSize(import_status::kHeaderTextSize);
+    plat::MoveTo(short(r->left + import_status::kLeftInset), short(r->bottom - import_status::kHeaderBaseline));
+    const std::string header = plat::IndString(import_status::kErrorHeadersList, short(cell.h + 1));
     if (cell.h == 0)
       drawRight(header);
     else
@@ -211,8 +210,8 @@ void CErrorPane::DrawCell(Point cell, Rect* r) {
   }
   auto* error = errors ? dynamic_cast<CImportError*>(errors->NthItem(cell.v)) : nullptr;
   if (!error) return;
-  GUITextSize(kRowTextSize);
-  plat::MoveTo(short(r->left + kLeftInset), short(r->bottom - Scaled(kRowBaseline)));
+  GUITextSize(import_status::kRowTextSize);
+  plat::MoveTo(short(r->left + import_status::kLeftInset), short(r->bottom - Scaled(import_status::kRowBaseline)));
   switch (cell.h) {
     case 0:
       drawRight(std::to_string(error->GetLineNumber()));
@@ -224,9 +223,9 @@ void CErrorPane::DrawCell(Point cell, Rect* r) {
       const ErrorLinePieces pieces = SplitErrorLine(std::string(static_cast<const char*>(error->GetLineText())),
                                                     error->GetColumn(), error->GetDelimiter(), error->GetQuote() != 0);
       const unsigned char delim = error->GetDelimiter();
-      plat::DrawText(ShowTabs(pieces.before, delim));
+      plat::DrawText(import_status::ShowTabs(pieces.before, delim));
       if (pieces.marked.empty()) break;
-      const std::string marked = ShowTabs(pieces.marked, delim);
+      const std::string marked = import_status::ShowTabs(pieces.marked, delim);
       Point pen;
       plat::GetPen(&pen);
       const Rect box{r->top, pen.h, r->bottom, short(pen.h + plat::TextWidth(marked))};
@@ -234,7 +233,7 @@ void CErrorPane::DrawCell(Point cell, Rect* r) {
       plat::TextMode(plat::srcXor);
       plat::DrawText(marked);
       plat::TextMode(plat::srcOr);
-      plat::DrawText(ShowTabs(pieces.after, delim));
+      plat::DrawText(import_status::ShowTabs(pieces.after, delim));
       break;
     }
   }
