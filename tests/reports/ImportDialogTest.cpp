@@ -207,8 +207,8 @@ TEST_F(ImportDialogTest, AnImportRunFromTheDialogRetitlesItsCloseButtonAndIsRepo
     const char* closeTitle;
   };
   const Case cases[] = {
-      {"imported", CStatusDir::kImportItem, true, "Done"},
       {"cancelled in the status dialog", CStatusDir::kCancelItem, false, "Cancel"},
+      {"imported", CStatusDir::kImportItem, true, "Done"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,6 +234,9 @@ TEST_F(ImportDialogTest, AnImportRunFromTheDialogRetitlesItsCloseButtonAndIsRepo
     EXPECT_EQ(accepted, "2");
     EXPECT_EQ(rejected, "1");
     EXPECT_EQ(closeTitle, c.closeTitle);
+    // The accepted lines reached the list only when the user imported.
+    EXPECT_EQ(list->FindByCode(CString("C3")) != nullptr, c.imported);
+    EXPECT_EQ(list->FindByCode(CString("D4")) != nullptr, c.imported);
   }
 }
 
