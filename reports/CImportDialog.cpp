@@ -4,13 +4,17 @@
 
 #include "framework/core/Failures.h"
 #include "framework/views/CControl.h"
+#include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
+#include "framework/windows/CDecorator.h"
+#include "framework/windows/WindowGlobals.h"
 #include "framework/windows/CWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "reports/CImport.h"
 #include "reports/CImportPrice.h"
 #include "ui/controls/CCheckBox.h"
+#include "ui/dialogs/CDLOGResizeWind.h"
 #include "ui/dialogs/DialogFields.h"
 #include "util/demo/DemoState.h"
 #include "util/help/HelpLauncher.h"
@@ -22,18 +26,47 @@ constexpr long kBoxChanged = FourCC("CON0");
 constexpr long kTranslatorChanged = FourCC("POP0");
 // A sequence keeps each character in one byte.
 constexpr plat::UInt32 kLargestSequenceChar = 255;
+// The window may grow this tall to show more of the mapping.
+constexpr short kTallestWindow = 32000;
 
+// Whatever lies below the mapping table (the buttons, and the controls the
+// importer puts under its table) keeps its distance to the window's bottom
+// edge; the table takes the rest of the height.
 void SetTitleText(const std::string& text, Str255 p) {
   const std::string_view cut = plat::Utf8Cut(text, 255);
   p[0] = static_cast<unsigned char>(cut.size());
   std::copy(cut.begin(), cut.end(), p + 1);
 }
 
+Rect InWindow(CPane* pane) {
+  LongRect frame;
+  pane->GetFrame(&frame);
+  Rect r;
+  pane->FrameToWindR(&frame, &r);
+  return r;
+}
+
+void FollowWindowBottom(CView* farm, CPane* mapping) {
+  const short tableBottom = InWindow(mapping).bottom;
+  CList<CView>* subs = farm->GetSubviews();
+  for (long i = 1; subs && i <= subs->GetNumItems(); ++i) {
+    auto* pane = dynamic_cast<CPane*>(subs->NthItem(i));
+    if (pane && pane != mapping && InWindow(pane).top >= tableBottom) pane->SetSizing(sizFIXEDSTICKY, sizFIXEDBOTTOM);
+  }
+  mapping->SetSizing(sizFIXEDSTICKY, sizELASTIC);
+}
+
 }  // namespace import_dialog
 
-CImportDialog::CImportDialog() : CDLOGExtraDir(kImportDialog, 0) {
-  CWindow* window = GetWindow();
-  FailNIL(window);
+CImportDialog::CImportDialog() {
+  // Its contents follow the window's height instead of scrolling in it.
+  auto* window = new CDLOGResizeWind(kImportDialog, this, 0);
+  SetDLOGWindow(window);
+  Rect limits = window->GetSizeRect();
+  limits.right = limits.left;  // the width stays
+  limits.bottom = import_dialog::kTallestWindow;
+  window->SetSizeRect(&limits);
+  if (gDecorator) gDecorator->CenterWindow(window);
   delimiterField = window->FindViewByID(kDelimiterItem);
   markerField = window->FindViewByID(kMarkerItem);
   quoteBox = dynamic_cast<CCheckBox*>(window->FindViewByID(kQuoteItem));
@@ -56,6 +89,7 @@ bool CImportDialog::Go(CPriceList* list) {
   auto* pane = dynamic_cast<CScrollPane*>(window->FindViewByID(kMappingItem));
   FailNIL(pane);
   importer = new CImportPrice(list, pane, this);
+  if (CView* farm = pane->GetEnclosure()) import_dialog::FollowWindowBottom(farm, pane);
   ShowWindowX();
   BeginModalDialog();
   DoChangeableModalDialog(kCmdClose, true);

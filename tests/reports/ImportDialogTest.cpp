@@ -131,6 +131,46 @@ TEST_F(ImportDialogTest, ACancelledFileDialogLeavesTheImportButtonOff) {
   EXPECT_EQ(plat::FileDialogsShown().size(), 1u);
 }
 
+TEST_F(ImportDialogTest, TheWindowGrowsInHeightOnlyAndTheMappingTakesTheHeight) {
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Cancel());
+  CImportDialog dialog;
+  struct Shape {
+    short width = 0, height = 0, mappingHeight = 0, closeFromBottom = 0, importFromBottom = 0;
+  };
+  auto shape = [](CWindow* w) {
+    const Rect content = Bounds(w);
+    auto frameOf = [&](short item) {
+      Rect r{};
+      if (auto* pane = dynamic_cast<CPane*>(w->FindViewByID(item))) {
+        LongRect frame;
+        pane->GetFrame(&frame);
+        pane->FrameToWindR(&frame, &r);
+      }
+      return r;
+    };
+    const short height = short(content.bottom - content.top);
+    return Shape{short(content.right - content.left), height,
+                 short(frameOf(CImportDialog::kMappingItem).bottom - frameOf(CImportDialog::kMappingItem).top),
+                 short(height - frameOf(CImportDialog::kCloseItem).bottom),
+                 short(height - frameOf(CImportDialog::kImportItem).bottom)};
+  };
+  Shape before, after;
+  user.steps.push_back([&](CWindow* w) {
+    before = shape(w);
+    w->ChangeSize(short(before.width + 100), short(before.height + 60));
+    after = shape(w);
+    Click(w, CImportDialog::kCloseItem);
+  });
+  dialog.Go(list.get());
+  EXPECT_TRUE(user.steps.empty());
+  user.steps.clear();
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height + 60);
+  EXPECT_EQ(after.mappingHeight, before.mappingHeight + 60);
+  EXPECT_EQ(after.closeFromBottom, before.closeFromBottom);
+  EXPECT_EQ(after.importFromBottom, before.importFromBottom);
+}
+
 TEST_F(ImportDialogTest, DuringTheDemonstrationTheFileComesFromItsScript) {
   SetDemoRunning(true);
   CImportDialog dialog;
