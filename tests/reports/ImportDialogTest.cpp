@@ -18,14 +18,18 @@
 #include "reports/CImportDialog.h"
 #include "reports/CStatusDir.h"
 #include "tests/products/window/PriceInfoDocFixture.h"
-#include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/reports/ImportDialogsDriver.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/dialogs/CSingleCharFld.h"
 #include "ui/tables/CTable.h"
-#include "ui/dialogs/CTextPane.h"
 #include "util/demo/DemoState.h"
 
 namespace import_dialog_test {
+
+using import_dialogs_driver::ClickOn;
+using import_dialogs_driver::Shown;
+using import_dialogs_driver::Snap;
+using import_dialogs_driver::WindowTitle;
 
 class ImportDialogTest : public priceinfotest::PriceInfoDocTest {
  protected:
@@ -43,24 +47,11 @@ class ImportDialogTest : public priceinfotest::PriceInfoDocTest {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  static void Click(CWindow* w, short item) {
-    auto* pane = w ? dynamic_cast<CPane*>(w->FindViewByID(item)) : nullptr;
-    ASSERT_NE(pane, nullptr) << "item " << item;
-    const Point p = uitest::PaneCentreOnScreen(pane);
-    plat::ScriptMouse({{p, true}, {p, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
-  }
   static std::string ItemTitle(CWindow* w, short item) {
     auto* control = dynamic_cast<CControl*>(w->FindViewByID(item));
     if (!control) return "<none>";
     Str255 t;
     control->GetTitle(t);
-    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
-  }
-  static std::string WindowTitle(CWindow* w) {
-    Str255 t;
-    w->GetTitle(t);
     return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
   }
   static std::string Field(CWindow* w, short item) {
@@ -71,11 +62,6 @@ class ImportDialogTest : public priceinfotest::PriceInfoDocTest {
     auto* scroll = dynamic_cast<CScrollPane*>(w->FindViewByID(CImportDialog::kMappingItem));
     auto* table = scroll ? dynamic_cast<CTable*>(scroll->GetPanorama()) : nullptr;
     return table ? table->GetCellText(Point{row, 2}, 400) : "<no table>";
-  }
-  static void Snap(CWindow* w, const char* name) {
-    Rect bounds;
-    plat::GetWindowBounds(w->GetMacWindow(), plat::kWindowStructureRgn, &bounds);
-    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
   }
 };
 
@@ -97,7 +83,7 @@ TEST_F(ImportDialogTest, TheFileDialogOpensAtOnceAndTheChosenFileShowsItsMapping
     code = Sample(w, 0);
     name = Sample(w, 1);
     Snap(w, "import-dialog.png");
-    Click(w, CImportDialog::kCloseItem);
+    ClickOn(w, CImportDialog::kCloseItem);
   });
   EXPECT_FALSE(dialog.Go(list.get()));
   EXPECT_TRUE(user.steps.empty());
@@ -122,7 +108,7 @@ TEST_F(ImportDialogTest, ACancelledFileDialogLeavesTheImportButtonOff) {
     importActive = w->FindViewByID(CImportDialog::kImportItem)->IsActive();
     // The import command reaches a dialog without a file from the keyboard.
     dialog.DoCommand(CImportDialog::kCmdImport);
-    Click(w, CImportDialog::kCloseItem);
+    ClickOn(w, CImportDialog::kCloseItem);
   });
   EXPECT_FALSE(dialog.Go(list.get()));
   EXPECT_TRUE(user.steps.empty());
@@ -159,7 +145,7 @@ TEST_F(ImportDialogTest, TheWindowGrowsInHeightOnlyAndTheMappingTakesTheHeight) 
     before = shape(w);
     w->ChangeSize(short(before.width + 100), short(before.height + 60));
     after = shape(w);
-    Click(w, CImportDialog::kCloseItem);
+    ClickOn(w, CImportDialog::kCloseItem);
   });
   dialog.Go(list.get());
   EXPECT_TRUE(user.steps.empty());
@@ -181,7 +167,7 @@ TEST_F(ImportDialogTest, DuringTheDemonstrationTheFileComesFromItsScript) {
     dialog.ShowFileName("Demo prices.txt");
     shown = Field(w, CImportDialog::kFileNameItem);
     activeWithFile = w->FindViewByID(CImportDialog::kImportItem)->IsActive();
-    Click(w, CImportDialog::kCloseItem);
+    ClickOn(w, CImportDialog::kCloseItem);
   });
   EXPECT_FALSE(dialog.Go(list.get()));
   EXPECT_TRUE(user.steps.empty());
@@ -202,30 +188,30 @@ TEST_F(ImportDialogTest, TheDelimiterAndQuoteControlsChangeHowTheFileIsRead) {
   user.steps.push_back([&](CWindow* w) {
     byTab = Sample(w, 0);
     quotesBefore = dynamic_cast<CCheckBox*>(w->FindViewByID(CImportDialog::kQuoteItem))->IsChecked();
-    Click(w, CImportDialog::kDelimiterItem);
+    ClickOn(w, CImportDialog::kDelimiterItem);
     PostKey(',');
   });
   user.steps.push_back([&](CWindow* w) {
     byComma = Sample(w, 0);
-    Click(w, CImportDialog::kQuoteItem);
+    ClickOn(w, CImportDialog::kQuoteItem);
   });
   user.steps.push_back([&](CWindow* w) {
     unquoted = Sample(w, 0);
-    Click(w, CImportDialog::kQuoteItem);
+    ClickOn(w, CImportDialog::kQuoteItem);
   });
   user.steps.push_back([&](CWindow* w) {
-    Click(w, CImportDialog::kDelimiterItem);
+    ClickOn(w, CImportDialog::kDelimiterItem);
     PostKey('\t');
   });
   user.steps.push_back([&](CWindow* w) {
     tabAgain = Sample(w, 0);
     // A character no sequence byte can hold: the marker stays.
-    Click(w, CImportDialog::kMarkerItem);
+    ClickOn(w, CImportDialog::kMarkerItem);
     plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown, .character = 0x20AC});
   });
   user.steps.push_back([&](CWindow* w) {
     markerKept = Field(w, CImportDialog::kMarkerItem);
-    Click(w, CImportDialog::kCloseItem);
+    ClickOn(w, CImportDialog::kCloseItem);
   });
   dialog.Go(list.get());
   EXPECT_TRUE(user.steps.empty());
@@ -256,16 +242,16 @@ TEST_F(ImportDialogTest, AnImportRunFromTheDialogRetitlesItsCloseButtonAndIsRepo
     plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
     CImportDialog dialog;
     std::string accepted, rejected, closeTitle;
-    user.steps.push_back([&](CWindow* w) { Click(w, CImportDialog::kImportItem); });
+    user.steps.push_back([&](CWindow* w) { ClickOn(w, CImportDialog::kImportItem); });
     user.steps.push_back([&](CWindow* w) {
       ASSERT_NE(w, dialog.GetWindow()) << "the status dialog is in front";
-      accepted = static_cast<const char*>(dynamic_cast<CTextPane*>(w->FindViewByID(CStatusDir::kAcceptedItem))->GetString());
-      rejected = static_cast<const char*>(dynamic_cast<CTextPane*>(w->FindViewByID(CStatusDir::kErrorCountItem))->GetString());
-      Click(w, c.statusButton);
+      accepted = Shown(w, CStatusDir::kAcceptedItem);
+      rejected = Shown(w, CStatusDir::kErrorCountItem);
+      ClickOn(w, c.statusButton);
     });
     user.steps.push_back([&](CWindow* w) {
       closeTitle = ItemTitle(w, CImportDialog::kCloseItem);
-      Click(w, CImportDialog::kCloseItem);
+      ClickOn(w, CImportDialog::kCloseItem);
     });
     EXPECT_EQ(dialog.Go(list.get()), c.imported);
     EXPECT_TRUE(user.steps.empty());

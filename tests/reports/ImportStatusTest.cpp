@@ -17,11 +17,15 @@
 #include "reports/CStatusDir.h"
 #include "reports/model/CImportError.h"
 #include "store/objects/CObjectList.h"
-#include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/reports/ImportDialogsDriver.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
-#include "ui/dialogs/CTextPane.h"
 
 namespace import_status_test {
+
+using import_dialogs_driver::ClickOn;
+using import_dialogs_driver::Shown;
+using import_dialogs_driver::Snap;
+using import_dialogs_driver::WindowTitle;
 
 constexpr unsigned char kComma = ',';
 constexpr unsigned char kTab = 9;
@@ -74,29 +78,7 @@ class ImportStatusTest : public uitest::StandardDialogsTest {
   void Reject(long line, short reason, const char* text, short column) {
     errors.Append(new CImportError(line, reason, text, column, kComma, 0));
   }
-  static void Click(CWindow* w, short item) {
-    auto* pane = w ? dynamic_cast<CPane*>(w->FindViewByID(item)) : nullptr;
-    ASSERT_NE(pane, nullptr) << "item " << item;
-    const Point p = uitest::PaneCentreOnScreen(pane);
-    plat::ScriptMouse({{p, true}, {p, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
-  }
   static bool Active(CWindow* w, short item) { return w->FindViewByID(item)->IsActive(); }
-  static std::string WindowTitle(CWindow* w) {
-    Str255 t;
-    w->GetTitle(t);
-    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
-  }
-  static std::string Shown(CWindow* w, short item) {
-    auto* pane = dynamic_cast<CTextPane*>(w->FindViewByID(item));
-    return pane ? std::string(static_cast<const char*>(pane->GetString())) : "<none>";
-  }
-  static void Snap(CWindow* w, const char* name) {
-    Rect bounds;
-    plat::GetWindowBounds(w->GetMacWindow(), plat::kWindowStructureRgn, &bounds);
-    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
-  }
 
   CObjectList errors{1, 0, 0, 0};
 };
@@ -143,7 +125,7 @@ TEST_F(ImportStatusTest, ReturnImportsOnlyWhenThereAreRecordsToImport) {
 }
 
 TEST_F(ImportStatusTest, CancelImportsNothing) {
-  user.steps.push_back([&](CWindow* w) { Click(w, CStatusDir::kCancelItem); });
+  user.steps.push_back([&](CWindow* w) { ClickOn(w, CStatusDir::kCancelItem); });
   EXPECT_FALSE(CStatusDir::AskToImport(5, &errors, 0));
   EXPECT_TRUE(user.steps.empty());
 }
@@ -159,7 +141,7 @@ TEST_F(ImportStatusTest, TheRejectedLinesShowInTheirListWhileTheStatusWaits) {
   CWindow* status = nullptr;
   user.steps.push_back([&](CWindow* w) {
     status = w;
-    Click(w, CStatusDir::kShowErrorsItem);
+    ClickOn(w, CStatusDir::kShowErrorsItem);
   });
   user.steps.push_back([&](CWindow* w) {
     ASSERT_NE(w, status);
@@ -171,11 +153,11 @@ TEST_F(ImportStatusTest, TheRejectedLinesShowInTheirListWhileTheStatusWaits) {
     ASSERT_NE(pane, nullptr);
     rows = pane->GetRowCount();
     Snap(w, "import-rejected-lines.png");
-    Click(w, 1);  // OK
+    ClickOn(w, 1);  // OK
   });
   user.steps.push_back([&](CWindow* w) {
     statusBack = w == status && plat::IsWindowVisible(status->GetMacWindow());
-    Click(w, CStatusDir::kImportItem);
+    ClickOn(w, CStatusDir::kImportItem);
   });
   EXPECT_TRUE(CStatusDir::AskToImport(1, &errors, 0));
   EXPECT_TRUE(user.steps.empty());
