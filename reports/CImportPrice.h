@@ -12,15 +12,14 @@
 #include <memory>
 
 #include "reports/CImport.h"
+#include "reports/model/ProductImportCheck.h"
 
 class CBroadcastPop;
 class CPriceList;
 class CPriceObjImport;
-class ProductImportCheck;
 
-// The product field names and how many there are.
+// The product field names.
 constexpr short kProdImportFieldNames = 2005;
-constexpr short kProdImportFieldCount = 15;
 constexpr unsigned char kImportKindProducts = 2;
 // The price-type popup's menu.
 constexpr short kProdImportTypeMenu = 2055;

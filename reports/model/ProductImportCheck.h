@@ -21,6 +21,9 @@ class CObjectList;
 class CPriceList;
 class CPriceObjImport;
 
+// The product fields an import fills (parts 1 to 15), named by list 2005.
+constexpr short kProdImportFieldCount = 15;
+
 // Reasons of list 2061 a product row is refused with.
 constexpr short kProdImportNoCode = 1;
 constexpr short kProdImportBadCost = 2;
