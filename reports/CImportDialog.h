@@ -11,15 +11,22 @@
 class CCheckBox;
 class CImport;
 class CPriceList;
-class CSingleCharFld;
+class CView;
 
 constexpr short kImportDialog = 1006;
 constexpr short kImportProductsTitle = 1;  // STR# 2006
+// The closing button's title once an import has run: STR# 2003/17.
+constexpr short kImportButtonTitles = 2003;
+constexpr short kImportDoneTitle = 17;
+// The help topic of the dialog.
+constexpr short kImportHelpChapter = 163;
+constexpr short kImportHelpSection = 5;
 
 class CImportDialog : public CDLOGExtraDir {
  public:
   static constexpr short kCloseItem = 1;
   static constexpr short kFileNameItem = 2;
+  static constexpr short kChooseItem = 3;
   static constexpr short kTranslatorItem = 4;
   static constexpr short kDelimiterItem = 5;
   static constexpr short kQuoteItem = 6;
@@ -44,6 +51,7 @@ class CImportDialog : public CDLOGExtraDir {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   // Outside the demonstration the file dialog opens as the dialog starts.
   void DisableTheMenus() override;
+  void ProcessEventLoopCallback() override;
 
   // Set once an import has been run from the dialog.
   [[nodiscard]] bool GetImported() const { return imported; }
@@ -53,11 +61,13 @@ class CImportDialog : public CDLOGExtraDir {
   void ShowFileName(const std::string& name);
 
  private:
-  void UpdateImportButton();
+  void RetitleClose();
 
-  CSingleCharFld* delimiterField = nullptr;  // views of the window
-  CSingleCharFld* markerField = nullptr;
+  CView* delimiterField = nullptr;  // views of the window
+  CView* markerField = nullptr;
   CCheckBox* quoteBox = nullptr;
   CImport* importer = nullptr;  // a view of the window
   bool imported = false;
+  // The file dialog is due once the modal loop turns.
+  bool chooseAtStart = false;
 };

@@ -69,4 +69,7 @@ class CErrorPane : public CArrayPane {
 
   void DrawCell(Point cell, Rect* r) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
+
+ private:
+  CObjectList* errors = nullptr;  // not owned
 };

@@ -24,6 +24,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/dialogs/CDLOGExtra.h"
 #include "ui/dialogs/CDialogText.h"
+#include "ui/dialogs/CSingleCharFld.h"
 #include "ui/dialogs/CTextPane.h"
 #include "ui/text/CAbstractText.h"
 #include "ui/text/CEditText.h"
@@ -113,6 +114,18 @@ void LockFieldText(CView* root, short viewId, bool lock) {
   CView* view = FindField(root, viewId);
   if (auto* field = view ? static_cast<CDialogText*>(view->GetBasedOn(kClassCDialogText)) : nullptr)
     LockFieldText(field, lock);
+}
+
+plat::UInt32 GetFieldChar(CView* root, short viewId) {
+  CView* view = FindField(root, viewId);
+  auto* field = view ? static_cast<CSingleCharFld*>(view->GetBasedOn(kClassCSingleCharFld)) : nullptr;
+  return field ? field->GetChar() : 0;
+}
+
+void SetFieldChar(CView* root, short viewId, plat::UInt32 c) {
+  CView* view = FindField(root, viewId);
+  if (auto* field = view ? static_cast<CSingleCharFld*>(view->GetBasedOn(kClassCSingleCharFld)) : nullptr)
+    field->SetSingleChar(c);
 }
 
 // ---- fitting a message window ----

@@ -30,6 +30,11 @@ void SetFieldStrindx(CView* root, short viewId, short listId, short index);
 void SetFieldReqd(CView* root, short viewId, bool required);
 // LockFieldText of the edit field with that id.
 void LockFieldText(CView* root, short viewId, bool lock);
+// The character of the one-character field with that id (9 and 13 for the
+// names of Tab and Return), 0 for no such field; and the field shown with
+// a character.
+plat::UInt32 GetFieldChar(CView* root, short viewId);
+void SetFieldChar(CView* root, short viewId, plat::UInt32 c);
 
 // The window grows or shrinks by what the message field needs for all its
 // lines (only growing with `growOnly`), at most to 20 pixels short of the
