@@ -206,5 +206,3 @@ void CPriceList::PlotObjIcon(CPriceObject* product, const Rect* r, short mode) {
   }
   plat::PlotIconID(r, 0, mode, kDefaultProductIconFamily);
 }
-
-long CPriceList::GetProdGroupID(const CString&, unsigned char) { return 0; }
