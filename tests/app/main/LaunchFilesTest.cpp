@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "app/main/CQuoteApp.h"
 #include "app/main/VendiquillMain.h"
 #include "tests/app/main/QuietStart.h"
 #include "platform/appleevents/AEManager.h"
