@@ -12,13 +12,32 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/CApplication.h"
+#include "framework/app/CChore.h"
+#include "framework/app/WindowLayer.h"
 #include "framework/views/CScrollPane.h"
+#include "framework/windows/CWindow.h"
+#include "platform/events/Events.h"
+#include "reports/CStatusDir.h"
 #include "products/records/CPriceObjImport.h"
 #include "tests/products/window/PriceInfoDocFixture.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
 
 namespace c_import_price_test {
+
+// The status dialog an import shows before it saves anything, cancelled by
+// the user as it appears.
+class CancelStatus : public CChore {
+ public:
+  void Perform(long*) override {
+    if (plat::PendingEventCount() > 0) return;
+    CWindow* front = TheWindowLayer().TopWindow();
+    if (!front || !dynamic_cast<CStatusDir*>(front->GetDirector())) return;
+    plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown,
+                     .character = 0x1B, .keyCode = plat::kEscapeKeyCode});
+  }
+};
 
 using priceinfotest::kRetail;
 using priceinfotest::kTrade;
@@ -122,7 +141,10 @@ TEST_F(ImportPriceTest, NoPriceImportedOverAZeroMarginWarnsFirst) {
     seq.fieldState[kProdPartFixedSell - 1] = c.retailOn ? 1 : 2;
     seq.fieldState[kProdPartMargin - 1] = c.marginOn ? 1 : 2;
     plat::ClearAlertsShown();
+    CancelStatus user;
+    gApplication->AssignIdleChore(&user);
     importer->LoadObjects();
+    gApplication->CancelIdleChore(&user);
     EXPECT_EQ(!plat::AlertsShown().empty(), c.warned);
   }
 }
