@@ -22,6 +22,8 @@
 #include "platform/events/Events.h"
 #include "platform/menus/Menus.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/PriceDocs.h"
@@ -217,10 +219,10 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
   }
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-list-groups.png", plat::ScreenBounds()),
             plat::noErr);
-  // What comes with the product table, finding, the translators and the
-  // price settings is not offered yet; importing and exporting are.
-  for (long command : {2003L, 2245L, 2601L, 3027L}) EXPECT_FALSE(Offered(command)) << command;
-  for (long command : {2050L, 2052L, 2600L}) EXPECT_TRUE(Offered(command)) << command;
+  // Finding, the translators and the price settings are not offered yet;
+  // new products, importing and exporting are.
+  for (long command : {2003L, 2601L, 3027L}) EXPECT_FALSE(Offered(command)) << command;
+  for (long command : {2245L, 2050L, 2052L, 2600L}) EXPECT_TRUE(Offered(command)) << command;
 
   // Closing on the groups page asks; its first button only hides.
   user.met_.clear();
@@ -481,13 +483,17 @@ TEST_F(PriceListWindowTest, APastedObjectShowsItsPageAndOnlyAGroupIsTaken) {
     unsigned short tag;
     short page;
     bool taken;
-  } cases[] = {{66, kPriceListPageIcons, false}, {72, kPriceListPageGroups, true}, {48, kPriceListPageProducts, false}};
+  } cases[] = {{66, kPriceListPageIcons, false}, {72, kPriceListPageGroups, true}, {48, kPriceListPageProducts, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     CDBStream stream(kStreamVersion);
     if (c.tag == 72) {
       CProdGroup group(CString("Pasted"));
       group.GetClipData(&stream);
+    } else if (c.tag == 48) {
+      CPriceObject product;
+      product.SetProdCode(CString("PASTED-1"));
+      CPriceObjectClip(product, nullptr, nullptr, Point{0, 0}).GetClipData(&stream);
     } else {
       stream.StoreUnsignedShort(c.tag);
       stream.StoreUnsignedShort(0);
@@ -498,6 +504,7 @@ TEST_F(PriceListWindowTest, APastedObjectShowsItsPageAndOnlyAGroupIsTaken) {
   }
   ASSERT_NE(Named(list, "Pasted"), nullptr);
   EXPECT_NE(Named(list, "Pasted")->GetResID(), 0);
+  EXPECT_NE(list->FindByCode(CString("PASTED-1")), nullptr);
 
   // The document's own paste, as the Edit menu and a drop reach it, ends
   // at the same page.
