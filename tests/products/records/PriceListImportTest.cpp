@@ -356,7 +356,7 @@ TEST_F(PriceListImportTest, RowsMergeByCodeTakingOnlyTheSwitchedOnPartsThatDiffe
   }
 }
 
-TEST_F(PriceListImportTest, DISABLED_AGroupNameTheListLacksIsMadeOnceForEveryRowNamingIt) {
+TEST_F(PriceListImportTest, AGroupNameTheListLacksIsMadeOnceForEveryRowNamingIt) {
   auto list = CableList();
   const long groups = list->GetProdGroupList()->GetNumItems();
   (void)Merge(*list,
