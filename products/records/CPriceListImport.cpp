@@ -246,7 +246,9 @@ void CPriceList::Import(CObjectList* rows, CObjectList* notImported, const Impor
           own->SetAccountCode(rowSetting->GetAccountCode());
           changed = true;
         }
-        if (on(kProdPartStock)) {
+        // An unreadable level is none; the row check refuses such rows, and
+        // one that comes past it must not zero the product's stock.
+        if (on(kProdPartStock) && !row->StockUnread()) {
           const double level = row->GetStockLevel();
           const double current = product->GetStockLevel();
           if (!SameLevel(level, current)) {

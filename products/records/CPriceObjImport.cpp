@@ -48,7 +48,7 @@ CString Text(const char* text) { return CString(text ? text : ""); }
 using namespace prod_import;
 
 CPriceObjImport::CPriceObjImport(const CPriceObjImport& other)
-    : CPriceObject(other), groupName(other.groupName), taxCodes(other.taxCodes) {}
+    : CPriceObject(other), groupName(other.groupName), taxCodes(other.taxCodes), stockUnread(other.stockUnread) {}
 
 CPriceObjImport::CPriceObjImport(const CPriceObject& product, const CString& group)
     : CPriceObject(product), groupName(group) {}
@@ -85,7 +85,8 @@ void CPriceObjImport::ImportPart(short part, CString& text) {
     case kProdPartSpec: return SetSpec(text);
     case kProdPartStock: {
       double level = 0;
-      if (!ParseNumber(text, &level)) return;
+      stockUnread = !ParseNumber(text, &level);
+      if (stockUnread) return;
       const double difference = level - GetStockLevel();
       if (difference != 0) AddStockAdjustment(kStockKindImport, CString(""), difference, 0, true);
       return;

@@ -54,6 +54,9 @@ class CPriceObjImport : public CPriceObject {
   // change nothing (10, 11). The price parts need the product's own
   // setting for the import type (failure 39 without it).
   void ImportPart(short part, CString& text) override;
+  // Whether the stock part's text could not be read: the row's level is
+  // then no level at all, not 0, and must not reach a product.
+  [[nodiscard]] bool StockUnread() const { return stockUnread; }
   // Not-available amounts, and cost and margin hidden from the user, are
   // empty texts.
   CString ExportPart(short part) override;
@@ -61,4 +64,5 @@ class CPriceObjImport : public CPriceObject {
  private:
   CString groupName;
   CString taxCodes;
+  bool stockUnread = false;
 };

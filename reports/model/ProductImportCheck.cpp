@@ -70,6 +70,9 @@ short ProductImportCheck::Check(CPriceObjImport* row, CObjectList* accepted, sho
     const double retail = row->GetRetail(priceType);
     if (!IsMoneyNA(retail) && MoneyOutOfRange(retail)) return kProdImportBadRetail;
 
+    failedPart = kProdPartStock;
+    if (row->StockUnread() && PartIsRead(kProdPartStock)) return kProdImportBadStock;
+
     failedPart = kProdPartTaxCodes;
     const CString& tax = row->GetTaxCodesText();
     if (!tax.IsEmpty()) {

@@ -3,12 +3,14 @@
 // it. They run in a fixed order and the first that fails decides, so a row
 // with several faults always reports the same one: a missing code, then
 // the cost, the margin (for a row priced by margin), the retail price, the
-// tax code, and last a code an earlier accepted row already holds.
+// stock level, the tax code, and last a code an earlier accepted row already holds.
 //
 // A cost, retail price or margin part that is imported but cannot be read
 // leaves the not-available amount in the row; that would price the product
 // at nothing once merged, so such a row is refused with the part's error
 // (the user switches the part off to import a file without those values).
+// The stock level is held to the same rule: a level that cannot be read,
+// an empty one included, would otherwise set the product's stock to 0.
 //
 // Window-free: the import table, the fuzz target and the tests share it.
 
@@ -31,6 +33,7 @@ constexpr short kProdImportBadRetail = 3;
 constexpr short kProdImportBadMargin = 4;
 constexpr short kProdImportSameCode = 6;
 constexpr short kProdImportUnknownTax = 7;
+constexpr short kProdImportBadStock = 9;
 
 // The bounds of the amounts a row may carry.
 constexpr double kProdImportMaxAmount = 999999999.0;

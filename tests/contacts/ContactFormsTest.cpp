@@ -587,7 +587,7 @@ TEST_F(ListCommandsDriveTest, ExportingASelectionAsksWhetherAllOrTheSelectedGo) 
     doc->DoCommand(2052);
     EXPECT_EQ(doc->exported, c.exported);
     if (c.button != 0) {
-      EXPECT_EQ(question, "Export every contact shown, or only the selected ones?");
+      EXPECT_EQ(question, "Export all the entries shown, or only the selected ones?");
     }
     EXPECT_TRUE(user.steps.empty());
   }

@@ -187,6 +187,9 @@ TEST_F(ImportPriceTest, AUserRefusedCostsImportsNamesAndTheProductsKeepTheirCost
   RememberAllFieldsOn();
   MakeImporter();
   if (importer->GetSequence().delimiter != 9) GTEST_SKIP() << "the import table does not load its sequence in this build";
+  // The file has no stock column: with the stock part on, every row would
+  // be refused for its unreadable level.
+  importer->SetFieldValid(kProdPartStock - 1, 2);
   // Code, name, cost and retail price; the retail price is another right's.
   importer->SetData("A1\tApple, red\t99.00\t15.00\r\nB2\tBanana\t3.00\t4.00\r\n");
   CObjectList accepted(true, false, false, false);

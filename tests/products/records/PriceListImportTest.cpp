@@ -315,6 +315,15 @@ TEST_F(PriceListImportTest, RowsMergeByCodeTakingOnlyTheSwitchedOnPartsThatDiffe
          EXPECT_TRUE(a->GetResState(kResStateChanged));
          EXPECT_TRUE(list.GetChanged());
        }},
+      {"stock on but its text unreadable: the stock is kept",
+       {"A", "Cable", "5.00", "lots", "Alpha", ""},
+       Parts({1, 2, 3, 10}),
+       [](TestPriceList& list, CPriceObject* a, const Merged&) {
+         EXPECT_EQ(a->GetStockLevel(), 7);
+         EXPECT_EQ(a->GetStockEvents()->GetNumItems(), 1) << "no adjustment";
+         EXPECT_FALSE(a->GetResState(kResStateChanged));
+         EXPECT_FALSE(list.GetChanged());
+       }},
       {"a code the list lacks makes a product",
        {"C", "Clip", "1.00", nullptr, nullptr, nullptr},
        Parts({1, 2, 3}),
@@ -347,7 +356,7 @@ TEST_F(PriceListImportTest, RowsMergeByCodeTakingOnlyTheSwitchedOnPartsThatDiffe
   }
 }
 
-TEST_F(PriceListImportTest, DISABLED_AGroupNameTheListLacksIsMadeOnceForEveryRowNamingIt) {
+TEST_F(PriceListImportTest, AGroupNameTheListLacksIsMadeOnceForEveryRowNamingIt) {
   auto list = CableList();
   const long groups = list->GetProdGroupList()->GetNumItems();
   (void)Merge(*list,

@@ -22,10 +22,11 @@ namespace product_import_check_test {
 constexpr long long kImportTime = 3'900'000'000LL;
 
 // Which columns a file carries: code, name, cost, then the retail price
-// or the margin (or both, or neither), then the tax code.
+// or the margin (or both, or neither), then the tax code, and with `stock`
+// the stock level last.
 enum class PriceCols { none, retail, margin, both };
 
-ImportSequence Sequence(PriceCols prices) {
+ImportSequence Sequence(PriceCols prices, bool stock = false) {
   ImportSequence seq{};
   seq.delimiter = ',';
   seq.lineBreakChar = 172;
@@ -40,6 +41,7 @@ ImportSequence Sequence(PriceCols prices) {
   if (prices == PriceCols::retail || prices == PriceCols::both) read(kProdPartFixedSell, 4);
   if (prices == PriceCols::margin || prices == PriceCols::both) read(kProdPartMargin, 5);
   read(kProdPartTaxCodes, 6);
+  if (stock) read(kProdPartStock, 7);
   return seq;
 }
 
@@ -119,6 +121,7 @@ TEST_F(ProductImportCheckTest, EachLineIsAcceptedOrRefusedWithTheFirstFailingChe
     std::string line;
     short error;   // 0: accepted
     short column;  // of the refusal
+    bool stock = false;
   };
   const Case cases[] = {
       {"a plain row", PriceCols::none, "A,Cable,5.00,,,", 0, 0},
@@ -147,10 +150,19 @@ TEST_F(ProductImportCheckTest, EachLineIsAcceptedOrRefusedWithTheFirstFailingChe
       {"bad margin before bad retail", PriceCols::both, "A,Cable,5.00,-1,100,", kProdImportBadMargin, 5},
       {"bad retail before unknown tax", PriceCols::retail, "A,Cable,5.00,-1,,V", kProdImportBadRetail, 4},
       {"not UTF-8", PriceCols::none, "A,Caf\xE9,5.00,,,", kImportErrNotUtf8, 0},
+      // A stock level that cannot be read is no level, not 0.
+      {"stock 12", PriceCols::none, "A,Cable,5.00,,,,12", 0, 0, true},
+      {"stock 0", PriceCols::none, "A,Cable,5.00,,,,0", 0, 0, true},
+      {"negative stock", PriceCols::none, "A,Cable,5.00,,,,-3", 0, 0, true},
+      {"unreadable stock", PriceCols::none, "A,Cable,5.00,,,,lots", kProdImportBadStock, 7, true},
+      {"empty stock", PriceCols::none, "A,Cable,5.00,,,,", kProdImportBadStock, 7, true},
+      {"missing stock column", PriceCols::none, "A,Cable,5.00,,,", kProdImportBadStock, 7, true},
+      {"bad retail before bad stock", PriceCols::retail, "A,Cable,5.00,-1,,,x", kProdImportBadRetail, 4, true},
+      {"bad stock before unknown tax", PriceCols::none, "A,Cable,5.00,,,V,x", kProdImportBadStock, 7, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Run(c.line + "\r", Sequence(c.prices));
+    Run(c.line + "\r", Sequence(c.prices, c.stock));
     if (c.error == 0) {
       EXPECT_TRUE(Refusals().empty());
       EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{"A"});
@@ -206,6 +218,14 @@ TEST_F(ProductImportCheckTest, AnAmountPartSwitchedOffIsNotCheckedForBeingUnread
   Run("A,Cable,,,,\r", seq);
   EXPECT_TRUE(Refusals().empty());
   EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{"A"});
+
+  // So with the stock level.
+  seq = Sequence(PriceCols::none, true);
+  Run("A,Cable,5.00,,,,many\r", seq);
+  EXPECT_EQ(Refusals().size(), 1u);
+  seq.fieldState[kProdPartStock - 1] = 2;
+  Run("A,Cable,5.00,,,,many\r", seq);
+  EXPECT_TRUE(Refusals().empty());
 }
 
 }  // namespace product_import_check_test
