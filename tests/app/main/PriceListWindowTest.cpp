@@ -217,10 +217,10 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
   }
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-list-groups.png", plat::ScreenBounds()),
             plat::noErr);
-  // What comes with the product table, finding, the translators and the
-  // price settings is not offered yet; importing and exporting are.
-  for (long command : {2003L, 2245L, 2601L, 3027L}) EXPECT_FALSE(Offered(command)) << command;
-  for (long command : {2050L, 2052L, 2600L}) EXPECT_TRUE(Offered(command)) << command;
+  // Finding, the translators and the price settings are not offered yet;
+  // importing, exporting and a new product are.
+  for (long command : {2003L, 2601L, 3027L}) EXPECT_FALSE(Offered(command)) << command;
+  for (long command : {2050L, 2052L, 2245L, 2600L}) EXPECT_TRUE(Offered(command)) << command;
 
   // Closing on the groups page asks; its first button only hides.
   user.met_.clear();
