@@ -40,7 +40,8 @@ constexpr short kImpTextFont = 3;
 constexpr short kImpTextSize = 10;
 constexpr short kImpTextInset = 3;
 constexpr short kImpBaseLine = 4;
-constexpr long kImpSwitcherHeight = 40;
+// Tall enough for its label between its buttons and its slider.
+constexpr long kImpSwitcherHeight = 48;
 constexpr long kImpSwitcherGap = 4;
 constexpr short kImpSwitcherLabel = 5;  // "Line n/m"
 constexpr short kImpHelpChapter = 170;

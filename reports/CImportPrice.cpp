@@ -82,10 +82,15 @@ CImportPrice::CImportPrice(CPriceList* list, CScrollPane* pane, CDirector* windo
   gProdImportPriceTypeID = priceList->GetDefaultPriceID();
   CView* enclosure = pane ? pane->GetEnclosure() : nullptr;
   if (enclosure) {
+    // Under the table's right end, in the dialog's room between the table
+    // and the buttons; the line switcher takes the left end.
+    long paneH = 0, paneV = 0;
+    pane->GetEnclPosition(&paneH, &paneV);
     LongRect frame{};
     pane->GetFrame(&frame);
     typePopup = new CBroadcastPop(kProdImportTypeMenu, enclosure, this, kTypePopWidth, kTypePopHeight,
-                                  frame.right - kTypePopWidth, frame.bottom + kTypePopGap, true, false);
+                                  paneH + (frame.right - frame.left) - kTypePopWidth,
+                                  paneV + (frame.bottom - frame.top) + kTypePopGap, true, false);
     typePopup->SetTextFont(kTypePopFont, kTypePopSize);
     DependUpon(typePopup);
     FillSettingsPop(typePopup, TypePosition(gProdImportPriceTypeID), nullptr);

@@ -13,6 +13,7 @@
 #include "framework/core/Failures.h"
 #include "framework/core/PStrings.h"
 #include "framework/documents/CFile.h"
+#include "framework/core/GUIScale.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/cursors/Cursors.h"
@@ -32,6 +33,7 @@
 #include "products/window/CPriceInfoDoc.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CPopupMenu.h"
@@ -131,6 +133,13 @@ long FrameWidth(CPane* pane) {
   LongRect r{};
   pane->GetFrame(&r);
   return r.right - r.left;
+}
+Rect WindowRect(CPane* pane) {
+  LongRect frame{};
+  pane->GetFrame(&frame);
+  Rect r{};
+  pane->FrameToWindR(&frame, &r);
+  return r;
 }
 long FrameHeight(CPane* pane) {
   LongRect r{};
@@ -284,11 +293,24 @@ CPriceListPane::CPriceListPane(CView* headerEnclosure, CScrollPane* scroll, CPri
   if (groupPop && groupPop->GetMenu() && PopItem(groupPop) < 1) groupPop->GetMenu()->SelectItem(kGroupPopAll, kPMCheck);
   SetViewRestrictions();
   BuildDisplayList();
-  if (topBar) AddEditButtons(topBar, kEditButtons);
+  if (topBar) {
+    AddEditButtons(topBar, kEditButtons);
+    AlignEditButtons(scroll);
+  }
   if (CObjectList* products = list->GetProdList()) DependUpon(products->GetList());
   if (gUserPrefs) DependUpon(gUserPrefs);
   BuildPop();
   BuildGroupPop();
+}
+
+void CPriceListPane::AlignEditButtons(CScrollPane* scroll) {
+  // The table's frame already runs under the scroll bar, to which the
+  // placing adds the bar's width again: brought back, the rightmost button
+  // ends a pixel inside the scroll pane's right edge, in the window.
+  C7IconButton* last = infoButton ? infoButton : newButton ? newButton : deleteButton;
+  if (!last || !scroll) return;
+  const long over = WindowRect(last).right - (WindowRect(scroll).right - 1);
+  if (over != 0) OffsetEditButtons(short(buttonOffsetH - GUIScaleDownSize(over)), buttonOffsetV);
 }
 
 CPriceListPane::~CPriceListPane() {

@@ -171,6 +171,8 @@ class CPriceListPane : public CPopTable {
  private:
   // Binds the table's rows to the display list, when they can hold it.
   void BindDisplayList();
+  // Brings the edit buttons' right edge to the scroll pane's.
+  void AlignEditButtons(CScrollPane* scroll);
   void ApplyTypePop(short item);
 
   CPriceList* priceList;        // not owned

@@ -16,10 +16,13 @@
 #include "platform/draw/Screen.h"
 #include "platform/windows/Windows.h"
 #include "reports/CImportDialog.h"
+#include "reports/CImportPrice.h"
 #include "reports/CStatusDir.h"
 #include "tests/products/window/PriceInfoDocFixture.h"
 #include "tests/reports/ImportDialogsDriver.h"
+#include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CCheckBox.h"
+#include "ui/controls/CPageSwitcher.h"
 #include "ui/dialogs/CSingleCharFld.h"
 #include "ui/tables/CTable.h"
 #include "util/demo/DemoState.h"
@@ -155,6 +158,69 @@ TEST_F(ImportDialogTest, TheWindowGrowsInHeightOnlyAndTheMappingTakesTheHeight) 
   EXPECT_EQ(after.mappingHeight, before.mappingHeight + 60);
   EXPECT_EQ(after.closeFromBottom, before.closeFromBottom);
   EXPECT_EQ(after.importFromBottom, before.importFromBottom);
+}
+
+// Below the mapping the line switcher (its label clear between its
+// buttons and its slider) and the price-type popup share the room above
+// the buttons without touching the table, each other or the buttons, and
+// keep it when the window grows.
+TEST_F(ImportDialogTest, TheSwitcherAndThePriceTypePopupLieBetweenTheMappingAndTheButtons) {
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Cancel());
+  CImportDialog dialog;
+  auto inWindow = [](CPane* pane) {
+    LongRect frame{};
+    pane->GetFrame(&frame);
+    Rect r{};
+    pane->FrameToWindR(&frame, &r);
+    return r;
+  };
+  auto meet = [](const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  constexpr short kHelpItem = 13;
+  auto check = [&](CWindow* w) {
+    auto* importer = dynamic_cast<CImportPrice*>(dialog.GetImporter());
+    ASSERT_NE(importer, nullptr);
+    CPageSwitcher* switcher = importer->GetSwitcher();
+    CBroadcastPop* popup = importer->GetTypePopup();
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->ReallyVisible()) << "the office has two price types";
+    const Rect mapping = inWindow(dynamic_cast<CPane*>(w->FindViewByID(CImportDialog::kMappingItem)));
+    const Rect content = Bounds(w);
+    const struct {
+      const char* what;
+      Rect r;
+    } below[] = {{"switcher", inWindow(switcher)}, {"popup", inWindow(popup)}};
+    for (const auto& b : below) {
+      SCOPED_TRACE(b.what);
+      EXPECT_GE(b.r.top, mapping.bottom);
+      EXPECT_GE(b.r.left, mapping.left);
+      EXPECT_LE(b.r.right, mapping.right);
+      for (short item : {CImportDialog::kCloseItem, CImportDialog::kImportItem, kHelpItem})
+        EXPECT_LE(b.r.bottom, inWindow(dynamic_cast<CPane*>(w->FindViewByID(item))).top) << item;
+      EXPECT_LE(b.r.bottom, content.bottom - content.top);
+    }
+    EXPECT_FALSE(meet(below[0].r, below[1].r));
+    // The label needs a 9-point line between the buttons and the slider.
+    const Rect back = inWindow(switcher->GetBackButton());
+    LongRect track{switcher->GetTrackRect().top, switcher->GetTrackRect().left, switcher->GetTrackRect().bottom,
+                   switcher->GetTrackRect().right};
+    Rect trackInWindow{};
+    switcher->FrameToWindR(&track, &trackInWindow);
+    EXPECT_GE(trackInWindow.top - back.bottom, 11);
+  };
+  user.steps.push_back([&](CWindow* w) {
+    check(w);
+    Snap(w, "import-dialog-below-mapping.png");
+    const Rect content = Bounds(w);
+    w->ChangeSize(short(content.right - content.left), short(content.bottom - content.top + 80));
+    check(w);
+    ClickOn(w, CImportDialog::kCloseItem);
+  });
+  dialog.Go(list.get());
+  EXPECT_TRUE(user.steps.empty());
+  user.steps.clear();
 }
 
 TEST_F(ImportDialogTest, DuringTheDemonstrationTheFileComesFromItsScript) {

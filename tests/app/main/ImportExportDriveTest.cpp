@@ -1,8 +1,9 @@
 // A price list's products imported and exported in the running program as
 // a new user would do it: File › Open of a list, File › Import… with a file
-// chosen, the mapping shown, the price type and the Name row changed, the
-// status dialog with its rejected line and its error list, the import and
-// the save; the file reopened by a fresh program; a new product with its
+// chosen, the mapping shown, the office's second price type picked from
+// the popup and the Name row changed, the status dialog with its rejected
+// line and its error list, the import and the save; the file reopened by a
+// fresh program; a new product from the table's New button with its
 // proposed code; and Export › Delimited Text… with two fields ticked, the
 // file's bytes against a golden file.
 
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CKeelixApp.h"
 #include "app/main/CQuoteApp.h"
+#include "documents/office/CPropsDoc.h"
 #include "framework/app/CDirector.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CPane.h"
@@ -26,6 +29,9 @@
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceListTransfer.h"
 #include "products/records/CPriceObjImport.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
+#include "products/records/CPriceTypeSettings.h"
 #include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
@@ -37,6 +43,7 @@
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/ControlClassIds.h"
@@ -134,6 +141,17 @@ class ImportExportDriveTest : public PriceListDriveTest {
 };
 
 TEST_F(ImportExportDriveTest, ImportedProductsAreSavedAndANewOneAndTheExportFollow) {
+  // The office prices by a second type too, saved as the preferences
+  // window saves it.
+  CPricePrefs* prices = OfficePricePrefs();
+  ASSERT_NE(prices, nullptr);
+  ASSERT_NE(gKeelixApp->GetPropsDoc(), nullptr);
+  CObjectList types(*prices->GetPriceTypes());
+  types.Append(new CPriceType("Trade", prices->NewPriceTypeID("Trade")));
+  prices->SaveEdit(gKeelixApp->GetPropsDoc(), {.priceTypes = &types});
+  ASSERT_EQ(prices->GetPriceTypes()->GetNumItems(), 2);
+  const long firstType = static_cast<CPriceType*>(prices->GetPriceTypes()->NthItem(1))->GetID();
+  const long secondType = static_cast<CPriceType*>(prices->GetPriceTypes()->NthItem(2))->GetID();
   const fs::path path = MakeList();
   ASSERT_FALSE(path.empty()) << Said();
   const fs::path importFile = home / "New prices.txt";
@@ -156,10 +174,21 @@ TEST_F(ImportExportDriveTest, ImportedProductsAreSavedAndANewOneAndTheExportFoll
     auto* importer = dynamic_cast<CImportPrice*>(dialog->GetImporter());
     ASSERT_NE(importer, nullptr);
     Snap(w, "vq-import-drive-mapping.png");
-    // The second price type.
-    CBroadcastPop* types = importer->GetTypePopup();
-    ASSERT_NE(types, nullptr);
-    types->GetMenu()->SelectItem(2, kPMCheck);
+    // The second price type, from the popup.
+    CBroadcastPop* typePop = importer->GetTypePopup();
+    ASSERT_NE(typePop, nullptr);
+    ASSERT_TRUE(typePop->ReallyVisible());
+    plat::SetPopUpMenuHook([](plat::MenuRef menu, const Rect& frame) {
+      const Point at = uitest::Centre(plat::MenuItemRect(menu, 2, frame));
+      plat::ScriptMouse({{at, true}, {at, false}});
+    });
+    PostClick(uitest::PaneCentreOnScreen(typePop), 1);
+  });
+  user.answers.push_back([&](CWindow* w) {
+    auto* dialog = DirectorOf<CImportDialog>(w);
+    ASSERT_NE(dialog, nullptr) << "the import dialog after the popup";
+    auto* importer = dynamic_cast<CImportPrice*>(dialog->GetImporter());
+    ASSERT_NE(importer, nullptr);
     typeChosen = gProdImportPriceTypeID;
     // The Name row's box.
     ClickCell(importer, Point{1, kImportColCheck});
@@ -195,11 +224,12 @@ TEST_F(ImportExportDriveTest, ImportedProductsAreSavedAndANewOneAndTheExportFoll
   user.answers.push_back([&](CWindow*) { DialogAnswerer::PostKey('\r'); });
   list->GetWindow()->Select();
   RunWith([] { PickCommand(kCmdPriceListImport); });
+  plat::SetPopUpMenuHook(nullptr);
   EXPECT_TRUE(user.answers.empty()) << Said();
   ASSERT_EQ(seen.size(), 3u) << Said();
   EXPECT_NE(seen[0].find('2'), std::string::npos) << seen[0];
   EXPECT_NE(seen[1].find('1'), std::string::npos) << seen[1];
-  EXPECT_NE(typeChosen, 0);
+  EXPECT_EQ(typeChosen, secondType);
 
   // In the list: A1's cost, its name kept; C3 added; B2 untouched.
   ASSERT_NE(list->FindByCode("A1"), nullptr);
@@ -207,6 +237,9 @@ TEST_F(ImportExportDriveTest, ImportedProductsAreSavedAndANewOneAndTheExportFoll
   EXPECT_EQ(Str(list->FindByCode("A1")->GetName()), "Apple");
   ASSERT_NE(list->FindByCode("C3"), nullptr);
   EXPECT_DOUBLE_EQ(list->FindByCode("C3")->GetCost(), 40);
+  // The new product's prices follow the type picked, not the first one.
+  EXPECT_NE(list->FindByCode("C3")->GetMySettingByID(secondType, false), nullptr);
+  EXPECT_EQ(list->FindByCode("C3")->GetMySettingByID(firstType, false), nullptr);
   EXPECT_FALSE(list->GetChanged()) << "saved";
 
   // A fresh program opens the file: the merged products are there.
@@ -225,7 +258,14 @@ TEST_F(ImportExportDriveTest, ImportedProductsAreSavedAndANewOneAndTheExportFoll
   list->GetWindow()->Select();
   Drain();
 
-  // The list's New: the proposed code, Return, the product's window.
+  // The table's New button: the proposed code, Return, the product's
+  // window.
+  auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
+  ASSERT_NE(wind, nullptr);
+  ASSERT_NE(wind->GetProductTable(), nullptr);
+  C7IconButton* newButton = wind->GetProductTable()->GetNewButton();
+  ASSERT_NE(newButton, nullptr);
+  const Point newAt = uitest::PaneCentreOnScreen(newButton);
   std::string proposed;
   user.answers.push_back([&](CWindow* w) {
     for (short item = 1; item <= 8; ++item) {
@@ -235,7 +275,7 @@ TEST_F(ImportExportDriveTest, ImportedProductsAreSavedAndANewOneAndTheExportFoll
     }
     DialogAnswerer::PostKey('\r');
   });
-  RunWith([] { PickCommand(kCmdTableNewProduct); });
+  RunWith([newAt] { PostClick(newAt, 1); });
   EXPECT_FALSE(proposed.empty()) << Said();
   CPriceObject* made = list->FindOrphanByCode(CString(proposed.c_str()));
   ASSERT_NE(made, nullptr) << proposed;

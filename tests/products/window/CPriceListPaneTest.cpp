@@ -39,6 +39,7 @@
 #include "store/stream/CDBStream.h"
 #include "util/files/FileRefs.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
 
@@ -694,6 +695,63 @@ TEST_F(PriceListPaneTest, FollowingTheGroupDropsOnlyTheCurrentTypesOwnSettings) 
   EXPECT_EQ(own->GetRetail(0), plain->GetRetail(0));
   EXPECT_NE(own->GetRetail(0), before);
   gGopher = nullptr;
+}
+
+// The New, Delete and Info buttons sit in the bar above the table's top
+// right corner, clear of each other and of both popups, at the window's
+// default width and at the narrowest one; Delete and Info take clicks only
+// with a selection.
+TEST_F(PriceListPaneTest, TheEditButtonsSitInTheBarClearOfThePopupsAndFollowTheSelection) {
+  CPriceObject* one = Add({"A", "Apple", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  MakeTable();
+  C7IconButton* buttons[] = {table->GetNewButton(), table->GetDeleteButton(), table->GetInfoButton()};
+  for (C7IconButton* b : buttons) ASSERT_NE(b, nullptr);
+  EXPECT_EQ(buttons[0]->GetClickCmd(), kCmdTableNewProduct);
+  EXPECT_EQ(buttons[1]->GetClickCmd(), cmdClear);
+  EXPECT_EQ(buttons[2]->GetClickCmd(), 2002);
+  ASSERT_TRUE(table->GetTypePop()->IsVisible()) << "two price types";
+  auto inWindow = [](CPane* pane) {
+    LongRect frame{};
+    pane->GetFrame(&frame);
+    Rect r{};
+    pane->FrameToWindR(&frame, &r);
+    return r;
+  };
+  auto meet = [](const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (short width : {700, 510, 450}) {
+    SCOPED_TRACE(width);
+    window->ChangeSize(width, 400);
+    const Rect content = Bounds(window);
+    const short right = short(content.right - content.left);
+    const Rect table_ = inWindow(table);
+    std::vector<Rect> placed;
+    for (C7IconButton* b : buttons) {
+      const Rect r = inWindow(b);
+      EXPECT_TRUE(b->ReallyVisible());
+      EXPECT_GE(r.left, 0);
+      EXPECT_LE(r.right, right) << "inside the window";
+      EXPECT_LE(r.bottom, table_.top) << "above the table";
+      EXPECT_FALSE(meet(r, inWindow(table->GetTypePop())));
+      EXPECT_FALSE(meet(r, inWindow(table->GetGroupPop())));
+      for (const Rect& other : placed) EXPECT_FALSE(meet(r, other));
+      placed.push_back(r);
+    }
+  }
+  window->Update();
+  const auto png = std::filesystem::path(::testing::TempDir()) / "vq-product-table-buttons.png";
+  EXPECT_EQ(plat::SaveScreenPNG(png, Bounds(window, plat::kWindowStructureRgn)), plat::noErr);
+
+  EXPECT_TRUE(buttons[0]->GetWantsClicks());
+  EXPECT_FALSE(buttons[1]->GetWantsClicks());
+  EXPECT_FALSE(buttons[2]->GetWantsClicks());
+  table->SelectObject(one, false, false);
+  EXPECT_TRUE(buttons[1]->GetWantsClicks());
+  EXPECT_TRUE(buttons[2]->GetWantsClicks());
+  table->DeselectAll(false);
+  EXPECT_FALSE(buttons[1]->GetWantsClicks());
+  EXPECT_FALSE(buttons[2]->GetWantsClicks());
 }
 
 TEST_F(PriceListPaneTest, ClearAsksTheDeleteRightFirstAndTheTableLetsTheProductGo) {
