@@ -237,8 +237,8 @@ TEST(ObjectLists, EmptyingAListKeepsItsOrderAndCutsEveryLink) {
     list->DisposeItems();
     EXPECT_TRUE(list->IsEmpty());
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
-    if (hearer == kNobody) EXPECT_TRUE(recorder.indexes.empty());
-    else EXPECT_EQ(recorder.indexes, (std::vector<long>{1, 1, 1, 1}));
+    const std::vector<long> fromTheFront{1, 1, 1, 1};
+    EXPECT_EQ(recorder.indexes, hearer == kNobody ? std::vector<long>{} : fromTheFront);
 
     // Taken out without deleting: nothing links an object to the list any
     // more, and the list works on.
@@ -251,7 +251,9 @@ TEST(ObjectLists, EmptyingAListKeepsItsOrderAndCutsEveryLink) {
     EXPECT_TRUE(list->IsEmpty());
     EXPECT_FALSE(kept->HasDependentOtherThan(nullptr));
     EXPECT_FALSE(other->HasDependentOtherThan(nullptr));
-    if (hearer != kNobody) EXPECT_EQ(recorder.indexes, (std::vector<long>{1, 1}));
+    if (hearer != kNobody) {
+      EXPECT_EQ(recorder.indexes, (std::vector<long>{1, 1}));
+    }
     list->Append(new LoggedRecord("g", &log));
     list.reset();
     EXPECT_EQ(log.back(), "g");
