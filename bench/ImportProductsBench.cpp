@@ -8,7 +8,8 @@
 // list by code (products updated, new ones added, the ones the file did
 // not name listed). SQLite: the same lines split and upserted by code
 // into a table of the same 100,000 products with a unique index on the
-// code, in one transaction.
+// code, in one transaction. Beside them, closing a list of 100,000
+// products (ours alone).
 //
 // Counter "ratio": our time over SQLite's, each the mean of its own
 // benchmark in the same run (the SQLite benchmark reports it, so it runs
@@ -31,6 +32,7 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "reports/model/CImportText.h"
 #include "reports/model/ProductImportCheck.h"
+#include "store/objects/CIdleListDispose.h"
 #include "store/objects/CObjectList.h"
 
 namespace {
@@ -124,6 +126,9 @@ class Office : public bench::PriceListOffice {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
+
+  // Hands the list over to the caller.
+  std::unique_ptr<CPriceList> TakeList() { return std::move(list); }
 
   long typeID = 2;
   const std::string file;
@@ -251,7 +256,34 @@ void SqliteUpsert(benchmark::State& state) {
   if (mean > 0 && office.oursMean > 0) state.counters["ratio"] = office.oursMean / mean;
 }
 
+// Closing a list of 100,000 products. Arg 0: the list goes as a closed
+// document does, its products handed to the idle chore, which is then
+// finished at once. Arg 1: the product list disposes of its products
+// itself, as any list owning its objects does when it goes.
+void CloseList(benchmark::State& state) {
+  Office& office = TheOffice();
+  bool whole = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    office.MakeList();
+    std::unique_ptr<CPriceList> list = office.TakeList();
+    state.ResumeTiming();
+    if (state.range(0) == 0) {
+      list.reset();
+      whole = gDisposePriceListChore != nullptr && whole;
+      delete gDisposePriceListChore;
+    } else {
+      list->GetProdList()->DisposeItems();
+      whole = list->GetProdList()->IsEmpty() && whole;
+      list.reset();
+    }
+  }
+  if (!whole) state.SkipWithError("the products did not all go");
+  state.counters["products"] = double(kProducts);
+}
+
 }  // namespace
 
+BENCHMARK(CloseList)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportProducts)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteUpsert)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -172,6 +172,7 @@ void CLocale::BuildFormats() {
   // The old ones go first: a new one copies the locale's parts as built now.
   percentFormat = std::make_unique<CNumberFormat>(this, 13, 2, 0, false, false);
   generalFormat = std::make_unique<CNumberFormat>(this, 15, 0, 0, false, true);
+  for (std::unique_ptr<CNumberFormat>& format : parseFormats) format.reset();
   moneyFormat = std::make_unique<CNumberFormat>(this, 13, currencyPlaces, 0, false, false);
   currencyFormat = std::make_unique<CCurrencyFormat>(this, 0, false);
   priceCurrencyFormat = std::make_unique<CCurrencyFormat>(this, 2, false);
@@ -262,15 +263,34 @@ const char* CLocale::Money2CString(double amount, bool withSymbol) {
 }
 
 short CLocale::String2Double(const char* text, double* number) {
-  // A text of more digits than a format can be built for (an imported
-  // column, a pasted value) answers that status like any text that does
-  // not parse, rather than failing the import or paste it is part of.
-  try {
-    BuildDefFmtStr(text, generalFormat.get());
-  } catch (const CException& failure) {
-    return failure.Code();
+  // The format depends only on the digits before the decimal point, and
+  // building one asks the platform to check it: an import reading a column
+  // of 100,000 amounts builds each shape once, until the formats are rebuilt.
+  const long digits = IntDigitsOf(text);
+  CNumberFormat* format = generalFormat.get();
+  if (digits < long(parseFormats.size())) {
+    std::unique_ptr<CNumberFormat>& slot = parseFormats[std::size_t(digits)];
+    if (!slot) {
+      try {
+        auto made = std::make_unique<CNumberFormat>(this, 15, 0, 0, false, true);
+        BuildDefFmtStr(text, made.get());
+        slot = std::move(made);
+      } catch (const CException& failure) {
+        return failure.Code();
+      }
+    }
+    format = slot.get();
+  } else {
+    // A text of more digits than a format can be built for (an imported
+    // column, a pasted value) answers that status like any text that does
+    // not parse, rather than failing the import or paste it is part of.
+    try {
+      BuildDefFmtStr(text, format);
+    } catch (const CException& failure) {
+      return failure.Code();
+    }
   }
-  return generalFormat->String2Double(text, number, true);
+  return format->String2Double(text, number, true);
 }
 
 std::unique_ptr<NumberPattern> CLocale::NewFormat(short intDigits, short decimals, short optionalDecimals,
@@ -301,13 +321,18 @@ void CLocale::BuildDefFmtNum(double value, NumberPattern* format, bool thousands
   format->Define(places, decimals, 0, true, thousands);
 }
 
-void CLocale::BuildDefFmtStr(const char* text, NumberPattern* format) {
+long CLocale::IntDigitsOf(const char* text) const {
   const std::string dec = prefs::Utf8Char(intl.decimalPt);
   const std::string_view typed(text ? text : "");
   const std::size_t point = typed.find(dec);
-  short digits = 0;
+  long digits = 0;
   for (char c : typed.substr(0, point))
     if (c >= '0' && c <= '9') ++digits;
+  return digits;
+}
+
+void CLocale::BuildDefFmtStr(const char* text, NumberPattern* format) {
+  const auto digits = short(IntDigitsOf(text));
   if (digits == 0) format->Define(1, 14, 0, true, true);
   else format->Define(digits, short(std::max(0, 15 - digits)), 0, true, true);
 }

@@ -120,6 +120,8 @@ class CLocale : public CCollaborator, public NumberFormatting {
   // Fills the utilities' number and date settings from the copies.
   void PublishSettings();
   void BuildFormats();
+  // The digits of a number's text before the locale's decimal point.
+  long IntDigitsOf(const char* text) const;
 
   plat::Intl0Rec intl;
   plat::NumberParts parts;          // with clashing quotes replaced
@@ -132,6 +134,9 @@ class CLocale : public CCollaborator, public NumberFormatting {
   std::unique_ptr<CNumberFormat> moneyFormat;
   std::unique_ptr<CNumberFormat> percentFormat;
   std::unique_ptr<CNumberFormat> generalFormat;
+  // String2Double's formats, by the count of digits before the decimal
+  // point; emptied whenever the formats are rebuilt.
+  std::array<std::unique_ptr<CNumberFormat>, 16> parseFormats;
   short currencyPlaces = 2;
   double taxRate1 = 0.175;
   double taxRate2 = 0;

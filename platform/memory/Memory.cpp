@@ -1,5 +1,6 @@
 #include "platform/memory/Memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,6 +19,9 @@ struct Master {
 static_assert(offsetof(Master, data) == 0);
 
 thread_local OSErr tMemError = noErr;
+
+// Blocks from this size up grow with a reserve.
+constexpr Size kGrowthReserveFrom = 4096;
 
 Master* MasterOf(Handle h) { return reinterpret_cast<Master*>(h); }
 
@@ -92,13 +96,24 @@ void SetHandleSize(Handle h, Size newSize) {
     tMemError = memFullErr;
     return;
   }
-  char* moved = static_cast<char*>(std::realloc(m->data, std::size_t(newSize)));
+  // A block that grows a little at a time (an array adding a few slots per
+  // item) would be copied on most steps; a large one gets half as much
+  // again in reserve, so its growth costs linear time. Small blocks stay
+  // exact.
+  Size reserve = newSize;
+  if (newSize >= kGrowthReserveFrom) reserve = newSize + std::min<Size>(newSize / 2, kMaxBlockSize - newSize);
+  char* moved = static_cast<char*>(std::realloc(m->data, std::size_t(reserve)));
+  if (!moved && reserve > newSize) {
+    reserve = newSize;
+    moved = static_cast<char*>(std::realloc(m->data, std::size_t(reserve)));
+  }
   if (!moved) {
     tMemError = memFullErr;
     return;
   }
   m->data = moved;
-  m->size = m->capacity = newSize;
+  m->size = newSize;
+  m->capacity = reserve;
   tMemError = noErr;
 }
 

@@ -1,6 +1,7 @@
 #include "store/objects/CObjectList.h"
 
 #include <cstring>
+#include <vector>
 
 #include "store/objects/CDBResObject.h"
 #include "store/objects/StoreIds.h"
@@ -204,7 +205,20 @@ void CObjectList::Remove(CDBObject* object) {
   if (at >= 0) DeleteItem(at + 1);
 }
 
+bool CObjectList::TakingOutHeard() {
+  if (objects->HasDependentOtherThan(this)) return true;
+  return !ignoreChanges && (dependents || (listener && !listenerMuted));
+}
+
 void CObjectList::DeleteItems() {
+  // Taking the first object out moves every other one and finds its
+  // dependency at the far end, so emptying a big list from the front takes
+  // n*n/2 steps. The order is only seen by whoever hears the notices;
+  // when nobody does, the list empties from the back.
+  if (!TakingOutHeard()) {
+    for (long i = GetNumItems(); i >= 1; --i) DeleteItem(i);
+    return;
+  }
   while (!IsEmpty()) DeleteItem(1);
 }
 
@@ -215,6 +229,16 @@ void CObjectList::DisposeItem(long index) {
 }
 
 void CObjectList::DisposeItems() {
+  // As DeleteItems; the objects are still deleted from the first to the
+  // last, once all are out.
+  if (!TakingOutHeard()) {
+    std::vector<CDBObject*> gone;
+    gone.reserve(std::size_t(GetNumItems()));
+    for (long i = 1; i <= GetNumItems(); ++i) gone.push_back(objects->NthItem(i));
+    for (long i = GetNumItems(); i >= 1; --i) DeleteItem(i);
+    for (CDBObject* object : gone) delete object;
+    return;
+  }
   while (!IsEmpty()) DisposeItem(1);
 }
 

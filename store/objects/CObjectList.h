@@ -74,9 +74,11 @@ class CObjectList : public CDBEventObj {
 
   virtual long GetNumItems();
   virtual bool IsEmpty();
-  // Takes every object out without deleting it.
+  // Takes every object out without deleting it: from the front while
+  // anyone hears the notices, else from the back.
   virtual void DeleteItems();
-  // Takes every object out, from the front, and deletes it.
+  // Takes every object out, as DeleteItems does, and deletes it; objects
+  // are deleted from the first to the last.
   virtual void DisposeItems();
   virtual void DisposeItem(long index);
   // Fails with 30 when there is no object at the index.
@@ -114,6 +116,8 @@ class CObjectList : public CDBEventObj {
 
  protected:
   void TakeOutAdded(long before);
+  // Whether anyone but this list hears the notices of objects taken out.
+  bool TakingOutHeard();
 
   std::unique_ptr<CPtrArray<CDBObject>> objects;
   bool ownsObjects = false;

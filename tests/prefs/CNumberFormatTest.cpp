@@ -116,6 +116,36 @@ TEST_F(NumberFormatTest, WritesTrimsAndReadsNumbers) {
   EXPECT_EQ(value, 99) << "a failed read changes nothing";
 }
 
+// Reading reuses a format per count of whole digits; new settings must
+// reach the reuse as they reached every read before.
+TEST_F(NumberFormatTest, ReadingFollowsChangedSeparators) {
+  double value = 0;
+  ASSERT_EQ(locale->String2Double("1,234.5", &value), 0);
+  EXPECT_DOUBLE_EQ(value, 1234.5);
+  ASSERT_EQ(locale->String2Double("-7", &value), 0);
+  EXPECT_DOUBLE_EQ(value, -7);
+
+  plat::Intl0Rec rec;
+  rec.decimalPt = U',';
+  rec.thousSep = U'.';
+  rec.currFmt &= static_cast<unsigned char>(~plat::kCurrMinusSign);
+  plat::SetIntlSettings(rec);
+  locale->ResumeApp();
+  struct Read {
+    const char* text;
+    double value;
+  };
+  for (const Read& r : {Read{"1.234,5", 1234.5}, Read{"(7)", -7}, Read{"2,75", 2.75}, Read{"0,5", 0.5}}) {
+    value = 0;
+    EXPECT_EQ(locale->String2Double(r.text, &value), 0) << r.text;
+    EXPECT_DOUBLE_EQ(value, r.value) << r.text;
+  }
+  // The general format, built per value, still writes after the reads.
+  std::string text;
+  ASSERT_EQ(locale->Double2String(1234.5, &text, true), 0);
+  EXPECT_EQ(text, "1.234,5");
+}
+
 TEST_F(NumberFormatTest, NotAvailableAndErrorsHaveTheirTexts) {
   std::string text;
   EXPECT_EQ(locale->Money2String(MONEY_VALUE_NA, &text, true), 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ObjectTestSupport.h"
 #include "framework/core/CArray.h"
@@ -195,6 +197,67 @@ TEST(ObjectLists, ListenerHearsTheListAndItsObjects) {
   a->BroadcastChange(501, nullptr);
   EXPECT_EQ(viewListener.Count(501), 0);
   view.DeleteItems();
+}
+
+// A record that notes its deletion in a log.
+class LoggedRecord : public NamedRecord {
+ public:
+  LoggedRecord(const char* id, std::vector<std::string>* log) : NamedRecord(id, "", 0), log(log) {}
+  ~LoggedRecord() override { log->push_back(static_cast<const char*>(GetStringID())); }
+
+ private:
+  std::vector<std::string>* log;
+};
+
+// Notes the index of every deletion as it is told.
+class DeletionRecorder : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void* info) override {
+    if (reason == kArrDeleted) indexes.push_back(static_cast<ArrDeleteInfo*>(info)->index);
+  }
+  std::vector<long> indexes;
+};
+
+// Emptying a list takes a shortcut when nobody hears it: the objects must
+// still go first to last, their links to the list must all be cut (a link
+// left behind is touched again when the list goes), and whoever listens
+// must still hear the first object taken out each time.
+TEST(ObjectLists, EmptyingAListKeepsItsOrderAndCutsEveryLink) {
+  enum Hearer { kNobody, kListener, kDependent };
+  for (Hearer hearer : {kNobody, kListener, kDependent}) {
+    SCOPED_TRACE(hearer);
+    std::vector<std::string> log;
+    DeletionRecorder recorder;
+    auto list = OwningList();
+    if (hearer == kListener) list->SetListener(&recorder);
+    if (hearer == kDependent) recorder.DependUpon(list.get());
+    for (const char* id : {"a", "b", "c", "d"}) list->Append(new LoggedRecord(id, &log));
+    recorder.indexes.clear();
+
+    list->DisposeItems();
+    EXPECT_TRUE(list->IsEmpty());
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
+    const std::vector<long> fromTheFront{1, 1, 1, 1};
+    EXPECT_EQ(recorder.indexes, hearer == kNobody ? std::vector<long>{} : fromTheFront);
+
+    // Taken out without deleting: nothing links an object to the list any
+    // more, and the list works on.
+    auto kept = std::make_unique<LoggedRecord>("e", &log);
+    auto other = std::make_unique<LoggedRecord>("f", &log);
+    list->Append(kept.get());
+    list->Append(other.get());
+    recorder.indexes.clear();
+    list->DeleteItems();
+    EXPECT_TRUE(list->IsEmpty());
+    EXPECT_FALSE(kept->HasDependentOtherThan(nullptr));
+    EXPECT_FALSE(other->HasDependentOtherThan(nullptr));
+    if (hearer != kNobody) {
+      EXPECT_EQ(recorder.indexes, (std::vector<long>{1, 1}));
+    }
+    list->Append(new LoggedRecord("g", &log));
+    list.reset();
+    EXPECT_EQ(log.back(), "g");
+  }
 }
 
 TEST(ObjectLists, CopyKeepsItsListenerMutedUntilSet) {
