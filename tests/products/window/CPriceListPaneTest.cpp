@@ -109,7 +109,8 @@ class PriceListPaneTest : public StandardDialogsTest {
     StandardDialogsTest::SetUp();
     for (const char* file : {"/resources/producttable.json", "/resources/prodgroups.json", "/resources/alerts.json",
                              "/resources/privileges.json", "/resources/listtables.json", "/resources/dialogs.json",
-                             "/resources/controls.json", "/resources/pricelistwindow.json"})
+                             "/resources/controls.json", "/resources/pricelistwindow.json",
+                             "/resources/editbuttons.json"})
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
     plat::SetIntlSettings(plat::Intl0Rec{});
     plat::SetNumberParts(plat::NumberParts{});

@@ -2,8 +2,11 @@
 #include "ui/tables/CSelectTable.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/menus/CBartender.h"
+#include "platform/resources/Resources.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/tables/TableFixture.h"
 #include "ui/controls/C7IconButton.h"
@@ -69,6 +72,61 @@ TEST_F(CSelectTableTest, EditButtonsStandAboveTheTopRightCornerInfoFirst) {
   table->SelectCell({1, 0}, false, false);
   EXPECT_TRUE(table->GetDeleteButton()->GetWantsClicks());
   EXPECT_FALSE(table->GetInfoButton()->GetWantsClicks());
+}
+
+// The 14-pixel buttons centre their 16-pixel icons, so a glyph must keep
+// clear of the frame (also when pressed, one pixel down and right) and be
+// black when the button takes clicks, greyed when it does not.
+TEST_F(CSelectTableTest, EditButtonsShowTheirGlyphsInsideTheFrameBlackOrGreyed) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/editbuttons.json"), plat::noErr);
+  table->AddEditButtons(panel, 113);
+  auto items = Longs(3);
+  table->SetArray(items.get(), false);
+  table->SetPermissions(true, true, true);
+  ASSERT_TRUE(table->GetNewButton()->GetWantsClicks());
+  ASSERT_FALSE(table->GetDeleteButton()->GetWantsClicks());
+  constexpr plat::UInt32 kGreyed = 0x7F7F7F;
+  struct Case {
+    const char* what;
+    C7IconButton* button;
+    plat::UInt32 ink;
+    std::vector<Point> glyph;  // {v, h} from the button's top left
+    std::vector<Point> blank;
+  };
+  const Case cases[] = {
+      {"New: a plus", table->GetNewButton(), kBlack, {{3, 6}, {10, 7}, {6, 3}, {7, 10}, {6, 6}}, {{3, 3}, {10, 10}}},
+      {"Delete: a minus", table->GetDeleteButton(), kGreyed, {{6, 3}, {7, 10}, {6, 6}}, {{3, 6}, {10, 7}}},
+      {"Info: an i", table->GetInfoButton(), kGreyed, {{3, 6}, {8, 7}, {10, 8}}, {{5, 6}, {8, 8}}},
+  };
+  auto check = [&](const Case& c, short shift) {
+    const Point at = Place(c.button);
+    auto px = [&](int v, int h) { return Px(w, at.h + shift + h, at.v + shift + v); };
+    for (Point p : c.glyph) EXPECT_EQ(px(p.v, p.h), c.ink) << p.v << "," << p.h;
+    for (Point p : c.blank) {
+      EXPECT_NE(px(p.v, p.h), c.ink) << p.v << "," << p.h;
+      EXPECT_NE(px(p.v, p.h), 0xBADBADu);
+    }
+    // The ring just inside the frame, whichever way the button is drawn
+    // (its corners belong to the frame's rounding when pressed).
+    for (int i = 2; i < 12; ++i)
+      for (Point p : {Point{1, short(i)}, Point{12, short(i)}, Point{short(i), 1}, Point{short(i), 12}})
+        EXPECT_NE(Px(w, at.h + p.h, at.v + p.v), c.ink) << "ring " << p.v << "," << p.h;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.button->Draw(nullptr);
+    check(c, 0);
+  }
+  // Pressed, the New button's plus moves a pixel down and right, still clear of the frame.
+  table->GetNewButton()->DrawIcon(true);
+  SCOPED_TRACE("New, pressed");
+  check(cases[0], 1);
+  // With a selection Delete takes clicks and its minus turns black.
+  table->SelectCell({1, 0}, false, false);
+  ASSERT_TRUE(table->GetDeleteButton()->GetWantsClicks());
+  table->GetDeleteButton()->Draw(nullptr);
+  const Point del = Place(table->GetDeleteButton());
+  EXPECT_EQ(Px(w, del.h + 6, del.v + 6), kBlack);
 }
 
 TEST_F(CSelectTableTest, ButtonsShownOnlyWhileTheTableIsTheTarget) {
