@@ -151,7 +151,7 @@ TEST(ImportTextTest, AFileWithAZeroByteIsRefusedAndTheEarlierTextStays) {
   reader.SetSequence(Sequence('\t', false));
   reader.SetData("first\tfile");
   try {
-    reader.SetData(std::string("a\tb\rc\0d\te", 11));
+    reader.SetData(std::string("a\tb\rc\0d\te", 9));
     FAIL() << "a zero byte was read";
   } catch (const CException& e) {
     EXPECT_EQ(e.Code(), kImportErrZeroByte);
