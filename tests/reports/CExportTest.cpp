@@ -61,9 +61,7 @@ class ExportTest : public StandardDialogsTest {
     locale = keelixtest::PlainLocale();
     RegisterProductRecords();
     CMultiUserDoc::SetLocalUserNumber(kUser);
-    keelix = keelixtest::MakeKeelixBeside();
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     gPriceListExportType = kRetail;
     CPricePrefs* prices = OfficePricePrefs();
     ASSERT_NE(prices, nullptr);

@@ -61,9 +61,7 @@ class TaxGroupTest : public StandardDialogsTest {
     // test's running application stays the one that runs the windows.
     locale = keelixtest::PlainLocale();
     SetPricePrefsMaker([] { return new CPricePrefs; });
-    keelix = keelixtest::MakeKeelixBeside();
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     office = OfficePricePrefs()->GetTaxes();
     office->DisposeItems();
     office->Append(Tax("S", "Standard", 0.2, kTaxOnNet));

@@ -114,9 +114,7 @@ class PriceListPaneTest : public StandardDialogsTest {
     locale = keelixtest::PlainLocale();
     RegisterProductRecords();
     CMultiUserDoc::SetLocalUserNumber(kUser);
-    keelix = keelixtest::MakeKeelixBeside();
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     savedPrefs = gUserPrefs;
     gUserPrefs = &prefs;
     prefs.SetUserLevel(2);

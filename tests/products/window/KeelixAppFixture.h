@@ -31,6 +31,14 @@ inline std::unique_ptr<CKeelixApp> MakeKeelixBeside() {
   return keelix;
 }
 
+// The office application made beside the test's own, with a properties
+// file of its own.
+inline void StartKeelix(std::unique_ptr<CKeelixApp>& keelix, std::unique_ptr<CPropsDoc>& props) {
+  keelix = MakeKeelixBeside();
+  props = std::make_unique<CPropsDoc>();
+  keelix->SetPropsDoc(props.get());
+}
+
 // The office application goes with its properties file, then the locale and
 // the settings; the test's own application stays the running one.
 inline void DropKeelix(std::unique_ptr<CKeelixApp>& keelix, std::unique_ptr<CPropsDoc>& props,

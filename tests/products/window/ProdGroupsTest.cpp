@@ -101,9 +101,7 @@ class ProdGroupsTest : public StandardDialogsTest {
     locale = keelixtest::PlainLocale();
     RegisterProductRecords();
     CMultiUserDoc::SetLocalUserNumber(kUser);
-    keelix = keelixtest::MakeKeelixBeside();
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     CPricePrefs* prices = OfficePricePrefs();
     ASSERT_NE(prices, nullptr);
     prices->GetTaxes()->DisposeItems();
