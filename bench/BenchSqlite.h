@@ -1,18 +1,21 @@
 #pragma once
 // What the benchmarks that time SQLite beside our own code share: one whole
-// pass over a prepared query's rows, timed, and a price list held in memory
-// with an SQLite file of the same rows beside it.
+// pass over a prepared query's rows, timed, a file filled with a list's
+// products, and a price list held in memory with an SQLite file of the same
+// rows beside it.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
 #include "store/objects/CObjectList.h"
 
 namespace bench {
@@ -28,6 +31,50 @@ inline double TimeQueryPass(sqlite3_stmt* query, long* rows) {
   }
   sqlite3_reset(query);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A new SQLite file at `path` made with the statements of `schema`, then
+// filled in one transaction that CommitAndClose ends.
+inline sqlite3* OpenFilling(const std::string& path, const char* schema) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, (std::string(schema) + "; BEGIN").c_str(), nullptr, nullptr, nullptr);
+  return db;
+}
+
+inline void CommitAndClose(sqlite3* db) {
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+// One row a product of the list: `insert` run with what `bind` binds for
+// the product and its place in the list (1 up).
+inline void InsertProducts(sqlite3* db, CPriceList* list, const char* insert,
+                           const std::function<void(sqlite3_stmt*, long, CPriceObject*)>& bind) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, insert, -1, &statement, nullptr);
+  CObjectList* products = list->GetProdList();
+  for (long i = 1; i <= products->GetNumItems(); ++i) {
+    bind(statement, i, static_cast<CPriceObject*>(products->NthItem(i)));
+    sqlite3_step(statement);
+    sqlite3_reset(statement);
+  }
+  sqlite3_finalize(statement);
+}
+
+// A file the benchmark made, opened with `sql` prepared on it; CloseQuery
+// ends both.
+inline sqlite3_stmt* OpenQuery(const std::string& path, const char* sql, sqlite3** db) {
+  *db = nullptr;
+  sqlite3_open(path.c_str(), db);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(*db, sql, -1, &query, nullptr);
+  return query;
+}
+
+inline void CloseQuery(sqlite3* db, sqlite3_stmt* query) {
+  sqlite3_finalize(query);
+  sqlite3_close(db);
 }
 
 // The record classes, a price list the benchmark fills, and where its

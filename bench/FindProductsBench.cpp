@@ -67,25 +67,18 @@ class Office : public bench::PriceListOffice {
   }
 
   void MakeDatabase() {
-    sqlite3* db = nullptr;
-    sqlite3_open(database.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE products (id INTEGER PRIMARY KEY, code TEXT, name TEXT, cost REAL); BEGIN", nullptr,
-                 nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO products VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-    CObjectList* products = list->GetProdList();
-    for (long i = 1; i <= products->GetNumItems(); ++i) {
-      auto* product = static_cast<CPriceObject*>(products->NthItem(i));
-      sqlite3_bind_int64(insert, 1, i);
-      sqlite3_bind_text(insert, 2, static_cast<const char*>(product->GetProdCode()), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 3, static_cast<const char*>(product->GetName()), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(insert, 4, product->GetForeignCost());
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    sqlite3* db =
+        bench::OpenFilling(database, "CREATE TABLE products (id INTEGER PRIMARY KEY, code TEXT, name TEXT, cost REAL)");
+    bench::InsertProducts(db, list.get(), "INSERT INTO products VALUES (?, ?, ?, ?)",
+                          [](sqlite3_stmt* insert, long i, CPriceObject* product) {
+                            sqlite3_bind_int64(insert, 1, i);
+                            sqlite3_bind_text(insert, 2, static_cast<const char*>(product->GetProdCode()), -1,
+                                              SQLITE_TRANSIENT);
+                            sqlite3_bind_text(insert, 3, static_cast<const char*>(product->GetName()), -1,
+                                              SQLITE_TRANSIENT);
+                            sqlite3_bind_double(insert, 4, product->GetForeignCost());
+                          });
+    bench::CommitAndClose(db);
   }
 };
 
@@ -118,9 +111,8 @@ void FindByName(benchmark::State& state) {
 void SqliteLike(benchmark::State& state) {
   Office& office = TheOffice();
   sqlite3* db = nullptr;
-  sqlite3_open(office.Database().c_str(), &db);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id FROM products WHERE name LIKE '%' || ?1 || '%'", -1, &query, nullptr);
+  sqlite3_stmt* query =
+      bench::OpenQuery(office.Database(), "SELECT id FROM products WHERE name LIKE '%' || ?1 || '%'", &db);
   sqlite3_bind_text(query, 1, kFindText, -1, SQLITE_STATIC);
   double seconds = 0;
   long runs = 0, rows = 0;
@@ -128,8 +120,7 @@ void SqliteLike(benchmark::State& state) {
     seconds += bench::TimeQueryPass(query, &rows);
     ++runs;
   }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  bench::CloseQuery(db, query);
   if (office.oursFound && rows != office.oursFound) state.SkipWithError("SQLite found other rows");
   state.counters["rows"] = double(rows);
   const double mean = runs ? seconds / double(runs) : 0;

@@ -23,6 +23,7 @@
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
+#include "BenchSqlite.h"
 #include "BenchWindow.h"
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
@@ -184,9 +185,7 @@ void OpenPriceList(benchmark::State& state) {
 void SqliteProductRows(benchmark::State& state) {
   Office& office = TheOffice();
   sqlite3* db = nullptr;
-  sqlite3_open(office.Database().c_str(), &db);
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, data FROM products", -1, &select, nullptr);
+  sqlite3_stmt* select = bench::OpenQuery(office.Database(), "SELECT id, data FROM products", &db);
   double seconds = 0;
   long reads = 0;
   for (auto _ : state) {
@@ -210,8 +209,7 @@ void SqliteProductRows(benchmark::State& state) {
     products.DisposeItems();
     state.ResumeTiming();
   }
-  sqlite3_finalize(select);
-  sqlite3_close(db);
+  bench::CloseQuery(db, select);
   const double mean = reads ? seconds / double(reads) : 0;
   state.counters["products"] = double(kProducts);
   if (mean > 0 && office.oursMean > 0) state.counters["ratio"] = office.oursMean / mean;

@@ -138,11 +138,8 @@ class Office : public bench::PriceListOffice {
       sqlite3_reset(group);
     }
     sqlite3_finalize(group);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO products VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
-    CObjectList* products = list->GetProdList();
-    for (long i = 1; i <= products->GetNumItems(); ++i) {
-      auto* product = static_cast<CPriceObject*>(products->NthItem(i));
+    bench::InsertProducts(db, list.get(), "INSERT INTO products VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          [this](sqlite3_stmt* insert, long i, CPriceObject* product) {
       sqlite3_bind_int64(insert, 1, i);
       sqlite3_bind_text(insert, 2, static_cast<const char*>(product->GetProdCode()), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(insert, 3, static_cast<const char*>(product->GetName()), -1, SQLITE_TRANSIENT);
@@ -153,10 +150,7 @@ class Office : public bench::PriceListOffice {
       else
         sqlite3_bind_null(insert, 6);
       sqlite3_bind_double(insert, 7, product->GetStockLevel());
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    });
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }

@@ -73,12 +73,9 @@ class Office : public bench::PriceListOffice {
   }
 
   void MakeDatabase() {
-    sqlite3* db = nullptr;
-    sqlite3_open(database.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE stock (id INTEGER PRIMARY KEY, date INTEGER, reference TEXT, quantity REAL,"
-                 " counted INTEGER, code TEXT, name TEXT); BEGIN",
-                 nullptr, nullptr, nullptr);
+    sqlite3* db = bench::OpenFilling(database,
+                                     "CREATE TABLE stock (id INTEGER PRIMARY KEY, date INTEGER, reference TEXT,"
+                                     " quantity REAL, counted INTEGER, code TEXT, name TEXT)");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO stock VALUES (NULL, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
     CObjectList* products = list->GetProdList();
@@ -98,8 +95,7 @@ class Office : public bench::PriceListOffice {
       }
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    bench::CommitAndClose(db);
   }
 
 };

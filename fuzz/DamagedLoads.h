@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "contacts/records/BusinessRecords.h"
 #include "framework/core/CException.h"
+#include "prefs/CLocale.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 
@@ -36,4 +39,25 @@ inline std::vector<char> VersionedBytes(unsigned versionByte, const uint8_t* dat
   std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
   if (from < size) bytes.insert(bytes.end(), data + from, data + size);
   return bytes;
+}
+
+// The business record classes registered once for the run, with the locale
+// the currencies' number formats follow.
+inline void BusinessRecordsOnce() {
+  static CLocale locale;
+  static const bool registered = (RegisterBusinessRecords(), true);
+  (void)registered;
+}
+
+// What a record stored (`first`) loads into a fresh one, `again`, through
+// `load`, and stores through `store` as the same bytes; anything else stops
+// the target.
+template <typename Record, typename Load, typename Store>
+void LoadsAgainAsStored(const std::string& first, Record& again, Load&& load, Store&& store) {
+  if (!LoadsOrFailsAsDamaged([&] {
+        CDBStream in(first.data(), long(first.size()));
+        load(again, &in);
+      }))
+    std::abort();  // what was stored must load
+  if (store(again) != first) std::abort();  // and load as it was
 }

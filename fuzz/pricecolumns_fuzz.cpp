@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/records/BusinessRecords.h"
 #include "fuzz/DamagedLoads.h"
-#include "prefs/CLocale.h"
 #include "products/records/CPriceColumns.h"
 #include "products/records/CPriceList.h"
 #include "store/stream/CDBStream.h"
@@ -35,17 +33,10 @@ std::unique_ptr<CPriceList> NewList() {
   return list;
 }
 
-bool Ready() {
-  static CLocale locale;
-  RegisterBusinessRecords();
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = Ready();
-  (void)ready;
+  BusinessRecordsOnce();
   if (size < 1) return 0;
   std::vector<char> bytes = VersionedBytes(data[0], data, size, 1);
 
@@ -62,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (damaged && first != Stored(*NewList())) std::abort();  // a damaged record changes nothing
   loaded.reset();  // the copy stored must not lean on the loaded list
   auto again = NewList();
-  if (!LoadsOrFailsAsDamaged([&] {
-        CPriceColumns columns(again.get());
-        CDBStream in(first.data(), long(first.size()));
-        columns.LoadDB(&in);
+  LoadsAgainAsStored(
+      first, *again,
+      [](CPriceList& list, CDBStream* in) {
+        CPriceColumns columns(&list);
+        columns.LoadDB(in);
         if (columns.IsDamaged()) std::abort();
-      }))
-    std::abort();  // what was stored must load
-  if (Stored(*again) != first) std::abort();  // and load as it was
+      },
+      Stored);
   return 0;
 }

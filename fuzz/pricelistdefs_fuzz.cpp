@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/records/BusinessRecords.h"
 #include "fuzz/DamagedLoads.h"
-#include "prefs/CLocale.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceListDefs.h"
 #include "store/stream/CDBStream.h"
@@ -28,17 +26,10 @@ std::string Stored(CPriceList& list) {
   return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
 }
 
-bool Ready() {
-  static CLocale locale;
-  RegisterBusinessRecords();
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = Ready();
-  (void)ready;
+  BusinessRecordsOnce();
   if (size < 1) return 0;
   std::vector<char> bytes = VersionedBytes(data[0], data, size, 1);
 
@@ -53,11 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loaded.reset();  // the copy stored must not lean on the loaded list
   auto again = std::make_unique<CPriceList>();
   again->SetBuildsWindow(false);
-  if (!LoadsOrFailsAsDamaged([&] {
-        CDBStream in(first.data(), long(first.size()));
-        again->GetListDefs()->LoadDB(&in);
-      }))
-    std::abort();  // what was stored must load
-  if (Stored(*again) != first) std::abort();  // and load as it was
+  LoadsAgainAsStored(
+      first, *again, [](CPriceList& list, CDBStream* in) { list.GetListDefs()->LoadDB(in); }, Stored);
   return 0;
 }

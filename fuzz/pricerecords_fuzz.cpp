@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/records/BusinessRecords.h"
 #include "fuzz/DamagedLoads.h"
-#include "prefs/CLocale.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
 #include "store/stream/CDBStream.h"
@@ -40,25 +38,13 @@ void RoundTrip(const std::vector<char>& bytes) {
   const std::string first = Stored(*loaded);
   loaded.reset();  // the copy stored must not lean on the loaded record
   auto again = std::make_unique<Record>();
-  if (!LoadsOrFailsAsDamaged([&] {
-        CDBStream in(first.data(), long(first.size()));
-        again->LoadDB(&in);
-      }))
-    std::abort();  // what was stored must load
-  if (Stored(*again) != first) std::abort();  // and load as it was
-}
-
-bool Ready() {
-  static CLocale locale;  // the currencies' number formats follow it
-  RegisterBusinessRecords();
-  return true;
+  LoadsAgainAsStored(first, *again, [](Record& record, CDBStream* in) { record.LoadDB(in); }, Stored<Record>);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = Ready();
-  (void)ready;
+  BusinessRecordsOnce();
   if (size < 1) return 0;
   const long version = kOldestStreamVersion + (data[0] >> 1) % (kStreamVersion - kOldestStreamVersion + 1);
   std::vector<char> bytes{char(version >> 24), char(version >> 16), char(version >> 8), char(version)};

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/records/BusinessRecords.h"
 #include "fuzz/DamagedLoads.h"
-#include "prefs/CLocale.h"
 #include "products/records/CProdGroup.h"
 #include "store/stream/CDBStream.h"
 
@@ -26,17 +24,10 @@ std::string Stored(CProdGroup& group) {
   return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
 }
 
-bool Ready() {
-  static CLocale locale;
-  RegisterBusinessRecords();
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = Ready();
-  (void)ready;
+  BusinessRecordsOnce();
   if (size < 1) return 0;
   std::vector<char> bytes = VersionedBytes(data[0], data, size, 1);
 
@@ -49,11 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string first = Stored(*loaded);
   loaded.reset();  // the form stored must not lean on the loaded group
   auto again = std::make_unique<CProdGroup>();
-  if (!LoadsOrFailsAsDamaged([&] {
-        CDBStream in(first.data(), long(first.size()));
-        again->LoadDB(&in);
-      }))
-    std::abort();  // what was stored must load
-  if (Stored(*again) != first) std::abort();  // and load as it was
+  LoadsAgainAsStored(first, *again, [](CProdGroup& group, CDBStream* in) { group.LoadDB(in); }, Stored);
   return 0;
 }

@@ -16,10 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "contacts/records/BusinessRecords.h"
 #include "framework/core/CException.h"
 #include "fuzz/DamagedLoads.h"
-#include "prefs/CLocale.h"
 #include "products/records/CPriceObjImport.h"
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CPriceTypeSettings.h"
@@ -88,8 +86,7 @@ void ImportText(short part, short exportPart, const std::string& text) {
 }
 
 bool Ready() {
-  static CLocale locale;
-  RegisterBusinessRecords();
+  BusinessRecordsOnce();
   gProdImportPriceTypeID = kImportType;
   gPriceListExportType = kImportType;
   return true;

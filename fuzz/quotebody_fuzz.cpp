@@ -15,10 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "contacts/records/BusinessRecords.h"
 #include "framework/core/CException.h"
 #include "fuzz/DamagedLoads.h"
-#include "prefs/CLocale.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceEntry.h"
@@ -65,17 +63,10 @@ bool Loads(Fn&& load) {
   }
 }
 
-bool Ready() {
-  static CLocale locale;
-  RegisterBusinessRecords();
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = Ready();
-  (void)ready;
+  BusinessRecordsOnce();
   if (size < 2) return 0;
   const unsigned choice = data[1];
   const long version = FuzzStreamVersion(data[0]);

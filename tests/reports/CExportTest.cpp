@@ -32,6 +32,7 @@
 #include "reports/CMultiObjTrans.h"
 #include "store/objects/CObjectList.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/products/window/KeelixAppFixture.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/ControlClassIds.h"
@@ -57,20 +58,10 @@ class ExportTest : public StandardDialogsTest {
     for (const char* file : {"/resources/export.json", "/resources/officefiles.json", "/resources/alerts.json",
                              "/resources/privileges.json"})
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
-    plat::SetIntlSettings(plat::Intl0Rec{});
-    plat::SetNumberParts(plat::NumberParts{});
-    locale = std::make_unique<CLocale>();
+    locale = keelixtest::PlainLocale();
     RegisterProductRecords();
     CMultiUserDoc::SetLocalUserNumber(kUser);
-    {
-      CApplication* running = gApplication;
-      CBureaucrat* target = gGopher;
-      keelix = std::make_unique<CKeelixApp>();
-      gApplication = running;
-      gGopher = target;
-    }
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     gPriceListExportType = kRetail;
     CPricePrefs* prices = OfficePricePrefs();
     ASSERT_NE(prices, nullptr);
@@ -96,14 +87,7 @@ class ExportTest : public StandardDialogsTest {
     products.DisposeItems();
     list.reset();
     gPriceListExportType = 0;
-    CApplication* running = gApplication;
-    keelix->SetPropsDoc(nullptr);
-    props.reset();
-    keelix.reset();
-    gApplication = running;
-    CMultiUserDoc::SetLocalUserNumber(0);
-    locale.reset();
-    plat::UseProcessIntlSettings();
+    keelixtest::DropKeelix(keelix, props, locale);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     StandardDialogsTest::TearDown();

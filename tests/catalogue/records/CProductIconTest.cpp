@@ -8,6 +8,7 @@
 #include "catalogue/records/CPriceIcons.h"
 #include "catalogue/records/CProductIcon.h"
 #include "platform/draw/Draw.h"
+#include "tests/catalogue/records/IconDrawingFixture.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
 
 namespace recordstest {
@@ -127,32 +128,7 @@ TEST_F(ProductIconTest, AListFindsItsIconsByIdAndByLikeness) {
   EXPECT_EQ(ToHex(StoredForm(*copy)), ToHex(form));
 }
 
-class ProductIconDrawingTest : public RecordsTest {
- protected:
-  void SetUp() override {
-    RecordsTest::SetUp();
-    plat::InitScreen(64, 64);
-    port = plat::CreateNewPort();
-    plat::SetPort(port);
-  }
-  void TearDown() override {
-    plat::DisposePort(port);
-    plat::DisposeScreen();
-    RecordsTest::TearDown();
-  }
-  // The screen after `draw` on a white page.
-  std::vector<plat::UInt32> Drawn(const std::function<void(const Rect*)>& draw) {
-    const Rect all = plat::ScreenBounds();
-    plat::EraseRect(&all);
-    const Rect r = {0, 0, 32, 32};
-    draw(&r);
-    std::vector<plat::UInt32> pixels;
-    for (short v = 0; v < 32; ++v)
-      for (short h = 0; h < 32; ++h) pixels.push_back(plat::ScreenPixel(h, v).value_or(0xBADBAD));
-    return pixels;
-  }
-  plat::GrafPtr port = nullptr;
-};
+using ProductIconDrawingTest = IconDrawingTest<RecordsTest>;
 
 TEST_F(ProductIconDrawingTest, AListDrawsItsIconByIdAndTheDefaultFamilyForAnUnknownId) {
   CPriceIcons icons;

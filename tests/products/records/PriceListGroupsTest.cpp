@@ -20,6 +20,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "store/objects/CIdleListDispose.h"
+#include "tests/catalogue/records/IconDrawingFixture.h"
 #include "tests/products/records/PriceListFixture.h"
 #include "tests/products/records/PriceListTestWindow.h"
 #include "ui/dialogs/CWaitStatus.h"
@@ -231,31 +232,7 @@ TEST_F(PriceListGroupsTest, AUserAddsAGroupThroughTheEditor) {
 }
 
 // What the product table draws for a product's icon.
-class PriceListIconDrawingTest : public PriceListTest {
- protected:
-  void SetUp() override {
-    PriceListTest::SetUp();
-    plat::InitScreen(64, 64);
-    port = plat::CreateNewPort();
-    plat::SetPort(port);
-  }
-  void TearDown() override {
-    plat::DisposePort(port);
-    plat::DisposeScreen();
-    PriceListTest::TearDown();
-  }
-  std::vector<plat::UInt32> Drawn(const std::function<void(const Rect*)>& draw) {
-    const Rect all = plat::ScreenBounds();
-    plat::EraseRect(&all);
-    const Rect r = {0, 0, 32, 32};
-    draw(&r);
-    std::vector<plat::UInt32> pixels;
-    for (short v = 0; v < 32; ++v)
-      for (short h = 0; h < 32; ++h) pixels.push_back(plat::ScreenPixel(h, v).value_or(0xBADBAD));
-    return pixels;
-  }
-  plat::GrafPtr port = nullptr;
-};
+using PriceListIconDrawingTest = IconDrawingTest<PriceListTest>;
 
 TEST_F(PriceListIconDrawingTest, AProductDrawsItsOwnIconItsGroupsOrTheDefaultFamily) {
   TestPriceList list;

@@ -26,6 +26,7 @@
 #include "products/window/CEditSalesTaxEnsam.h"
 #include "products/window/CEditSalesTaxGroup.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/products/window/KeelixAppFixture.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "tests/products/window/TaxEditorsSupport.h"
 #include "ui/controls/CPopupMenu.h"
@@ -58,19 +59,9 @@ class TaxGroupTest : public StandardDialogsTest {
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
     // The office's taxes come from the application's properties file; the
     // test's running application stays the one that runs the windows.
-    plat::SetIntlSettings(plat::Intl0Rec{});
-    plat::SetNumberParts(plat::NumberParts{});
-    locale = std::make_unique<CLocale>();
+    locale = keelixtest::PlainLocale();
     SetPricePrefsMaker([] { return new CPricePrefs; });
-    {
-      CApplication* running = gApplication;
-      CBureaucrat* target = gGopher;
-      keelix = std::make_unique<CKeelixApp>();
-      gApplication = running;
-      gGopher = target;
-    }
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     office = OfficePricePrefs()->GetTaxes();
     office->DisposeItems();
     office->Append(Tax("S", "Standard", 0.2, kTaxOnNet));
@@ -79,14 +70,8 @@ class TaxGroupTest : public StandardDialogsTest {
   }
   void TearDown() override {
     if (table) listener.CancelDependency(table);
-    CApplication* running = gApplication;
-    keelix->SetPropsDoc(nullptr);
-    props.reset();
-    keelix.reset();
-    gApplication = running;
+    keelixtest::DropKeelix(keelix, props, locale);
     SetPricePrefsMaker({});
-    locale.reset();
-    plat::UseProcessIntlSettings();
     plat::SetPopUpMenuHook(nullptr);
     StandardDialogsTest::TearDown();
   }

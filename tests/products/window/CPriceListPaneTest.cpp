@@ -38,6 +38,7 @@
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 #include "util/files/FileRefs.h"
+#include "tests/products/window/KeelixAppFixture.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -112,20 +113,10 @@ class PriceListPaneTest : public StandardDialogsTest {
                              "/resources/controls.json", "/resources/pricelistwindow.json",
                              "/resources/editbuttons.json"})
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
-    plat::SetIntlSettings(plat::Intl0Rec{});
-    plat::SetNumberParts(plat::NumberParts{});
-    locale = std::make_unique<CLocale>();
+    locale = keelixtest::PlainLocale();
     RegisterProductRecords();
     CMultiUserDoc::SetLocalUserNumber(kUser);
-    {
-      CApplication* running = gApplication;
-      CBureaucrat* target = gGopher;
-      keelix = std::make_unique<CKeelixApp>();
-      gApplication = running;
-      gGopher = target;
-    }
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     savedPrefs = gUserPrefs;
     gUserPrefs = &prefs;
     prefs.SetUserLevel(2);
@@ -167,15 +158,8 @@ class PriceListPaneTest : public StandardDialogsTest {
     list->GetProdList()->DisposeItems();
     list->SetChanged(false);
     if (CPriceList* doc = list.release(); doc && !doc->Close(true)) delete doc;
-    CApplication* running = gApplication;
-    keelix->SetPropsDoc(nullptr);
-    props.reset();
-    keelix.reset();
-    gApplication = running;
     gUserPrefs = savedPrefs;
-    CMultiUserDoc::SetLocalUserNumber(0);
-    locale.reset();
-    plat::UseProcessIntlSettings();
+    keelixtest::DropKeelix(keelix, props, locale);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     StandardDialogsTest::TearDown();

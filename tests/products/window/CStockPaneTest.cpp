@@ -14,7 +14,7 @@
 #include "products/window/CPriceListWind.h"
 #include "products/window/CStockInfoPane.h"
 #include "products/window/CStockPane.h"
-#include "tests/products/window/PriceInfoDocFixture.h"
+#include "tests/products/window/PriceListWindFixture.h"
 
 namespace priceinfotest {
 namespace {
@@ -25,21 +25,13 @@ constexpr long long kMay10 = 3'798'000'000LL;
 constexpr long kCmdClear = 21;
 constexpr long kCmdGetInfo = 2002;
 
-class StockPaneTest : public PriceInfoDocTest {
+class StockPaneTest : public PriceListWindTest {
  protected:
   void SetUp() override {
-    PriceInfoDocTest::SetUp();
-    SetPriceListWindowMaker(MakePriceListWind);
-    list->BuildWindow(nullptr);
-    wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
-    ASSERT_NE(wind, nullptr);
-    wind->GetWindow()->Show();
+    PriceListWindTest::SetUp();
+    if (HasFatalFailure()) return;
     pane = wind->GetStockPane();
     ASSERT_NE(pane, nullptr);
-  }
-  void TearDown() override {
-    PriceInfoDocTest::TearDown();
-    SetPriceListWindowMaker(nullptr);
   }
   static CStockEvent* Event(CPriceObject* product, const char* ref, double quantity, long long date,
                             bool counted = true, short kind = kStockKindAdjustment) {
@@ -61,7 +53,6 @@ class StockPaneTest : public PriceInfoDocTest {
   }
   std::string Cell(short row, short column) { return StdString(pane->GetCellContent(Point{row, column}).text); }
 
-  CPriceListWind* wind = nullptr;
   CStockPane* pane = nullptr;
 };
 

@@ -24,7 +24,7 @@
 #include "products/window/CPriceListWind.h"
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragCats.h"
-#include "tests/products/window/PriceInfoDocFixture.h"
+#include "tests/products/window/PriceListWindFixture.h"
 #include "ui/dialogs/DialogFields.h"
 #include "util/files/FileRefs.h"
 
@@ -48,21 +48,13 @@ struct Asked {
   std::string prompt, start;
 };
 
-class NewProductsTest : public PriceInfoDocTest {
+class NewProductsTest : public PriceListWindTest {
  protected:
   void SetUp() override {
-    PriceInfoDocTest::SetUp();
-    SetPriceListWindowMaker(MakePriceListWind);
-    list->BuildWindow(nullptr);
-    wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
-    ASSERT_NE(wind, nullptr);
-    wind->GetWindow()->Show();
+    PriceListWindTest::SetUp();
+    if (HasFatalFailure()) return;
     table = wind->GetProductTable();
     ASSERT_NE(table, nullptr);
-  }
-  void TearDown() override {
-    PriceInfoDocTest::TearDown();
-    SetPriceListWindowMaker(nullptr);
   }
 
   // The next text request is answered with `text` (Return), or cancelled
@@ -120,7 +112,6 @@ class NewProductsTest : public PriceInfoDocTest {
     table->DoCommand(kCmdCopy);
   }
 
-  CPriceListWind* wind = nullptr;
   CPriceListPane* table = nullptr;
   std::vector<Asked> asked;
   std::vector<std::string> told;

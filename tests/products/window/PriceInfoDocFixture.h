@@ -35,6 +35,7 @@
 #include "products/records/ProductRecords.h"
 #include "products/window/CPriceInfoDoc.h"
 #include "tests/contacts/records/ChangeLogReading.h"
+#include "tests/products/window/KeelixAppFixture.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "tests/ui/text/EditTextFixture.h"
 #include "ui/controls/CCurrencyText.h"
@@ -59,13 +60,7 @@ class PriceInfoDocTest : public edittest::EditTextTest {
     RegisterPrefsClasses();
     InstallStandardDialogService();
     app->AssignIdleChore(&user);
-    {
-      CApplication* running = gApplication;
-      CBureaucrat* target = gGopher;
-      keelix = std::make_unique<CKeelixApp>();
-      gApplication = running;
-      gGopher = target;
-    }
+    keelix = keelixtest::MakeKeelixBeside();
     std::string pattern = (std::filesystem::temp_directory_path() / "vq-prodinfo-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
@@ -118,14 +113,7 @@ class PriceInfoDocTest : public edittest::EditTextTest {
     RemovePriceInfoDocs();
     app->CancelIdleChore(&user);
     gUserPrefs = savedPrefs;
-    CApplication* running = gApplication;
-    keelix->SetPropsDoc(nullptr);
-    props.reset();
-    keelix.reset();
-    gApplication = running;
-    CMultiUserDoc::SetLocalUserNumber(0);
-    locale.reset();
-    plat::UseProcessIntlSettings();
+    keelixtest::DropKeelix(keelix, props, locale);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     EditTextTest::TearDown();

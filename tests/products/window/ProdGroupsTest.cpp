@@ -40,6 +40,7 @@
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragCats.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "tests/products/window/KeelixAppFixture.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CDecimalText.h"
@@ -97,20 +98,10 @@ class ProdGroupsTest : public StandardDialogsTest {
     if (!plat::GetResource(FourCC("DITL"), kGroupsHeaderTemplate)) {
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_FIXTURES) + "/products/groups-header.json"), plat::noErr);
     }
-    plat::SetIntlSettings(plat::Intl0Rec{});
-    plat::SetNumberParts(plat::NumberParts{});
-    locale = std::make_unique<CLocale>();
+    locale = keelixtest::PlainLocale();
     RegisterProductRecords();
     CMultiUserDoc::SetLocalUserNumber(kUser);
-    {
-      CApplication* running = gApplication;
-      CBureaucrat* target = gGopher;
-      keelix = std::make_unique<CKeelixApp>();
-      gApplication = running;
-      gGopher = target;
-    }
-    props = std::make_unique<CPropsDoc>();
-    keelix->SetPropsDoc(props.get());
+    keelixtest::StartKeelix(keelix, props);
     CPricePrefs* prices = OfficePricePrefs();
     ASSERT_NE(prices, nullptr);
     prices->GetTaxes()->DisposeItems();
@@ -138,14 +129,7 @@ class ProdGroupsTest : public StandardDialogsTest {
     table = nullptr;
     // A document that closes deletes itself.
     if (CPriceList* doc = list.release(); doc && !doc->Close(true)) delete doc;
-    CApplication* running = gApplication;
-    keelix->SetPropsDoc(nullptr);
-    props.reset();
-    keelix.reset();
-    gApplication = running;
-    CMultiUserDoc::SetLocalUserNumber(0);
-    locale.reset();
-    plat::UseProcessIntlSettings();
+    keelixtest::DropKeelix(keelix, props, locale);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     StandardDialogsTest::TearDown();
