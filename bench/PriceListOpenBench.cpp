@@ -37,6 +37,7 @@
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CStockEvent.h"
+#include "store/objects/CIdleListDispose.h"
 #include "store/recordfile/CRecordFile.h"
 #include "store/recordfile/RecordFailure.h"
 #include "products/window/CPriceListWind.h"
@@ -168,9 +169,12 @@ void OpenPriceList(benchmark::State& state) {
       state.SkipWithError("the products were not read whole");
       break;
     }
-    // The products go at once, not at idle time: each pass starts clean.
-    list->GetProdList()->DisposeItems();
+    // The list goes as the program lets go of it, its window before its
+    // products: a window left showing products disposed under it touches
+    // them as it goes. The products then go at once, not at idle time, so
+    // that each pass starts clean.
     list.reset();
+    delete gDisposePriceListChore;
     state.ResumeTiming();
   }
   if (withWindow) {
