@@ -333,9 +333,11 @@ bool CImport::LoadObjects() {
   CObjectList accepted(true, false, false, false);
   CObjectList errors(true, false, false, false);
   long blank = 0;
+  // What the import did not take (all of it when the user cancelled or the
+  // merge failed) and the rejected lines go with the run.
   auto cleanUp = [&] {
-    accepted.DeleteItems();
-    errors.DeleteItems();
+    accepted.DisposeItems();
+    errors.DisposeItems();
   };
   try {
     PrepareLoad(&accepted, &errors, &blank);

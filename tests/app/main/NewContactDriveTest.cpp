@@ -67,6 +67,9 @@ class NewContactDriveTest : public CustomerDriveTest {
     WriteGroup(home / "North.cgp", {{"North Ltd", "LS1 1AA", "Leeds", "", "01134960000"},
                                     {"Park Lane Ltd", "LS2 7AA", "", "", ""},
                                     {"Hill Ltd", "LS2 9JT", "Leeds", "West Yorkshire", ""}});
+    // The contact folder is remembered for the program's life: one an
+    // earlier test's office scan settled is not this home's.
+    ForgetDefContactFolder();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
     // Every page a page of its own.
