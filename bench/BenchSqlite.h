@@ -16,6 +16,8 @@
 #include "BenchRecords.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
+#include "products/records/CPriceType.h"
+#include "products/records/CPriceTypeSettings.h"
 #include "store/objects/CObjectList.h"
 
 namespace bench {
@@ -35,6 +37,22 @@ inline double TimeQueryPass(sqlite3_stmt* query, long* rows) {
 
 // A new SQLite file at `path` made with the statements of `schema`, then
 // filled in one transaction that CommitAndClose ends.
+// A windowless, hidden price list with one price type at the list margin,
+// as the product benchmarks build theirs before adding products.
+inline std::unique_ptr<CPriceList> NewOneTypeList(long typeID, double margin) {
+  auto list = std::make_unique<CPriceList>();
+  list->SetBuildsWindow(false);
+  list->SetHidden(true);
+  CPriceType type("Retail", typeID);
+  auto* setting = new CPrListTypeSetting(type);
+  setting->SetMargin(margin);
+  list->GetPriceTypeSettings()->Append(setting);
+  list->GetDefProdSettings()->Append(new CProdTypeSetting(*setting));
+  list->SetCurrentPriceID(typeID);
+  list->SetDefaultPriceID(typeID);
+  return list;
+}
+
 inline sqlite3* OpenFilling(const std::string& path, const char* schema) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);

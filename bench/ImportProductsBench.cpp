@@ -84,16 +84,7 @@ class Office : public bench::PriceListOffice {
   // A fresh list of the 100,000 products.
   void MakeList() {
     if (list) list->GetProdList()->DisposeItems();
-    list = std::make_unique<CPriceList>();
-    list->SetBuildsWindow(false);
-    list->SetHidden(true);
-    CPriceType type("Retail", typeID);
-    auto* setting = new CPrListTypeSetting(type);
-    setting->SetMargin(kListMargin);
-    list->GetPriceTypeSettings()->Append(setting);
-    list->GetDefProdSettings()->Append(new CProdTypeSetting(*setting));
-    list->SetCurrentPriceID(typeID);
-    list->SetDefaultPriceID(typeID);
+    list = bench::NewOneTypeList(typeID, kListMargin);
     for (long n = 1; n <= kProducts; ++n) {
       auto* product = new CPriceObject;
       product->SetProdCode(Code(n).c_str());

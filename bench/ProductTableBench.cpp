@@ -81,16 +81,8 @@ class Office : public bench::PriceListOffice {
 
  private:
   void MakeList() {
-    list = std::make_unique<CPriceList>();
-    list->SetBuildsWindow(false);
-    list->SetHidden(true);
-    CPriceType type("Retail", typeID);
-    auto* setting = new CPrListTypeSetting(type);
-    setting->SetMargin(kListMargin);
-    list->GetPriceTypeSettings()->Append(setting);
-    list->GetDefProdSettings()->Append(new CProdTypeSetting(*setting));
-    list->SetCurrentPriceID(typeID);
-    list->SetDefaultPriceID(typeID);
+    list = bench::NewOneTypeList(typeID, kListMargin);
+    auto* setting = static_cast<CPrListTypeSetting*>(list->GetPriceTypeSettings()->NthItem(1));
     list->GetProdGroupList()->Append(new CProdGroup(CString("")));
     for (long g = 1; g <= kGroups; ++g) {
       auto* group = new CProdGroup(CString(("Group " + std::to_string(100 + g)).c_str()));
