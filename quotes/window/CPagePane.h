@@ -1,0 +1,58 @@
+#pragma once
+// The view of one page of a binder: each line drawn as a small box at its
+// location on the page (code, name, quantity and price), the page's
+// bounds kept just large enough for its lines. It follows the page through
+// its change notices.
+
+#include "framework/views/CPanorama.h"
+
+class CBaseDoc;
+class CCatObject;
+class CCustInfo;
+class CCustQuoteInvBase;
+class CObjectList;
+class CScrollPane;
+
+class CPagePane : public CPanorama {
+ public:
+  // A line's box on the page (unscaled).
+  static constexpr short kLineWidth = 220;
+  static constexpr short kLineHeight = 32;
+  // Room kept right of and below the last line.
+  static constexpr short kMargin = 20;
+
+  CPagePane(CScrollPane* scroll, CCustQuoteInvBase* pane, CCustInfo* document);
+  ~CPagePane() override;
+
+  void* GetBasedOn(short classId) override;
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  void RemoveProvider(CCollaborator* provider) override;
+  void Draw(Rect* area) override;
+  void DoClick(EventRef event, Point where, short modifiers, long when) override;
+  // Scrolls the first selected line into view.
+  void ScrollToSelection() override;
+
+  // Shows the page (none empties the view).
+  virtual void ShowPage(CObjectList* page);
+  CObjectList* GetPage() const { return page; }
+  // The bounds just large enough for the page's lines, never smaller than
+  // the frame.
+  virtual void AdjustBounds();
+  // A line's box in frame coordinates.
+  void GetLineRect(CCatObject* line, LongRect* r);
+  // The line whose box holds the frame point, or null.
+  CCatObject* FindLineAt(LongPt* pt);
+
+  // The selected line (the view keeps one), or null.
+  CCatObject* GetSelectedLine() const { return selected; }
+  void SelectLine(CCatObject* line);
+
+  CBaseDoc* GetMyDoc() const;
+  CCustQuoteInvBase* GetQuotePane() const { return pane; }
+
+ private:
+  CCustQuoteInvBase* pane;        // the supervisor; not owned
+  CCustInfo* document;            // not owned
+  CObjectList* page = nullptr;    // depended upon; not owned
+  CCatObject* selected = nullptr; // a line of the page; not owned
+};
