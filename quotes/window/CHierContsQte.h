@@ -34,9 +34,13 @@ class CHierEditConts : public CTable {
   ~CHierEditConts() override;
 
   void* GetBasedOn(short classId) override;
-  // A change of the binder or a page rebuilds the rows.
+  // A change of the binder (its pages' notices come through it) rebuilds
+  // the rows; the lines being installed are selected.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void RemoveProvider(CCollaborator* provider) override;
+  void DoClick(EventRef event, Point where, short modifiers, long when) override;
+  // Rows a page or line no longer backs are rebuilt before drawing.
+  void Draw(Rect* area) override;
   void DrawCell(Point cell, Rect* r) override;
   std::string GetCellText(Point cell, short width) override;
   void ScrollToSelection() override;
@@ -51,11 +55,12 @@ class CHierEditConts : public CTable {
   virtual void DeselectAll();
   using CTable::DeselectAll;
 
-  // The insertion row (kNoRow for none); a row that is not a page row is
-  // taken as its page's row.
-  short GetInsertionRow() const { return insertionRow; }
+  // The insertion row (kNoRow for none): the row of the page the next
+  // installations go to. A line's row stands for its page's row.
+  short GetInsertionRow() const;
   void SetInsertionRow(short row);
-  void ClearInsertionRow() { SetInsertionRow(kNoRow); }
+  void ClearInsertionRow() { insertionPage = nullptr; }
+  CObjectList* GetInsertionPage() const { return insertionPage; }
   // The page the next installation goes to (null without pages).
   CObjectList* GetTargetPage();
 
@@ -73,14 +78,16 @@ class CHierEditConts : public CTable {
   long GetChooseSourceCommand() const { return chooseSourceCommand; }
 
  private:
-  void DependOnPages(bool depend);
+  // The rows the binder's pages and lines call for now.
+  std::vector<Row> CollectRows() const;
 
   CBaseDoc* document;            // not owned
   long chooseSourceCommand;
   CBinderEdit* binder = nullptr; // depended upon; not owned
-  std::vector<CObjectList*> pagesFollowed;  // depended upon; not owned
   std::vector<Row> rows;
-  short insertionRow = kNoRow;
+  // Lines announced as being installed: selected once they are on a page.
+  std::vector<CDBObject*> installing;
+  CObjectList* insertionPage = nullptr;  // a page of the binder; not owned
 };
 
 // The outline of a quote or invoice body in the quote pane's main scroll

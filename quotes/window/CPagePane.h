@@ -1,8 +1,8 @@
 #pragma once
 // The view of one page of a binder: each line drawn as a small box at its
-// location on the page (code, name, quantity and price), the page's
-// bounds kept just large enough for its lines. It follows the page through
-// its change notices.
+// location on the page (code and name, quantity and price), the bounds
+// kept just large enough for the lines. It follows the page through its
+// change notices; a line installed on the page becomes the selected one.
 
 #include "framework/views/CPanorama.h"
 
@@ -55,4 +55,6 @@ class CPagePane : public CPanorama {
   CCustInfo* document;            // not owned
   CObjectList* page = nullptr;    // depended upon; not owned
   CCatObject* selected = nullptr; // a line of the page; not owned
+  // A line announced as being installed: selected once it is on the page.
+  CCatObject* installing = nullptr;
 };
