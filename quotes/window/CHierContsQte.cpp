@@ -189,9 +189,9 @@ CObjectList* CHierEditConts::GetTargetPage() {
   return OutlineAsList(binder->NthItem(binder->GetNumItems()));
 }
 
-long CHierEditConts::Install1Clone(unsigned short /*classTag*/, Point* /*where*/, long* /*count*/,
-                                   CDBStream* /*stream*/) {
-  return 0;
+CDBObject* CHierEditConts::Install1Clone(unsigned short /*classTag*/, Point* /*where*/, long* /*index*/,
+                                         CDBStream* /*stream*/) {
+  return nullptr;
 }
 
 void CHierEditConts::ScrollToSelection() { CTable::ScrollToSelection(); }

@@ -49,8 +49,8 @@ class CHierEditConts : public CTable {
   virtual void SetBinder(CBinderEdit* binder);
   CBinderEdit* GetBinder() const { return binder; }
   // Installs one clip of `stream` on the page the outline points at and
-  // answers what the page answers; 0 without a binder or page.
-  virtual long Install1Clone(unsigned short classTag, Point* where, long* count, CDBStream* stream);
+  // answers the object installed; null without a binder or page.
+  virtual CDBObject* Install1Clone(unsigned short classTag, Point* where, long* index, CDBStream* stream);
   // Every row loses its selection.
   virtual void DeselectAll();
   using CTable::DeselectAll;
