@@ -17,11 +17,13 @@
 #include "platform/events/Events.h"
 #include "quotes/records/CBinderEdit.h"
 #include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/QuoteRecords.h"
 #include "quotes/window/QuoteViews.h"
 #include "quotes/window/ViewText.h"
 #include "store/objects/CDBEventObj.h"
 #include "store/objects/StoreIds.h"
+#include "ui/drag/CDragCats.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ constexpr short kOutlineRowHeight = 16;
 constexpr short kOutlineIndent = 14;
 constexpr short kOutlineFont = 3;
 constexpr short kOutlineSize = 9;
+// What may be dropped or pasted on the outline: products of a price list,
+// catalogue objects and quote lines.
+constexpr OSType kOutlineProductClip = FourCC("PceO");
+constexpr OSType kOutlineCatalogueClip = FourCC("CatO");
+constexpr OSType kOutlineLineClip = FourCC("QEyO");
 
 CObjectList* OutlineAsList(CDBObject* object) {
   return object ? static_cast<CObjectList*>(object->GetBasedOn(kClassCObjectList)) : nullptr;
@@ -189,9 +196,42 @@ CObjectList* CHierEditConts::GetTargetPage() {
   return OutlineAsList(binder->NthItem(binder->GetNumItems()));
 }
 
-CDBObject* CHierEditConts::Install1Clone(unsigned short /*classTag*/, Point* /*where*/, long* /*index*/,
-                                         CDBStream* /*stream*/) {
-  return nullptr;
+CDBObject* CHierEditConts::Install1Clone(unsigned short classTag, Point* /*where*/, long* index, CDBStream* stream) {
+  auto* page = dynamic_cast<CPageQuote*>(GetTargetPage());
+  if (!page || !stream) return nullptr;
+  // The outline has no places on the page: a line keeps its own location
+  // rather than taking the point of the drop on the outline.
+  Point noOffset{0, 0};
+  long at = index ? *index : 0;
+  CDBObject* installed = page->Install1Clone(classTag, &noOffset, &at, stream);
+  if (index) *index = at;
+  return installed;
+}
+
+CDBObject* CHierEditConts::InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) {
+  return Install1Clone(tag, where, index, stream);
+}
+
+void CHierEditConts::SelectViewAll(bool on) {
+  if (!on || rows.empty()) {
+    DeselectAll();
+    return;
+  }
+  installing.clear();
+  Rect all{0, 0, short(rows.size()), kColumns};
+  SelectRect(&all, false, true);
+}
+
+void CHierEditConts::ClearInsertionRow() {
+  if (!insertionPage) return;
+  insertionPage = nullptr;
+  Refresh();
+}
+
+bool CHierEditConts::ViewDragIsValid(Point /*where*/, CDragCats* task) {
+  if (!binder || !task) return false;
+  return task->HasClipType(kOutlineProductClip) || task->HasClipType(kOutlineCatalogueClip) ||
+         task->HasClipType(kOutlineLineClip);
 }
 
 void CHierEditConts::ScrollToSelection() { CTable::ScrollToSelection(); }

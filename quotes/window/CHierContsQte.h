@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "quotes/records/CBinderView.h"
 #include "ui/tables/CTable.h"
 
 class CBaseDoc;
@@ -19,7 +20,7 @@ class CDBStream;
 class CObjectList;
 class CScrollPane;
 
-class CHierEditConts : public CTable {
+class CHierEditConts : public CTable, public CBinderView {
  public:
   enum RowKind : short { kRowPage = 0, kRowLine = 1 };
   struct Row {
@@ -45,8 +46,15 @@ class CHierEditConts : public CTable {
   std::string GetCellText(Point cell, short width) override;
   void ScrollToSelection() override;
 
+  // ---- What the binder asks of its outline.
+  CPanorama* GetViewPane() override { return this; }
   // Shows the binder's pages (none empties the outline).
-  virtual void SetBinder(CBinderEdit* binder);
+  void SetBinder(CBinderEdit* binder) override;
+  CDBObject* InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) override;
+  void SelectViewAll(bool on) override;
+  // Product, catalogue and line drags while a binder is shown.
+  bool ViewDragIsValid(Point where, CDragCats* task) override;
+
   CBinderEdit* GetBinder() const { return binder; }
   // Installs one clip of `stream` on the page the outline points at and
   // answers the object installed; null without a binder or page.
@@ -59,7 +67,7 @@ class CHierEditConts : public CTable {
   // installations go to. A line's row stands for its page's row.
   short GetInsertionRow() const;
   void SetInsertionRow(short row);
-  void ClearInsertionRow() { insertionPage = nullptr; }
+  void ClearInsertionRow() override;
   CObjectList* GetInsertionPage() const { return insertionPage; }
   // The page the next installation goes to (null without pages).
   CObjectList* GetTargetPage();

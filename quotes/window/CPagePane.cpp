@@ -16,6 +16,8 @@
 #include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/QuoteRecords.h"
 #include "quotes/window/QuoteViews.h"
 #include "quotes/window/ViewText.h"
@@ -92,6 +94,22 @@ void CPagePane::RemoveProvider(CCollaborator* provider) {
     Refresh();
   }
   CPanorama::RemoveProvider(provider);
+}
+
+CDBObject* CPagePane::InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) {
+  auto* shown = dynamic_cast<CPageQuote*>(page);
+  if (!shown || !stream) return nullptr;
+  return shown->Install1Clone(tag, where, index, stream);
+}
+
+void CPagePane::SelectViewAll(bool on) {
+  installing = nullptr;
+  SelectLine(on && page && page->GetNumItems() > 0 ? PaneAsLine(page->NthItem(1)) : nullptr);
+}
+
+void CPagePane::ShowViewObject(CCatObject* line) {
+  SelectLine(line);
+  if (selected) ScrollToSelection();
 }
 
 void CPagePane::GetLineRect(CCatObject* line, LongRect* r) {

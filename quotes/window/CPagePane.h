@@ -5,6 +5,7 @@
 // change notices; a line installed on the page becomes the selected one.
 
 #include "framework/views/CPanorama.h"
+#include "quotes/records/CBinderView.h"
 
 class CBaseDoc;
 class CCatObject;
@@ -13,7 +14,7 @@ class CCustQuoteInvBase;
 class CObjectList;
 class CScrollPane;
 
-class CPagePane : public CPanorama {
+class CPagePane : public CPanorama, public CBinderView {
  public:
   // A line's box on the page (unscaled).
   static constexpr short kLineWidth = 220;
@@ -32,8 +33,18 @@ class CPagePane : public CPanorama {
   // Scrolls the first selected line into view.
   void ScrollToSelection() override;
 
+  // ---- What the binder and its pages ask of the page view.
+  CPanorama* GetViewPane() override { return this; }
   // Shows the page (none empties the view).
-  virtual void ShowPage(CObjectList* page);
+  void ShowPage(CObjectList* page) override;
+  // Installs on the shown page at the drop point.
+  CDBObject* InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) override;
+  // On: the first line (the view keeps one selected); off: none.
+  void SelectViewAll(bool on) override;
+  void AdjustViewBounds() override { AdjustBounds(); }
+  // The line selected and scrolled into the frame.
+  void ShowViewObject(CCatObject* line) override;
+
   CObjectList* GetPage() const { return page; }
   // The bounds just large enough for the page's lines, never smaller than
   // the frame.
