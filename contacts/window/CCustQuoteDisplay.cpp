@@ -45,12 +45,14 @@ void CCustQuoteDisplay::AddSuggestion(CQuoteEntry* /*line*/) {}
 bool CCustQuoteDisplay::DragIsValid(Point /*where*/, CDragCats* /*drag*/) { return false; }
 void CCustQuoteDisplay::DragNotValid(CDragCats* /*drag*/) {}
 void CCustQuoteDisplay::PreInstallClones() {}
-long CCustQuoteDisplay::Install1Clone(unsigned short /*classTag*/, Point* /*where*/, long* /*count*/,
-                                      CDBStream* /*stream*/) {
-  return 0;
+CDBObject* CCustQuoteDisplay::Install1Clone(unsigned short /*classTag*/, Point* /*where*/, long* /*count*/,
+                                            CDBStream* /*stream*/) {
+  return nullptr;
 }
 void CCustQuoteDisplay::PostInstallClones() {}
-long CCustQuoteDisplay::AddEntryByGroupName(unsigned short /*classTag*/, CDBStream* /*stream*/) { return 0; }
+CDBObject* CCustQuoteDisplay::AddEntryByGroupName(unsigned short /*classTag*/, CDBStream* /*stream*/) {
+  return nullptr;
+}
 void CCustQuoteDisplay::AddStickyQuote(CStickyQuote* /*sticky*/) {}
 void CCustQuoteDisplay::ResetToolHoles() {}
 void CCustQuoteDisplay::ResetPageHoles() {}

@@ -12,6 +12,7 @@
 class CAddProdPop;
 class CButton;
 class CControl;
+class CDBObject;
 class CDBStream;
 class CDialogTextFix;
 class CDragCats;
@@ -127,11 +128,12 @@ class CCustQuoteDisplay : public CCustQuoteInvBase {
   bool DragIsValid(Point where, CDragCats* drag);
   void DragNotValid(CDragCats* drag);
   void PreInstallClones();
-  // Answers what the installing step answers (0 when nothing was).
-  long Install1Clone(unsigned short classTag, Point* where, long* count, CDBStream* stream);
+  // Answers the object installed, or null (a sticky quote answers null
+  // once its lines are in).
+  CDBObject* Install1Clone(unsigned short classTag, Point* where, long* count, CDBStream* stream);
   void PostInstallClones();
-  // The line goes to the page named by its product's group.
-  long AddEntryByGroupName(unsigned short classTag, CDBStream* stream);
+  // The line goes to the page named by its product's group; answers it.
+  CDBObject* AddEntryByGroupName(unsigned short classTag, CDBStream* stream);
   // Each line of the sticky quote onto page 1 when it is empty, else onto a
   // new page; failure 1 when no page can be had.
   void AddStickyQuote(CStickyQuote* sticky);
