@@ -22,6 +22,7 @@
 #include "contacts/window/CFoundPoductsTable.h"
 #include "contacts/window/CSuggestionPane.h"
 #include "contacts/window/CCustWindow.h"
+#include "contacts/window/CHistoryTable.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CDirector.h"
 #include "framework/documents/CDocument.h"
@@ -33,6 +34,7 @@
 #include "platform/files/Files.h"
 #include "platform/windows/Windows.h"
 #include "platform/resources/Resources.h"
+#include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
 #include "products/window/CPriceListPane.h"
@@ -78,6 +80,13 @@ std::vector<std::string> LinesOf(CQuoteObject* body) {
 
 class QuotePaneDriveTest : public PriceListDriveTest {
  protected:
+  void SetUp() override {
+    PriceListDriveTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Every page of the customer's window a page of its own.
+    gUserPrefs->SetPrefAttr(2, 0x40, false);
+    gUserPrefs->SetPrefAttr(2, 0x20, false);
+  }
   void Type(const std::string& text) {
     for (char c : text) DialogAnswerer::PostKey(c);
     Drain();
@@ -201,14 +210,19 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   ASSERT_NE(listWindow, nullptr);
   CPriceListPane* products = listWindow->GetProductTable();
   ASSERT_NE(products, nullptr);
+  list->GetWindow()->Move(440, 420);
+  list->GetWindow()->ChangeSize(350, 170);
   Open(customerPath);
   CCustWindow* window = CustomerWindow();
   ASSERT_NE(window, nullptr) << Said();
+  // Wide enough for the quote's tool panel beside the history.
+  window->Move(4, 60);
+  window->ChangeSize(790, 530);
   window->Select();
   Drain();
   Point tab{};
   ASSERT_TRUE(PageTabPoint(window, kCustHistoryPage, &tab));
-  Click(tab);
+  RunWith([tab] { PostClick(tab); });
   ASSERT_EQ(window->GetPageNum(), kCustHistoryPage);
   auto* history = dynamic_cast<CCustHistory*>(window->GetLink()->GetHistoryPane());
   ASSERT_NE(history, nullptr);
@@ -223,6 +237,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   const long drillRow = products->GetDisplayList()->Offset(drill);
   ASSERT_GE(drillRow, 0);
   Drag(products, short(drillRow), 1, uitest::PaneCentreOnScreen(history->GetTable()));
+  plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-screen.png", plat::ScreenBounds());
   ASSERT_EQ(history->NumCustObjects(), 1) << Said();
   auto* header = dynamic_cast<CQuoteHeader*>(history->NthCustObject(1));
   ASSERT_NE(header, nullptr) << "the drop made a quote";
@@ -232,11 +247,11 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   EXPECT_EQ(pane->GetCurrentHeader(), header);
   EXPECT_TRUE(pane->ReallyVisible());
   EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1"}));
-  Snap(window->GetWindow(), "vq-quote-drive-dropped.png");
+  Snap(window, "vq-quote-drive-dropped.png");
 
   // "AB" in the quick-add field: too short to search, the found table says
   // how to start. "C": the search runs between events and lists the cable.
-  window->GetWindow()->Select();
+  window->Select();
   Drain();
   CDialogTextFix* field = pane->GetQuickAddField();
   ASSERT_NE(field, nullptr);
@@ -251,7 +266,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   CFoundPoductsTable* found = pane->GetFoundTable();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(FoundRows(found), (std::vector<std::string>{"ABC Cable (Prices)"}));
-  Snap(window->GetWindow(), "vq-quote-drive-found.png");
+  Snap(window, "vq-quote-drive-found.png");
 
   // Return adds the selected cable; its suggestions show in the pane.
   Type("\r");
@@ -280,12 +295,12 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   ASSERT_GE(lampRow, 0);
   Click(uitest::Centre(uitest::CellOnScreen(products, Point{short(lampRow), 1})));
   RunWith([] { PostCommandKey('C'); });
-  window->GetWindow()->Select();
+  window->Select();
   Drain();
   RunWith([] { PostCommandKey('V'); });
   EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}))
       << Said();
-  Snap(window->GetWindow(), "vq-quote-drive-pasted.png");
+  Snap(window, "vq-quote-drive-pasted.png");
 
   // File › Save; the file read afresh holds the quote and its four lines.
   RunWith([] { PostCommandKey('S'); });
