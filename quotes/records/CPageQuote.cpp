@@ -32,6 +32,8 @@ constexpr long kVersionPageRounding = 40;
 
 // What may be dropped on a page.
 constexpr unsigned short kPageTagProductClip = 48;
+// Where a line dropped beyond the page's top or left edge goes.
+constexpr long kPagePinnedEdge = 5;
 
 // Messages about a line that cannot be installed (list 2073).
 constexpr short kPageMessages = 2073;
@@ -192,18 +194,19 @@ CQuoteEntry* CPageQuote::Install1Clone(unsigned short tag, Point* where, long* i
 }
 
 CQuoteEntry* CPageQuote::CreateClipMatchObj(unsigned short tag, CDBStream* stream) {
+  if (tag != kPageTagProductClip && tag != kTagQuoteEntry) return nullptr;
+  // The page's own factory makes the line, so that an invoice page gets
+  // an invoice line.
+  std::unique_ptr<CDBObject> made(CopyMasterObject(kTagQuoteEntry));
+  auto* line = made ? static_cast<CQuoteEntry*>(made->GetBasedOn(kClassCQuoteEntry)) : nullptr;
+  if (!line) return nullptr;
   if (tag == kPageTagProductClip) {
     CPriceObjectClip clip;
     clip.SetClipData(stream);
-    auto line = std::make_unique<CQuoteEntry>();
     line->BorrowPriceClipData(&clip);
-    return line.release();
+  } else {
+    line->SetClipData(stream);
   }
-  if (tag != kTagQuoteEntry) return nullptr;
-  std::unique_ptr<CDBObject> made(CopyMasterObject(tag));
-  auto* line = made ? static_cast<CQuoteEntry*>(made->GetBasedOn(kClassCQuoteEntry)) : nullptr;
-  if (!line) return nullptr;
-  line->SetClipData(stream);
   made.release();
   return line;
 }
@@ -226,12 +229,21 @@ CQuoteEntry* CPageQuote::TestInstallObject(CQuoteEntry** line, long* index, bool
     return nullptr;
   }
   CQuoteEntry* added = *line;
-  Point place = added->GetLocation();
-  if (where) {
-    place.h = short(place.h + where->h);
-    place.v = short(place.v + where->v);
+  long h = added->GetLocation().h + (where ? where->h : 0);
+  long v = added->GetLocation().v + (where ? where->v : 0);
+  if (CPanorama* pane = itsPageView ? itsPageView->GetViewPane() : nullptr) {
+    // Placed where the user sees the drop, and never out of reach above or
+    // left of the page.
+    LongPt position{};
+    pane->GetPosition(&position);
+    h += position.h;
+    v += position.v;
+    LongRect bounds{};
+    pane->GetBounds(&bounds);
+    if (h < bounds.left) h = kPagePinnedEdge;
+    if (v < bounds.top) v = kPagePinnedEdge;
   }
-  added->SetLocation(place);
+  added->SetLocation(Point{short(v), short(h)});
   ShowObject(added);
   return added;
 }

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "framework/views/CPanorama.h"
+#include "products/records/CSalesTax.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "framework/views/CScrollPane.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CBinderView.h"
 #include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
+#include "store/stream/CDBStream.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/controls/CPageSwitcher.h"
 
@@ -150,6 +154,35 @@ TEST_F(BinderViewsTest, ABinderLetGoOfItsViewsLeavesNoPagePointingAtThem) {
   EXPECT_EQ(pageView->shown, nullptr);
   EXPECT_TRUE(binder->InContents());
   EXPECT_FALSE(binder->DoCommand(cmdPageChanged) && binder->GetCurrentPage()) << "nothing is shown without views";
+}
+
+TEST_F(BinderViewsTest, ALineDroppedBeyondThePagesEdgeStaysWithinReach) {
+  MoveSwitcher(3);
+  CQuoteEntry dropped;
+  dropped.SetName("Fitting");
+  dropped.SetRetail(8.00, 1);
+  dropped.SetLocation(Point{5, 6});
+  auto* taxes = new CSalesTaxGroupEnsam(false);
+  taxes->Append(new CSalesTax);
+  dropped.SetSalesTaxGroup(taxes);
+
+  struct Case {
+    Point where;
+    Point placed;
+  };
+  const Case cases[] = {{{10, 30}, {15, 36}}, {{10, -40}, {15, 5}}, {{-20, 4}, {5, 10}}};
+  auto* page = static_cast<CPageQuote*>(binder->GetCurrentPage());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where.h);
+    CDBStream clip(kStreamVersion);
+    dropped.GetClipData(&clip);
+    Point where = c.where;
+    long index = 0;
+    CQuoteEntry* line = page->Install1Clone(kTagQuoteEntry, &where, &index, &clip);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(page->GetLine(page->GetNumItems()), line);
+    EXPECT_EQ(line->GetLocation(), c.placed);
+  }
 }
 
 }  // namespace binder_views_test

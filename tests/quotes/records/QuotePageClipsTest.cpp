@@ -18,6 +18,7 @@
 #include "products/records/CSalesTax.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
@@ -305,6 +306,18 @@ TEST_F(QuotePageClipsTest, ALineWithoutASourceIsItsOwnPriceAndOneWithAGoneSource
   }
   EXPECT_EQ(alerts.shown.size(), 1u);
   EXPECT_EQ(std::string(gone.GetListSuggestions()), "");
+}
+
+TEST_F(QuotePageClipsTest, AProductDroppedOnAnInvoicePageBecomesAnInvoiceLine) {
+  CBinderQuote invoiceBinder(MakeBinderInvoicePage);
+  CPageQuote* invoicePage = invoiceBinder.GetQuotePage(1);
+  std::unique_ptr<CDBStream> clip = ProductClip(*cable, &listRef);
+  Point where{0, 0};
+  long index = 0;
+  CQuoteEntry* line = invoicePage->Install1Clone(PeekedTag(*clip), &where, &index, clip.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_NE(line->GetBasedOn(kClassCInvoiceEntry), nullptr);
+  EXPECT_EQ(line->GetRetail(kTradeTypeID), 40.00);
 }
 
 }  // namespace quote_page_clips_test
