@@ -185,5 +185,26 @@ TEST_F(BinderViewsTest, ALineDroppedBeyondThePagesEdgeStaysWithinReach) {
   }
 }
 
+TEST_F(BinderViewsTest, SelectingAllOfAPageMakesItsFirstLineTheLastHit) {
+  MoveSwitcher(3);
+  auto* page = static_cast<CPageQuote*>(binder->GetCurrentPage());
+  auto* first = new CQuoteEntry;
+  page->AddObject(first, 0);
+  page->AddObject(new CQuoteEntry, 0);
+  pageView->selections.clear();
+
+  page->SetAllHilites(true);
+  EXPECT_EQ(pageView->selections, std::vector<bool>{true});
+  EXPECT_EQ(page->GetLastHitObject(), first);
+  page->SetAllHilites(false);
+  EXPECT_EQ(pageView->selections, (std::vector<bool>{true, false}));
+  EXPECT_EQ(page->GetLastHitObject(), nullptr);
+
+  // The last hit line leaving the page is forgotten with it.
+  page->SetAllHilites(true);
+  page->DisposeItem(1);
+  EXPECT_EQ(page->GetLastHitObject(), nullptr);
+}
+
 }  // namespace binder_views_test
 }  // namespace uitest
