@@ -248,23 +248,30 @@ CQuoteEntry* CPageQuote::TestInstallObject(CQuoteEntry** line, long* index, bool
   return added;
 }
 
+// A line that cannot be priced is checked against its source first; then
+// it takes the customer's price type (or, for a customer of type 1, the
+// current type of its open price list) and the customer's tax status: a
+// quoted tax, none at all, or else taxes of its own, without which it is
+// refused.
 bool CPageQuote::InstallObject(CQuoteEntry** line, long index, bool /*more*/) {
   CQuoteEntry* entry = *line;
   if (IsMoneyNA(entry->GetRetail(entry->GetPriceTypeID()))) CheckQuoteEntrySource(entry);
 
   CCustomer* customer = PageCustomer(this);
   if (customer) {
+    const long before = entry->GetPriceTypeID();
     const long customerType = customer->GetPriceTypeID();
     if (customerType != 1) {
       entry->SetPriceTypeID(customerType);
-    } else if (entry->GetPriceTypeID() == 1) {
+    } else if (before == 1) {
       if (CPriceList* list = entry->GetObject() ? entry->GetListDocument() : nullptr)
         entry->SetPriceTypeID(list->GetCurrentPriceID());
     }
-    if (CPriceObject* product = entry->GetSourceProduct() ? entry->GetObject() : nullptr) {
-      // The line's price follows the type it now has.
+    // A line that changed its type takes its product's price of that type;
+    // a line that kept it keeps the price it came with.
+    CPriceObject* product = entry->GetSourceProduct() ? entry->GetObject() : nullptr;
+    if (product && entry->GetPriceTypeID() != before)
       entry->SetRetail(product->GetRetail(entry->GetPriceTypeID()), entry->GetPriceTypeID());
-    }
   }
 
   if (customer && customer->GetQuotedTax()) {
