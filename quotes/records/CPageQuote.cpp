@@ -32,6 +32,8 @@ constexpr long kVersionPageRounding = 40;
 
 // What may be dropped on a page.
 constexpr unsigned short kPageTagProductClip = 48;
+// Where a line dropped beyond the page's top or left edge goes.
+constexpr long kPagePinnedEdge = 5;
 
 // Messages about a line that cannot be installed (list 2073).
 constexpr short kPageMessages = 2073;
@@ -192,18 +194,19 @@ CQuoteEntry* CPageQuote::Install1Clone(unsigned short tag, Point* where, long* i
 }
 
 CQuoteEntry* CPageQuote::CreateClipMatchObj(unsigned short tag, CDBStream* stream) {
+  if (tag != kPageTagProductClip && tag != kTagQuoteEntry) return nullptr;
+  // The page's own factory makes the line, so that an invoice page gets
+  // an invoice line.
+  std::unique_ptr<CDBObject> made(CopyMasterObject(kTagQuoteEntry));
+  auto* line = made ? static_cast<CQuoteEntry*>(made->GetBasedOn(kClassCQuoteEntry)) : nullptr;
+  if (!line) return nullptr;
   if (tag == kPageTagProductClip) {
     CPriceObjectClip clip;
     clip.SetClipData(stream);
-    auto line = std::make_unique<CQuoteEntry>();
     line->BorrowPriceClipData(&clip);
-    return line.release();
+  } else {
+    line->SetClipData(stream);
   }
-  if (tag != kTagQuoteEntry) return nullptr;
-  std::unique_ptr<CDBObject> made(CopyMasterObject(tag));
-  auto* line = made ? static_cast<CQuoteEntry*>(made->GetBasedOn(kClassCQuoteEntry)) : nullptr;
-  if (!line) return nullptr;
-  line->SetClipData(stream);
   made.release();
   return line;
 }
@@ -226,33 +229,49 @@ CQuoteEntry* CPageQuote::TestInstallObject(CQuoteEntry** line, long* index, bool
     return nullptr;
   }
   CQuoteEntry* added = *line;
-  Point place = added->GetLocation();
-  if (where) {
-    place.h = short(place.h + where->h);
-    place.v = short(place.v + where->v);
+  long h = added->GetLocation().h + (where ? where->h : 0);
+  long v = added->GetLocation().v + (where ? where->v : 0);
+  if (CPanorama* pane = itsPageView ? itsPageView->GetViewPane() : nullptr) {
+    // Placed where the user sees the drop, and never out of reach above or
+    // left of the page.
+    LongPt position{};
+    pane->GetPosition(&position);
+    h += position.h;
+    v += position.v;
+    LongRect bounds{};
+    pane->GetBounds(&bounds);
+    if (h < bounds.left) h = kPagePinnedEdge;
+    if (v < bounds.top) v = kPagePinnedEdge;
   }
-  added->SetLocation(place);
+  added->SetLocation(Point{short(v), short(h)});
   ShowObject(added);
   return added;
 }
 
+// A line that cannot be priced is checked against its source first; then
+// it takes the customer's price type (or, for a customer of type 1, the
+// current type of its open price list) and the customer's tax status: a
+// quoted tax, none at all, or else taxes of its own, without which it is
+// refused.
 bool CPageQuote::InstallObject(CQuoteEntry** line, long index, bool /*more*/) {
   CQuoteEntry* entry = *line;
   if (IsMoneyNA(entry->GetRetail(entry->GetPriceTypeID()))) CheckQuoteEntrySource(entry);
 
   CCustomer* customer = PageCustomer(this);
   if (customer) {
+    const long before = entry->GetPriceTypeID();
     const long customerType = customer->GetPriceTypeID();
     if (customerType != 1) {
       entry->SetPriceTypeID(customerType);
-    } else if (entry->GetPriceTypeID() == 1) {
+    } else if (before == 1) {
       if (CPriceList* list = entry->GetObject() ? entry->GetListDocument() : nullptr)
         entry->SetPriceTypeID(list->GetCurrentPriceID());
     }
-    if (CPriceObject* product = entry->GetSourceProduct() ? entry->GetObject() : nullptr) {
-      // The line's price follows the type it now has.
+    // A line that changed its type takes its product's price of that type;
+    // a line that kept it keeps the price it came with.
+    CPriceObject* product = entry->GetSourceProduct() ? entry->GetObject() : nullptr;
+    if (product && entry->GetPriceTypeID() != before)
       entry->SetRetail(product->GetRetail(entry->GetPriceTypeID()), entry->GetPriceTypeID());
-    }
   }
 
   if (customer && customer->GetQuotedTax()) {
