@@ -228,8 +228,8 @@ void CHierEditConts::ClearInsertionRow() {
   Refresh();
 }
 
-bool CHierEditConts::ViewDragIsValid(Point /*where*/, CDragCats* task) {
-  if (!binder || !task) return false;
+bool CHierEditConts::ViewDragIsValid(Point where, CDragCats* task) {
+  if (!binder || !task || !Contains(where)) return false;
   return task->HasClipType(kOutlineProductClip) || task->HasClipType(kOutlineCatalogueClip) ||
          task->HasClipType(kOutlineLineClip);
 }

@@ -52,7 +52,8 @@ class CHierEditConts : public CTable, public CBinderView {
   void SetBinder(CBinderEdit* binder) override;
   CDBObject* InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) override;
   void SelectViewAll(bool on) override;
-  // Product, catalogue and line drags while a binder is shown.
+  // Product, catalogue and line drags over the outline while a binder is
+  // shown.
   bool ViewDragIsValid(Point where, CDragCats* task) override;
 
   CBinderEdit* GetBinder() const { return binder; }

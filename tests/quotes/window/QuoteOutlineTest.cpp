@@ -15,8 +15,11 @@
 #include "framework/core/LongGeometry.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/draw/Screen.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
+#include "store/stream/CDBStream.h"
 #include "quotes/window/CHierContsQte.h"
 #include "quotes/window/CPagePane.h"
 #include "quotes/window/CQuoteFirstPage.h"
@@ -261,6 +264,77 @@ TEST_F(PageViewTest, APageDeletedWhileShownEmptiesTheView) {
   EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
   pageView->Show();
   window->Update();
+}
+
+// A line's clip, as a drop or paste of a quote line brings it.
+std::unique_ptr<CDBStream> OutlineLineClip(const char* code, Point at) {
+  auto stream = std::make_unique<CDBStream>(kStreamVersion);
+  std::unique_ptr<CQuoteEntry> line(MakeLine(code, "Dropped", 1, 5.00));
+  line->SetLocation(at);
+  // A page takes only a line that knows its taxes.
+  line->SetSalesTaxGroup(new CSalesTaxGroupEnsam(false));
+  line->GetClipData(stream.get());
+  return stream;
+}
+
+TEST_F(PageViewTest, TheBinderSwitchesBetweenTheOutlineAndThePageView) {
+  outline->SetBinder(binder);
+  CPageQuote* drawers = AddDrawers();
+  binder->SetEditDisplayMode(scroll, nullptr, pageView, outline);
+  EXPECT_EQ(scroll->GetPanorama(), outline);
+  struct Case {
+    short page;  // 0 the outline
+    CObjectList* shown;
+  };
+  const Case cases[] = {{2, drawers}, {1, cabinets}, {0, nullptr}, {1, cabinets}};
+  for (const Case& c : cases) {
+    binder->GoPage(c.page);
+    EXPECT_EQ(pageView->GetPage(), c.shown) << c.page;
+    EXPECT_EQ(pageView->IsVisible(), c.page > 0) << c.page;
+    EXPECT_EQ(outline->IsVisible(), c.page == 0) << c.page;
+    EXPECT_EQ(scroll->GetPanorama(), c.page > 0 ? static_cast<CPanorama*>(pageView) : outline) << c.page;
+  }
+  // Let go of, the binder leaves the page view showing nothing.
+  binder->SetEditDisplayMode(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(pageView->GetPage(), nullptr);
+}
+
+TEST_F(PageViewTest, ClipsInstalledOnTheOutlineOrThePageView) {
+  outline->SetBinder(binder);
+  CPageQuote* drawers = AddDrawers();
+  binder->SetEditDisplayMode(scroll, nullptr, pageView, outline);
+
+  // On the outline: the selected row's page, the line's own location kept
+  // (the outline has no places), the new row selected alone.
+  SelectRow(outline->FindRowOf(drawers));
+  auto clip = OutlineLineClip("N-1", Point{40, 60});
+  Point drop{200, 300};
+  long index = 0;
+  CDBObject* installed = outline->InstallClip(kTagQuoteEntry, &drop, &index, clip.get());
+  ASSERT_NE(installed, nullptr);
+  ASSERT_EQ(drawers->GetNumItems(), 2);
+  EXPECT_EQ(drawers->NthItem(2), installed);
+  EXPECT_EQ(drawers->GetLine(2)->GetLocation(), (Point{40, 60}));
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{outline->FindRowOf(installed)}));
+
+  // On the page view: the shown page, moved by the drop point, selected.
+  binder->GoPage(1);
+  auto second = OutlineLineClip("N-2", Point{10, 10});
+  Point at{20, 30};
+  index = 0;
+  installed = pageView->InstallClip(kTagQuoteEntry, &at, &index, second.get());
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(cabinets->NthItem(cabinets->GetNumItems()), installed);
+  EXPECT_EQ(cabinets->GetLine(cabinets->GetNumItems())->GetLocation(), (Point{30, 40}));
+  EXPECT_EQ(pageView->GetSelectedLine(), installed);
+
+  // Without a binder or a page nothing is read.
+  outline->SetBinder(nullptr);
+  pageView->ShowPage(nullptr);
+  auto third = OutlineLineClip("N-3", Point{0, 0});
+  EXPECT_EQ(outline->InstallClip(kTagQuoteEntry, &drop, &index, third.get()), nullptr);
+  EXPECT_EQ(pageView->InstallClip(kTagQuoteEntry, &drop, &index, third.get()), nullptr);
+  EXPECT_TRUE(third->CanReadMore(2));
 }
 
 TEST_F(QuoteOutlineTest, TheQuoteFirstPageShowsAndKeepsTheHeader) {
