@@ -245,6 +245,12 @@ void CHierEditConts::DoClick(EventRef event, Point where, short modifiers, long 
     CTable::DoClick(event, where, modifiers, when);
     return;
   }
+  // Command-click points at where the next products go, without
+  // choosing the row.
+  if (modifiers & plat::cmdKey) {
+    SetInsertionRow(cell.v);
+    return;
+  }
   // A row is chosen whole; Shift adds it to the rows already chosen.
   Rect whole{cell.v, 0, short(cell.v + 1), kColumns};
   SelectRect(&whole, (modifiers & plat::shiftKey) != 0, true);

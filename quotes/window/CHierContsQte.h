@@ -65,7 +65,8 @@ class CHierEditConts : public CTable, public CBinderView {
   using CTable::DeselectAll;
 
   // The insertion row (kNoRow for none): the row of the page the next
-  // installations go to. A line's row stands for its page's row.
+  // installations go to, set by a command-click on a row. A line's row
+  // stands for its page's row.
   short GetInsertionRow() const;
   void SetInsertionRow(short row);
   void ClearInsertionRow() override;

@@ -148,6 +148,24 @@ TEST_F(QuoteOutlineTest, InstallationsGoToTheInsertionPageElseTheSelectedElseThe
     EXPECT_EQ(outline->GetInsertionRow(), c.insertionRow) << c.insertion << "/" << c.selected;
   }
 
+  // A command-click points the insertion row at the row's page and
+  // leaves the selection; a plain click chooses the row.
+  SelectRow(1);
+  outline->ClearInsertionRow();
+  auto click = [&](short row, short modifiers) {
+    LongRect frame;
+    outline->GetCellRect(Point{row, CHierEditConts::kNameColumn}, &frame);
+    Rect qd;
+    outline->FrameToQDR(&frame, &qd);
+    outline->DoClick(nullptr, Point{short((qd.top + qd.bottom) / 2), short((qd.left + qd.right) / 2)}, modifiers, 0);
+  };
+  click(4, plat::cmdKey);
+  EXPECT_EQ(outline->GetInsertionRow(), 3);
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{1}));
+  click(2, 0);
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{2}));
+  EXPECT_EQ(outline->GetTargetPage(), drawers);
+
   // The insertion page deleted: installations go to the last page again.
   SelectRow(-1);
   outline->SetInsertionRow(3);
