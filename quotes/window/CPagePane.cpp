@@ -108,6 +108,10 @@ void CPagePane::SelectViewAll(bool on) {
 }
 
 void CPagePane::ShowViewObject(CCatObject* line) {
+  // A line appended as a sticky quote's are tells nobody: the bounds
+  // catch up here.
+  AdjustBounds();
+  Refresh();
   SelectLine(line);
   if (selected) ScrollToSelection();
 }
@@ -164,7 +168,7 @@ void CPagePane::AdjustBounds() {
 }
 
 void CPagePane::ScrollToSelection() {
-  if (!selected) return;
+  if (!selected || !page || page->Offset(selected) < 0) return;
   LongRect r;
   GetLineRect(selected, &r);
   long spanH = 0, spanV = 0;

@@ -256,6 +256,28 @@ TEST_F(PageViewTest, BoundsCoverTheLinesAndFollowThePage) {
   EXPECT_LE(pos.v + spanV, Bounds().bottom);
 }
 
+TEST_F(PageViewTest, ALineAppendedAndShownWidensTheBoundsAndIsSelected) {
+  binder->SetEditDisplayMode(scroll, nullptr, pageView, outline);
+  binder->GoPage(1);
+  // As a sticky quote's lines arrive: appended without notice, then shown.
+  CQuoteEntry* appended = MakeLine("S-1", "Sticky", 1, 1.00);
+  appended->SetLocation(Point{1200, 30});
+  cabinets->Append(appended);
+  cabinets->ShowObject(appended);
+  EXPECT_EQ(Bounds().bottom, S(1200 + CPagePane::kLineHeight + CPagePane::kMargin));
+  EXPECT_EQ(pageView->GetSelectedLine(), appended);
+  LongPt pos;
+  pageView->GetPosition(&pos);
+  long spanH = 0, spanV = 0;
+  pageView->GetFrameSpan(&spanH, &spanV);
+  EXPECT_LE(S(1200 + CPagePane::kLineHeight), pos.v + spanV);
+  // Every line chosen leaves the view one; none, none.
+  cabinets->SetAllHilites(true);
+  EXPECT_EQ(pageView->GetSelectedLine(), cabinets->GetLine(1));
+  cabinets->SetAllHilites(false);
+  EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
+}
+
 TEST_F(PageViewTest, ClicksChooseTheLineUnderThePointer) {
   pageView->ShowPage(cabinets);
   CQuoteEntry* first = cabinets->GetLine(1);
@@ -263,6 +285,11 @@ TEST_F(PageViewTest, ClicksChooseTheLineUnderThePointer) {
   pageView->GetLineRect(first, &box);
   ClickFrame(pageView, box);
   EXPECT_EQ(pageView->GetSelectedLine(), first);
+  window->Update();
+  Rect bounds;
+  window->GetBounds(&bounds);
+  EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "quote-page-view.png", bounds),
+            plat::noErr);
   LongRect empty{S(200), S(300), S(210), S(310)};
   ClickFrame(pageView, empty);
   EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
