@@ -2,9 +2,9 @@
 // The outline of a binder: a row for each page, and under it, indented, a
 // row for each of the page's lines (code, name, quantity, price). It
 // follows the binder and its pages through their change notices and keeps
-// an insertion row: the page row before which the next installed objects
-// go. Installing a clip goes to the insertion row's page, else the page of
-// the selected row, else the last page, through that page's installation.
+// an insertion row: the row of the page the next installed objects go to.
+// Installing a clip goes to the insertion row's page, else the page of the
+// selected row, else the last page, through that page's installation.
 
 #include <vector>
 

@@ -69,7 +69,8 @@ void CPagePane::ShowPage(CObjectList* newPage) {
 void CPagePane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   if (page && provider == page) {
     if (reason == kChangeLineInstalled && info) {
-      installing = PaneAsLine(static_cast<CDBObject*>(static_cast<CCollaborator*>(info)));
+      // The notice carries the line itself.
+      installing = static_cast<CCatObject*>(info);
       return;
     }
     // The selected line may have left the page.

@@ -112,6 +112,13 @@ TEST_F(QuoteOutlineTest, ARowForEachPageAndLineFollowingTheBinder) {
   EXPECT_EQ(outline->CountRows(), 3);
   EXPECT_EQ(SelectedRows(), (std::vector<short>{2}));
 
+  // A line announced that never reaches a page leaves the selection.
+  std::unique_ptr<CQuoteEntry> stray(MakeLine("Z-1", "Stray", 1, 1.00));
+  binder->BroadcastChange(kChangeLineInstalled, stray.get());
+  cabinets->BroadcastChange(kChangePageContents, nullptr);
+  EXPECT_EQ(outline->CountRows(), 3);
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{2}));
+
   // Let go of, the binder no longer reaches the outline.
   outline->SetBinder(nullptr);
   EXPECT_EQ(outline->CountRows(), 0);
