@@ -214,10 +214,12 @@ void CPagePane::Draw(Rect* /*area*/) {
     plat::TextFace(plat::bold);
     const std::string code(static_cast<const char*>(line->GetProdCode()));
     ViewDrawLeft(ViewCutToWidth(code, width), short(r.left + inset), first);
+    // Measured bold, as drawn.
+    const short codeWidth = short(ViewTextWidth(code) + inset);
     plat::TextFace(plat::normal);
     const std::string name(static_cast<const char*>(line->GetName()));
-    const short codeWidth = short(ViewTextWidth(code) + inset);
-    if (width - codeWidth > 0) ViewDrawLeft(ViewCutToWidth(name, short(width - codeWidth)), short(r.left + inset + codeWidth), first);
+    if (width - codeWidth > 0)
+      ViewDrawLeft(ViewCutToWidth(name, short(width - codeWidth)), short(r.left + inset + codeWidth), first);
     std::string amounts = ViewNumberText(line->GetQty());
     if (auto* priced = static_cast<CStoredPriceEntry*>(line->GetBasedOn(kClassCStoredPriceEntry)))
       amounts += " x " + ViewMoneyText(priced->GetRetail(line->GetPriceTypeID()));
