@@ -1,10 +1,12 @@
 // The quote's outline and page view over the quote of the quote-body
 // fixture, and the quote's first page: the rows the binder's pages and
-// lines give, where an installation goes, the page view's bounds and
-// selection, and what happens when the binder or a page goes away.
+// lines give, where an installation goes, the binder switching between the
+// two views, the page view's bounds and selection, and what happens when
+// the binder or a page goes away.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +21,11 @@
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
-#include "store/stream/CDBStream.h"
+#include "quotes/records/QuoteRecords.h"
 #include "quotes/window/CHierContsQte.h"
 #include "quotes/window/CPagePane.h"
 #include "quotes/window/CQuoteFirstPage.h"
+#include "store/stream/CDBStream.h"
 #include "tests/quotes/window/QuoteViewsFixture.h"
 #include "ui/dialogs/DialogFields.h"
 
