@@ -104,31 +104,35 @@ std::vector<CHierEditConts::Row> CHierEditConts::CollectRows() const {
 void CHierEditConts::RebuildRows() {
   // The selection is kept by object: rows move when pages and lines come
   // and go.
-  std::vector<CDBObject*> keep = installing;
-  if (keep.empty()) {
-    Point cell{0, 0};
-    while (GetSelect(true, &cell)) {
-      if (cell.v >= 0 && size_t(cell.v) < rows.size()) keep.push_back(rows[size_t(cell.v)].object);
-      cell = Point{short(cell.v + 1), 0};
-    }
+  std::vector<CDBObject*> keep;
+  Point cell{0, 0};
+  while (GetSelect(true, &cell)) {
+    if (cell.v >= 0 && size_t(cell.v) < rows.size()) keep.push_back(rows[size_t(cell.v)].object);
+    cell = Point{short(cell.v + 1), 0};
   }
   std::vector<Row> wanted = CollectRows();
   if (wanted.size() > size_t(kMaxTableCells / kColumns)) wanted.resize(size_t(kMaxTableCells / kColumns));
+  // Lines announced as being installed take the selection once they are on
+  // their page; until then (another notice may come first) they wait.
+  std::vector<CDBObject*> arrived;
+  for (CDBObject* object : installing)
+    for (const Row& row : wanted)
+      if (row.object == object) arrived.push_back(object);
+  if (!arrived.empty()) {
+    keep = std::move(arrived);
+    installing.clear();
+  }
   DeselectAll(false);
   if (GetRowCount() > 0) DeleteRow(GetRowCount(), 0);
   rows = std::move(wanted);
   if (!rows.empty()) AddRow(short(rows.size()), -1);
   if (insertionPage && FindRowOf(insertionPage) == kNoRow) insertionPage = nullptr;
-  bool installed = false;
   for (CDBObject* object : keep) {
     const short row = FindRowOf(object);
     if (row == kNoRow) continue;
     Rect whole{row, 0, short(row + 1), kColumns};
     SelectRect(&whole, true, false);
-    if (!installing.empty()) installed = true;
   }
-  // A line announced before it reached its page is still waited for.
-  if (installed) installing.clear();
   AdjustBounds();
   Refresh();
 }
@@ -136,9 +140,9 @@ void CHierEditConts::RebuildRows() {
 void CHierEditConts::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   if (binder && provider == binder) {
     if (reason == kChangeLineInstalled && info) {
-      // Announced before the line is on its page; the page's contents
-      // notice that follows selects it.
-      installing.push_back(static_cast<CDBObject*>(static_cast<CCollaborator*>(info)));
+      // Announced (as the line itself) before the line is on its page; the
+      // page's contents notice that follows selects it.
+      installing.push_back(static_cast<CCatObject*>(info));
       return;
     }
     RebuildRows();
@@ -229,8 +233,8 @@ void CHierEditConts::ClearInsertionRow() {
   Refresh();
 }
 
-bool CHierEditConts::ViewDragIsValid(Point /*where*/, CDragCats* task) {
-  if (!binder || !task) return false;
+bool CHierEditConts::ViewDragIsValid(Point where, CDragCats* task) {
+  if (!binder || !task || !Contains(where)) return false;
   return task->HasClipType(kOutlineProductClip) || task->HasClipType(kOutlineCatalogueClip) ||
          task->HasClipType(kOutlineLineClip);
 }
@@ -244,6 +248,12 @@ void CHierEditConts::DoClick(EventRef event, Point where, short modifiers, long 
   FindHitCell(&pt, &cell);
   if (cell.v < 0 || size_t(cell.v) >= rows.size()) {
     CTable::DoClick(event, where, modifiers, when);
+    return;
+  }
+  // Command-click points at where the next products go, without
+  // choosing the row.
+  if (modifiers & plat::cmdKey) {
+    SetInsertionRow(cell.v);
     return;
   }
   // A row is chosen whole; Shift adds it to the rows already chosen.

@@ -2,9 +2,9 @@
 // The outline of a binder: a row for each page, and under it, indented, a
 // row for each of the page's lines (code, name, quantity, price). It
 // follows the binder and its pages through their change notices and keeps
-// an insertion row: the page row before which the next installed objects
-// go. Installing a clip goes to the insertion row's page, else the page of
-// the selected row, else the last page, through that page's installation.
+// an insertion row: the row of the page the next installed objects go to.
+// Installing a clip goes to the insertion row's page, else the page of the
+// selected row, else the last page, through that page's installation.
 
 #include <vector>
 
@@ -52,7 +52,8 @@ class CHierEditConts : public CTable, public CBinderView {
   void SetBinder(CBinderEdit* binder) override;
   CDBObject* InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) override;
   void SelectViewAll(bool on) override;
-  // Product, catalogue and line drags while a binder is shown.
+  // Product, catalogue and line drags over the outline while a binder is
+  // shown.
   bool ViewDragIsValid(Point where, CDragCats* task) override;
 
   CBinderEdit* GetBinder() const { return binder; }
@@ -64,7 +65,8 @@ class CHierEditConts : public CTable, public CBinderView {
   using CTable::DeselectAll;
 
   // The insertion row (kNoRow for none): the row of the page the next
-  // installations go to. A line's row stands for its page's row.
+  // installations go to, set by a command-click on a row. A line's row
+  // stands for its page's row.
   short GetInsertionRow() const;
   void SetInsertionRow(short row);
   void ClearInsertionRow() override;

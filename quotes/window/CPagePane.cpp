@@ -69,7 +69,8 @@ void CPagePane::ShowPage(CObjectList* newPage) {
 void CPagePane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   if (page && provider == page) {
     if (reason == kChangeLineInstalled && info) {
-      installing = PaneAsLine(static_cast<CDBObject*>(static_cast<CCollaborator*>(info)));
+      // The notice carries the line itself.
+      installing = static_cast<CCatObject*>(info);
       return;
     }
     // The selected line may have left the page.
@@ -108,6 +109,10 @@ void CPagePane::SelectViewAll(bool on) {
 }
 
 void CPagePane::ShowViewObject(CCatObject* line) {
+  // A line appended as a sticky quote's are tells nobody: the bounds
+  // catch up here.
+  AdjustBounds();
+  Refresh();
   SelectLine(line);
   if (selected) ScrollToSelection();
 }
@@ -164,7 +169,7 @@ void CPagePane::AdjustBounds() {
 }
 
 void CPagePane::ScrollToSelection() {
-  if (!selected) return;
+  if (!selected || !page || page->Offset(selected) < 0) return;
   LongRect r;
   GetLineRect(selected, &r);
   long spanH = 0, spanV = 0;
@@ -209,10 +214,12 @@ void CPagePane::Draw(Rect* /*area*/) {
     plat::TextFace(plat::bold);
     const std::string code(static_cast<const char*>(line->GetProdCode()));
     ViewDrawLeft(ViewCutToWidth(code, width), short(r.left + inset), first);
+    // Measured bold, as drawn.
+    const short codeWidth = short(ViewTextWidth(code) + inset);
     plat::TextFace(plat::normal);
     const std::string name(static_cast<const char*>(line->GetName()));
-    const short codeWidth = short(ViewTextWidth(code) + inset);
-    if (width - codeWidth > 0) ViewDrawLeft(ViewCutToWidth(name, short(width - codeWidth)), short(r.left + inset + codeWidth), first);
+    if (width - codeWidth > 0)
+      ViewDrawLeft(ViewCutToWidth(name, short(width - codeWidth)), short(r.left + inset + codeWidth), first);
     std::string amounts = ViewNumberText(line->GetQty());
     if (auto* priced = static_cast<CStoredPriceEntry*>(line->GetBasedOn(kClassCStoredPriceEntry)))
       amounts += " x " + ViewMoneyText(priced->GetRetail(line->GetPriceTypeID()));

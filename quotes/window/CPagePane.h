@@ -42,7 +42,8 @@ class CPagePane : public CPanorama, public CBinderView {
   // On: the first line (the view keeps one selected); off: none.
   void SelectViewAll(bool on) override;
   void AdjustViewBounds() override { AdjustBounds(); }
-  // The line selected and scrolled into the frame.
+  // The line selected and scrolled into the frame, the bounds taking in
+  // lines appended without notice.
   void ShowViewObject(CCatObject* line) override;
 
   CObjectList* GetPage() const { return page; }

@@ -1,10 +1,12 @@
 // The quote's outline and page view over the quote of the quote-body
 // fixture, and the quote's first page: the rows the binder's pages and
-// lines give, where an installation goes, the page view's bounds and
-// selection, and what happens when the binder or a page goes away.
+// lines give, where an installation goes, the binder switching between the
+// two views, the page view's bounds and selection, and what happens when
+// the binder or a page goes away.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,11 +17,15 @@
 #include "framework/core/LongGeometry.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/draw/Screen.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
+#include "quotes/records/QuoteRecords.h"
 #include "quotes/window/CHierContsQte.h"
 #include "quotes/window/CPagePane.h"
 #include "quotes/window/CQuoteFirstPage.h"
+#include "store/stream/CDBStream.h"
 #include "tests/quotes/window/QuoteViewsFixture.h"
 #include "ui/dialogs/DialogFields.h"
 
@@ -109,6 +115,13 @@ TEST_F(QuoteOutlineTest, ARowForEachPageAndLineFollowingTheBinder) {
   EXPECT_EQ(outline->CountRows(), 3);
   EXPECT_EQ(SelectedRows(), (std::vector<short>{2}));
 
+  // A line announced that never reaches a page leaves the selection.
+  std::unique_ptr<CQuoteEntry> stray(MakeLine("Z-1", "Stray", 1, 1.00));
+  binder->BroadcastChange(kChangeLineInstalled, stray.get());
+  cabinets->BroadcastChange(kChangePageContents, nullptr);
+  EXPECT_EQ(outline->CountRows(), 3);
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{2}));
+
   // Let go of, the binder no longer reaches the outline.
   outline->SetBinder(nullptr);
   EXPECT_EQ(outline->CountRows(), 0);
@@ -144,6 +157,24 @@ TEST_F(QuoteOutlineTest, InstallationsGoToTheInsertionPageElseTheSelectedElseThe
         << c.insertion << "/" << c.selected;
     EXPECT_EQ(outline->GetInsertionRow(), c.insertionRow) << c.insertion << "/" << c.selected;
   }
+
+  // A command-click points the insertion row at the row's page and
+  // leaves the selection; a plain click chooses the row.
+  SelectRow(1);
+  outline->ClearInsertionRow();
+  auto click = [&](short row, short modifiers) {
+    LongRect frame;
+    outline->GetCellRect(Point{row, CHierEditConts::kNameColumn}, &frame);
+    Rect qd;
+    outline->FrameToQDR(&frame, &qd);
+    outline->DoClick(nullptr, Point{short((qd.top + qd.bottom) / 2), short((qd.left + qd.right) / 2)}, modifiers, 0);
+  };
+  click(4, plat::cmdKey);
+  EXPECT_EQ(outline->GetInsertionRow(), 3);
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{1}));
+  click(2, 0);
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{2}));
+  EXPECT_EQ(outline->GetTargetPage(), drawers);
 
   // The insertion page deleted: installations go to the last page again.
   SelectRow(-1);
@@ -235,6 +266,28 @@ TEST_F(PageViewTest, BoundsCoverTheLinesAndFollowThePage) {
   EXPECT_LE(pos.v + spanV, Bounds().bottom);
 }
 
+TEST_F(PageViewTest, ALineAppendedAndShownWidensTheBoundsAndIsSelected) {
+  binder->SetEditDisplayMode(scroll, nullptr, pageView, outline);
+  binder->GoPage(1);
+  // As a sticky quote's lines arrive: appended without notice, then shown.
+  CQuoteEntry* appended = MakeLine("S-1", "Sticky", 1, 1.00);
+  appended->SetLocation(Point{1200, 30});
+  cabinets->Append(appended);
+  cabinets->ShowObject(appended);
+  EXPECT_EQ(Bounds().bottom, S(1200 + CPagePane::kLineHeight + CPagePane::kMargin));
+  EXPECT_EQ(pageView->GetSelectedLine(), appended);
+  LongPt pos;
+  pageView->GetPosition(&pos);
+  long spanH = 0, spanV = 0;
+  pageView->GetFrameSpan(&spanH, &spanV);
+  EXPECT_LE(S(1200 + CPagePane::kLineHeight), pos.v + spanV);
+  // Every line chosen leaves the view one; none, none.
+  cabinets->SetAllHilites(true);
+  EXPECT_EQ(pageView->GetSelectedLine(), cabinets->GetLine(1));
+  cabinets->SetAllHilites(false);
+  EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
+}
+
 TEST_F(PageViewTest, ClicksChooseTheLineUnderThePointer) {
   pageView->ShowPage(cabinets);
   CQuoteEntry* first = cabinets->GetLine(1);
@@ -242,6 +295,11 @@ TEST_F(PageViewTest, ClicksChooseTheLineUnderThePointer) {
   pageView->GetLineRect(first, &box);
   ClickFrame(pageView, box);
   EXPECT_EQ(pageView->GetSelectedLine(), first);
+  window->Update();
+  Rect bounds;
+  window->GetBounds(&bounds);
+  EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "quote-page-view.png", bounds),
+            plat::noErr);
   LongRect empty{S(200), S(300), S(210), S(310)};
   ClickFrame(pageView, empty);
   EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
@@ -261,6 +319,77 @@ TEST_F(PageViewTest, APageDeletedWhileShownEmptiesTheView) {
   EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
   pageView->Show();
   window->Update();
+}
+
+// A line's clip, as a drop or paste of a quote line brings it.
+std::unique_ptr<CDBStream> OutlineLineClip(const char* code, Point at) {
+  auto stream = std::make_unique<CDBStream>(kStreamVersion);
+  std::unique_ptr<CQuoteEntry> line(MakeLine(code, "Dropped", 1, 5.00));
+  line->SetLocation(at);
+  // A page takes only a line that knows its taxes.
+  line->SetSalesTaxGroup(new CSalesTaxGroupEnsam(false));
+  line->GetClipData(stream.get());
+  return stream;
+}
+
+TEST_F(PageViewTest, TheBinderSwitchesBetweenTheOutlineAndThePageView) {
+  outline->SetBinder(binder);
+  CPageQuote* drawers = AddDrawers();
+  binder->SetEditDisplayMode(scroll, nullptr, pageView, outline);
+  EXPECT_EQ(scroll->GetPanorama(), outline);
+  struct Case {
+    short page;  // 0 the outline
+    CObjectList* shown;
+  };
+  const Case cases[] = {{2, drawers}, {1, cabinets}, {0, nullptr}, {1, cabinets}};
+  for (const Case& c : cases) {
+    binder->GoPage(c.page);
+    EXPECT_EQ(pageView->GetPage(), c.shown) << c.page;
+    EXPECT_EQ(pageView->IsVisible(), c.page > 0) << c.page;
+    EXPECT_EQ(outline->IsVisible(), c.page == 0) << c.page;
+    EXPECT_EQ(scroll->GetPanorama(), c.page > 0 ? static_cast<CPanorama*>(pageView) : outline) << c.page;
+  }
+  // Let go of, the binder leaves the page view showing nothing.
+  binder->SetEditDisplayMode(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(pageView->GetPage(), nullptr);
+}
+
+TEST_F(PageViewTest, ClipsInstalledOnTheOutlineOrThePageView) {
+  outline->SetBinder(binder);
+  CPageQuote* drawers = AddDrawers();
+  binder->SetEditDisplayMode(scroll, nullptr, pageView, outline);
+
+  // On the outline: the selected row's page, the line's own location kept
+  // (the outline has no places), the new row selected alone.
+  SelectRow(outline->FindRowOf(drawers));
+  auto clip = OutlineLineClip("N-1", Point{40, 60});
+  Point drop{200, 300};
+  long index = 0;
+  CDBObject* installed = outline->InstallClip(kTagQuoteEntry, &drop, &index, clip.get());
+  ASSERT_NE(installed, nullptr);
+  ASSERT_EQ(drawers->GetNumItems(), 2);
+  EXPECT_EQ(drawers->NthItem(2), installed);
+  EXPECT_EQ(drawers->GetLine(2)->GetLocation(), (Point{40, 60}));
+  EXPECT_EQ(SelectedRows(), (std::vector<short>{outline->FindRowOf(installed)}));
+
+  // On the page view: the shown page, moved by the drop point, selected.
+  binder->GoPage(1);
+  auto second = OutlineLineClip("N-2", Point{10, 10});
+  Point at{20, 30};
+  index = 0;
+  installed = pageView->InstallClip(kTagQuoteEntry, &at, &index, second.get());
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(cabinets->NthItem(cabinets->GetNumItems()), installed);
+  EXPECT_EQ(cabinets->GetLine(cabinets->GetNumItems())->GetLocation(), (Point{30, 40}));
+  EXPECT_EQ(pageView->GetSelectedLine(), installed);
+
+  // Without a binder or a page nothing is read.
+  outline->SetBinder(nullptr);
+  pageView->ShowPage(nullptr);
+  auto third = OutlineLineClip("N-3", Point{0, 0});
+  EXPECT_EQ(outline->InstallClip(kTagQuoteEntry, &drop, &index, third.get()), nullptr);
+  EXPECT_EQ(pageView->InstallClip(kTagQuoteEntry, &drop, &index, third.get()), nullptr);
+  EXPECT_TRUE(third->CanReadMore(2));
 }
 
 TEST_F(QuoteOutlineTest, TheQuoteFirstPageShowsAndKeepsTheHeader) {
