@@ -38,7 +38,7 @@
 #include "quotes/window/CPagePane.h"
 #include "quotes/window/CQuoteFirstPage.h"
 #include "reports/model/CFindRequest.h"
-#include "store/objects/CDBStream.h"
+#include "store/stream/CDBStream.h"
 #include "store/objects/CObjectList.h"
 #include "ui/PaneServices.h"
 #include "ui/controls/CButton.h"

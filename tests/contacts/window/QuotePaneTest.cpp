@@ -32,9 +32,11 @@
 #include "quotes/records/CStickyQuote.h"
 #include "quotes/records/QuoteRecords.h"
 #include "quotes/window/CHierContsQte.h"
+#include "quotes/window/CQteInvFirstPage.h"
 #include "quotes/window/CPagePane.h"
 #include "quotes/window/CProfitTable.h"
 #include "quotes/window/CTotalTable.h"
+#include "reports/model/CFindRequest.h"
 #include "reports/model/CFoundItem.h"
 #include "store/objects/CObjectList.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
@@ -511,7 +513,9 @@ TEST_F(QuotePaneTest, AStickyQuoteFillsAnEmptyFirstPageElseANewOneStepByStep) {
       EXPECT_EQ(line->GetLocation(), (Point{at, at})) << "line " << n;
       EXPECT_TRUE(line->GetFixedName());
     }
-    if (c.page == 2) EXPECT_EQ(binder->GetPage(1)->GetNumItems(), c.linesBefore) << "the lines there stay";
+    if (c.page == 2) {
+      EXPECT_EQ(binder->GetPage(1)->GetNumItems(), c.linesBefore) << "the lines there stay";
+    }
     EXPECT_TRUE(body->GetResState(kResStateChanged));
     customer->RemoveQuoteHeader(header);
   }
