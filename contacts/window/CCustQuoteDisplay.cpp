@@ -364,7 +364,7 @@ void CCustQuoteDisplay::ChangeSize(Rect* delta, bool redraw) {
   CView* window = GetWindow();
   if (!window) return;
   LongRect windowFrame{};
-  window->GetFrame(&windowFrame);
+  window->GetInterior(&windowFrame);
   LongRect panelFrame{};
   toolPanel->GetFrame(&panelFrame);
   Rect panelInWindow{};
