@@ -27,8 +27,10 @@
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CBinderView.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
@@ -143,6 +145,29 @@ class QuotePaneTest : public HistoryPageTest {
   CUserPrefs* savedPrefs = nullptr;
   CCustQuoteDisplay* pane = nullptr;  // the page's
 };
+
+// The names of the binder's pages and the codes on each, as "name: codes".
+std::vector<std::string> PagesOf(CQuoteObject* body) {
+  std::vector<std::string> out;
+  CBinderQuote* binder = body->GetBinder();
+  for (long p = 1; p <= binder->GetNumItems(); ++p) {
+    CObjectList* onPage = binder->GetPage(p);
+    std::string text = S(onPage->GetName()) + ":";
+    for (long i = 1; i <= onPage->GetNumItems(); ++i)
+      text += " " + S(static_cast<CQuoteEntry*>(onPage->NthItem(i))->GetProdCode());
+    out.push_back(text);
+  }
+  return out;
+}
+
+// Drops the clips of `stream` on the pane as the customer document does.
+void Drop(CCustQuoteDisplay* pane, unsigned short tag, CDBStream* stream) {
+  Point where{5, 5};
+  long count = 0;
+  pane->PreInstallClones();
+  pane->Install1Clone(tag, &where, &count, stream);
+  pane->PostInstallClones();
+}
 
 TEST_F(QuotePaneTest, TheToolPanelHoldsItsItemsAndShowsWithThePane) {
   CQuoteHeader* header = AddQuote("Kitchen", Date(2026, 3, 1), true);
@@ -386,41 +411,16 @@ TEST_F(QuotePaneTest, ADropWhileTheTotalsShowGoesToTheOutline) {
   auto* line = new CQuoteEntry;
   line->SetProdCode("NEW");
   line->SetName("Dropped");
+  line->SetSalesTaxGroup(new CSalesTaxGroupEnsam(false));  // a line is installed with its taxes
   CDBStream stream(80);
   line->GetClipData(&stream);
   delete line;
-  Point where{5, 5};
-  long count = 0;
-  pane->PreInstallClones();
-  pane->Install1Clone(kTagQuoteEntry, &where, &count, &stream);
-  pane->PostInstallClones();
+  Drop(pane, kTagQuoteEntry, &stream);
   EXPECT_EQ(page->GetPageSwitcher()->GetAbsValue(), kQuoteOutlineView);
   EXPECT_TRUE(pane->GetMainScrollPane()->IsVisible());
   EXPECT_FALSE(pane->GetTotalsScrollPane()->IsVisible());
-  EXPECT_TRUE(header->GetResState(kResStateChanged) || pane->GetLoadedBody()->GetResState(kResStateChanged));
-}
-
-// The names of the binder's pages and the codes on each, as "name: codes".
-std::vector<std::string> PagesOf(CQuoteObject* body) {
-  std::vector<std::string> out;
-  CBinderQuote* binder = body->GetBinder();
-  for (long p = 1; p <= binder->GetNumItems(); ++p) {
-    CObjectList* onPage = binder->GetPage(p);
-    std::string text = S(onPage->GetName()) + ":";
-    for (long i = 1; i <= onPage->GetNumItems(); ++i)
-      text += " " + S(static_cast<CQuoteEntry*>(onPage->NthItem(i))->GetProdCode());
-    out.push_back(text);
-  }
-  return out;
-}
-
-// Drops the clips of `stream` on the pane as the customer document does.
-void Drop(CCustQuoteDisplay* pane, unsigned short tag, CDBStream* stream) {
-  Point where{5, 5};
-  long count = 0;
-  pane->PreInstallClones();
-  pane->Install1Clone(tag, &where, &count, stream);
-  pane->PostInstallClones();
+  EXPECT_EQ(PagesOf(pane->GetLoadedBody()), (std::vector<std::string>{"Untitled page: L-1 NEW"}));
+  EXPECT_TRUE(pane->GetLoadedBody()->GetResState(kResStateChanged));
 }
 
 TEST_F(QuotePaneTest, LinesSortedByProductGroupGoToThePageOfTheirGroup) {
