@@ -332,7 +332,12 @@ TEST_F(QuotePaneTest, ReturnInTheQuickAddFieldAddsOnlyWhatIsSelected) {
   CPriceObject product;
   product.SetProdCode("ABC");
   table->GetFoundList()->Append(new CFoundItem(&product, nullptr));
-  if (table->GetRowCount() == 0) GTEST_SKIP() << "the found table does not list its found items yet";
+  if (table->GetRowCount() == 0) {
+    // The rows of a table that does not yet follow its found list by itself.
+    table->SetObjectList(table->GetFoundList());
+    if (table->GetColCount() == 0) table->AddCol(1, 0);
+  }
+  ASSERT_EQ(table->GetRowCount(), 1);
   CommandSpy spy;
   pane->GetAddButton()->IBureaucrat(&spy);
   CDialogTextFix* field = pane->GetQuickAddField();
