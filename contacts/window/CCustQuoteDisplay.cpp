@@ -177,7 +177,14 @@ void CCustQuoteDisplay::Build() {
   SetFieldPrivs(addProdPop, canSee, canChange);
 }
 
-CCustQuoteDisplay::~CCustQuoteDisplay() { DropToolPanel(); }
+CCustQuoteDisplay::~CCustQuoteDisplay() {
+  // The body stays with the customer after the pane: its binder must not
+  // keep the views that go with the pane.
+  if (outline) outline->SetBinder(nullptr);
+  if (body)
+    if (CBinderQuote* binder = body->GetBinder()) binder->SetEditDisplayMode(nullptr, nullptr, nullptr, nullptr);
+  DropToolPanel();
+}
 
 void CCustQuoteDisplay::DropToolPanel() {
   // The search may still be walking a document: it must not find its way

@@ -51,6 +51,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/TemplateItemMaker.h"
 #include "ui/dialogs/CDialogTextFix.h"
+#include "ui/drag/CDragCats.h"
 #include "ui/dialogs/StandardDialogs.h"
 
 namespace contactswindowtest {
@@ -270,6 +271,13 @@ TEST_F(QuotePaneTest, EachSwitcherPositionShowsItsView) {
   EXPECT_EQ(pane->GetOutline()->GetBinder(), body->GetBinder());
   GoTo(kQuoteFirstPageView);
   EXPECT_TRUE(pane->GetFirstPage()->IsVisible());
+
+  // The body outlives the window; its binder lets go of the views.
+  EXPECT_NE(body->GetBinder()->GetContents(), nullptr);
+  delete window;
+  window = nullptr;
+  EXPECT_EQ(body->GetBinder()->GetContents(), nullptr);
+  EXPECT_EQ(body->GetBinder()->GetPageView(), nullptr);
 }
 
 TEST_F(QuotePaneTest, AChangeMarksTheHeadersLogByWhereItWasMade) {
@@ -543,6 +551,34 @@ TEST_F(QuotePaneTest, AStickyQuoteFillsAnEmptyFirstPageElseANewOneStepByStep) {
     customer->RemoveQuote(body);
     customer->RemoveQuoteHeader(header);
   }
+}
+
+TEST_F(QuotePaneTest, OnlyProductsLinesAndStickyQuotesMayBeDropped) {
+  CQuoteHeader* header = AddQuote("Hall", Date(2026, 1, 2), true);
+  AddBody(header, 1, 1);
+  if (!MakePane()) GTEST_SKIP() << kPaneMissing;
+  Select(header);
+  auto dragOf = [](OSType type) {
+    auto drag = std::make_unique<CDragCats>();
+    drag->AddClipType(type);
+    return drag;
+  };
+  // Away from the outline (the first page, the totals) every kind the pane
+  // takes is accepted, to be installed on the outline.
+  for (long view : {kQuoteFirstPageView, kQuoteTotalsView}) {
+    GoTo(view);
+    for (OSType type : {FourCC("PceO"), FourCC("CatO"), FourCC("HSQu"), FourCC("QEyO")})
+      EXPECT_TRUE(pane->DragIsValid(Point{1, 1}, dragOf(type).get())) << view << " " << type;
+    EXPECT_FALSE(pane->DragIsValid(Point{1, 1}, dragOf(FourCC("TEXT")).get())) << view;
+  }
+  GoTo(kQuoteOutlineView);
+  LongRect frame{};
+  pane->GetOutline()->GetFrame(&frame);
+  Rect inWindow{};
+  pane->GetOutline()->FrameToWindR(&frame, &inWindow);
+  const Point inside{short(inWindow.top + 5), short(inWindow.left + 5)};
+  EXPECT_TRUE(pane->DragIsValid(inside, dragOf(FourCC("HSQu")).get())) << "a sticky quote over the outline";
+  EXPECT_FALSE(pane->DragIsValid(inside, dragOf(FourCC("TEXT")).get()));
 }
 
 }  // namespace quote_pane_test
