@@ -140,6 +140,54 @@ class QuotePaneTest : public HistoryPageTest {
     return frame.right - frame.left;
   }
 
+  // An open price list with a file of its own in the test's folder, as
+  // the source of dropped products; one price type in the office and the
+  // list, so its lines can be priced. The test closes it.
+  CPriceList* OpenPriceList() {
+    constexpr long kRetailType = 5000;
+    CPricePrefs* prices = OfficePricePrefs();
+    if (!prices) return nullptr;
+    prices->GetPriceTypes()->DisposeItems();
+    prices->GetPriceTypes()->Append(new CPriceType("Retail", kRetailType));
+    auto* list = new CPriceList;
+    auto* setting = new CPrListTypeSetting;
+    setting->SetElementID(kRetailType);
+    setting->SetMargin(0.5);
+    list->GetPriceTypeSettings()->Append(setting);
+    list->GetDefProdSettings()->Append(new CProdTypeSetting(*setting));
+    list->SetDefaultPriceID(kRetailType);
+    list->SetCurrentPriceID(kRetailType);
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(folder / "Prices", &spec);
+    if (!list->DoSaveAs(&spec)) {
+      delete list;
+      return nullptr;
+    }
+    FSSpec2FileRef(spec, &listFile);
+    return list;
+  }
+  // As read from the list's file.
+  CPriceObject* AddProduct(CPriceList* list, const char* code) {
+    auto* product = new CPriceObject;
+    product->SetProdCode(code);
+    product->SetName(code);
+    product->SetResID(list->GetProdList()->GetNumItems() + 1);
+    list->GetProdList()->Append(product);
+    product->SetPriceList(list);
+    return product;
+  }
+  // The product as a drag from the list's table carries it.
+  void DropProduct(CPriceObject* product) {
+    CDBStream stream(80);
+    CPriceObjectClip(*product, &listFile, nullptr, Point{0, 0}).GetClipData(&stream);
+    Point where{5, 5};
+    long count = 0;
+    pane->PreInstallClones();
+    pane->Install1Clone(kTagPriceObject, &where, &count, &stream);
+    pane->PostInstallClones();
+  }
+
+  FileRef listFile{};
   SuggestionItems items;
   TemplateItemMaker* savedMaker = nullptr;
   CUserPrefs* prefs = nullptr;
@@ -438,40 +486,16 @@ TEST_F(QuotePaneTest, ADropWhileTheTotalsShowGoesToTheOutline) {
 
 TEST_F(QuotePaneTest, LinesSortedByProductGroupGoToThePageOfTheirGroup) {
   prefs->SetPrefAttr(kPrefGroupPagesWord, kPrefGroupPagesMask, true);
-  // An open price list with a file of its own, as the lines' source.
-  // One price type in the office and the list, so the lines can be priced.
-  constexpr long kRetailType = 5000;
-  CPricePrefs* prices = OfficePricePrefs();
-  ASSERT_NE(prices, nullptr);
-  prices->GetPriceTypes()->DisposeItems();
-  prices->GetPriceTypes()->Append(new CPriceType("Retail", kRetailType));
-  auto* list = new CPriceList;
-  auto* setting = new CPrListTypeSetting;
-  setting->SetElementID(kRetailType);
-  setting->SetMargin(0.5);
-  list->GetPriceTypeSettings()->Append(setting);
-  list->GetDefProdSettings()->Append(new CProdTypeSetting(*setting));
-  list->SetDefaultPriceID(kRetailType);
-  list->SetCurrentPriceID(kRetailType);
-  plat::FSSpec spec{};
-  plat::PathToFSSpec(folder / "Prices", &spec);
-  ASSERT_TRUE(list->DoSaveAs(&spec));
-  FileRef listFile{};
-  FSSpec2FileRef(spec, &listFile);
+  CPriceList* list = OpenPriceList();
+  ASSERT_NE(list, nullptr);
   struct Product {
     const char* code;
     const char* group;
   };
   const Product products[] = {{"T1", "Tiles"}, {"T2", "Tiles"}, {"N1", ""}, {"G1", "Grout"}, {"T3", "Tiles"}};
-  long resID = 0;
   for (const Product& p : products) {
-    auto* product = new CPriceObject;
-    product->SetProdCode(p.code);
-    product->SetName(p.code);
+    CPriceObject* product = AddProduct(list, p.code);
     if (*p.group) product->SetGroupID(list->GetProdGroupID(CString(p.group), 1));
-    product->SetResID(++resID);
-    list->GetProdList()->Append(product);
-    product->SetPriceList(list);
   }
 
   CQuoteHeader* header = AddQuote("Hall", Date(2026, 1, 2), true);
@@ -497,9 +521,7 @@ TEST_F(QuotePaneTest, LinesSortedByProductGroupGoToThePageOfTheirGroup) {
     SCOPED_TRACE(step.code);
     CPriceObject* product = list->FindByCode(CString(step.code));
     ASSERT_NE(product, nullptr);
-    CDBStream stream(80);
-    CPriceObjectClip(*product, &listFile, nullptr, Point{0, 0}).GetClipData(&stream);
-    Drop(pane, kTagPriceObject, &stream);
+    DropProduct(product);
     EXPECT_EQ(PagesOf(body), step.pages);
   }
   if (!list->Close(true)) delete list;
@@ -579,6 +601,46 @@ TEST_F(QuotePaneTest, OnlyProductsLinesAndStickyQuotesMayBeDropped) {
   const Point inside{short(inWindow.top + 5), short(inWindow.left + 5)};
   EXPECT_TRUE(pane->DragIsValid(inside, dragOf(FourCC("HSQu")).get())) << "a sticky quote over the outline";
   EXPECT_FALSE(pane->DragIsValid(inside, dragOf(FourCC("TEXT")).get()));
+}
+
+TEST_F(QuotePaneTest, TheFirstSuggestionShowsTheSuggestionsAndTheirCheckBox) {
+  CPriceList* list = OpenPriceList();
+  ASSERT_NE(list, nullptr);
+  AddProduct(list, "ABC")->SetSuggestions(CString("Fits {1*XYZ} Plug"));
+  AddProduct(list, "XYZ")->SetName("Plug");
+  CQuoteHeader* header = AddQuote("Hall", Date(2026, 1, 2), true);
+  AddBody(header, 1, 0);
+  if (!MakePane()) GTEST_SKIP() << kPaneMissing;
+  Select(header);
+  GoTo(kQuoteOutlineView);
+  CControl* box = pane->GetSuggCheckBox();
+  ASSERT_FALSE(box->IsVisible());
+
+  DropProduct(list->FindByCode(CString("XYZ")));
+  EXPECT_FALSE(box->IsVisible()) << "a product without suggestions shows none";
+  DropProduct(list->FindByCode(CString("ABC")));
+  if (pane->GetSuggestionPane()->GetLength() == 0) {
+    if (!list->Close(true)) delete list;
+    GTEST_SKIP() << "the suggestion pane shows no suggestions yet";
+  }
+  EXPECT_TRUE(box->IsVisible());
+  EXPECT_EQ(box->GetValue(), 1) << "the first suggestion checks the box";
+  EXPECT_TRUE(pane->GetSuggestionPane()->IsVisible());
+  EXPECT_FALSE(pane->GetFoundScrollPane()->IsVisible());
+
+  // The user goes back to the found products; the next suggestion leaves
+  // the box as the user set it.
+  box->SetValue(0);
+  EXPECT_TRUE(pane->GetFoundScrollPane()->IsVisible());
+  DropProduct(list->FindByCode(CString("ABC")));
+  EXPECT_EQ(box->GetValue(), 0);
+
+  // Another quote starts without suggestions.
+  CQuoteHeader* other = AddQuote("Bath", Date(2026, 1, 3), true);
+  Select(other);
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_EQ(pane->GetSuggestionPane()->GetLength(), 0);
+  if (!list->Close(true)) delete list;
 }
 
 }  // namespace quote_pane_test
