@@ -15,6 +15,7 @@
 #include "platform/draw/Fonts.h"
 #include "platform/draw/Shapes.h"
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Shapes.h"
 #include "platform/events/Events.h"
 #include "quotes/records/CBinderEdit.h"
 #include "quotes/records/CPageQuote.h"
