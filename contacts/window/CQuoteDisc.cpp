@@ -6,6 +6,7 @@
 #include "quotes/records/QuoteRecords.h"
 #include "ui/controls/CDecimalText.h"
 #include "ui/controls/CTEMPLFarm.h"
+#include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDLOGExtra.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/text/CAbstractText.h"
