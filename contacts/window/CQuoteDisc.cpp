@@ -8,7 +8,7 @@
 #include "ui/controls/CTEMPLFarm.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDLOGExtra.h"
-#include "ui/dialogs/DialogFields.h"
+#include "ui/dialogs/CTitlePane.h"
 #include "ui/text/CAbstractText.h"
 
 namespace {
@@ -39,7 +39,9 @@ CQuoteDisc::CQuoteDisc(CQuoteObject* quote) : CDLOGExtraDir(kDialogID, kTitleInd
     // The tax before the discount: the discount is then taken off the
     // amount the customer pays.
     base += body->GetGSTTotal(nullptr, false, false);
-    SetFieldStrindx(Item(kTotalLabelItem), kTotalLabelItem, kTaxLabelList, kTaxLabelIndex);
+    CView* label = Item(kTotalLabelItem);
+    if (auto* title = label ? static_cast<CTitlePane*>(label->GetBasedOn(kClassCTitlePane)) : nullptr)
+      title->SetStrIndex(kTaxLabelList, kTaxLabelIndex);
   }
   QuoteDiscUpdating scope(&updating);
   ShowRate();
