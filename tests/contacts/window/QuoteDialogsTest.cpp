@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,10 @@
 #include "contacts/window/QuoteLineTaxEditor.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/windows/CWindow.h"
+#include "platform/draw/Region.h"
+#include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/windows/Windows.h"
 #include "prefs/CUserPrefs.h"
 #include "products/records/CSalesTax.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
@@ -213,6 +217,22 @@ class QuoteDialogsTest : public HistoryPageTest {
     field->SelectAll(true);
     for (char c : text) PostKey(c);
   }
+  // The front window as the user sees it, once it has drawn everything it
+  // was asked to.
+  void SavePNG(const std::string& name) {
+    user.steps.push_back([this, name](CWindow* w) { SaveOnceDrawn(w, name); });
+  }
+  void SaveOnceDrawn(CWindow* w, const std::string& name) {
+    plat::Region waiting;
+    plat::GetWindowRegion(w->GetMacWindow(), plat::kWindowUpdateRgn, &waiting);
+    if (!plat::EmptyRgn(&waiting)) {
+      user.steps.push_front([this, name](CWindow* front) { SaveOnceDrawn(front, name); });
+      return;
+    }
+    Rect bounds;
+    w->GetBounds(&bounds);
+    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
+  }
   void Step(std::function<void()> step) {
     user.steps.push_back([step](CWindow*) { step(); });
   }
@@ -290,6 +310,7 @@ TEST_F(QuoteDialogsTest, TheDialogOpensOnTheQuotesDiscountAndCancelKeepsIt) {
     shownTotal = Number(kDiscTotal);
     TypeInto(kDiscRate, "20");
   });
+  SavePNG("vq-quote-discount.png");
   Step([&] { PostKey(0x1B); });
   pane->UserSetQuoteDiscount();
   EXPECT_TRUE(user.steps.empty());
@@ -360,6 +381,7 @@ TEST_F(QuoteDialogsTest, TheCustomLineReachesTheCustomerAsAPastedLineWithTheLoca
   Step([&] { TypeInto(kLineName, "Fitting"); });
   Step([&] { TypeInto(kLineCost, "12.5"); });
   Step([&] { TypeInto(kLinePrice, "20"); });
+  SavePNG("vq-custom-line.png");
   Step([&] { PostKey('\r'); });
   pane->DoCustomLine();
   EXPECT_TRUE(user.steps.empty());
