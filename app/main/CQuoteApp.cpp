@@ -61,6 +61,7 @@
 #include "mail/records/CMailCentre.h"
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceListTransfer.h"
+#include "products/window/CEditSalesTaxGroup.h"
 #include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListWind.h"
 #include "prefs/PrefsRegistration.h"
@@ -94,6 +95,8 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
   SetPriceListTransfer(QuoteAppTransfer());
   // Products open their info windows through the window layer.
   InstallPriceInfoDocs();
+  // Custom quote lines ask for their taxes in the price lists' tax dialog.
+  InstallQuoteLineTaxDialog();
   contactForms = std::make_unique<CContactForms>();
   SetCustListForms(contactForms.get());
   // Customer documents the user opens show in the customer window.
@@ -128,6 +131,7 @@ CQuoteApp::~CQuoteApp() {
   if (gDragFileActions == dragFileActions.get()) gDragFileActions = nullptr;
   if (GetCustListTableMaker() == custListPaneMaker.get()) SetCustListTableMaker(nullptr);
   RemovePriceInfoDocs();
+  RemoveQuoteLineTaxDialog();
   if (GetPriceListWindowMaker() == MakePriceListWind) {
     SetPriceListWindowMaker(nullptr);
     SetPriceListMadeHook(nullptr);

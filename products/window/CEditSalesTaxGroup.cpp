@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "contacts/window/QuoteLineTaxEditor.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
@@ -305,4 +306,24 @@ bool UserEditSalesTaxEnsam(CSalesTaxGroupEnsam* group, short title) {
     group->Append(tax);
   }
   return true;
+}
+
+namespace {
+
+class QuoteLineTaxDialog final : public QuoteLineTaxEditor {
+ public:
+  bool EditTaxes(CSalesTaxGroupEnsam* group, short title) override { return UserEditSalesTaxEnsam(group, title); }
+};
+
+QuoteLineTaxDialog* TheQuoteLineTaxDialog() {
+  static QuoteLineTaxDialog dialog;
+  return &dialog;
+}
+
+}  // namespace
+
+void InstallQuoteLineTaxDialog() { SetQuoteLineTaxEditor(TheQuoteLineTaxDialog()); }
+
+void RemoveQuoteLineTaxDialog() {
+  if (GetQuoteLineTaxEditor() == TheQuoteLineTaxDialog()) SetQuoteLineTaxEditor(nullptr);
 }

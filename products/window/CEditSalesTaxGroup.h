@@ -80,3 +80,9 @@ class CEditEnsamDlog : public CDLOGExtraDir {
 // taxes it names, in order, and the answer is true; Cancel, or an office tax
 // gone meanwhile (failure 49), leaves the group as it was.
 bool UserEditSalesTaxEnsam(CSalesTaxGroupEnsam* group, short title);
+
+// Gives the quote pane's custom lines this dialog for their taxes; the
+// application installs it once. RemoveQuoteLineTaxDialog takes it out
+// again when it is the one installed.
+void InstallQuoteLineTaxDialog();
+void RemoveQuoteLineTaxDialog();

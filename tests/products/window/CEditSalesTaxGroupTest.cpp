@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
+#include "contacts/window/QuoteLineTaxEditor.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/core/CException.h"
 #include "framework/views/CScrollPane.h"
@@ -263,6 +264,25 @@ TEST_F(EditEnsamTest, CancelAndAnOfficeTaxGoneMeanwhileLeaveTheGroupAsItWas) {
   EXPECT_EQ(failure, kErrTaxNotInOffice);
   EXPECT_EQ(Codes(lines), (std::vector<std::string>{"L", "S"}));
   EXPECT_EQ(std::string(static_cast<CSalesTax*>(lines.NthItem(2))->GetName()), "Old standard");
+}
+
+TEST_F(EditEnsamTest, CustomQuoteLinesAskForTheirTaxesInThisDialogOnceInstalled) {
+  InstallQuoteLineTaxDialog();
+  ASSERT_NE(GetQuoteLineTaxEditor(), nullptr);
+  std::string title;
+  user.steps.push_back([&](CWindow* w) {
+    ASSERT_NE(DialogTable(w), nullptr);
+    Str255 t;
+    w->GetTitle(t);
+    title.assign(reinterpret_cast<const char*>(t + 1), t[0]);
+    PressButton(w, 2);
+  });
+  EXPECT_FALSE(GetQuoteLineTaxEditor()->EditTaxes(&lines, 43));
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(title, ListText(2006, 43));
+  EXPECT_EQ(Codes(lines), (std::vector<std::string>{"L", "S"}));
+  RemoveQuoteLineTaxDialog();
+  EXPECT_EQ(GetQuoteLineTaxEditor(), nullptr);
 }
 
 }  // namespace c_edit_sales_tax_group_test
