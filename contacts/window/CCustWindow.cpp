@@ -10,6 +10,7 @@
 #include "contacts/window/CCustInvoiceDisplay.h"
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
+#include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CHistoryTable.h"
 #include "documents/links/CLinkDocsInfo.h"
 #include "contacts/window/CCustomerAddressPrintDoc.h"
@@ -40,6 +41,9 @@ constexpr long kProfileFunction = 3000;
 
 constexpr short kFullUserLevel = 2;
 constexpr long kSplitLeftWidth = 286;
+
+// The switcher's page of a quote pane that shows the quote's pages.
+constexpr long kQuotePagesView = 2;
 
 struct PageLabel {
   short label;
@@ -547,12 +551,22 @@ void CCustWindowLink::ProfileInstall1Clone(unsigned short tag, Point* where, lon
 
 // ---- Quote parts.
 
+CCustQuoteDisplay* CCustWindowLink::QuotePane() const {
+  CCustHistory* history = History();
+  CCustInfoPane* pane = history ? history->GetCurrentPane() : nullptr;
+  return pane ? static_cast<CCustQuoteDisplay*>(pane->GetBasedOn(kClassCCustQuoteDisplay)) : nullptr;
+}
+
+CCustQuoteDisplay* CCustWindowLink::ShownQuotePane() const {
+  CCustQuoteDisplay* pane = QuotePane();
+  return pane && pane->ReallyVisible() ? pane : nullptr;
+}
+
 bool CCustWindowLink::HistoryTableAt(Point where, CDBResObject** record) {
   *record = nullptr;
   CCustHistory* history = History();
   CHistoryTable* table = history ? history->GetTable() : nullptr;
   if (!table || !history->ReallyVisible()) return false;
-  table->Prepare();
   if (!table->Contains(where)) return false;
   // The row the drag highlighted; a paste has none and takes the row at
   // the point.
@@ -567,7 +581,9 @@ bool CCustWindowLink::HistoryTableAt(Point where, CDBResObject** record) {
 CDBResObject* CCustWindowLink::GetShownQuoteTarget() {
   CCustQuoteDisplay* pane = ShownQuotePane();
   if (!pane) return nullptr;
-  if (pane->GetPageArea() && !pane->GetPageArea()->ReallyVisible()) pane->SetPageNum(kQuotePageViewNum);
+  // Parts land on the pages: a first page, totals or profit on show gives
+  // way to the quote's own view.
+  if (pane->GetPageArea() && !pane->GetPageArea()->ReallyVisible()) pane->SetPageNum(cust_window::kQuotePagesView);
   return pane->GetCurrentHeader();
 }
 

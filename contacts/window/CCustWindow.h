@@ -15,6 +15,7 @@
 
 class CCustAddress;
 class CCustHistory;
+class CCustQuoteDisplay;
 class CCustInfo;
 class CCustProfile;
 class CLinkInfoPane;
@@ -150,6 +151,10 @@ class CCustWindowLink final : public CCustInfoWindow {
   // page.
   void ConcealProfileByLevel();
   bool PrintPage();
+  // The quote pane while the history shows it in its detail area, and
+  // that pane only when it is on show.
+  CCustQuoteDisplay* QuotePane() const;
+  CCustQuoteDisplay* ShownQuotePane() const;
 
   CCustInfo* doc;
   CCustWindow* window = nullptr;  // the document's window
