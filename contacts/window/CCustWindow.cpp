@@ -10,7 +10,6 @@
 #include "contacts/window/CCustInvoiceDisplay.h"
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
-#include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CHistoryTable.h"
 #include "documents/links/CLinkDocsInfo.h"
 #include "contacts/window/CCustomerAddressPrintDoc.h"
