@@ -17,6 +17,7 @@
 #include "framework/core/CPtrArray.h"
 #include "platform/cursors/Cursors.h"
 
+class CBaseDoc;
 class CChore;
 class CCollaborator;
 class CPropsDoc;
@@ -155,6 +156,15 @@ class CKeelixApp : public CApplication {
   // numbering skips the numbers its customers hold). Only the program
   // itself can open it; here nothing happens.
   virtual void OpenCustList(bool /*show*/) {}
+  // ---- The default catalogue and the find window, for the panes that add
+  // products. Only the program itself opens either; here nothing happens.
+  // Opens the user's default catalogue or price list, reporting its own
+  // failures.
+  virtual void OpenCatalogue(bool /*show*/, bool /*quiet*/) {}
+  // Opens the find window over `doc` for `text` in documents of the types
+  // given (0 for none), starting the search at once with `startNow`.
+  virtual void DoFind(CBaseDoc* /*doc*/, const char* /*text*/, bool /*startNow*/, short /*field*/,
+                      unsigned long /*type1*/, unsigned long /*type2*/, unsigned long /*type3*/) {}
 
  protected:
   std::filesystem::path homeFolder;

@@ -198,7 +198,7 @@ class CQuoteApp : public CKeelixApp,
   // is brought forward (when `show`); else the preferences' file is opened,
   // the user asked to choose one when there is none (unless `quiet`). It
   // becomes gPriceList. A failure to open deletes it again and passes on.
-  void OpenCatalogue(bool show, bool quiet);
+  void OpenCatalogue(bool show, bool quiet) override;
   // Each new price list has the catalogues-and-price-lists menu rebuilt at
   // the next menu update (the price lists' made hook).
   static void MarkCatPriceMenuStale();

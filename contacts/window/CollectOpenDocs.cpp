@@ -1,0 +1,3 @@
+#include "contacts/window/CollectOpenDocs.h"
+
+void CollectOpenDocs(CArray* /*documents*/, unsigned long /*fileType*/) {}
