@@ -32,7 +32,6 @@
 #include "tests/contacts/records/CustInfoTestWindow.h"
 #include "tests/contacts/records/CustomerFilesAppFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
-#include "ui/drag/CDragCats.h"
 
 namespace recordstest {
 namespace cust_info_objects_test {
@@ -260,7 +259,7 @@ TEST_F(CustInfoObjectsTest, AQuotePartGoesToTheHighlightedQuoteElseTheShownQuote
       EXPECT_EQ(window->quoteWhere, (Point{10, 10}));
     } else {
       ASSERT_EQ(Count(Working()->GetQuoteHeaderList()), quotes + 1) << "a new quote";
-      CDBResObject* made = Working()->GetQuoteHeaderList()->NthItem(quotes + 1);
+      auto* made = static_cast<CDBResObject*>(Working()->GetQuoteHeaderList()->NthItem(quotes + 1));
       EXPECT_EQ(window->selected, made);
       EXPECT_EQ(made->GetResID(), 0);
       EXPECT_EQ(window->quoteWhere, (Point{-1, -1})) << "no place on a new quote";
@@ -317,8 +316,8 @@ TEST_F(CustInfoObjectsTest, NewObjectsJoinTheWorkingCustomerAndOnlyHistoryRecord
 
   // Bodies join the header of their element id and are not shown.
   auto* body = new CQuoteObject;
-  body->SetElementID(quote->GetDBElementID());
   body->SetResID(9);
+  body->SetElementID(quote->GetDBElementID());
   doc->AppendNewObject(body);
   EXPECT_EQ(Working()->FindQuote(quote), body);
   EXPECT_EQ(body->GetResID(), 0);
@@ -356,34 +355,6 @@ TEST_F(CustInfoObjectsTest, SelectingShowsAddressesOnTheirPageAndRecordsInTheHis
   EXPECT_EQ(doc->GetPage(), 1);
   doc->DeselectHistoryObject(memo);
   EXPECT_EQ(window->deselected, memo);
-}
-
-TEST_F(CustInfoObjectsTest, DragsOfHotLinksToDosAndQuotePartsAreTaken) {
-  struct Case {
-    const char* flavour;
-    bool historyAccepts;
-    bool valid;
-    bool historyAsked;
-  };
-  const Case cases[] = {
-      {"HotM", true, true, false}, {"HotQ", true, true, false}, {"HotI", true, true, false},
-      {"HotE", true, true, false}, {"TdoO", true, true, false}, {"PceO", true, true, true},
-      {"CatO", true, true, true},  {"QEyO", true, true, true},  {"HSQu", true, true, true},
-      {"PceO", false, false, true}, {"TEXT", true, false, false}, {"FLnk", true, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.flavour);
-    CDragCats drag;
-    drag.AddClipType(FourCC(c.flavour));
-    window->historyAccepts = c.historyAccepts;
-    window->drops.clear();
-    EXPECT_EQ(doc->DragIsValid(Point{10, 10}, &drag), c.valid);
-    EXPECT_EQ(!window->drops.empty(), c.historyAsked);
-  }
-  CDragCats files;
-  files.AddClipType(FourCC("FLnk"));
-  window->docLinksAccept = true;
-  EXPECT_TRUE(doc->DragIsValid(Point{10, 10}, &files)) << "the document-links pane takes files";
 }
 
 TEST_F(CustInfoObjectsTest, AQuoteHotLinkCopiesTheHeaderAndItsBodyAsNewRecords) {

@@ -101,7 +101,8 @@ class TestCustWindow : public CCustInfoWindow {
   }
   void Took(const char* page, unsigned short tag, CDBStream* stream) {
     drops.push_back(std::string(page) + " " + std::to_string(tag));
-    stream->SetLoadPosition(stream->GetStoredLength());
+    const long rest = stream->GetStoredLength() - stream->GetLoadPosition();
+    if (rest > 0) stream->LoadPart(nullptr, rest);
   }
 
   std::vector<std::string> drops;

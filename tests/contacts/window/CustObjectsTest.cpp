@@ -19,6 +19,7 @@
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
+#include "ui/drag/CDragCats.h"
 
 namespace contactswindowtest {
 namespace cust_objects_test {
@@ -29,7 +30,9 @@ class CustObjectsTest : public HistoryPageTest {
     HistoryPageTest::SetUp();
     for (const char* file : {"/resources/custwindow.json", "/resources/quotepane.json"}) {
       const std::string path = std::string(VQ_SOURCE_DIR) + file;
-      if (std::filesystem::exists(path)) ASSERT_EQ(plat::LoadResourceFile(path), plat::noErr) << file;
+      if (std::filesystem::exists(path)) {
+        ASSERT_EQ(plat::LoadResourceFile(path), plat::noErr) << file;
+      }
     }
     SetCustInfoWindowMaker(&CCustWindowLink::Make);
     MakeOwnFile("Harbour Tiles", {{"Called about the roof", Date(2026, 3, 2), false}});
@@ -48,7 +51,7 @@ class CustObjectsTest : public HistoryPageTest {
   }
 
   CCustInfo* Open(const std::string& name) {
-    auto* opened = new CCustInfo(Listed(name).release(), kLoadMaskFull, true, false, true);
+    auto* opened = new CCustInfo(CustomerFilesTest::Listed(name).release(), kLoadMaskFull, true, false, true);
     plat::FSSpec spec = Spec(name);
     opened->OpenFSFile(&spec);
     if (CWindow* w = opened->GetWindow()) w->Select();
@@ -152,6 +155,26 @@ TEST_F(CustObjectsTest, ALineDroppedWhereNoQuoteShowsOrOnAnInvoiceRowMakesANewQu
   EXPECT_EQ(Lines(second), std::vector<std::string>{"XYZ"});
   EXPECT_EQ(Lines(first), std::vector<std::string>{"ABC"});
   EXPECT_TRUE(acme->GetChanged());
+}
+
+TEST_F(CustObjectsTest, HotLinksToDosQuotePartsAndFilesMayBeDroppedOnTheWindow) {
+  struct Case {
+    OSType flavour;
+    bool valid;
+  };
+  const Case cases[] = {
+      {FourCC("HotM"), true},  {FourCC("HotQ"), true},  {FourCC("HotI"), true},  {FourCC("HotE"), true},
+      {FourCC("TdoO"), true},  {FourCC("PceO"), true},  {FourCC("CatO"), true},  {FourCC("QEyO"), true},
+      {FourCC("HSQu"), true},  {FourCC("FLnk"), true},  {FourCC("HotC"), true},  {FourCC("TEXT"), false},
+      {FourCC("CPrv"), false},  // the profile is not on show
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flavour);
+    CDragCats drag;
+    drag.AddClipType(c.flavour);
+    EXPECT_EQ(acme->DragIsValid(Point{5, 5}, &drag), c.valid);
+    acme->DragNotValid(&drag);
+  }
 }
 
 }  // namespace cust_objects_test
