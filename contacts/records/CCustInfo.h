@@ -122,11 +122,31 @@ class CCustInfo : public CSubMultiFile,
   void CheckValidObjects(unsigned char checkFile);
   void SetContainers() override;
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
-  // Drops and pastes go to the visible page of the window: property
-  // definitions (86) and values (87) only when the profile may be changed.
+  // ---- Drops and pastes on the customer window. Accepted: what the
+  // history's document-links pane, the profile or a visible links page
+  // takes; hot links to memos, quotes, invoices and e-mails; to-dos; and
+  // quote parts, for which a visible history highlights its target row.
   bool DragIsValid(Point where, CDragCats* task) override;
+  void DragNotValid(CDragCats* task) override;
+  // A stream that starts with a quote part brackets the installation with
+  // the quote pane's preparation and follow-up.
+  void InstallClones(CDBStream* cloneData, Point where, long context) override;
+  using CSubMultiFile::InstallClones;
+  // By class tag: customer and address hot links to a visible links page;
+  // files and document links to the history's links pane (right 2005);
+  // property definitions and values to the profile (3000); quote parts
+  // (2003) through Install1QuotePart; to-dos (2002); hot links to memos,
+  // e-mails, quotes and invoices copied into this customer. A missing
+  // right ends the installation silently (cancel 1) after its alert.
   CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
   using CSubMultiFile::Install1Clone;
+  // The quote a part goes to: the quote row the drag highlights in a
+  // visible history, else the quote a visible quote pane shows, else a new
+  // quote (the point then (-1, -1)); shown, then installed by the pane.
+  virtual CDBObject* Install1QuotePart(unsigned short tag, Point* where, long* context, CDBStream* stream);
+  // Products, catalogue items, lines, bundle entries, catalogue bundles,
+  // quote bundles, sticky quotes and lines with variations.
+  static bool QuotePartBlockStart(unsigned short tag);
 
   // Opening appended damaged records (marked deleted) after the user
   // agreed to keep going, and saved the document then: it is not saved
@@ -254,12 +274,13 @@ class CCustInfo : public CSubMultiFile,
   // selected answers null rather than a freed object.
   CDBResObject* GetSelectedHistoryObject() override;
   void SelectHistoryObject(CDBResObject* record) override;
-  // Nothing unless `record` is the selected one.
+  // The history's table deselects all when the history shows `record`;
+  // without a window, the remembered selection is forgotten.
   virtual void DeselectHistoryObject(CDBResObject* record);
-  // Adds a new memo to the working customer, marks the document changed
-  // and selects the memo; the customer takes the memo. Quote and invoice
-  // headers come with their records: anything else is refused (not
-  // handled) and left to the caller.
+  // Adds a new object (record id 0) to the working customer, which takes
+  // it, and marks the document changed. Quote and invoice bodies join the
+  // header of their element id and are not shown; memos, quote and invoice
+  // headers and e-mails are shown. Any other object is left to the caller.
   virtual void AppendNewObject(CDBResObject* object);
 
   // ---- Saving
@@ -340,6 +361,14 @@ class CCustInfo : public CSubMultiFile,
   void CheckSeeRights(plat::FSSpec* spec);
   // Whether the file may be written: CanChangeFile(100), silently.
   bool MayChangeFile();
+  // Adds a new object to the working customer as AppendNewObject does,
+  // without showing it; false when the customer takes no such object. It
+  // raises only before the customer took it.
+  bool AddNewToWorking(CDBResObject* object);
+  // The steps of Install1Clone that go beyond a page.
+  CDBObject* InstallDocLink(unsigned short tag, Point* where, long* context, CDBStream* stream);
+  void InstallTodo(CDBStream* stream);
+  void InstallHotLinkCopy(unsigned short tag, CDBStream* stream);
   // The steps of opening after the base read the file.
   void ReadHeaderAndSummary();
   void UpdateOldFile(long version);

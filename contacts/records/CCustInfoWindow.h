@@ -14,6 +14,7 @@
 #include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
+class CBureaucrat;
 class CCollaborator;
 class CCustInfo;
 class CCustomer;
@@ -154,13 +155,62 @@ class CCustInfoWindow {
   // The context menu of a history showing a record (1 to 255), else 0.
   virtual short GetContextMenuID() { return 0; }
 
-  // ---- Drops and pastes onto the visible page (profile: property
-  // definitions and values; links: files and customer or address hot
-  // links).
-  virtual bool PageDragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }
-  // Reads the object when the visible page takes it.
-  virtual void PageInstall1Clone(unsigned short /*tag*/, Point* /*where*/, long* /*context*/,
-                                 CDBStream* /*stream*/) {}
+  // ---- Showing one object. The history table, which becomes the target
+  // once the history shows an object; null without a history.
+  virtual CBureaucrat* GetHistoryTarget() { return nullptr; }
+  // The history shows `record` and its table has a selection: the table
+  // deselects all.
+  virtual void DeselectHistoryObject(CDBResObject* /*record*/) {}
+
+  // ---- Drops and pastes. Each page or pane answers only for what it
+  // takes; a window without it refuses.
+  // The history's document-links pane: files, file links and document
+  // hot links.
+  virtual bool DocLinksDragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }
+  // The profile, wherever it is shown: property definitions and values.
+  virtual bool ProfileDragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }
+  // A visible links page: customer and address hot links.
+  virtual bool LinksDragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }
+  // A visible history highlights the row a quote part would go to; false
+  // refuses (the history's own shown record dragged onto its row).
+  virtual bool HistoryDragIsValid(Point /*where*/, CDragCats* /*task*/) { return true; }
+  virtual void HistoryDragNotValid(CDragCats* /*task*/) {}
+
+  // Each reads the object when its page takes it; one that does not must
+  // read nothing.
+  virtual bool LinksPageVisible() { return false; }
+  virtual void LinksInstall1Clone(unsigned short /*tag*/, Point* /*where*/, long* /*context*/,
+                                  CDBStream* /*stream*/) {}
+  // The link the history's document-links pane made (the history made
+  // first), not yet the customer's; null when none was made.
+  virtual CDBObject* DocLinksInstall1Clone(unsigned short /*tag*/, Point* /*where*/, long* /*context*/,
+                                           CDBStream* /*stream*/) {
+    return nullptr;
+  }
+  // A profile on show installs property definitions and values.
+  virtual void ProfileInstall1Clone(unsigned short /*tag*/, Point* /*where*/, long* /*context*/,
+                                    CDBStream* /*stream*/) {}
+
+  // ---- Quote parts (products, catalogue items, lines, sticky quotes).
+  // Whether the history is visible and `where` (the main pane's
+  // coordinates) lies in its table; `record` is then the record of the row
+  // the drag highlighted, else of the row at the point, or null.
+  virtual bool HistoryTableAt(Point /*where*/, CDBResObject** record) {
+    *record = nullptr;
+    return false;
+  }
+  // The quote header a visible quote pane shows, the pane turned to its
+  // page view first when that is hidden; null when no quote pane shows.
+  virtual CDBResObject* GetShownQuoteTarget() { return nullptr; }
+  // The quote pane told around one installation of dropped or pasted
+  // objects, and the pane (showing the target quote by then) installing
+  // one of them.
+  virtual void QuotePreInstallClones() {}
+  virtual void QuotePostInstallClones() {}
+  virtual CDBObject* QuoteInstall1Clone(unsigned short /*tag*/, Point* /*where*/, long* /*context*/,
+                                        CDBStream* /*stream*/) {
+    return nullptr;
+  }
 };
 
 // The customer window's maker, installed by the application; null: no

@@ -178,6 +178,8 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   CDBResObject* FindEMailByID(long id);
   CDBResObject* FindEMailByExternalID(unsigned char app, const char* id);
   CMemo* FindMemoByID(long id);
+  // The message joins the e-mail list as it is, keeping its element id.
+  void AppendEMail(CDBResObject* email);
   // The memo belongs to this customer and gets a new element id.
   void AppendMemo(CMemo* memo);
   // A new memo, done unless the user's switch says otherwise.
@@ -197,6 +199,11 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   void AppendQuoteHeader(CQuoteHeader* header);
   void AppendInvoiceHeader(CInvoiceHeader* header);
   CQuoteHeader* AddNewQuoteHeader();
+  // A body joins this customer under the header's element id; failure 23
+  // (list 2001), the body not taken, when the header is not this
+  // customer's.
+  void AppendQuote(CQuoteObject* body, CQuoteHeader* header);
+  void AppendInvoice(CInvoice* body, CInvoiceHeader* header);
   // An empty body of the header, appended to be read from the file: the
   // header's record and element ids.
   CQuoteObject* AddNewQuote(CQuoteHeader* header);

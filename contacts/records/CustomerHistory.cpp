@@ -10,6 +10,7 @@
 #include "contacts/records/ContactRecordServices.h"
 #include "documents/links/CFileLink.h"
 #include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
 #include "platform/clock/Ticks.h"
 #include "util/dates/DateText.h"
@@ -53,6 +54,11 @@ CDBResObject* CCustomer::FindEMailByExternalID(unsigned char app, const char* id
       return mail;
   }
   return nullptr;
+}
+
+void CCustomer::AppendEMail(CDBResObject* email) {
+  FailNIL(email);
+  GetEMailList(false)->Append(email);
 }
 
 CMemo* CCustomer::FindMemoByID(long id) {

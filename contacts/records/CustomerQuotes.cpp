@@ -4,10 +4,12 @@
 
 #include "contacts/records/CCustomer.h"
 #include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
+#include "quotes/records/QuoteRecords.h"
 
 namespace customer_quotes {
 
@@ -106,7 +108,31 @@ Body* AddBody(CCustomer* customer, CObjectList* bodies, CQuoteHeader* header) {
   return body;
 }
 
+// A body finds its header by element id until it is stored; one that does
+// not find it here is left to its caller.
+template <class Body>
+void AppendBody(CCustomer* customer, CObjectList* bodies, Body* body, CQuoteHeader* header) {
+  FailNIL(body);
+  if (!header || header->GetCustomerOrNull() != customer)
+    Failure(kErrNoQuoteHeader, SpecifyMsg(kDataErrorList, kErrNoQuoteHeader));
+  body->SetElementID(header->GetDBElementID());
+  body->SetCustomer(customer);
+  if (body->GetHeader() != header) {
+    body->SetCustomer(nullptr);
+    Failure(kErrNoQuoteHeader, SpecifyMsg(kDataErrorList, kErrNoQuoteHeader));
+  }
+  bodies->Append(body);
+}
+
 }  // namespace customer_quotes
+
+void CCustomer::AppendQuote(CQuoteObject* body, CQuoteHeader* header) {
+  AppendBody(this, GetQuoteList(), body, header);
+}
+
+void CCustomer::AppendInvoice(CInvoice* body, CInvoiceHeader* header) {
+  AppendBody(this, GetInvoiceList(), body, header);
+}
 
 CQuoteObject* CCustomer::AddNewQuote(CQuoteHeader* header) {
   return AddBody<CQuoteObject>(this, GetQuoteList(), header);

@@ -11,6 +11,8 @@
 #include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
+#include "contacts/window/CHistoryTable.h"
+#include "documents/links/CLinkDocsInfo.h"
 #include "contacts/window/CCustomerAddressPrintDoc.h"
 #include "contacts/window/CLinkInfoPane.h"
 #include "documents/office/CPropsDoc.h"
@@ -39,6 +41,9 @@ constexpr long kProfileFunction = 3000;
 
 constexpr short kFullUserLevel = 2;
 constexpr long kSplitLeftWidth = 286;
+
+// The switcher's page of a quote pane that shows the quote's pages.
+constexpr long kQuotePagesView = 2;
 
 struct PageLabel {
   short label;
@@ -483,19 +488,117 @@ short CCustWindowLink::GetContextMenuID() {
   return history ? history->GetDisplayedMenuID() : short(0);
 }
 
-// Only the page on show takes drops: the profile (wherever it is shown)
-// property definitions and values, the links page files and hot links.
-bool CCustWindowLink::PageDragIsValid(Point where, CDragCats* task) {
+CBureaucrat* CCustWindowLink::GetHistoryTarget() {
+  CCustHistory* history = History();
+  return history ? history->GetTable() : nullptr;
+}
+
+void CCustWindowLink::DeselectHistoryObject(CDBResObject* record) {
+  CCustHistory* history = History();
+  if (!history || !record || history->GetShownObject() != record) return;
+  CHistoryTable* table = history->GetTable();
+  if (table && table->HasSelection()) table->DeselectAll(true);
+}
+
+// ---- Drops. The profile takes property definitions and values wherever
+// it is shown, the links page files and hot links while on show, and the
+// history's document-links pane files and document links, the history
+// being made when the drop lands.
+
+bool CCustWindowLink::DocLinksDragIsValid(Point where, CDragCats* task) {
+  if (historyRefused) return false;
+  CCustHistory* history = History();
+  if (history && history->GetLinkPane()) return history->GetLinkPane()->DragIsValid(where, task);
+  return CLinkDocsInfo_DragIsValid(task);
+}
+
+bool CCustWindowLink::ProfileDragIsValid(Point /*where*/, CDragCats* task) {
   CCustProfile* profile = Profile();
-  if (profile && profile->ReallyVisible() && CCustProfile_DragIsValid(task)) return true;
+  return profile && profile->ReallyVisible() && CCustProfile_DragIsValid(task);
+}
+
+bool CCustWindowLink::LinksDragIsValid(Point where, CDragCats* task) {
   return links && links->ReallyVisible() && links->DragIsValid(where, task);
 }
 
-void CCustWindowLink::PageInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
+bool CCustWindowLink::HistoryDragIsValid(Point where, CDragCats* task) {
+  CCustHistory* history = History();
+  return !history || history->DragIsValid(where, task);
+}
+
+void CCustWindowLink::HistoryDragNotValid(CDragCats* task) {
+  if (CCustHistory* history = History()) history->DragNotValid(task);
+}
+
+bool CCustWindowLink::LinksPageVisible() { return links && links->ReallyVisible(); }
+
+void CCustWindowLink::LinksInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
+  if (LinksPageVisible()) links->Install1Clone(tag, where, context, stream);
+}
+
+CDBObject* CCustWindowLink::DocLinksInstall1Clone(unsigned short tag, Point* where, long* context,
+                                                  CDBStream* stream) {
+  if (historyRefused) return nullptr;
+  if (!History()) GetHistoryPane();
+  CCustHistory* history = History();
+  CLinkDocsInfo* pane = history ? history->GetLinkPane() : nullptr;
+  return pane ? pane->Install1Clone(tag, where, context, stream) : nullptr;
+}
+
+void CCustWindowLink::ProfileInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
   CCustProfile* profile = Profile();
-  if ((tag == kTagCustProp || tag == kTagCustPropValue) && profile && profile->ReallyVisible()) {
-    profile->Install1Clone(tag, where, context, stream);
-    return;
-  }
-  if (links && links->ReallyVisible()) links->Install1Clone(tag, where, context, stream);
+  if (profile && profile->ReallyVisible()) profile->Install1Clone(tag, where, context, stream);
+}
+
+// ---- Quote parts.
+
+CCustQuoteDisplay* CCustWindowLink::QuotePane() const {
+  CCustHistory* history = History();
+  CCustInfoPane* pane = history ? history->GetCurrentPane() : nullptr;
+  return pane ? static_cast<CCustQuoteDisplay*>(pane->GetBasedOn(kClassCCustQuoteDisplay)) : nullptr;
+}
+
+CCustQuoteDisplay* CCustWindowLink::ShownQuotePane() const {
+  CCustQuoteDisplay* pane = QuotePane();
+  return pane && pane->ReallyVisible() ? pane : nullptr;
+}
+
+bool CCustWindowLink::HistoryTableAt(Point where, CDBResObject** record) {
+  *record = nullptr;
+  CCustHistory* history = History();
+  CHistoryTable* table = history ? history->GetTable() : nullptr;
+  if (!table || !history->ReallyVisible()) return false;
+  if (!table->Contains(where)) return false;
+  // The row the drag highlighted; a paste has none and takes the row at
+  // the point.
+  long line = table->GetDropLine();
+  table->SetDropLine(0);
+  Point cell{};
+  if (line <= 0 && table->Wind2Cell(where, &cell)) line = cell.v + 1;
+  if (line > 0) *record = history->NthCustObject(line);
+  return true;
+}
+
+CDBResObject* CCustWindowLink::GetShownQuoteTarget() {
+  CCustQuoteDisplay* pane = ShownQuotePane();
+  if (!pane) return nullptr;
+  // Parts land on the pages: a first page, totals or profit on show gives
+  // way to the quote's own view.
+  if (pane->GetPageArea() && !pane->GetPageArea()->ReallyVisible()) pane->SetPageNum(cust_window::kQuotePagesView);
+  return pane->GetCurrentHeader();
+}
+
+void CCustWindowLink::QuotePreInstallClones() {
+  if (CCustQuoteDisplay* pane = QuotePane()) pane->PreInstallClones();
+}
+
+void CCustWindowLink::QuotePostInstallClones() {
+  if (CCustQuoteDisplay* pane = QuotePane()) pane->PostInstallClones();
+}
+
+CDBObject* CCustWindowLink::QuoteInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) {
+  CCustQuoteDisplay* pane = QuotePane();
+  if (!pane) return nullptr;
+  pane->Install1Clone(tag, where, context, stream);
+  return nullptr;
 }

@@ -15,6 +15,7 @@
 
 class CCustAddress;
 class CCustHistory;
+class CCustQuoteDisplay;
 class CCustInfo;
 class CCustProfile;
 class CLinkInfoPane;
@@ -115,8 +116,22 @@ class CCustWindowLink final : public CCustInfoWindow {
   void SelectHistoryObject(CDBResObject* record) override;
   bool DoCommand(long command) override;
   short GetContextMenuID() override;
-  bool PageDragIsValid(Point where, CDragCats* task) override;
-  void PageInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  CBureaucrat* GetHistoryTarget() override;
+  void DeselectHistoryObject(CDBResObject* record) override;
+  bool DocLinksDragIsValid(Point where, CDragCats* task) override;
+  bool ProfileDragIsValid(Point where, CDragCats* task) override;
+  bool LinksDragIsValid(Point where, CDragCats* task) override;
+  bool HistoryDragIsValid(Point where, CDragCats* task) override;
+  void HistoryDragNotValid(CDragCats* task) override;
+  bool LinksPageVisible() override;
+  void LinksInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  CDBObject* DocLinksInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  void ProfileInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+  bool HistoryTableAt(Point where, CDBResObject** record) override;
+  CDBResObject* GetShownQuoteTarget() override;
+  void QuotePreInstallClones() override;
+  void QuotePostInstallClones() override;
+  CDBObject* QuoteInstall1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
 
   // ---- What the window asks.
   CCustWindow* GetCustWindow() const { return window; }
@@ -136,6 +151,10 @@ class CCustWindowLink final : public CCustInfoWindow {
   // page.
   void ConcealProfileByLevel();
   bool PrintPage();
+  // The quote pane while the history shows it in its detail area, and
+  // that pane only when it is on show.
+  CCustQuoteDisplay* QuotePane() const;
+  CCustQuoteDisplay* ShownQuotePane() const;
 
   CCustInfo* doc;
   CCustWindow* window = nullptr;  // the document's window

@@ -7,6 +7,7 @@
 
 #include "contacts/records/CCustInfoWindow.h"
 #include "framework/core/Failures.h"
+#include "store/stream/CDBStream.h"
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/StandardDialogs.h"
 
@@ -66,6 +67,55 @@ class TestCustWindow : public CCustInfoWindow {
   void MemoIDChanged(CDBResObject*) override {}
   void GetWindowRect(Rect* rect) override { *rect = windowRect; }
   short GetAddressPageWidth() override { return addressWidth; }
+
+  // ---- Showing and drops: what a test sets, and the pages' part noted
+  // in `drops`. A page that takes an object reads the rest of the stream.
+  void ShowAddressID(long addressID) override { shownAddress = addressID; }
+  void SelectHistoryObject(CDBResObject* record) override { selected = record; }
+  void DeselectHistoryObject(CDBResObject* record) override { deselected = record; }
+  bool DocLinksDragIsValid(Point, CDragCats*) override { return docLinksAccept; }
+  bool HistoryDragIsValid(Point, CDragCats*) override {
+    drops.push_back("history highlights");
+    return historyAccepts;
+  }
+  bool LinksPageVisible() override { return linksVisible; }
+  void LinksInstall1Clone(unsigned short tag, Point*, long*, CDBStream* stream) override { Took("links", tag, stream); }
+  CDBObject* DocLinksInstall1Clone(unsigned short tag, Point*, long*, CDBStream* stream) override {
+    Took("document links", tag, stream);
+    return nullptr;
+  }
+  void ProfileInstall1Clone(unsigned short tag, Point*, long*, CDBStream* stream) override {
+    Took("profile", tag, stream);
+  }
+  bool HistoryTableAt(Point, CDBResObject** record) override {
+    *record = rowRecord;
+    return inTable;
+  }
+  CDBResObject* GetShownQuoteTarget() override { return quoteShown; }
+  void QuotePreInstallClones() override { drops.push_back("pre"); }
+  void QuotePostInstallClones() override { drops.push_back("post"); }
+  CDBObject* QuoteInstall1Clone(unsigned short tag, Point* where, long*, CDBStream* stream) override {
+    if (where) quoteWhere = *where;
+    Took("quote", tag, stream);
+    return nullptr;
+  }
+  void Took(const char* page, unsigned short tag, CDBStream* stream) {
+    drops.push_back(std::string(page) + " " + std::to_string(tag));
+    const long rest = stream->GetStoredLength() - stream->GetLoadPosition();
+    if (rest > 0) stream->LoadPart(nullptr, rest);
+  }
+
+  std::vector<std::string> drops;
+  long shownAddress = 0;
+  CDBResObject* selected = nullptr;
+  CDBResObject* deselected = nullptr;
+  bool docLinksAccept = false;
+  bool historyAccepts = true;
+  bool linksVisible = false;
+  bool inTable = false;
+  CDBResObject* rowRecord = nullptr;
+  CDBResObject* quoteShown = nullptr;
+  Point quoteWhere{0, 0};
 
   std::vector<std::string> calls;
   std::vector<std::string> asked;

@@ -1,0 +1,181 @@
+// A customer's window showing one of the customer's objects and taking
+// quote parts dropped on it: an address on the address page, a record on
+// its history row with the table as the target (or remembered as the
+// target while another window is in front), and a line dropped where no
+// quote shows, or on an invoice's row, making a new quote that holds it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "contacts/records/CAddress.h"
+#include "contacts/window/CCustQuoteDisplay.h"
+#include "contacts/window/CCustWindow.h"
+#include "framework/views/CScrollPane.h"
+#include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
+#include "quotes/records/CQuoteObject.h"
+#include "tests/contacts/window/HistoryPageFixture.h"
+#include "tests/store/objects/ObjectTestSupport.h"
+#include "ui/drag/CDragCats.h"
+
+namespace contactswindowtest {
+namespace cust_objects_test {
+
+class CustObjectsTest : public HistoryPageTest {
+ protected:
+  void SetUp() override {
+    HistoryPageTest::SetUp();
+    for (const char* file : {"/resources/custwindow.json", "/resources/quotepane.json"}) {
+      const std::string path = std::string(VQ_SOURCE_DIR) + file;
+      if (std::filesystem::exists(path)) {
+        ASSERT_EQ(plat::LoadResourceFile(path), plat::noErr) << file;
+      }
+    }
+    SetCustInfoWindowMaker(&CCustWindowLink::Make);
+    MakeOwnFile("Harbour Tiles", {{"Called about the roof", Date(2026, 3, 2), false}});
+    MakeOwnFile("Beta");
+    acme = Open("Harbour Tiles");
+  }
+  void TearDown() override {
+    for (CCustInfo* open : {acme, beta}) {
+      if (!open) continue;
+      open->SetChanged(false);
+      open->Close(false);
+    }
+    acme = beta = nullptr;
+    SetCustInfoWindowMaker(nullptr);
+    HistoryPageTest::TearDown();
+  }
+
+  CCustInfo* Open(const std::string& name) {
+    auto* opened = new CCustInfo(CustomerFilesTest::Listed(name).release(), kLoadMaskFull, true, false, true);
+    plat::FSSpec spec = Spec(name);
+    opened->OpenFSFile(&spec);
+    if (CWindow* w = opened->GetWindow()) w->Select();
+    return opened;
+  }
+  CCustWindowLink* Link() { return static_cast<CCustWindowLink*>(acme->GetCustWindow()); }
+  CCustomer* Working() { return acme->GetCustObject(); }
+  CHistoryTable* Table() { return Link()->History() ? Link()->History()->GetTable() : nullptr; }
+
+  // A line dropped at `where` (the window's coordinates), as a drag hands
+  // it over.
+  short DropLine(const char* code, Point where) {
+    CQuoteEntry line;
+    line.SetProdCode(CString(code));
+    CDBStream out(kStreamVersion);
+    line.GetClipData(&out);
+    CDBStream in(static_cast<const char*>(*out.GetDBHandle()), out.GetStoredLength());
+    acme->GetWindow()->Prepare();
+    plat::LocalToGlobal(&where);
+    return recordstest::FailureOf([&] { acme->InstallClones(&in, where, 1L); });
+  }
+  // The middle of a history row, in the window's coordinates.
+  Point RowMiddle(CDBResObject* record) {
+    CCustHistory* history = Link()->History();
+    const long row = history->CustObjectOffset(record);
+    LongRect frame;
+    Table()->GetCellRect(Point{short(row), 1}, &frame);
+    Rect cell;
+    Table()->FrameToWindR(&frame, &cell);
+    return Point{short((cell.top + cell.bottom) / 2), short((cell.left + cell.right) / 2)};
+  }
+  // The codes of the lines of the quote's body.
+  std::vector<std::string> Lines(CQuoteHeader* header) {
+    std::vector<std::string> codes;
+    CQuoteObject* body = Working()->FindQuote(header);
+    CBinderQuote* binder = body ? body->GetBinder() : nullptr;
+    for (long p = 1; binder && p <= binder->GetNumItems(); ++p) {
+      CPageQuote* page = binder->GetQuotePage(p);
+      for (long i = 1; page && i <= page->GetNumItems(); ++i)
+        if (auto* entry = dynamic_cast<CQuoteEntry*>(page->NthItem(i))) codes.push_back(S(entry->GetProdCode()));
+    }
+    return codes;
+  }
+
+  CCustInfo* acme = nullptr;
+  CCustInfo* beta = nullptr;
+};
+
+TEST_F(CustObjectsTest, AnAddressShowsOnItsPageAndARecordOnItsSelectedHistoryRow) {
+  CMemo* memo = dynamic_cast<CMemo*>(Working()->GetMemoList()->NthItem(1));
+  ASSERT_NE(memo, nullptr);
+  CAddress* second = Working()->GetNewAddress();
+  second->SetLastName("Second");
+
+  acme->SelectHistoryObject(memo);
+  EXPECT_EQ(Link()->GetPageNumber(), kCustHistoryPage);
+  ASSERT_NE(Table(), nullptr);
+  EXPECT_EQ(Table()->SelectedRow(), Link()->History()->CustObjectOffset(memo));
+  EXPECT_EQ(Link()->History()->GetShownObject(), memo);
+  EXPECT_EQ(gGopher, Table()) << "the active window's table takes the keys";
+
+  acme->SelectHistoryObject(second);
+  EXPECT_EQ(Link()->GetPageNumber(), kCustAddressPage);
+  EXPECT_EQ(Link()->GetAddressPage()->GetShownAddressID(), second->GetDBElementID());
+
+  // Another customer's window in front: the table is remembered instead.
+  beta = Open("Beta");
+  ASSERT_FALSE(acme->IsActive());
+  acme->SelectHistoryObject(memo);
+  EXPECT_EQ(Link()->GetPageNumber(), kCustHistoryPage);
+  EXPECT_EQ(Table()->SelectedRow(), Link()->History()->CustObjectOffset(memo));
+  EXPECT_NE(gGopher, Table());
+  EXPECT_EQ(acme->GetGopher(), Table());
+
+  acme->DeselectHistoryObject(memo);
+  EXPECT_FALSE(Table()->HasSelection());
+}
+
+TEST_F(CustObjectsTest, ALineDroppedWhereNoQuoteShowsOrOnAnInvoiceRowMakesANewQuoteHoldingIt) {
+  auto* invoice = new CInvoiceHeader;
+  invoice->SetName("Gutters");
+  Working()->AppendInvoiceHeader(invoice);
+  acme->SelectHistoryObject(invoice);
+  ASSERT_NE(Table(), nullptr);
+  ASSERT_GE(Link()->History()->CustObjectOffset(invoice), 0);
+
+  ASSERT_EQ(DropLine("ABC", RowMiddle(invoice)), 0);
+  ASSERT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1) << "a new quote, not the invoice";
+  auto* first = static_cast<CQuoteHeader*>(Working()->GetQuoteHeaderList()->NthItem(1));
+  EXPECT_EQ(Link()->History()->GetShownObject(), first);
+  EXPECT_EQ(Lines(first), std::vector<std::string>{"ABC"});
+  EXPECT_EQ(Working()->FindInvoice(invoice), nullptr) << "the invoice is not read";
+
+  // On the address page no quote shows: again a new quote.
+  acme->SelectHistoryObject(Working()->GetAddressByIndex(1));
+  ASSERT_EQ(DropLine("XYZ", Point{5, 5}), 0);
+  ASSERT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 2);
+  auto* second = static_cast<CQuoteHeader*>(Working()->GetQuoteHeaderList()->NthItem(2));
+  EXPECT_EQ(Link()->GetPageNumber(), kCustHistoryPage);
+  EXPECT_EQ(Link()->History()->GetShownObject(), second);
+  EXPECT_EQ(Lines(second), std::vector<std::string>{"XYZ"});
+  EXPECT_EQ(Lines(first), std::vector<std::string>{"ABC"});
+  EXPECT_TRUE(acme->GetChanged());
+}
+
+TEST_F(CustObjectsTest, HotLinksToDosQuotePartsAndFilesMayBeDroppedOnTheWindow) {
+  struct Case {
+    OSType flavour;
+    bool valid;
+  };
+  const Case cases[] = {
+      {FourCC("HotM"), true},  {FourCC("HotQ"), true},  {FourCC("HotI"), true},  {FourCC("HotE"), true},
+      {FourCC("TdoO"), true},  {FourCC("PceO"), true},  {FourCC("CatO"), true},  {FourCC("QEyO"), true},
+      {FourCC("HSQu"), true},  {FourCC("FLnk"), true},  {FourCC("HotC"), true},  {FourCC("TEXT"), false},
+      {FourCC("CPrv"), false},  // the profile is not on show
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flavour);
+    CDragCats drag;
+    drag.AddClipType(c.flavour);
+    EXPECT_EQ(acme->DragIsValid(Point{5, 5}, &drag), c.valid);
+    acme->DragNotValid(&drag);
+  }
+}
+
+}  // namespace cust_objects_test
+}  // namespace contactswindowtest
