@@ -8,6 +8,10 @@ constexpr short kClassCTotalTable = 12204;
 constexpr short kClassCProfitTable = 12205;
 constexpr short kClassCInvTable = 12206;
 constexpr short kClassCPickingTable = 12207;
+constexpr short kClassCHierEditConts = 12208;
+constexpr short kClassCHierContsQte = 12209;
+constexpr short kClassCPagePane = 12210;
+constexpr short kClassCQuoteFirstPage = 12211;
 
 // The invoice's texts.
 constexpr short kInvoiceTextsList = 2073;
