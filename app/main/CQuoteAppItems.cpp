@@ -5,6 +5,7 @@
 #include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
 #include "contacts/window/CSalespersonField.h"
+#include "contacts/window/CSuggestionPane.h"
 #include "documents/presets/CPresetChoiceField.h"
 #include "ui/controls/CTEMPLFarm.h"
 
@@ -14,8 +15,10 @@ CView* CQuoteApp::MakeTemplateItem(TemplateItemKind kind, const std::string& tex
     case TemplateItemKind::kPresetChoice:
       // The form that owns the field gives it its list.
       return MakePresetChoiceField(text, width, height, h, v, enclosure, farm);
+    case TemplateItemKind::kSuggestions:
+      // The quote pane's suggestion pane; the quote pane gives it itself.
+      return MakeSuggestionPane(enclosure, farm, width, height, h, v);
     case TemplateItemKind::kEMailAddress:       // the e-mail address field of the mail windows
-    case TemplateItemKind::kSuggestions:        // the price lists' suggestion pane
     case TemplateItemKind::kTypeIcon:           // the catalogues' product-type icon
     case TemplateItemKind::kLine:               // the layouts' line pane
       return nullptr;

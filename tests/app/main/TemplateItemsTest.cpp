@@ -1,7 +1,7 @@
 // Laid-out windows of the running program: the application answers for the
 // at-sign kinds of the layers above the controls (the preset choice field,
-// the maker's address and the salesperson field), and those whose panes do not exist yet make
-// nothing.
+// the maker's address, the salesperson field and the quote's suggestion
+// pane), and those whose panes do not exist yet make nothing.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "app/main/CHarborlyneAddress.h"
 #include "app/main/CQuoteApp.h"
 #include "contacts/window/CSalespersonField.h"
+#include "contacts/window/CSuggestionPane.h"
 #include "tests/app/main/QuietStart.h"
 #include "framework/app/CDirector.h"
 #include "framework/menus/BartenderLayer.h"
@@ -58,9 +59,12 @@ TEST_F(ProgramTest, TheApplicationMakesItsFieldsAndNothingForWhatDoesNotExistYet
     EXPECT_NE(dynamic_cast<CHarborlyneAddress*>(farm->FindMyViewByID(3)), nullptr) << "the maker's address";
     CView* sales = farm->FindMyViewByID(4);
     EXPECT_NE(sales ? sales->GetBasedOn(kClassCSalespersonField) : nullptr, nullptr) << "the salesperson field";
-    for (long id : {2, 5, 6, 7}) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
+    CView* suggestions = farm->FindMyViewByID(5);
+    EXPECT_NE(suggestions ? suggestions->GetBasedOn(kClassCSuggestionPane) : nullptr, nullptr)
+        << "the quote's suggestion pane";
+    for (long id : {2, 6, 7}) EXPECT_EQ(farm->FindMyViewByID(id), nullptr) << id;
     EXPECT_NE(dynamic_cast<CDialogTextFix*>(farm->FindMyViewByID(8)), nullptr) << "the list goes on after them";
-    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 4);
+    EXPECT_EQ(farm->GetSubviews()->GetNumItems(), 5);
     delete director;
     app.reset();
   }
