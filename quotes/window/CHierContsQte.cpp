@@ -14,6 +14,7 @@
 #include "platform/draw/DrawTypes.h"
 #include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
+#include "platform/draw/Shapes.h"
 #include "platform/events/Events.h"
 #include "quotes/records/CBinderEdit.h"
 #include "quotes/records/CPageQuote.h"
