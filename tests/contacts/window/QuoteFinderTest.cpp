@@ -20,6 +20,7 @@
 #include "framework/app/CChore.h"
 #include "framework/core/PStrings.h"
 #include "framework/documents/CFile.h"
+#include "framework/views/CScrollPane.h"
 #include "platform/clock/Ticks.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/intl/IntlSettings.h"
@@ -35,6 +36,7 @@
 #include "reports/model/CFoundItem.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
+#include "ui/drag/CDragCats.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
@@ -232,6 +234,52 @@ TEST_F(QuoteFinderTest, QuickAddTextSplitsIntoQuantityAndCode) {
     EXPECT_DOUBLE_EQ(split.quantity, c.quantity) << c.text;
     EXPECT_EQ(split.code, c.code) << c.text;
   }
+}
+
+TEST_F(QuoteFinderTest, TheFoundTableShowsSelectsAndClonesItsFoundProducts) {
+  FinderList* prices = NewList("Prices.plst");
+  CPriceObject* cable = prices->Add("ABC", "Cable");
+  CPriceObject* plug = prices->Add("XYZ", "Plug");
+  FinderList* unsaved = NewList(nullptr);
+  CPriceObject* drum = unsaved->Add("DRM", "Drum");
+  MakePage();
+  auto* scroll = new CScrollPane(page, page, 300, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP, true, true, true);
+  auto* table = new CFoundPoductsTable(scroll, nullptr);
+  EXPECT_EQ(table->GetColCount(), 1);
+
+  // Results arrive as a search appends them.
+  CFindRequest request(table->GetFoundList());
+  auto found = [&request](CPriceList* list, CPriceObject* product) {
+    request.Append(new CFoundItem(new CPriceObjectClip(*product, nullptr, nullptr, Point{0, 0}), product, list));
+  };
+  found(prices, cable);
+  EXPECT_TRUE(table->IsSelected(Point{0, 0})) << "the first result is selected as it arrives";
+  found(unsaved, drum);
+  found(prices, plug);
+  EXPECT_TRUE(table->IsSelected(Point{0, 0}));
+  EXPECT_FALSE(table->IsSelected(Point{1, 0})) << "later results leave the selection alone";
+  // The file's name without its extension; a list never saved names none.
+  EXPECT_EQ(Rows(table), (Strings{"ABC Cable (Prices)", "DRM Drum", "XYZ Plug (Prices)"}));
+
+  table->SelectCell(Point{2, 0}, true, true);
+  std::unique_ptr<CDBStream> clones(table->GetCloners(Point{0, 0}));
+  ASSERT_NE(clones, nullptr);
+  Strings cloned;
+  while (clones->CanReadMore(2)) {
+    CPriceObjectClip clip;
+    clip.SetClipData(clones.get());
+    cloned.emplace_back(static_cast<const char*>(clip.GetProdCode()));
+  }
+  EXPECT_EQ(cloned, (Strings{"ABC", "XYZ"})) << "rows are dragged as their product clips";
+  CDragCats drag;
+  drag.AddClipType(FourCC("PceO"));
+  table->SetTaskClipTypes(&drag);
+  EXPECT_TRUE(drag.HasClipType(FourCC("CatO"))) << "catalogues take found products too";
+  EXPECT_EQ(table->GetDragClipType(), FourCC("PceO"));
+
+  // A product that goes takes its row with it.
+  CloseList(unsaved);
+  EXPECT_EQ(Rows(table), (Strings{"ABC Cable (Prices)", "XYZ Plug (Prices)"}));
 }
 
 TEST_F(QuoteFinderTest, QuickAddAddsExactlyOneProductOrOpensTheFindWindow) {
