@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "catalogue/records/CatalogueDocs.h"
@@ -71,7 +72,48 @@ void OpenDefaultCatalogue() {
   }
 }
 
+// A search as the user types runs until it ends, handling events as it
+// goes; one of them may close the customer window and with it the pane,
+// which must not delete the request under the running search.
+struct RunningSearch {
+  CFindRequest* request = nullptr;
+  bool paneGone = false;
+};
+
+std::vector<RunningSearch*>& RunningSearches() {
+  static std::vector<RunningSearch*> running;
+  return running;
+}
+
+// Marks the search running as the pane's, for as long as it runs.
+class SearchRun {
+ public:
+  explicit SearchRun(CFindRequest* request) : run{request} { RunningSearches().push_back(&run); }
+  ~SearchRun() {
+    std::erase(RunningSearches(), &run);
+    if (run.paneGone) delete run.request;
+  }
+  SearchRun(const SearchRun&) = delete;
+  SearchRun& operator=(const SearchRun&) = delete;
+  bool PaneGone() const { return run.paneGone; }
+
+ private:
+  RunningSearch run;
+};
+
 }  // namespace quote_find
+
+void ReleaseFindRequest(CFindRequest* request) {
+  for (quote_find::RunningSearch* run : quote_find::RunningSearches()) {
+    if (run->request != request) continue;
+    // Stopped, the search touches neither the found list nor the pane
+    // again; the search's own frame deletes the request when it returns.
+    request->StopFinding();
+    run->paneGone = true;
+    return;
+  }
+  delete request;
+}
 
 void CCustQuoteDisplay::SearchAsYouType() {
   using namespace quote_find;
@@ -90,8 +132,10 @@ void CCustQuoteDisplay::SearchAsYouType() {
       request->SetFindText(criterion);
       table->Refresh();
       // Runs until the search ends, handling events as it goes: the pane
-      // may hear of more typing meanwhile.
+      // may hear of more typing meanwhile, or be closed.
+      SearchRun run(request);
       request->QueueFind(&docs);
+      if (run.PaneGone()) return;
     }
   } else {
     // Stopped first: a search running further up would otherwise append

@@ -5,6 +5,7 @@
 #include <string>
 
 class CArray;
+class CFindRequest;
 
 // The alert that names a document without a file (string list 2021, item 5).
 constexpr short kOpenDocsAlertList = 2021;
@@ -27,3 +28,9 @@ QuickAddText SplitQuickAddText(const std::string& text);
 // never saved has no file to name in a quote line: the user is told, by
 // its name, and it is left out.
 void CollectOpenDocs(CArray* documents, unsigned long fileType);
+
+// How the quote pane lets go of its find request. The search as the user
+// types lets events be handled while it runs, and one of them may close the
+// pane: a request still searching is stopped and deleted once its search
+// returns; any other is deleted now.
+void ReleaseFindRequest(CFindRequest* request);
