@@ -515,5 +515,33 @@ TEST_F(QuoteFinderTest, ASearchInterruptedByShortTextOrAClosedListEndsCleanly) {
   }
 }
 
+TEST_F(QuoteFinderTest, ClosingTheWindowWhileItSearchesEndsTheSearchSafely) {
+  FinderList* slow = NewList("Prices.plst");
+  for (int i = 1; i <= 5; ++i) slow->Add("KIT" + std::to_string(i), "Product", true);
+  CCustQuoteDisplay* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  bool closed = false;
+  OnceChore close([&] {
+    ASSERT_TRUE(pane->GetFindRequest()->InProgress());
+    delete window;
+    window = nullptr;
+    page = nullptr;
+    closed = true;
+  });
+  gApplication->AssignIdleChore(&close);
+  Type(pane, "kit");
+  gApplication->CancelIdleChore(&close);
+  ASSERT_TRUE(closed) << "the search never yielded";
+
+  // The list searched is as it was and answers the next search.
+  CObjectList results(true, false, false, false);
+  CFindRequest again(&results);
+  CString text("kit");
+  again.Init(text, 1, 1);
+  again.QueueFind(slow);
+  EXPECT_EQ(results.GetNumItems(), 5);
+  results.DisposeItems();
+}
+
 }  // namespace quote_finder_test
 }  // namespace contactswindowtest
