@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
+#include "contacts/window/CAddProdPop.h"
 #include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CFoundPoductsTable.h"
 #include "contacts/window/QuickAdd.h"
 #include "framework/app/CApplication.h"
 #include "framework/app/CChore.h"
+#include "framework/core/GUIScale.h"
 #include "framework/core/PStrings.h"
 #include "framework/documents/CFile.h"
 #include "framework/views/CScrollPane.h"
@@ -541,6 +543,34 @@ TEST_F(QuoteFinderTest, ClosingTheWindowWhileItSearchesEndsTheSearchSafely) {
   again.QueueFind(slow);
   EXPECT_EQ(results.GetNumItems(), 5);
   results.DisposeItems();
+}
+
+TEST_F(QuoteFinderTest, TheAddButtonStandsHiddenOnThePanelAndLocksWithTheQuotes) {
+  CCustQuoteDisplay* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CAddProdPop* button = pane->GetAddProdPop();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->IsVisible()) << "until the pane shows a quote";
+  EXPECT_TRUE(button->GetWantsClicks());
+  LongRect frame;
+  button->GetFrame(&frame);
+  EXPECT_EQ(frame.right - frame.left, Scaled(CAddProdPop::kWidth));
+  EXPECT_EQ(frame.bottom - frame.top, Scaled(CAddProdPop::kHeight));
+  // The popup strip along its right edge.
+  ASSERT_NE(button->GetSubviews(), nullptr);
+  ASSERT_EQ(button->GetSubviews()->GetNumItems(), 1);
+  auto* strip = dynamic_cast<CPane*>(button->GetSubviews()->NthItem(1));
+  ASSERT_NE(strip, nullptr);
+  strip->GetFrame(&frame);
+  EXPECT_EQ(frame.right - frame.left, Scaled(CAddProdPop::kStripWidth));
+  // A click has no popup to show yet and changes nothing.
+  button->DoClick(nullptr, Point{5, 5}, 0, 0);
+  EXPECT_TRUE(Doc().installed.empty());
+
+  // A user who may see but not change the customer's quotes.
+  Grant(kQuotePrivilege, kRightSee);
+  auto* locked = new CAddProdPop(pane->GetToolPanel(), pane);
+  EXPECT_FALSE(locked->GetWantsClicks());
 }
 
 }  // namespace quote_finder_test
