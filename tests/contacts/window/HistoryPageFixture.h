@@ -78,7 +78,7 @@ class HistoryPageTest : public recordstest::CustomerFilesTest {
     CustomerFilesTest::SetUp();
     RegisterContactRecords();
     RegisterPrefsClasses();
-    app = std::make_unique<CKeelixApp>();
+    app = MakeApp();
     gSignature = kCustCreator;
     props = std::make_unique<CPropsDoc>();
     for (unsigned long n : {kOtherUser, kLocalUser}) props->Users()->GetUserList()->Append(new CUser(props->Users(), n));
@@ -100,7 +100,7 @@ class HistoryPageTest : public recordstest::CustomerFilesTest {
       AddResource({FourCC("MENU"), kCustomerMenu, "", {{"title", "Customer"}, {"items", {{{"text", "Notes#2360"}}}}}});
     customer = new CCustomer(false);
     customer->SetName("Harbour Tiles");
-    doc = std::make_unique<CCustInfo>(customer, kLoadMaskAll, false, true, true);
+    doc = MakeDoc(customer);
   }
   void TearDown() override {
     delete window;
@@ -115,6 +115,12 @@ class HistoryPageTest : public recordstest::CustomerFilesTest {
     SetUserPrefsMaker({});
     plat::ClearAlertsShown();
     CustomerFilesTest::TearDown();
+  }
+
+  // A test may stand in its own application or customer document.
+  virtual std::unique_ptr<CKeelixApp> MakeApp() { return std::make_unique<CKeelixApp>(); }
+  virtual std::unique_ptr<CCustInfo> MakeDoc(CCustomer* shown) {
+    return std::make_unique<CCustInfo>(shown, kLoadMaskAll, false, true, true);
   }
 
   // The window with the history page, built over the customer as it is now.

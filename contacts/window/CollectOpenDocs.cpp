@@ -1,3 +1,0 @@
-#include "contacts/window/CollectOpenDocs.h"
-
-void CollectOpenDocs(CArray* /*documents*/, unsigned long /*fileType*/) {}
