@@ -15,6 +15,7 @@
 #include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustInvoiceDisplay.h"
+#include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CEMailList.h"
@@ -236,6 +237,7 @@ void CCustAddress::CCustAddressX(unsigned char mergeProfile, CSplitWindowPane* s
       if (CPane* right = split->GetRightPane()) {
         historyPane = new CCustHistory(right);
         historyPane->FitToEnclosure(true, true);
+        InstallQuotePane(historyPane);
         InstallInvoicePane(historyPane);
         InstallMemoPane(historyPane);
         historyPane->Show();

@@ -8,6 +8,7 @@
 #include "contacts/window/CCustAddress.h"
 #include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustInvoiceDisplay.h"
+#include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CCustProfile.h"
 #include "contacts/window/CCustomerAddressPrintDoc.h"
@@ -216,6 +217,7 @@ void CCustWindowLink::MakePage(short page) {
     case kCustHistoryPage:
       if (historyOnAddress) return;
       made = historyPage = new CCustHistory(window);
+      InstallQuotePane(historyPage);
       InstallInvoicePane(historyPage);
       InstallMemoPane(historyPage);
       historyPage->DependUponCustomer(doc->GetCustObject());

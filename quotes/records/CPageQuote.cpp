@@ -1,7 +1,20 @@
 #include "quotes/records/CPageQuote.h"
 
+#include <memory>
+#include <string>
+
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/RecordTexts.h"
 #include "framework/core/Failures.h"
+#include "framework/views/CPanorama.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
+#include "products/records/CSalesTax.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
+#include "quotes/records/CBinderView.h"
 #include "quotes/records/CInvoiceEntry.h"
+#include "quotes/records/CQuoteObject.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/StoreIds.h"
@@ -16,6 +29,35 @@ constexpr long kVersionPageRounding = 40;
 // A bundle line or a variation: their forms are not read here, so the body
 // that holds one keeps its content as stored bytes.
 [[noreturn]] void FailKeptForm() { Failure(kErrQuoteFormKept, 0); }
+
+// What may be dropped on a page.
+constexpr unsigned short kPageTagProductClip = 48;
+
+// Messages about a line that cannot be installed (list 2073).
+constexpr short kPageMessages = 2073;
+constexpr short kPageSourceListNotOpen = 10;
+constexpr short kPageSourceProductGone = 11;
+constexpr short kPageLineWithoutTaxes = 44;
+
+// The tax a customer whose tax is quoted separately is charged on a line.
+constexpr const char* kPageQuotedTaxCode = "Q";
+constexpr const char* kPageQuotedTaxName = "Quoted";
+
+// "Name (code)", the line as the messages name it.
+std::string PageLineTitle(CCatObject* line) {
+  std::string title(static_cast<const char*>(line->GetName()));
+  const char* code = line->GetProdCode();
+  if (code && *code) title += std::string(" (") + code + ")";
+  return title;
+}
+
+// The customer whose quote holds the page: page, binder, body, customer.
+CCustomer* PageCustomer(CPageQuote* page) {
+  CDBEventObj* binder = page->GetContainerObject();
+  CDBEventObj* body = binder ? binder->GetContainerObject() : nullptr;
+  auto* quote = body ? static_cast<CQuoteObject*>(body->GetBasedOn(kClassCQuoteObject)) : nullptr;
+  return quote ? quote->GetCustomerOrNull() : nullptr;
+}
 
 }  // namespace
 
@@ -114,4 +156,134 @@ void CPageQuote::LoadDB(CDBStream* stream) {
   });
   itsRounding = 0.0;
   if (stream->GetVersionNum() >= kVersionPageRounding) stream->LoadDouble(&itsRounding);
+}
+
+// ---- The page view
+
+void CPageQuote::ScrollToSelection() {
+  if (itsPageView && itsPageView->GetViewPane()) itsPageView->GetViewPane()->ScrollToSelection();
+}
+
+void CPageQuote::AdjustBounds() {
+  if (itsPageView) itsPageView->AdjustViewBounds();
+}
+
+void CPageQuote::ShowObject(CCatObject* line) {
+  if (itsPageView && line) itsPageView->ShowViewObject(line);
+}
+
+void CPageQuote::SetAllHilites(bool on) {
+  if (itsPageView) itsPageView->SelectViewAll(on);
+  itsLastHit = on && GetNumItems() > 0 ? static_cast<CCatObject*>(NthItem(1)->GetBasedOn(kClassCCatObject)) : nullptr;
+}
+
+void CPageQuote::RemoveProvider(CCollaborator* provider) {
+  if (provider == itsLastHit) itsLastHit = nullptr;
+  CObjectList::RemoveProvider(provider);
+}
+
+// ---- Installing clips
+
+CQuoteEntry* CPageQuote::Install1Clone(unsigned short tag, Point* where, long* index, CDBStream* stream) {
+  CQuoteEntry* line = CreateClipMatchObj(tag, stream);
+  if (!line) return nullptr;
+  const bool more = stream->CanReadMore(2);
+  return TestInstallObject(&line, index, more, where);
+}
+
+CQuoteEntry* CPageQuote::CreateClipMatchObj(unsigned short tag, CDBStream* stream) {
+  if (tag == kPageTagProductClip) {
+    CPriceObjectClip clip;
+    clip.SetClipData(stream);
+    auto line = std::make_unique<CQuoteEntry>();
+    line->BorrowPriceClipData(&clip);
+    return line.release();
+  }
+  if (tag != kTagQuoteEntry) return nullptr;
+  std::unique_ptr<CDBObject> made(CopyMasterObject(tag));
+  auto* line = made ? static_cast<CQuoteEntry*>(made->GetBasedOn(kClassCQuoteEntry)) : nullptr;
+  if (!line) return nullptr;
+  line->SetClipData(stream);
+  made.release();
+  return line;
+}
+
+CQuoteEntry* CPageQuote::TestInstallObject(CQuoteEntry** line, long* index, bool more, Point* where) {
+  if (!line || !*line) return nullptr;
+  const long at = index ? *index : 0;
+  bool installed = false;
+  try {
+    installed = InstallObject(line, at, more);
+  } catch (...) {
+    // The page never took the line: it goes with the failure.
+    delete *line;
+    *line = nullptr;
+    throw;
+  }
+  if (!installed) {
+    delete *line;
+    *line = nullptr;
+    return nullptr;
+  }
+  CQuoteEntry* added = *line;
+  Point place = added->GetLocation();
+  if (where) {
+    place.h = short(place.h + where->h);
+    place.v = short(place.v + where->v);
+  }
+  added->SetLocation(place);
+  ShowObject(added);
+  return added;
+}
+
+bool CPageQuote::InstallObject(CQuoteEntry** line, long index, bool /*more*/) {
+  CQuoteEntry* entry = *line;
+  if (IsMoneyNA(entry->GetRetail(entry->GetPriceTypeID()))) CheckQuoteEntrySource(entry);
+
+  CCustomer* customer = PageCustomer(this);
+  if (customer) {
+    const long customerType = customer->GetPriceTypeID();
+    if (customerType != 1) {
+      entry->SetPriceTypeID(customerType);
+    } else if (entry->GetPriceTypeID() == 1) {
+      if (CPriceList* list = entry->GetObject() ? entry->GetListDocument() : nullptr)
+        entry->SetPriceTypeID(list->GetCurrentPriceID());
+    }
+    if (CPriceObject* product = entry->GetSourceProduct() ? entry->GetObject() : nullptr) {
+      // The line's price follows the type it now has.
+      entry->SetRetail(product->GetRetail(entry->GetPriceTypeID()), entry->GetPriceTypeID());
+    }
+  }
+
+  if (customer && customer->GetQuotedTax()) {
+    auto group = std::make_unique<CSalesTaxGroupEnsam>(false);
+    auto* tax = new CSalesTax;
+    tax->SetTaxCode(CString(kPageQuotedTaxCode));
+    tax->SetName(kPageQuotedTaxName);
+    tax->SetTaxRate(0.0);
+    group->Append(tax);
+    entry->SetSalesTaxGroup(group.release());
+    entry->SetStoredTaxAcct(true);
+  } else if (customer && customer->GetTaxExempt()) {
+    entry->SetSalesTaxGroup(nullptr);
+    entry->SetStoredTaxAcct(true);
+  } else if (!entry->GetMySalesTaxGroup()) {
+    AlertListString(kPageMessages, kPageLineWithoutTaxes, PageLineTitle(entry));
+    return false;
+  }
+
+  AddObject(entry, index);
+  return true;
+}
+
+void CheckQuoteEntrySource(CCatObject* object) {
+  auto* line = object ? static_cast<CQuoteEntry*>(object->GetBasedOn(kClassCQuoteEntry)) : nullptr;
+  if (!line || !line->HasASourceDocument()) return;
+  CPriceObject* product = line->GetObject();
+  if (!product) {
+    AlertListString(kPageMessages, line->GetListDocument() ? kPageSourceProductGone : kPageSourceListNotOpen,
+                    PageLineTitle(line));
+    Failure(kFailCancelled, 0);
+  }
+  line->UpdateFromProduct(product);
 }

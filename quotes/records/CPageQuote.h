@@ -6,6 +6,8 @@
 
 #include "store/objects/CObjectList.h"
 
+class CBinderView;
+class CCatObject;
 class CQuoteEntry;
 
 constexpr OSType kAEClassPage = FourCC("pagE");
@@ -29,6 +31,31 @@ class CPageQuote : public CObjectList {
   // The line at a 1-based index; fails with 30 when there is none.
   CQuoteEntry* GetLine(long index);
 
+  // The page view while the binder is shown; null otherwise.
+  virtual void SetDisplayMode(CBinderView* pageView) { itsPageView = pageView; }
+  CBinderView* GetDisplayMode() const { return itsPageView; }
+  virtual void ScrollToSelection();
+  virtual void AdjustBounds();
+  // The line drawn and selected in the page view, when shown.
+  virtual void ShowObject(CCatObject* line);
+  // Every line selected (on) or none; the last hit line becomes the first
+  // line, or none.
+  virtual void SetAllHilites(bool on);
+  CCatObject* GetLastHitObject() const { return itsLastHit; }
+  void SetLastHitObject(CCatObject* line) { itsLastHit = line; }
+
+  // Installing a clip read from a drop, a paste or a clip file:
+  // CreateClipMatchObj makes the line (48 a product clip the line borrows,
+  // 55 a line reading itself; null for anything else), TestInstallObject
+  // installs it at `*index` (0: after the last) with its location moved by
+  // `*where`, `more` telling whether more objects of the same drop follow.
+  // A refused line is deleted and null answered.
+  virtual CQuoteEntry* Install1Clone(unsigned short tag, Point* where, long* index, CDBStream* stream);
+  virtual CQuoteEntry* CreateClipMatchObj(unsigned short tag, CDBStream* stream);
+  virtual CQuoteEntry* TestInstallObject(CQuoteEntry** line, long* index, bool more, Point* where);
+  // Adds the line (broadcasting 2056 and 2054); false refuses it.
+  virtual bool InstallObject(CQuoteEntry** line, long index, bool more);
+
   // The sum of the lines' totals at their own price types, not rounded;
   // not available as soon as a line's is not.
   virtual double GetSubTotal();
@@ -45,10 +72,21 @@ class CPageQuote : public CObjectList {
   // version 40 on).
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
+  void RemoveProvider(CCollaborator* provider) override;
 
  private:
   double itsRounding = 0.0;
+  CBinderView* itsPageView = nullptr;  // not owned
+  CCatObject* itsLastHit = nullptr;    // one of the page's lines
 };
+
+// Makes sure a line about to be installed can be priced: the line's source
+// document (the file it came with) and its product there (by code) are
+// found and the line takes the product's current prices. A source that
+// cannot be found is told (2073/10 the document, 2073/11 the product) and
+// the operation abandoned (failure 1). A line with no source document,
+// as a custom line, is its own price and passes.
+void CheckQuoteEntrySource(CCatObject* line);
 
 // The factories of a quote page's and an invoice page's lines: tag 55 only.
 // Tags 65 and 120 fail as a form these records keep only as stored bytes

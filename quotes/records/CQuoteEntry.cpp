@@ -3,10 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "framework/app/CApplication.h"
+#include "framework/core/CException.h"
+#include "framework/documents/CFile.h"
+#include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
+#include "products/records/CPricePrefs.h"
+#include "products/records/CPriceType.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
+#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
 #include "util/text/NumberText.h"
 
 namespace {
@@ -147,4 +156,74 @@ CString CQuoteEntry::GetSupplierText() {
   if (!source || source->GetBlockStart() != kTagPriceObject) return CString();
   auto* product = dynamic_cast<CPriceObject*>(source);
   return product ? product->GetSupplierDrawString() : CString();
+}
+
+// ---- The line's product
+
+void CQuoteEntry::BorrowPriceClipData(CPriceObjectClip* clip) {
+  if (!clip) return;
+  FileRef ref{};
+  clip->GetFileSpec(&ref);
+  SetFileSpec(&ref);
+  SetName(clip->GetName());
+  SetProdCode(clip->GetProdCode());
+  SetUnit(clip->GetUnit());
+  SetSupplierProdCode(clip->GetSupplierProdCode());
+}
+
+CPriceList* CQuoteEntry::GetListDocument() {
+  if (!HasASourceDocument() || !gApplication || !gApplication->GetDirectors()) return nullptr;
+  CPtrArray<CDirector>* all = gApplication->GetDirectors();
+  for (long i = 1; i <= all->GetNumItems(); ++i) {
+    CDirector* director = all->NthItem(i);
+    auto* list = director ? static_cast<CPriceList*>(director->GetBasedOn(kClassCPriceList)) : nullptr;
+    CFile* file = list ? list->GetFile() : nullptr;
+    if (!file) continue;
+    plat::FSSpec spec{};
+    file->GetFSSpec(&spec);
+    FileRef listRef{};
+    try {
+      FSSpec2FileRef(spec, &listRef);
+    } catch (const CException&) {
+      continue;
+    }
+    if (EqualFileRef(sourceFile, listRef)) return list;
+  }
+  return nullptr;
+}
+
+CPriceObject* CQuoteEntry::GetObject() {
+  if (CDBEventObj* linked = GetSourceProduct()) return dynamic_cast<CPriceObject*>(linked);
+  CPriceList* list = GetListDocument();
+  CPriceObject* product = list ? list->FindByCode(GetProdCode()) : nullptr;
+  if (!product || product->GetResState(kResStateDeleted)) return nullptr;
+  SetSourceProduct(product);
+  return product;
+}
+
+CString CQuoteEntry::GetListSuggestions() {
+  CPriceObject* product = GetObject();
+  return product ? product->GetSuggestions() : CString();
+}
+
+void CQuoteEntry::UpdateFromProduct(CPriceObject* product) {
+  if (!product) return;
+  std::vector<StoredPrice> items;
+  if (CPricePrefs* prefs = OfficePricePrefs()) {
+    CObjectList* types = prefs->GetPriceTypes();
+    for (long i = 1; i <= types->GetNumItems(); ++i) {
+      StoredPrice item;
+      item.priceTypeID = static_cast<CPriceType*>(types->NthItem(i))->GetID();
+      item.retail = product->GetRetail(item.priceTypeID);
+      items.push_back(item);
+    }
+  }
+  SetStoredPrices(&items);
+  // A line that keeps taxes of its own (a tax-exempt or quoted-tax
+  // customer's) keeps them.
+  if (!GetStoredTaxAcct()) {
+    if (CSalesTaxGroupPtrs* refs = product->GetSalesTaxGroup(GetPriceTypeID()))
+      SetSalesTaxGroup(new CSalesTaxGroupEnsam(*refs, !IsInvoiceLine()));
+  }
+  SetRetail(product->GetRetail(GetPriceTypeID()), GetPriceTypeID());
 }

@@ -5,6 +5,10 @@
 
 #include "catalogue/records/CStoredPriceEntry.h"
 
+class CPriceList;
+class CPriceObject;
+class CPriceObjectClip;
+
 constexpr unsigned short kTagQuoteEntry = 55;
 constexpr OSType kAEClassQuoteEntry = FourCC("qntO");
 constexpr short kClassCQuoteEntry = 12001;
@@ -25,6 +29,24 @@ class CQuoteEntry : public CStoredPriceEntry {
   void LoadDB(CDBStream* stream) override;
 
   void SetFixedName(bool on) { fixedName = on; }
+
+  // Takes a product dropped or pasted from a price list: the list's file
+  // as source file, the product's name, code, unit and supplier code, and
+  // its prices for every price type of the office.
+  virtual void BorrowPriceClipData(CPriceObjectClip* clip);
+  // The suggestions text of the line's product, found by its code in its
+  // price list while that list is open; empty otherwise.
+  virtual CString GetListSuggestions();
+  // The line's product: the linked one, or the one its open source price
+  // list holds under the line's code, which is then linked; null when the
+  // line has no source document, its list is not open or the list no
+  // longer holds the code.
+  virtual CPriceObject* GetObject();
+  // The open price list whose file is the line's source file, or null.
+  CPriceList* GetListDocument();
+  // Takes the product's prices for every price type of the office, its
+  // price at the line's own price type and its taxes.
+  void UpdateFromProduct(CPriceObject* product);
 
   // The line's money for a line without discount, breaks or bundle:
   // quantity × the retail of the price type, rounded to money; not

@@ -15,6 +15,7 @@ enum : short {
   kClassCPickSupplier = 7207,
   kClassCPickEntry = 7208,
   kClassCQuoteUserString = 7209,
+  kClassCStickyQuote = 7210,
 };
 
 // Class tags of the quote records' parts.

@@ -1,0 +1,5 @@
+#include "contacts/window/CCustQuoteDisplay.h"
+
+void CCustQuoteDisplay::UserSetQuoteDiscount() {}
+
+void CCustQuoteDisplay::DoCustomLine() {}
