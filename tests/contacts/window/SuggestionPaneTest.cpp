@@ -133,6 +133,14 @@ TEST_F(SuggestionPaneTest, TheToolPanelsItemMakesThePane) {
   EXPECT_FALSE(suggestions->CanBeGopher()) << "never the target";
 }
 
+TEST_F(SuggestionPaneTest, AResizeHasThePanelsFillWorkOutItsHolesAgain) {
+  auto* dip = static_cast<CDip*>(panel->GetEnvironment());
+  dip->SetHolesValid(true);
+  Rect wider{0, 0, 0, 40};
+  pane->ResizeFrame(&wider);
+  EXPECT_FALSE(dip->GetHolesValid());
+}
+
 TEST_F(SuggestionPaneTest, EachLineBringsANamedBlockWithItsLinksStyled) {
   Line cable("ABC", "Cable", "see {2*XYZ} now");
   Line plug("XYZ", "Plug", "{a{b}");
