@@ -141,6 +141,7 @@ void CSuggestionPane::AddSuggestion(CQuoteEntry* line) {
   }
 
   long start = 0;
+  long textStart = 0;
   {
     TXNPrepare prepare(this);
     plat::TextEngine& engine = *textObject;
@@ -151,16 +152,18 @@ void CSuggestionPane::AddSuggestion(CQuoteEntry* line) {
       FailOSErr(engine.SetStyle(doAll, SuggStyle(plat::bold), at, at + 1));
     }
     start = engine.GetLength();
-    FailOSErr(engine.ReplaceText(SuggOffset(start), SuggOffset(start), std::string_view(name, std::size_t(name.length()))));
+    FailOSErr(engine.ReplaceText(SuggOffset(start), SuggOffset(start),
+                                 std::string_view(name, std::size_t(name.length()))));
     const plat::TextOffset nameEnd = engine.GetLength();
     FailOSErr(engine.ReplaceText(nameEnd, nameEnd, "\r"));
-    const plat::TextOffset textStart = engine.GetLength();
-    FailOSErr(engine.ReplaceText(textStart, textStart,
+    textStart = engine.GetLength();
+    FailOSErr(engine.ReplaceText(SuggOffset(textStart), SuggOffset(textStart),
                                  std::string_view(suggestions, std::size_t(suggestions.length()))));
     FailOSErr(engine.SetStyle(doAll, SuggStyle(plat::bold), SuggOffset(start), nameEnd));
     FailOSErr(engine.SetStyle(doAll, SuggStyle(plat::normal), nameEnd, engine.GetLength()));
   }
-  StyleLinks(start, colour);
+  // Braces in the line's name are shown as written.
+  StyleLinks(textStart, colour);
 
   const long length = GetLength();
   SetSelection(length, length, false);
@@ -229,8 +232,9 @@ bool CSuggestionPane::GetLinkBounds(LongPt* point, long* start, long* end) {
   if (offset > 0) {
     LongPt at;
     GetCharPoint(offset, &at);
-    if (point->h < at.h && textObject->LineOfOffset(SuggOffset(offset - 1)) == textObject->LineOfOffset(SuggOffset(offset)))
-      --offset;
+    const bool sameLine =
+        textObject->LineOfOffset(SuggOffset(offset - 1)) == textObject->LineOfOffset(SuggOffset(offset));
+    if (point->h < at.h && sameLine) --offset;
   }
   if (offset >= length) return false;
   const std::u32string chars = SuggestionChars(textObject->GetText());

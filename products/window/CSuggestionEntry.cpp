@@ -125,7 +125,8 @@ CDBObject* CSuggestionEntry::Install1Clone(unsigned short classTag, Point* /*whe
 }
 
 bool CSuggestionEntry::DragIsValid(Point /*where*/, CDragCats* drag) {
-  return drag && ReallyVisible() && (drag->HasClipType(kSuggProductFlavour) || drag->HasClipType(kSuggCatalogueFlavour));
+  return drag && ReallyVisible() &&
+         (drag->HasClipType(kSuggProductFlavour) || drag->HasClipType(kSuggCatalogueFlavour));
 }
 
 void CSuggestionEntry::DoCommand(long command) {

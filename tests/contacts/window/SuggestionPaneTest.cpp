@@ -186,6 +186,15 @@ TEST_F(SuggestionPaneTest, EachLineBringsANamedBlockWithItsLinksStyled) {
   }
 }
 
+TEST_F(SuggestionPaneTest, BracesInTheNameAreShownAsWritten) {
+  Line line("ABC", "Cable {3 m}", "{1*XYZ}");
+  pane->AddSuggestion(&line.entry);
+  EXPECT_EQ(StyleAt(6).tsSize, 9);
+  EXPECT_EQ(StyleAt(7).tsFace, plat::bold);
+  EXPECT_EQ(StyleAt(12).tsSize, 1);
+  EXPECT_EQ(StyleAt(13).tsFace, plat::underline);
+}
+
 TEST_F(SuggestionPaneTest, AccentedTextIsStyledByCharacters) {
   Line line("\xC3\x9C" "1", "M\xC3\xBC" "sli", "\xC3\xA9t\xC3\xA9 {1*\xC3\x9C" "2} \xC3\xBC");
   pane->AddSuggestion(&line.entry);
