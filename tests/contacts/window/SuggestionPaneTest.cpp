@@ -16,6 +16,7 @@
 #include "contacts/window/CSuggestionPane.h"
 #include "framework/core/CString.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/draw/GrafPort.h"
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "products/records/CPriceObject.h"
@@ -184,6 +185,24 @@ TEST_F(SuggestionPaneTest, EachLineBringsANamedBlockWithItsLinksStyled) {
     EXPECT_EQ(style.tsSize, c.size);
     EXPECT_EQ(style.tsColor, c.colour);
   }
+}
+
+TEST_F(SuggestionPaneTest, LinksAreBlueOnlyOnScreensOfMoreThanThreeBits) {
+  struct Case {
+    short depth;
+    RGBColor link;
+  };
+  const Case cases[] = {{1, kBlack}, {4, kBlue}, {32, kBlue}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    ASSERT_EQ(plat::SetScreenDepth(c.depth), plat::noErr);
+    pane->ClearSuggestions();
+    Line line("ABC", "Cable", "{1*XYZ}");
+    pane->AddSuggestion(&line.entry);
+    EXPECT_EQ(StyleAt(7).tsFace, plat::underline);
+    EXPECT_EQ(StyleAt(7).tsColor, c.link);
+  }
+  ASSERT_EQ(plat::SetScreenDepth(32), plat::noErr);
 }
 
 TEST_F(SuggestionPaneTest, BracesInTheNameAreShownAsWritten) {
