@@ -12,6 +12,7 @@
 #include "catalogue/records/CCatObject.h"
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resources.h"
@@ -234,6 +235,33 @@ TEST_F(SuggestionEntryTest, PasteInstallsTheClipboardsProductsThroughTheWindowsD
   field->SetSelection(0, 0, false);
   field->DoCommand(cmdPaste);
   EXPECT_EQ(FieldText(), "tx{1*ABC} Cable\r{1*XYZ} Plug");
+}
+
+TEST_F(SuggestionEntryTest, PasteIsOfferedForProductsAndCatalogueItems) {
+  auto pasteEnabled = [] {
+    short menu = 0, item = 0;
+    plat::MenuRef m = nullptr;
+    gBartender->FindMenuItem(cmdPaste, &menu, &m, &item);
+    return m && item > 0 && plat::IsMenuItemEnabled(m, item);
+  };
+  struct Case {
+    OSType type;  // 0 for an empty clipboard
+    bool offered;
+  };
+  const Case cases[] = {{FourCC("PceO"), true}, {FourCC("CatO"), true}, {FourCC("QEyO"), false}, {0, false}};
+  for (const Case& c : cases) {
+    gClipboard->EmptyScrap();
+    if (c.type != 0) {
+      Handle data = nullptr;
+      ASSERT_EQ(plat::PtrToHand("\0\0\0\x50", &data, 4), plat::noErr);
+      gClipboard->PutData(c.type, data);
+      plat::DisposeHandle(data);
+    }
+    RunWith([&] { field->BecomeGopher(true); });
+    ASSERT_EQ(gGopher, field);
+    gBartender->UpdateAllMenus();
+    EXPECT_EQ(pasteEnabled(), c.offered);
+  }
 }
 
 TEST_F(SuggestionEntryTest, OnlyProductAndCatalogueDragsAreTaken) {
