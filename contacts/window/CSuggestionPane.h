@@ -83,6 +83,10 @@ class CSuggestionPane : public CStyleText {
   // The whole text as UTF-8.
   std::string GetSuggestionText();
 
+ protected:
+  // Hands a clicked link's inner text to the quote pane's quick add.
+  virtual void FollowLink(const char* quickAddText);
+
  private:
   // Whether the screen the pane is on shows more than 3 bits per pixel.
   bool UseColour();
