@@ -13,7 +13,6 @@
 #include "framework/views/CScrollPane.h"
 #include "platform/draw/DrawTypes.h"
 #include "platform/draw/Fonts.h"
-#include "platform/draw/Shapes.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
 #include "platform/events/Events.h"
