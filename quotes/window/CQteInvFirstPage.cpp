@@ -83,8 +83,11 @@ void CQteInvFirstPage::DisplayInfo() {
     SetFieldContent(this, kNameItem, "");
     SetFieldContent(this, kNotesItem, "");
   }
-  // A shown header must keep a name; without one there is nothing to require.
-  if (nameField) nameField->SetConstraints(boundHeader != nullptr, nameField->GetMaxLength());
+  // A named header must keep a name. A new quote has none until the user
+  // gives it one: requiring it would hold the target in the empty field and
+  // refuse every other view of the quote, a dropped line's among them.
+  if (nameField)
+    nameField->SetConstraints(boundHeader && !boundHeader->GetName().IsEmpty(), nameField->GetMaxLength());
   displaying = false;
 }
 
