@@ -16,8 +16,10 @@
 #include "documents/office/LogChange.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/privileges/FieldPrivs.h"
+#include "framework/app/CApplication.h"
 #include "framework/app/CDirector.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CClipboard.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
@@ -68,6 +70,17 @@ constexpr long kQuotePaneKeyName = 2;
 // The drags the pane considers at all.
 constexpr OSType kQuotePaneDragTypes[] = {FourCC("CatO"), FourCC("PceO"), FourCC("HSQu"), FourCC("QEyO")};
 constexpr OSType kQuotePaneStickyType = FourCC("HSQu");
+
+// What Edit › Paste puts on the quote: the clipboard's products, else its
+// catalogue objects.
+constexpr OSType kQuotePanePasteTypes[] = {FourCC("PceO"), FourCC("CatO")};
+
+bool QuotePaneCanPaste() {
+  if (!gClipboard) return false;
+  for (OSType type : kQuotePanePasteTypes)
+    if (gClipboard->DataSize(type) > 0) return true;
+  return false;
+}
 
 // Lines of a sticky quote step down and right from the page's corner.
 constexpr short kQuotePaneStickyStart = 20;
@@ -487,6 +500,7 @@ void CCustQuoteDisplay::UpdatePaneMenus() {
   if (mainScroll && mainScroll->ReallyVisible()) {
     if (CBinderQuote* binder = body ? body->GetBinder() : nullptr) binder->UpdateMenus();
     gBartender->EnableCmd(cmdQuoteCustomLine);
+    if (QuotePaneCanPaste()) gBartender->EnableCmd(cmdPaste);
   }
   gBartender->EnableCmd(cmdQuotePerPage);
   gBartender->CheckMarkCmd(cmdQuotePerPage, shown->GetQuotePerPage());
@@ -523,6 +537,21 @@ bool CCustQuoteDisplay::DoPaneCommand(long command) {
     case cmdQuoteAddFound:
       AddFoundProducts();
       return true;
+    case cmdPaste: {
+      // Installed as a drop is, through the document, which asks the right
+      // to change quotes; lines of no kind the quote takes stay out.
+      if (!gClipboard || !GetCurrentHeader() || !mainScroll || !mainScroll->ReallyVisible()) return false;
+      CCustInfo* doc = GetDocument();
+      for (OSType type : kQuotePanePasteTypes) {
+        Handle data = nullptr;
+        if (!gClipboard->GetData(type, &data) || !data) continue;
+        // The stream owns the data from here.
+        CDBStream stream(data, true);
+        if (doc) doc->InstallClones(&stream, Point{0, 0}, 1L);
+        return true;
+      }
+      return false;
+    }
     default:
       return false;
   }

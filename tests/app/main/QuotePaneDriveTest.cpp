@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,9 @@ namespace quote_pane_drive_test {
 
 namespace fs = std::filesystem;
 
+// The price list window's Default Price List.
+constexpr long kCmdDefaultPriceList = 3019;
+
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
 std::string Number(double value) {
@@ -65,7 +69,8 @@ std::string Number(double value) {
   return text;
 }
 
-// A quote's lines as "code quantity", page by page.
+// A quote's lines as "code quantity", in code order (lines placed on a page
+// keep no order of their own).
 std::vector<std::string> LinesOf(CQuoteObject* body) {
   std::vector<std::string> lines;
   CBinderQuote* binder = body ? body->GetBinder() : nullptr;
@@ -75,6 +80,7 @@ std::vector<std::string> LinesOf(CQuoteObject* body) {
       if (auto* line = dynamic_cast<CQuoteEntry*>(page->NthItem(i)))
         lines.push_back(S(line->GetProdCode()) + " " + Number(line->GetQty()));
   }
+  std::sort(lines.begin(), lines.end());
   return lines;
 }
 
@@ -124,10 +130,11 @@ class QuotePaneDriveTest : public PriceListDriveTest {
     customer->SetContactLast("Ada Brown", 1);
     customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
     plat::FSSpec spec{};
-    (void)plat::PathToFSSpec(home / name, &spec);
+    const fs::path path = home / (std::string(name) + ".cus");
+    (void)plat::PathToFSSpec(path, &spec);
     const bool saved = doc.DoSaveAs(&spec);
     gSignature = signature;
-    return saved ? home / name : fs::path();
+    return saved && fs::exists(path) ? path : fs::path();
   }
   CCustWindow* CustomerWindow() {
     CCustWindow* found = nullptr;
@@ -210,6 +217,8 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   ASSERT_NE(listWindow, nullptr);
   CPriceListPane* products = listWindow->GetProductTable();
   ASSERT_NE(products, nullptr);
+  // The list the quick add and the finder turn to when no catalogue is open.
+  RunWith([] { gGopher->DoCommand(kCmdDefaultPriceList); });
   list->GetWindow()->Move(440, 420);
   list->GetWindow()->ChangeSize(350, 170);
   Open(customerPath);
@@ -237,7 +246,6 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   const long drillRow = products->GetDisplayList()->Offset(drill);
   ASSERT_GE(drillRow, 0);
   Drag(products, short(drillRow), 1, uitest::PaneCentreOnScreen(history->GetTable()));
-  plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-screen.png", plat::ScreenBounds());
   ASSERT_EQ(history->NumCustObjects(), 1) << Said();
   auto* header = dynamic_cast<CQuoteHeader*>(history->NthCustObject(1));
   ASSERT_NE(header, nullptr) << "the drop made a quote";
@@ -270,7 +278,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
 
   // Return adds the selected cable; its suggestions show in the pane.
   Type("\r");
-  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1"}));
+  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"ABC 1", "DRL 1"}));
   CSuggestionPane* suggestions = pane->GetSuggestionPane();
   ASSERT_NE(suggestions, nullptr);
   ASSERT_TRUE(suggestions->ReallyVisible());
@@ -284,7 +292,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   LongPt at;
   suggestions->GetCharPoint(long(link + 3), &at);
   Click(Global(suggestions, at.h + 1, at.v - 3));
-  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1"}));
+  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"ABC 1", "DRL 1", "XYZ 1"}));
 
   // The lamp copied from the list's table, Edit › Paste on the quote.
   list->GetWindow()->Select();
@@ -298,7 +306,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   window->Select();
   Drain();
   RunWith([] { PostCommandKey('V'); });
-  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}))
+  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"ABC 1", "DRL 1", "LMP 1", "XYZ 1"}))
       << Said();
   Snap(window, "vq-quote-drive-pasted.png");
 
@@ -312,7 +320,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   auto* storedHeader = static_cast<CQuoteHeader*>(headers->NthItem(1));
   auto* storedBody = dynamic_cast<CQuoteObject*>(storedHeader->GetBindersObject());
   ASSERT_NE(storedBody, nullptr) << "the quote's body is stored with its customer";
-  EXPECT_EQ(LinesOf(storedBody), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}));
+  EXPECT_EQ(LinesOf(storedBody), (std::vector<std::string>{"ABC 1", "DRL 1", "LMP 1", "XYZ 1"}));
 }
 
 }  // namespace quote_pane_drive_test
