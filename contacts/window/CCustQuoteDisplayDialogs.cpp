@@ -18,6 +18,7 @@
 #include "quotes/records/CQuoteObject.h"
 #include "quotes/window/CProfitTable.h"
 #include "quotes/window/CTotalTable.h"
+#include "store/objects/CDBResObject.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CDecimalText.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -83,6 +84,10 @@ void CCustQuoteDisplay::UserSetQuoteDiscount() {
     rate = dialog->GetRate();
   }
   quote->SetDiscount(rate);
+  // The discount is the body's even while the first page shows, where the
+  // pane's own change mark reaches the header alone: without this the
+  // saved quote would lose it.
+  quote->SetResState(kResStateChanged, 1);
   if (CTotalTable* totals = GetTotalTable(); totals && totals->ReallyVisible()) {
     totals->RefreshCell(kTotalsDiscountCell);
     Rect amounts = kTotalsAmountCells;

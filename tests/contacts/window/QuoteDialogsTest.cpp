@@ -31,6 +31,7 @@
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
+#include "quotes/window/CQteInvFirstPage.h"
 #include "quotes/window/CTotalTable.h"
 #include "store/stream/CDBStream.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
@@ -129,8 +130,6 @@ class QuoteDialogsTest : public HistoryPageTest {
     // gives the scripted user its turns.
     if (!app->GetSwitchboard()) app->MakeSwitchboard();
     app->AssignIdleChore(&user);
-    if (!plat::GetResource(FourCC("MENU"), kQuotePaneMenu))  // TEMPORARY-STUB
-      plat::AddResource({FourCC("MENU"), kQuotePaneMenu, "", {{"title", "Quote"}, {"items", {{{"text", "Custom Line#2064"}}}}}});
   }
   void TearDown() override {
     app->CancelIdleChore(&user);
@@ -142,10 +141,6 @@ class QuoteDialogsTest : public HistoryPageTest {
   CCustQuoteDisplay* MakePane() {
     MakePage();
     pane = InstallQuotePane(page);
-    if (!pane) {  // TEMPORARY-STUB
-      pane = new CCustQuoteDisplay(page, page);
-      page->InstallDetailPane(kHistKindQuote, pane);
-    }
     return pane;
   }
   // A quote whose body holds one line of `goods`, taxed at `taxRate`
@@ -177,6 +172,13 @@ class QuoteDialogsTest : public HistoryPageTest {
     ASSERT_EQ(pane->GetCurrentHeader(), header);
   }
   CQuoteObject* Body() { return pane->GetQuoteObjFail(); }
+  // The view at the switcher's extra page in front, chosen as the user does.
+  void GoToView(long view) {
+    CPageSwitcher* switcher = page->GetPageSwitcher();
+    ASSERT_NE(switcher, nullptr);
+    switcher->SetAbsValue(view);
+    pane->DoPageSwitchCommand(cmdPageChanged);
+  }
 
   // ---- The dialog in front, as the user sees it.
   static CWindow* Front() { return TheWindowLayer().TopWindow(); }
@@ -275,6 +277,10 @@ TEST_F(QuoteDialogsTest, EitherFieldTypedKeepsTheOtherInStepAndOKGivesTheQuoteTh
     prefs->SetPrefAttr(CQuoteDisc::kDiscountSwitchWord, CQuoteDisc::kDiscountWithTaxMask, c.withTax);
     CQuoteHeader* header = Quote(("Q" + std::to_string(++n)).c_str(), c.goods, c.taxRate);
     Select(header);
+    // Reached from the history list, the dialog may run over the first
+    // page, whose edits belong to the header: the discount is the body's.
+    GoToView(kQuoteFirstPageView);
+    ASSERT_TRUE(pane->GetFirstPage() && pane->GetFirstPage()->ReallyVisible());
     std::string title, label;
     double shownRate = -1, shownTotal = -1;
     Step([&] {
@@ -342,10 +348,7 @@ TEST_F(QuoteDialogsTest, AUserWhoMayNotChangeQuotesIsToldAndNoDialogOpens) {
 TEST_F(QuoteDialogsTest, TheTotalsShownGainTheirDiscountRow) {
   ASSERT_NE(MakePane(), nullptr);
   Select(Quote("Porch", 200.00, 0));
-  CPageSwitcher* switcher = page->GetPageSwitcher();
-  ASSERT_NE(switcher, nullptr);
-  switcher->SetAbsValue(kQuoteTotalsView);
-  pane->DoPageSwitchCommand(cmdPageChanged);
+  GoToView(kQuoteTotalsView);
   CTotalTable* totals = pane->GetTotalTable();
   ASSERT_NE(totals, nullptr);
   ASSERT_TRUE(totals->ReallyVisible());
@@ -365,7 +368,7 @@ TEST_F(QuoteDialogsTest, TheTotalsShownGainTheirDiscountRow) {
 TEST_F(QuoteDialogsTest, TheCustomLineReachesTheCustomerAsAPastedLineWithTheLocalesTaxes) {
   ASSERT_NE(MakePane(), nullptr);
   Select(Quote("Porch", 200.00, 0));
-  ASSERT_NE(Body(), nullptr) << "read, as showing the lines reads it";
+  GoToView(kQuoteOutlineView);
   std::string title;
   std::vector<std::string> shown;
   double lowest = -1, highest = -1;
