@@ -138,6 +138,9 @@ TEST_F(CustObjectsTest, ALineDroppedWhereNoQuoteShowsOrOnAnInvoiceRowMakesANewQu
   ASSERT_NE(Table(), nullptr);
   ASSERT_GE(Link()->History()->CustObjectOffset(invoice), 0);
 
+  // Lines come from another window in front, as a drag from a price list.
+  beta = Open("Beta");
+  ASSERT_FALSE(acme->IsActive());
   ASSERT_EQ(DropLine("ABC", RowMiddle(invoice)), 0);
   ASSERT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1) << "a new quote, not the invoice";
   auto* first = static_cast<CQuoteHeader*>(Working()->GetQuoteHeaderList()->NthItem(1));
