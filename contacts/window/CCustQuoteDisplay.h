@@ -178,6 +178,10 @@ class CCustQuoteDisplay : public CCustQuoteInvBase {
   CFindRequest* GetFindRequest() const { return findRequest; }
 
  private:
+  // The construction's steps after the manager and the base.
+  void Build();
+  // The find request, then the tool panel with what stands on it.
+  void DropToolPanel();
   void ResetToolHoles();
   void ResetPageHoles();
   // The view takes the target; a refusal is a silent cancel.
@@ -185,6 +189,9 @@ class CCustQuoteDisplay : public CCustQuoteInvBase {
   // The view takes the target, or is remembered as the document's target
   // while the document is not active.
   void MakeViewTarget(CView* view);
+  // The page a line sorted by product group goes to: its product's group
+  // name in its price list, else the name for lines of no group.
+  std::string GroupPageName(CQuoteEntry* line);
   // The outline while the binder shows it, else the page view.
   CView* GetShownView();
   bool BinderShowsOutline();

@@ -44,7 +44,7 @@ enum : short {
 
 // Widths before scaling.
 constexpr long kLabelWidth = 140;
-constexpr long kAddressPrintTitleWidth = 30;
+constexpr long kContactTitleWidth = 30;
 constexpr long kFirstNameLabelWidth = 77;
 constexpr long kEMailLabelWidth = 40;
 constexpr long kBesideLabelWidth = 60;
@@ -90,8 +90,8 @@ CCustomerAddressPrintDoc::CCustomerAddressPrintDoc(CPrinter* printer, CCustomer*
                           0, true);
   if (properties) DisplayValues(pane, customer->GetCompanyPropValueListCopy());
   if (names) {
-    pane->DisplayLabelField(kAddressPrintTitleWidth, kDisplayLabelList, kTitleLabel, Text(customer->GetContactTitle(index)), false,
-                            false, kAddressPrintTitleWidth, false);
+    pane->DisplayLabelField(kContactTitleWidth, kDisplayLabelList, kTitleLabel, Text(customer->GetContactTitle(index)), false,
+                            false, kContactTitleWidth, false);
     pane->DisplayLabelField(kFirstNameLabelWidth, kDisplayLabelList, kFirstNameLabel,
                             Text(customer->GetContactFirst(index)), false, true, 0, true);
     pane->DisplayLabelField(kLabelWidth, kDisplayLabelList, kLastNameLabel, Text(customer->GetContactLast(index)),
