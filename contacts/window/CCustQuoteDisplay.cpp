@@ -10,6 +10,7 @@
 #include "contacts/window/CAddProdPop.h"
 #include "contacts/window/CCustHistory.h"
 #include "contacts/window/CFoundPoductsTable.h"
+#include "contacts/window/QuickAdd.h"
 #include "contacts/window/CSuggestionPane.h"
 #include "contacts/window/CTemplQuote.h"
 #include "documents/office/CPropsDoc.h"
@@ -201,12 +202,8 @@ CCustQuoteDisplay::~CCustQuoteDisplay() {
 
 void CCustQuoteDisplay::DropToolPanel() {
   // The search may still be walking a document: it must not find its way
-  // back into a list that is going.
-  if (findRequest) {
-    findRequest->StopFinding();
-    findRequest->EmptyQueue();
-  }
-  delete std::exchange(findRequest, nullptr);
+  // back into a list that is going, nor lose its request under it.
+  if (findRequest) ReleaseFindRequest(std::exchange(findRequest, nullptr));
   if (suggestionPane) suggestionPane->SetQuotePane(nullptr);
   // The tool panel stands on the history page; the pane owns it, so it goes
   // now, with the found table inside it.

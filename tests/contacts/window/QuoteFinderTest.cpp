@@ -447,7 +447,7 @@ TEST_F(QuoteFinderTest, AddingFoundProductsInstallsTheSelectionAndReadiesTheFiel
   EXPECT_EQ(Doc().installed[0].codes, (Strings{"KIT1", "KIT3"})) << "one paste, in row order";
   EXPECT_EQ(Doc().installed[0].context, 1);
   EXPECT_EQ(gGopher, field) << "the field is the target again";
-  EXPECT_EQ(field->GetSelectionText(), CString("kit")) << "its text selected for the next entry";
+  EXPECT_EQ(std::string(static_cast<const char*>(field->GetSelectionText())), "kit") << "its text selected for the next entry";
 }
 
 TEST_F(QuoteFinderTest, GetInfoOpensEachSelectedProductUntilOneFails) {
