@@ -310,8 +310,11 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
       << Said();
   Snap(window, "vq-quote-drive-pasted.png");
 
-  // File › Save; the file read afresh holds the quote and its four lines.
+  // File › Save, and the window closed; the file read afresh holds the
+  // quote and its four lines.
   RunWith([] { PostCommandKey('S'); });
+  RunWith([] { PostCommandKey('W'); });
+  EXPECT_EQ(CustomerWindow(), nullptr) << Said();
   Stored stored = ReadBack(customerPath);
   ASSERT_NE(stored.customer, nullptr);
   CObjectList* headers = stored.customer->GetQuoteHeaderList();
