@@ -121,7 +121,13 @@ void CNeedScroll::SetSuspend(bool suspend) {
 }
 
 void CNeedScroll::ChangeSize(Rect* delta, bool redraw) {
+  // The resize walks this pane's views; the table among them would make or
+  // delete the bar while the walk still has to reach it. The bar is checked
+  // once the walk is over.
+  const bool wasChecking = checking;
+  checking = true;
   CScrollPane::ChangeSize(delta, redraw);
+  checking = wasChecking;
   CheckScrollBar();
 }
 

@@ -185,5 +185,31 @@ TEST_F(NeedScrollTest, ABulkInsertWhileSuspendedIsCheckedWhenTheSuspensionEnds) 
   EXPECT_EQ(Shown(), Bar::Tiny);
 }
 
+// The pane's own resize walks its subpanes; the table among them may find
+// the bar no longer needed, and the bar must outlast that walk.
+TEST_F(NeedScrollTest, APaneGrownPastItsTableLosesItsBarAfterResizingItsViews) {
+  struct Case {
+    long rows;
+    short grow;
+    Bar before, after;
+  };
+  const Case cases[] = {
+      {8, 100, Bar::Standard, Bar::None},
+      {8, 10, Bar::Standard, Bar::Standard},
+      {3, -60, Bar::None, Bar::Tiny},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, grown by " + std::to_string(c.grow));
+    Make(0, c.rows);
+    ASSERT_EQ(Shown(), c.before);
+    Rect delta{0, 0, c.grow, 0};
+    pane->ChangeSize(&delta, true);
+    EXPECT_EQ(Shown(), c.after);
+    EXPECT_EQ(pane->GetSubviews()->GetNumItems(), c.after == Bar::None ? 1 : 2) << "the table, and the bar";
+    delete pane;
+    pane = nullptr;
+  }
+}
+
 }  // namespace c_need_scroll_test
 }  // namespace uitest
