@@ -13,6 +13,8 @@
 #include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CCustWindow.h"
 #include "framework/views/CScrollPane.h"
+#include "products/records/CSalesTax.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
@@ -62,10 +64,16 @@ class CustObjectsTest : public HistoryPageTest {
   CHistoryTable* Table() { return Link()->History() ? Link()->History()->GetTable() : nullptr; }
 
   // A line dropped at `where` (the window's coordinates), as a drag hands
-  // it over.
+  // it over. It carries taxes of its own, as the customer pays them.
   short DropLine(const char* code, Point where) {
     CQuoteEntry line;
     line.SetProdCode(CString(code));
+    auto* group = new CSalesTaxGroupEnsam(false);
+    auto* tax = new CSalesTax;
+    tax->SetTaxCode(CString("N"));
+    tax->SetTaxRate(0.10);
+    group->Append(tax);
+    line.SetSalesTaxGroup(group);
     CDBStream out(kStreamVersion);
     line.GetClipData(&out);
     CDBStream in(static_cast<const char*>(*out.GetDBHandle()), out.GetStoredLength());
