@@ -1,6 +1,7 @@
 #include "contacts/window/CCustInvoiceDisplay.h"
 
 #include <string>
+#include <utility>
 
 #include "contacts/records/CCustInfo.h"
 #include "contacts/window/CCustHistory.h"
@@ -84,6 +85,17 @@ CCustInvoiceDisplay::CCustInvoiceDisplay(CPane* page, CCustHistory* history)
     : CCustQuoteInvBase(page, history, new CTemplInvoice(history ? history->GetDocument() : nullptr, nullptr),
                         kInvoicePaneMenu, kInvoicePaneIcon) {
   GetInvoiceManager()->AttachPane(this);
+  try {
+    Build();
+  } catch (...) {
+    // The panel stands on the history page, which outlives a pane that
+    // could not be built; it must not lead back here.
+    DropSupplierPanel();
+    throw;
+  }
+}
+
+void CCustInvoiceDisplay::Build() {
   auto* first = new CInvoiceFirstPage(this);
   firstPage = first;
 
@@ -115,6 +127,14 @@ CCustInvoiceDisplay::CCustInvoiceDisplay(CPane* page, CCustHistory* history)
 
   CCustInfo* doc = GetDocument();
   SetFieldPrivs(this, SeesPrivilege(kInvoicePrivilege), !doc || doc->CanChangeFile(kInvoicePrivilege, 0));
+}
+
+void CCustInvoiceDisplay::DropSupplierPanel() {
+  if (CTEMPLFarm* panel = std::exchange(supplierPanel, nullptr)) {
+    supplierPop = nullptr;
+    splitButton = nullptr;
+    delete panel;
+  }
 }
 
 CCustInvoiceDisplay::~CCustInvoiceDisplay() {

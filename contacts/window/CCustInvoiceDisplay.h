@@ -121,6 +121,11 @@ class CCustInvoiceDisplay : public CCustQuoteInvBase {
   CBinderQuote* PreparePrintBinder();
 
  private:
+  // The views, panels and tables, under the constructor's guard.
+  void Build();
+  // The supplier panel taken off the history page, where a pane that failed
+  // to build would otherwise leave it.
+  void DropSupplierPanel();
   // The first page's stage panel shown or hidden (nothing without one).
   void ShowStagePanel(bool show);
   bool StagePanelVisible();

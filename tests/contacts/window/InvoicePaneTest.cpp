@@ -33,9 +33,12 @@
 #include "util/dates/DateTime.h"
 #include "framework/app/CChore.h"
 #include "framework/core/Failures.h"
+#include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/app/WindowLayer.h"
 #include "platform/events/Events.h"
+#include "platform/resources/Resource.h"
+#include "platform/resources/Resources.h"
 
 namespace contactswindowtest {
 namespace invoice_pane_test {
@@ -459,6 +462,42 @@ TEST_F(InvoicePaneTest, PrintingTheInvoiceNeverAsksAboutTheDueDateWithoutTermsOr
     customer->RemoveInvoice(customer->FindInvoice(header));
     customer->RemoveInvoiceHeader(header);
   }
+}
+
+// The panels of items standing on the history page itself, such as the
+// invoice pane's supplier panel (not those inside a pane).
+long PanelsOn(CView* page) {
+  long count = 0;
+  CList<CView>* views = page->GetSubviews();
+  for (long i = 1; views && i <= views->GetNumItems(); ++i)
+    if (dynamic_cast<CTEMPLFarm*>(views->NthItem(i))) ++count;
+  return count;
+}
+
+TEST_F(InvoicePaneTest, APaneThatFailsAfterPlacingItsSupplierPanelTakesThePanelOffThePage) {
+  MakePage();
+  const long before = PanelsOn(page);
+  // The pane's tables come after its supplier panel; without the scroll
+  // bar's template they cannot be made.
+  const plat::Resource* bar = plat::GetResource(FourCC("CNTL"), kScrollBarResID);
+  ASSERT_NE(bar, nullptr);
+  const plat::Resource saved = *bar;
+  plat::RemoveResource(saved.type, saved.id);
+  CCustInvoiceDisplay* failed = InstallInvoicePane(page);
+  plat::AddResource(saved);
+  EXPECT_EQ(failed, nullptr);
+  EXPECT_EQ(PanelsOn(page), before) << "no panel is left pointing at the pane that failed";
+
+  // The page goes on: a pane built now stands its panel there.
+  pane = InstallInvoicePane(page);
+  if (!pane) GTEST_SKIP() << kPaneMissing;
+  ASSERT_NE(pane->GetSupplierPanel(), nullptr);
+  EXPECT_EQ(pane->GetSupplierPanel()->GetEnclosure(), page);
+  EXPECT_GT(PanelsOn(page), before);
+  CInvoiceHeader* header = AddInvoice("Hall", Date(2026, 1, 2), {0}, Date(2026, 2, 20), false);
+  Select(header);
+  page->SetObject(nullptr, 1, 1);
+  customer->RemoveInvoiceHeader(header);
 }
 
 }  // namespace invoice_pane_test
