@@ -123,6 +123,9 @@ bool CPriceList::FindObjects(CFindRequest* request) {
       if (request->Contains(product)) continue;
       auto clip = std::make_unique<CPriceObjectClip>(*product, &ref, GetObjIcon(product), where);
       clip->SetPriceList(this);
+      // As a product dragged from the list: the line's page can be the
+      // product's group.
+      if (product->GetGroupID() != 0) clip->SetGroupName(GetProdGroupName(product->GetGroupID()));
       where.h = short(where.h + kDropStepH);
       where.v = short(where.v + kDropStepV);
       found = true;

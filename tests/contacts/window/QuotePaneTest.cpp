@@ -643,5 +643,72 @@ TEST_F(QuotePaneTest, TheFirstSuggestionShowsTheSuggestionsAndTheirCheckBox) {
   if (!list->Close(true)) delete list;
 }
 
+// The customer document handing what it is asked to install to the quote
+// pane, as the customer's window does while the pane shows a quote.
+class PaneInstalling : public CCustInfo {
+ public:
+  using CCustInfo::CCustInfo;
+  void InstallClones(CDBStream* stream, Point where, long context) override {
+    if (!pane || !stream) return;
+    pane->PreInstallClones();
+    while (stream->CanReadMore(2)) {
+      unsigned char tag[2] = {};
+      stream->LookNextPart(tag, 2);
+      const long at = stream->GetLoadPosition();
+      Point place = where;
+      long count = context;
+      pane->Install1Clone(static_cast<unsigned short>((tag[0] << 8) | tag[1]), &place, &count, stream);
+      if (stream->GetLoadPosition() == at) break;
+    }
+    pane->PostInstallClones();
+  }
+  CCustQuoteDisplay* pane = nullptr;
+};
+
+class QuotePaneFoundTest : public QuotePaneTest {
+ protected:
+  std::unique_ptr<CCustInfo> MakeDoc(CCustomer* shown) override {
+    return std::make_unique<PaneInstalling>(shown, kLoadMaskAll, false, true, true);
+  }
+};
+
+TEST_F(QuotePaneFoundTest, AFoundProductAddedGoesToThePageOfItsGroup) {
+  prefs->SetPrefAttr(kPrefGroupPagesWord, kPrefGroupPagesMask, true);
+  CPriceList* list = OpenPriceList();
+  ASSERT_NE(list, nullptr);
+  AddProduct(list, "TIL-100")->SetGroupID(list->GetProdGroupID(CString("Tiles"), 1));
+  AddProduct(list, "NOG-200");
+  AddProduct(list, "GRT-300")->SetGroupID(list->GetProdGroupID(CString("Grout"), 1));
+
+  CQuoteHeader* header = AddQuote("Hall", Date(2026, 1, 2), true);
+  CQuoteObject* body = AddBody(header, 1, 0);
+  if (!MakePane()) GTEST_SKIP() << kPaneMissing;
+  static_cast<PaneInstalling*>(doc.get())->pane = pane;
+  Select(header);
+  GoTo(kQuoteOutlineView);
+
+  const std::string other = plat::IndString(kQuotePaneStrings, kNoGroupPageName);
+  struct Step {
+    const char* code;
+    std::vector<std::string> pages;
+  };
+  const Step steps[] = {
+      {"TIL-100", {"Tiles: TIL-100"}},
+      {"NOG-200", {"Tiles: TIL-100", other + ": NOG-200"}},
+      {"GRT-300", {"Tiles: TIL-100", other + ": NOG-200", "Grout: GRT-300"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    pane->GetQuickAddField()->SetTextCString(step.code);
+    pane->SearchAsYouType();
+    ASSERT_EQ(pane->GetFoundTable()->GetRowCount(), 1);
+    pane->GetFoundTable()->SelectCell(Point{0, 0}, false, true);
+    pane->DoCommand(cmdQuoteAddFound);
+    EXPECT_EQ(PagesOf(body), step.pages);
+  }
+  static_cast<PaneInstalling*>(doc.get())->pane = nullptr;
+  if (!list->Close(true)) delete list;
+}
+
 }  // namespace quote_pane_test
 }  // namespace contactswindowtest

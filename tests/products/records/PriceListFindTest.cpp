@@ -127,7 +127,7 @@ TEST_F(PriceListFindTest, AnUnreadableAmountEndsTheFindWithItsMessage) {
   EXPECT_EQ(Find(4, 1, "abc"), CodeList{});
 }
 
-TEST_F(PriceListFindTest, FoundProductsAreClipsPlacedDownAndRightWithTheirIcon) {
+TEST_F(PriceListFindTest, FoundProductsAreClipsPlacedDownAndRightWithTheirIconAndGroup) {
   AddProduct("P1");
   AddProduct("P2");
   AddProduct("P3");
@@ -165,6 +165,12 @@ TEST_F(PriceListFindTest, FoundProductsAreClipsPlacedDownAndRightWithTheirIcon) 
   EXPECT_EQ(clipAt(2)->GetIcon()->GetDBElementID(), 5);
   EXPECT_EQ(clipAt(3)->GetIcon()->GetDBElementID(), 0);
   EXPECT_EQ(static_cast<CPriceObject*>(list->GetProdList()->NthItem(3))->GetIconID(), 0);
+  // As a product dragged from the list, a grouped product's clip names its
+  // group, for a quote sorted by group.
+  ASSERT_FALSE(std::string(group->GetGroupName()).empty());
+  EXPECT_EQ(std::string(clipAt(1)->GetGroupName()), "");
+  EXPECT_EQ(std::string(clipAt(2)->GetGroupName()), std::string(group->GetGroupName()));
+  EXPECT_EQ(std::string(clipAt(3)->GetGroupName()), "");
 }
 
 TEST(MatchObjMoney, AmountsCompareInWholeSmallestUnits) {
