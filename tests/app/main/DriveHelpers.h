@@ -24,6 +24,7 @@
 #include "products/records/CPriceList.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/tables/CTable.h"
 #include "ui/text/CTabbedPanel.h"
 #include "ui/text/CToggleSwitcher.h"
 #include "ui/text/CToggleWind.h"
@@ -138,6 +139,17 @@ class PriceListDriveTest : public RunningProgramTest {
     auto* pane = dynamic_cast<CPane*>(view);
     ASSERT_NE(pane, nullptr);
     Click(uitest::PaneCentreOnScreen(pane), clicks);
+  }
+  // A row pressed, held, and dragged to `to`, where the button comes up.
+  void Drag(CTable* table, short row, short column, Point to) {
+    const Point at = uitest::Centre(uitest::CellOnScreen(table, Point{row, column}));
+    std::vector<plat::MouseSample> timeline(30, plat::MouseSample{at, true});
+    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
+    timeline.push_back({to, false});
+    plat::ScriptMouse(timeline);
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
+    Drain();
   }
   // File › New's list, saved as "Prices" in the home folder; null unless
   // it is the one list open and has its file.

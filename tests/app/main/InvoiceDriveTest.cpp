@@ -39,6 +39,7 @@
 #include "quotes/window/CInvoiceFirstPage.h"
 #include "quotes/window/CPickingTable.h"
 #include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/quotes/records/QuoteBodyFixture.h"
@@ -136,23 +137,6 @@ class InvoiceDriveTest : public CustomerDriveTest {
       }
     });
   }
-  // The customer as its file holds it, read by a document of its own.
-  struct Stored {
-    std::unique_ptr<CCustInfo> doc;
-    CCustomer* customer = nullptr;
-  };
-  Stored ReadBack(const fs::path& path) {
-    Stored out;
-    plat::FSSpec spec{};
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    auto* customer = new CCustomer(&ref, 0, true);
-    out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
-    out.doc->OpenFSFile(&spec);
-    out.customer = out.doc->GetCustObject();
-    return out;
-  }
   // The stored invoice's header and its body, read from the file.
   static std::pair<CInvoiceHeader*, CInvoice*> StoredInvoice(CCustomer* customer) {
     CObjectList* headers = customer->GetInvoiceHeaderList();
@@ -191,7 +175,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   ASSERT_TRUE(fs::exists(path));
   InvoiceContent before;
   {
-    Stored stored = ReadBack(path);
+    StoredCustomer stored = ReadBackCustomer(path);
     ASSERT_NE(stored.customer, nullptr);
     auto [header, body] = StoredInvoice(stored.customer);
     ASSERT_NE(body, nullptr) << "the invoice's body is stored with its customer" << Said();
@@ -302,7 +286,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
 
   // The changed invoice was saved before it printed: the file holds the
   // option and nothing else changed.
-  Stored stored = ReadBack(path);
+  StoredCustomer stored = ReadBackCustomer(path);
   ASSERT_NE(stored.customer, nullptr);
   auto [storedHeader, storedBody] = StoredInvoice(stored.customer);
   ASSERT_NE(storedBody, nullptr);
