@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/records/CCustInfo.h"
 #include "contacts/window/CCustWindow.h"
 #include "framework/views/CPane.h"
+#include "framework/app/CApplication.h"
 #include "framework/app/CDirector.h"
 #include "framework/documents/CFile.h"
 #include "framework/windows/CWindow.h"
@@ -39,6 +41,19 @@ inline void PostClick(Point at, unsigned short clicks = 0) {
   plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at,
                    .clickCount = clicks});
   plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+}
+
+// The window of the one customer document open; null when none or more
+// than one is open.
+inline CCustWindow* OnlyCustomerWindow() {
+  CCustWindow* found = nullptr;
+  CPtrArray<CDirector>* all = gApplication->GetDirectors();
+  for (long i = 1; all && i <= all->GetNumItems(); ++i)
+    if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) {
+      if (found) return nullptr;
+      found = dynamic_cast<CCustWindow*>(doc->GetWindow());
+    }
+  return found;
 }
 
 // A PNG of the window, frame and all, in the test's temporary folder.

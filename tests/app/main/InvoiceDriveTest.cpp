@@ -115,16 +115,6 @@ class InvoiceDriveTest : public CustomerDriveTest {
     if (!pdfs.empty()) fs::remove_all(pdfs, ec);
     CustomerDriveTest::TearDown();
   }
-  CCustWindow* FrontCustomerWindow() {
-    CCustWindow* found = nullptr;
-    CPtrArray<CDirector>* all = gApplication->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) {
-        if (found) return nullptr;
-        found = dynamic_cast<CCustWindow*>(doc->GetWindow());
-      }
-    return found;
-  }
   // File › Print as the menu sends it to the focus. While an invoice is
   // shown, Print carries the output plug-ins' submenu, which takes its
   // command key.
@@ -188,7 +178,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   // File › Open, the History page, the invoice's row.
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
   RunWith([] { PostCommandKey('O'); });
-  CCustWindow* window = FrontCustomerWindow();
+  CCustWindow* window = OnlyCustomerWindow();
   ASSERT_NE(window, nullptr) << Said();
   window->Select();
   RunWith([] {});
@@ -261,7 +251,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   ASSERT_EQ(user.met_.size(), met + 1) << Said();
   EXPECT_EQ(user.met_.back().title, "Workshop order");
   EXPECT_EQ(fs::last_write_time(path), written);
-  EXPECT_EQ(FrontCustomerWindow(), window);
+  EXPECT_EQ(OnlyCustomerWindow(), window);
 
   // Back on the lines, Print: the preview's OK, then the print dialog
   // prints to a PDF.

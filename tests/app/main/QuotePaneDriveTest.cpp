@@ -137,16 +137,6 @@ class QuotePaneDriveTest : public PriceListDriveTest {
     gSignature = signature;
     return saved && fs::exists(path) ? path : fs::path();
   }
-  CCustWindow* CustomerWindow() {
-    CCustWindow* found = nullptr;
-    CPtrArray<CDirector>* all = gApplication->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) {
-        if (found) return nullptr;
-        found = dynamic_cast<CCustWindow*>(doc->GetWindow());
-      }
-    return found;
-  }
   void Open(const fs::path& path) {
     plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
     RunWith([] { PostCommandKey('O'); });
@@ -195,7 +185,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   list->GetWindow()->Move(440, 420);
   list->GetWindow()->ChangeSize(350, 170);
   Open(customerPath);
-  CCustWindow* window = CustomerWindow();
+  CCustWindow* window = OnlyCustomerWindow();
   ASSERT_NE(window, nullptr) << Said();
   // Wide enough for the quote's tool panel beside the history.
   window->Move(4, 60);
@@ -287,7 +277,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   // quote and its four lines.
   RunWith([] { PostCommandKey('S'); });
   RunWith([] { PostCommandKey('W'); });
-  EXPECT_EQ(CustomerWindow(), nullptr) << Said();
+  EXPECT_EQ(OnlyCustomerWindow(), nullptr) << Said();
   StoredCustomer stored = ReadBackCustomer(customerPath);
   ASSERT_NE(stored.customer, nullptr);
   CObjectList* headers = stored.customer->GetQuoteHeaderList();
