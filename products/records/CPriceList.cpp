@@ -12,9 +12,11 @@
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/shared/MultiUserDocFile.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CFile.h"
 #include "platform/files/Aliases.h"
 #include "prefs/CNumberFormat.h"
 #include "prefs/CUserPrefs.h"
@@ -29,6 +31,7 @@
 #include "store/objects/CIdleListDispose.h"
 #include "store/recordfile/RecordStatus.h"
 #include "store/stream/CDBStream.h"
+#include "util/files/FileRefs.h"
 #include "util/files/OfficeScan.h"
 
 namespace price_list_core {
@@ -374,6 +377,26 @@ void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue) {
   } catch (const CException&) {
     // The useful files only help the menus; the list opens without.
   }
+}
+
+CPriceList* OpenPriceListOf(const FileRef& ref) {
+  CPtrArray<CDirector>* all = gApplication ? gApplication->GetDirectors() : nullptr;
+  for (long i = 1; all && i <= all->GetNumItems(); ++i) {
+    CDirector* director = all->NthItem(i);
+    auto* list = director ? static_cast<CPriceList*>(director->GetBasedOn(kClassCPriceList)) : nullptr;
+    CFile* file = list ? list->GetFile() : nullptr;
+    if (!file) continue;
+    plat::FSSpec spec{};
+    file->GetFSSpec(&spec);
+    FileRef listRef{};
+    try {
+      FSSpec2FileRef(spec, &listRef);
+    } catch (const CException&) {
+      continue;
+    }
+    if (EqualFileRef(ref, listRef)) return list;
+  }
+  return nullptr;
 }
 
 // ---- The window maker.

@@ -20,6 +20,7 @@
 #include "products/records/CPriceListWindow.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/StreamRecords.h"
+#include "util/files/FileRef.h"
 
 class CCatDoc;
 class CExchangeRate;
@@ -392,6 +393,9 @@ class CPriceList : public CMultiUserDoc {
 // set; then adds its file to the useful files as 'CtLg' or 'PLst', a
 // failure of that ignored.
 void SetGlobalCatPriceList(CMultiUserDoc* doc, CCatDoc* catalogue);
+
+// The open price list whose file `ref` names; null when none is open.
+CPriceList* OpenPriceListOf(const FileRef& ref);
 
 // The place value of the rounding: the largest power of ten whose
 // multiples step from `a` to `b` without both lying between the same two

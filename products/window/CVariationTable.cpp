@@ -10,11 +10,8 @@
 #include "contacts/records/CCustProp.h"
 #include "contacts/window/CChooseProp.h"
 #include "documents/office/CPropsDoc.h"
-#include "framework/app/CApplication.h"
-#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
-#include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/views/CScrollPane.h"
@@ -111,27 +108,6 @@ std::string QuantityText(double quantity) {
   return locale->Double2CString(quantity, false);
 }
 
-// The open price list whose file the reference names.
-CPriceList* OpenListOf(const FileRef& ref) {
-  CPtrArray<CDirector>* all = gApplication ? gApplication->GetDirectors() : nullptr;
-  for (long i = 1; all && i <= all->GetNumItems(); ++i) {
-    CDirector* director = all->NthItem(i);
-    auto* list = director ? static_cast<CPriceList*>(director->GetBasedOn(kClassCPriceList)) : nullptr;
-    CFile* file = list ? list->GetFile() : nullptr;
-    if (!file) continue;
-    plat::FSSpec spec{};
-    file->GetFSSpec(&spec);
-    FileRef listRef{};
-    try {
-      FSSpec2FileRef(spec, &listRef);
-    } catch (const CException&) {
-      continue;
-    }
-    if (EqualFileRef(ref, listRef)) return list;
-  }
-  return nullptr;
-}
-
 // New always offered, and the Edit menu naming the table's kind of object;
 // false where there is no menu bar to update.
 bool OfferNewOf(short kind) {
@@ -152,7 +128,7 @@ CPriceObject* FindLineSource(CQuoteEntry* line) {
   if (CDBEventObj* linked = line->GetSourceProduct()) return dynamic_cast<CPriceObject*>(linked);
   FileRef ref{};
   line->GetFileSpec(&ref);
-  CPriceList* list = OpenListOf(ref);
+  CPriceList* list = OpenPriceListOf(ref);
   if (!list) return nullptr;
   CPriceObject* product = list->FindByCode(line->GetProdCode());
   return product && !product->GetResState(kResStateDeleted) ? product : nullptr;
@@ -163,7 +139,7 @@ CString CheckSourceStatus(CQuoteEntry* line) {
   if (!line || !line->HasASourceDocument() || FindLineSource(line)) return CString();
   FileRef ref{};
   line->GetFileSpec(&ref);
-  return CString(Text(kPageTexts, OpenListOf(ref) ? kNotInList : kListNotOpen).c_str());
+  return CString(Text(kPageTexts, OpenPriceListOf(ref) ? kNotInList : kListNotOpen).c_str());
 }
 
 void CountMatrix(CProdVariation* variation, long* count) {

@@ -3,9 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/app/CApplication.h"
-#include "framework/core/CException.h"
-#include "framework/documents/CFile.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceObjectClip.h"
@@ -172,24 +169,7 @@ void CQuoteEntry::BorrowPriceClipData(CPriceObjectClip* clip) {
 }
 
 CPriceList* CQuoteEntry::GetListDocument() {
-  if (!HasASourceDocument() || !gApplication || !gApplication->GetDirectors()) return nullptr;
-  CPtrArray<CDirector>* all = gApplication->GetDirectors();
-  for (long i = 1; i <= all->GetNumItems(); ++i) {
-    CDirector* director = all->NthItem(i);
-    auto* list = director ? static_cast<CPriceList*>(director->GetBasedOn(kClassCPriceList)) : nullptr;
-    CFile* file = list ? list->GetFile() : nullptr;
-    if (!file) continue;
-    plat::FSSpec spec{};
-    file->GetFSSpec(&spec);
-    FileRef listRef{};
-    try {
-      FSSpec2FileRef(spec, &listRef);
-    } catch (const CException&) {
-      continue;
-    }
-    if (EqualFileRef(sourceFile, listRef)) return list;
-  }
-  return nullptr;
+  return HasASourceDocument() ? OpenPriceListOf(sourceFile) : nullptr;
 }
 
 CPriceObject* CQuoteEntry::GetObject() {

@@ -44,6 +44,7 @@
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/contacts/records/ChangeLogReading.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -106,23 +107,6 @@ class CustWindowDriveTest : public CustomerDriveTest {
       for (char c : text) DialogAnswerer::PostKey(c);
     });
   }
-  // The customer as its file holds it, read by a document of its own.
-  struct Stored {
-    std::unique_ptr<CCustInfo> doc;
-    CCustomer* customer = nullptr;
-  };
-  Stored ReadBack(const fs::path& path) {
-    Stored out;
-    plat::FSSpec spec{};
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    auto* customer = new CCustomer(&ref, 0, true);
-    out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
-    out.doc->OpenFSFile(&spec);
-    out.customer = out.doc->GetCustObject();
-    return out;
-  }
   std::vector<std::string> Logged() { return LoggedChanges(quote->GetPropsDoc()); }
 };
 
@@ -163,7 +147,7 @@ TEST_F(CustWindowDriveTest, ANewContactTypedInAndSavedIsStoredAndLoggedAsTyped) 
   ASSERT_TRUE(fs::exists(path)) << Said();
   EXPECT_EQ(Title(window), "Contact: Harbour Tiles");
   {
-    Stored stored = ReadBack(path);
+    StoredCustomer stored = ReadBackCustomer(path);
     CCustomer* customer = stored.customer;
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(S(customer->GetName()), "Harbour Tiles");

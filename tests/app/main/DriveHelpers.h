@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/main/CQuoteApp.h"
+#include "contacts/records/CCustInfo.h"
 #include "contacts/window/CCustWindow.h"
 #include "framework/views/CPane.h"
+#include "framework/app/CApplication.h"
 #include "framework/app/CDirector.h"
 #include "framework/documents/CFile.h"
 #include "framework/windows/CWindow.h"
@@ -24,6 +26,7 @@
 #include "products/records/CPriceList.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/tables/CTable.h"
 #include "ui/text/CTabbedPanel.h"
 #include "ui/text/CToggleSwitcher.h"
 #include "ui/text/CToggleWind.h"
@@ -38,6 +41,19 @@ inline void PostClick(Point at, unsigned short clicks = 0) {
   plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at,
                    .clickCount = clicks});
   plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+}
+
+// The window of the one customer document open; null when none or more
+// than one is open.
+inline CCustWindow* OnlyCustomerWindow() {
+  CCustWindow* found = nullptr;
+  CPtrArray<CDirector>* all = gApplication->GetDirectors();
+  for (long i = 1; all && i <= all->GetNumItems(); ++i)
+    if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) {
+      if (found) return nullptr;
+      found = dynamic_cast<CCustWindow*>(doc->GetWindow());
+    }
+  return found;
 }
 
 // A PNG of the window, frame and all, in the test's temporary folder.
@@ -138,6 +154,17 @@ class PriceListDriveTest : public RunningProgramTest {
     auto* pane = dynamic_cast<CPane*>(view);
     ASSERT_NE(pane, nullptr);
     Click(uitest::PaneCentreOnScreen(pane), clicks);
+  }
+  // A row pressed, held, and dragged to `to`, where the button comes up.
+  void Drag(CTable* table, short row, short column, Point to) {
+    const Point at = uitest::Centre(uitest::CellOnScreen(table, Point{row, column}));
+    std::vector<plat::MouseSample> timeline(30, plat::MouseSample{at, true});
+    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
+    timeline.push_back({to, false});
+    plat::ScriptMouse(timeline);
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
+    Drain();
   }
   // File › New's list, saved as "Prices" in the home folder; null unless
   // it is the one list open and has its file.

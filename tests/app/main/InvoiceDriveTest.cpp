@@ -39,6 +39,7 @@
 #include "quotes/window/CInvoiceFirstPage.h"
 #include "quotes/window/CPickingTable.h"
 #include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/platform/print/PrintFixture.h"
 #include "tests/quotes/records/QuoteBodyFixture.h"
@@ -114,16 +115,6 @@ class InvoiceDriveTest : public CustomerDriveTest {
     if (!pdfs.empty()) fs::remove_all(pdfs, ec);
     CustomerDriveTest::TearDown();
   }
-  CCustWindow* FrontCustomerWindow() {
-    CCustWindow* found = nullptr;
-    CPtrArray<CDirector>* all = gApplication->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) {
-        if (found) return nullptr;
-        found = dynamic_cast<CCustWindow*>(doc->GetWindow());
-      }
-    return found;
-  }
   // File › Print as the menu sends it to the focus. While an invoice is
   // shown, Print carries the output plug-ins' submenu, which takes its
   // command key.
@@ -135,23 +126,6 @@ class InvoiceDriveTest : public CustomerDriveTest {
         ADD_FAILURE() << "print failed with " << e.Code();
       }
     });
-  }
-  // The customer as its file holds it, read by a document of its own.
-  struct Stored {
-    std::unique_ptr<CCustInfo> doc;
-    CCustomer* customer = nullptr;
-  };
-  Stored ReadBack(const fs::path& path) {
-    Stored out;
-    plat::FSSpec spec{};
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    auto* customer = new CCustomer(&ref, 0, true);
-    out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
-    out.doc->OpenFSFile(&spec);
-    out.customer = out.doc->GetCustObject();
-    return out;
   }
   // The stored invoice's header and its body, read from the file.
   static std::pair<CInvoiceHeader*, CInvoice*> StoredInvoice(CCustomer* customer) {
@@ -191,7 +165,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   ASSERT_TRUE(fs::exists(path));
   InvoiceContent before;
   {
-    Stored stored = ReadBack(path);
+    StoredCustomer stored = ReadBackCustomer(path);
     ASSERT_NE(stored.customer, nullptr);
     auto [header, body] = StoredInvoice(stored.customer);
     ASSERT_NE(body, nullptr) << "the invoice's body is stored with its customer" << Said();
@@ -204,7 +178,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   // File › Open, the History page, the invoice's row.
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
   RunWith([] { PostCommandKey('O'); });
-  CCustWindow* window = FrontCustomerWindow();
+  CCustWindow* window = OnlyCustomerWindow();
   ASSERT_NE(window, nullptr) << Said();
   window->Select();
   RunWith([] {});
@@ -277,7 +251,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
   ASSERT_EQ(user.met_.size(), met + 1) << Said();
   EXPECT_EQ(user.met_.back().title, "Workshop order");
   EXPECT_EQ(fs::last_write_time(path), written);
-  EXPECT_EQ(FrontCustomerWindow(), window);
+  EXPECT_EQ(OnlyCustomerWindow(), window);
 
   // Back on the lines, Print: the preview's OK, then the print dialog
   // prints to a PDF.
@@ -302,7 +276,7 @@ TEST_F(InvoiceDriveTest, AnInvoiceOpenedFromItsCustomerShowsItsViewsPrintsAndKee
 
   // The changed invoice was saved before it printed: the file holds the
   // option and nothing else changed.
-  Stored stored = ReadBack(path);
+  StoredCustomer stored = ReadBackCustomer(path);
   ASSERT_NE(stored.customer, nullptr);
   auto [storedHeader, storedBody] = StoredInvoice(stored.customer);
   ASSERT_NE(storedBody, nullptr);

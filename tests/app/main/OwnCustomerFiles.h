@@ -1,8 +1,9 @@
 #pragma once
 // Customer files of their own, saved as the program saves a new customer,
-// for the office's next folder scan to find.
+// for the office's next folder scan to find, and read back as saved.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "contacts/records/CCustomer.h"
 #include "framework/app/AppGlobals.h"
 #include "platform/files/Files.h"
+#include "util/files/FileRefs.h"
 
 namespace programtest {
 
@@ -29,6 +31,24 @@ inline void SaveOwnCustomerFiles(const std::filesystem::path& folder, const std:
     EXPECT_TRUE(doc.DoSaveAs(&spec)) << name;
   }
   gSignature = signature;
+}
+
+// The customer as its file holds it, read by a document of its own.
+struct StoredCustomer {
+  std::unique_ptr<CCustInfo> doc;
+  CCustomer* customer = nullptr;
+};
+inline StoredCustomer ReadBackCustomer(const std::filesystem::path& path) {
+  StoredCustomer out;
+  plat::FSSpec spec{};
+  EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
+  FileRef ref{};
+  FSSpec2FileRef(spec, &ref);
+  auto* customer = new CCustomer(&ref, 0, true);
+  out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
+  out.doc->OpenFSFile(&spec);
+  out.customer = out.doc->GetCustObject();
+  return out;
 }
 
 }  // namespace programtest

@@ -136,17 +136,6 @@ class ProductStockDriveTest : public PriceListDriveTest {
     Point at{};
     if (PageTabPoint(window, page, &at)) Click(at);
   }
-  // A row pressed, held, and dragged to `to`, where the button comes up.
-  void Drag(CTable* table, short row, short column, Point to) {
-    const Point at = uitest::Centre(uitest::CellOnScreen(table, Point{row, column}));
-    std::vector<plat::MouseSample> timeline(30, plat::MouseSample{at, true});
-    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
-    timeline.push_back({to, false});
-    plat::ScriptMouse(timeline);
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
-    Drain();
-  }
   static std::string Name(CStockPane* pane, long row) {
     CStockDisplay* shown = pane->GetRow(row);
     return shown ? std::string(static_cast<const char*>(shown->GetProduct()->GetName())) : "";

@@ -40,6 +40,7 @@
 #include "platform/windows/Windows.h"
 #include "store/objects/CObjectList.h"
 #include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "ui/controls/CDateMgr.h"
 #include "ui/controls/CTimeBasePane.h"
@@ -112,22 +113,6 @@ class ProfileDriveTest : public CustomerDriveTest {
     plat::FSSpec spec{};
     plat::PathToFSSpec(path, &spec);
     ASSERT_TRUE(writer.DoSaveAs(&spec)) << Said();
-  }
-  struct Stored {
-    std::unique_ptr<CCustInfo> doc;
-    CCustomer* customer = nullptr;
-  };
-  Stored ReadBack(const fs::path& path) {
-    Stored out;
-    plat::FSSpec spec{};
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    auto* customer = new CCustomer(&ref, 0, true);
-    out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
-    out.doc->OpenFSFile(&spec);
-    out.customer = out.doc->GetCustObject();
-    return out;
   }
   static CValueLine* LineNamed(CCustProfile* page, const std::string& name) {
     CObjectList* lines = page->GetLines();
@@ -230,7 +215,7 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
 
   // File › Save.
   RunWith([] { PostCommandKey('S'); });
-  Stored stored = ReadBack(path);
+  StoredCustomer stored = ReadBackCustomer(path);
   ASSERT_NE(stored.customer, nullptr);
   auto* sizeValue = static_cast<CCustPropValue*>(stored.customer->FindPropValueByCode(sizeCode.c_str(), 0));
   auto* memberValue = static_cast<CCustPropValue*>(stored.customer->FindPropValueByCode(memberCode.c_str(), 0));
@@ -299,7 +284,7 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   EXPECT_EQ(table->GetEditDude(), nullptr) << "Return ends the edit";
   Snap(window, "vq-customer-links-dropped.png");
   RunWith([] { PostCommandKey('S'); });
-  Stored again = ReadBack(path);
+  StoredCustomer again = ReadBackCustomer(path);
   ASSERT_NE(again.customer, nullptr);
   ASSERT_EQ(again.customer->GetChildLinkList()->NumLiveObjects(), 1);
   auto* link = static_cast<CCustLink*>(again.customer->GetChildLinkList()->NthLiveObject(1));

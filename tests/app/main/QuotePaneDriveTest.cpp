@@ -47,6 +47,7 @@
 #include "quotes/records/CQuoteObject.h"
 #include "reports/model/CFindRequest.h"
 #include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/dialogs/CDialogTextFix.h"
@@ -136,30 +137,9 @@ class QuotePaneDriveTest : public PriceListDriveTest {
     gSignature = signature;
     return saved && fs::exists(path) ? path : fs::path();
   }
-  CCustWindow* CustomerWindow() {
-    CCustWindow* found = nullptr;
-    CPtrArray<CDirector>* all = gApplication->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* doc = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) {
-        if (found) return nullptr;
-        found = dynamic_cast<CCustWindow*>(doc->GetWindow());
-      }
-    return found;
-  }
   void Open(const fs::path& path) {
     plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
     RunWith([] { PostCommandKey('O'); });
-  }
-  // A row pressed, held, and dragged to `to`, where the button comes up.
-  void Drag(CTable* table, short row, short column, Point to) {
-    const Point at = uitest::Centre(uitest::CellOnScreen(table, Point{row, column}));
-    std::vector<plat::MouseSample> timeline(30, plat::MouseSample{at, true});
-    for (int i = 0; i < 6; ++i) timeline.push_back({to, true});
-    timeline.push_back({to, false});
-    plat::ScriptMouse(timeline);
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = to});
-    Drain();
   }
   // A PNG of the pane's part of the screen.
   static void SnapPane(CPane* pane, const char* name) {
@@ -181,23 +161,6 @@ class QuotePaneDriveTest : public PriceListDriveTest {
     for (long row = 0; row < table->GetFoundList()->GetNumItems(); ++row)
       rows.push_back(table->GetCellText(Point{short(row), 0}, 1000));
     return rows;
-  }
-  // The customer as its file holds it, read by a document of its own.
-  struct Stored {
-    std::unique_ptr<CCustInfo> doc;
-    CCustomer* customer = nullptr;
-  };
-  Stored ReadBack(const fs::path& path) {
-    Stored out;
-    plat::FSSpec spec{};
-    EXPECT_EQ(plat::PathToFSSpec(path, &spec), plat::noErr);
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    auto* customer = new CCustomer(&ref, 0, true);
-    out.doc = std::make_unique<CCustInfo>(customer, kLoadMaskFull, 0, 1, 1);
-    out.doc->OpenFSFile(&spec);
-    out.customer = out.doc->GetCustObject();
-    return out;
   }
 };
 
@@ -222,7 +185,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   list->GetWindow()->Move(440, 420);
   list->GetWindow()->ChangeSize(350, 170);
   Open(customerPath);
-  CCustWindow* window = CustomerWindow();
+  CCustWindow* window = OnlyCustomerWindow();
   ASSERT_NE(window, nullptr) << Said();
   // Wide enough for the quote's tool panel beside the history.
   window->Move(4, 60);
@@ -314,8 +277,8 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   // quote and its four lines.
   RunWith([] { PostCommandKey('S'); });
   RunWith([] { PostCommandKey('W'); });
-  EXPECT_EQ(CustomerWindow(), nullptr) << Said();
-  Stored stored = ReadBack(customerPath);
+  EXPECT_EQ(OnlyCustomerWindow(), nullptr) << Said();
+  StoredCustomer stored = ReadBackCustomer(customerPath);
   ASSERT_NE(stored.customer, nullptr);
   CObjectList* headers = stored.customer->GetQuoteHeaderList();
   ASSERT_NE(headers, nullptr);

@@ -176,21 +176,6 @@ class EditPropDlogTest : public prefstest::UserPrefsTest {
       PostReturn();
     });
   }
-  // Once the window has drawn everything it was asked to.
-  void SavePNG(const std::string& name) {
-    user.steps.push_back([this, name](CWindow* w) { SaveOnceDrawn(w, name); });
-  }
-  void SaveOnceDrawn(CWindow* w, const std::string& name) {
-    plat::Region waiting;
-    plat::GetWindowRegion(w->GetMacWindow(), plat::kWindowUpdateRgn, &waiting);
-    if (!plat::EmptyRgn(&waiting)) {
-      user.steps.push_front([this, name](CWindow* front) { SaveOnceDrawn(front, name); });
-      return;
-    }
-    Rect bounds;
-    w->GetBounds(&bounds);
-    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
-  }
 
   static LongDateTime Today() {
     const LongDateTime now = GetLongDateTime();
@@ -230,7 +215,7 @@ TEST_F(EditPropDlogTest, SwitchingTypesResetsTheDefaultAndTheLimitsAndShowsWhatF
     EXPECT_EQ(FieldText(Item(kLowNumber)), "4");
     EXPECT_EQ(FieldText(EditorItem(kEditorNumber)), "7");
   });
-  SavePNG("prop-number.png");
+  user.SavePNG("prop-number.png");
   Step([] { Click(kText); });
   Step([] {
     EXPECT_FALSE(Shown(kLowNumber)) << "the number limits give way to the choice list";
@@ -241,7 +226,7 @@ TEST_F(EditPropDlogTest, SwitchingTypesResetsTheDefaultAndTheLimitsAndShowsWhatF
     EXPECT_TRUE(Shown(EditorItem(kEditorText)));
     EXPECT_EQ(FieldText(EditorItem(kEditorText)), "") << "the default starts again";
   });
-  SavePNG("prop-text.png");
+  user.SavePNG("prop-text.png");
   Step([] { Click(kNumber); });
   Step([] {
     EXPECT_EQ(Number(kLowNumber), 0) << "the typed limit was reset";
@@ -261,7 +246,7 @@ TEST_F(EditPropDlogTest, SwitchingTypesResetsTheDefaultAndTheLimitsAndShowsWhatF
     EXPECT_EQ(low->GetLongValue(), Today());
     EXPECT_EQ(high->GetLongValue(), Today() + kSecondsPerDay);
   });
-  SavePNG("prop-date.png");
+  user.SavePNG("prop-date.png");
   Step([] { Click(kYesNo); });
   Step([] {
     EXPECT_FALSE(On(kLimits)) << "yes/no has no limits";
@@ -274,7 +259,7 @@ TEST_F(EditPropDlogTest, SwitchingTypesResetsTheDefaultAndTheLimitsAndShowsWhatF
     ASSERT_NE(yes, nullptr);
     EXPECT_EQ(yes->GetValue(), 1) << "the default is yes";
   });
-  SavePNG("prop-yesno.png");
+  user.SavePNG("prop-yesno.png");
   Step([] { Click(kCancel); });
   EXPECT_EQ(Run(prop.get()), cmdCancel);
   EXPECT_TRUE(StoredProps().empty()) << "Cancel stores nothing";

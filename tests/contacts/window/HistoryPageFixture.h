@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "platform/dialogs/Alerts.h"
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
+#include "prefs/CUserPrefs.h"
 #include "prefs/PrefsRegistration.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
@@ -115,6 +117,17 @@ class HistoryPageTest : public recordstest::CustomerFilesTest {
     SetUserPrefsMaker({});
     plat::ClearAlertsShown();
     CustomerFilesTest::TearDown();
+    if (savedPrefs) gUserPrefs = *savedPrefs;
+  }
+
+  // The office's preferences of the local user as the program's own until
+  // the test ends.
+  void UseOfficePrefs() {
+    prefs = static_cast<CUserPrefs*>(props->GetUserPrefs());
+    ASSERT_NE(prefs, nullptr);
+    prefs->SetPropsDoc(props.get());
+    savedPrefs = gUserPrefs;
+    gUserPrefs = prefs;
   }
 
   // A test may stand in its own application or customer document.
@@ -197,6 +210,8 @@ class HistoryPageTest : public recordstest::CustomerFilesTest {
 
   std::unique_ptr<CKeelixApp> app;
   std::unique_ptr<CPropsDoc> props;
+  CUserPrefs* prefs = nullptr;
+  std::optional<CUserPrefs*> savedPrefs;
   CustListScreen screen;
   CCustomer* customer = nullptr;  // the document's
   std::unique_ptr<CCustInfo> doc;

@@ -87,11 +87,7 @@ class InvoicePaneTest : public HistoryPageTest {
  protected:
   void SetUp() override {
     HistoryPageTest::SetUp();
-    prefs = static_cast<CUserPrefs*>(props->GetUserPrefs());
-    ASSERT_NE(prefs, nullptr);
-    prefs->SetPropsDoc(props.get());
-    savedPrefs = gUserPrefs;
-    gUserPrefs = prefs;
+    ASSERT_NO_FATAL_FAILURE(UseOfficePrefs());
     prefs->SetUserLevel(2);
     InstallStandardDialogService();
     app->AssignIdleChore(&answerer);
@@ -99,7 +95,6 @@ class InvoicePaneTest : public HistoryPageTest {
   void TearDown() override {
     app->CancelIdleChore(&answerer);
     HistoryPageTest::TearDown();
-    gUserPrefs = savedPrefs;
   }
 
   CCustInvoiceDisplay* MakePane() {
@@ -167,8 +162,6 @@ class InvoicePaneTest : public HistoryPageTest {
   }
 
   QuestionAnswerer answerer{[this]() -> CWindow* { return window; }};
-  CUserPrefs* prefs = nullptr;
-  CUserPrefs* savedPrefs = nullptr;
   CCustInvoiceDisplay* pane = nullptr;  // the page's
 };
 

@@ -68,11 +68,7 @@ class MemoPaneTest : public HistoryPageTest {
  protected:
   void SetUp() override {
     HistoryPageTest::SetUp();
-    prefs = static_cast<CUserPrefs*>(props->GetUserPrefs());
-    ASSERT_NE(prefs, nullptr);
-    prefs->SetPropsDoc(props.get());
-    savedPrefs = gUserPrefs;
-    gUserPrefs = prefs;
+    ASSERT_NO_FATAL_FAILURE(UseOfficePrefs());
     prefs->SetPrefAttr(kMemoPrefWord, kMemoFullOptionsMask, false);
     prefs->SetPrefAttr(kMemoPrefWord, kMemoCreatedMask, true);
     // Wide and tall enough for the type panel beside the small list.
@@ -98,7 +94,6 @@ class MemoPaneTest : public HistoryPageTest {
   void TearDown() override {
     SetLinkApplication(nullptr);
     HistoryPageTest::TearDown();
-    gUserPrefs = savedPrefs;
   }
 
   CMemoInfoPane* Open() {
@@ -165,8 +160,6 @@ class MemoPaneTest : public HistoryPageTest {
   }
   static unsigned long Bits(CMemo* memo) { return memo->GetLogChange()->second; }
 
-  CUserPrefs* prefs = nullptr;
-  CUserPrefs* savedPrefs = nullptr;
   CMemoInfoPane* pane = nullptr;  // the page's
   linktest::LinkTestApp links;
 };

@@ -120,11 +120,7 @@ class QuoteDialogsTest : public HistoryPageTest {
     auto noting = std::make_unique<NotingCustInfo>(customer, kLoadMaskAll, false, true, true);
     noted = noting.get();
     doc = std::move(noting);
-    prefs = static_cast<CUserPrefs*>(props->GetUserPrefs());
-    ASSERT_NE(prefs, nullptr);
-    prefs->SetPropsDoc(props.get());
-    savedPrefs = gUserPrefs;
-    gUserPrefs = prefs;
+    ASSERT_NO_FATAL_FAILURE(UseOfficePrefs());
     InstallStandardDialogService();
     // The dialogs' loops turn the application's events, whose idle time
     // gives the scripted user its turns.
@@ -135,7 +131,6 @@ class QuoteDialogsTest : public HistoryPageTest {
     app->CancelIdleChore(&user);
     SetQuoteLineTaxEditor(nullptr);
     HistoryPageTest::TearDown();
-    gUserPrefs = savedPrefs;
   }
 
   CCustQuoteDisplay* MakePane() {
@@ -219,22 +214,6 @@ class QuoteDialogsTest : public HistoryPageTest {
     field->SelectAll(true);
     for (char c : text) PostKey(c);
   }
-  // The front window as the user sees it, once it has drawn everything it
-  // was asked to.
-  void SavePNG(const std::string& name) {
-    user.steps.push_back([this, name](CWindow* w) { SaveOnceDrawn(w, name); });
-  }
-  void SaveOnceDrawn(CWindow* w, const std::string& name) {
-    plat::Region waiting;
-    plat::GetWindowRegion(w->GetMacWindow(), plat::kWindowUpdateRgn, &waiting);
-    if (!plat::EmptyRgn(&waiting)) {
-      user.steps.push_front([this, name](CWindow* front) { SaveOnceDrawn(front, name); });
-      return;
-    }
-    Rect bounds;
-    w->GetBounds(&bounds);
-    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
-  }
   void Step(std::function<void()> step) {
     user.steps.push_back([step](CWindow*) { step(); });
   }
@@ -246,8 +225,6 @@ class QuoteDialogsTest : public HistoryPageTest {
 
   NotingCustInfo* noted = nullptr;  // the fixture's document
   uitest::DialogUser user;
-  CUserPrefs* prefs = nullptr;
-  CUserPrefs* savedPrefs = nullptr;
   CCustQuoteDisplay* pane = nullptr;  // the page's
 };
 
@@ -316,7 +293,7 @@ TEST_F(QuoteDialogsTest, TheDialogOpensOnTheQuotesDiscountAndCancelKeepsIt) {
     shownTotal = Number(kDiscTotal);
     TypeInto(kDiscRate, "20");
   });
-  SavePNG("vq-quote-discount.png");
+  user.SavePNG("vq-quote-discount.png");
   Step([&] { PostKey(0x1B); });
   pane->UserSetQuoteDiscount();
   EXPECT_TRUE(user.steps.empty());
@@ -384,7 +361,7 @@ TEST_F(QuoteDialogsTest, TheCustomLineReachesTheCustomerAsAPastedLineWithTheLoca
   Step([&] { TypeInto(kLineName, "Fitting"); });
   Step([&] { TypeInto(kLineCost, "12.5"); });
   Step([&] { TypeInto(kLinePrice, "20"); });
-  SavePNG("vq-custom-line.png");
+  user.SavePNG("vq-custom-line.png");
   Step([&] { PostKey('\r'); });
   pane->DoCustomLine();
   EXPECT_TRUE(user.steps.empty());

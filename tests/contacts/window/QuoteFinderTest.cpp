@@ -40,6 +40,7 @@
 #include "store/stream/CDBStream.h"
 #include "ui/drag/CDragCats.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
+#include "tests/framework/app/OnceChore.h"
 #include "ui/dialogs/CDialogTextFix.h"
 
 namespace contactswindowtest {
@@ -140,19 +141,6 @@ class FinderList : public CPriceList {
     product->SetPriceList(this);
     return product;
   }
-};
-
-// Runs once, at the first idle moment of the event loop.
-class OnceChore : public CChore {
- public:
-  explicit OnceChore(std::function<void()> action) : action(std::move(action)) {}
-  void Perform(long* /*sleep*/) override {
-    gApplication->CancelIdleChore(this);
-    if (action) std::exchange(action, nullptr)();
-  }
-
- private:
-  std::function<void()> action;
 };
 
 class QuoteFinderTest : public HistoryPageTest {

@@ -85,11 +85,7 @@ class QuotePaneTest : public HistoryPageTest {
  protected:
   void SetUp() override {
     HistoryPageTest::SetUp();
-    prefs = static_cast<CUserPrefs*>(props->GetUserPrefs());
-    ASSERT_NE(prefs, nullptr);
-    prefs->SetPropsDoc(props.get());
-    savedPrefs = gUserPrefs;
-    gUserPrefs = prefs;
+    ASSERT_NO_FATAL_FAILURE(UseOfficePrefs());
     prefs->SetUserLevel(2);
     savedMaker = gTemplateItemMaker;
     gTemplateItemMaker = &items;
@@ -98,7 +94,6 @@ class QuotePaneTest : public HistoryPageTest {
   void TearDown() override {
     HistoryPageTest::TearDown();
     gTemplateItemMaker = savedMaker;
-    gUserPrefs = savedPrefs;
   }
 
   CCustQuoteDisplay* MakePane() {
@@ -190,8 +185,6 @@ class QuotePaneTest : public HistoryPageTest {
   FileRef listFile{};
   SuggestionItems items;
   TemplateItemMaker* savedMaker = nullptr;
-  CUserPrefs* prefs = nullptr;
-  CUserPrefs* savedPrefs = nullptr;
   CCustQuoteDisplay* pane = nullptr;  // the page's
 };
 

@@ -25,6 +25,7 @@
 #include "reports/model/CFoundItem.h"
 #include "store/objects/StoreIds.h"
 #include "util/files/FileRegistries.h"
+#include "tests/framework/app/OnceChore.h"
 #include "tests/products/records/PriceQuestionsFixture.h"
 
 namespace recordstest {
@@ -43,19 +44,6 @@ class SlowProduct : public CPriceObject {
 
  private:
   int* asked;
-};
-
-// Runs once, at the first idle moment of the event loop.
-class OnceChore : public CChore {
- public:
-  explicit OnceChore(std::function<void()> action) : action(std::move(action)) {}
-  void Perform(long* /*sleep*/) override {
-    gApplication->CancelIdleChore(this);
-    if (action) std::exchange(action, nullptr)();
-  }
-
- private:
-  std::function<void()> action;
 };
 
 // Listens to an array and keeps the rows it heard changed.

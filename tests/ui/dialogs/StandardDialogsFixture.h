@@ -4,7 +4,10 @@
 // with everything posted before it handled, and looks at the front window
 // as the user sees it before posting keys or clicks.
 
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +17,9 @@
 #include "framework/app/CIdleAlert.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/views/CControl.h"
+#include "platform/draw/Region.h"
+#include "platform/draw/Screen.h"
+#include "platform/windows/Windows.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
@@ -29,9 +35,27 @@ class DialogUser : public CChore {
     steps.pop_front();
     step(TheWindowLayer().TopWindow());
   }
+  // A PNG of the front window in the test's temporary folder, once the
+  // window has drawn everything it was asked to.
+  void SavePNG(const std::string& name) {
+    steps.push_back([this, name](CWindow* w) { SaveOnceDrawn(w, name); });
+  }
   std::deque<Step> steps;
   // Whatever a step wants to remember.
   std::vector<std::string> seen;
+
+ private:
+  void SaveOnceDrawn(CWindow* w, const std::string& name) {
+    plat::Region waiting;
+    plat::GetWindowRegion(w->GetMacWindow(), plat::kWindowUpdateRgn, &waiting);
+    if (!plat::EmptyRgn(&waiting)) {
+      steps.push_front([this, name](CWindow* front) { SaveOnceDrawn(front, name); });
+      return;
+    }
+    Rect bounds;
+    w->GetBounds(&bounds);
+    EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / name, bounds), plat::noErr);
+  }
 };
 
 class StandardDialogsTest : public DialogTest {
