@@ -30,12 +30,13 @@ CView::~CView() {
 
 void CView::DeleteSubviews() {
   if (!subviews) return;
-  // Each slot is cleared before its view goes, so the view's own removal
-  // from this list finds nothing.
-  const long n = subviews->GetNumItems();
-  for (long i = 1; i <= n; ++i) {
-    CView* sub = subviews->NthItem(i);
-    subviews->SetArrayItem(nullptr, i);
+  // One view at a time, taken off the list before it goes (so its own
+  // removal finds nothing): a view may take siblings with it, as a pane
+  // deletes the panel it placed beside itself, and they leave the list as
+  // they go.
+  while (subviews->GetNumItems() > 0) {
+    CView* sub = subviews->NthItem(1);
+    subviews->DeleteItem(1);
     delete sub;
   }
   subviews.reset();

@@ -189,6 +189,35 @@ TEST_F(Views, NoGlobalPointsAtADeletedView) {
   EXPECT_EQ(CView::cPreparedView, nullptr);
 }
 
+// A pane that deletes a panel it placed beside itself, as a detail pane
+// deletes its tool panel in the page they share.
+class PanelOwner : public Probe {
+ public:
+  using Probe::Probe;
+  ~PanelOwner() override { delete panel; }
+  CView* panel = nullptr;
+};
+
+class PageOfPanes : public Probe {
+ public:
+  using Probe::Probe;
+  using CView::DeleteSubviews;
+};
+
+TEST_F(Views, AViewTakingSiblingsWithItLeavesEachDeletedOnce) {
+  auto* page = new PageOfPanes(win, "page", 200, 200, 0, 0, &log);
+  auto* owner = new PanelOwner(page, "owner", 50, 50, 0, 0, &log);
+  new Probe(page, "other", 20, 20, 60, 0, &log);
+  owner->panel = new Probe(page, "panel", 20, 20, 0, 60, &log);
+  new Probe(page, "last", 20, 20, 90, 0, &log);
+  // Before, deleting the page's views walked past the end of their list
+  // once the owner had taken its panel out of it.
+  page->DeleteSubviews();
+  EXPECT_EQ(page->GetSubviews(), nullptr);
+  delete page;
+  EXPECT_EQ(win->GetSubviews()->GetNumItems(), 0);
+}
+
 TEST_F(Views, TheViewUnderTheMouseSetsTheCursor) {
   class TextArea : public Probe {
    public:
