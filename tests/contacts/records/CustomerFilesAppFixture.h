@@ -9,8 +9,10 @@
 #include "contacts/records/ContactRecords.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsLayerObjects.h"
+#include "documents/shared/CMultiUserDoc.h"
 #include "prefs/PrefsRegistration.h"
 #include "store/objects/CIdleListDispose.h"
+#include "store/recordfile/FileLock.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 
 namespace recordstest {
@@ -27,6 +29,9 @@ class CustomerFilesAppTest : public CustomerFilesTest {
     app->SetPropsDoc(props.get());
   }
   void TearDown() override {
+    // Tests of two programs lengthen the lock wait; the next test of this
+    // process must find a busy file busy as soon as the program would.
+    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
     // Closed lists leave their customers to disposal chores.
     for (CIdleListDispose* chore : gDisposeCustListChore) delete chore;
     app->SetPropsDoc(nullptr);
