@@ -617,7 +617,9 @@ CDBObject* CCustQuoteDisplay::Install1Clone(unsigned short classTag, Point* wher
     if (CBinderView* contents = binder->GetContents())
       installed = contents->InstallClip(classTag, where, count, stream);
   } else if (auto* page = dynamic_cast<CPageQuote*>(binder->GetCurrentPage())) {
-    installed = page->Install1Clone(classTag, where, count, stream);
+    // The context (a paste says 1) is no place among the page's lines.
+    long atEnd = 0;
+    installed = page->Install1Clone(classTag, where, &atEnd, stream);
   }
   SetChanged(true);
   return installed;

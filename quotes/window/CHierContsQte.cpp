@@ -201,16 +201,17 @@ CObjectList* CHierEditConts::GetTargetPage() {
   return OutlineAsList(binder->NthItem(binder->GetNumItems()));
 }
 
-CDBObject* CHierEditConts::Install1Clone(unsigned short classTag, Point* /*where*/, long* index, CDBStream* stream) {
+CDBObject* CHierEditConts::Install1Clone(unsigned short classTag, Point* /*where*/, long* /*context*/,
+                                         CDBStream* stream) {
   auto* page = dynamic_cast<CPageQuote*>(GetTargetPage());
   if (!page || !stream) return nullptr;
   // The outline has no places on the page: a line keeps its own location
-  // rather than taking the point of the drop on the outline.
+  // rather than taking the point of the drop on the outline. The caller's
+  // context (a paste says 1) is no place among the lines: each line goes
+  // after the page's last, so lines stay in the order they were added.
   Point noOffset{0, 0};
-  long at = index ? *index : 0;
-  CDBObject* installed = page->Install1Clone(classTag, &noOffset, &at, stream);
-  if (index) *index = at;
-  return installed;
+  long atEnd = 0;
+  return page->Install1Clone(classTag, &noOffset, &atEnd, stream);
 }
 
 CDBObject* CHierEditConts::InstallClip(unsigned short tag, Point* where, long* index, CDBStream* stream) {

@@ -70,8 +70,8 @@ std::string Number(double value) {
   return text;
 }
 
-// A quote's lines as "code quantity", in code order (lines placed on a page
-// keep no order of their own).
+// A quote's lines as "code quantity", page by page in the order the user
+// added them.
 std::vector<std::string> LinesOf(CQuoteObject* body) {
   std::vector<std::string> lines;
   CBinderQuote* binder = body ? body->GetBinder() : nullptr;
@@ -81,7 +81,6 @@ std::vector<std::string> LinesOf(CQuoteObject* body) {
       if (auto* line = dynamic_cast<CQuoteEntry*>(page->NthItem(i)))
         lines.push_back(S(line->GetProdCode()) + " " + Number(line->GetQty()));
   }
-  std::sort(lines.begin(), lines.end());
   return lines;
 }
 
@@ -241,7 +240,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
 
   // Return adds the selected cable; its suggestions show in the pane.
   Type("\r");
-  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"ABC 1", "DRL 1"}));
+  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1"}));
   CSuggestionPane* suggestions = pane->GetSuggestionPane();
   ASSERT_NE(suggestions, nullptr);
   ASSERT_TRUE(suggestions->ReallyVisible());
@@ -255,7 +254,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   LongPt at;
   suggestions->GetCharPoint(long(link + 3), &at);
   Click(Global(suggestions, at.h + 1, at.v - 3));
-  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"ABC 1", "DRL 1", "XYZ 1"}));
+  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1"}));
 
   // The lamp copied from the list's table, Edit › Paste on the quote.
   list->GetWindow()->Select();
@@ -269,7 +268,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   window->Select();
   Drain();
   RunWith([] { PostCommandKey('V'); });
-  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"ABC 1", "DRL 1", "LMP 1", "XYZ 1"}))
+  EXPECT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}))
       << Said();
   Snap(window, "vq-quote-drive-pasted.png");
 
@@ -286,7 +285,7 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   auto* storedHeader = static_cast<CQuoteHeader*>(headers->NthItem(1));
   auto* storedBody = dynamic_cast<CQuoteObject*>(storedHeader->GetBindersObject());
   ASSERT_NE(storedBody, nullptr) << "the quote's body is stored with its customer";
-  EXPECT_EQ(LinesOf(storedBody), (std::vector<std::string>{"ABC 1", "DRL 1", "LMP 1", "XYZ 1"}));
+  EXPECT_EQ(LinesOf(storedBody), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}));
 }
 
 }  // namespace quote_pane_drive_test
