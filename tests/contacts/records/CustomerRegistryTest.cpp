@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "documents/privileges/CFilePrivUsers.h"
+#include "documents/shared/CMultiUserDoc.h"
 #include "documents/office/PropsIds.h"
 #include "platform/dialogs/Alerts.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "platform/files/Files.h"
+#include "store/recordfile/FileLock.h"
 #include "tests/contacts/records/CustomerListFixture.h"
 #include "tests/documents/OtherProgramLock.h"
 #include "util/files/FileRefs.h"
@@ -66,6 +68,9 @@ class CustomerRegistryTest : public CustomerListTest {
     folder = pattern;
     props->Users()->SetLocalUser(kLocalUser);
     props->Privileges()->SetFiles(&rights);
+    // A file another program holds must be found busy at once, whatever
+    // wait an earlier test of this process left.
+    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
     // The refusal comes as the plain alert, which the test reads.
     plat::RemoveResource(FourCC("DLOG"), kAlertDLOG);
     plat::ClearAlertsShown();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/recordfile/FileLock.h"
 #include "tests/documents/PeerLines.h"
 #include "tests/mail/records/MailStoreFixture.h"
 
@@ -26,6 +27,10 @@ class MailStoreTwoProgramsTest : public MailStoreTest {
     MailStoreTest::SetUp();
     // Each program waits for the other's hold rather than call the file busy.
     CMultiUserDoc::SetLockWaitTicks(20'000'000);
+  }
+  void TearDown() override {
+    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
+    MailStoreTest::TearDown();
   }
 };
 
