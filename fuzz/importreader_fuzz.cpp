@@ -54,6 +54,7 @@ bool KnownReason(short error) {
     case kProdImportNoCode:
     case kProdImportBadCost:
     case kProdImportBadRetail:
+    case kProdImportBadStock:
     case kProdImportBadMargin:
     case kProdImportSameCode:
     case kProdImportUnknownTax:
