@@ -165,6 +165,14 @@ class CCustHistory : public CCustPane {
   void DropShownObject(bool destroyed);
   void ListenTo(CCollaborator* array);
 
+  // Turning the shown quote into an invoice (2075) and back (2110).
+  void DoQuoteToInvoice();
+  void DoInvoiceToQuote();
+  // Printing with the profit table offered (9, 2510), and the shown quote or
+  // invoice sent through a translator (2601-2699).
+  void DoPrintHistory(long command);
+  void DoTranslatorExport(long command);
+
   CObjectList* displayList = nullptr;  // owns the rows
   CHistoryTable* table = nullptr;
   CPageSwitcher* pageSwitcher = nullptr;

@@ -1,0 +1,5 @@
+#include "contacts/window/CCustHistory.h"
+
+void CCustHistory::DoQuoteToInvoice() {}
+
+void CCustHistory::DoInvoiceToQuote() {}
