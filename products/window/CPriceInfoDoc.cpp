@@ -34,6 +34,7 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/window/CPriceCostPane.h"
 #include "products/window/CStockInfoPane.h"
 #include "products/window/CSupplierPane.h"
 #include "products/window/CVariationInfo.h"
@@ -314,7 +315,11 @@ void CPriceInfoDoc::ShowWindow() {
 
   for (short page = 0; page < kProductInfoPages; ++page) {
     CTogglePane* pane = nullptr;
-    if (page == kPriceInfoLinksPage) {
+    if (page == kPriceInfoCostPage) {
+      costPage = new CPriceCostPane(this, list, toggleWindow, copy);
+      Bevel(costPage);
+      pane = costPage;
+    } else if (page == kPriceInfoLinksPage) {
       linksPage = new CLinkDocsPane(toggleWindow, this, copy->GetDocLinkList(), kPages[page].templateID, kPageWidth,
                                     kPageHeight);
       Bevel(linksPage);
@@ -387,7 +392,16 @@ void CPriceInfoDoc::ShowRetail() {
   auto* retail = toggleWindow ? dynamic_cast<CCurrencyText*>(toggleWindow->FindViewByID(kPriceInfoRetail)) : nullptr;
   if (!retail) return;
   if (CExchangeRate* currency = copy->GetCurrency(0)) retail->SetCustomCurrency(*currency);
-  retail->SetDecValue(copy->GetRetail(0));
+  // A product whose price types are based on each other has no price; the
+  // cost page tells the user so, and the window must still open to mend it.
+  const bool warned = gCPriceObjectWarnRecurr;
+  gCPriceObjectWarnRecurr = false;
+  try {
+    retail->SetDecValue(copy->GetRetail(0));
+  } catch (const CException&) {
+    retail->SetTextPtr("", 0);
+  }
+  gCPriceObjectWarnRecurr = warned;
   retail->Refresh();
 }
 
@@ -547,9 +561,10 @@ void CPriceInfoDoc::UpdateMenus() {
   // The cost page names the price type its prices are for; without that
   // page, the list's current type.
   CString typeName;
+  const long shownType = costPage && costPage->GetShownType() != -1 ? costPage->GetShownType()
+                                                                     : list->ResolvePriceID(list->GetCurrentPriceID());
   if (CPricePrefs* prefs = OfficePricePrefs())
-    if (CPriceType* type = prefs->FindPriceTypeByID(list->ResolvePriceID(list->GetCurrentPriceID())))
-      typeName = type->GetName();
+    if (CPriceType* type = prefs->FindPriceTypeByID(shownType)) typeName = type->GetName();
   gBartender->SetCmdText(kCmdPriceListPrices, WithParam(plat::IndString(kPriceTypeTexts, kCurrentPriceTypeText),
                                                         static_cast<const char*>(typeName)));
   if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kEditKindProduct, kEditKindClone, false);
@@ -612,6 +627,7 @@ void CPriceInfoDoc::RemoveProvider(CCollaborator* provider) {
   if (provider == linksPage) linksPage = nullptr;
   if (provider == toggleWindow) {
     toggleWindow = nullptr;
+    costPage = nullptr;
     linksPage = nullptr;
     variationsPage = nullptr;
     iconPane = nullptr;
