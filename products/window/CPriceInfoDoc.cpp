@@ -34,7 +34,9 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/window/CPriceBreaksPane.h"
 #include "products/window/CPriceCostPane.h"
+#include "products/window/CPriceSpecPane.h"
 #include "products/window/CStockInfoPane.h"
 #include "products/window/CSupplierPane.h"
 #include "products/window/CVariationInfo.h"
@@ -150,6 +152,13 @@ CSupplierPane* SuppliersPage(CToggleWind* window) {
   paneInfoStruct info;
   window->GetPaneInfo(kPriceInfoSuppliersPage, &info);
   return dynamic_cast<CSupplierPane*>(info.pane);
+}
+
+CPriceSpecPane* SpecPage(CToggleWind* window) {
+  if (!window) return nullptr;
+  paneInfoStruct info;
+  window->GetPaneInfo(kPriceInfoSpecPage, &info);
+  return dynamic_cast<CPriceSpecPane*>(info.pane);
 }
 
 std::string FieldText(CView* view) {
@@ -329,6 +338,14 @@ void CPriceInfoDoc::ShowWindow() {
       stockPage = new CStockInfoPane(this, list, toggleWindow, copy, kPageWidth, kPageHeight);
       Bevel(stockPage);
       pane = stockPage;
+    } else if (page == kPriceInfoSpecPage) {
+      auto* spec = new CPriceSpecPane(this, list, toggleWindow, copy);
+      Bevel(spec);
+      pane = spec;
+    } else if (page == kPriceInfoBreaksPage) {
+      auto* breaks = new CPriceBreaksPane(this, list, toggleWindow, copy);
+      Bevel(breaks);
+      pane = breaks;
     } else if (page == kPriceInfoSuppliersPage) {
       auto* suppliers = new CSupplierPane(this, list, toggleWindow, copy);
       Bevel(suppliers);
@@ -656,7 +673,14 @@ CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* 
       return linksPage->Install1Clone(tag, where, context, stream);
     default:
       // Products, catalogue items, quote lines, variations and property
-      // definitions go to the variations page, which refuses the rest.
+      // definitions go to the variations page while it shows; else products
+      // and catalogue items become suggestions.
+      if (variationsPage && variationsPage->ReallyVisible())
+        return variationsPage->Install1Clone(tag, where, context, stream);
+      if (CPriceSpecPane* spec = SpecPage(toggleWindow)) {
+        toggleWindow->GoPage(kPriceInfoSpecPage);
+        return spec->Install1Clone(tag, where, context, stream);
+      }
       if (variationsPage) return variationsPage->Install1Clone(tag, where, context, stream);
       return nullptr;
   }
@@ -671,8 +695,9 @@ bool CPriceInfoDoc::DragIsValid(Point where, CDragCats* task) {
     CSupplierPane* suppliers = SuppliersPage(toggleWindow);
     return suppliers && suppliers->DragIsValid(where, task);
   }
-  if (variationsPage && variationsPage->DragIsValid(where, task)) return true;
-  return linksPage && linksPage->DragIsValid(where, task);
+  if (linksPage && linksPage->DragIsValid(where, task)) return true;
+  if (CPriceSpecPane* spec = SpecPage(toggleWindow); spec && spec->DragIsValid(where, task)) return true;
+  return variationsPage && variationsPage->DragIsValid(where, task);
 }
 
 void CPriceInfoDoc::DragNotValid(CDragCats* task) {
