@@ -177,12 +177,18 @@ CSalesTaxGroupPtrs* GetProdsDefTaxGroup(long typeID, long groupID, CPriceList* l
   return setting ? setting->GetTaxes() : nullptr;
 }
 
-void SetFieldEditing(CDialogTextFix* field, bool on) {
+namespace price_cost_pane {
+
+void SetEditing(CDialogTextFix* field, bool on, bool takeTarget) {
   if (!field || field->IsEditable() == on) return;
   LockFieldText(field, !on);
   field->SetCanBeGopher(on);
-  if (on && field->ReallyVisible() && field->BecomeGopher(true)) field->SelectAll(true);
+  if (on && takeTarget && field->ReallyVisible() && field->BecomeGopher(true)) field->SelectAll(true);
 }
+
+}  // namespace price_cost_pane
+
+void SetFieldEditing(CDialogTextFix* field, bool on) { cp::SetEditing(field, on, true); }
 
 // ---- Making the page.
 
@@ -426,7 +432,9 @@ void CPriceCostPane::CalcFields() {
     if (CanEditCost(setting, fixed)) {
       cp::UseCurrency(cost, list->GetCostCurrency());
       cp::ShowMoney(cost, copy->GetForeignCost());
-      SetFieldEditing(cost, true);
+      // Opened again as a side effect of the mode the user chose: the user
+      // goes on typing where that choice put the target.
+      cp::SetEditing(cost, true, false);
     } else {
       const double based = AskRetail(setting->GetBasedOnType(), true);
       cp::UseCurrency(cost, nullptr);
@@ -560,12 +568,17 @@ void CPriceCostPane::DoCommand(long command) {
 void CPriceCostPane::BasedOnChosen(short position) {
   CProdTypeSetting* setting = ShownSetting();
   CObjectList* listSettings = list->GetPriceTypeSettings();
-  if (!setting || !BecomeGopher(true)) {
-    SetPopupQuietly(kCostBasedPop, PriceTypeID2Index(listSettings, setting ? setting->GetBasedOnType() : 0));
+  if (!setting) return;
+  const long before = setting->GetBasedOnType();
+  const long chosen = position == cp::kBasedOnNone ? 0 : ListTypeAt(position - cp::kBasedOnFixedItems);
+  // The popup tells its choice through more than one way; only a change
+  // is the user's.
+  if (chosen == before) return;
+  if (!BecomeGopher(true)) {
+    SetPopupQuietly(kCostBasedPop, PriceTypeID2Index(listSettings, before));
     return;
   }
-  const long before = setting->GetBasedOnType();
-  setting->SetBasedOnType(position == cp::kBasedOnNone ? 0 : ListTypeAt(position - cp::kBasedOnFixedItems));
+  setting->SetBasedOnType(chosen);
   computing = true;
   try {
     (void)copy->GetRetail(shownType);
@@ -623,6 +636,7 @@ void CPriceCostPane::ProviderChanged(CCollaborator* provider, long reason, void*
   } else if (reason == kPopupChanged && provider == Item(kCostTypePop)) {
     if (building) return;
     const long chosen = ListTypeAt(cp::PopItem(cp::Popup(Item(kCostTypePop))));
+    if (chosen == shownType) return;
     if (chosen != 0 && BecomeGopher(true)) {
       CollectSetting();
       shownType = chosen;
