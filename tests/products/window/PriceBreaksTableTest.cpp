@@ -150,7 +150,8 @@ TEST_F(BreaksPageTest, TheWorkedBreaksShowTheirPricesKeepTheirOrderAndAreStoredW
   // Every break deleted: the product stores none and follows its group or list.
   for (int i = 0; i < 2; ++i) {
     ClickCell(0, kBreaksPercentColumn);
-    Click(table->GetDeleteButton());
+    ASSERT_TRUE(table->IsSelected(Point{0, kBreaksPercentColumn}));
+    RunWith([&] { table->DoCommand(cmdClear); });
   }
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(table->GetPriceBreaksCopy(), nullptr);
@@ -188,7 +189,8 @@ TEST_F(BreaksPageTest, TheColumnsFitAFrameOf300WithAndWithoutAProduct) {
   for (const Case& c : {Case{nullptr, {238, 50, 12}}, Case{apple, {178, 50, 12, 60}}}) {
     SCOPED_TRACE(c.product ? "with a product" : "without");
     auto* holder = new CPane(window, director, 320, 300, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
-    auto* scroll = new CScrollPane(holder, holder, 300, 200, 10, 30, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+    // The table's border takes a pixel on each side.
+    auto* scroll = new CScrollPane(holder, holder, 302, 200, 10, 30, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
     auto* made = new CPriceBreaksTable(scroll, holder, c.product, 1);
     long width = 0, height = 0;
     made->GetFrameSpan(&width, &height);
