@@ -179,6 +179,28 @@ TEST_F(BreaksPageTest, ThePageShowsTheProductsOwnBreaksAndItsCommandsWorkTheTabl
   EXPECT_TRUE(doc->GetChanged());
 }
 
+// Price types based on each other in a loop give no price: the table,
+// drawn again and again, shows none and alerts nobody.
+TEST_F(BreaksPageTest, AProductWhosePricesLoopShowsNoPriceAndNoAlert) {
+  for (long i = 1; i <= 2; ++i) {
+    auto* own = new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(list->GetPriceTypeSettings()->NthItem(i)));
+    own->SetBasedOnType(own->GetID() == kRetail ? kTrade : kRetail);
+    apple->GetProdTypeSettings()->Append(own);
+  }
+  CPriceBreaks given;
+  given.GetPriceBreaksList()->Append(new CQtyDiscount(20, 0.05));
+  MakeWindow(Rect{60, 40, 400, 440}, kProcZoomDocument);
+  auto* holder = new CPane(window, director, 320, 300, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  auto* scroll = new CScrollPane(holder, holder, 302, 200, 10, 30, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+  table = new CPriceBreaksTable(scroll, holder, apple, 1);
+  table->SetPriceBreaksCopy(&given);
+  plat::ClearAlertsShown();
+  RunWith([] {});
+  EXPECT_EQ(Rows(), (std::vector<Row>{{20, 0.05, ""}}));
+  EXPECT_TRUE(plat::AlertsShown().empty());
+  EXPECT_TRUE(gCPriceObjectWarnRecurr) << "the warning is on again for the pages that tell it";
+}
+
 // The quantity column takes what the others leave of the frame.
 TEST_F(BreaksPageTest, TheColumnsFitAFrameOf300WithAndWithoutAProduct) {
   MakeWindow(Rect{60, 40, 400, 440}, kProcZoomDocument);
