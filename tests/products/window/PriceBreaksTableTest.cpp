@@ -150,7 +150,8 @@ TEST_F(BreaksPageTest, TheWorkedBreaksShowTheirPricesKeepTheirOrderAndAreStoredW
   // Every break deleted: the product stores none and follows its group or list.
   for (int i = 0; i < 2; ++i) {
     ClickCell(0, kBreaksPercentColumn);
-    Click(table->GetDeleteButton());
+    ASSERT_TRUE(table->IsSelected(Point{0, kBreaksPercentColumn}));
+    RunWith([&] { table->DoCommand(cmdClear); });
   }
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(table->GetPriceBreaksCopy(), nullptr);
@@ -178,6 +179,28 @@ TEST_F(BreaksPageTest, ThePageShowsTheProductsOwnBreaksAndItsCommandsWorkTheTabl
   EXPECT_TRUE(doc->GetChanged());
 }
 
+// Price types based on each other in a loop give no price: the table,
+// drawn again and again, shows none and alerts nobody.
+TEST_F(BreaksPageTest, AProductWhosePricesLoopShowsNoPriceAndNoAlert) {
+  for (long i = 1; i <= 2; ++i) {
+    auto* own = new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(list->GetPriceTypeSettings()->NthItem(i)));
+    own->SetBasedOnType(own->GetID() == kRetail ? kTrade : kRetail);
+    apple->GetProdTypeSettings()->Append(own);
+  }
+  CPriceBreaks given;
+  given.GetPriceBreaksList()->Append(new CQtyDiscount(20, 0.05));
+  MakeWindow(Rect{60, 40, 400, 440}, kProcZoomDocument);
+  auto* holder = new CPane(window, director, 320, 300, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  auto* scroll = new CScrollPane(holder, holder, 302, 200, 10, 30, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+  table = new CPriceBreaksTable(scroll, holder, apple, 1);
+  table->SetPriceBreaksCopy(&given);
+  plat::ClearAlertsShown();
+  RunWith([] {});
+  EXPECT_EQ(Rows(), (std::vector<Row>{{20, 0.05, ""}}));
+  EXPECT_TRUE(plat::AlertsShown().empty());
+  EXPECT_TRUE(gCPriceObjectWarnRecurr) << "the warning is on again for the pages that tell it";
+}
+
 // The quantity column takes what the others leave of the frame.
 TEST_F(BreaksPageTest, TheColumnsFitAFrameOf300WithAndWithoutAProduct) {
   MakeWindow(Rect{60, 40, 400, 440}, kProcZoomDocument);
@@ -188,7 +211,8 @@ TEST_F(BreaksPageTest, TheColumnsFitAFrameOf300WithAndWithoutAProduct) {
   for (const Case& c : {Case{nullptr, {238, 50, 12}}, Case{apple, {178, 50, 12, 60}}}) {
     SCOPED_TRACE(c.product ? "with a product" : "without");
     auto* holder = new CPane(window, director, 320, 300, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
-    auto* scroll = new CScrollPane(holder, holder, 300, 200, 10, 30, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
+    // The table's border takes a pixel on each side.
+    auto* scroll = new CScrollPane(holder, holder, 302, 200, 10, 30, sizFIXEDLEFT, sizFIXEDTOP, false, false, false);
     auto* made = new CPriceBreaksTable(scroll, holder, c.product, 1);
     long width = 0, height = 0;
     made->GetFrameSpan(&width, &height);

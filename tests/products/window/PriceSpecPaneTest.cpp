@@ -2,7 +2,7 @@
 // specification and suggestions typed and stored with their change-log
 // bits; the group popup, whose entries below the groups choose no group;
 // a new group made from the popup through the group editor; and a group
-// that another program deletes while the window shows it.
+// that another user deletes from the file while the window shows it.
 
 #include <chrono>
 #include <memory>
@@ -11,11 +11,12 @@
 
 #include "framework/menus/CBartenderQ.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resource.h"
+#include "platform/resources/Resources.h"
 #include "products/records/CProdGroup.h"
 #include "products/window/CEditGroupDlog.h"
 #include "products/window/CPriceSpecPane.h"
 #include "products/window/CSuggestionEntry.h"
-#include "tests/documents/PeerLines.h"
 #include "tests/products/window/PriceListWindFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/controls/CBroadcastPop.h"
@@ -25,8 +26,9 @@
 namespace priceinfotest {
 namespace spec_page_test {
 
-// The program's menu bar.
-constexpr short kMenuBar = 1;
+// A menu bar of the test's own.
+constexpr short kTestBar = 2999;
+constexpr short kTestFileMenu = 2998;
 
 // The other program's price list: its own descriptor, no window.
 class OtherPriceList : public CPriceList {
@@ -44,13 +46,16 @@ class SpecPageTest : public PriceListWindTest {
     // The group menu is rebuilt only in the program's own menu bar.
     usersPrefsReady = CBartenderQ::cUserPrefsReady;
     CBartenderQ::cUserPrefsReady = true;
-    PriceListWindTest::SetUp();
+    ASSERT_EQ(Failed([&] { PriceListWindTest::SetUp(); }), 0) << "the list window";
+    using plat::AddResource;
+    AddResource({FourCC("MBAR"), kTestBar, "", {{"menus", {kTestFileMenu}}}});
+    AddResource({FourCC("MENU"), kTestFileMenu, "", {{"title", "File"}, {"items", {{{"text", "Page Setup#8"}}, {{"text", "Print#9"}}}}}});
     savedBar = gBartender;
-    bar = std::make_unique<CBartenderQ>(kMenuBar);
+    ASSERT_EQ(Failed([&] { bar = std::make_unique<CBartenderQ>(kTestBar); }), 0) << "the bar";
     gBartender = bar.get();
     CMultiUserDoc::SetLockWaitTicks(20'000'000);
-    fruit = list->GetProdGroupID("Fruit", 1);
-    nuts = list->GetProdGroupID("Nuts", 1);
+    ASSERT_EQ(Failed([&] { fruit = list->GetProdGroupID("Fruit", 1); }), 0) << "fruit";
+    ASSERT_EQ(Failed([&] { nuts = list->GetProdGroupID("Nuts", 1); }), 0) << "nuts";
     ASSERT_NE(fruit, 0);
     ASSERT_NE(nuts, 0);
   }
@@ -196,24 +201,22 @@ TEST_F(SpecPageTest, ANewGroupMadeThroughTheEditorIsTheProductsGroup) {
   EXPECT_EQ(list->GetProdGroupList()->GetNumItems(), 4);
 }
 
-TEST_F(SpecPageTest, AGroupAnotherProgramDeletesLeavesThePopupOnTheFirstEntry) {
-  peerlines::Peer other([this](const std::string& line) -> std::string {
-    OtherPriceList prices;
-    prices.SetAlerts(false);
-    plat::FSSpec spec{};
-    plat::PathToFSSpec(folder / "Prices", &spec);
-    prices.OpenFSFile(&spec);
-    auto* group = dynamic_cast<CProdGroup*>(prices.GetProdGroup(prices.GetProdGroupID(line.c_str(), 0)));
-    if (!group || !prices.DeleteGroup(group)) return "not deleted";
-    prices.SetChanged(true);
-    return prices.DoSave() ? "ok" : "not saved";
-  });
+TEST_F(SpecPageTest, AGroupAnotherUserDeletesLeavesThePopupOnTheFirstEntry) {
   apple->SetGroupID(nuts);
   CPriceInfoDoc* doc = OpenOnSpec(apple);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(GroupShownName(), "Nuts");
 
-  ASSERT_EQ(other.Ask("Nuts"), "ok");
+  {
+    // Another user's list on the same file, with a descriptor of its own.
+    OtherPriceList other;
+    other.SetAlerts(false);
+    plat::FSSpec spec{};
+    plat::PathToFSSpec(folder / "Prices", &spec);
+    other.OpenFSFile(&spec);
+    ASSERT_NE(other.GetProdGroup(nuts), nullptr);
+    ASSERT_TRUE(other.DeleteObject(other.GetProdGroup(nuts), true));
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (list->GetProdGroup(nuts) && std::chrono::steady_clock::now() < until) {
     list->CheckSharedObjects();
