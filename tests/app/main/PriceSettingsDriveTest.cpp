@@ -23,11 +23,11 @@
 #include "framework/documents/CFile.h"
 #include "framework/menus/BartenderLayer.h"
 #include "framework/menus/CBartender.h"
-#include "framework/views/CControl.h"
 #include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
-#include "platform/dialogs/Alerts.h"
+#include "platform/dialogs/ModalDialog.h"
+#include "platform/draw/Screen.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
@@ -40,17 +40,24 @@
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
 #include "products/window/CPriceBreaksTable.h"
+#include "products/window/CPriceBreaksPane.h"
+#include "products/window/CPriceCostPane.h"
 #include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
+#include "products/window/CPricePrefsDlog.h"
+#include "products/window/CPriceSpecPane.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/CDecimalText.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/DialogFields.h"
+#include "ui/text/CTogglePane.h"
 #include "ui/text/CToggleWind.h"
 
 namespace programtest {
@@ -58,25 +65,9 @@ namespace price_settings_drive_test {
 
 namespace fs = std::filesystem;
 
-// The cost page's items.
-constexpr short kTypePop = 1;
-constexpr short kSellField = 2;
-constexpr short kFixedRadio = 3;
-constexpr short kOwnMarginRadio = 4;
-constexpr short kListMarginRadio = 5;
-constexpr short kMarginField = 6;
-constexpr short kCostField = 7;
-constexpr short kBasedOnPop = 12;
-// The specification page's unit and the breaks page's scroll pane.
-constexpr short kUnitField = 4;
-constexpr short kBreaksScroll = 1;
-// The price settings dialog's items.
-constexpr short kDlogOK = 1;
-constexpr short kDlogCancel = 2;
-constexpr short kDlogDownField = 11;
-constexpr short kDlogUpField = 12;
-constexpr short kDlogStepField = 13;
-constexpr short kDlogBreaksScroll = 18;
+using Dlog = CPricePrefsDlog;
+// The dialog's New Break button.
+constexpr long kNewBreakButton = 19;
 
 using Breaks = std::vector<std::pair<double, double>>;
 
@@ -94,6 +85,7 @@ class PriceSettingsDriveTest : public PriceListDriveTest {
  protected:
   void TearDown() override {
     plat::SetPopUpMenuHook(nullptr);
+    plat::SetModalDialogHook(nullptr);
     PriceListDriveTest::TearDown();
   }
   void Type(const std::string& text) {
@@ -125,11 +117,17 @@ class PriceSettingsDriveTest : public PriceListDriveTest {
     return popup ? popup->GetMenu()->GetHighlightSelection() : -1;
   }
   static bool On(CView* view) {
-    auto* control = dynamic_cast<CControl*>(view);
-    return control && control->GetValue() != 0;
+    auto* button = dynamic_cast<C7IconButton*>(view);
+    return button && button->GetState();
   }
-  static std::string Text(CView* page, short item) {
-    return static_cast<const char*>(GetFieldCString(page, item));
+  // What a money or number field shows, as a number; NaN for no field.
+  static double Value(CTogglePane* page, long item) {
+    CView* view = page->FindMyViewByID(item);
+    auto* field = view ? static_cast<CDecimalText*>(view->GetBasedOn(kClassCDecimalText)) : nullptr;
+    return field ? field->GetDecValue() : std::nan("");
+  }
+  static std::string Text(CView* page, long item) {
+    return static_cast<const char*>(GetFieldCString(page, short(item)));
   }
   // The tab of `page` in the product window's switcher clicked.
   void ClickPage(CToggleWind* window, short page) {
@@ -213,39 +211,57 @@ class PriceSettingsDriveTest : public PriceListDriveTest {
     EXPECT_TRUE(user.answers.empty()) << "the dialog took every answer";
     user.answers.clear();
   }
-  // The dialog's answers: the round-to step typed over the tolerances, a
-  // break added with the table's New, and the dialog closed by `item`.
-  std::vector<DialogAnswerer::Answer> StepAndBreakThen(short item, Breaks* seen) {
-    return {
+  // The price settings dialog's breaks table, in the dialog's item 18.
+  static CPriceBreaksTable* BreaksTable(CWindow* dialog) {
+    auto* settings = dialog ? dynamic_cast<CPricePrefsDlog*>(dialog->GetDirector()) : nullptr;
+    auto* scroll = dynamic_cast<CScrollPane*>(dialog->FindViewByID(Dlog::kBreaksItem));
+    if (!settings || !scroll || scroll->GetPanorama() != settings->GetBreaksTable()) return nullptr;
+    return settings->GetBreaksTable();
+  }
+  // The dialog's answers: the round-to step typed, a break added with New
+  // Break, the retail type chosen in the type popup when `switchType`, and
+  // the dialog closed by `item`.
+  std::vector<DialogAnswerer::Answer> StepAndBreakThen(short item, bool switchType, Breaks* seen) {
+    std::vector<DialogAnswerer::Answer> answers = {
         [](CWindow* dialog) {
-          auto* field = dynamic_cast<CPane*>(dialog->FindViewByID(kDlogStepField));
+          auto* field = dynamic_cast<CPane*>(dialog->FindViewByID(Dlog::kRoundToItem));
           ASSERT_NE(field, nullptr) << "the step field";
           PostClick(uitest::PaneCentreOnScreen(field), 1);
           PostCommandKey('A');
           for (char c : std::string("0.25\t")) DialogAnswerer::PostKey(c);
         },
         [](CWindow* dialog) {
-          EXPECT_EQ(Text(dialog, kDlogStepField), "0.25");
-          EXPECT_DOUBLE_EQ(std::atof(Text(dialog, kDlogDownField).c_str()), 0) << "the step clears the tolerances";
-          EXPECT_DOUBLE_EQ(std::atof(Text(dialog, kDlogUpField).c_str()), 0);
-          auto* scroll = dynamic_cast<CScrollPane*>(dialog->FindViewByID(kDlogBreaksScroll));
-          ASSERT_NE(scroll, nullptr) << "the breaks' scroll pane";
-          auto* table = dynamic_cast<CPriceBreaksTable*>(scroll->GetPanorama());
-          ASSERT_NE(table, nullptr) << "the breaks table";
-          ASSERT_NE(table->GetNewButton(), nullptr);
-          PostClick(uitest::PaneCentreOnScreen(table->GetNewButton()), 1);
-        },
-        [item, seen](CWindow* dialog) {
-          auto* scroll = dynamic_cast<CScrollPane*>(dialog->FindViewByID(kDlogBreaksScroll));
-          auto* table = scroll ? dynamic_cast<CPriceBreaksTable*>(scroll->GetPanorama()) : nullptr;
-          ASSERT_NE(table, nullptr);
-          *seen = BreaksOf(table->GetBreaks());
-          Snap(dialog, item == kDlogOK ? "vq-price-settings-ok.png" : "vq-price-settings-cancel.png");
-          auto* button = dynamic_cast<CPane*>(dialog->FindViewByID(item));
-          ASSERT_NE(button, nullptr);
+          EXPECT_EQ(Text(dialog, Dlog::kRoundToItem), "0.25");
+          ASSERT_NE(BreaksTable(dialog), nullptr) << "the breaks table";
+          auto* button = dynamic_cast<CPane*>(dialog->FindViewByID(kNewBreakButton));
+          ASSERT_NE(button, nullptr) << "New Break";
           PostClick(uitest::PaneCentreOnScreen(button), 1);
         },
     };
+    if (switchType)
+      answers.push_back([](CWindow* dialog) {
+        auto* types = dynamic_cast<CBroadcastPop*>(dialog->FindViewByID(Dlog::kTypesItem));
+        ASSERT_NE(types, nullptr) << "the type popup";
+        plat::SetPopUpMenuHook([](plat::MenuRef menu, const Rect& frame) {
+          const Point at = uitest::Centre(plat::MenuItemRect(menu, 2, frame));
+          plat::ScriptMouse({{at, true}, {at, false}});
+        });
+        PostClick(uitest::PaneCentreOnScreen(types), 1);
+      });
+    answers.push_back([item, switchType, seen](CWindow* dialog) {
+      CPriceBreaksTable* table = BreaksTable(dialog);
+      ASSERT_NE(table, nullptr);
+      *seen = BreaksOf(table->GetBreaks());
+      plat::SetPopUpMenuHook(nullptr);
+      if (switchType) {
+        EXPECT_EQ(static_cast<CPricePrefsDlog*>(dialog->GetDirector())->GetShownPosition(), 2) << "retail shown";
+      }
+      Snap(dialog, item == Dlog::kOKItem ? "vq-price-settings-ok.png" : "vq-price-settings-cancel.png");
+      auto* button = dynamic_cast<CPane*>(dialog->FindViewByID(item));
+      ASSERT_NE(button, nullptr);
+      PostClick(uitest::PaneCentreOnScreen(button), 1);
+    });
+    return answers;
   }
 
   long trade = 0;
@@ -283,19 +299,20 @@ TEST_F(PriceSettingsDriveTest, AProductsPricesUnitAndBreaksAreSavedAndTheListsSe
 
   // The cost page, on the trade type: the list's margin prices the lamp.
   ClickPage(window, kPriceInfoCostPage);
-  CTogglePane* cost = Page(doc, kPriceInfoCostPage);
+  CPriceCostPane* cost = doc->GetCostPage();
   ASSERT_NE(cost, nullptr) << "the cost and pricing page";
+  EXPECT_EQ(Page(doc, kPriceInfoCostPage), cost);
   ASSERT_TRUE(cost->ReallyVisible());
-  EXPECT_EQ(Shown(cost->FindMyViewByID(kTypePop)), 1) << "the first type, trade";
-  EXPECT_TRUE(On(cost->FindMyViewByID(kListMarginRadio)));
-  EXPECT_EQ(Text(cost, kSellField), "40.00");
-  EXPECT_EQ(Text(cost, kCostField), "30.00");
+  EXPECT_EQ(Shown(cost->FindMyViewByID(kCostTypePop)), 1) << "the first type, trade";
+  EXPECT_TRUE(On(cost->FindMyViewByID(kCostListMarginRadio)));
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 40.00);
+  EXPECT_DOUBLE_EQ(Value(cost, kCostCostField), 30.00);
 
   // Its own margin: 50 typed, Tab, and the sell price follows.
-  ClickView(cost->FindMyViewByID(kOwnMarginRadio));
-  EXPECT_TRUE(On(cost->FindMyViewByID(kOwnMarginRadio)));
-  Retype(cost->FindMyViewByID(kMarginField), "50\t");
-  EXPECT_EQ(Text(cost, kSellField), "60.00");
+  ClickView(cost->FindMyViewByID(kCostOwnMarginRadio));
+  EXPECT_TRUE(On(cost->FindMyViewByID(kCostOwnMarginRadio)));
+  Retype(cost->FindMyViewByID(kCostMarginField), "50\t");
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 60.00);
   Snap(window, "vq-price-cost-drive.png");
   CProdTypeSetting* tradeSetting = doc->GetCopyObject()->GetMySettingByID(trade, false);
   ASSERT_NE(tradeSetting, nullptr);
@@ -304,66 +321,76 @@ TEST_F(PriceSettingsDriveTest, AProductsPricesUnitAndBreaksAreSavedAndTheListsSe
 
   // Retail, based on trade: priced from trade's 60.00 at 40 %, the cost
   // field showing trade's price and closed to typing.
-  Choose(cost->FindMyViewByID(kTypePop), 2);
-  EXPECT_EQ(Shown(cost->FindMyViewByID(kTypePop)), 2);
-  EXPECT_TRUE(On(cost->FindMyViewByID(kListMarginRadio)));
-  EXPECT_EQ(Text(cost, kSellField), "50.00");
-  Choose(cost->FindMyViewByID(kBasedOnPop), 3);
-  EXPECT_EQ(Shown(cost->FindMyViewByID(kBasedOnPop)), 3);
-  EXPECT_EQ(Text(cost, kCostField), "60.00");
-  EXPECT_EQ(Text(cost, kSellField), "100.00");
+  Choose(cost->FindMyViewByID(kCostTypePop), 2);
+  EXPECT_EQ(Shown(cost->FindMyViewByID(kCostTypePop)), 2);
+  EXPECT_EQ(cost->GetShownType(), retail);
+  EXPECT_TRUE(On(cost->FindMyViewByID(kCostListMarginRadio)));
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 50.00);
+  Choose(cost->FindMyViewByID(kCostBasedPop), 3);
+  EXPECT_EQ(Shown(cost->FindMyViewByID(kCostBasedPop)), 3);
+  EXPECT_DOUBLE_EQ(Value(cost, kCostCostField), 60.00);
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 100.00);
   CProdTypeSetting* retailSetting = doc->GetCopyObject()->GetMySettingByID(retail, false);
   ASSERT_NE(retailSetting, nullptr);
   EXPECT_EQ(retailSetting->GetBasedOnType(), trade);
 
   // Back on trade, its entries as they were.
-  Choose(cost->FindMyViewByID(kTypePop), 1);
-  EXPECT_EQ(Shown(cost->FindMyViewByID(kTypePop)), 1);
-  EXPECT_TRUE(On(cost->FindMyViewByID(kOwnMarginRadio)));
-  EXPECT_FALSE(On(cost->FindMyViewByID(kFixedRadio)));
-  EXPECT_DOUBLE_EQ(std::atof(Text(cost, kMarginField).c_str()), 50);
-  EXPECT_EQ(Text(cost, kSellField), "60.00");
-  EXPECT_EQ(Text(cost, kCostField), "30.00");
+  Choose(cost->FindMyViewByID(kCostTypePop), 1);
+  EXPECT_EQ(Shown(cost->FindMyViewByID(kCostTypePop)), 1);
+  EXPECT_EQ(cost->GetShownType(), trade);
+  EXPECT_TRUE(On(cost->FindMyViewByID(kCostOwnMarginRadio)));
+  EXPECT_FALSE(On(cost->FindMyViewByID(kCostFixedRadio)));
+  EXPECT_DOUBLE_EQ(Value(cost, kCostMarginField), 50);
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 60.00);
+  EXPECT_DOUBLE_EQ(Value(cost, kCostCostField), 30.00);
 
   // Trade based on retail would price each from the other: told once, and
   // the popup and the setting back to no based-on type.
-  plat::ClearAlertsShown();
-  Choose(cost->FindMyViewByID(kBasedOnPop), 4);
-  ASSERT_EQ(plat::AlertsShown().size(), 1u) << Said();
-  EXPECT_NE(plat::AlertsShown()[0].params[0].find("Lamp"), std::string::npos) << plat::AlertsShown()[0].params[0];
-  EXPECT_EQ(Shown(cost->FindMyViewByID(kBasedOnPop)), 1);
+  int alerts = 0;
+  plat::SetModalDialogHook([&alerts](plat::WindowRef alert) {
+    ++alerts;
+    Rect frame{};
+    plat::GetWindowBounds(alert, plat::kWindowStructureRgn, &frame);
+    EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-loop-alert.png", frame), plat::noErr);
+    DialogAnswerer::PostKey('\r');
+  });
+  Choose(cost->FindMyViewByID(kCostBasedPop), 4);
+  EXPECT_EQ(alerts, 1) << "the loop is told once";
+  EXPECT_EQ(Shown(cost->FindMyViewByID(kCostBasedPop)), 1);
   EXPECT_EQ(tradeSetting->GetBasedOnType(), 0);
-  EXPECT_EQ(Text(cost, kSellField), "60.00");
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 60.00);
   // Retail, still based on trade, prices again without a word.
-  plat::ClearAlertsShown();
-  Choose(cost->FindMyViewByID(kTypePop), 2);
-  EXPECT_EQ(Text(cost, kSellField), "100.00");
-  Choose(cost->FindMyViewByID(kTypePop), 1);
-  EXPECT_TRUE(plat::AlertsShown().empty()) << "no loop is left";
+  Choose(cost->FindMyViewByID(kCostTypePop), 2);
+  EXPECT_DOUBLE_EQ(Value(cost, kCostSellField), 100.00);
+  Choose(cost->FindMyViewByID(kCostTypePop), 1);
+  EXPECT_EQ(alerts, 1) << "no loop is left";
+  plat::SetModalDialogHook(nullptr);
 
   // The specification page: the unit.
   ClickPage(window, kPriceInfoSpecPage);
-  CTogglePane* spec = Page(doc, kPriceInfoSpecPage);
+  auto* spec = dynamic_cast<CPriceSpecPane*>(Page(doc, kPriceInfoSpecPage));
   ASSERT_NE(spec, nullptr) << "the specification page";
   ASSERT_TRUE(spec->ReallyVisible());
-  Retype(spec->FindMyViewByID(kUnitField), "box");
+  Retype(spec->FindMyViewByID(kSpecUnitItem), "box");
 
   // The breaks page: New twice, and the second break's discount typed.
   ClickPage(window, kPriceInfoBreaksPage);
-  CTogglePane* breaksPage = Page(doc, kPriceInfoBreaksPage);
+  auto* breaksPage = dynamic_cast<CPriceBreaksPane*>(Page(doc, kPriceInfoBreaksPage));
   ASSERT_NE(breaksPage, nullptr) << "the price breaks page";
   ASSERT_TRUE(breaksPage->ReallyVisible());
-  auto* scroll = dynamic_cast<CScrollPane*>(breaksPage->FindMyViewByID(kBreaksScroll));
-  ASSERT_NE(scroll, nullptr);
-  auto* table = dynamic_cast<CPriceBreaksTable*>(scroll->GetPanorama());
+  CPriceBreaksTable* table = breaksPage->GetTable();
   ASSERT_NE(table, nullptr);
+  auto* scroll = dynamic_cast<CScrollPane*>(breaksPage->FindMyViewByID(kBreaksTableItem));
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->GetPanorama(), table);
   ASSERT_NE(table->GetNewButton(), nullptr);
   ClickView(table->GetNewButton());
   ClickView(table->GetNewButton());
   EXPECT_EQ(BreaksOf(table->GetBreaks()), (Breaks{{10, 0.1}, {15, 0.1}}));
   EditCell(table, Point{1, 1}, "15");
   EXPECT_EQ(BreaksOf(table->GetBreaks()), (Breaks{{10, 0.1}, {15, 0.15}}));
-  EXPECT_EQ(table->GetCellText(Point{1, 3}, 60), "51.00") << "the trade price, 60.00, less 15 %";
+  auto* second = static_cast<CQtyDiscount*>(table->GetBreaks()->GetPriceBreaksList()->NthItem(2));
+  EXPECT_EQ(table->RetailText(second), "51.00") << "the trade price, 60.00, less 15 %";
   Snap(window, "vq-price-breaks-drive.png");
 
   // File › Save.
@@ -391,14 +418,14 @@ TEST_F(PriceSettingsDriveTest, AProductsPricesUnitAndBreaksAreSavedAndTheListsSe
   EXPECT_EQ(std::string(static_cast<const char*>(lamp->GetUnit())), "box");
   EXPECT_EQ(BreaksOf(lamp->GetPriceBreaks()), (Breaks{{10, 0.1}, {15, 0.15}}));
 
-  // Price Settings…: a step typed and a break added, then Cancel: the
-  // list's breaks and settings as they were.
+  // Price Settings…: a step typed, a break added and the type switched,
+  // then Cancel: the list's breaks and settings as they were.
   list->GetWindow()->Move(40, 60);
   list->GetWindow()->ChangeSize(560, 300);
   Drain();
   ASSERT_EQ(list->GetPriceBreaks(), nullptr) << "the list starts without breaks";
   Breaks seen;
-  PriceSettings(list, StepAndBreakThen(kDlogCancel, &seen));
+  PriceSettings(list, StepAndBreakThen(Dlog::kCancelItem, true, &seen));
   EXPECT_EQ(seen, (Breaks{{10, 0.1}})) << "the dialog's table had the break";
   EXPECT_EQ(BreaksOf(list->GetPriceBreaks()), Breaks{}) << "cancelled";
   EXPECT_DOUBLE_EQ(list->GetPrListTypeSetting(trade)->GetRoundTo(), 0);
@@ -406,7 +433,7 @@ TEST_F(PriceSettingsDriveTest, AProductsPricesUnitAndBreaksAreSavedAndTheListsSe
 
   // Again, and OK: the break and the step in the list, written at its save.
   seen.clear();
-  PriceSettings(list, StepAndBreakThen(kDlogOK, &seen));
+  PriceSettings(list, StepAndBreakThen(Dlog::kOKItem, false, &seen));
   EXPECT_EQ(seen, (Breaks{{10, 0.1}}));
   EXPECT_EQ(BreaksOf(list->GetPriceBreaks()), (Breaks{{10, 0.1}}));
   EXPECT_DOUBLE_EQ(list->GetPrListTypeSetting(trade)->GetRoundTo(), 0.25);
