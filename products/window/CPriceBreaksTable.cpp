@@ -190,6 +190,10 @@ std::string CPriceBreaksTable::RetailText(CQtyDiscount* qtyBreak) {
   return text;
 }
 
+bool CPriceBreaksTable::CanDelete(long row) {
+  return breaks && row >= 0 && row < breaks->GetPriceBreaksList()->GetNumItems();
+}
+
 bool CPriceBreaksTable::CanEditCell(Point cell) {
   return cell.h == kBreaksQuantityColumn || cell.h == kBreaksDiscountColumn;
 }

@@ -38,6 +38,9 @@ class CPriceBreaksTable : public CEditCellsPane {
 
   bool CanEditCell(Point cell) override;
   bool CanSelectCell(Point /*cell*/) override { return true; }
+  // Every break may go; this is what lets the Delete button take clicks
+  // once a row is chosen.
+  bool CanDelete(long row) override;
   void MakeEditDude(Point cell, long width, long height, long h, long v) override;
   void DrawCell(Point cell, Rect* r) override;
   void ChangeSize(Rect* delta, bool redraw) override;

@@ -104,6 +104,7 @@ TEST_F(BreaksPageTest, TheWorkedBreaksShowTheirPricesKeepTheirOrderAndAreStoredW
   EXPECT_TRUE(Rows().empty());
   ASSERT_NE(table->GetNewButton(), nullptr);
   ASSERT_NE(table->GetDeleteButton(), nullptr);
+  EXPECT_FALSE(table->GetDeleteButton()->GetWantsClicks()) << "nothing to delete";
 
   Click(table->GetNewButton());
   EXPECT_EQ(Rows(), (std::vector<Row>{{10, 0.1, "17.99"}}));
@@ -147,11 +148,16 @@ TEST_F(BreaksPageTest, TheWorkedBreaksShowTheirPricesKeepTheirOrderAndAreStoredW
   EXPECT_DOUBLE_EQ(stored->GetPriceBreaks()->GetDiscountForQty(3), 0.1);
   EXPECT_EQ(stored->GetPriceBreaks()->GetPriceBreaksList()->GetNumItems(), 2);
 
-  // Every break deleted: the product stores none and follows its group or list.
+  // Every break deleted with the Delete button, each row first chosen by a
+  // click: the product stores none and follows its group or list.
   for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
     ClickCell(0, kBreaksPercentColumn);
     ASSERT_TRUE(table->IsSelected(Point{0, kBreaksPercentColumn}));
-    RunWith([&] { table->DoCommand(cmdClear); });
+    ASSERT_TRUE(table->GetDeleteButton()->GetWantsClicks()) << "a chosen break may be deleted";
+    Click(table->GetDeleteButton());
+    EXPECT_EQ(Rows().size(), size_t(1 - i));
+    EXPECT_FALSE(table->GetDeleteButton()->GetWantsClicks()) << "nothing chosen after the delete";
   }
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(table->GetPriceBreaksCopy(), nullptr);
