@@ -339,6 +339,10 @@ class CPriceList : public CMultiUserDoc {
 
   // ---- Commands, menus, drag and drop, scripting.
   void DoCommand(long command) override;
+  // Command 3027: the window runs the price settings dialog; after OK the
+  // list tells its listeners (2035), is marked changed and redraws its
+  // product table.
+  void DoPriceSettings();
   void UpdateMenus() override;
   bool DragIsValid(Point where, CDragCats* task) override;
   // A pasted or dropped object goes to the window's page for its kind,

@@ -8,6 +8,7 @@
 #include "framework/core/CException.h"
 #include "framework/app/CApplication.h"
 #include "framework/core/Failures.h"
+#include "framework/menus/CBartender.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceListTransfer.h"
 #include "products/records/PriceList_p.h"
@@ -201,13 +202,28 @@ void CPriceList::LoadChangedObjects() {
 
 void CPriceList::DoCommand(long command) {
   if (listWindow && listWindow->DoCommand(command)) return;
+  if (command == kCmdPriceSettings) {
+    DoPriceSettings();
+    return;
+  }
   if (DoPriceListTransferCommand(this, command)) return;
   CMultiUserDoc::DoCommand(command);
+}
+
+void CPriceList::DoPriceSettings() {
+  if (!listWindow || !listWindow->RunPriceSettings()) return;
+  // Every price of the list may follow other settings now.
+  BroadcastChange(kChangePriceSettings, nullptr);
+  SetChanged(true);
+  if (listWindow) listWindow->RedrawProductTable();
 }
 
 void CPriceList::UpdateMenus() {
   CMultiUserDoc::UpdateMenus();
   UpdatePriceListTransferMenus(this);
+  // The dialog belongs to the window layer: a list without a window has
+  // nothing to run it.
+  if (listWindow && gBartender) gBartender->EnableCmd(kCmdPriceSettings);
   if (listWindow) listWindow->UpdateMenus();
 }
 

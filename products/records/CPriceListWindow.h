@@ -101,6 +101,12 @@ class CPriceListWindow {
   // true when the user pressed OK and the group was saved.
   virtual bool RunGroupEditor(CProdGroup* group) = 0;
 
+  // ---- The price settings.
+  // Runs the price settings dialog on the document; true when the user
+  // pressed OK and the document took the settings. A window that cannot
+  // run it answers false.
+  virtual bool RunPriceSettings() { return false; }
+
   // ---- Commands, menus, paste and drag: the window's part of the
   // document's own. DoCommand answers whether it handled the command.
   virtual bool DoCommand(long command) = 0;

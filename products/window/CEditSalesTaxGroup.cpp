@@ -83,8 +83,10 @@ void CEditSalesTaxGroup::SetGroup(CSalesTaxGroupPtrs* newGroup) {
   group = newGroup;
   DeselectAll(false);
   SetObjectList(newGroup);
-  allowClear = false;
-  SetEditButtonsActive(true);
+  // Any chosen reference may go: without this the Delete button, which
+  // asks it, never takes a click. It follows the selection from here on.
+  allowClear = newGroup != nullptr;
+  SetEditButtonsActive(HasSelection());
   Refresh();
 }
 

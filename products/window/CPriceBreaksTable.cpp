@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
+#include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
+#include "framework/core/Sort.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/draw/Draw.h"
@@ -12,74 +13,84 @@
 #include "prefs/CLocale.h"
 #include "prefs/PrefsIds.h"
 #include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceObject.h"
 #include "ui/controls/CAdornBorder.h"
 #include "ui/tables/CNameEditTable.h"
+#include "util/find/MatchTests.h"
+#include "util/text/NumberText.h"
 
 namespace {
 
-constexpr short kBreaksDiscountWidth = 50;
-constexpr short kBreaksPercentWidth = 12;
 constexpr short kBreaksColumnsBesideQuantity = kBreaksDiscountWidth + kBreaksPercentWidth;
+constexpr short kBreaksMinQuantityWidth = 20;
 constexpr short kBreaksRowHeight = 16;
 constexpr short kBreaksTextSize = 10;
 constexpr short kBreaksTableBorder = 15;
 constexpr short kBreaksTextInset = 2;
+// The price list's default price type.
+constexpr long kDefaultPriceType = 1;
 
-// The quantity of a break; editing it puts the breaks back in order.
-class CBreakQtyEditField : public CCellEditDecimal {
- public:
-  CBreakQtyEditField(CPriceBreaksTable* table, CQtyDiscount* qtyBreak, long width, long height, long h, long v)
-      : CCellEditDecimal(table, width, height, h, v), table(table), qtyBreak(qtyBreak) {
-    SpecifyRange(0, kMaxBreakQuantity);
-    SetDecValue(qtyBreak->GetQuantity());
-    SelectAll(false);
-  }
-  bool CollectData() override {
-    qtyBreak->SetQuantity(GetDecValue());
-    table->SortBreaks();
-    return true;
-  }
+// The quicksort's callbacks, on 0-based places in gSortBreaks.
+int CompareBreakQuantities(long i, long j) {
+  const double a = static_cast<CQtyDiscount*>(gSortBreaks->NthItem(i + 1))->GetQuantity();
+  const double b = static_cast<CQtyDiscount*>(gSortBreaks->NthItem(j + 1))->GetQuantity();
+  // The sign of the difference, not the difference cut to a whole number:
+  // 2.9 and 2.5 must not compare equal, or the discount walk, which stops
+  // at the first break above the quantity, would miss the 2.5 break.
+  return CompareDoubles(a, b);
+}
 
- private:
-  CPriceBreaksTable* table;  // not owned
-  CQtyDiscount* qtyBreak;    // the table's
-};
-
-// The discount of a break, shown and typed in percent.
-class CBreakDiscEditField : public CCellEditDecimal {
- public:
-  CBreakDiscEditField(CPriceBreaksTable* table, CQtyDiscount* qtyBreak, long width, long height, long h, long v)
-      : CCellEditDecimal(table, width, height, h, v), table(table), qtyBreak(qtyBreak) {
-    SpecifyRange(0, kMaxBreakPercent);
-    SetDecValue(qtyBreak->GetDiscount() * 100.0);
-    SelectAll(false);
-  }
-  bool CollectData() override {
-    qtyBreak->SetDiscount(GetDecValue() / 100.0);
-    table->RefreshObjectRow(qtyBreak);
-    return true;
-  }
-
- private:
-  CPriceBreaksTable* table;  // not owned
-  CQtyDiscount* qtyBreak;    // the table's
-};
+void SwapBreaks(long i, long j) { gSortBreaks->Swap(i + 1, j + 1); }
 
 }  // namespace
 
+CObjectList* gSortBreaks = nullptr;
+
 void SortPriceBreaks(CPriceBreaks& breaks) {
   CObjectList* list = breaks.GetPriceBreaksList();
-  const long count = list->GetNumItems();
-  std::vector<CDBObject*> order;
-  for (long i = 1; i <= count; ++i) order.push_back(list->NthItem(i));
-  // Compared exactly: breaks a fraction apart are still in order, and the
-  // discount walk stops at the first break above the quantity.
-  std::stable_sort(order.begin(), order.end(), [](CDBObject* a, CDBObject* b) {
-    return static_cast<CQtyDiscount*>(a)->GetQuantity() < static_cast<CQtyDiscount*>(b)->GetQuantity();
-  });
-  for (long i = count; i >= 1; --i) list->DeleteItem(i);
-  for (CDBObject* entry : order) list->Append(entry);
+  CObjectList* before = gSortBreaks;
+  gSortBreaks = list;
+  try {
+    qsortplusplus(list->GetNumItems(), CompareBreakQuantities, SwapBreaks);
+  } catch (...) {
+    gSortBreaks = before;
+    throw;
+  }
+  gSortBreaks = before;
 }
+
+// ---- The editors.
+
+CBreakQtyEditField::CBreakQtyEditField(CPriceBreaksTable* table, CQtyDiscount* qtyBreak, long width, long height,
+                                       long h, long v)
+    : CCellEditDecimal(table, width, height, h, v), table(table), qtyBreak(qtyBreak) {
+  SpecifyRange(0, kMaxBreakQuantity);
+  SetDecValue(qtyBreak->GetQuantity());
+  SelectAll(false);
+}
+
+bool CBreakQtyEditField::CollectData() {
+  qtyBreak->SetQuantity(GetDecValue());
+  table->SortBreaks();
+  return true;
+}
+
+CBreakDiscEditField::CBreakDiscEditField(CPriceBreaksTable* table, CQtyDiscount* qtyBreak, long width, long height,
+                                         long h, long v)
+    : CCellEditCurrency(table, width, height, h, v), table(table), qtyBreak(qtyBreak) {
+  SpecifyRange(0, kMaxBreakPercent);
+  SetDecValue(qtyBreak->GetDiscount() * 100.0);
+  SelectAll(false);
+}
+
+bool CBreakDiscEditField::CollectData() {
+  qtyBreak->SetDiscount(GetDecValue() / 100.0);
+  // The price after the discount follows it.
+  table->RefreshObjectRow(qtyBreak);
+  return true;
+}
+
+// ---- The table.
 
 CPriceBreaksTable::CPriceBreaksTable(CScrollPane* pane, CPane* enclosure, CPriceObject* product,
                                      unsigned char buttons)
@@ -93,12 +104,12 @@ CPriceBreaksTable::CPriceBreaksTable(CScrollPane* pane, CPane* enclosure, CPrice
   SetDragOptions(0);
   useDeleteTask = false;
   SetPriceBreaksCopy(nullptr);
-  if (GetColCount() < 3) AddCol(short(3 - GetColCount()), GetColCount() - 1);
-  long widthPixels = 0, heightPixels = 0;
-  GetFrameSpan(&widthPixels, &heightPixels);
-  SetColWidthScale(0, short(std::max<long>(GUIScaleDownSize(widthPixels) - kBreaksColumnsBesideQuantity, 20)));
-  SetColWidthScale(1, kBreaksDiscountWidth);
-  SetColWidthScale(2, kBreaksPercentWidth);
+  const short columns = product ? 4 : 3;
+  if (GetColCount() < columns) AddCol(short(columns - GetColCount()), GetColCount() - 1);
+  SetColWidthScale(kBreaksDiscountColumn, kBreaksDiscountWidth);
+  SetColWidthScale(kBreaksPercentColumn, kBreaksPercentWidth);
+  if (product) SetColWidthScale(kBreaksRetailColumn, kBreaksRetailWidth);
+  FitColumns();
   if (buttons && enclosure) AddEditButtons(enclosure, kEditButtonsAutoPlace | kEditButtonNew | kEditButtonDelete);
 }
 
@@ -142,14 +153,57 @@ void CPriceBreaksTable::SortBreaks() {
   Refresh();
 }
 
-bool CPriceBreaksTable::CanEditCell(Point cell) { return cell.h == 0 || cell.h == 1; }
+void CPriceBreaksTable::FitColumns() {
+  // Fitting to the scroll pane resizes the table before it has columns.
+  if (GetColCount() <= kBreaksQuantityColumn) return;
+  long widthPixels = 0, heightPixels = 0;
+  GetFrameSpan(&widthPixels, &heightPixels);
+  const long beside = kBreaksColumnsBesideQuantity + (product ? kBreaksRetailWidth : 0);
+  SetColWidthScale(kBreaksQuantityColumn,
+                   short(std::max<long>(GUIScaleDownSize(widthPixels) - beside, kBreaksMinQuantityWidth)));
+}
+
+void CPriceBreaksTable::ChangeSize(Rect* delta, bool redraw) {
+  CEditCellsPane::ChangeSize(delta, redraw);
+  FitColumns();
+}
+
+std::string CPriceBreaksTable::RetailText(CQtyDiscount* qtyBreak) {
+  CLocale* locale = CLocale::Current();
+  if (!product || !qtyBreak || !locale) return {};
+  double retail = 0;
+  // A table is drawn again and again: a product whose price types are
+  // based on each other in a loop shows no price here, and the cost page
+  // is where the user hears of the loop.
+  const bool warn = gCPriceObjectWarnRecurr;
+  gCPriceObjectWarnRecurr = false;
+  try {
+    retail = product->GetRetail(kDefaultPriceType);
+  } catch (const CException&) {
+    gCPriceObjectWarnRecurr = warn;
+    return {};
+  }
+  gCPriceObjectWarnRecurr = warn;
+  if (IsMoneyNA(retail)) return {};
+  std::string text;
+  locale->Money2String(RoundMoney(retail * (1.0 - qtyBreak->GetDiscount())), &text, false);
+  return text;
+}
+
+bool CPriceBreaksTable::CanDelete(long row) {
+  return breaks && row >= 0 && row < breaks->GetPriceBreaksList()->GetNumItems();
+}
+
+bool CPriceBreaksTable::CanEditCell(Point cell) {
+  return cell.h == kBreaksQuantityColumn || cell.h == kBreaksDiscountColumn;
+}
 
 void CPriceBreaksTable::MakeEditDude(Point cell, long width, long height, long h, long v) {
   auto* qtyBreak = static_cast<CQtyDiscount*>(GetRowsObject(cell.v));
   if (!qtyBreak) return;
-  if (cell.h == 0)
+  if (cell.h == kBreaksQuantityColumn)
     editDude = new CBreakQtyEditField(this, qtyBreak, width, height, h, v);
-  else if (cell.h == 1)
+  else if (cell.h == kBreaksDiscountColumn)
     editDude = new CBreakDiscEditField(this, qtyBreak, width, height, h, v);
 }
 
@@ -162,13 +216,18 @@ void CPriceBreaksTable::DrawCell(Point cell, Rect* r) {
   CLocale* locale = CLocale::Current();
   std::string text;
   switch (cell.h) {
-    case 0:
+    case kBreaksQuantityColumn:
       if (locale) locale->Double2String(qtyBreak->GetQuantity(), &text, false);
       break;
-    case 1:
+    case kBreaksDiscountColumn:
       if (locale) locale->Dec2PcntStr(qtyBreak->GetDiscount(), &text, false);
       break;
-    default: text = locale ? prefs::Utf8Char(locale->GetPercentFormat()) : std::string("%"); break;
+    case kBreaksPercentColumn:
+      text = locale ? prefs::Utf8Char(locale->GetPercentFormat()) : std::string("%");
+      break;
+    default:
+      text = RetailText(qtyBreak);
+      break;
   }
   plat::MoveTo(short(r->right - kBreaksTextInset - plat::TextWidth(text)), short(r->bottom - GUIScaleSize(4)));
   plat::DrawText(text);

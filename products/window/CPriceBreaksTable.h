@@ -6,9 +6,11 @@
 // discount.
 
 #include <memory>
+#include <string>
 
 #include "ui/tables/CEditCellsPane.h"
 
+class CObjectList;
 class CPriceBreaks;
 class CPriceObject;
 class CQtyDiscount;
@@ -16,6 +18,16 @@ class CQtyDiscount;
 // Editor ranges: the quantity and the discount in percent.
 constexpr double kMaxBreakQuantity = 999999;
 constexpr double kMaxBreakPercent = 100;
+
+// Columns, and the widths (unscaled) of all but the quantity, which takes
+// what the frame has left.
+constexpr short kBreaksQuantityColumn = 0;
+constexpr short kBreaksDiscountColumn = 1;
+constexpr short kBreaksPercentColumn = 2;
+constexpr short kBreaksRetailColumn = 3;
+constexpr short kBreaksDiscountWidth = 50;
+constexpr short kBreaksPercentWidth = 12;
+constexpr short kBreaksRetailWidth = 60;
 
 class CPriceBreaksTable : public CEditCellsPane {
  public:
@@ -26,8 +38,12 @@ class CPriceBreaksTable : public CEditCellsPane {
 
   bool CanEditCell(Point cell) override;
   bool CanSelectCell(Point /*cell*/) override { return true; }
+  // Every break may go; this is what lets the Delete button take clicks
+  // once a row is chosen.
+  bool CanDelete(long row) override;
   void MakeEditDude(Point cell, long width, long height, long h, long v) override;
   void DrawCell(Point cell, Rect* r) override;
+  void ChangeSize(Rect* delta, bool redraw) override;
   void DoCommand(long command) override;
   void UpdateMenus() override;
 
@@ -43,12 +59,44 @@ class CPriceBreaksTable : public CEditCellsPane {
   void SortBreaks();
 
   CPriceObject* GetProduct() const { return product; }
+  // What column 3 shows for a break: the product's retail for the list's
+  // default price type less the discount, in whole smallest money units;
+  // empty without a product or a price.
+  std::string RetailText(CQtyDiscount* qtyBreak);
 
  private:
+  void FitColumns();
+
   std::unique_ptr<CPriceBreaks> breaks;
   CPriceObject* product = nullptr;  // not owned
 };
 
-// Sorts breaks by quantity, compared exactly; breaks of equal quantity keep
-// their order.
+// The quantity of a break; collecting it puts the breaks back in order.
+class CBreakQtyEditField : public CCellEditDecimal {
+ public:
+  CBreakQtyEditField(CPriceBreaksTable* table, CQtyDiscount* qtyBreak, long width, long height, long h, long v);
+  bool CollectData() override;
+
+ private:
+  CPriceBreaksTable* table;  // not owned
+  CQtyDiscount* qtyBreak;    // the table's
+};
+
+// The discount of a break, shown and typed in percent as money is.
+class CBreakDiscEditField : public CCellEditCurrency {
+ public:
+  CBreakDiscEditField(CPriceBreaksTable* table, CQtyDiscount* qtyBreak, long width, long height, long h, long v);
+  bool CollectData() override;
+
+ private:
+  CPriceBreaksTable* table;  // not owned
+  CQtyDiscount* qtyBreak;    // the table's
+};
+
+// The breaks list being sorted, for the sort's comparison and exchange.
+extern CObjectList* gSortBreaks;
+
+// Sorts breaks by quantity with the program's quicksort. Breaks compare by
+// the sign of their difference, so a fraction apart they are still put in
+// order; breaks of equal quantity may change places.
 void SortPriceBreaks(CPriceBreaks& breaks);

@@ -34,6 +34,9 @@
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "products/records/CPriceTypeSettings.h"
+#include "products/window/CPriceBreaksPane.h"
+#include "products/window/CPriceCostPane.h"
+#include "products/window/CPriceSpecPane.h"
 #include "products/window/CStockInfoPane.h"
 #include "products/window/CSupplierPane.h"
 #include "products/window/CVariationInfo.h"
@@ -149,6 +152,13 @@ CSupplierPane* SuppliersPage(CToggleWind* window) {
   paneInfoStruct info;
   window->GetPaneInfo(kPriceInfoSuppliersPage, &info);
   return dynamic_cast<CSupplierPane*>(info.pane);
+}
+
+CPriceSpecPane* SpecPage(CToggleWind* window) {
+  if (!window) return nullptr;
+  paneInfoStruct info;
+  window->GetPaneInfo(kPriceInfoSpecPage, &info);
+  return dynamic_cast<CPriceSpecPane*>(info.pane);
 }
 
 std::string FieldText(CView* view) {
@@ -314,7 +324,11 @@ void CPriceInfoDoc::ShowWindow() {
 
   for (short page = 0; page < kProductInfoPages; ++page) {
     CTogglePane* pane = nullptr;
-    if (page == kPriceInfoLinksPage) {
+    if (page == kPriceInfoCostPage) {
+      costPage = new CPriceCostPane(this, list, toggleWindow, copy);
+      Bevel(costPage);
+      pane = costPage;
+    } else if (page == kPriceInfoLinksPage) {
       linksPage = new CLinkDocsPane(toggleWindow, this, copy->GetDocLinkList(), kPages[page].templateID, kPageWidth,
                                     kPageHeight);
       Bevel(linksPage);
@@ -324,6 +338,14 @@ void CPriceInfoDoc::ShowWindow() {
       stockPage = new CStockInfoPane(this, list, toggleWindow, copy, kPageWidth, kPageHeight);
       Bevel(stockPage);
       pane = stockPage;
+    } else if (page == kPriceInfoSpecPage) {
+      auto* spec = new CPriceSpecPane(this, list, toggleWindow, copy);
+      Bevel(spec);
+      pane = spec;
+    } else if (page == kPriceInfoBreaksPage) {
+      auto* breaks = new CPriceBreaksPane(this, list, toggleWindow, copy);
+      Bevel(breaks);
+      pane = breaks;
     } else if (page == kPriceInfoSuppliersPage) {
       auto* suppliers = new CSupplierPane(this, list, toggleWindow, copy);
       Bevel(suppliers);
@@ -387,7 +409,16 @@ void CPriceInfoDoc::ShowRetail() {
   auto* retail = toggleWindow ? dynamic_cast<CCurrencyText*>(toggleWindow->FindViewByID(kPriceInfoRetail)) : nullptr;
   if (!retail) return;
   if (CExchangeRate* currency = copy->GetCurrency(0)) retail->SetCustomCurrency(*currency);
-  retail->SetDecValue(copy->GetRetail(0));
+  // A product whose price types are based on each other has no price; the
+  // cost page tells the user so, and the window must still open to mend it.
+  const bool warned = gCPriceObjectWarnRecurr;
+  gCPriceObjectWarnRecurr = false;
+  try {
+    retail->SetDecValue(copy->GetRetail(0));
+  } catch (const CException&) {
+    retail->SetTextPtr("", 0);
+  }
+  gCPriceObjectWarnRecurr = warned;
   retail->Refresh();
 }
 
@@ -547,9 +578,10 @@ void CPriceInfoDoc::UpdateMenus() {
   // The cost page names the price type its prices are for; without that
   // page, the list's current type.
   CString typeName;
+  const long shownType = costPage && costPage->GetShownType() != -1 ? costPage->GetShownType()
+                                                                     : list->ResolvePriceID(list->GetCurrentPriceID());
   if (CPricePrefs* prefs = OfficePricePrefs())
-    if (CPriceType* type = prefs->FindPriceTypeByID(list->ResolvePriceID(list->GetCurrentPriceID())))
-      typeName = type->GetName();
+    if (CPriceType* type = prefs->FindPriceTypeByID(shownType)) typeName = type->GetName();
   gBartender->SetCmdText(kCmdPriceListPrices, WithParam(plat::IndString(kPriceTypeTexts, kCurrentPriceTypeText),
                                                         static_cast<const char*>(typeName)));
   if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kEditKindProduct, kEditKindClone, false);
@@ -612,6 +644,7 @@ void CPriceInfoDoc::RemoveProvider(CCollaborator* provider) {
   if (provider == linksPage) linksPage = nullptr;
   if (provider == toggleWindow) {
     toggleWindow = nullptr;
+    costPage = nullptr;
     linksPage = nullptr;
     variationsPage = nullptr;
     iconPane = nullptr;
@@ -640,7 +673,14 @@ CDBObject* CPriceInfoDoc::Install1Clone(unsigned short tag, Point* where, long* 
       return linksPage->Install1Clone(tag, where, context, stream);
     default:
       // Products, catalogue items, quote lines, variations and property
-      // definitions go to the variations page, which refuses the rest.
+      // definitions go to the variations page while it shows; else products
+      // and catalogue items become suggestions.
+      if (variationsPage && variationsPage->ReallyVisible())
+        return variationsPage->Install1Clone(tag, where, context, stream);
+      if (CPriceSpecPane* spec = SpecPage(toggleWindow)) {
+        toggleWindow->GoPage(kPriceInfoSpecPage);
+        return spec->Install1Clone(tag, where, context, stream);
+      }
       if (variationsPage) return variationsPage->Install1Clone(tag, where, context, stream);
       return nullptr;
   }
@@ -655,8 +695,9 @@ bool CPriceInfoDoc::DragIsValid(Point where, CDragCats* task) {
     CSupplierPane* suppliers = SuppliersPage(toggleWindow);
     return suppliers && suppliers->DragIsValid(where, task);
   }
-  if (variationsPage && variationsPage->DragIsValid(where, task)) return true;
-  return linksPage && linksPage->DragIsValid(where, task);
+  if (linksPage && linksPage->DragIsValid(where, task)) return true;
+  if (CPriceSpecPane* spec = SpecPage(toggleWindow); spec && spec->DragIsValid(where, task)) return true;
+  return variationsPage && variationsPage->DragIsValid(where, task);
 }
 
 void CPriceInfoDoc::DragNotValid(CDragCats* task) {

@@ -20,6 +20,7 @@ class CDBStream;
 class CDragCats;
 class CLinkDocsPane;
 class CPane;
+class CPriceCostPane;
 class CPriceIconPane;
 class CPriceList;
 class CPriceObject;
@@ -119,6 +120,7 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   void StockEventAdded(CStockEvent* added) override;
   void StockEventRemoving(CStockEvent* going) override;
   CStockInfoPane* GetStockPage() const { return stockPage; }
+  CPriceCostPane* GetCostPage() const { return costPage; }
 
  private:
   void ShowRetail();
@@ -128,6 +130,7 @@ class CPriceInfoDoc : public CBaseDoc, public ProductInfoWindow {
   CPriceList* list;                       // not owned
   CToggleResizeWind* toggleWindow = nullptr;  // the document's window
   CPane* header = nullptr;                // in the window
+  CPriceCostPane* costPage = nullptr;     // in the window
   CPriceIconPane* iconPane = nullptr;     // in the header
   CLinkDocsPane* linksPage = nullptr;     // in the window
   CStockInfoPane* stockPage = nullptr;    // in the window

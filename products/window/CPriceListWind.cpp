@@ -22,6 +22,7 @@
 #include "products/window/CDisplayGroups.h"
 #include "products/window/CEditGroupDlog.h"
 #include "products/window/CPriceListPane.h"
+#include "products/window/CPricePrefsDlog.h"
 #include "products/window/CStockPane.h"
 #include "store/stream/CDBStream.h"
 #include "ui/controls/CTEMPLFarm.h"
@@ -287,6 +288,8 @@ void CPriceListWind::RedrawGroupsTable() {
 bool CPriceListWind::RunGroupEditor(CProdGroup* group) {
   return group && RunEditGroupDlog(doc, group) == cmdOK;
 }
+
+bool CPriceListWind::RunPriceSettings() { return RunPricePrefsDlog(doc); }
 
 // ---- Commands and menus.
 

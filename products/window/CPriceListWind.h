@@ -78,6 +78,7 @@ class CPriceListWind final : public CPriceListWindow {
   bool IsGroupsTableVisible() override;
   void RedrawGroupsTable() override;
   bool RunGroupEditor(CProdGroup* group) override;
+  bool RunPriceSettings() override;
 
   bool DoCommand(long command) override;
   void UpdateMenus() override;

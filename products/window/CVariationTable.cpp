@@ -12,6 +12,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
+#include "framework/core/PStrings.h"
 #include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/views/CScrollPane.h"

@@ -56,6 +56,10 @@ class PriceListTestWindow : public CPriceListWindow {
     group->SetName(editorName.c_str());
     return doc->AddSaveObject(group) == kSaveOK;
   }
+  bool RunPriceSettings() override {
+    ++settingsRuns;
+    return settingsAnswer;
+  }
   bool DoCommand(long) override { return false; }
   void UpdateMenus() override {}
   bool DragIsValid(Point, CDragCats*) override { return false; }
@@ -75,6 +79,8 @@ class PriceListTestWindow : public CPriceListWindow {
   int groupRedraws = 0;
   int editorRuns = 0;
   std::string editorName;  // empty: the editor is cancelled
+  int settingsRuns = 0;
+  bool settingsAnswer = false;  // what the price settings dialog ends with
   short sortColumn = -2;
   unsigned char sortOrder = 0;
 };

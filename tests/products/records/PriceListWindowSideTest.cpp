@@ -1,10 +1,11 @@
 // What the price list asks of its window, through a stand-in window: the
 // window built when a list opens and handed the sort, the question before
 // closing on another page, a new group through the group editor, and the
-// product table told about products that leave.
+// product table told about products that leave, and the price settings.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "store/objects/CIdleListDispose.h"
@@ -108,6 +109,41 @@ TEST_F(PriceListWindowSideTest, ANewGroupThroughTheEditorAnswersItsIdOrNothing) 
   std::unique_ptr<TestPriceList> readOnly(OpenWithWindow("Prices"));
   EXPECT_EQ(FailureOf([&] { readOnly->UserAddGroup(); }), kFailCancelled) << "a new group needs the change right";
   EXPECT_EQ(LastTestWindow()->editorRuns, 0) << "refused before the editor opens";
+}
+
+// Counts the list's notices by reason.
+class NoticeCounter : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override { ++counts[reason]; }
+  std::map<long, int> counts;
+};
+
+TEST_F(PriceListWindowSideTest, PriceSettingsTellTheListenersMarkTheListAndRedrawOnlyAfterOK) {
+  NewList("Prices").reset();
+  std::unique_ptr<TestPriceList> list(OpenWithWindow("Prices"));
+  PriceListTestWindow* window = LastTestWindow();
+  NoticeCounter notices;
+  notices.DependUpon(list.get());
+  struct Case {
+    bool ok;
+    int notices;
+    bool changed;
+    int redraws;
+  };
+  const Case cases[] = {{false, 0, false, 0}, {true, 1, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+    list->SetChanged(false);
+    notices.counts.clear();
+    window->tableRedraws = 0;
+    window->settingsAnswer = c.ok;
+    list->DoCommand(kCmdPriceSettings);
+    EXPECT_EQ(notices.counts[kChangePriceSettings], c.notices);
+    EXPECT_EQ(list->GetChanged(), c.changed);
+    EXPECT_EQ(window->tableRedraws, c.redraws);
+  }
+  EXPECT_EQ(window->settingsRuns, 2);
+  notices.CancelDependency(list.get());
 }
 
 TEST_F(PriceListWindowSideTest, ProductsLeavingAreTakenFromTheTableFirst) {

@@ -30,6 +30,7 @@
 #include "tests/products/window/KeelixAppFixture.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "tests/products/window/TaxEditorsSupport.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/tables/CNameEditTable.h"
 
@@ -147,6 +148,14 @@ TEST_F(TaxGroupTest, NewAddsTheOfficeTaxesTheGroupLacksInOfficeOrderThenSaysNone
   table->CollectData(&collected);
   EXPECT_EQ(Codes(collected), (std::vector<std::string>{"P", "S"}));
   EXPECT_NE(collected.NthItem(1), group.NthItem(1)) << "copies";
+
+  // The Delete button, clicked as a user would, takes the chosen reference.
+  ASSERT_NE(table->GetDeleteButton(), nullptr);
+  ASSERT_TRUE(table->GetDeleteButton()->GetWantsClicks()) << "a reference is chosen";
+  Click(PaneCentreOnScreen(table->GetDeleteButton()));
+  EXPECT_EQ(Codes(group), (std::vector<std::string>{"P"}));
+  table->DeselectAll(true);
+  EXPECT_FALSE(table->GetDeleteButton()->GetWantsClicks()) << "nothing chosen";
 }
 
 TEST_F(TaxGroupTest, OnlyTheFirstRowMayTakeATaxChargedOnAPriceType) {

@@ -202,6 +202,8 @@ TEST_F(SupplierPageTest, TheSuppliersRightsHideOrLockTheNameAndTheTable) {
     ASSERT_NE(doc, nullptr);
     CSupplierPane* page = Page(doc);
     ASSERT_NE(page, nullptr);
+    // The window opens on an earlier page: the user goes to the suppliers.
+    RunWith([&] { doc->ShowPage(kPriceInfoSuppliersPage); });
     CView* name = page->FindMyViewByID(kSupplierNameItem);
     EXPECT_EQ(name->IsVisible(), c.shown);
     EXPECT_EQ(page->FindMyViewByID(kSupplierRightsItem)->IsVisible(), c.shown);

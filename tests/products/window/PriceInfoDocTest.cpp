@@ -134,13 +134,12 @@ TEST_F(PriceInfoDocTest, TheUsersLevelAndSwitchShowTheCodeAndLockTheWindow) {
     EXPECT_EQ(doc->IsLocked(), c.locked);
     for (long id : {kPriceInfoCodeField, kPriceInfoCodeLabel})
       EXPECT_EQ(doc->GetToggleWindow()->FindViewByID(id)->IsVisible(), c.codeShown) << id;
-    // The cost page has no pane yet: concealed whatever the user may see.
-    // The suppliers page shows to a full-level user who may see suppliers
-    // or stock.
+    // The cost page shows to a full-level user who may see sell prices or
+    // costs, the suppliers page to one who may see suppliers or stock.
     for (short page : {kPriceInfoCostPage, kPriceInfoSuppliersPage}) {
       paneInfoStruct info;
       doc->GetToggleWindow()->GetPaneInfo(page, &info);
-      EXPECT_EQ(info.shown, page == kPriceInfoSuppliersPage && !c.locked && c.rights != 0) << page;
+      EXPECT_EQ(info.shown, !c.locked && c.rights != 0) << page;
     }
   }
 }
@@ -372,12 +371,18 @@ TEST_F(PriceInfoDocTest, ARefusedChangeRightEndsTheSaveBeforeAnythingIsWritten) 
 TEST_F(PriceInfoDocTest, ScriptsReachThePageAndTheDemonstrationAsksTheIconPane) {
   CPriceInfoDoc* doc = Open(apple);
   ASSERT_NE(doc, nullptr);
-  // Pages without a pane are never shown; the links page is.
   doc->ShowPage(kPriceInfoLinksPage);
+  EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
+  doc->ShowPage(kPriceInfoCostPage);
+  EXPECT_EQ(doc->GetPage(), kPriceInfoCostPage);
+  // A concealed page is never shown: below the full level the cost page is.
+  doc->ShowPage(kPriceInfoLinksPage);
+  prefs->SetUserLevel(1);
+  doc->ProviderChanged(prefs, kUserLevelChanged, nullptr);
   doc->ShowPage(kPriceInfoCostPage);
   EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
-  doc->ShowPage(kPriceInfoLinksPage);
-  EXPECT_EQ(doc->GetPage(), kPriceInfoLinksPage);
+  prefs->SetUserLevel(2);
+  doc->ProviderChanged(prefs, kUserLevelChanged, nullptr);
   EXPECT_EQ(doc->GetWindow(), doc->GetToggleWindow());
   EXPECT_EQ(doc->GetWorkingProduct(), doc->GetCopyObject());
   EXPECT_EQ(doc->GetEditedProduct(), apple);
