@@ -15,6 +15,7 @@
 #include "contacts/window/CHistoryTable.h"
 #include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CTemplQuote.h"
+#include "contacts/window/LinesExportRunner.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/CLinkDocsInfo.h"
 #include "documents/office/CPropsDoc.h"
@@ -932,11 +933,15 @@ void CCustHistory::DoCommand(long command) {
     if (pane) pane->DoPageSwitchCommand(command);
     return;
   }
+  if (command == kCmdPrintMemo || command == kCmdPrintMemoOther) {
+    DoPrintHistory(command);
+    return;
+  }
+  if (command >= 2601 && command <= 2699) {
+    DoTranslatorExport(command);
+    return;
+  }
   if (auto* memoShown = pane ? static_cast<CMemoInfoPane*>(pane->GetBasedOn(kClassCMemoInfoPane)) : nullptr) {
-    if (command == kCmdPrintMemo || command == kCmdPrintMemoOther) {
-      memoShown->Print();
-      return;
-    }
     if (command == cmdMemoDateNow || command == cmdMemoCreatedNow || command == cmdMemoDial) {
       memoShown->DoCommand(command);
       return;
@@ -961,6 +966,10 @@ void CCustHistory::UpdateMenus() {
   if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(GetCurrentPane())) {
     if (CTemplQuote* manager = quotePaneShown->GetTemplateManager()) manager->UpdateMenus();
     quotePaneShown->UpdatePaneMenus();
+    // Whole quotes and invoices go to the translators that take their kind.
+    CQuoteHeader* shownHeader = quotePaneShown->GetCurrentHeader();
+    EnableRecordTranslators(shownHeader && shownHeader->GetBlockStart() == kTagInvoiceHeader ? kTranslateInvoiceKind
+                                                                                             : kTranslateQuoteKind);
     // Exporting lines waits for the export dialog.
     if (gBartender && CCustQuoteInvBase::CanExportLines()) {
       gBartender->EnableCmd(cmdExportLines);
