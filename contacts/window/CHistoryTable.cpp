@@ -35,6 +35,7 @@
 #include "ui/controls/DrawUtils.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/tables/CTable.h"
+#include "util/services/StandardDialogService.h"
 #include "util/dates/DateText.h"
 #include "util/dates/DateTime.h"
 
@@ -190,8 +191,8 @@ CHistoryTable::CHistoryTable(CScrollPane* scrollPane, CCustHistory* page, CObjec
   SetSelectionFlags(kSelOneCell);
   const short unscaledWidth = short(GUIScaleDownSize(width));
   SetDefaultsScale(unscaledWidth, kRowHeight);
-  // Copy and the clipboard's hot links come with the table's drags.
-  SetPermissions(false, true, false);
+  // Get Info only while a linked document is selected.
+  SetPermissions(false, true, true);
   if (GetColCount() < 3) AddCol(short(3 - GetColCount()), short(GetColCount() - 1));
   SetColWidthScale(0, kTriangleWidth);
   SetColWidthScale(1, short(unscaledWidth - kTriangleWidth - kDateWidth));
@@ -237,7 +238,8 @@ void CHistoryTable::DoCommand(long command) {
     const std::string question = ReplaceParam(ListText(kHistTextsList, kHistConfirmClear), name, 0);
     Str255 p = {};
     plat::SetPString(p, question, 255);
-    if (!ConfirmDialog(p, 32, 0, 0)) return;
+    CStandardDialogService* dialogs = StandardDialogService();
+    if (!dialogs || !dialogs->ConfirmDialog(p, 32, 0, 0)) return;
     if (command == kCmdCut) {
       // A refused delete leaves the clipboard as it was.
       CCustInfo* doc = GetDocument();

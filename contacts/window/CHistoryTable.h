@@ -177,6 +177,9 @@ class CHistoryTable : public CDragTable {
   short TextLeftOf(CHistObject* row, const Rect& cell, HistCellPainter* paint);
   // The selected row, or null.
   CHistObject* SelectedHistRow();
+  // What the selection set, for the menus and tests.
+  short GetObjectType() const { return objectType; }
+  bool GetInfoAllowed() const { return allowGetInfo; }
 
   CCustHistory* GetHistPane() const { return page; }
   CCustInfo* GetDocument() const;

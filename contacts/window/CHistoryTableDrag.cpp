@@ -20,7 +20,7 @@
 #include "mail/records/CEMail.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "store/stream/CDBStream.h"
-#include "ui/dialogs/StandardDialogs.h"
+#include "util/services/StandardDialogService.h"
 
 namespace hist_drag {
 
@@ -153,7 +153,8 @@ CDBStream* CHistoryTable::GetCloners(Point /*where*/) {
     if (!record) continue;
     // A link to a record must find it in the file.
     if (record->GetResID() == 0) {
-      AlertDialogString(kGeneralAlerts, kNotStoredAlert);
+      if (CStandardDialogService* dialogs = StandardDialogService())
+        dialogs->AlertDialogString(kGeneralAlerts, kNotStoredAlert);
       return nullptr;
     }
     WriteHotLink(record, customer, stream.get());
