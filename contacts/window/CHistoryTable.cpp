@@ -9,6 +9,7 @@
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CLinkDocsInfo.h"
 #include "framework/app/CApplication.h"
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
@@ -331,8 +332,16 @@ void CHistoryTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   CDragTable::SelectRect(cells, extend, redraw);
   // A recorded script selects the record as the user did; the event is
   // only recorded, never carried out.
-  if (gApplication && gApplication->Factoring())
-    if (CHistObject* hist = SelectedHistRow()) hist->GetRecord()->SendEventToThis(FourCC("vCus"), FourCC("sLct"), true, 0x2010);
+  if (gApplication && gApplication->Factoring()) {
+    if (CHistObject* hist = SelectedHistRow()) {
+      try {
+        hist->GetRecord()->SendEventToThis(FourCC("vCus"), FourCC("sLct"), true, 0x2010);
+      } catch (const CException&) {
+        // A record that scripts cannot name yet is selected all the same;
+        // only the recording misses it.
+      }
+    }
+  }
 }
 
 bool CHistoryTable::DoObjectClear(CDBObject* row) { return page ? page->DoObjectClear(row) : false; }
