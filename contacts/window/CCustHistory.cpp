@@ -516,8 +516,7 @@ void CCustHistory::ResizeLine(CHistObject* row, unsigned char refresh) {
 }
 
 void CCustHistory::ResizeRow(CHistObject* row, short index, unsigned char refresh) {
-  // Every row is one line until open rows show their details.
-  const short height = short(GUIScaleSize(CHistoryTable::kRowHeight));
+  const short height = table->WantedRowHeight(row);
   if (table->GetRowHeight(index) != height) table->SetRowHeight(index, height);
   else if (refresh) table->RefreshObjectRow(row);
 }
