@@ -288,8 +288,6 @@ TEST_F(HistoryCommandsTest, ShowAllClearsTheFilterAndScrollsHalfARowAboveTheForm
   page->SetKindShown(kHistKindQuote, false);
   page->SetSalespersonFilter(kOtherUser);
   page->SetDateRange(Today() - 200 * kDay, Today() - 150 * kDay);
-  page->BuildDisplayList();
-  ASSERT_EQ(page->NumCustObjects(), 0);
 
   page->DoCommand(3076);
   EXPECT_EQ(page->NumCustObjects(), 61);

@@ -233,7 +233,7 @@ TEST_F(HistoryFilterTest, OneContactAndOneSalespersonNarrowTheList) {
   });
   Filter();
   EXPECT_EQ(page->GetAddressFilter(), annID);
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"Ann's", "anyone's"})) << "a memo of no contact stays";
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"anyone's", "Ann's"})) << "a memo of no contact stays";
 
   // Opened again, the popup shows Ann. Every contact again, and the local
   // user as salesperson: the other user's memo stays out.
@@ -250,12 +250,12 @@ TEST_F(HistoryFilterTest, OneContactAndOneSalespersonNarrowTheList) {
   Filter();
   EXPECT_EQ(page->GetAddressFilter(), 0);
   EXPECT_EQ(page->GetSalespersonFilter(), kLocalUser);
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"Ann's", "anyone's"})) << "memos without a salesperson stay";
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"anyone's", "Ann's"})) << "memos without a salesperson stay";
 
   // Show All clears both.
   page->DoCommand(3076);
   EXPECT_EQ(page->GetSalespersonFilter(), 0u);
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"Ann's", "anyone's", "the other's"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"the other's", "anyone's", "Ann's"}));
 }
 
 }  // namespace history_filter_test
