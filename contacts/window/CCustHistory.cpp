@@ -76,6 +76,10 @@ constexpr long kFullHeightLess = 30;
 constexpr long kSmallWidth = 190;
 constexpr long kSmallHeight = 52;
 
+// The shown quote becomes an invoice, and the shown invoice a quote.
+constexpr long kCmdQuoteToInvoice = 2075;
+constexpr long kCmdInvoiceToQuote = 2110;
+
 // Broadcast when dates and numbers are to be drawn anew.
 constexpr long kRedrawNotice = 2006;
 
@@ -930,6 +934,14 @@ void CCustHistory::DoCommand(long command) {
   CCustInfoPane* pane = GetCurrentPane();
   if (command == cmdPageChanged) {
     if (pane) pane->DoPageSwitchCommand(command);
+    return;
+  }
+  if (command == kCmdQuoteToInvoice) {
+    DoQuoteToInvoice();
+    return;
+  }
+  if (command == kCmdInvoiceToQuote) {
+    DoInvoiceToQuote();
     return;
   }
   if (auto* memoShown = pane ? static_cast<CMemoInfoPane*>(pane->GetBasedOn(kClassCMemoInfoPane)) : nullptr) {

@@ -4,6 +4,7 @@
 
 #include "framework/core/Failures.h"
 #include "prefs/CNumberFormat.h"
+#include "products/records/CPriceObject.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/stream/CDBStream.h"
@@ -23,8 +24,18 @@ CInvoiceEntry::CInvoiceEntry(unsigned short tag) : CQuoteEntry(tag, kAEClassQuot
 CInvoiceEntry::CInvoiceEntry(CQuoteEntry& source) : CQuoteEntry(source) {
   if (!GetStoredCost()) SetStoredCost(source.GetCost(), true);
   if (!GetStoredListValue()) SetStoredListValue(source.GetListValue(source.GetPriceTypeID()), true);
+  // The account and currency are frozen as the price list has them now; a
+  // line whose list is not open keeps the account it was quoted with.
+  CPriceObject* product = source.GetObject();
+  if (product) SetAccountCode(product->GetAccountCode(source.GetPriceTypeID()));
   SetStoredTaxAcct(true);
   itsDrawProdCode = source.GetDrawProdCode();
+  if (auto* invoiceLine = static_cast<CInvoiceEntry*>(source.GetBasedOn(kClassCInvoiceEntry))) {
+    if (invoiceLine->GetListCurrency()) itsCurrency = std::make_unique<CExchangeRate>(*invoiceLine->GetListCurrency());
+  } else if (product) {
+    if (CExchangeRate* currency = product->GetCurrency(source.GetPriceTypeID()))
+      itsCurrency = std::make_unique<CExchangeRate>(*currency);
+  }
 }
 
 CInvoiceEntry::CInvoiceEntry(const CInvoiceEntry& other)
