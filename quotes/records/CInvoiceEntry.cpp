@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "prefs/CNumberFormat.h"
 #include "products/records/CPriceObject.h"
@@ -27,15 +28,21 @@ CInvoiceEntry::CInvoiceEntry(CQuoteEntry& source) : CQuoteEntry(source) {
   // The account and currency are frozen as the price list has them now; a
   // line whose list is not open keeps the account it was quoted with.
   CPriceObject* product = source.GetObject();
-  if (product) SetAccountCode(product->GetAccountCode(source.GetPriceTypeID()));
+  CExchangeRate* currency = nullptr;
+  if (auto* invoiceLine = static_cast<CInvoiceEntry*>(source.GetBasedOn(kClassCInvoiceEntry)))
+    currency = invoiceLine->GetListCurrency();
+  if (product) {
+    try {
+      SetAccountCode(product->GetAccountCode(source.GetPriceTypeID()));
+      if (!currency) currency = product->GetCurrency(source.GetPriceTypeID());
+    } catch (const CException&) {
+      // A product that is in no price list has no account or currency of
+      // a list: the line keeps its own.
+    }
+  }
   SetStoredTaxAcct(true);
   itsDrawProdCode = source.GetDrawProdCode();
-  if (auto* invoiceLine = static_cast<CInvoiceEntry*>(source.GetBasedOn(kClassCInvoiceEntry))) {
-    if (invoiceLine->GetListCurrency()) itsCurrency = std::make_unique<CExchangeRate>(*invoiceLine->GetListCurrency());
-  } else if (product) {
-    if (CExchangeRate* currency = product->GetCurrency(source.GetPriceTypeID()))
-      itsCurrency = std::make_unique<CExchangeRate>(*currency);
-  }
+  if (currency) itsCurrency = std::make_unique<CExchangeRate>(*currency);
 }
 
 CInvoiceEntry::CInvoiceEntry(const CInvoiceEntry& other)

@@ -69,23 +69,28 @@ CQuoteObject::CQuoteObject(CInvoice& invoice) : CQuoteObject(invoice.Convertible
   SetCustomer(invoice.GetCustomerOrNull());
   ResetTaxExemption();
   itsBinder->SetMasterProc(MakeBinderQuotePage);
+  // The pages are copies of the invoice's; each line is made from the
+  // invoice's own line, which knows its product in its price list.
+  CBinderQuote* source = invoice.GetBinder();
   for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
     CPageQuote* page = itsBinder->GetQuotePage(p);
+    CPageQuote* sourcePage = source && p <= source->GetNumItems() ? source->GetQuotePage(p) : nullptr;
     if (!page) continue;
     for (long i = 1; i <= page->GetNumItems(); ++i) {
       CDBObject* old = page->NthItem(i);
-      auto* line = static_cast<CQuoteEntry*>(old->GetBasedOn(kClassCQuoteEntry));
+      CDBObject* original = sourcePage && i <= sourcePage->GetNumItems() ? sourcePage->NthItem(i) : old;
+      auto* line = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
       if (!line) continue;
       // The line's own quantity is the ordered one; the stages go.
       auto made = std::make_unique<CQuoteEntry>(static_cast<const CQuoteEntry&>(*line));
       const double cost = line->GetCost();
       made->SetStoredCost(0.0, false);
-      CPriceObject* product = made->GetObject();
+      CPriceObject* product = line->GetObject();
       const double listCost = product ? product->GetCost() : MONEY_VALUE_NA;
       // A cost the price list still has follows the list again; one that
-      // changed since is kept as the invoice had it.
-      const bool same = IsMoneyNA(cost) ? IsMoneyNA(listCost) : !IsMoneyNA(listCost) && cost == listCost;
-      if (!same) made->SetStoredCost(cost, true);
+      // changed since is kept as the invoice had it. An invoice without a
+      // cost gives none.
+      if (!IsMoneyNA(cost) && (IsMoneyNA(listCost) || cost != listCost)) made->SetStoredCost(cost, true);
       made->SetStoredListValue(0.0, false);
       made->SetContainer(page);
       page->SetArrayItem(made.release(), i);

@@ -54,6 +54,8 @@ class QuoteToInvoiceTest : public CustomerFilesTest {
     customer = new CCustomer(false);
     customer->SetName("Harbour Tiles");
     doc = std::make_unique<CCustInfo>(customer, kLoadMaskAll, false, true, true);
+    // The document that saves the customer, as a window's document is.
+    customer->SetFileSaveDoc(doc.get());
     quote = customer->AddNewQuoteHeader();
     quote->SetName("Kitchen refit");
     body = customer->AddNewQuote(quote);

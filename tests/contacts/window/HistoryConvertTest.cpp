@@ -65,6 +65,8 @@ class HistoryConvertTest : public HistoryPageTest {
   void SetUp() override {
     HistoryPageTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(UseOfficePrefs());
+    // The document that saves the customer, as a window's document is.
+    customer->SetFileSaveDoc(doc.get());
     InstallStandardDialogService();
     app->AssignIdleChore(&typer);
     quote = AddQuote("Kitchen refit", Date(2026, 6, 1), true);

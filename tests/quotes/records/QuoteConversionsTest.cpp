@@ -71,7 +71,7 @@ TEST_F(QuoteConversionsTest, AnInvoiceHeaderIsANewRecordOfTheQuotesFieldsWithOne
   EXPECT_EQ(S(invoice.GetOrdNumber()), "PO-77");
   EXPECT_EQ(S(invoice.GetInvNumber()), "");
   EXPECT_EQ(invoice.GetQuoteStartDate(), kMarch2020);
-  EXPECT_EQ(invoice.GetQuoteDueDate(), kMarch2020 + 3 * kDay);
+  EXPECT_EQ(invoice.GetQuoteDueDate(), quote.GetDueDate());
   ASSERT_EQ(invoice.GetNumStages(), 1);
   EXPECT_EQ(invoice.GetPaidDate(1), kStageDateNotSet);
   EXPECT_EQ(invoice.GetStageRec(1).deliveryDate, kMarch2020);
