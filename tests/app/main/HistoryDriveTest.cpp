@@ -26,10 +26,14 @@
 #include "contacts/window/CHistoryTable.h"
 #include "documents/links/CFileLink.h"
 #include "documents/office/CPricePrefsBase.h"
+#include "store/objects/CDBResObject.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "framework/app/AppGlobals.h"
+#include "framework/app/MenuBarLayer.h"
+#include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
+#include "platform/menus/Menus.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailAddress.h"
 #include "platform/dialogs/StandardFile.h"
@@ -47,6 +51,7 @@
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
+#include "store/objects/CObjectList.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
@@ -136,7 +141,8 @@ class HistoryDriveTest : public PriceListDriveTest {
         doc->GetFile()->GetFSSpec(&spec);
         fs::path opened;
         plat::FSSpecToPath(spec, &opened);
-        if (fs::equivalent(opened, path)) return dynamic_cast<CCustWindow*>(doc->GetWindow());
+        std::error_code ec;
+        if (fs::equivalent(opened, path, ec)) return dynamic_cast<CCustWindow*>(doc->GetWindow());
       }
     return nullptr;
   }
@@ -161,8 +167,9 @@ class HistoryDriveTest : public PriceListDriveTest {
   void PickCommand(long command) {
     short menu = 0, item = 0;
     plat::MenuRef ref = nullptr;
-    gBartender->UpdateAllMenus();
-    if (!gBartender->FindMenuItem(command, &menu, &ref, &item) || !ref) {
+    TheMenuBarLayer().UpdateAllMenus();
+    gBartender->FindMenuItem(command, &menu, &ref, &item);
+    if (!ref || item <= 0) {
       ADD_FAILURE() << "no menu item for " << command;
       return;
     }
@@ -223,6 +230,8 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
   CPricePrefsBase* numbering = quote->GetPropsDoc()->GetPricePrefs();
   ASSERT_NE(numbering, nullptr);
   numbering->SetLastInvoiceNum(41);
+  numbering->SetResState(kResStateChanged, true);
+  ASSERT_TRUE(quote->GetPropsDoc()->SavePricePrefs()) << Said();
   std::string nextNumber = "42";
   if (numbering->GetNumberWidth() > 2) nextNumber.insert(0, std::size_t(numbering->GetNumberWidth() - 2), '0');
   gUserPrefs->SetPrefAttr(2, 0x4000, true);

@@ -60,8 +60,6 @@ class OrderNumberTyper : public CChore {
   CWindow* answered = nullptr;
 };
 
-// Switched off until the typer reaches the order-number dialog: run as they
-// stand, the first conversion waits in that dialog for good.
 class HistoryConvertTest : public HistoryPageTest {
  protected:
   void SetUp() override {
@@ -70,6 +68,9 @@ class HistoryConvertTest : public HistoryPageTest {
     // The document that saves the customer, as a window's document is.
     customer->SetFileSaveDoc(doc.get());
     InstallStandardDialogService();
+    // The question's loop turns the application's events, whose idle time
+    // gives the typer its turns.
+    if (!app->GetSwitchboard()) app->MakeSwitchboard();
     app->AssignIdleChore(&typer);
     quote = AddQuote("Kitchen refit", Date(2026, 6, 1), true);
     quote->SetChance(40);
@@ -102,7 +103,7 @@ class HistoryConvertTest : public HistoryPageTest {
   NotingPane* invoicePane = nullptr;
 };
 
-TEST_F(HistoryConvertTest, DISABLED_TheQuoteBecomesAnInvoiceOfTheOrderNumberTypedAndGoes) {
+TEST_F(HistoryConvertTest, TheQuoteBecomesAnInvoiceOfTheOrderNumberTypedAndGoes) {
   KeepQuotes(false);
   doc->SetChanged(false);
   page->SetObject(quote, 1, 1);
@@ -143,7 +144,7 @@ TEST_F(HistoryConvertTest, DISABLED_TheQuoteBecomesAnInvoiceOfTheOrderNumberType
   EXPECT_EQ(Listed(), std::vector<std::string>{"Kitchen refit"});
 }
 
-TEST_F(HistoryConvertTest, DISABLED_WithTheSwitchTheQuoteStaysInactive) {
+TEST_F(HistoryConvertTest, WithTheSwitchTheQuoteStaysInactive) {
   KeepQuotes(true);
   page->SetObject(quote, 1, 1);
   page->DoCommand(kQuoteToInvoice);
@@ -157,7 +158,7 @@ TEST_F(HistoryConvertTest, DISABLED_WithTheSwitchTheQuoteStaysInactive) {
   EXPECT_NE(page->CustObjectOffset(OnlyInvoice()), -1);
 }
 
-TEST_F(HistoryConvertTest, DISABLED_ACancelledOrderNumberMakesNothing) {
+TEST_F(HistoryConvertTest, ACancelledOrderNumberMakesNothing) {
   KeepQuotes(false);
   typer.refuse = true;
   CQuoteObject* body = customer->FindQuote(quote);
@@ -173,7 +174,7 @@ TEST_F(HistoryConvertTest, DISABLED_ACancelledOrderNumberMakesNothing) {
   EXPECT_EQ(page->GetShownObject(), quote);
 }
 
-TEST_F(HistoryConvertTest, DISABLED_EachRightTheChangeNeedsIsAskedBeforeAnythingChanges) {
+TEST_F(HistoryConvertTest, EachRightTheChangeNeedsIsAskedBeforeAnythingChanges) {
   struct Case {
     const char* name;
     bool keep;
@@ -206,7 +207,7 @@ TEST_F(HistoryConvertTest, DISABLED_EachRightTheChangeNeedsIsAskedBeforeAnything
   }
 }
 
-TEST_F(HistoryConvertTest, DISABLED_TurningBackNeedsTheRightToWriteQuotes) {
+TEST_F(HistoryConvertTest, TurningBackNeedsTheRightToWriteQuotes) {
   KeepQuotes(true);
   page->SetObject(quote, 1, 1);
   page->DoCommand(kQuoteToInvoice);

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +15,6 @@
 #include "contacts/records/CCustInfo.h"
 #include "contacts/window/CCustQuoteInvBase.h"
 #include "contacts/window/LinesExportRunner.h"
-#include "framework/app/CApplication.h"
-#include "framework/app/CChore.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CDocument.h"
@@ -31,7 +27,7 @@
 #include "quotes/window/CProfitTable.h"
 #include "tests/contacts/window/QuotePaneFixture.h"
 #include "tests/platform/print/PrintFixture.h"
-#include "ui/dialogs/CDialog.h"
+#include "tests/ui/dialogs/StandardDialogsFixture.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
 
@@ -106,35 +102,18 @@ class TestTranslatorRunner : public LinesExportRunner {
   std::vector<short> enabled;
 };
 
-// The user's answer to the question the program puts in front of
-// `behind`: run after the next event (the modal loop of the question is
-// never idle while the window behind it keeps asking to be drawn), again
-// and again until the question is there.
-class Answerer : public CChore {
- public:
-  using Step = std::function<void(CWindow* front)>;
-  Answerer(CWindow* behind, Step step) : behind(behind), step(std::move(step)) {}
-  void Perform(long*) override {
-    CWindow* front = TheWindowLayer().TopWindow();
-    if (!front || front == behind) {
-      gApplication->AssignUrgentChore(new Answerer(behind, step));
-      return;
-    }
-    step(front);
-  }
-
- private:
-  CWindow* behind;
-  Step step;
-};
-
 class HistoryOutputTest : public QuotePaneFixture {
  protected:
   void SetUp() override {
     QuotePaneFixture::SetUp();
+    // The question's loop turns the application's events, whose idle time
+    // gives the scripted user its turns.
+    if (!app->GetSwitchboard()) app->MakeSwitchboard();
+    app->AssignIdleChore(&user);
     printtest::UseNoPrinters();
   }
   void TearDown() override {
+    app->CancelIdleChore(&user);
     gHistProfitMode = 0;
     plat::ClearPrintScript();
     plat::SetPrintSpooler({});
@@ -163,24 +142,22 @@ class HistoryOutputTest : public QuotePaneFixture {
   // The user's answer to the question in front: noted, then the key.
   enum class Key { returnKey, escape, commandN };
   void Answer(Key key) {
-    gApplication->AssignUrgentChore(new Answerer(window, [this, key](CWindow* front) {
+    user.steps.push_back([this, key](CWindow* front) {
       asked.push_back(front ? std::string(static_cast<const char*>(GetFieldCString(front, 4))) : "<none>");
       auto* first = front ? dynamic_cast<CControl*>(front->FindViewByID(1)) : nullptr;
       Str255 title{};
       if (first) first->GetTitle(title);
       firstButtons.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
       const char c = key == Key::returnKey ? '\r' : key == Key::escape ? char(0x1B) : 'n';
-      // The window behind keeps asking to be drawn, which the question
-      // never lets it; the key goes first.
-      plat::FlushEvents();
       plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
                        .kind = plat::kEventRawKeyDown,
                        .modifiers = key == Key::commandN ? plat::UInt32(plat::cmdKey) : 0,
                        .character = plat::UInt32(static_cast<unsigned char>(c)),
                        .keyCode = key == Key::escape ? plat::UInt32(plat::kEscapeKeyCode) : 0});
-    }));
+    });
   }
 
+  uitest::DialogUser user;
   std::vector<std::string> asked;
   std::vector<std::string> firstButtons;
   std::vector<long> managerCommands;
