@@ -392,5 +392,10 @@ class CCustInfo : public CSubMultiFile,
   long selectedID = 0;
 };
 
+// 1 exactly while the customer window's history prints the profit table of
+// a quote or invoice through the document, 0 otherwise: the document's print
+// command then prints its print pane plainly, not the page on show.
+extern unsigned char gHistProfitMode;
+
 // The first open customer document that accepts reuse, or null.
 CCustInfo* CCustomer_FindCustInfo();

@@ -234,6 +234,8 @@ void CCustInfo::SetViewRestrictions() {
 
 // ---- Menus and commands.
 
+unsigned char gHistProfitMode = 0;
+
 void CCustInfo::UpdateMenus() {
   using namespace cust_window_calls;
   CSubMultiFile::UpdateMenus();
@@ -266,6 +268,12 @@ void CCustInfo::DoCommand(long command) {
       if (master) master->SetLabel(label);
       if (working && working != master) working->SetLabel(label);
     }
+    CSubMultiFile::DoCommand(command);
+    return;
+  }
+  if (command == kCmdPrint && gHistProfitMode) {
+    // The history set the profit table as the print pane: printed as it is.
+    if (!printer) MakePrinter();
     CSubMultiFile::DoCommand(command);
     return;
   }

@@ -217,6 +217,19 @@ class CCustomer : public CResMatchDocObj, public CCustomerBase, public CustomerP
   // An id no live object of the list holds: the tick count + 1, raised.
   long NewElementID(CObjectList* list);
 
+  // ---- turning quotes into invoices and back (CustomerQuotes.cpp). Both
+  // need the customer's document (failure 2 of list 2201) and change only
+  // this working customer; a failure at any step leaves its lists as they
+  // were. A body kept as stored bytes fails with 9 (list 2001).
+
+  // The quote's invoice, appended and selected; null when nothing was made
+  // (no body, a total not available, the order number or a new invoice
+  // number refused). `quiet` takes `orderNumber` without asking for it.
+  CInvoiceHeader* QuoteToInvoice(CQuoteHeader* header, CString& orderNumber, unsigned char quiet);
+  // The invoice's quote, appended and selected, the invoice's number
+  // offered back to the numbering; null when the invoice has no body.
+  CQuoteHeader* InvoiceToQuote(CInvoiceHeader* header);
+
   // --- last contact (CustomerHistory.cpp)
 
   // From the memos (and e-mails): the latest done one is the last contact,

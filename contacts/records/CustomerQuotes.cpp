@@ -3,8 +3,28 @@
 // id (or, before it is stored, of its element id).
 
 #include "contacts/records/CCustomer.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/CKeelixApp.h"
+#include "contacts/records/CCustInfo.h"
+#include "contacts/records/CustomerNumbers.h"
+#include "contacts/records/RecordTexts.h"
+#include "documents/office/CPricePrefsBase.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CustPropLayers.h"
+#include "documents/office/PropCodes.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CUserPrefs.h"
+#include "quotes/records/CBinderQuote.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "util/dates/DateTime.h"
+#include "util/text/NumberText.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteHeader.h"
@@ -38,6 +58,9 @@ T* FindBody(CObjectList* list, CQuoteHeader* header) {
   }
   return nullptr;
 }
+
+// The customer's discount in percent (list 2075).
+constexpr short kDiscountPropCode = 3;
 
 // Takes the object out of the list when it is there, and deletes it.
 void RemoveFrom(CObjectList* list, CDBObject* object) {
@@ -128,6 +151,12 @@ void AppendBody(CCustomer* customer, CObjectList* bodies, Body* body, CQuoteHead
 
 void CCustomer::AppendQuote(CQuoteObject* body, CQuoteHeader* header) {
   AppendBody(this, GetQuoteList(), body, header);
+  // A quote that joins the customer takes the customer's discount. Bodies
+  // read from the file come through AddNewQuote and keep their own; a body
+  // kept as stored bytes writes its own discount back, so it keeps it too.
+  const std::string code = AutoPropCode(kDiscountPropCode);
+  CCustPropValueBase* discount = code.empty() ? nullptr : FindPropValueByCode(code.c_str(), 0);
+  if (discount && !body->IsKeptAsStored()) body->SetDiscount(discount->GetNumber() / 100.0);
 }
 
 void CCustomer::AppendInvoice(CInvoice* body, CInvoiceHeader* header) {
@@ -156,4 +185,207 @@ void CCustomer::RemoveInvoice(CInvoice* body) {
 
 void CCustomer::RemoveInvoiceHeader(CInvoiceHeader* header) {
   RemoveFrom(itsLists ? itsLists->GetList(kCustListInvoiceHeaders) : nullptr, header);
+}
+
+// ---- Turning quotes into invoices and back
+
+namespace customer_quotes {
+
+// Texts of the conversion (list 2073): the confirmation when source price
+// lists are lost, the order number's prompt, the refusal of a total that
+// is not available.
+constexpr short kConvertTexts = 2073;
+constexpr short kOrderNumberPrompt = 9;
+constexpr short kLostSourcesQuestion = 21;
+constexpr short kTotalNotAvailable = 43;
+// A quote of the default name makes an invoice of the default name.
+constexpr short kDefaultNames = 128;
+constexpr short kDefaultQuoteName = 9;
+constexpr short kDefaultInvoiceName = 11;
+// The customer's payment days (list 2075).
+constexpr short kPaymentDaysCode = 1;
+// The user's switch that numbers new invoices.
+constexpr unsigned char kNumberInvoicesWord = 2;
+constexpr unsigned long kNumberInvoicesMask = 0x4000;
+// The user's default layouts of the quote, the invoice and its parts.
+constexpr short kQuoteLayoutKind = 3;
+constexpr short kInvoiceLayoutKind = 4;
+constexpr short kSupplierOrdersLayoutKind = 5;
+constexpr short kOrderConfirmLayoutKind = 6;
+constexpr short kPickingListLayoutKind = 7;
+constexpr short kPackingSlipLayoutKind = 8;
+// A body is marked in use while it is being turned into another kind.
+constexpr unsigned char kInUseState = kResStateChanged;
+
+// The body's in-use mark for the length of a conversion: set, then put back
+// as it was on every path.
+class InUseMark {
+ public:
+  explicit InUseMark(CDBResObject* body) : body(body), was(body->GetResState(kInUseState)) {
+    body->SetResState(kInUseState, true);
+  }
+  ~InUseMark() { body->SetResState(kInUseState, was); }
+  InUseMark(const InUseMark&) = delete;
+  InUseMark& operator=(const InUseMark&) = delete;
+
+ private:
+  CDBResObject* body;
+  bool was;
+};
+
+CPropsDoc* ConvertProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
+
+bool InvoiceNumbering() {
+  CPropsDoc* props = ConvertProps();
+  CPricePrefsBase* prefs = props ? props->GetPricePrefs() : nullptr;
+  return prefs && prefs->GetLastInvoiceNum() != -1 && gUserPrefs &&
+         gUserPrefs->GetPrefAttr(kNumberInvoicesWord, kNumberInvoicesMask);
+}
+
+// A number given for an invoice that was not made goes back, so the next
+// invoice takes it.
+void GiveNumberBack(const CString& number) {
+  if (number.IsEmpty()) return;
+  if (CPropsDoc* props = ConvertProps()) props->TrySetBackInvNum(number);
+}
+
+FileRef DefaultLayout(short kind) {
+  FileRef ref{};
+  if (gUserPrefs) gUserPrefs->GetDefaultLayout(&ref, kind);
+  return ref;
+}
+
+std::string ConvertText(short list, short index, const CString& name) {
+  return ReplaceParam(plat::IndString(list, index), std::string_view(name, std::size_t(name.length())), 0);
+}
+
+}  // namespace customer_quotes
+
+CInvoiceHeader* CCustomer::QuoteToInvoice(CQuoteHeader* header, CString& orderNumber, unsigned char quiet) {
+  FailNIL(header);
+  CCustInfo* doc = GetFileSaveDoc(static_cast<unsigned char>(false));
+  CQuoteObject* body = header->GetBindersObject();
+  if (!body) return nullptr;
+  // Lines these records keep only as stored bytes cannot become invoice
+  // lines: refused before anything is asked or changed.
+  body->ConvertibleBody();
+  InUseMark inUse(body);
+
+  const CString quoteName = header->GetName();
+  if (CBinderQuote* binder = body->GetBinder()) {
+    binder->CheckLostDocuments(true);
+    if (binder->HasLostSources()) binder->AutoResolveLostDocuments();
+    if (!quiet && binder->HasLostSources()) {
+      Str255 question;
+      TCLctopstrncpy(question, ConvertText(kConvertTexts, kLostSourcesQuestion, quoteName).c_str(), 255);
+      if (!ConfirmDialog(question, 0, 0, 0)) return nullptr;
+    }
+  }
+  if (IsMoneyNA(body->GetGSTTotal(nullptr, true, true))) {
+    AlertListString(kConvertTexts, kTotalNotAvailable, std::string(quoteName, std::size_t(quoteName.length())));
+    return nullptr;
+  }
+  if (!quiet) {
+    Str255 prompt;
+    TCLctopstrncpy(prompt, ConvertText(kConvertTexts, kOrderNumberPrompt, quoteName).c_str(), 255);
+    if (!AskDialog(&orderNumber, prompt, kAskDLOG, false, 0, 0)) return nullptr;
+  }
+
+  CString number;
+  if (InvoiceNumbering()) {
+    number = GetNewInvQteNum(true);
+    if (number.IsEmpty()) return nullptr;
+  }
+  // Each record is owned here until its list holds it; a list that took it
+  // and then failed (a listener refusing the notice) owns it already.
+  std::unique_ptr<CInvoiceHeader> made;
+  std::unique_ptr<CInvoice> invoice;
+  CInvoiceHeader* invoiceHeader = nullptr;
+  try {
+    made = std::make_unique<CInvoiceHeader>(*header, orderNumber);
+    invoiceHeader = made.get();
+    made->SetInvNumber(number);
+    if (static_cast<const char*>(made->GetName()) == plat::IndString(kDefaultNames, kDefaultQuoteName))
+      made->SetName(plat::IndString(kDefaultNames, kDefaultInvoiceName).c_str());
+    made->SetStartDate(StartOfToday());
+    const std::string daysCode = AutoPropCode(kPaymentDaysCode);
+    if (CCustPropValueBase* days = daysCode.empty() ? nullptr : FindPropValueByCode(daysCode.c_str(), 0)) {
+      const long long whole = days->GetNumber() > 0 ? static_cast<long long>(days->GetNumber()) : 0;
+      made->SetPayDueDate(StartOfToday() + whole * kSecondsPerDay, 1);
+    }
+    FileRef layout = DefaultLayout(kInvoiceLayoutKind);
+    made->SetLayoutRef(&layout);
+    layout = DefaultLayout(kOrderConfirmLayoutKind);
+    made->SetOrdConfirmRef(&layout);
+    layout = DefaultLayout(kPickingListLayoutKind);
+    made->SetPickListRef(&layout);
+    layout = DefaultLayout(kPackingSlipLayoutKind);
+    made->SetPackSlipRef(&layout);
+    made.release();
+    AppendInvoiceHeader(invoiceHeader);
+    invoiceHeader->SetFullTotal(body->GetFullTotal());
+
+    invoice = std::make_unique<CInvoice>(*body);
+    layout = DefaultLayout(kSupplierOrdersLayoutKind);
+    invoice->SetSupplierOrdRef(&layout);
+    CInvoice* appended = invoice.release();
+    try {
+      AppendInvoice(appended, invoiceHeader);
+    } catch (...) {
+      CObjectList* bodies = GetInvoiceList();
+      if (bodies->Contains(appended)) RemoveInvoice(appended);
+      else delete appended;
+      throw;
+    }
+  } catch (...) {
+    // The customer is left as it was: no header without its invoice, and
+    // the number free for the next invoice.
+    if (invoiceHeader && !made) {
+      if (GetInvoiceHeaderList()->Contains(invoiceHeader)) RemoveInvoiceHeader(invoiceHeader);
+      else delete invoiceHeader;
+    }
+    GiveNumberBack(number);
+    throw;
+  }
+  // Selected once its body is there, so the pane that shows it finds it.
+  if (doc) doc->SelectHistoryObject(invoiceHeader);
+  return invoiceHeader;
+}
+
+CQuoteHeader* CCustomer::InvoiceToQuote(CInvoiceHeader* header) {
+  FailNIL(header);
+  CCustInfo* doc = GetFileSaveDoc(static_cast<unsigned char>(false));
+  auto* body = static_cast<CInvoice*>(header->GetBindersObject());
+  if (!body) return nullptr;
+  body->ConvertibleBody();
+  const CString number = header->GetInvNumber();
+  CQuoteHeader* quoteHeader = nullptr;
+  {
+    InUseMark inUse(body);
+    try {
+      auto made = std::make_unique<CQuoteHeader>(*header);
+      FileRef layout = DefaultLayout(kQuoteLayoutKind);
+      made->SetLayoutRef(&layout);
+      quoteHeader = made.release();
+      AppendQuoteHeader(quoteHeader);
+      auto quote = std::make_unique<CQuoteObject>(*body);
+      CQuoteObject* appended = quote.release();
+      try {
+        AppendQuote(appended, quoteHeader);
+      } catch (...) {
+        if (GetQuoteList()->Contains(appended)) RemoveQuote(appended);
+        else delete appended;
+        throw;
+      }
+    } catch (...) {
+      if (quoteHeader) {
+        if (GetQuoteHeaderList()->Contains(quoteHeader)) RemoveQuoteHeader(quoteHeader);
+        else delete quoteHeader;
+      }
+      throw;
+    }
+  }
+  GiveNumberBack(number);
+  if (doc) doc->SelectHistoryObject(quoteHeader);
+  return quoteHeader;
 }

@@ -215,7 +215,10 @@ CCustHistory::CCustHistory(CToggleWind* window)
   BuildDisplayList();
 }
 
-CCustHistory::CCustHistory(CPane* templatePane) : CCustPane(templatePane, kCustHistoryItems) { CommonSetup(); }
+CCustHistory::CCustHistory(CPane* templatePane) : CCustPane(templatePane, kCustHistoryItems) {
+  onAddressPage = true;
+  CommonSetup();
+}
 
 void CCustHistory::CommonSetup() {
   if (gUserPrefs) DependUpon(gUserPrefs);
@@ -243,11 +246,7 @@ void CCustHistory::CommonSetup() {
     SetFieldPrivs(linkPane, CanSee(kPrivLinks), !doc || doc->CanChangeFile(kPrivLinks, false));
   }
 
-  showQuotes = CanSee(kPrivQuotes);
-  showInvoices = CanSee(kPrivInvoices);
-  showMemos = CanSee(kPrivMemos);
-  showLinks = CanSee(kPrivLinks);
-  showEMails = CanSee(kPrivEMails);
+  ReadKindSwitches();
   seeOthersEMails = CanSee(kPrivOthersEMails);
   seeNobodysEMails = CanSee(kPrivNobodysEMails);
 
@@ -515,8 +514,7 @@ void CCustHistory::ResizeLine(CHistObject* row, unsigned char refresh) {
 }
 
 void CCustHistory::ResizeRow(CHistObject* row, short index, unsigned char refresh) {
-  // Every row is one line until open rows show their details.
-  const short height = short(GUIScaleSize(CHistoryTable::kRowHeight));
+  const short height = table->WantedRowHeight(row);
   if (table->GetRowHeight(index) != height) table->SetRowHeight(index, height);
   else if (refresh) table->RefreshObjectRow(row);
 }
@@ -855,11 +853,6 @@ bool CCustHistory::FocusInside() {
   return false;
 }
 
-void CCustHistory::AddObjectMenu() {
-  // The object menu's items come with the page's commands.
-  objectMenuInstalled = true;
-}
-
 void CCustHistory::AddMenus() {
   if (!objectMenuInstalled) AddObjectMenu();
   if (paneMenusInstalled) return;
@@ -871,7 +864,7 @@ void CCustHistory::AddMenus() {
 }
 
 void CCustHistory::RemoveMenus() {
-  objectMenuInstalled = false;
+  RemoveObjectMenu();
   if (paneMenusInstalled) {
     if (CCustInfoPane* pane = GetCurrentPane()) pane->RemoveMenus();
     paneMenusInstalled = false;
@@ -909,66 +902,6 @@ void CCustHistory::Deactivate() {
   CCustPane::Deactivate();
 }
 
-namespace hist_quote_panes {
-
-// The lines' export commands of the quote and invoice panes.
-constexpr long cmdExportLines = 2052;
-constexpr long cmdExportLinesOther = 2600;
-// Print, and the print item of the history's own menu.
-constexpr long kCmdPrintMemo = 9;
-constexpr long kCmdPrintMemoOther = 2510;
-
-CCustQuoteInvBase* AsQuotePane(CCustInfoPane* pane) {
-  return pane ? static_cast<CCustQuoteInvBase*>(pane->GetBasedOn(kClassCCustQuoteInvBase)) : nullptr;
-}
-
-}  // namespace hist_quote_panes
-
-using namespace hist_quote_panes;
-
-void CCustHistory::DoCommand(long command) {
-  CCustInfoPane* pane = GetCurrentPane();
-  if (command == cmdPageChanged) {
-    if (pane) pane->DoPageSwitchCommand(command);
-    return;
-  }
-  if (auto* memoShown = pane ? static_cast<CMemoInfoPane*>(pane->GetBasedOn(kClassCMemoInfoPane)) : nullptr) {
-    if (command == kCmdPrintMemo || command == kCmdPrintMemoOther) {
-      memoShown->Print();
-      return;
-    }
-    if (command == cmdMemoDateNow || command == cmdMemoCreatedNow || command == cmdMemoDial) {
-      memoShown->DoCommand(command);
-      return;
-    }
-  }
-  if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(pane)) {
-    if (command == cmdExportLines || command == cmdExportLinesOther) {
-      if (CCustQuoteInvBase::CanExportLines()) quotePaneShown->DoExport();
-      return;
-    }
-    if (quotePaneShown->DoPaneCommand(command)) return;
-    // The pane's print-template manager keeps what it handles.
-    if (CTemplQuote* manager = quotePaneShown->GetTemplateManager(); manager && manager->DoCommand(command)) return;
-  }
-  CCustPane::DoCommand(command);
-}
-
-void CCustHistory::UpdateMenus() {
-  CCustPane::UpdateMenus();
-  if (CCustInfoPane* pane = GetCurrentPane(); pane && pane->GetBasedOn(kClassCMemoInfoPane))
-    static_cast<CMemoInfoPane*>(pane)->EnableCommands();
-  if (CCustQuoteInvBase* quotePaneShown = AsQuotePane(GetCurrentPane())) {
-    if (CTemplQuote* manager = quotePaneShown->GetTemplateManager()) manager->UpdateMenus();
-    quotePaneShown->UpdatePaneMenus();
-    // Exporting lines waits for the export dialog.
-    if (gBartender && CCustQuoteInvBase::CanExportLines()) {
-      gBartender->EnableCmd(cmdExportLines);
-      gBartender->EnableCmd(cmdExportLinesOther);
-    }
-  }
-}
-
 void CCustHistory::SetChanged(bool changed) {
   if (auto* window = dynamic_cast<CWindow*>(GetWindow())) window->SetChanged(changed);
   if (shownObject) shownObject->SetResState(kResStateChanged, changed);
@@ -995,6 +928,14 @@ void CCustHistory::DragNotValid(CDragCats* task) {
 }
 
 // ---- Filters
+
+void CCustHistory::ReadKindSwitches() {
+  showQuotes = CanSee(kPrivQuotes);
+  showInvoices = CanSee(kPrivInvoices);
+  showMemos = CanSee(kPrivMemos);
+  showLinks = CanSee(kPrivLinks);
+  showEMails = CanSee(kPrivEMails);
+}
 
 void CCustHistory::SetKindShown(unsigned short kind, bool shown) {
   switch (kind) {

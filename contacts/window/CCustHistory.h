@@ -136,6 +136,13 @@ class CCustHistory : public CCustPane {
     dateFrom = from;
     dateTo = to;
   }
+  unsigned long GetSalespersonFilter() const { return salespersonFilter; }
+  long GetAddressFilter() const { return addressFilter; }
+  long long GetDateFrom() const { return dateFrom; }
+  long long GetDateTo() const { return dateTo; }
+  // Whether the page lives on the address page (its split layout).
+  bool IsOnAddressPage() const { return onAddressPage; }
+  bool IsObjectMenuInstalled() const { return objectMenuInstalled; }
 
   CHistoryTable* GetTable() const { return table; }
   CObjectList* GetDisplayList() const { return displayList; }
@@ -172,6 +179,21 @@ class CCustHistory : public CCustPane {
   // invoice sent through a translator (2601-2699).
   void DoPrintHistory(long command);
   void DoTranslatorExport(long command);
+  // A command the page keeps no part of: the current quote or invoice
+  // pane's template manager, the memo pane, then up the chain.
+  void PassCommandOn(long command);
+
+  // New (2000, 2247): the command of the one kind shown, else the kind the
+  // user picks; 0 for none.
+  long ChooseNewCommand();
+  void DoNewObject(long command);
+  // The filter dialog (2875) and showing everything again (3076).
+  void RunFilter();
+  void ShowEverything();
+  void DoHelp();
+  void ReadKindSwitches();
+  // Takes the object menu off the New item; nothing when it is not there.
+  void RemoveObjectMenu();
 
   CObjectList* displayList = nullptr;  // owns the rows
   CHistoryTable* table = nullptr;
@@ -205,4 +227,5 @@ class CCustHistory : public CCustPane {
   bool built = false;
   bool objectMenuInstalled = false;
   bool paneMenusInstalled = false;
+  bool onAddressPage = false;
 };

@@ -1,5 +1,6 @@
 #include "contacts/window/CCustProfile.h"
 
+#include <cstring>
 #include <string>
 
 #include "app/CKeelixApp.h"

@@ -29,6 +29,8 @@
 #include "platform/resources/Resources.h"
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
+#include "quotes/window/CProfitTable.h"
+#include "quotes/window/CTotalTable.h"
 #include "products/records/CPriceObject.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"

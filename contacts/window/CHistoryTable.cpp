@@ -4,6 +4,18 @@
 #include <utility>
 
 #include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/window/CCustInfoPane.h"
+#include "documents/links/CCustHotLinks.h"
+#include "documents/links/CLinkDocsInfo.h"
+#include "framework/app/CApplication.h"
+#include "framework/core/CException.h"
+#include "framework/core/Failures.h"
+#include "framework/menus/CBartender.h"
+#include "framework/menus/CBartenderQ.h"
+#include "framework/windows/CWindow.h"
+#include "platform/cursors/Cursors.h"
+#include "store/stream/CDBStream.h"
 #include "contacts/records/CMemo.h"
 #include "contacts/window/CCustHistory.h"
 #include "documents/links/CFileLink.h"
@@ -24,6 +36,7 @@
 #include "ui/controls/DrawUtils.h"
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/tables/CTable.h"
+#include "util/services/StandardDialogService.h"
 #include "util/dates/DateText.h"
 #include "util/dates/DateTime.h"
 
@@ -34,6 +47,7 @@ constexpr long kCmdCut = 18;
 constexpr long kCmdClear = 21;
 constexpr long kCmdGetInfo = 2002;
 constexpr long kCmdOpenQuote = 2051;
+constexpr long kCmdDuplicate = 2004;
 // The names of kinds, for the confirmation and the edit items.
 constexpr short kObjectKindList = 2015;
 // Icons of the rows.
@@ -63,34 +77,24 @@ KindInfo InfoOf(unsigned short kind) {
   }
 }
 
+// The delete right of a record kind.
+long DeleteRightOf(unsigned short kind) {
+  switch (kind) {
+    case kHistKindMemo: return 2002;
+    case kHistKindQuote: return 2003;
+    case kHistKindInvoice: return 2004;
+    case kHistKindLink: return 2005;
+    case kHistKindEMail: return 2006;
+    default: return 0;
+  }
+}
+
 std::string ListText(short list, short index) {
   std::string text;
   plat::GetIndString(text, list, index);
   return text;
 }
 
-
-std::string CutToWidth(const std::string& text, short width) {
-  if (width <= 0) return {};
-  Str255 p = {};
-  plat::SetPString(p, text, 255);
-  TruncStringWidth(p, width);
-  return std::string(plat::PStringView(p));
-}
-
-void DrawText(const std::string& text, short h, short v) {
-  if (text.empty()) return;
-  Str255 p = {};
-  plat::SetPString(p, text, 255);
-  plat::MoveTo(h, v);
-  plat::DrawString(p);
-}
-
-short TextWidthOf(const std::string& text) {
-  Str255 p = {};
-  plat::SetPString(p, text, 255);
-  return plat::StringWidth(p);
-}
 
 // The date column's date and status icon of a record.
 void DateAndStatus(CDBResObject* record, long long* date, short* status) {
@@ -188,13 +192,15 @@ CHistoryTable::CHistoryTable(CScrollPane* scrollPane, CCustHistory* page, CObjec
   SetSelectionFlags(kSelOneCell);
   const short unscaledWidth = short(GUIScaleDownSize(width));
   SetDefaultsScale(unscaledWidth, kRowHeight);
-  // Copy and the clipboard's hot links come with the table's drags.
-  SetPermissions(false, true, false);
+  // Get Info only while a linked document is selected.
+  SetPermissions(false, true, true);
   if (GetColCount() < 3) AddCol(short(3 - GetColCount()), short(GetColCount() - 1));
   SetColWidthScale(0, kTriangleWidth);
   SetColWidthScale(1, short(unscaledWidth - kTriangleWidth - kDateWidth));
   SetColWidthScale(2, kDateWidth);
   SetPrefFontAttr();
+  // The table's drags leave for other windows.
+  SetDragOptions(kDragToOtherWindows);
   AddEditButtons(page, kEditButtonFlags);
   SetObjectList(list);
 }
@@ -213,18 +219,76 @@ short CHistoryTable::SelectedRow() {
   return cell.v;
 }
 
+CHistObject* CHistoryTable::SelectedHistRow() {
+  const short row = SelectedRow();
+  auto* hist = row >= 0 ? dynamic_cast<CHistObject*>(GetRowsObject(row)) : nullptr;
+  return hist && hist->GetRecord() ? hist : nullptr;
+}
+
 void CHistoryTable::DoCommand(long command) {
   if (command == kCmdClear || command == kCmdCut) {
-    const short row = SelectedRow();
-    auto* hist = row >= 0 ? dynamic_cast<CHistObject*>(GetRowsObject(row)) : nullptr;
-    if (!hist || !hist->GetRecord()) return;
-    const std::string name = ListText(kObjectKindList, InfoOf(hist->GetRecord()->GetBlockStart()).objectName);
+    // Cut clears what it copied: the user agreed to both at once.
+    if (command == kCmdClear && clearConfirmed) {
+      CDragTable::DoCommand(command);
+      return;
+    }
+    CHistObject* hist = SelectedHistRow();
+    if (!hist) return;
+    const unsigned short kind = hist->GetRecord()->GetBlockStart();
+    const std::string name = ListText(kObjectKindList, InfoOf(kind).objectName);
     const std::string question = ReplaceParam(ListText(kHistTextsList, kHistConfirmClear), name, 0);
     Str255 p = {};
     plat::SetPString(p, question, 255);
-    if (!ConfirmDialog(p, 32, 0, 0)) return;
+    CStandardDialogService* dialogs = StandardDialogService();
+    if (!dialogs || !dialogs->ConfirmDialog(p, 32, 0, 0)) return;
+    if (command == kCmdCut) {
+      // A refused delete leaves the clipboard as it was.
+      CCustInfo* doc = GetDocument();
+      const long right = DeleteRightOf(kind);
+      if (!doc || right == 0 || !doc->CanDeleteFile(right, 1)) return;
+      clearConfirmed = true;
+      try {
+        CDragTable::DoCommand(command);
+      } catch (...) {
+        clearConfirmed = false;
+        throw;
+      }
+      clearConfirmed = false;
+      return;
+    }
+  } else if (command == kCmdDuplicate) {
+    CDBStream* stream = GetCloners(Point{0, 0});
+    if (!stream) return;
+    try {
+      if (CCustInfo* doc = GetDocument()) doc->InstallClones(stream, Point{-1, -1}, 1L);
+    } catch (...) {
+      delete stream;
+      throw;
+    }
+    delete stream;
+    if (page) page->SetChanged(true);
+    return;
   }
   CDragTable::DoCommand(command);
+}
+
+void CHistoryTable::UpdateMenus() {
+  CDragTable::UpdateMenus();
+  CHistObject* hist = SelectedHistRow();
+  if (!hist || hist->GetRecord()->GetBlockStart() == kHistKindInvoice || !gBartender) return;
+  gBartender->EnableCmd(kCmdDuplicate);
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender))
+    named->SetEditObjectType(InfoOf(hist->GetRecord()->GetBlockStart()).objectName, 5, false);
+}
+
+void CHistoryTable::AdjustCursor(Point where, plat::RgnHandle rgn) {
+  Point cell{};
+  Prepare();
+  if (Wind2Cell(where, &cell) && cell.h == 0) {
+    plat::SetCursorID(plat::kArrowCursor);
+    return;
+  }
+  CDragTable::AdjustCursor(where, rgn);
 }
 
 void CHistoryTable::DoClick(EventRef event, Point where, short modifiers, long when) {
@@ -266,6 +330,18 @@ void CHistoryTable::SelectRect(Rect* cells, bool extend, bool redraw) {
     }
   }
   CDragTable::SelectRect(cells, extend, redraw);
+  // A recorded script selects the record as the user did; the event is
+  // only recorded, never carried out.
+  if (gApplication && gApplication->Factoring()) {
+    if (CHistObject* hist = SelectedHistRow()) {
+      try {
+        hist->GetRecord()->SendEventToThis(FourCC("vCus"), FourCC("sLct"), true, 0x2010);
+      } catch (const CException&) {
+        // A record that scripts cannot name yet is selected all the same;
+        // only the recording misses it.
+      }
+    }
+  }
 }
 
 bool CHistoryTable::DoObjectClear(CDBObject* row) { return page ? page->DoObjectClear(row) : false; }
@@ -321,41 +397,132 @@ CHistoryTable::CellText CHistoryTable::GetCellText(CHistObject* row, short colum
   return out;
 }
 
+short CHistoryTable::TextLeftOf(CHistObject* row, const Rect& cell, HistCellPainter* paint) {
+  CDBResObject* record = row ? row->GetRecord() : nullptr;
+  if (!record) return cell.left;
+  Rect icon;
+  SetIconRect(&icon, cell.left, cell.top, false);
+  short labelLeft = short(icon.right + 3);
+  short label = kHistLabelQuote;
+  switch (record->GetBlockStart()) {
+    case kHistKindQuote: {
+      const bool active = static_cast<CQuoteHeader*>(record)->GetStillActive();
+      if (paint) paint->Icon(icon, kIconQuote, active ? 0 : plat::kTransformDisabled);
+      break;
+    }
+    case kHistKindInvoice:
+      label = kHistLabelInvoice;
+      if (paint) paint->Icon(icon, kIconInvoice);
+      break;
+    case kHistKindEMail:
+      label = kHistLabelEMail;
+      if (paint) paint->Icon(icon, kIconEMail);
+      break;
+    case kHistKindLink:
+      // The file's own icon, which DrawCell draws.
+      label = kHistLabelLink;
+      break;
+    case kHistKindMemo: {
+      auto* memo = static_cast<CMemo*>(record);
+      label = memo->GetCallSheet() ? kHistLabelCall : kHistLabelMemo;
+      const short type = memo->GetTodoType();
+      if (type == 1) {
+        if (paint) paint->Icon(icon, memo->GetCallSheet() ? kIconCall : kIconMemo);
+        break;
+      }
+      // The kinds of the memo's to-do stand in the icon's place, one beside
+      // the other.
+      static constexpr struct {
+        short bit, icon;
+      } kTypeIcons[] = {{2, 1100}, {4, 1130}, {8, 1110}, {16, 1031}, {32, 1030}};
+      Rect at = icon;
+      short right = cell.left;
+      for (const auto& t : kTypeIcons) {
+        if ((type & t.bit) == 0) continue;
+        if (paint) paint->Icon(at, t.icon);
+        right = at.right;
+        at.left = short(at.left + Scaled(17));
+        at.right = short(at.right + Scaled(17));
+      }
+      labelLeft = short(right + 2);
+      break;
+    }
+    default: break;
+  }
+  const std::string text = ListText(kHistTextsList, label);
+  if (paint) paint->Text(text, labelLeft, short(cell.top + Scaled(kRowHeight) - Scaled(3)));
+  return short(labelLeft + HistCellPainter::Width(text) + 4);
+}
+
 void CHistoryTable::DrawCell(Point cell, Rect* rect) {
+  HistCellPainter paint;
+  DrawCellWith(cell, rect, paint);
+}
+
+void CHistoryTable::DrawCellWith(Point cell, Rect* rect, HistCellPainter& paint) {
   auto* row = dynamic_cast<CHistObject*>(GetRowsObject(cell.v));
   if (!row || !row->GetRecord()) return;
   const short cellWidth = short(rect->right - rect->left);
   if (cell.h == 2 && cellWidth < 5) return;
   plat::TextFont(kCellFont);
-  plat::TextSize(short(GUIScaleSize(kCellTextSize)));
-  const short baseline = short(rect->top + GUIScaleSize(kRowHeight) - GUIScaleSize(3));
+  GUITextSize(kCellTextSize);
+  const short baseline = short(rect->top + Scaled(kRowHeight) - Scaled(3));
   if (cell.h == 0) {
     Rect icon;
     SetIconRect(&icon, short(rect->left + 1), short(rect->top + 1), false);
-    plat::PlotIconID(&icon, 0, 0, row->IsOpen() ? kIconOpen : kIconClosed);
+    paint.Icon(icon, row->IsOpen() ? kIconOpen : kIconClosed);
     return;
   }
-  const CellText content = GetCellText(row, cell.h);
+  short textLeft = short(rect->left + 3);
   if (cell.h == 1) {
-    Rect icon;
-    SetIconRect(&icon, rect->left, rect->top, false);
-    if (row->GetRecord()->GetBlockStart() == kHistKindLink)
-      static_cast<CFileLink*>(row->GetRecord())->DrawIcon(&icon);
-    else if (content.iconID)
-      plat::PlotIconID(&icon, 0, content.iconDimmed ? plat::kTransformDisabled : 0, content.iconID);
-    short h = short(icon.right + 3);
-    DrawText(content.label, h, baseline);
-    h = short(h + TextWidthOf(content.label) + 4);
-    DrawText(CutToWidth(content.text, short(rect->right - h - 5)), h, baseline);
-    return;
+    if (row->GetRecord()->GetBlockStart() == kHistKindLink) {
+      Rect icon;
+      SetIconRect(&icon, rect->left, rect->top, false);
+      if (!paint.Recording()) static_cast<CFileLink*>(row->GetRecord())->DrawIcon(&icon);
+    }
+    textLeft = TextLeftOf(row, *rect, &paint);
   }
-  // The date ends 2 pixels before the status area at the right.
-  const short status = short(GUIScaleSize(kStatusWidth));
-  const std::string date = CutToWidth(content.text, short(cellWidth - status - 5));
-  DrawText(date, short(rect->right - status - 2 - TextWidthOf(date)), baseline);
-  if (content.iconID) {
-    Rect icon;
-    SetIconRect(&icon, short(rect->right - status), short(rect->top + 1), false);
-    plat::PlotIconID(&icon, 0, 0, content.iconID);
+  row->DrawObjectCell(cell, rect, baseline, textLeft, paint);
+}
+
+std::vector<HistCellMark> CHistoryTable::DescribeCell(Point cell) {
+  std::vector<HistCellMark> marks;
+  LongRect frame;
+  GetCellRect(cell, &frame);
+  Rect r;
+  FrameToQDR(&frame, &r);
+  Prepare();
+  HistCellPainter paint(&marks);
+  DrawCellWith(cell, &r, paint);
+  return marks;
+}
+
+short CHistoryTable::WantedRowHeight(CHistObject* row) {
+  CDBResObject* record = row ? row->GetRecord() : nullptr;
+  if (!record || !row->IsOpen()) return Scaled(kRowHeight);
+  switch (record->GetBlockStart()) {
+    case kHistKindQuote:
+    case kHistKindInvoice: return Scaled(3 * kRowHeight);
+    case kHistKindMemo:
+    case kHistKindEMail: {
+      // The notes or text wrap as the open row draws them.
+      Prepare();
+      plat::TextFont(kCellFont);
+      GUITextSize(kCellTextSize);
+      const Rect cell{0, 0, kRowHeight, GetColWidth(1)};
+      const short indent = record->GetBlockStart() == kHistKindMemo ? TextLeftOf(row, cell, nullptr) : 0;
+      const short lines = row->CountOpenLines(GetColWidth(1), indent);
+      const short height = short(kRowHeight * (lines + 1));
+      return Scaled(height > 4 * kRowHeight ? 4 * kRowHeight : height);
+    }
+    default: return Scaled(kRowHeight);
   }
+}
+
+bool CHistoryTable::DoObjectGetInfo(CDBObject* row) {
+  auto* hist = dynamic_cast<CHistObject*>(row);
+  CDBResObject* record = hist ? hist->GetRecord() : nullptr;
+  if (!record || record->GetBlockStart() != kHistKindLink || !page || !page->GetLinkPane()) return false;
+  page->GetLinkPane()->DoObjectGetInfo(record);
+  return true;
 }

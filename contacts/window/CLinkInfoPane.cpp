@@ -16,6 +16,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/privileges/FieldPrivs.h"
+#include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
 #include "framework/views/CPaneBorder.h"
 #include "framework/views/CScrollPane.h"

@@ -9,3 +9,7 @@ LinesExportRunner* gLinesExportRunner = nullptr;
 LinesExportRunner* GetLinesExportRunner() { return gLinesExportRunner; }
 
 void SetLinesExportRunner(LinesExportRunner* runner) { gLinesExportRunner = runner; }
+
+void EnableRecordTranslators(short kind) {
+  if (gLinesExportRunner && gLinesExportRunner->TranslatesKind(kind)) gLinesExportRunner->EnableTranslators(kind);
+}

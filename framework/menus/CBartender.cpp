@@ -284,13 +284,19 @@ void CBartender::FindMenuItem(long command, short* menuID, MenuRef* macMenu, sho
   // Command 0 is "no command": it names no item, however many items carry
   // no number.
   if (command == 0) return;
-  for (const MenuEntry& entry : menuTable) {
-    for (short i = 0; i < entry.itemCount; ++i) {
-      if (entry.commands[std::size_t(i)] != command) continue;
-      *menuID = entry.menuID;
-      *macMenu = entry.macMenu;
-      *item = short(i + 1);
-      return;
+  // A command both in a menu the user sees and in one kept out of sight
+  // (a context menu, a window's menu while another window is in front) is
+  // the visible one's, so enabling and naming reach what the user picks.
+  for (const bool inBar : {true, false}) {
+    for (const MenuEntry& entry : menuTable) {
+      if (entry.inBar != inBar) continue;
+      for (short i = 0; i < entry.itemCount; ++i) {
+        if (entry.commands[std::size_t(i)] != command) continue;
+        *menuID = entry.menuID;
+        *macMenu = entry.macMenu;
+        *item = short(i + 1);
+        return;
+      }
     }
   }
 }

@@ -99,7 +99,8 @@ class CBartender {
   virtual short FindMenuIndex(short menuID);  // 0-based, -1 when unknown
   virtual plat::MenuRef FindMacMenu(short menuID);
   virtual long FindCmdNumber(short menuID, short item);
-  // All three results 0 / null when no item carries the command.
+  // All three results 0 / null when no item carries the command. Menus in
+  // the bar (and submenus) come before menus kept out of sight.
   virtual void FindMenuItem(long command, short* menuID, plat::MenuRef* macMenu, short* item);
   virtual short FindItemText(short menuID, std::string_view text);
 

@@ -1,9 +1,16 @@
 #include "quotes/records/CInvoice.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "app/CKeelixApp.h"
+#include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CustPropLayers.h"
+#include "prefs/CUserPrefs.h"
+#include "products/records/CPriceObject.h"
 #include "framework/core/CException.h"
 #include "platform/resources/Resources.h"
 #include "quotes/records/CBinderQuote.h"
@@ -21,6 +28,9 @@ constexpr long kVersionNoOldWord = 52;
 constexpr long kVersionSplitBundles = 69;
 
 constexpr short kQuoteTexts = 2073;
+// The user's switch that lists bundles on the picking list as their items.
+constexpr unsigned char kSplitBundlesWord = 3;
+constexpr unsigned long kSplitBundlesMask = 4;
 constexpr short kNoSupplier = 27;
 
 CObjectList* NewPickingList() {
@@ -58,6 +68,68 @@ CInvoice::CInvoice(const CInvoice& other)
       itsSupplierOrdRef(other.itsSupplierOrdRef),
       itsStage(other.itsStage),
       itsSplitBundles(other.itsSplitBundles) {}
+
+CInvoice::CInvoice(CQuoteObject& quote)
+    : CQuoteObject(quote.ConvertibleBody()), itsPickingList(NewPickingList()) {
+  BecomeNewRecord(kTagInvoice, kClassInvoice, kRecInvoice);
+  itsSplitBundles = gUserPrefs && gUserPrefs->GetPrefAttr(kSplitBundlesWord, kSplitBundlesMask);
+  SetCustomer(quote.GetCustomerOrNull());
+  CQuoteObject::ResetTaxExemption();
+  // Every later group goes in at position 1, so this one ends up last.
+  AddNewSupplier(NoSupplierName());
+  itsBinder->SetMasterProc(MakeBinderInvoicePage);
+  // The invoice's pages are copies of the quote's; each line is made from
+  // the quote's own line, which knows its product in its price list.
+  CBinderQuote* source = quote.GetBinder();
+  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
+    CPageQuote* page = itsBinder->GetQuotePage(p);
+    CPageQuote* sourcePage = source && p <= source->GetNumItems() ? source->GetQuotePage(p) : nullptr;
+    if (!page) continue;
+    for (long i = 1; i <= page->GetNumItems(); ++i) {
+      CDBObject* old = page->NthItem(i);
+      CDBObject* original = sourcePage && i <= sourcePage->GetNumItems() ? sourcePage->NthItem(i) : old;
+      auto* line = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
+      if (!line) continue;
+      auto made = std::make_unique<CInvoiceEntry>(*line);
+      made->SetContainer(page);
+      CInvoiceEntry* invoiceLine = made.get();
+      page->SetArrayItem(made.release(), i);
+      delete old;
+      AddProductProps(line, invoiceLine->GetQty());
+      AddQuoteEntryToPickList(line);
+    }
+    page->SetMasterProc(MakeInvoicePageLine);
+  }
+  SetUserTexts(nullptr);
+}
+
+void CInvoice::AddProductProps(CQuoteEntry* line, double quantity) {
+  CCustomer* customer = GetCustomerOrNull();
+  CPriceObject* product = customer ? line->GetObject() : nullptr;
+  if (!product || !product->HasContactProps()) return;
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  if (!props) return;
+  CObjectList* names = product->GetContactProps();
+  for (long n = 1; n <= names->GetNumItems(); ++n) {
+    auto* named = static_cast<CDBEventObj*>(names->NthItem(n)->GetBasedOn(kClassCDBEventObj));
+    if (!named) continue;
+    const CString code = named->GetStringID();
+    // A definition deleted since the product named it is passed over.
+    CCustPropBase* definition = props->FindProperty(code);
+    if (!definition) continue;
+    if (CCustPropValueBase* value = customer->FindPropValueByCode(code, 0)) {
+      if (value->GetPropType() == kPropNumber) {
+        value->SetNumber(value->GetNumber() + quantity);
+        continue;
+      }
+      customer->RemovePropValue(dynamic_cast<CCustPropValue*>(value));
+    }
+    if (definition->IsPersonLevel())
+      customer->AddNewPropValue(definition, 0);
+    else
+      customer->AddNewPropValue(definition);
+  }
+}
 
 CInvoice::~CInvoice() = default;
 

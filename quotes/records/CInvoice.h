@@ -12,6 +12,7 @@
 
 class CInvoiceHeader;
 class CPickSupplier;
+class CQuoteEntry;
 
 constexpr unsigned short kTagInvoice = 80;
 constexpr OSType kClassInvoice = FourCC("invO");
@@ -25,6 +26,13 @@ class CInvoice : public CQuoteObject {
   // The body, the layout, the stage, the option and a copy of the picking
   // list.
   CInvoice(const CInvoice& other);
+  // An invoice made from a quote body, as a new record of the quote's
+  // customer: every line an invoice line, the customer's number properties
+  // that the products name raised by the lines' quantities, the picking
+  // list built (the group of lines without a supplier last), no user texts.
+  // The quote keeps its own lines. Fails
+  // with 9 (list 2001), nothing changed, for a quote kept as stored bytes.
+  explicit CInvoice(CQuoteObject& quote);
   CInvoice& operator=(const CInvoice&) = delete;
   ~CInvoice() override;
 
@@ -67,6 +75,9 @@ class CInvoice : public CQuoteObject {
   CBinderQuote* NewBinder() override;
 
  private:
+  // The customer's values of the properties the line's product names: a
+  // number value raised by the quantity, any other replaced by a new value.
+  void AddProductProps(CQuoteEntry* line, double quantity);
   // `knownSupplier`: the group for a line whose product names none.
   void AddToPickList(CDBObject* line, const CString* knownSupplier);
   std::unique_ptr<CObjectList> itsPickingList;

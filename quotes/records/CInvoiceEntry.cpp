@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "prefs/CNumberFormat.h"
+#include "products/records/CPriceObject.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/stream/CDBStream.h"
@@ -23,8 +25,24 @@ CInvoiceEntry::CInvoiceEntry(unsigned short tag) : CQuoteEntry(tag, kAEClassQuot
 CInvoiceEntry::CInvoiceEntry(CQuoteEntry& source) : CQuoteEntry(source) {
   if (!GetStoredCost()) SetStoredCost(source.GetCost(), true);
   if (!GetStoredListValue()) SetStoredListValue(source.GetListValue(source.GetPriceTypeID()), true);
+  // The account and currency are frozen as the price list has them now; a
+  // line whose list is not open keeps the account it was quoted with.
+  CPriceObject* product = source.GetObject();
+  CExchangeRate* currency = nullptr;
+  if (auto* invoiceLine = static_cast<CInvoiceEntry*>(source.GetBasedOn(kClassCInvoiceEntry)))
+    currency = invoiceLine->GetListCurrency();
+  if (product) {
+    try {
+      SetAccountCode(product->GetAccountCode(source.GetPriceTypeID()));
+      if (!currency) currency = product->GetCurrency(source.GetPriceTypeID());
+    } catch (const CException&) {
+      // A product that is in no price list has no account or currency of
+      // a list: the line keeps its own.
+    }
+  }
   SetStoredTaxAcct(true);
   itsDrawProdCode = source.GetDrawProdCode();
+  if (currency) itsCurrency = std::make_unique<CExchangeRate>(*currency);
 }
 
 CInvoiceEntry::CInvoiceEntry(const CInvoiceEntry& other)

@@ -5,6 +5,7 @@
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/RecordTexts.h"
+#include "prefs/CUserPrefs.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/StoreIds.h"
@@ -93,6 +94,16 @@ std::vector<InvoiceStage> LoadStages(CDBStream* stream, bool wide) {
 CInvoiceHeader::CInvoiceHeader() : CQuoteHeader(kTagInvoiceHeader, kClassInvoiceHeader, kRecInvoiceHeader) {}
 
 CInvoiceHeader::CInvoiceHeader(const CInvoiceHeader& other) = default;
+
+CInvoiceHeader::CInvoiceHeader(CQuoteHeader& quote, const CString& orderNumber) : CQuoteHeader(quote) {
+  BecomeNewRecord(kTagInvoiceHeader, kClassInvoiceHeader, kRecInvoiceHeader);
+  SetStillActive(true);
+  itsOrdNumber = orderNumber;
+  itsQuoteStartDate = quote.GetStartDate();
+  itsQuoteDueDate = quote.GetDueDate();
+  AddNewStage();
+  if (gUserPrefs) itsStages.front().payDueDate = gUserPrefs->GetInvoicePayementDate();
+}
 
 CInvoiceHeader::~CInvoiceHeader() = default;
 

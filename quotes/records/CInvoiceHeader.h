@@ -40,6 +40,11 @@ class CInvoiceHeader : public CQuoteHeader {
   // No numbers, layouts or stages; no stage chosen.
   CInvoiceHeader();
   CInvoiceHeader(const CInvoiceHeader& other);
+  // A new invoice's header made from its quote's: the quote's fields as a
+  // new record, still active, the order number, the quote's start and due
+  // dates kept, and one stage whose payment is due on the user's invoice
+  // payment date. The caller sets the number, name, dates and layouts.
+  CInvoiceHeader(CQuoteHeader& quote, const CString& orderNumber);
   CInvoiceHeader& operator=(const CInvoiceHeader&) = delete;
   ~CInvoiceHeader() override;
 

@@ -57,7 +57,22 @@ CQuoteHeader::CQuoteHeader(const CQuoteHeader& other)
   EmptyContainers();
 }
 
+CQuoteHeader::CQuoteHeader(CInvoiceHeader& invoice) : CQuoteHeader(static_cast<const CQuoteHeader&>(invoice)) {
+  BecomeNewRecord(kTagQuoteHeader, kClassQuoteHeader, kRecQuoteHeader);
+}
+
 CQuoteHeader::~CQuoteHeader() = default;
+
+void CQuoteHeader::BecomeNewRecord(unsigned short tag, OSType recordClass, OSType recordType) {
+  classTag = tag;
+  aeClass = recordClass;
+  resType = recordType;
+  resID = 0;
+  timeStamp = 0;
+  syncIDs.clear();
+  SetElementID(0);
+  resState = kResStateChanged;
+}
 
 void* CQuoteHeader::GetBasedOn(short classId) {
   return classId == kClassCQuoteHeader ? this : CDBReportObject::GetBasedOn(classId);

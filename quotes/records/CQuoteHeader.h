@@ -11,6 +11,7 @@
 
 class CCustQuoteInvBase;
 class CCustomer;
+class CInvoiceHeader;
 class CQuoteObject;
 
 constexpr unsigned short kTagQuoteHeader = 83;
@@ -26,6 +27,9 @@ class CQuoteHeader : public CDBReportObject {
   CQuoteHeader(unsigned short tag, OSType aeClass, OSType recordType);
   // Every stored field and the change record; no customer.
   CQuoteHeader(const CQuoteHeader& other);
+  // A quote made back from an invoice: the invoice header's quote part as
+  // a new record of its own (no ids) and no customer.
+  explicit CQuoteHeader(CInvoiceHeader& invoice);
   CQuoteHeader& operator=(const CQuoteHeader&) = delete;
   ~CQuoteHeader() override;
 
@@ -81,6 +85,11 @@ class CQuoteHeader : public CDBReportObject {
 
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
+
+ protected:
+  // A copy made into a record of another kind: the kind's identity, no
+  // record or element id and no synchronisation ids, to be written as new.
+  void BecomeNewRecord(unsigned short tag, OSType aeClass, OSType recordType);
 
  private:
   FileRef itsLayout{};

@@ -1,12 +1,15 @@
 #include "quotes/records/CQuoteObject.h"
 
 #include <cmath>
+#include <memory>
 
 #include "contacts/records/CCustomer.h"
 #include "framework/core/CException.h"
 #include "prefs/CUserPrefs.h"
+#include "products/records/CPriceObject.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CInvoice.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
@@ -61,7 +64,59 @@ CQuoteObject::CQuoteObject(const CQuoteObject& other)
   if (itsBinder) itsBinder->SetContainer(this);
 }
 
+CQuoteObject::CQuoteObject(CInvoice& invoice) : CQuoteObject(invoice.ConvertibleBody()) {
+  BecomeNewRecord(kTagQuoteObject, kClassQuoteObject, kRecQuoteObject);
+  SetCustomer(invoice.GetCustomerOrNull());
+  ResetTaxExemption();
+  itsBinder->SetMasterProc(MakeBinderQuotePage);
+  // The pages are copies of the invoice's; each line is made from the
+  // invoice's own line, which knows its product in its price list.
+  CBinderQuote* source = invoice.GetBinder();
+  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
+    CPageQuote* page = itsBinder->GetQuotePage(p);
+    CPageQuote* sourcePage = source && p <= source->GetNumItems() ? source->GetQuotePage(p) : nullptr;
+    if (!page) continue;
+    for (long i = 1; i <= page->GetNumItems(); ++i) {
+      CDBObject* old = page->NthItem(i);
+      CDBObject* original = sourcePage && i <= sourcePage->GetNumItems() ? sourcePage->NthItem(i) : old;
+      auto* line = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
+      if (!line) continue;
+      // The line's own quantity is the ordered one; the stages go.
+      auto made = std::make_unique<CQuoteEntry>(static_cast<const CQuoteEntry&>(*line));
+      const double cost = line->GetCost();
+      made->SetStoredCost(0.0, false);
+      CPriceObject* product = line->GetObject();
+      const double listCost = product ? product->GetCost() : MONEY_VALUE_NA;
+      // A cost the price list still has follows the list again; one that
+      // changed since is kept as the invoice had it. An invoice without a
+      // cost gives none.
+      if (!IsMoneyNA(cost) && (IsMoneyNA(listCost) || cost != listCost)) made->SetStoredCost(cost, true);
+      made->SetStoredListValue(0.0, false);
+      made->SetContainer(page);
+      page->SetArrayItem(made.release(), i);
+      delete old;
+    }
+    page->SetMasterProc(MakeQuotePageLine);
+  }
+}
+
 CQuoteObject::~CQuoteObject() = default;
+
+const CQuoteObject& CQuoteObject::ConvertibleBody() const {
+  if (IsKeptAsStored()) FailStore(kErrUnknownTagLoading);
+  return *this;
+}
+
+void CQuoteObject::BecomeNewRecord(unsigned short tag, OSType recordClass, OSType recordType) {
+  classTag = tag;
+  aeClass = recordClass;
+  resType = recordType;
+  resID = 0;
+  timeStamp = 0;
+  syncIDs.clear();
+  SetElementID(0);
+  resState = kChangedState;
+}
 
 void* CQuoteObject::GetBasedOn(short classId) {
   return classId == kClassCQuoteObject ? this : CDBResObject::GetBasedOn(classId);

@@ -20,6 +20,7 @@
 
 class CBinderQuote;
 class CCustomer;
+class CInvoice;
 class CObjectList;
 class CPageQuote;
 class CQuoteHeader;
@@ -36,6 +37,12 @@ class CQuoteObject : public CDBResObject {
   CQuoteObject(unsigned short tag, OSType aeClass, OSType recordType);
   // Every stored field, the binder and user texts copied; no customer.
   CQuoteObject(const CQuoteObject& other);
+  // A quote made back from an invoice, as a new record: every invoice line
+  // a quote line again at its ordered quantity, its cost stored only where
+  // it differs from the price list's, the customer's tax exemption applied.
+  // Fails with 9 (list 2001), nothing made, for an invoice kept as stored
+  // bytes.
+  explicit CQuoteObject(CInvoice& invoice);
   CQuoteObject& operator=(const CQuoteObject&) = delete;
   ~CQuoteObject() override;
 
@@ -115,6 +122,9 @@ class CQuoteObject : public CDBResObject {
 
   // True when the content holds a form these records keep as stored bytes.
   bool IsKeptAsStored() const { return !itsKeptContent.empty(); }
+  // Fails with 9 (list 2001) for such a body: its lines cannot be turned
+  // into another kind's. Answers the body.
+  const CQuoteObject& ConvertibleBody() const;
   // The bytes after the record part, as read, for such a body.
   const std::vector<char>& GetKeptContent() const { return itsKeptContent; }
 
@@ -132,6 +142,11 @@ class CQuoteObject : public CDBResObject {
   virtual void StoreContent(CDBStream* stream);
   // A fresh binder of this body's kind.
   virtual CBinderQuote* NewBinder();
+  // A copy made into a body of another kind: the kind's identity, no record
+  // or element id and no synchronisation ids, to be written as new.
+  void BecomeNewRecord(unsigned short tag, OSType recordClass, OSType recordType);
+  // The finance rate as stored, for a body that turns into another kind.
+  void SetFinanceRateStored(double rate) { itsFinanceRate = rate; }
   // An extra cost, read and written as stored; these records do not count
   // it in the totals.
   struct KeptCost {

@@ -29,6 +29,7 @@
 #include "platform/files/Files.h"
 #include "platform/menus/Menus.h"
 #include "platform/print/Printing.h"
+#include "prefs/CUserPrefs.h"
 #include "platform/windows/Windows.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"

@@ -65,6 +65,11 @@ class TestCustWindow : public CCustInfoWindow {
   void InvoiceHeaderIDChanged(CDBResObject*) override {}
   void AddressIDChanged(long, long) override {}
   void MemoIDChanged(CDBResObject*) override {}
+  // Commands offered to the window first; it keeps them when told.
+  bool DoCommand(long command) override {
+    commands.push_back(command);
+    return keepsCommands;
+  }
   void GetWindowRect(Rect* rect) override { *rect = windowRect; }
   short GetAddressPageWidth() override { return addressWidth; }
 
@@ -118,6 +123,8 @@ class TestCustWindow : public CCustInfoWindow {
   Point quoteWhere{0, 0};
 
   std::vector<std::string> calls;
+  std::vector<long> commands;
+  bool keepsCommands = false;
   std::vector<std::string> asked;
   std::vector<short> buttons;
   long answer = cmdChoose2First;

@@ -24,6 +24,7 @@
 #include "framework/core/Failures.h"
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
+#include "tests/contacts/records/ContactRecordsFixture.h"
 #include "tests/contacts/window/AddressPageFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
