@@ -20,6 +20,8 @@
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/StandardDialogs.h"
 
 namespace contactswindowtest {
 namespace history_convert_test {
@@ -32,15 +34,21 @@ constexpr long kRightInvoices = 2004;
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
 // The user in front of the program's question: types `answer` into the
-// front dialog's field and presses Return, or presses Escape when told to
-// refuse. Counts the dialogs met.
+// order-number dialog's field and presses Return, or presses Escape when
+// told to refuse. Any other question fails the test and is cancelled, so
+// that nothing waits in it for ever. Counts the order numbers asked.
 class OrderNumberTyper : public CChore {
  public:
   explicit OrderNumberTyper(std::function<CWindow*()> behind) : behind(std::move(behind)) {}
   void Perform(long*) override {
     CWindow* front = TheWindowLayer().TopWindow();
-    if (!front || front == behind() || plat::PendingEventCount() > 0 || front == answered) return;
-    answered = front;
+    if (!front || front == behind() || plat::PendingEventCount() > 0) return;
+    auto* dialog = dynamic_cast<CDialog*>(front);
+    if (!dialog || dialog->GetDialogResID() != kAskDLOG) {
+      ADD_FAILURE() << "an unexpected window in front: " << (dialog ? dialog->GetDialogResID() : 0);
+      Key(0x1B, plat::kEscapeKeyCode);
+      return;
+    }
     ++asked;
     if (refuse) {
       Key(0x1B, plat::kEscapeKeyCode);
@@ -57,11 +65,8 @@ class OrderNumberTyper : public CChore {
   std::string answer = "PO-77";
   bool refuse = false;
   int asked = 0;
-  CWindow* answered = nullptr;
 };
 
-// Switched off until the typer reaches the order-number dialog: run as they
-// stand, the first conversion waits in that dialog for good.
 class HistoryConvertTest : public HistoryPageTest {
  protected:
   void SetUp() override {
@@ -70,6 +75,9 @@ class HistoryConvertTest : public HistoryPageTest {
     // The document that saves the customer, as a window's document is.
     customer->SetFileSaveDoc(doc.get());
     InstallStandardDialogService();
+    // The dialog's loop turns the application's events, whose idle time
+    // gives the typer its turns; without a switchboard it turns nothing.
+    if (!app->GetSwitchboard()) app->MakeSwitchboard();
     app->AssignIdleChore(&typer);
     quote = AddQuote("Kitchen refit", Date(2026, 6, 1), true);
     quote->SetChance(40);
@@ -102,7 +110,7 @@ class HistoryConvertTest : public HistoryPageTest {
   NotingPane* invoicePane = nullptr;
 };
 
-TEST_F(HistoryConvertTest, DISABLED_TheQuoteBecomesAnInvoiceOfTheOrderNumberTypedAndGoes) {
+TEST_F(HistoryConvertTest, TheQuoteBecomesAnInvoiceOfTheOrderNumberTypedAndGoes) {
   KeepQuotes(false);
   doc->SetChanged(false);
   page->SetObject(quote, 1, 1);
@@ -143,7 +151,7 @@ TEST_F(HistoryConvertTest, DISABLED_TheQuoteBecomesAnInvoiceOfTheOrderNumberType
   EXPECT_EQ(Listed(), std::vector<std::string>{"Kitchen refit"});
 }
 
-TEST_F(HistoryConvertTest, DISABLED_WithTheSwitchTheQuoteStaysInactive) {
+TEST_F(HistoryConvertTest, WithTheSwitchTheQuoteStaysInactive) {
   KeepQuotes(true);
   page->SetObject(quote, 1, 1);
   page->DoCommand(kQuoteToInvoice);
@@ -157,7 +165,7 @@ TEST_F(HistoryConvertTest, DISABLED_WithTheSwitchTheQuoteStaysInactive) {
   EXPECT_NE(page->CustObjectOffset(OnlyInvoice()), -1);
 }
 
-TEST_F(HistoryConvertTest, DISABLED_ACancelledOrderNumberMakesNothing) {
+TEST_F(HistoryConvertTest, ACancelledOrderNumberMakesNothing) {
   KeepQuotes(false);
   typer.refuse = true;
   CQuoteObject* body = customer->FindQuote(quote);
@@ -173,7 +181,7 @@ TEST_F(HistoryConvertTest, DISABLED_ACancelledOrderNumberMakesNothing) {
   EXPECT_EQ(page->GetShownObject(), quote);
 }
 
-TEST_F(HistoryConvertTest, DISABLED_EachRightTheChangeNeedsIsAskedBeforeAnythingChanges) {
+TEST_F(HistoryConvertTest, EachRightTheChangeNeedsIsAskedBeforeAnythingChanges) {
   struct Case {
     const char* name;
     bool keep;
@@ -194,7 +202,6 @@ TEST_F(HistoryConvertTest, DISABLED_EachRightTheChangeNeedsIsAskedBeforeAnything
     Grant(kRightQuotes, c.quotes);
     Grant(kRightInvoices, c.invoices);
     plat::ClearAlertsShown();
-    typer.answered = nullptr;
     page->SetObject(quote, 1, 1);
     page->DoCommand(kQuoteToInvoice);
     EXPECT_EQ(OnlyInvoice() != nullptr, c.made);
@@ -206,7 +213,7 @@ TEST_F(HistoryConvertTest, DISABLED_EachRightTheChangeNeedsIsAskedBeforeAnything
   }
 }
 
-TEST_F(HistoryConvertTest, DISABLED_TurningBackNeedsTheRightToWriteQuotes) {
+TEST_F(HistoryConvertTest, TurningBackNeedsTheRightToWriteQuotes) {
   KeepQuotes(true);
   page->SetObject(quote, 1, 1);
   page->DoCommand(kQuoteToInvoice);
