@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "contacts/records/CCustProp.h"
+#include "documents/office/CustPropLayers.h"
+#include "documents/office/PropCodes.h"
 #include "framework/app/CChore.h"
 #include "framework/app/WindowLayer.h"
 #include "platform/events/Events.h"
@@ -20,6 +24,8 @@
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
+#include "ui/dialogs/CDialog.h"
+#include "ui/dialogs/StandardDialogs.h"
 
 namespace contactswindowtest {
 namespace history_convert_test {
@@ -32,15 +38,21 @@ constexpr long kRightInvoices = 2004;
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
 // The user in front of the program's question: types `answer` into the
-// front dialog's field and presses Return, or presses Escape when told to
-// refuse. Counts the dialogs met.
+// order-number dialog's field and presses Return, or presses Escape when
+// told to refuse. Any other question fails the test and is cancelled, so
+// that nothing waits in it for ever. Counts the order numbers asked.
 class OrderNumberTyper : public CChore {
  public:
   explicit OrderNumberTyper(std::function<CWindow*()> behind) : behind(std::move(behind)) {}
   void Perform(long*) override {
     CWindow* front = TheWindowLayer().TopWindow();
-    if (!front || front == behind() || plat::PendingEventCount() > 0 || front == answered) return;
-    answered = front;
+    if (!front || front == behind() || plat::PendingEventCount() > 0) return;
+    auto* dialog = dynamic_cast<CDialog*>(front);
+    if (!dialog || dialog->GetDialogResID() != kAskDLOG) {
+      ADD_FAILURE() << "an unexpected window in front: " << (dialog ? dialog->GetDialogResID() : 0);
+      Key(0x1B, plat::kEscapeKeyCode);
+      return;
+    }
     ++asked;
     if (refuse) {
       Key(0x1B, plat::kEscapeKeyCode);
@@ -57,7 +69,6 @@ class OrderNumberTyper : public CChore {
   std::string answer = "PO-77";
   bool refuse = false;
   int asked = 0;
-  CWindow* answered = nullptr;
 };
 
 class HistoryConvertTest : public HistoryPageTest {
@@ -68,8 +79,8 @@ class HistoryConvertTest : public HistoryPageTest {
     // The document that saves the customer, as a window's document is.
     customer->SetFileSaveDoc(doc.get());
     InstallStandardDialogService();
-    // The question's loop turns the application's events, whose idle time
-    // gives the typer its turns.
+    // The dialog's loop turns the application's events, whose idle time
+    // gives the typer its turns; without a switchboard it turns nothing.
     if (!app->GetSwitchboard()) app->MakeSwitchboard();
     app->AssignIdleChore(&typer);
     quote = AddQuote("Kitchen refit", Date(2026, 6, 1), true);
@@ -92,6 +103,13 @@ class HistoryConvertTest : public HistoryPageTest {
     HistoryPageTest::TearDown();
   }
   void KeepQuotes(bool on) { prefs->SetPrefAttr(1, 512, on); }
+  // The customer's payment days (automatic property 1 of list 2075).
+  void SetPaymentDays(double days) {
+    paymentDays = std::make_unique<CCustProp>();
+    paymentDays->SetStringID(CString(AutoPropCode(1).c_str()));
+    paymentDays->SetPropType(kPropNumber);
+    customer->AddNewPropValue(paymentDays.get())->SetNumber(days);
+  }
   CInvoiceHeader* OnlyInvoice() {
     CObjectList* invoices = customer->GetInvoiceHeaderList();
     return invoices->GetNumItems() == 1 ? static_cast<CInvoiceHeader*>(invoices->NthItem(1)) : nullptr;
@@ -101,10 +119,12 @@ class HistoryConvertTest : public HistoryPageTest {
   CQuoteHeader* quote = nullptr;
   NotingPane* quotePane = nullptr;
   NotingPane* invoicePane = nullptr;
+  std::unique_ptr<CCustProp> paymentDays;
 };
 
 TEST_F(HistoryConvertTest, TheQuoteBecomesAnInvoiceOfTheOrderNumberTypedAndGoes) {
   KeepQuotes(false);
+  SetPaymentDays(30);
   doc->SetChanged(false);
   page->SetObject(quote, 1, 1);
   page->DoCommand(kQuoteToInvoice);
@@ -116,6 +136,8 @@ TEST_F(HistoryConvertTest, TheQuoteBecomesAnInvoiceOfTheOrderNumberTypedAndGoes)
   EXPECT_EQ(S(invoice->GetName()), "Kitchen refit");
   EXPECT_EQ(invoice->GetStartDate(), StartOfToday());
   ASSERT_EQ(invoice->GetNumStages(), 1);
+  EXPECT_EQ(invoice->GetPayDueDate(1), StartOfToday() + 30 * kDay) << "due after the customer's payment days";
+  EXPECT_EQ(S(invoice->GetInvNumber()), "") << "the office numbers no invoices";
   EXPECT_EQ(invoice->GetFullTotal(), 300.0);
   CInvoice* body = customer->FindInvoice(invoice);
   ASSERT_NE(body, nullptr) << "the invoice has its body before it is shown";
@@ -195,9 +217,10 @@ TEST_F(HistoryConvertTest, EachRightTheChangeNeedsIsAskedBeforeAnythingChanges) 
     Grant(kRightQuotes, c.quotes);
     Grant(kRightInvoices, c.invoices);
     plat::ClearAlertsShown();
-    typer.answered = nullptr;
     page->SetObject(quote, 1, 1);
+    const int askedBefore = typer.asked;
     page->DoCommand(kQuoteToInvoice);
+    EXPECT_EQ(typer.asked - askedBefore, c.made ? 1 : 0) << "a refusal comes before the order number";
     EXPECT_EQ(OnlyInvoice() != nullptr, c.made);
     EXPECT_EQ(customer->GetQuoteHeaderList()->GetNumItems(), 1);
     EXPECT_EQ(quote->GetStillActive(), !c.made);
@@ -207,7 +230,7 @@ TEST_F(HistoryConvertTest, EachRightTheChangeNeedsIsAskedBeforeAnythingChanges) 
   }
 }
 
-TEST_F(HistoryConvertTest, TurningBackNeedsTheRightToWriteQuotes) {
+TEST_F(HistoryConvertTest, TurningBackNeedsTheRightsToWriteQuotesAndDeleteInvoices) {
   KeepQuotes(true);
   page->SetObject(quote, 1, 1);
   page->DoCommand(kQuoteToInvoice);
@@ -215,11 +238,27 @@ TEST_F(HistoryConvertTest, TurningBackNeedsTheRightToWriteQuotes) {
   ASSERT_NE(invoice, nullptr);
   ASSERT_EQ(page->GetShownObject(), invoice);
 
-  Grant(kRightInvoices, kRightSee | kRightChange | kRightDelete);
-  Grant(kRightQuotes, kRightSee | kRightDelete);
-  page->DoCommand(kInvoiceToQuote);
-  EXPECT_EQ(OnlyInvoice(), invoice) << "the invoice stays";
-  EXPECT_EQ(customer->GetQuoteHeaderList()->GetNumItems(), 1) << "no quote is added";
+  struct Case {
+    const char* name;
+    unsigned char quotes;
+    unsigned char invoices;
+  };
+  const unsigned char all = kRightSee | kRightChange | kRightDelete;
+  const Case cases[] = {
+      {"no right to write quotes", kRightSee | kRightDelete, all},
+      {"no right to delete the invoice", all, kRightSee | kRightChange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grant(kRightQuotes, c.quotes);
+    Grant(kRightInvoices, c.invoices);
+    plat::ClearAlertsShown();
+    page->DoCommand(kInvoiceToQuote);
+    EXPECT_EQ(OnlyInvoice(), invoice) << "the invoice stays";
+    EXPECT_EQ(customer->GetQuoteHeaderList()->GetNumItems(), 1) << "no quote is added";
+    EXPECT_EQ(page->GetShownObject(), invoice);
+    EXPECT_FALSE(plat::AlertsShown().empty()) << "the refusal is told";
+  }
 }
 
 }  // namespace history_convert_test
