@@ -287,6 +287,8 @@ double CPriceCostPane::AskRetail(long type, bool local) {
 // ---- The popups.
 
 void CPriceCostPane::BuildPop() {
+  // The type shown may change here; the fields still show the one before.
+  cp::FlagOn filling(displaying);
   CObjectList* listSettings = list->GetPriceTypeSettings();
   CObjectList* own = copy->GetProdTypeSettings();
   const long listCount = listSettings ? listSettings->GetNumItems() : 0;
@@ -328,6 +330,9 @@ void CPriceCostPane::CollectData() { CollectSetting(); }
 void CPriceCostPane::DisplaySetting() {
   CProdTypeSetting* setting = ShownSetting();
   if (!setting) return;
+  // Fields made editable or read-only here pass the target on; what they
+  // show meanwhile is partly the type left, so leaving them collects nothing.
+  cp::FlagOn filling(displaying);
   // Set quietly: the box's notice would take the shown code as the user's.
   if (C7IconButton* own = cp::IconButton(Item(kCostOwnAccountBox))) own->SetStateQuiet(!setting->GetAccountCode().IsEmpty());
   SetAccountFields();
@@ -628,7 +633,8 @@ void CPriceCostPane::ProviderChanged(CCollaborator* provider, long reason, void*
     if (provider == Item(kCostSellField)) doc->LogPageChange(cp::kLogSell);
     if (provider == Item(kCostCostField)) doc->LogPageChange(cp::kLogCost);
   } else if (reason == kBurGaveUpTarget) {
-    if ((provider == Item(kCostMarginField) || provider == Item(kCostCostField) || provider == Item(kCostSellField)) &&
+    if (!displaying && !building &&
+        (provider == Item(kCostMarginField) || provider == Item(kCostCostField) || provider == Item(kCostSellField)) &&
         ReallyVisible()) {
       CollectData();
       CalcFields();
@@ -639,6 +645,7 @@ void CPriceCostPane::ProviderChanged(CCollaborator* provider, long reason, void*
     if (chosen == shownType) return;
     if (chosen != 0 && BecomeGopher(true)) {
       CollectSetting();
+      cp::FlagOn filling(displaying);
       shownType = chosen;
       DisplaySetting();
     } else {

@@ -71,7 +71,9 @@ CPricePrefsDlog::CPricePrefsDlog(CPriceList* list) : CDLOGExtraDir(kDialogID, kT
   defaultPriceID = list->GetDefaultPriceID();
 
   if (auto* pane = dynamic_cast<CScrollPane*>(Item(kBreaksItem))) {
-    breaksTable = new CPriceBreaksTable(pane, pane, nullptr, 0);
+    // The table's New and Delete buttons sit above its corner, beside the
+    // table in the dialog's contents rather than inside its scroll pane.
+    breaksTable = new CPriceBreaksTable(pane, dynamic_cast<CPane*>(pane->GetEnclosure()), nullptr, 1);
     breaksTable->SetPriceBreaksCopy(list->GetPriceBreaks());
   }
   building = true;

@@ -66,8 +66,6 @@ namespace price_settings_drive_test {
 namespace fs = std::filesystem;
 
 using Dlog = CPricePrefsDlog;
-// The dialog's New Break button.
-constexpr long kNewBreakButton = 19;
 
 using Breaks = std::vector<std::pair<double, double>>;
 
@@ -218,9 +216,9 @@ class PriceSettingsDriveTest : public PriceListDriveTest {
     if (!settings || !scroll || scroll->GetPanorama() != settings->GetBreaksTable()) return nullptr;
     return settings->GetBreaksTable();
   }
-  // The dialog's answers: the round-to step typed, a break added with New
-  // Break, the retail type chosen in the type popup when `switchType`, and
-  // the dialog closed by `item`.
+  // The dialog's answers: the round-to step typed, a break added with the
+  // breaks table's New button, the retail type chosen in the type popup
+  // when `switchType`, and the dialog closed by `item`.
   std::vector<DialogAnswerer::Answer> StepAndBreakThen(short item, bool switchType, Breaks* seen) {
     std::vector<DialogAnswerer::Answer> answers = {
         [](CWindow* dialog) {
@@ -232,10 +230,10 @@ class PriceSettingsDriveTest : public PriceListDriveTest {
         },
         [](CWindow* dialog) {
           EXPECT_EQ(Text(dialog, Dlog::kRoundToItem), "0.25");
-          ASSERT_NE(BreaksTable(dialog), nullptr) << "the breaks table";
-          auto* button = dynamic_cast<CPane*>(dialog->FindViewByID(kNewBreakButton));
-          ASSERT_NE(button, nullptr) << "New Break";
-          PostClick(uitest::PaneCentreOnScreen(button), 1);
+          CPriceBreaksTable* table = BreaksTable(dialog);
+          ASSERT_NE(table, nullptr) << "the breaks table";
+          ASSERT_NE(table->GetNewButton(), nullptr) << "the table's New button";
+          PostClick(uitest::PaneCentreOnScreen(table->GetNewButton()), 1);
         },
     };
     if (switchType)

@@ -288,6 +288,36 @@ TEST_F(CostPageTest, SwitchingTypesKeepsWhatWasTypedForTheTypeLeft) {
   EXPECT_EQ(Money(kCostSellField), 60.00);
 }
 
+TEST_F(CostPageTest, AFieldLeftBySwitchingTypesGivesItsTypedValueOnlyToTheTypeItWasTypedFor) {
+  OpenWidget();
+  // Trade's own margin typed and the type switched with the field still
+  // holding the target.
+  Click(kCostOwnMarginRadio);
+  ASSERT_EQ(gGopher, Item(kCostMarginField));
+  RunWith([] { PostText("50"); });
+  Choose(kCostTypePop, 2);
+  ASSERT_EQ(page->GetShownType(), kRetailID);
+  ASSERT_NE(Setting(kRetailID), nullptr);
+  EXPECT_EQ(Setting(kRetailID)->GetRetailMode(), kRetailListMargin) << "Retail took nothing of Trade's";
+  EXPECT_EQ(Setting(kTradeID)->GetRetailMode(), kRetailOwnMargin);
+  EXPECT_DOUBLE_EQ(Setting(kTradeID)->GetMargin(), 0.5);
+
+  // Retail's own margin typed, and back to Trade the same way.
+  Click(kCostOwnMarginRadio);
+  ASSERT_EQ(gGopher, Item(kCostMarginField));
+  RunWith([this] { static_cast<CDialogTextFix*>(Item(kCostMarginField)->GetBasedOn(kClassCDialogTextFix))->SelectAll(true); });
+  RunWith([] { PostText("45"); });
+  Choose(kCostTypePop, 1);
+  ASSERT_EQ(page->GetShownType(), kTradeID);
+  EXPECT_EQ(Money(kCostMarginField), 50);
+  page->CollectData();
+  EXPECT_DOUBLE_EQ(Setting(kTradeID)->GetMargin(), 0.5) << "Trade kept what was collected before the switch";
+  EXPECT_EQ(Setting(kRetailID)->GetRetailMode(), kRetailOwnMargin);
+  EXPECT_DOUBLE_EQ(Setting(kRetailID)->GetMargin(), 0.45);
+  Choose(kCostTypePop, 2);
+  EXPECT_EQ(Money(kCostMarginField), 45);
+}
+
 // ---- The popups and the views they decide.
 
 TEST_F(CostPageTest, TheBasedOnPopupOffersTheOtherTypesAndNeverTheTypeItself) {

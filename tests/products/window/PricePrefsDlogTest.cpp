@@ -177,9 +177,8 @@ TEST_F(PricePopupsTest, TheCurrencyPopupOffersLocalMoneyThenTheOfficeCurrenciesM
 // ---- The dialog
 
 constexpr unsigned long kUser = 7;
-// The dialog's buttons that add a break and edit the office's price types.
-constexpr long kNewBreakItem = 19;
-constexpr long kPriceTypesItem = 21;
+// The dialog's button that edits the office's price types.
+constexpr long kPriceTypesItem = 19;
 
 CSalesTax* Tax(const char* code, double rate) {
   auto* tax = new CSalesTax;
@@ -355,6 +354,15 @@ class PricePrefsDlogTest : public StandardDialogsTest {
   void Click(long item) {
     user.steps.push_back([item](CWindow* w) { ClickItem(w, item); });
   }
+  // A break added with the breaks table's own New button.
+  void ClickNewBreak() {
+    user.steps.push_back([](CWindow* w) {
+      CPriceBreaksTable* table = Dialog(w)->GetBreaksTable();
+      ASSERT_NE(table, nullptr);
+      ASSERT_NE(table->GetNewButton(), nullptr) << "the table's New button";
+      ClickAt(PaneCentreOnScreen(table->GetNewButton()));
+    });
+  }
   void Choose(long item, short entry) {
     user.steps.push_back([item, entry](CWindow* w) {
       plat::SetPopUpMenuHook([entry](plat::MenuRef menu, const Rect& frame) {
@@ -500,7 +508,7 @@ TEST_F(PricePrefsDlogTest, CancelLeavesTheListAsItWasAndOKPutsTheBreaksInPlaceWi
   MakeList();
   const Stored trade = Setting(kTrade), retail = Setting(kRetail);
   // A break added, the type switched, a margin typed, costs in euros.
-  Click(kNewBreakItem);
+  ClickNewBreak();
   Choose(CPricePrefsDlog::kTypesItem, 2);
   Type(CPricePrefsDlog::kMarginItem, "55");
   Choose(CPricePrefsDlog::kCostCurrencyItem, 2);
@@ -523,7 +531,7 @@ TEST_F(PricePrefsDlogTest, CancelLeavesTheListAsItWasAndOKPutsTheBreaksInPlaceWi
 
   // The same with OK: everything reaches the list, and its file at the save.
   std::vector<std::pair<double, double>> shownBreaks;
-  Click(kNewBreakItem);
+  ClickNewBreak();
   Choose(CPricePrefsDlog::kTypesItem, 2);
   Type(CPricePrefsDlog::kMarginItem, "55");
   Choose(CPricePrefsDlog::kCostCurrencyItem, 2);
@@ -562,7 +570,7 @@ TEST_F(PricePrefsDlogTest, CancelLeavesTheListAsItWasAndOKPutsTheBreaksInPlaceWi
 TEST_F(PricePrefsDlogTest, EditingTheOfficeTypesDropsWhatWasTypedButKeepsTheBreaks) {
   MakeList();
   gPrefContext = 0;
-  Click(kNewBreakItem);
+  ClickNewBreak();
   Type(CPricePrefsDlog::kMarginItem, "55");
   Click(kPriceTypesItem);
   double margin = 0;
@@ -618,11 +626,12 @@ TEST_F(PricePrefsDlogTest, WithoutThePriceSettingsRightTheTypesCanBeViewedButOKW
   ASSERT_FALSE(before.empty());
   SetRights(kPriceSettingsFunction, kRightSee);
 
-  bool marginTakesClicks = true, breaksTakeClicks = true, okTakesClicks = false;
+  bool marginTakesClicks = true, breaksTakeClicks = true, newBreakTakesClicks = true, okTakesClicks = false;
   short shown = 0;
   Then([&](CPricePrefsDlog* dialog) {
     marginTakesClicks = dialog->Item(CPricePrefsDlog::kMarginItem)->GetWantsClicks();
     breaksTakeClicks = dialog->Item(CPricePrefsDlog::kBreaksItem)->GetWantsClicks();
+    newBreakTakesClicks = dialog->GetBreaksTable()->GetNewButton()->GetWantsClicks();
     okTakesClicks = dialog->Item(CPricePrefsDlog::kOKItem)->GetWantsClicks() && dialog->Item(CPricePrefsDlog::kOKItem)->IsActive();
   });
   Choose(CPricePrefsDlog::kTypesItem, 2);
@@ -634,6 +643,7 @@ TEST_F(PricePrefsDlogTest, WithoutThePriceSettingsRightTheTypesCanBeViewedButOKW
   EXPECT_TRUE(user.steps.empty());
   EXPECT_FALSE(marginTakesClicks);
   EXPECT_FALSE(breaksTakeClicks);
+  EXPECT_FALSE(newBreakTakesClicks);
   EXPECT_TRUE(okTakesClicks);
   EXPECT_EQ(shown, 2) << "the type popup still switches";
   EXPECT_EQ(Setting(kRetail).margin, 0.40);
