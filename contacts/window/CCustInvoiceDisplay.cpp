@@ -322,7 +322,7 @@ void CCustInvoiceDisplay::ShowPanes() {
     ShowStagePanel(false);
     if (pickingTable && pickingTable->GetShownSupplier() == -1) {
       pickingTable->ShowSupplier(0);
-      DoCommand(cmdAllSuppliers);
+      DoPaneCommand(cmdAllSuppliers);
     }
     if (supplierPanel) supplierPanel->Show();
     if (pickingArea) pickingArea->Show();
@@ -466,7 +466,6 @@ void CCustInvoiceDisplay::UpdatePaneMenus() {
     if (item >= 1 && item < shown->GetNumStages()) gBartender->EnableCmd(cmdNextStage);
     if (item > 1 && item <= shown->GetNumStages()) gBartender->EnableCmd(cmdPreviousStage);
   }
-  if (pickingArea && pickingArea->ReallyVisible() && supplierPop) gBartender->EnableCmd(cmdAllSuppliers);
   if (!manager || manager->GetTemplateMode() != kInvoiceModeSupplierOrders) return;
   gBartender->SetCmdText(cmdPrint, plat::IndString(kInvoiceMenuTexts, kPrintSupplierOrdersText));
   gBartender->EnableCmd(kCmdPrintPreview);
@@ -474,7 +473,10 @@ void CCustInvoiceDisplay::UpdatePaneMenus() {
 }
 
 void CCustInvoiceDisplay::DoCommand(long command) {
-  if (!DoPaneCommand(command)) CCustQuoteInvBase::DoCommand(command);
+  // The history's Show All shares its number with the pane's own choice of
+  // every supplier, which the pane only makes for itself: from a menu the
+  // command belongs to the history.
+  if (command == cmdAllSuppliers || !DoPaneCommand(command)) CCustQuoteInvBase::DoCommand(command);
 }
 
 bool CCustInvoiceDisplay::DoPaneCommand(long command) {

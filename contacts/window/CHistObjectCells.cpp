@@ -233,7 +233,7 @@ void CHistObject::DrawQuoteCell(Point cell, Rect* r, short baseline, short textL
   paint.Text(totalText, left, second);
   std::string percent;
   if (CLocale* locale = CLocale::Current()) locale->Dec2PcntStr(quote->GetChance() / 100.0, &percent, true);
-  std::string chance = CellListText(kHistTextsList, kHistChance) + " " + percent;
+  std::string chance = CellListText(kHistChance.list, kHistChance.index) + " " + percent;
   const short totalEnd = short(left + HistCellPainter::Width(totalText));
   if (short(r->right - 1 - HistCellPainter::Width(chance)) < totalEnd + 4) chance = percent;
   paint.Text(chance, short(r->right - 1 - HistCellPainter::Width(chance)), second);
@@ -268,8 +268,8 @@ void CHistObject::DrawInvoiceCell(Point cell, Rect* r, short baseline, short tex
   const short left = short(r->left + 1);
   paint.Text(CellListText(kMoneyTexts, kMoneyTotal) + " " + Money(total), left, second);
   const bool sent = invoice->GetInvSent();
-  const short state = allPaid ? (sent ? kHistPaidAndSent : kHistNotSent) : (sent ? kHistSentNotPaid : kHistNotSent);
-  const std::string stateText = CellListText(kHistTextsList, state);
+  const HistText state = allPaid ? (sent ? kHistPaidAndSent : kHistNotSent) : (sent ? kHistSentNotPaid : kHistNotSent);
+  const std::string stateText = CellListText(state.list, state.index);
   paint.Text(stateText, short(r->right - 1 - HistCellPainter::Width(stateText)), second);
 
   DrawContactLine(r, short(r->bottom - Scaled(3)), invoice->GetAddressID(), invoice->GetSalesmanNum(), paint);
@@ -319,7 +319,7 @@ void CHistObject::DrawEMailCell(Point cell, Rect* r, short baseline, short textL
   // subject takes the whole width.
   const short right = r->right;
   std::string subject = Std(mail->GetSubject());
-  if (subject.empty()) subject = CellListText(kHistTextsList, kHistNoSubject);
+  if (subject.empty()) subject = CellListText(kHistNoSubject.list, kHistNoSubject.index);
   Str255 party = {};
   if (mail->HasAction(kEMailSent)) GetEmailToDisplay(party, mail);
   else if (mail->HasAction(kEMailReceived)) GetEmailFromDisplay(party, mail);

@@ -236,7 +236,7 @@ void CHistoryTable::DoCommand(long command) {
     if (!hist) return;
     const unsigned short kind = hist->GetRecord()->GetBlockStart();
     const std::string name = ListText(kObjectKindList, InfoOf(kind).objectName);
-    const std::string question = ReplaceParam(ListText(kHistTextsList, kHistConfirmClear), name, 0);
+    const std::string question = ReplaceParam(ListText(kHistConfirmClear.list, kHistConfirmClear.index), name, 0);
     Str255 p = {};
     plat::SetPString(p, question, 255);
     CStandardDialogService* dialogs = StandardDialogService();
@@ -389,7 +389,7 @@ CHistoryTable::CellText CHistoryTable::GetCellText(CHistObject* row, short colum
       out.iconID = kIconEMail;
       out.label = ListText(kHistTextsList, kHistLabelEMail);
       const CString& subject = static_cast<CEMail*>(record)->GetSubject();
-      out.text = subject.IsEmpty() ? ListText(kHistTextsList, kHistNoSubject) : StdString(subject);
+      out.text = subject.IsEmpty() ? ListText(kHistNoSubject.list, kHistNoSubject.index) : StdString(subject);
       break;
     }
     default: break;

@@ -22,8 +22,8 @@ class CScrollPane;
 
 constexpr short kClassCHistoryTable = 9133;
 
-// Texts of the history: the kind labels (1 quote, 2 invoice, 3 memo, 4
-// linked document, 5 call sheet, 6 e-mail), then the rest.
+// Texts of the history's own: the kind labels (1 quote, 2 invoice, 3 memo,
+// 4 linked document, 5 call sheet, 6 e-mail), then the page's messages.
 constexpr short kHistTextsList = 2087;
 enum : short {
   kHistLabelQuote = 1,
@@ -32,17 +32,22 @@ enum : short {
   kHistLabelLink = 4,
   kHistLabelCall = 5,
   kHistLabelEMail = 6,
-  kHistNoSubject = 7,
-  kHistKindHidden = 8,
-  kHistSummaryOnHelp = 9,
-  kHistSummaryOffHelp = 10,
-  kHistConfirmClear = 11,
-  // The open quote's chance, and the open invoice's state.
-  kHistChance = 12,
-  kHistPaidAndSent = 13,
-  kHistNotSent = 14,
-  kHistSentNotPaid = 15,
+  kHistKindHidden = 7,
+  kHistSummaryOnHelp = 8,
+  kHistSummaryOffHelp = 9,
 };
+// Texts the rows share with the lists of other windows.
+struct HistText {
+  short list;
+  short index;
+};
+inline constexpr HistText kHistConfirmClear{2002, 58};
+inline constexpr HistText kHistNoSubject{2007, 74};
+// The open quote's chance, and the open invoice's state.
+inline constexpr HistText kHistChance{2004, 15};
+inline constexpr HistText kHistPaidAndSent{2004, 41};
+inline constexpr HistText kHistNotSent{2056, 2};
+inline constexpr HistText kHistSentNotPaid{2056, 3};
 
 // What a cell drew: texts at their pen positions, icons by id and
 // rectangle, and lines. The table draws through HistCellPainter, which

@@ -310,7 +310,7 @@ TEST_F(HistoryTableTest, AnOpenInvoiceStatesWhetherItIsPaidAndSent) {
     const char* name;
     bool paid;
     bool sent;
-    short state;
+    HistText state;
   };
   const Case cases[] = {{"paid sent", true, true, kHistPaidAndSent},
                         {"paid", true, false, kHistNotSent},
@@ -332,7 +332,7 @@ TEST_F(HistoryTableTest, AnOpenInvoiceStatesWhetherItIsPaidAndSent) {
     SCOPED_TRACE(cases[i].name);
     Open(invoices[i]);
     const auto marks = Cell(invoices[i], 1);
-    EXPECT_NE(FindText(marks, Hist(cases[i].state)), nullptr);
+    EXPECT_NE(FindText(marks, plat::IndString(cases[i].state.list, cases[i].state.index)), nullptr);
   }
 }
 

@@ -287,6 +287,16 @@ TEST_F(InvoicePaneTest, ThePickingListOffersEverySupplierAndShowsTheOneChosen) {
     EXPECT_EQ(pane->GetPickingTable()->GetShownSupplier(), c.shown);
   }
 
+  // The history's Show All shares the number of the pane's choice of every
+  // supplier: from a menu, with the pane as the target, the history takes it.
+  popup->GetMenu()->SelectItem(3, kPMCheck);
+  page->SetKindShown(kHistKindMemo, false);
+  pane->DoCommand(3076);
+  EXPECT_TRUE(page->GetKindShown(kHistKindMemo)) << "the history showed everything again";
+  EXPECT_EQ(popup->GetMenu()->GetHighlightSelection(), 3) << "the supplier chosen stays";
+  Select(header);
+  GoToView(kInvoicePickingView);
+
   // Another supplier comes into the picking list: the popup follows.
   pane->GetLoadedInvoice()->AddNewSupplier("Cole");
   EXPECT_EQ(PopupItems(popup), (std::vector<std::string>{"All Suppliers", "-", "Cole", "Acme", "Bolt"}));
