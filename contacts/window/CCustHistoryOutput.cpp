@@ -37,6 +37,8 @@ constexpr short kCancelButton = 2;
 
 // Every stage of an invoice, as its export-stage mask says it.
 constexpr unsigned long kAllStagesMask = 0x80000000UL;
+// The right a user needs to change invoices.
+constexpr long kInvoiceChangeRight = 2004;
 
 CCustQuoteInvBase* ShownQuoteOrInvoicePane(CCustInfoPane* pane) {
   return pane ? static_cast<CCustQuoteInvBase*>(pane->GetBasedOn(kClassCCustQuoteInvBase)) : nullptr;
@@ -174,6 +176,9 @@ void CCustHistory::DoTranslatorExport(long command) {
     mask |= 1UL << (shownStage - 1);
   header->SetExportStages(mask);
   if (!runner->RunInvoiceTranslator(command, invoice, pane->GetPageNum() == kInvoicePickingView)) return;
+  // The export has run; marking it changes the invoice, as the lines export
+  // does.
+  if (CCustInfo* doc = GetDocument(); doc && !doc->CanChangeFile(kInvoiceChangeRight, true)) return;
   if (mask == kAllStagesMask || mask == 0) {
     for (long s = 1; s <= numStages; ++s) header->SetExported(true, short(s));
   } else {

@@ -22,6 +22,7 @@
 #include "framework/views/CScrollPane.h"
 #include "platform/events/Events.h"
 #include "platform/print/Printing.h"
+#include "documents/office/PropsIds.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/window/CProfitTable.h"
@@ -37,6 +38,7 @@ namespace history_output_test {
 using recordstest::FailureOf;
 
 constexpr long kFirstTranslator = 2601;
+constexpr long kRightInvoices = 2004;
 
 // The customer document, noting what reaches it of page setup and print:
 // the profit mode then, the print pane and where that pane stood. It
@@ -296,6 +298,7 @@ TEST_F(HistoryOutputTest, ATranslatorExportsTheShownRecordAndMarksOnlyTheStagesI
     unsigned long mask;
     bool picking;
     std::vector<bool> marked;
+    bool mayChange = true;  // the user's right to change invoices
   };
   const Case cases[] = {
       {"a quote", false, 0, 0, 2, -1, End::ok, 0, false, {}},
@@ -305,6 +308,8 @@ TEST_F(HistoryOutputTest, ATranslatorExportsTheShownRecordAndMarksOnlyTheStagesI
       {"from the picking list", true, 3, 3, 3, 0, End::ok, 0x80000004UL, true, {false, false, true}},
       {"the translator declined", true, 3, 2, 2, 1, End::declined, 0x80000000UL, false, {false, false, false}},
       {"the translator failed", true, 3, 2, 2, 0, End::fail, 0x80000002UL, false, {false, false, false}},
+      {"no right to change invoices: exported, not marked", true, 3, 2, 2, 1, End::ok, 0x80000000UL, false,
+       {false, false, false}, false},
   };
   long id = 40;
   for (const Case& c : cases) {
@@ -317,6 +322,8 @@ TEST_F(HistoryOutputTest, ATranslatorExportsTheShownRecordAndMarksOnlyTheStagesI
     runner.end = c.end;
     runner.header = c.invoice ? static_cast<CInvoiceHeader*>(header) : nullptr;
     SetLinesExportRunner(&runner);
+    Grant(kRightInvoices, c.mayChange ? kRightSee | kRightChange | kRightDelete : kRightSee);
+    plat::ClearAlertsShown();
     dialogs.asked.clear();
     dialogs.answers.clear();
     if (c.answer >= 0) dialogs.answers.push_back(c.answer == 1);
@@ -338,7 +345,8 @@ TEST_F(HistoryOutputTest, ATranslatorExportsTheShownRecordAndMarksOnlyTheStagesI
       auto* invoice = static_cast<CInvoiceHeader*>(header);
       for (int s = 1; s <= c.stages; ++s)
         EXPECT_EQ(invoice->GetExported(short(s)), c.marked[std::size_t(s - 1)]) << "stage " << s;
-      EXPECT_EQ(window->GetChanged(), c.end == End::ok);
+      EXPECT_EQ(window->GetChanged(), c.end == End::ok && c.mayChange);
+      EXPECT_EQ(plat::AlertsShown().empty(), c.mayChange) << "a refusal is told";
     }
     EXPECT_TRUE(managerCommands.empty()) << "the translator commands are not the manager's";
 
