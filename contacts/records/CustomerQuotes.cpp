@@ -233,6 +233,24 @@ class InUseMark {
   bool was;
 };
 
+// Hands a record made by a conversion to the customer (`append`, with its
+// header for a body) and answers it. When that fails the record is
+// deleted, taken out of its list first when the list holds it (a list can
+// take a record and then fail, when a listener refuses the notice), and
+// the failure goes on.
+template <class Record, class... Header>
+Record* HandOver(CCustomer* customer, std::unique_ptr<Record> made, void (CCustomer::*append)(Record*, Header*...),
+                 void (CCustomer::*remove)(Record*), Header*... header) {
+  Record* record = made.release();
+  try {
+    (customer->*append)(record, header...);
+  } catch (...) {
+    (customer->*remove)(record);
+    throw;
+  }
+  return record;
+}
+
 CPropsDoc* ConvertProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
 
 bool InvoiceNumbering() {
@@ -296,14 +314,9 @@ CInvoiceHeader* CCustomer::QuoteToInvoice(CQuoteHeader* header, CString& orderNu
     number = GetNewInvQteNum(true);
     if (number.IsEmpty()) return nullptr;
   }
-  // Each record is owned here until its list holds it; a list that took it
-  // and then failed (a listener refusing the notice) owns it already.
-  std::unique_ptr<CInvoiceHeader> made;
-  std::unique_ptr<CInvoice> invoice;
   CInvoiceHeader* invoiceHeader = nullptr;
   try {
-    made = std::make_unique<CInvoiceHeader>(*header, orderNumber);
-    invoiceHeader = made.get();
+    auto made = std::make_unique<CInvoiceHeader>(*header, orderNumber);
     made->SetInvNumber(number);
     if (static_cast<const char*>(made->GetName()) == plat::IndString(kDefaultNames, kDefaultQuoteName))
       made->SetName(plat::IndString(kDefaultNames, kDefaultInvoiceName).c_str());
@@ -321,29 +334,17 @@ CInvoiceHeader* CCustomer::QuoteToInvoice(CQuoteHeader* header, CString& orderNu
     made->SetPickListRef(&layout);
     layout = DefaultLayout(kPackingSlipLayoutKind);
     made->SetPackSlipRef(&layout);
-    made.release();
-    AppendInvoiceHeader(invoiceHeader);
+    invoiceHeader = HandOver(this, std::move(made), &CCustomer::AppendInvoiceHeader, &CCustomer::RemoveInvoiceHeader);
     invoiceHeader->SetFullTotal(body->GetFullTotal());
 
-    invoice = std::make_unique<CInvoice>(*body);
+    auto invoice = std::make_unique<CInvoice>(*body);
     layout = DefaultLayout(kSupplierOrdersLayoutKind);
     invoice->SetSupplierOrdRef(&layout);
-    CInvoice* appended = invoice.release();
-    try {
-      AppendInvoice(appended, invoiceHeader);
-    } catch (...) {
-      CObjectList* bodies = GetInvoiceList();
-      if (bodies->Contains(appended)) RemoveInvoice(appended);
-      else delete appended;
-      throw;
-    }
+    HandOver(this, std::move(invoice), &CCustomer::AppendInvoice, &CCustomer::RemoveInvoice, invoiceHeader);
   } catch (...) {
     // The customer is left as it was: no header without its invoice, and
     // the number free for the next invoice.
-    if (invoiceHeader && !made) {
-      if (GetInvoiceHeaderList()->Contains(invoiceHeader)) RemoveInvoiceHeader(invoiceHeader);
-      else delete invoiceHeader;
-    }
+    RemoveInvoiceHeader(invoiceHeader);
     GiveNumberBack(number);
     throw;
   }
@@ -366,22 +367,11 @@ CQuoteHeader* CCustomer::InvoiceToQuote(CInvoiceHeader* header) {
       auto made = std::make_unique<CQuoteHeader>(*header);
       FileRef layout = DefaultLayout(kQuoteLayoutKind);
       made->SetLayoutRef(&layout);
-      quoteHeader = made.release();
-      AppendQuoteHeader(quoteHeader);
-      auto quote = std::make_unique<CQuoteObject>(*body);
-      CQuoteObject* appended = quote.release();
-      try {
-        AppendQuote(appended, quoteHeader);
-      } catch (...) {
-        if (GetQuoteList()->Contains(appended)) RemoveQuote(appended);
-        else delete appended;
-        throw;
-      }
+      quoteHeader = HandOver(this, std::move(made), &CCustomer::AppendQuoteHeader, &CCustomer::RemoveQuoteHeader);
+      HandOver(this, std::make_unique<CQuoteObject>(*body), &CCustomer::AppendQuote, &CCustomer::RemoveQuote,
+               quoteHeader);
     } catch (...) {
-      if (quoteHeader) {
-        if (GetQuoteHeaderList()->Contains(quoteHeader)) RemoveQuoteHeader(quoteHeader);
-        else delete quoteHeader;
-      }
+      RemoveQuoteHeader(quoteHeader);
       throw;
     }
   }

@@ -71,35 +71,16 @@ CInvoice::CInvoice(const CInvoice& other)
 
 CInvoice::CInvoice(CQuoteObject& quote)
     : CQuoteObject(quote.ConvertibleBody()), itsPickingList(NewPickingList()) {
-  BecomeNewRecord(kTagInvoice, kClassInvoice, kRecInvoice);
   itsSplitBundles = gUserPrefs && gUserPrefs->GetPrefAttr(kSplitBundlesWord, kSplitBundlesMask);
-  SetCustomer(quote.GetCustomerOrNull());
-  CQuoteObject::ResetTaxExemption();
   // Every later group goes in at position 1, so this one ends up last.
   AddNewSupplier(NoSupplierName());
-  itsBinder->SetMasterProc(MakeBinderInvoicePage);
-  // The invoice's pages are copies of the quote's; each line is made from
-  // the quote's own line, which knows its product in its price list.
-  CBinderQuote* source = quote.GetBinder();
-  for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
-    CPageQuote* page = itsBinder->GetQuotePage(p);
-    CPageQuote* sourcePage = source && p <= source->GetNumItems() ? source->GetQuotePage(p) : nullptr;
-    if (!page) continue;
-    for (long i = 1; i <= page->GetNumItems(); ++i) {
-      CDBObject* old = page->NthItem(i);
-      CDBObject* original = sourcePage && i <= sourcePage->GetNumItems() ? sourcePage->NthItem(i) : old;
-      auto* line = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
-      if (!line) continue;
-      auto made = std::make_unique<CInvoiceEntry>(*line);
-      made->SetContainer(page);
-      CInvoiceEntry* invoiceLine = made.get();
-      page->SetArrayItem(made.release(), i);
-      delete old;
-      AddProductProps(line, invoiceLine->GetQty());
-      AddQuoteEntryToPickList(line);
-    }
-    page->SetMasterProc(MakeInvoicePageLine);
-  }
+  const BodyKind invoiceKind{kTagInvoice, kClassInvoice, kRecInvoice, MakeBinderInvoicePage, MakeInvoicePageLine};
+  BecomeConverted(
+      quote, invoiceKind, [](CQuoteEntry& line) { return std::make_unique<CInvoiceEntry>(line); },
+      [this](CQuoteEntry& line, CQuoteEntry& invoiceLine) {
+        AddProductProps(&line, invoiceLine.GetQty());
+        AddQuoteEntryToPickList(&line);
+      });
   SetUserTexts(nullptr);
 }
 

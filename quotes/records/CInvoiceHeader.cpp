@@ -7,6 +7,7 @@
 #include "contacts/records/RecordTexts.h"
 #include "prefs/CUserPrefs.h"
 #include "quotes/records/CInvoice.h"
+#include "quotes/records/NewRecord_p.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
@@ -96,7 +97,7 @@ CInvoiceHeader::CInvoiceHeader() : CQuoteHeader(kTagInvoiceHeader, kClassInvoice
 CInvoiceHeader::CInvoiceHeader(const CInvoiceHeader& other) = default;
 
 CInvoiceHeader::CInvoiceHeader(CQuoteHeader& quote, const CString& orderNumber) : CQuoteHeader(quote) {
-  BecomeNewRecord(kTagInvoiceHeader, kClassInvoiceHeader, kRecInvoiceHeader);
+  BecomeNewRecord(*this, kTagInvoiceHeader, kClassInvoiceHeader, kRecInvoiceHeader);
   SetStillActive(true);
   itsOrdNumber = orderNumber;
   itsQuoteStartDate = quote.GetStartDate();

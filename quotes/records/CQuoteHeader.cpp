@@ -11,6 +11,7 @@
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
 #include "quotes/records/CQuoteObject.h"
+#include "quotes/records/NewRecord_p.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/stream/CDBStream.h"
 #include "util/dates/DateTime.h"
@@ -58,21 +59,10 @@ CQuoteHeader::CQuoteHeader(const CQuoteHeader& other)
 }
 
 CQuoteHeader::CQuoteHeader(CInvoiceHeader& invoice) : CQuoteHeader(static_cast<const CQuoteHeader&>(invoice)) {
-  BecomeNewRecord(kTagQuoteHeader, kClassQuoteHeader, kRecQuoteHeader);
+  BecomeNewRecord(*this, kTagQuoteHeader, kClassQuoteHeader, kRecQuoteHeader);
 }
 
 CQuoteHeader::~CQuoteHeader() = default;
-
-void CQuoteHeader::BecomeNewRecord(unsigned short tag, OSType recordClass, OSType recordType) {
-  classTag = tag;
-  aeClass = recordClass;
-  resType = recordType;
-  resID = 0;
-  timeStamp = 0;
-  syncIDs.clear();
-  SetElementID(0);
-  resState = kResStateChanged;
-}
 
 void* CQuoteHeader::GetBasedOn(short classId) {
   return classId == kClassCQuoteHeader ? this : CDBReportObject::GetBasedOn(classId);

@@ -86,12 +86,11 @@ class CQuoteHeader : public CDBReportObject {
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
- protected:
-  // A copy made into a record of another kind: the kind's identity, no
-  // record or element id and no synchronisation ids, to be written as new.
-  void BecomeNewRecord(unsigned short tag, OSType aeClass, OSType recordType);
-
  private:
+  // Makes a copy into a new record of the other kind (NewRecord_p.h).
+  template <class Record>
+  friend void BecomeNewRecord(Record& record, unsigned short tag, OSType recordClass, OSType recordType);
+
   FileRef itsLayout{};
   CString itsNotes;
   long long itsStartDate = 0;

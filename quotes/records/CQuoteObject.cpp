@@ -14,6 +14,7 @@
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteUserString.h"
+#include "quotes/records/NewRecord_p.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
@@ -65,38 +66,49 @@ CQuoteObject::CQuoteObject(const CQuoteObject& other)
 }
 
 CQuoteObject::CQuoteObject(CInvoice& invoice) : CQuoteObject(invoice.ConvertibleBody()) {
-  BecomeNewRecord(kTagQuoteObject, kClassQuoteObject, kRecQuoteObject);
-  SetCustomer(invoice.GetCustomerOrNull());
+  const BodyKind quoteKind{kTagQuoteObject, kClassQuoteObject, kRecQuoteObject, MakeBinderQuotePage, MakeQuotePageLine};
+  BecomeConverted(invoice, quoteKind, [](CQuoteEntry& line) {
+    // The line's own quantity is the ordered one; the stages go.
+    auto made = std::make_unique<CQuoteEntry>(static_cast<const CQuoteEntry&>(line));
+    const double cost = line.GetCost();
+    made->SetStoredCost(0.0, false);
+    CPriceObject* product = line.GetObject();
+    const double listCost = product ? product->GetCost() : MONEY_VALUE_NA;
+    // A cost the price list still has follows the list again; one that
+    // changed since is kept as the invoice had it. An invoice without a
+    // cost gives none.
+    if (!IsMoneyNA(cost) && (IsMoneyNA(listCost) || cost != listCost)) made->SetStoredCost(cost, true);
+    made->SetStoredListValue(0.0, false);
+    return made;
+  });
+}
+
+void CQuoteObject::BecomeConverted(CQuoteObject& source, const BodyKind& kind, const LineMaker& make,
+                                   const LinePlaced& placed) {
+  BecomeNewRecord(*this, kind.tag, kind.recordClass, kind.recordType);
+  SetCustomer(source.GetCustomerOrNull());
   ResetTaxExemption();
-  itsBinder->SetMasterProc(MakeBinderQuotePage);
-  // The pages are copies of the invoice's; each line is made from the
-  // invoice's own line, which knows its product in its price list.
-  CBinderQuote* source = invoice.GetBinder();
+  itsBinder->SetMasterProc(kind.pageFactory);
+  // The pages are copies of the source's, page for page and line for line.
+  CBinderQuote* sourceBinder = source.GetBinder();
   for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
     CPageQuote* page = itsBinder->GetQuotePage(p);
-    CPageQuote* sourcePage = source && p <= source->GetNumItems() ? source->GetQuotePage(p) : nullptr;
+    CPageQuote* sourcePage =
+        sourceBinder && p <= sourceBinder->GetNumItems() ? sourceBinder->GetQuotePage(p) : nullptr;
     if (!page) continue;
     for (long i = 1; i <= page->GetNumItems(); ++i) {
       CDBObject* old = page->NthItem(i);
       CDBObject* original = sourcePage && i <= sourcePage->GetNumItems() ? sourcePage->NthItem(i) : old;
-      auto* line = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
-      if (!line) continue;
-      // The line's own quantity is the ordered one; the stages go.
-      auto made = std::make_unique<CQuoteEntry>(static_cast<const CQuoteEntry&>(*line));
-      const double cost = line->GetCost();
-      made->SetStoredCost(0.0, false);
-      CPriceObject* product = line->GetObject();
-      const double listCost = product ? product->GetCost() : MONEY_VALUE_NA;
-      // A cost the price list still has follows the list again; one that
-      // changed since is kept as the invoice had it. An invoice without a
-      // cost gives none.
-      if (!IsMoneyNA(cost) && (IsMoneyNA(listCost) || cost != listCost)) made->SetStoredCost(cost, true);
-      made->SetStoredListValue(0.0, false);
+      auto* sourceLine = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
+      if (!sourceLine) continue;
+      std::unique_ptr<CQuoteEntry> made = make(*sourceLine);
       made->SetContainer(page);
+      CQuoteEntry& line = *made;
       page->SetArrayItem(made.release(), i);
       delete old;
+      if (placed) placed(*sourceLine, line);
     }
-    page->SetMasterProc(MakeQuotePageLine);
+    page->SetMasterProc(kind.lineFactory);
   }
 }
 
@@ -105,17 +117,6 @@ CQuoteObject::~CQuoteObject() = default;
 const CQuoteObject& CQuoteObject::ConvertibleBody() const {
   if (IsKeptAsStored()) FailStore(kErrUnknownTagLoading);
   return *this;
-}
-
-void CQuoteObject::BecomeNewRecord(unsigned short tag, OSType recordClass, OSType recordType) {
-  classTag = tag;
-  aeClass = recordClass;
-  resType = recordType;
-  resID = 0;
-  timeStamp = 0;
-  syncIDs.clear();
-  SetElementID(0);
-  resState = kChangedState;
 }
 
 void* CQuoteObject::GetBasedOn(short classId) {

@@ -11,18 +11,20 @@
 // totals are its header's. A body is always a record of its own, read from
 // a stream that ends where the record ends.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "framework/core/CString.h"
 #include "store/objects/CDBResObject.h"
+#include "store/objects/CObjectList.h"
 #include "store/stream/StreamRecords.h"
 
 class CBinderQuote;
 class CCustomer;
 class CInvoice;
-class CObjectList;
 class CPageQuote;
+class CQuoteEntry;
 class CQuoteHeader;
 class CSalesTaxGroupEnsam;
 
@@ -142,9 +144,27 @@ class CQuoteObject : public CDBResObject {
   virtual void StoreContent(CDBStream* stream);
   // A fresh binder of this body's kind.
   virtual CBinderQuote* NewBinder();
-  // A copy made into a body of another kind: the kind's identity, no record
-  // or element id and no synchronisation ids, to be written as new.
-  void BecomeNewRecord(unsigned short tag, OSType recordClass, OSType recordType);
+
+  // What a body turned into the other kind becomes: its stored identity and
+  // the factories of its binder's pages and of their lines.
+  struct BodyKind {
+    unsigned short tag = 0;
+    OSType recordClass = 0;
+    OSType recordType = 0;
+    CObjectList::MasterProc pageFactory = nullptr;
+    CObjectList::MasterProc lineFactory = nullptr;
+  };
+  // Makes a line of the other kind from a line of the source.
+  using LineMaker = std::function<std::unique_ptr<CQuoteEntry>(CQuoteEntry& sourceLine)>;
+  // Hears of each made line once it stands in its page.
+  using LinePlaced = std::function<void(CQuoteEntry& sourceLine, CQuoteEntry& line)>;
+  // Turns this body, a copy of `source`, into a new record of `kind` for
+  // the source's customer, with the customer's tax exemption. Every line of
+  // every page is then made again by `make` from the source's own line in
+  // the same place, which, unlike the copy, knows its product in its price
+  // list; anything on a page that is not a line stays as copied.
+  void BecomeConverted(CQuoteObject& source, const BodyKind& kind, const LineMaker& make,
+                       const LinePlaced& placed = nullptr);
   // The finance rate as stored, for a body that turns into another kind.
   void SetFinanceRateStored(double rate) { itsFinanceRate = rate; }
   // An extra cost, read and written as stored; these records do not count
@@ -161,6 +181,9 @@ class CQuoteObject : public CDBResObject {
   std::unique_ptr<CBinderQuote> itsBinder;
 
  private:
+  template <class Record>
+  friend void BecomeNewRecord(Record& record, unsigned short tag, OSType recordClass, OSType recordType);
+
   ExportSequence itsExportSeq{};
   std::unique_ptr<CObjectList> itsUserTexts;
   std::unique_ptr<KeptCosts> itsSubTotalCosts;

@@ -182,6 +182,52 @@ TEST_F(QuoteConversionsTest, AnInvoiceGoesBackToAQuoteAtTheQuantitiesOrdered) {
   EXPECT_EQ(Lines(invoice).size(), 3u);
 }
 
+TEST_F(QuoteConversionsTest, EveryPageOfABodyOfSeveralPagesIsMadeFromItsOwnSourcePage) {
+  auto* fittings = static_cast<CPageQuote*>(records.quote->GetBinder()->NewPage());
+  fittings->AddObject(MakeLine("F-1", "Hinge", 12, 2.50), 0);
+  auto* delivery = static_cast<CPageQuote*>(records.invoice->GetBinder()->NewPage());
+  delivery->AddObject(MakeLine<CInvoiceEntry>("D-1", "Delivery", 1, 45.00), 0);
+
+  CInvoice invoice(*records.quote);
+  CQuoteObject quote(*records.invoice);
+  struct Case {
+    const char* direction;
+    CQuoteObject* made;
+    bool invoiceLines;
+    std::vector<std::vector<std::string>> codes;  // of each page
+  };
+  const Case cases[] = {
+      {"quote to invoice", &invoice, true, {{"K-1", "K-2"}, {"F-1"}}},
+      {"invoice to quote", &quote, false, {{"A-100", "A-200", "B-300"}, {"D-1"}}},
+  };
+  for (const Case& c : cases) {
+    CBinderQuote* binder = c.made->GetBinder();
+    ASSERT_EQ(binder->GetNumItems(), long(c.codes.size())) << c.direction;
+    for (long p = 1; p <= binder->GetNumItems(); ++p) {
+      CPageQuote* page = binder->GetQuotePage(p);
+      const std::vector<std::string>& codes = c.codes[std::size_t(p - 1)];
+      ASSERT_EQ(page->GetNumItems(), long(codes.size())) << c.direction << ", page " << p;
+      for (long i = 1; i <= page->GetNumItems(); ++i) {
+        CQuoteEntry* line = page->GetLine(i);
+        EXPECT_EQ(S(line->GetProdCode()), codes[std::size_t(i - 1)]) << c.direction << ", page " << p;
+        EXPECT_EQ(line->GetBasedOn(kClassCInvoiceEntry) != nullptr, c.invoiceLines) << c.direction << ", page " << p;
+        EXPECT_EQ(line->GetContainerObject(), page) << c.direction << ", page " << p;
+      }
+      // A line added to the page later is of the body's kind too.
+      std::unique_ptr<CDBObject> added(page->CopyMasterObject(kTagQuoteEntry));
+      ASSERT_NE(added, nullptr);
+      EXPECT_EQ(added->GetBasedOn(kClassCInvoiceEntry) != nullptr, c.invoiceLines) << c.direction << ", page " << p;
+    }
+  }
+  // The second page's line is picked as well: no product names a supplier,
+  // so all three lines stand in the one group.
+  ASSERT_EQ(invoice.GetPickingList()->GetNumItems(), 1);
+  EXPECT_EQ(invoice.GetNthSupplier(1)->GetNumLines(), 3);
+  // The sources keep their own pages.
+  EXPECT_EQ(fittings->GetLine(1)->GetBasedOn(kClassCInvoiceEntry), nullptr);
+  EXPECT_NE(delivery->GetLine(1)->GetBasedOn(kClassCInvoiceEntry), nullptr);
+}
+
 TEST_F(QuoteConversionsTest, TheProductsNumberPropertiesOfTheCustomerRiseByTheQuantities) {
   CPropsDoc props;
   auto* orders = new CCustProp;
