@@ -89,6 +89,11 @@ void CQuoteObject::BecomeConverted(CQuoteObject& source, const BodyKind& kind, c
   SetCustomer(source.GetCustomerOrNull());
   ResetTaxExemption();
   itsBinder->SetMasterProc(kind.pageFactory);
+  // The lines below are made afresh from the source's, past the reset
+  // above: an exempt customer's line that follows its product's taxes
+  // drops them here as well.
+  CCustomer* customer = GetCustomerOrNull();
+  const bool exempt = customer && customer->GetTaxExempt();
   // The pages are copies of the source's, page for page and line for line.
   CBinderQuote* sourceBinder = source.GetBinder();
   for (long p = 1; p <= itsBinder->GetNumItems(); ++p) {
@@ -102,6 +107,10 @@ void CQuoteObject::BecomeConverted(CQuoteObject& source, const BodyKind& kind, c
       auto* sourceLine = static_cast<CQuoteEntry*>(original->GetBasedOn(kClassCQuoteEntry));
       if (!sourceLine) continue;
       std::unique_ptr<CQuoteEntry> made = make(*sourceLine);
+      if (exempt && !(sourceLine->GetStoredTaxAcct() && sourceLine->GetMySalesTaxGroup())) {
+        made->SetStoredTaxAcct(true);
+        made->SetSalesTaxGroup(nullptr);
+      }
       made->SetContainer(page);
       CQuoteEntry& line = *made;
       page->SetArrayItem(made.release(), i);

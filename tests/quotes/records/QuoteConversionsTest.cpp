@@ -15,6 +15,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/CustPropLayers.h"
 #include "products/records/CProdProp.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/QuoteRecords.h"
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
@@ -226,6 +227,45 @@ TEST_F(QuoteConversionsTest, EveryPageOfABodyOfSeveralPagesIsMadeFromItsOwnSourc
   // The sources keep their own pages.
   EXPECT_EQ(fittings->GetLine(1)->GetBasedOn(kClassCInvoiceEntry), nullptr);
   EXPECT_NE(delivery->GetLine(1)->GetBasedOn(kClassCInvoiceEntry), nullptr);
+}
+
+class ExemptCustomer : public CCustomer {
+ public:
+  ExemptCustomer() : CCustomer(false) {}
+  bool GetTaxExempt() override { return true; }
+};
+
+TEST_F(QuoteConversionsTest, AnExemptCustomersLinesFollowingTheirProductsTaxesStayUntaxedBothWays) {
+  ExemptCustomer customer;
+  CQuoteObject quote;
+  quote.SetCustomer(&customer);
+  CPageQuote* page = quote.GetBinder()->GetQuotePage(1);
+  CQuoteEntry* own = MakeLine("T-1", "Own taxes", 1, 10);
+  own->SetSalesTaxGroup(new CSalesTaxGroupEnsam(true));
+  own->SetStoredTaxAcct(true);
+  // A quote never shown since the customer became exempt: the line still
+  // carries its product's taxes.
+  CQuoteEntry* follows = MakeLine("T-2", "Product's taxes", 1, 10);
+  follows->SetSalesTaxGroup(new CSalesTaxGroupEnsam(true));
+  page->AddObject(own, 0);
+  page->AddObject(follows, 0);
+
+  CInvoice invoice(quote);
+  std::vector<CQuoteEntry*> lines = Lines(invoice);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0]->GetMySalesTaxGroup(), nullptr) << "a line keeping its own taxes keeps them";
+  EXPECT_EQ(lines[1]->GetMySalesTaxGroup(), nullptr) << "the product's taxes are not the exempt customer's";
+
+  CQuoteObject back(invoice);
+  lines = Lines(back);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0]->GetMySalesTaxGroup(), nullptr);
+  EXPECT_EQ(lines[1]->GetMySalesTaxGroup(), nullptr);
+  EXPECT_NE(follows->GetMySalesTaxGroup(), nullptr) << "the quote converted is as it was";
+
+  back.SetCustomer(nullptr);
+  invoice.SetCustomer(nullptr);
+  quote.SetCustomer(nullptr);
 }
 
 TEST_F(QuoteConversionsTest, TheProductsNumberPropertiesOfTheCustomerRiseByTheQuantities) {
