@@ -12,6 +12,8 @@
 #include "contacts/records/CAddress.h"
 #include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CCustWindow.h"
+#include "framework/documents/CClipboard.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "products/records/CSalesTax.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
@@ -20,6 +22,7 @@
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
+#include "tests/documents/links/LinkFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "ui/drag/CDragCats.h"
 
@@ -91,10 +94,11 @@ class CustObjectsTest : public HistoryPageTest {
     Table()->FrameToWindR(&frame, &cell);
     return Point{short((cell.top + cell.bottom) / 2), short((cell.left + cell.right) / 2)};
   }
-  // The codes of the lines of the quote's body.
+  // The codes of the lines of the quote's body, read from the file when
+  // it is not in memory.
   std::vector<std::string> Lines(CQuoteHeader* header) {
     std::vector<std::string> codes;
-    CQuoteObject* body = Working()->FindQuote(header);
+    CQuoteObject* body = header->GetBindersObject();
     CBinderQuote* binder = body ? body->GetBinder() : nullptr;
     for (long p = 1; binder && p <= binder->GetNumItems(); ++p) {
       CPageQuote* page = binder->GetQuotePage(p);
@@ -166,6 +170,76 @@ TEST_F(CustObjectsTest, ALineDroppedWhereNoQuoteShowsOrOnAnInvoiceRowMakesANewQu
   EXPECT_EQ(Lines(second), std::vector<std::string>{"XYZ"});
   EXPECT_EQ(Lines(first), std::vector<std::string>{"ABC"});
   EXPECT_TRUE(acme->GetChanged());
+}
+
+TEST_F(CustObjectsTest, AQuoteRowCopiedInOneCustomersWindowIsPastedIntoAnothersWithItsLines) {
+  CQuoteObject* body = Working()->AddNewQuote(Working()->AddNewQuoteHeader());
+  body->GetHeader()->SetName("Roof");
+  for (const char* code : {"TILE", "NAIL"}) {
+    auto* line = new CQuoteEntry;
+    line->SetProdCode(CString(code));
+    body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
+  }
+  // Only a stored record can be linked to.
+  acme->SetChanged(true);
+  ASSERT_TRUE(acme->DoSave());
+  ASSERT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1);
+  auto* roof = static_cast<CQuoteHeader*>(Working()->GetQuoteHeaderList()->NthItem(1));
+  ASSERT_NE(roof->GetResID(), 0);
+  const std::vector<std::string> lines = Lines(roof);
+  ASSERT_EQ(lines.size(), 2u);
+
+  // Edit › Paste as the menu bar offers it.
+  constexpr short kEditMenu = 7698;
+  plat::AddResource({FourCC("MENU"), kEditMenu, "", {{"title", "Edit"}, {"items", {{{"text", "Paste#20"}}}}}});
+  gBartender->AddMenu(kEditMenu, true, 0);
+  short menuID = 0, item = 0;
+  plat::MenuRef menu = nullptr;
+  gBartender->FindMenuItem(cmdPaste, &menuID, &menu, &item);
+  ASSERT_NE(menu, nullptr);
+  auto pasteOffered = [&](CHistoryTable* table) {
+    plat::DisableMenuItem(menu, item);
+    table->UpdateMenus();
+    return plat::IsMenuItemEnabled(menu, item);
+  };
+
+  CClipboard clipboard(false);
+  acme->SelectHistoryObject(roof);
+  Table()->DoCommand(cmdCopy);
+  ASSERT_GT(gClipboard->DataSize(FourCC("HotQ")), 0);
+
+  // The link finds Harbour's open document.
+  linktest::LinkTestApp links;
+  links.openDoc = acme;
+  SetLinkApplication(&links);
+  beta = Open("Beta");
+  auto* betaLink = static_cast<CCustWindowLink*>(beta->GetCustWindow());
+  ASSERT_NE(betaLink, nullptr);
+  betaLink->GoPage(kCustHistoryPage);
+  CCustHistory* betaHistory = betaLink->History();
+  ASSERT_NE(betaHistory, nullptr);
+  CHistoryTable* betaTable = betaHistory->GetTable();
+  EXPECT_TRUE(pasteOffered(betaTable));
+  betaTable->DoCommand(cmdPaste);
+  SetLinkApplication(nullptr);
+
+  CCustomer* bay = beta->GetCustObject();
+  ASSERT_EQ(bay->GetQuoteHeaderList()->GetNumItems(), 1);
+  auto* copy = static_cast<CQuoteHeader*>(bay->GetQuoteHeaderList()->NthItem(1));
+  EXPECT_EQ(S(copy->GetName()), "Roof");
+  EXPECT_EQ(copy->GetResID(), 0) << "a new record of the other customer";
+  EXPECT_EQ(betaHistory->GetShownObject(), copy);
+  EXPECT_EQ(Lines(copy), lines);
+  EXPECT_NE(bay->FindQuote(copy), Working()->FindQuote(roof)) << "a body of its own";
+  EXPECT_TRUE(beta->GetChanged());
+  // Harbour keeps its quote and lines.
+  EXPECT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1);
+  EXPECT_EQ(Lines(roof), lines);
+
+  // Without a copied row on the clipboard, nothing to paste.
+  gClipboard->EmptyScrap();
+  EXPECT_FALSE(pasteOffered(betaTable));
+  gBartender->RemoveMenu(kEditMenu);
 }
 
 TEST_F(CustObjectsTest, HotLinksToDosQuotePartsAndFilesMayBeDroppedOnTheWindow) {
