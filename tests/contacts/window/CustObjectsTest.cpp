@@ -6,18 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "contacts/records/CAddress.h"
 #include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CCustWindow.h"
+#include "documents/links/CFileLink.h"
 #include "framework/documents/CClipboard.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "products/records/CSalesTax.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
@@ -43,6 +47,7 @@ class CustObjectsTest : public HistoryPageTest {
     MakeOwnFile("Harbour Tiles", {{"Called about the roof", Date(2026, 3, 2), false}});
     MakeOwnFile("Beta");
     acme = Open("Harbour Tiles");
+    clipboard = std::make_unique<CClipboard>(false);
   }
   void TearDown() override {
     for (CCustInfo* open : {acme, beta}) {
@@ -51,6 +56,8 @@ class CustObjectsTest : public HistoryPageTest {
       open->Close(false);
     }
     acme = beta = nullptr;
+    clipboard.reset();
+    SetLinkApplication(nullptr);
     SetCustInfoWindowMaker(nullptr);
     HistoryPageTest::TearDown();
   }
@@ -108,8 +115,34 @@ class CustObjectsTest : public HistoryPageTest {
     return codes;
   }
 
+  // Harbour's records saved to its file, where a copied row's link finds
+  // them; false when the save failed.
+  bool SaveHarbour() {
+    acme->SetChanged(true);
+    return acme->DoSave();
+  }
+  // The record's row selected in Harbour's table and copied with Edit ›
+  // Copy.
+  void CopyRow(CDBResObject* record) {
+    acme->SelectHistoryObject(record);
+    Table()->DoCommand(cmdCopy);
+  }
+  // Beta's window on its History page, the links of copied rows finding
+  // Harbour's document.
+  CCustHistory* OpenBetaHistory() {
+    links.openDoc = acme;
+    SetLinkApplication(&links);
+    beta = Open("Beta");
+    auto* betaLink = static_cast<CCustWindowLink*>(beta->GetCustWindow());
+    if (!betaLink) return nullptr;
+    betaLink->GoPage(kCustHistoryPage);
+    return betaLink->History();
+  }
+
   CCustInfo* acme = nullptr;
   CCustInfo* beta = nullptr;
+  std::unique_ptr<CClipboard> clipboard;
+  linktest::LinkTestApp links;
 };
 
 TEST_F(CustObjectsTest, AnAddressShowsOnItsPageAndARecordOnItsSelectedHistoryRow) {
@@ -181,8 +214,7 @@ TEST_F(CustObjectsTest, AQuoteRowCopiedInOneCustomersWindowIsPastedIntoAnothersW
     body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
   }
   // Only a stored record can be linked to.
-  acme->SetChanged(true);
-  ASSERT_TRUE(acme->DoSave());
+  ASSERT_TRUE(SaveHarbour());
   ASSERT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1);
   auto* roof = static_cast<CQuoteHeader*>(Working()->GetQuoteHeaderList()->NthItem(1));
   ASSERT_NE(roof->GetResID(), 0);
@@ -203,25 +235,13 @@ TEST_F(CustObjectsTest, AQuoteRowCopiedInOneCustomersWindowIsPastedIntoAnothersW
     return plat::IsMenuItemEnabled(menu, item);
   };
 
-  CClipboard clipboard(false);
-  acme->SelectHistoryObject(roof);
-  Table()->DoCommand(cmdCopy);
+  CopyRow(roof);
   ASSERT_GT(gClipboard->DataSize(FourCC("HotQ")), 0);
-
-  // The link finds Harbour's open document.
-  linktest::LinkTestApp links;
-  links.openDoc = acme;
-  SetLinkApplication(&links);
-  beta = Open("Beta");
-  auto* betaLink = static_cast<CCustWindowLink*>(beta->GetCustWindow());
-  ASSERT_NE(betaLink, nullptr);
-  betaLink->GoPage(kCustHistoryPage);
-  CCustHistory* betaHistory = betaLink->History();
+  CCustHistory* betaHistory = OpenBetaHistory();
   ASSERT_NE(betaHistory, nullptr);
   CHistoryTable* betaTable = betaHistory->GetTable();
   EXPECT_TRUE(pasteOffered(betaTable));
   betaTable->DoCommand(cmdPaste);
-  SetLinkApplication(nullptr);
 
   CCustomer* bay = beta->GetCustObject();
   ASSERT_EQ(bay->GetQuoteHeaderList()->GetNumItems(), 1);
@@ -240,6 +260,53 @@ TEST_F(CustObjectsTest, AQuoteRowCopiedInOneCustomersWindowIsPastedIntoAnothersW
   gClipboard->EmptyScrap();
   EXPECT_FALSE(pasteOffered(betaTable));
   gBartender->RemoveMenu(kEditMenu);
+}
+
+TEST_F(CustObjectsTest, ACopiedMemoInvoiceOrDocumentRowIsPastedAsTheOtherCustomersOwn) {
+  auto* gutters = new CInvoiceHeader;
+  gutters->SetName("Gutters");
+  gutters->AddNewStage();
+  Working()->AppendInvoiceHeader(gutters);
+  auto* line = new CInvoiceEntry;
+  line->SetProdCode(CString("GUT"));
+  Working()->AddNewInvoiceForLoad(gutters)->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
+  std::ofstream((folder / "plan.txt").string()) << "plan";
+  plat::FSSpec plan = Spec("plan.txt");
+  Working()->GetDocLinkList()->Append(new CFileLink(&plan));
+  ASSERT_TRUE(SaveHarbour());
+  CCustHistory* betaHistory = OpenBetaHistory();
+  ASSERT_NE(betaHistory, nullptr);
+  CCustomer* bay = beta->GetCustObject();
+
+  struct Case {
+    const char* name;
+    CObjectList* (*harbours)(CCustomer*);
+    std::string (*text)(CDBResObject*);
+  };
+  const Case cases[] = {
+      {"memo", [](CCustomer* c) { return c->GetMemoList(); },
+       [](CDBResObject* r) { return S(static_cast<CMemo*>(r)->GetNotes()); }},
+      {"invoice", [](CCustomer* c) { return c->GetInvoiceHeaderList(); },
+       [](CDBResObject* r) { return S(static_cast<CInvoiceHeader*>(r)->GetName()); }},
+      {"document", [](CCustomer* c) { return c->GetDocLinkList(); },
+       [](CDBResObject* r) { return S(static_cast<CFileLink*>(r)->GetLastFileName()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.harbours(Working())->GetNumItems(), 1);
+    auto* original = static_cast<CDBResObject*>(c.harbours(Working())->NthItem(1));
+    CopyRow(original);
+    ASSERT_EQ(c.harbours(bay)->GetNumItems(), 0);
+    betaHistory->GetTable()->DoCommand(cmdPaste);
+    ASSERT_EQ(c.harbours(bay)->GetNumItems(), 1);
+    auto* copy = static_cast<CDBResObject*>(c.harbours(bay)->NthItem(1));
+    EXPECT_EQ(c.text(copy), c.text(original));
+    EXPECT_EQ(copy->GetResID(), 0);
+    EXPECT_EQ(betaHistory->GetShownObject(), copy);
+    EXPECT_EQ(c.harbours(Working())->GetNumItems(), 1) << "Harbour keeps its own";
+  }
+  auto* copied = static_cast<CInvoiceHeader*>(bay->GetInvoiceHeaderList()->NthItem(1));
+  EXPECT_EQ(Lines(copied), std::vector<std::string>{"GUT"}) << "the invoice's body came along";
 }
 
 TEST_F(CustObjectsTest, HotLinksToDosQuotePartsAndFilesMayBeDroppedOnTheWindow) {
