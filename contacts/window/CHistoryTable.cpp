@@ -11,6 +11,7 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CClipboard.h"
 #include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/windows/CWindow.h"
@@ -44,6 +45,7 @@ namespace history_table {
 
 constexpr short kEditButtonFlags = 49;
 constexpr long kCmdCut = 18;
+constexpr long kCmdPaste = 20;
 constexpr long kCmdClear = 21;
 constexpr long kCmdGetInfo = 2002;
 constexpr long kCmdOpenQuote = 2051;
@@ -75,6 +77,17 @@ KindInfo InfoOf(unsigned short kind) {
     case kHistKindEMail: return {FourCC("HotE"), 43, 0};
     default: return {0, 0, 0};
   }
+}
+
+// The clip type of the first kind whose copied row the clipboard holds, or
+// 0.
+OSType RowClipOnClipboard() {
+  if (!gClipboard) return 0;
+  for (unsigned short kind : {kHistKindQuote, kHistKindInvoice, kHistKindMemo, kHistKindLink, kHistKindEMail}) {
+    const auto type = OSType(InfoOf(kind).clipType);
+    if (gClipboard->DataSize(type) > 0) return type;
+  }
+  return 0;
 }
 
 // The delete right of a record kind.
@@ -256,6 +269,19 @@ void CHistoryTable::DoCommand(long command) {
       clearConfirmed = false;
       return;
     }
+  } else if (command == kCmdPaste) {
+    // The table keeps no paste types of the drag table's: they would also
+    // decide which drags it takes, and products dropped on a quote's row
+    // must still reach that quote. A copied row's hot link goes to the
+    // customer's document, which copies the record behind it into this
+    // customer.
+    const OSType type = RowClipOnClipboard();
+    CCustInfo* doc = GetDocument();
+    Handle data = nullptr;
+    if (!type || !doc || !gClipboard->GetData(type, &data) || !data) return;
+    CDBStream stream(data, true);
+    doc->InstallClones(&stream, Point{-1, -1}, 1L);
+    return;
   } else if (command == kCmdDuplicate) {
     CDBStream* stream = GetCloners(Point{0, 0});
     if (!stream) return;
@@ -274,6 +300,7 @@ void CHistoryTable::DoCommand(long command) {
 
 void CHistoryTable::UpdateMenus() {
   CDragTable::UpdateMenus();
+  if (gBartender && RowClipOnClipboard() != 0) gBartender->EnableCmd(kCmdPaste);
   CHistObject* hist = SelectedHistRow();
   if (!hist || hist->GetRecord()->GetBlockStart() == kHistKindInvoice || !gBartender) return;
   gBartender->EnableCmd(kCmdDuplicate);

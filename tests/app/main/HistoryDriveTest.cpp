@@ -4,8 +4,10 @@
 // row opened by the summary button; the filter narrowed to memos of a date
 // range and everything shown again; a new quote from New ▸ Quote filled by
 // a product dropped from a price list; the quote turned into an invoice
-// with its order number, the quote kept and struck through; and the file,
-// saved from the File menu, read afresh holding what the window showed.
+// with its order number, the quote kept and struck through; the file, saved
+// from the File menu, read afresh holding what the window showed; and the
+// quote's row copied and pasted into another customer's window, both files
+// saved and read afresh holding the quote with its line.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,9 @@ namespace fs = std::filesystem;
 constexpr long kCmdFilter = 2875;
 constexpr long kCmdShowAll = 3076;
 constexpr long kCmdQuoteToInvoice = 2075;
+// The up-arrow key as the keyboard sends it.
+constexpr char kUpArrow = 0x1E;
+constexpr plat::UInt32 kUpArrowCode = 126;
 
 std::string S(const CString& s) { return static_cast<const char*>(s); }
 
@@ -363,6 +368,68 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
     EXPECT_EQ(S(invoice->GetInvNumber()), nextNumber);
     EXPECT_EQ(Codes(dynamic_cast<CQuoteObject*>(invoice->GetBindersObject())), std::vector<std::string>{"DRL"});
     EXPECT_EQ(stored.customer->GetMemoList()->GetNumItems(), 3);
+  }
+
+  // The stored quote copied from its row with Edit › Copy, and pasted with
+  // Edit › Paste on the History page of another customer's window: a new
+  // quote row there, shown, with the drill.
+  const fs::path bayPath = MakeCustomer("Bay Stores", [](CCustomer*) {});
+  ASSERT_FALSE(bayPath.empty());
+  window->Select();
+  Drain();
+  // Saving may have put fresh copies of the records in the list.
+  CQuoteHeader* saved = nullptr;
+  for (long n = 1; n <= history->NumCustObjects(); ++n)
+    if (auto* q = dynamic_cast<CQuoteHeader*>(history->NthCustObject(n));
+        q && q->GetBlockStart() == kHistKindQuote && S(q->GetName()) == quoteName)
+      saved = q;
+  ASSERT_NE(saved, nullptr);
+  // The list is short beside the invoice pane: the arrow keys walk the
+  // selection up to the quote's row.
+  for (int step = 0; step < 20 && history->GetTable()->SelectedRow() > history->CustObjectOffset(saved); ++step)
+    RunWith([] { DialogAnswerer::PostKey(kUpArrow, kUpArrowCode); });
+  ASSERT_EQ(history->GetShownObject(), saved) << Said();
+  PickCommand(cmdCopy);
+  CCustWindow* bayWindow = Open(bayPath);
+  ASSERT_NE(bayWindow, nullptr) << Said();
+  bayWindow->Move(40, 90);
+  bayWindow->ChangeSize(700, 480);
+  CCustHistory* bayHistory = HistoryOf(bayWindow);
+  ASSERT_NE(bayHistory, nullptr);
+  ASSERT_EQ(bayHistory->NumCustObjects(), 0);
+  PickCommand(cmdPaste);
+  ASSERT_EQ(bayHistory->NumCustObjects(), 1) << Said();
+  auto* pasted = dynamic_cast<CQuoteHeader*>(bayHistory->NthCustObject(1));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_NE(pasted, saved);
+  EXPECT_EQ(S(pasted->GetName()), quoteName);
+  EXPECT_EQ(bayHistory->GetShownObject(), pasted);
+  CCustInfo* bay = nullptr;
+  for (CCustInfo* doc : CustomerDocs())
+    if (doc->GetWindow() == bayWindow) bay = doc;
+  ASSERT_NE(bay, nullptr);
+  EXPECT_EQ(bay->GetCustObject(), pasted->GetCustomerOrNull());
+  EXPECT_EQ(Codes(pasted->GetBindersObject()), std::vector<std::string>{"DRL"});
+  EXPECT_NE(pasted->GetBindersObject(), saved->GetBindersObject());
+  EXPECT_EQ(Codes(saved->GetBindersObject()), std::vector<std::string>{"DRL"}) << "the source keeps its own";
+  Snap(bayWindow, "vq-history-drive-pasted.png");
+
+  // File › Save in each window; both files read afresh hold the quote.
+  RunWith([] { PostCommandKey('S'); });
+  window->Select();
+  Drain();
+  RunWith([] { PostCommandKey('S'); });
+  for (const fs::path& path : {harbourPath, bayPath}) {
+    SCOPED_TRACE(path.filename().string());
+    StoredCustomer stored = ReadBackCustomer(path);
+    ASSERT_NE(stored.customer, nullptr);
+    CObjectList* quotes = stored.customer->GetQuoteHeaderList();
+    CQuoteHeader* copy = nullptr;
+    for (long i = 1; i <= quotes->GetNumItems(); ++i)
+      if (auto* q = static_cast<CQuoteHeader*>(quotes->NthItem(i)); S(q->GetName()) == quoteName) copy = q;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Codes(dynamic_cast<CQuoteObject*>(copy->GetBindersObject())), std::vector<std::string>{"DRL"});
+    EXPECT_EQ(quotes->GetNumItems(), path == bayPath ? 1 : 2);
   }
 }
 

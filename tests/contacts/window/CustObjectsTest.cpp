@@ -6,20 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "contacts/records/CAddress.h"
 #include "contacts/window/CCustQuoteDisplay.h"
 #include "contacts/window/CCustWindow.h"
+#include "documents/links/CFileLink.h"
+#include "framework/documents/CClipboard.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "products/records/CSalesTax.h"
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "quotes/records/CBinderQuote.h"
+#include "quotes/records/CInvoice.h"
+#include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
 #include "tests/contacts/window/HistoryPageFixture.h"
+#include "tests/documents/links/LinkFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "ui/drag/CDragCats.h"
 
@@ -40,6 +47,7 @@ class CustObjectsTest : public HistoryPageTest {
     MakeOwnFile("Harbour Tiles", {{"Called about the roof", Date(2026, 3, 2), false}});
     MakeOwnFile("Beta");
     acme = Open("Harbour Tiles");
+    clipboard = std::make_unique<CClipboard>(false);
   }
   void TearDown() override {
     for (CCustInfo* open : {acme, beta}) {
@@ -48,6 +56,8 @@ class CustObjectsTest : public HistoryPageTest {
       open->Close(false);
     }
     acme = beta = nullptr;
+    clipboard.reset();
+    SetLinkApplication(nullptr);
     SetCustInfoWindowMaker(nullptr);
     HistoryPageTest::TearDown();
   }
@@ -91,10 +101,11 @@ class CustObjectsTest : public HistoryPageTest {
     Table()->FrameToWindR(&frame, &cell);
     return Point{short((cell.top + cell.bottom) / 2), short((cell.left + cell.right) / 2)};
   }
-  // The codes of the lines of the quote's body.
+  // The codes of the lines of the quote's body, read from the file when
+  // it is not in memory.
   std::vector<std::string> Lines(CQuoteHeader* header) {
     std::vector<std::string> codes;
-    CQuoteObject* body = Working()->FindQuote(header);
+    CQuoteObject* body = header->GetBindersObject();
     CBinderQuote* binder = body ? body->GetBinder() : nullptr;
     for (long p = 1; binder && p <= binder->GetNumItems(); ++p) {
       CPageQuote* page = binder->GetQuotePage(p);
@@ -104,8 +115,34 @@ class CustObjectsTest : public HistoryPageTest {
     return codes;
   }
 
+  // Harbour's records saved to its file, where a copied row's link finds
+  // them; false when the save failed.
+  bool SaveHarbour() {
+    acme->SetChanged(true);
+    return acme->DoSave();
+  }
+  // The record's row selected in Harbour's table and copied with Edit ›
+  // Copy.
+  void CopyRow(CDBResObject* record) {
+    acme->SelectHistoryObject(record);
+    Table()->DoCommand(cmdCopy);
+  }
+  // Beta's window on its History page, the links of copied rows finding
+  // Harbour's document.
+  CCustHistory* OpenBetaHistory() {
+    links.openDoc = acme;
+    SetLinkApplication(&links);
+    beta = Open("Beta");
+    auto* betaLink = static_cast<CCustWindowLink*>(beta->GetCustWindow());
+    if (!betaLink) return nullptr;
+    betaLink->GoPage(kCustHistoryPage);
+    return betaLink->History();
+  }
+
   CCustInfo* acme = nullptr;
   CCustInfo* beta = nullptr;
+  std::unique_ptr<CClipboard> clipboard;
+  linktest::LinkTestApp links;
 };
 
 TEST_F(CustObjectsTest, AnAddressShowsOnItsPageAndARecordOnItsSelectedHistoryRow) {
@@ -166,6 +203,110 @@ TEST_F(CustObjectsTest, ALineDroppedWhereNoQuoteShowsOrOnAnInvoiceRowMakesANewQu
   EXPECT_EQ(Lines(second), std::vector<std::string>{"XYZ"});
   EXPECT_EQ(Lines(first), std::vector<std::string>{"ABC"});
   EXPECT_TRUE(acme->GetChanged());
+}
+
+TEST_F(CustObjectsTest, AQuoteRowCopiedInOneCustomersWindowIsPastedIntoAnothersWithItsLines) {
+  CQuoteObject* body = Working()->AddNewQuote(Working()->AddNewQuoteHeader());
+  body->GetHeader()->SetName("Roof");
+  for (const char* code : {"TILE", "NAIL"}) {
+    auto* line = new CQuoteEntry;
+    line->SetProdCode(CString(code));
+    body->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
+  }
+  // Only a stored record can be linked to.
+  ASSERT_TRUE(SaveHarbour());
+  ASSERT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1);
+  auto* roof = static_cast<CQuoteHeader*>(Working()->GetQuoteHeaderList()->NthItem(1));
+  ASSERT_NE(roof->GetResID(), 0);
+  const std::vector<std::string> lines = Lines(roof);
+  ASSERT_EQ(lines.size(), 2u);
+
+  // Edit › Paste as the menu bar offers it.
+  constexpr short kEditMenu = 7698;
+  plat::AddResource({FourCC("MENU"), kEditMenu, "", {{"title", "Edit"}, {"items", {{{"text", "Paste#20"}}}}}});
+  gBartender->AddMenu(kEditMenu, true, 0);
+  short menuID = 0, item = 0;
+  plat::MenuRef menu = nullptr;
+  gBartender->FindMenuItem(cmdPaste, &menuID, &menu, &item);
+  ASSERT_NE(menu, nullptr);
+  auto pasteOffered = [&](CHistoryTable* table) {
+    plat::DisableMenuItem(menu, item);
+    table->UpdateMenus();
+    return plat::IsMenuItemEnabled(menu, item);
+  };
+
+  CopyRow(roof);
+  ASSERT_GT(gClipboard->DataSize(FourCC("HotQ")), 0);
+  CCustHistory* betaHistory = OpenBetaHistory();
+  ASSERT_NE(betaHistory, nullptr);
+  CHistoryTable* betaTable = betaHistory->GetTable();
+  EXPECT_TRUE(pasteOffered(betaTable));
+  betaTable->DoCommand(cmdPaste);
+
+  CCustomer* bay = beta->GetCustObject();
+  ASSERT_EQ(bay->GetQuoteHeaderList()->GetNumItems(), 1);
+  auto* copy = static_cast<CQuoteHeader*>(bay->GetQuoteHeaderList()->NthItem(1));
+  EXPECT_EQ(S(copy->GetName()), "Roof");
+  EXPECT_EQ(copy->GetResID(), 0) << "a new record of the other customer";
+  EXPECT_EQ(betaHistory->GetShownObject(), copy);
+  EXPECT_EQ(Lines(copy), lines);
+  EXPECT_NE(bay->FindQuote(copy), Working()->FindQuote(roof)) << "a body of its own";
+  EXPECT_TRUE(beta->GetChanged());
+  // Harbour keeps its quote and lines.
+  EXPECT_EQ(Working()->GetQuoteHeaderList()->GetNumItems(), 1);
+  EXPECT_EQ(Lines(roof), lines);
+
+  // Without a copied row on the clipboard, nothing to paste.
+  gClipboard->EmptyScrap();
+  EXPECT_FALSE(pasteOffered(betaTable));
+  gBartender->RemoveMenu(kEditMenu);
+}
+
+TEST_F(CustObjectsTest, ACopiedMemoInvoiceOrDocumentRowIsPastedAsTheOtherCustomersOwn) {
+  auto* gutters = new CInvoiceHeader;
+  gutters->SetName("Gutters");
+  gutters->AddNewStage();
+  Working()->AppendInvoiceHeader(gutters);
+  auto* line = new CInvoiceEntry;
+  line->SetProdCode(CString("GUT"));
+  Working()->AddNewInvoiceForLoad(gutters)->GetBinder()->GetQuotePage(1)->AddObject(line, 0);
+  std::ofstream((folder / "plan.txt").string()) << "plan";
+  plat::FSSpec plan = Spec("plan.txt");
+  Working()->GetDocLinkList()->Append(new CFileLink(&plan));
+  ASSERT_TRUE(SaveHarbour());
+  CCustHistory* betaHistory = OpenBetaHistory();
+  ASSERT_NE(betaHistory, nullptr);
+  CCustomer* bay = beta->GetCustObject();
+
+  struct Case {
+    const char* name;
+    CObjectList* (*harbours)(CCustomer*);
+    std::string (*text)(CDBResObject*);
+  };
+  const Case cases[] = {
+      {"memo", [](CCustomer* c) { return c->GetMemoList(); },
+       [](CDBResObject* r) { return S(static_cast<CMemo*>(r)->GetNotes()); }},
+      {"invoice", [](CCustomer* c) { return c->GetInvoiceHeaderList(); },
+       [](CDBResObject* r) { return S(static_cast<CInvoiceHeader*>(r)->GetName()); }},
+      {"document", [](CCustomer* c) { return c->GetDocLinkList(); },
+       [](CDBResObject* r) { return S(static_cast<CFileLink*>(r)->GetLastFileName()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.harbours(Working())->GetNumItems(), 1);
+    auto* original = static_cast<CDBResObject*>(c.harbours(Working())->NthItem(1));
+    CopyRow(original);
+    ASSERT_EQ(c.harbours(bay)->GetNumItems(), 0);
+    betaHistory->GetTable()->DoCommand(cmdPaste);
+    ASSERT_EQ(c.harbours(bay)->GetNumItems(), 1);
+    auto* copy = static_cast<CDBResObject*>(c.harbours(bay)->NthItem(1));
+    EXPECT_EQ(c.text(copy), c.text(original));
+    EXPECT_EQ(copy->GetResID(), 0);
+    EXPECT_EQ(betaHistory->GetShownObject(), copy);
+    EXPECT_EQ(c.harbours(Working())->GetNumItems(), 1) << "Harbour keeps its own";
+  }
+  auto* copied = static_cast<CInvoiceHeader*>(bay->GetInvoiceHeaderList()->NthItem(1));
+  EXPECT_EQ(Lines(copied), std::vector<std::string>{"GUT"}) << "the invoice's body came along";
 }
 
 TEST_F(CustObjectsTest, HotLinksToDosQuotePartsAndFilesMayBeDroppedOnTheWindow) {
