@@ -27,7 +27,10 @@
 #include "quotes/window/CProfitTable.h"
 #include "tests/contacts/window/QuotePaneFixture.h"
 #include "tests/platform/print/PrintFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/controls/CButton.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
 
@@ -139,50 +142,56 @@ class HistoryOutputTest : public QuotePaneFixture {
     pane->GetProfitTable()->SetQuoteObject(pane->GetLoadedBody());
   }
 
-  // The user's answer to the question in front: noted, then the key.
-  enum class Key { returnKey, escape, commandN };
-  void Answer(Key key) {
-    user.steps.push_back([this, key](CWindow* front) {
-      asked.push_back(front ? std::string(static_cast<const char*>(GetFieldCString(front, 4))) : "<none>");
-      auto* first = front ? dynamic_cast<CControl*>(front->FindViewByID(1)) : nullptr;
-      Str255 title{};
-      if (first) first->GetTitle(title);
-      firstButtons.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
-      const char c = key == Key::returnKey ? '\r' : key == Key::escape ? char(0x1B) : 'n';
-      plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
-                       .kind = plat::kEventRawKeyDown,
-                       .modifiers = key == Key::commandN ? plat::UInt32(plat::cmdKey) : 0,
-                       .character = plat::UInt32(static_cast<unsigned char>(c)),
-                       .keyCode = key == Key::escape ? plat::UInt32(plat::kEscapeKeyCode) : 0});
+  // The user's answer to the question in front: noted, then a click on the
+  // button that gives `command`, whatever its title says.
+  void Answer(long command) {
+    user.steps.push_back([this, command](CWindow* front) {
+      auto* dialog = dynamic_cast<CDialog*>(front);
+      if (!dialog) {
+        ADD_FAILURE() << "no question in front";
+        return;
+      }
+      asked.emplace_back(static_cast<const char*>(GetFieldCString(dialog, 4)));
+      std::string titles;
+      for (short item : {1, 2}) {
+        Str255 title{};
+        if (auto* button = dynamic_cast<CControl*>(dialog->FindViewByID(item))) button->GetTitle(title);
+        titles += (titles.empty() ? "" : " | ") + std::string(reinterpret_cast<const char*>(title + 1), title[0]);
+      }
+      buttons.push_back(titles);
+      CButton* button = dialog->FindButton(command);
+      ASSERT_NE(button, nullptr) << "no button gives " << command;
+      const Point p = uitest::PaneCentreOnScreen(button);
+      plat::ScriptMouse({{p, true}, {p, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
     });
   }
 
   uitest::DialogUser user;
   std::vector<std::string> asked;
-  std::vector<std::string> firstButtons;
+  std::vector<std::string> buttons;  // the titles of the first two buttons
   std::vector<long> managerCommands;
 };
 
 // ---- Printing the profit table
 
-// The question before the print is not answered yet by the scripted
-// user in this fixture, so these wait in it: switched off until it is.
-TEST_F(HistoryOutputTest, DISABLED_PrintOffersTheProfitTableOnlyFromTheProfitViewAndPrintsItAsAnswered) {
+TEST_F(HistoryOutputTest, PrintOffersTheProfitTableOnlyFromTheProfitViewAndPrintsItAsAnswered) {
   enum class Printed { nothing, usual, profitTable };
   struct Case {
     const char* what;
     bool invoice;
     bool profitShown;
-    int answer;  // -1 not asked, else a Key
+    long answer;  // the button pressed; 0 not asked
     Printed printed;
   };
   const Case cases[] = {
-      {"the lines shown: printed the usual way", false, false, -1, Printed::usual},
-      {"quote, cancelled", false, true, int(Key::escape), Printed::nothing},
-      {"quote, the quote itself", false, true, int(Key::returnKey), Printed::usual},
-      {"quote, the profit table", false, true, int(Key::commandN), Printed::profitTable},
-      {"invoice, the invoice itself", true, true, int(Key::returnKey), Printed::usual},
-      {"invoice, the profit table", true, true, int(Key::commandN), Printed::profitTable},
+      {"the lines shown: printed the usual way", false, false, 0, Printed::usual},
+      {"quote, cancelled", false, true, cmdCancel, Printed::nothing},
+      {"quote, the quote itself", false, true, cmdChoose2First, Printed::usual},
+      {"quote, the profit table", false, true, cmdChoose2Other, Printed::profitTable},
+      {"invoice, the invoice itself", true, true, cmdChoose2First, Printed::usual},
+      {"invoice, the profit table", true, true, cmdChoose2Other, Printed::profitTable},
   };
   long id = 10;
   for (const Case& c : cases) {
@@ -192,16 +201,17 @@ TEST_F(HistoryOutputTest, DISABLED_PrintOffersTheProfitTableOnlyFromTheProfitVie
     ShowInPane(header);
     if (c.profitShown) ShowProfitView();
     asked.clear();
-    firstButtons.clear();
+    buttons.clear();
     managerCommands.clear();
     Doc()->seen.clear();
-    if (c.answer >= 0) Answer(Key(c.answer));
+    if (c.answer) Answer(c.answer);
 
     page->DoCommand(cmdPrint);
-    ASSERT_EQ(asked.size(), c.answer >= 0 ? 1u : 0u);
-    if (c.answer >= 0) {
+    ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
       EXPECT_EQ(asked[0], plat::IndString(kQuotePaneStrings, 97));
-      EXPECT_EQ(firstButtons[0], plat::IndString(kButtonTitlesList, c.invoice ? 104 : 103));
+      EXPECT_EQ(buttons[0], plat::IndString(kButtonTitlesList, c.invoice ? 104 : 103) + " | " +
+                                plat::IndString(kButtonTitlesList, 102));
     }
     EXPECT_EQ(managerCommands, c.printed == Printed::usual ? std::vector<long>{cmdPrint} : std::vector<long>{});
     EXPECT_EQ(Doc()->seen.size(), c.printed == Printed::profitTable ? 2u : 0u);
@@ -214,9 +224,7 @@ TEST_F(HistoryOutputTest, DISABLED_PrintOffersTheProfitTableOnlyFromTheProfitVie
   }
 }
 
-// The question before the print is not answered yet by the scripted
-// user in this fixture, so these wait in it: switched off until it is.
-TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythingIsPutBackEvenWhenPrintFails) {
+TEST_F(HistoryOutputTest, TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythingIsPutBackEvenWhenPrintFails) {
   for (bool fail : {false, true}) {
     SCOPED_TRACE(fail ? "the print fails" : "printed");
     CInvoiceHeader* invoice = StoredInvoice("Order", fail ? 31 : 30, 2, 1);
@@ -233,7 +241,7 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAnd
     list->GetEnclPosition(&listLeft, &listTop);
     Doc()->seen.clear();
     Doc()->failPrint = fail;
-    Answer(Key::commandN);
+    Answer(cmdChoose2Other);
 
     EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), fail ? kFailMemFull : 0);
     ASSERT_EQ(Doc()->seen.size(), 2u);
@@ -259,9 +267,7 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAnd
   }
 }
 
-// The question before the print is not answered yet by the scripted
-// user in this fixture, so these wait in it: switched off until it is.
-TEST_F(HistoryOutputTest, DISABLED_TheProfitTableReachesThePrinterThroughTheDocument) {
+TEST_F(HistoryOutputTest, TheProfitTableReachesThePrinterThroughTheDocument) {
   const std::filesystem::path folder = printtest::NewPrintFolder("vq-profit-print");
   ASSERT_FALSE(folder.empty());
   const std::filesystem::path pdf = folder / "profit.pdf";
@@ -271,7 +277,7 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTableReachesThePrinterThroughTheDocu
   Doc()->printForReal = true;
   plat::ScriptPageSetupDialog({.accept = true});
   plat::ScriptPrintDialog({.accept = true, .pdfPath = pdf.string()});
-  Answer(Key::commandN);
+  Answer(cmdChoose2Other);
 
   EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), 0);
   EXPECT_EQ(plat::ScriptedPrintAnswersLeft(), 0u) << "page setup and print both asked";
