@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "contacts/records/CCustInfo.h"
+#include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustQuoteInvBase.h"
 #include "contacts/window/LinesExportRunner.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CDocument.h"
 #include "framework/views/CControl.h"
+#include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/events/Events.h"
 #include "platform/print/Printing.h"
@@ -33,6 +35,7 @@
 #include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/text/CToggleWind.h"
 
 namespace contactswindowtest {
 namespace history_output_test {
@@ -42,8 +45,9 @@ using recordstest::FailureOf;
 constexpr long kFirstTranslator = 2601;
 
 // The customer document, noting what reaches it of page setup and print:
-// the profit mode then, the print pane and where that pane stood. It
-// prints for real only when told; otherwise print may fail as told.
+// the profit mode then, the print pane, where that pane stood in its
+// enclosure and how far from the window's left edge it drew. It prints for
+// real only when told; otherwise print may fail as told.
 class NotingDoc : public CCustInfo {
  public:
   explicit NotingDoc(CCustomer* customer) : CCustInfo(customer, kLoadMaskAll, false, true, true) {}
@@ -52,18 +56,30 @@ class NotingDoc : public CCustInfo {
     unsigned char mode;
     CPane* printPane;
     long paneTop;
+    long paneLeftInWindow;
   };
   void DoCommand(long command) override {
     if (command == cmdPageSetup || command == cmdPrint) {
       long h = 0, v = 0;
-      if (mainPane) mainPane->GetEnclPosition(&h, &v);
-      seen.push_back({command, gHistProfitMode, mainPane, v});
+      Rect inWindow{};
+      if (mainPane) {
+        mainPane->GetEnclPosition(&h, &v);
+        inWindow = InWindow(mainPane);
+      }
+      seen.push_back({command, gHistProfitMode, mainPane, v, inWindow.left});
       if (!printForReal) {
         if (command == cmdPrint && failPrint) Failure(kFailMemFull, 0);
         return;
       }
     }
     CCustInfo::DoCommand(command);
+  }
+  static Rect InWindow(CPane* pane) {
+    LongRect frame;
+    pane->GetFrame(&frame);
+    Rect r;
+    pane->FrameToWindR(&frame, &r);
+    return r;
   }
   std::vector<Seen> seen;
   bool printForReal = false;
@@ -225,25 +241,50 @@ TEST_F(HistoryOutputTest, PrintOffersTheProfitTableOnlyFromTheProfitViewAndPrint
 }
 
 TEST_F(HistoryOutputTest, TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythingIsPutBackEvenWhenPrintFails) {
-  for (bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "the print fails" : "printed");
-    CInvoiceHeader* invoice = StoredInvoice("Order", fail ? 31 : 30, 2, 1);
+  struct Case {
+    const char* what;
+    long besideFields;  // how far right of other fields the page stands; 0 a page of its own
+    bool fail;
+  };
+  const Case cases[] = {
+      {"printed", 0, false},
+      {"the print fails", 0, true},
+      {"beside the address fields", 150, false},
+      {"beside the address fields, the print fails", 150, true},
+  };
+  long id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInvoiceHeader* invoice = StoredInvoice("Order", ++id, 2, 1);
+    CPane* holder = nullptr;
+    if (c.besideFields) {
+      // As on the address page: the history fills a pane to the right of
+      // the page's own fields.
+      window = new CToggleWind(1, kHistoryWindow, doc.get(), 1);
+      holder = new CPane(window->GetViewPane(), window, 280, 320, c.besideFields, 0, sizELASTIC, sizELASTIC);
+      page = new CCustHistory(holder);
+      page->FitToEnclosure(true, true);
+      page->Show();
+      window->Select();
+      page->BuildDisplayList();
+    }
     ShowInPane(invoice);
     ShowProfitView();
     CProfitTable* table = pane->GetProfitTable();
     doc->SetMainPane(page);
     long h = 0, tableTop = 0;
     table->GetEnclPosition(&h, &tableTop);
+    const long tableLeft = NotingDoc::InWindow(table).left;
     CScrollPane* list = page->GetListScrollPane();
     ASSERT_NE(list, nullptr);
     long listWidth = 0, listHeight = 0, listLeft = 0, listTop = 0;
     list->GetLengths(&listWidth, &listHeight);
     list->GetEnclPosition(&listLeft, &listTop);
     Doc()->seen.clear();
-    Doc()->failPrint = fail;
+    Doc()->failPrint = c.fail;
     Answer(cmdChoose2Other);
 
-    EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), fail ? kFailMemFull : 0);
+    EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), c.fail ? kFailMemFull : 0);
     ASSERT_EQ(Doc()->seen.size(), 2u);
     EXPECT_EQ(Doc()->seen[0].command, cmdPageSetup) << "page setup comes first";
     EXPECT_EQ(Doc()->seen[1].command, cmdPrint);
@@ -251,6 +292,7 @@ TEST_F(HistoryOutputTest, TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythin
       EXPECT_EQ(s.mode, 1) << "the document prints plainly while the table prints";
       EXPECT_EQ(s.printPane, table);
       EXPECT_EQ(s.paneTop, tableTop - (listHeight + listTop)) << "moved up by the list's height";
+      EXPECT_EQ(s.paneLeftInWindow, tableLeft - c.besideFields) << "printed from the left, not beside the fields";
     }
     EXPECT_NE(doc->GetPrinter(), nullptr) << "a printer was set up";
     EXPECT_EQ(gHistProfitMode, 0);
@@ -258,6 +300,12 @@ TEST_F(HistoryOutputTest, TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythin
     long after = 0;
     table->GetEnclPosition(&h, &after);
     EXPECT_EQ(after, tableTop);
+    EXPECT_EQ(NotingDoc::InWindow(table).left, tableLeft);
+    if (holder) {
+      long holderLeft = 0, holderTop = 0;
+      holder->GetEnclPosition(&holderLeft, &holderTop);
+      EXPECT_EQ(holderLeft, c.besideFields) << "the fields' pane is back in place";
+    }
     EXPECT_TRUE(managerCommands.empty());
 
     page->SetObject(nullptr, 1, 1);
