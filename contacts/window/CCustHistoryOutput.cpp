@@ -71,13 +71,14 @@ class ProfitPrintSetup {
  public:
   ProfitPrintSetup(CCustHistory* page, CCustInfo* doc, CProfitTable* table)
       : doc(doc), table(table), usualPane(doc->GetMainPane()) {
-    CView* window = page->GetWindow();
-    // A history inside another page stands to the right of that page's own
-    // fields; the enclosure moves left for the table to print from the edge.
-    enclosure = dynamic_cast<CPane*>(page->GetEnclosure());
-    if (enclosure && enclosure != window) {
+    // A history inside another page fills a pane standing to the right of
+    // that page's own fields, and prints where it stands in the window: that
+    // pane moves left by its own offset for the table to print from the edge.
+    // A page of its own fills the window's page area and stays where it is.
+    enclosure = page->IsOnAddressPage() ? dynamic_cast<CPane*>(page->GetEnclosure()) : nullptr;
+    if (enclosure && enclosure != page->GetWindow()) {
       long v = 0;
-      page->GetEnclPosition(&enclosureShift, &v);
+      enclosure->GetEnclPosition(&enclosureShift, &v);
     } else {
       enclosure = nullptr;
     }

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "contacts/records/CCustInfo.h"
+#include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustQuoteInvBase.h"
 #include "contacts/window/LinesExportRunner.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/Failures.h"
 #include "framework/documents/CDocument.h"
 #include "framework/views/CControl.h"
+#include "framework/views/CPane.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/events/Events.h"
 #include "platform/print/Printing.h"
@@ -28,9 +30,13 @@
 #include "quotes/window/CProfitTable.h"
 #include "tests/contacts/window/QuotePaneFixture.h"
 #include "tests/platform/print/PrintFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
+#include "ui/controls/CButton.h"
+#include "ui/dialogs/CDialog.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/StandardDialogs.h"
+#include "ui/text/CToggleWind.h"
 
 namespace contactswindowtest {
 namespace history_output_test {
@@ -41,8 +47,9 @@ constexpr long kFirstTranslator = 2601;
 constexpr long kRightInvoices = 2004;
 
 // The customer document, noting what reaches it of page setup and print:
-// the profit mode then, the print pane and where that pane stood. It
-// prints for real only when told; otherwise print may fail as told.
+// the profit mode then, the print pane, where that pane stood in its
+// enclosure and how far from the window's left edge it drew. It prints for
+// real only when told; otherwise print may fail as told.
 class NotingDoc : public CCustInfo {
  public:
   explicit NotingDoc(CCustomer* customer) : CCustInfo(customer, kLoadMaskAll, false, true, true) {}
@@ -51,18 +58,30 @@ class NotingDoc : public CCustInfo {
     unsigned char mode;
     CPane* printPane;
     long paneTop;
+    long paneLeftInWindow;
   };
   void DoCommand(long command) override {
     if (command == cmdPageSetup || command == cmdPrint) {
       long h = 0, v = 0;
-      if (mainPane) mainPane->GetEnclPosition(&h, &v);
-      seen.push_back({command, gHistProfitMode, mainPane, v});
+      Rect inWindow{};
+      if (mainPane) {
+        mainPane->GetEnclPosition(&h, &v);
+        inWindow = InWindow(mainPane);
+      }
+      seen.push_back({command, gHistProfitMode, mainPane, v, inWindow.left});
       if (!printForReal) {
         if (command == cmdPrint && failPrint) Failure(kFailMemFull, 0);
         return;
       }
     }
     CCustInfo::DoCommand(command);
+  }
+  static Rect InWindow(CPane* pane) {
+    LongRect frame;
+    pane->GetFrame(&frame);
+    Rect r;
+    pane->FrameToWindR(&frame, &r);
+    return r;
   }
   std::vector<Seen> seen;
   bool printForReal = false;
@@ -141,50 +160,56 @@ class HistoryOutputTest : public QuotePaneFixture {
     pane->GetProfitTable()->SetQuoteObject(pane->GetLoadedBody());
   }
 
-  // The user's answer to the question in front: noted, then the key.
-  enum class Key { returnKey, escape, commandN };
-  void Answer(Key key) {
-    user.steps.push_back([this, key](CWindow* front) {
-      asked.push_back(front ? std::string(static_cast<const char*>(GetFieldCString(front, 4))) : "<none>");
-      auto* first = front ? dynamic_cast<CControl*>(front->FindViewByID(1)) : nullptr;
-      Str255 title{};
-      if (first) first->GetTitle(title);
-      firstButtons.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
-      const char c = key == Key::returnKey ? '\r' : key == Key::escape ? char(0x1B) : 'n';
-      plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
-                       .kind = plat::kEventRawKeyDown,
-                       .modifiers = key == Key::commandN ? plat::UInt32(plat::cmdKey) : 0,
-                       .character = plat::UInt32(static_cast<unsigned char>(c)),
-                       .keyCode = key == Key::escape ? plat::UInt32(plat::kEscapeKeyCode) : 0});
+  // The user's answer to the question in front: noted, then a click on the
+  // button that gives `command`, whatever its title says.
+  void Answer(long command) {
+    user.steps.push_back([this, command](CWindow* front) {
+      auto* dialog = dynamic_cast<CDialog*>(front);
+      if (!dialog) {
+        ADD_FAILURE() << "no question in front";
+        return;
+      }
+      asked.emplace_back(static_cast<const char*>(GetFieldCString(dialog, 4)));
+      std::string titles;
+      for (short item : {1, 2}) {
+        Str255 title{};
+        if (auto* button = dynamic_cast<CControl*>(dialog->FindViewByID(item))) button->GetTitle(title);
+        titles += (titles.empty() ? "" : " | ") + std::string(reinterpret_cast<const char*>(title + 1), title[0]);
+      }
+      buttons.push_back(titles);
+      CButton* button = dialog->FindButton(command);
+      ASSERT_NE(button, nullptr) << "no button gives " << command;
+      const Point p = uitest::PaneCentreOnScreen(button);
+      plat::ScriptMouse({{p, true}, {p, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
     });
   }
 
   uitest::DialogUser user;
   std::vector<std::string> asked;
-  std::vector<std::string> firstButtons;
+  std::vector<std::string> buttons;  // the titles of the first two buttons
   std::vector<long> managerCommands;
 };
 
 // ---- Printing the profit table
 
-// The question before the print is not answered yet by the scripted
-// user in this fixture, so these wait in it: switched off until it is.
-TEST_F(HistoryOutputTest, DISABLED_PrintOffersTheProfitTableOnlyFromTheProfitViewAndPrintsItAsAnswered) {
+TEST_F(HistoryOutputTest, PrintOffersTheProfitTableOnlyFromTheProfitViewAndPrintsItAsAnswered) {
   enum class Printed { nothing, usual, profitTable };
   struct Case {
     const char* what;
     bool invoice;
     bool profitShown;
-    int answer;  // -1 not asked, else a Key
+    long answer;  // the button pressed; 0 not asked
     Printed printed;
   };
   const Case cases[] = {
-      {"the lines shown: printed the usual way", false, false, -1, Printed::usual},
-      {"quote, cancelled", false, true, int(Key::escape), Printed::nothing},
-      {"quote, the quote itself", false, true, int(Key::returnKey), Printed::usual},
-      {"quote, the profit table", false, true, int(Key::commandN), Printed::profitTable},
-      {"invoice, the invoice itself", true, true, int(Key::returnKey), Printed::usual},
-      {"invoice, the profit table", true, true, int(Key::commandN), Printed::profitTable},
+      {"the lines shown: printed the usual way", false, false, 0, Printed::usual},
+      {"quote, cancelled", false, true, cmdCancel, Printed::nothing},
+      {"quote, the quote itself", false, true, cmdChoose2First, Printed::usual},
+      {"quote, the profit table", false, true, cmdChoose2Other, Printed::profitTable},
+      {"invoice, the invoice itself", true, true, cmdChoose2First, Printed::usual},
+      {"invoice, the profit table", true, true, cmdChoose2Other, Printed::profitTable},
   };
   long id = 10;
   for (const Case& c : cases) {
@@ -194,16 +219,17 @@ TEST_F(HistoryOutputTest, DISABLED_PrintOffersTheProfitTableOnlyFromTheProfitVie
     ShowInPane(header);
     if (c.profitShown) ShowProfitView();
     asked.clear();
-    firstButtons.clear();
+    buttons.clear();
     managerCommands.clear();
     Doc()->seen.clear();
-    if (c.answer >= 0) Answer(Key(c.answer));
+    if (c.answer) Answer(c.answer);
 
     page->DoCommand(cmdPrint);
-    ASSERT_EQ(asked.size(), c.answer >= 0 ? 1u : 0u);
-    if (c.answer >= 0) {
+    ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
       EXPECT_EQ(asked[0], plat::IndString(kQuotePaneStrings, 97));
-      EXPECT_EQ(firstButtons[0], plat::IndString(kButtonTitlesList, c.invoice ? 104 : 103));
+      EXPECT_EQ(buttons[0], plat::IndString(kButtonTitlesList, c.invoice ? 104 : 103) + " | " +
+                                plat::IndString(kButtonTitlesList, 102));
     }
     EXPECT_EQ(managerCommands, c.printed == Printed::usual ? std::vector<long>{cmdPrint} : std::vector<long>{});
     EXPECT_EQ(Doc()->seen.size(), c.printed == Printed::profitTable ? 2u : 0u);
@@ -216,28 +242,51 @@ TEST_F(HistoryOutputTest, DISABLED_PrintOffersTheProfitTableOnlyFromTheProfitVie
   }
 }
 
-// The question before the print is not answered yet by the scripted
-// user in this fixture, so these wait in it: switched off until it is.
-TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythingIsPutBackEvenWhenPrintFails) {
-  for (bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "the print fails" : "printed");
-    CInvoiceHeader* invoice = StoredInvoice("Order", fail ? 31 : 30, 2, 1);
+TEST_F(HistoryOutputTest, TheProfitTablePrintsAfterPageSetupAtTheTopAndEverythingIsPutBackEvenWhenPrintFails) {
+  struct Case {
+    const char* what;
+    long besideFields;  // how far right of other fields the page stands; 0 a page of its own
+    bool fail;
+  };
+  const Case cases[] = {
+      {"printed", 0, false},
+      {"the print fails", 0, true},
+      {"beside the address fields", 150, false},
+      {"beside the address fields, the print fails", 150, true},
+  };
+  long id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInvoiceHeader* invoice = StoredInvoice("Order", ++id, 2, 1);
+    CPane* holder = nullptr;
+    if (c.besideFields) {
+      // As on the address page: the history fills a pane to the right of
+      // the page's own fields.
+      window = new CToggleWind(1, kHistoryWindow, doc.get(), 1);
+      holder = new CPane(window->GetViewPane(), window, 280, 320, c.besideFields, 0, sizELASTIC, sizELASTIC);
+      page = new CCustHistory(holder);
+      page->FitToEnclosure(true, true);
+      page->Show();
+      window->Select();
+      page->BuildDisplayList();
+    }
     ShowInPane(invoice);
     ShowProfitView();
     CProfitTable* table = pane->GetProfitTable();
     doc->SetMainPane(page);
     long h = 0, tableTop = 0;
     table->GetEnclPosition(&h, &tableTop);
+    const long tableLeft = NotingDoc::InWindow(table).left;
     CScrollPane* list = page->GetListScrollPane();
     ASSERT_NE(list, nullptr);
     long listWidth = 0, listHeight = 0, listLeft = 0, listTop = 0;
     list->GetLengths(&listWidth, &listHeight);
     list->GetEnclPosition(&listLeft, &listTop);
     Doc()->seen.clear();
-    Doc()->failPrint = fail;
-    Answer(Key::commandN);
+    Doc()->failPrint = c.fail;
+    Answer(cmdChoose2Other);
 
-    EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), fail ? kFailMemFull : 0);
+    EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), c.fail ? kFailMemFull : 0);
     ASSERT_EQ(Doc()->seen.size(), 2u);
     EXPECT_EQ(Doc()->seen[0].command, cmdPageSetup) << "page setup comes first";
     EXPECT_EQ(Doc()->seen[1].command, cmdPrint);
@@ -245,6 +294,7 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAnd
       EXPECT_EQ(s.mode, 1) << "the document prints plainly while the table prints";
       EXPECT_EQ(s.printPane, table);
       EXPECT_EQ(s.paneTop, tableTop - (listHeight + listTop)) << "moved up by the list's height";
+      EXPECT_EQ(s.paneLeftInWindow, tableLeft - c.besideFields) << "printed from the left, not beside the fields";
     }
     EXPECT_NE(doc->GetPrinter(), nullptr) << "a printer was set up";
     EXPECT_EQ(gHistProfitMode, 0);
@@ -252,6 +302,12 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAnd
     long after = 0;
     table->GetEnclPosition(&h, &after);
     EXPECT_EQ(after, tableTop);
+    EXPECT_EQ(NotingDoc::InWindow(table).left, tableLeft);
+    if (holder) {
+      long holderLeft = 0, holderTop = 0;
+      holder->GetEnclPosition(&holderLeft, &holderTop);
+      EXPECT_EQ(holderLeft, c.besideFields) << "the fields' pane is back in place";
+    }
     EXPECT_TRUE(managerCommands.empty());
 
     page->SetObject(nullptr, 1, 1);
@@ -261,9 +317,7 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTablePrintsAfterPageSetupAtTheTopAnd
   }
 }
 
-// The question before the print is not answered yet by the scripted
-// user in this fixture, so these wait in it: switched off until it is.
-TEST_F(HistoryOutputTest, DISABLED_TheProfitTableReachesThePrinterThroughTheDocument) {
+TEST_F(HistoryOutputTest, TheProfitTableReachesThePrinterThroughTheDocument) {
   const std::filesystem::path folder = printtest::NewPrintFolder("vq-profit-print");
   ASSERT_FALSE(folder.empty());
   const std::filesystem::path pdf = folder / "profit.pdf";
@@ -273,7 +327,7 @@ TEST_F(HistoryOutputTest, DISABLED_TheProfitTableReachesThePrinterThroughTheDocu
   Doc()->printForReal = true;
   plat::ScriptPageSetupDialog({.accept = true});
   plat::ScriptPrintDialog({.accept = true, .pdfPath = pdf.string()});
-  Answer(Key::commandN);
+  Answer(cmdChoose2Other);
 
   EXPECT_EQ(FailureOf([&] { page->DoCommand(cmdPrint); }), 0);
   EXPECT_EQ(plat::ScriptedPrintAnswersLeft(), 0u) << "page setup and print both asked";
