@@ -309,6 +309,47 @@ TEST_F(CustObjectsTest, ACopiedMemoInvoiceOrDocumentRowIsPastedAsTheOtherCustome
   EXPECT_EQ(Lines(copied), std::vector<std::string>{"GUT"}) << "the invoice's body came along";
 }
 
+TEST_F(CustObjectsTest, DuplicateAddsACopyOfTheRowsRecordBesideIt) {
+  auto* memo = new CMemo;
+  memo->SetNotes("ring the depot");
+  Working()->AppendMemo(memo);
+  CQuoteObject* body = Working()->AddNewQuote(Working()->AddNewQuoteHeader());
+  body->GetHeader()->SetName("Roof");
+  auto* tile = new CQuoteEntry;
+  tile->SetProdCode(CString("TILE"));
+  body->GetBinder()->GetQuotePage(1)->AddObject(tile, 0);
+  ASSERT_TRUE(SaveHarbour());
+  // The copied row's link finds Harbour's own document.
+  links.openDoc = acme;
+  SetLinkApplication(&links);
+  CObjectList* memos = Working()->GetMemoList();
+  CObjectList* quotes = Working()->GetQuoteHeaderList();
+  const long memosBefore = memos->GetNumItems();
+  ASSERT_EQ(quotes->GetNumItems(), 1);
+  auto* roof = static_cast<CQuoteHeader*>(quotes->NthItem(1));
+  memo = static_cast<CMemo*>(memos->NthItem(memosBefore));
+  ASSERT_EQ(S(memo->GetNotes()), "ring the depot");
+
+  acme->SelectHistoryObject(memo);
+  acme->SetChanged(false);
+  Table()->DoCommand(2004);
+  ASSERT_EQ(memos->GetNumItems(), memosBefore + 1);
+  auto* memoCopy = static_cast<CMemo*>(memos->NthItem(memosBefore + 1));
+  EXPECT_EQ(S(memoCopy->GetNotes()), "ring the depot");
+  EXPECT_EQ(memoCopy->GetResID(), 0) << "a new record";
+  EXPECT_EQ(memo->GetResID() != 0, true) << "the original stays stored";
+  EXPECT_TRUE(acme->GetChanged());
+
+  acme->SelectHistoryObject(roof);
+  Table()->DoCommand(2004);
+  ASSERT_EQ(quotes->GetNumItems(), 2);
+  auto* roofCopy = static_cast<CQuoteHeader*>(quotes->NthItem(2));
+  EXPECT_EQ(S(roofCopy->GetName()), "Roof");
+  EXPECT_EQ(Lines(roofCopy), std::vector<std::string>{"TILE"});
+  EXPECT_NE(Working()->FindQuote(roofCopy), Working()->FindQuote(roof)) << "a body of its own";
+  EXPECT_EQ(Lines(roof), std::vector<std::string>{"TILE"});
+}
+
 TEST_F(CustObjectsTest, HotLinksToDosQuotePartsAndFilesMayBeDroppedOnTheWindow) {
   struct Case {
     OSType flavour;
