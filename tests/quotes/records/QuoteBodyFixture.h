@@ -52,6 +52,14 @@ inline std::unique_ptr<CPriceObject> MakeProduct(const char* code, const char* s
   return product;
 }
 
+// A customer whose exemption from sales tax the test sets.
+class ExemptCustomer : public CCustomer {
+ public:
+  ExemptCustomer() : CCustomer(false) {}
+  bool GetTaxExempt() override { return exempt; }
+  bool exempt = true;
+};
+
 struct QuoteBodyFixture {
   // Builds the customer's records; call once the records' resources and
   // locale are set up.

@@ -20,6 +20,7 @@
 namespace quotetest {
 namespace quote_body_test {
 
+using quotebody::ExemptCustomer;
 using quotebody::MakeLine;
 
 class QuoteBodyTest : public RecordsTest {
@@ -225,13 +226,6 @@ TEST_F(QuoteBodyTest, LinesOfDifferentCurrenciesAreRefusedWithTheLineNamed) {
   EXPECT_STREQ(alone.GetCurrency(nullptr), "EUR");
   SetStandardDialogService(previous);
 }
-
-class ExemptCustomer : public CCustomer {
- public:
-  ExemptCustomer() : CCustomer(false) {}
-  bool GetTaxExempt() override { return exempt; }
-  bool exempt = true;
-};
 
 TEST_F(QuoteBodyTest, AnExemptCustomersQuoteDropsTheTaxesOfLinesThatFollowTheirProduct) {
   ExemptCustomer customer;

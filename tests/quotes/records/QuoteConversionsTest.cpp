@@ -26,6 +26,7 @@
 namespace quotetest {
 namespace quote_conversions_test {
 
+using quotebody::ExemptCustomer;
 using quotebody::MakeLine;
 using quotebody::MakeProduct;
 
@@ -228,12 +229,6 @@ TEST_F(QuoteConversionsTest, EveryPageOfABodyOfSeveralPagesIsMadeFromItsOwnSourc
   EXPECT_EQ(fittings->GetLine(1)->GetBasedOn(kClassCInvoiceEntry), nullptr);
   EXPECT_NE(delivery->GetLine(1)->GetBasedOn(kClassCInvoiceEntry), nullptr);
 }
-
-class ExemptCustomer : public CCustomer {
- public:
-  ExemptCustomer() : CCustomer(false) {}
-  bool GetTaxExempt() override { return true; }
-};
 
 TEST_F(QuoteConversionsTest, AnExemptCustomersLinesFollowingTheirProductsTaxesStayUntaxedBothWays) {
   ExemptCustomer customer;
