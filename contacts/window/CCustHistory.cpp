@@ -53,12 +53,7 @@
 
 namespace cust_history {
 
-// Privileges of the kinds, and of other users' and nobody's e-mails.
-constexpr long kPrivMemos = 2002;
-constexpr long kPrivQuotes = 2003;
-constexpr long kPrivInvoices = 2004;
-constexpr long kPrivLinks = 2005;
-constexpr long kPrivEMails = 2006;
+// Privileges of other users' and nobody's e-mails.
 constexpr long kPrivOthersEMails = 5001;
 constexpr long kPrivNobodysEMails = 5002;
 
@@ -90,18 +85,7 @@ bool CanSee(long id) {
   return !props || props->Privileges()->CanSee(id, false);
 }
 
-long PrivilegeOf(unsigned short kind) {
-  switch (kind) {
-    case kHistKindQuote: return kPrivQuotes;
-    case kHistKindInvoice: return kPrivInvoices;
-    case kHistKindMemo: return kPrivMemos;
-    case kHistKindLink: return kPrivLinks;
-    case kHistKindEMail: return kPrivEMails;
-    default: return 0;
-  }
-}
-
-bool IsHistKind(unsigned short kind) { return PrivilegeOf(kind) != 0; }
+bool IsHistKind(unsigned short kind) { return HistPrivilegeOf(kind) != 0; }
 
 // Each line of a text, without its line end.
 template <class Fn>
@@ -148,6 +132,17 @@ class BusyHold {
 }  // namespace cust_history
 
 using namespace cust_history;
+
+long HistPrivilegeOf(unsigned short kind) {
+  switch (kind) {
+    case kHistKindQuote: return kHistPrivQuotes;
+    case kHistKindInvoice: return kHistPrivInvoices;
+    case kHistKindMemo: return kHistPrivMemos;
+    case kHistKindLink: return kHistPrivLinks;
+    case kHistKindEMail: return kHistPrivEMails;
+    default: return 0;
+  }
+}
 
 // ---- Sort keys
 
@@ -243,7 +238,7 @@ void CCustHistory::CommonSetup() {
   linkPane->Hide();
   {
     CCustInfo* doc = GetDocument();
-    SetFieldPrivs(linkPane, CanSee(kPrivLinks), !doc || doc->CanChangeFile(kPrivLinks, false));
+    SetFieldPrivs(linkPane, CanSee(kHistPrivLinks), !doc || doc->CanChangeFile(kHistPrivLinks, false));
   }
 
   ReadKindSwitches();
@@ -631,7 +626,7 @@ void CCustHistory::SetObject(CDBResObject* object, unsigned char force, unsigned
   if (!force && object == shownObject) return;
   if (object && !FindLineForObject(object)) {
     const unsigned short kind = object->GetBlockStart();
-    if (IsHistKind(kind) && CanSee(PrivilegeOf(kind))) {
+    if (IsHistKind(kind) && CanSee(HistPrivilegeOf(kind))) {
       SetKindShown(kind, true);
     } else {
       AlertDialogString(kHistTextsList, kHistKindHidden);
@@ -833,7 +828,7 @@ bool CCustHistory::DoObjectClear(CDBObject* row) {
   CDBResObject* record = hist ? hist->GetRecord() : nullptr;
   if (!record) return false;
   CCustInfo* doc = GetDocument();
-  const long privilege = PrivilegeOf(record->GetBlockStart());
+  const long privilege = HistPrivilegeOf(record->GetBlockStart());
   if (!doc || privilege == 0 || !doc->CanDeleteFile(privilege, 1)) Failure(kFailCancelled, 0);
   if (NumCustObjects() > 1) {
     if (current != Slot::kNone) EmptyPane(current);
@@ -930,11 +925,11 @@ void CCustHistory::DragNotValid(CDragCats* task) {
 // ---- Filters
 
 void CCustHistory::ReadKindSwitches() {
-  showQuotes = CanSee(kPrivQuotes);
-  showInvoices = CanSee(kPrivInvoices);
-  showMemos = CanSee(kPrivMemos);
-  showLinks = CanSee(kPrivLinks);
-  showEMails = CanSee(kPrivEMails);
+  showQuotes = CanSee(kHistPrivQuotes);
+  showInvoices = CanSee(kHistPrivInvoices);
+  showMemos = CanSee(kHistPrivMemos);
+  showLinks = CanSee(kHistPrivLinks);
+  showEMails = CanSee(kHistPrivEMails);
 }
 
 void CCustHistory::SetKindShown(unsigned short kind, bool shown) {

@@ -43,6 +43,16 @@ enum : unsigned short {
   kHistKindEMail = 16723,
 };
 
+// The privilege of each kind, whose see, change and delete rights guard its
+// records.
+constexpr long kHistPrivMemos = 2002;
+constexpr long kHistPrivQuotes = 2003;
+constexpr long kHistPrivInvoices = 2004;
+constexpr long kHistPrivLinks = 2005;
+constexpr long kHistPrivEMails = 2006;
+// The privilege of a kind; 0 for a record no history lists.
+long HistPrivilegeOf(unsigned short kind);
+
 // The sort keys of one record: open work first, oldest first; finished
 // work newest first; equal dates by name.
 struct HistSortKey {

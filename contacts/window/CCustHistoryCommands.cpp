@@ -69,11 +69,6 @@ enum : long {
   kHistCmdAddressPageNew = 2360,
 };
 
-// Rights of the kinds made here.
-constexpr long kHistRightMemos = 2002;
-constexpr long kHistRightQuotes = 2003;
-constexpr long kHistRightLinks = 2005;
-
 // The dialog that asks which kind New makes: the radio buttons 4 to 7 of
 // group item 3 make a memo, a linked document, a quote or an invoice.
 constexpr short kNewKindDialog = 2050;
@@ -276,7 +271,7 @@ void CCustHistory::DoNewObject(long command) {
   if (!doc || !customer) return;
   if (!Validate()) return;
   if (command == kHistCmdNewLink) {
-    if (!doc->CanChangeFile(kHistRightLinks, 1)) return;
+    if (!doc->CanChangeFile(kHistPrivLinks, 1)) return;
     CDocumentServices* services = DocumentServices();
     plat::FSSpec spec{};
     // Any kind of file; cancelling adds nothing.
@@ -290,7 +285,7 @@ void CCustHistory::DoNewObject(long command) {
     return;
   }
   const bool memo = command == kHistCmdNewMemo;
-  if (!doc->CanChangeFile(memo ? kHistRightMemos : kHistRightQuotes, 1)) return;
+  if (!doc->CanChangeFile(memo ? kHistPrivMemos : kHistPrivQuotes, 1)) return;
   if (command == kHistCmdNewInvoice && !ConfirmDialogString(kHistAlerts, kNewInvoiceQuestion, kNewInvoiceOK, 0, 0))
     return;
   // Recorded, the record comes back as the script's own create event; the

@@ -15,8 +15,6 @@
 
 namespace history_convert {
 
-constexpr long kRightQuotes = 2003;
-constexpr long kRightInvoices = 2004;
 // The user's switch that keeps a quote, inactive, once it became an invoice.
 constexpr unsigned char kKeepQuotesWord = 1;
 constexpr unsigned long kKeepQuotesMask = 512;
@@ -55,8 +53,8 @@ void CCustHistory::DoQuoteToInvoice() {
   if (!doc || !customer || !Validate()) return;
   // The invoice is written, and the quote either deleted or changed.
   const bool keep = KeepQuotes();
-  if (!doc->CanChangeFile(kRightInvoices, true)) return;
-  if (keep ? !doc->CanChangeFile(kRightQuotes, true) : !doc->CanDeleteFile(kRightQuotes, 1)) return;
+  if (!doc->CanChangeFile(kHistPrivInvoices, true)) return;
+  if (keep ? !doc->CanChangeFile(kHistPrivQuotes, true) : !doc->CanDeleteFile(kHistPrivQuotes, 1)) return;
   if (CCustInfoPane* pane = GetCurrentPane()) pane->CollectData();
 
   CString orderNumber;
@@ -81,7 +79,7 @@ void CCustHistory::DoInvoiceToQuote() {
   CCustomer* customer = GetCustObject();
   if (!doc || !customer || !Validate()) return;
   // The quote is written and the invoice deleted.
-  if (!doc->CanDeleteFile(kRightInvoices, 1) || !doc->CanChangeFile(kRightQuotes, true)) return;
+  if (!doc->CanDeleteFile(kHistPrivInvoices, 1) || !doc->CanChangeFile(kHistPrivQuotes, true)) return;
   if (CCustInfoPane* pane = GetCurrentPane()) pane->CollectData();
 
   CQuoteHeader* quote = customer->InvoiceToQuote(header);

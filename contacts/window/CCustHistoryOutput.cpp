@@ -37,8 +37,6 @@ constexpr short kCancelButton = 2;
 
 // Every stage of an invoice, as its export-stage mask says it.
 constexpr unsigned long kAllStagesMask = 0x80000000UL;
-// The right a user needs to change invoices.
-constexpr long kInvoiceChangeRight = 2004;
 
 CCustQuoteInvBase* ShownQuoteOrInvoicePane(CCustInfoPane* pane) {
   return pane ? static_cast<CCustQuoteInvBase*>(pane->GetBasedOn(kClassCCustQuoteInvBase)) : nullptr;
@@ -179,7 +177,7 @@ void CCustHistory::DoTranslatorExport(long command) {
   if (!runner->RunInvoiceTranslator(command, invoice, pane->GetPageNum() == kInvoicePickingView)) return;
   // The export has run; marking it changes the invoice, as the lines export
   // does.
-  if (CCustInfo* doc = GetDocument(); doc && !doc->CanChangeFile(kInvoiceChangeRight, true)) return;
+  if (CCustInfo* doc = GetDocument(); doc && !doc->CanChangeFile(kHistPrivInvoices, true)) return;
   if (mask == kAllStagesMask || mask == 0) {
     for (long s = 1; s <= numStages; ++s) header->SetExported(true, short(s));
   } else {

@@ -90,18 +90,6 @@ OSType RowClipOnClipboard() {
   return 0;
 }
 
-// The delete right of a record kind.
-long DeleteRightOf(unsigned short kind) {
-  switch (kind) {
-    case kHistKindMemo: return 2002;
-    case kHistKindQuote: return 2003;
-    case kHistKindInvoice: return 2004;
-    case kHistKindLink: return 2005;
-    case kHistKindEMail: return 2006;
-    default: return 0;
-  }
-}
-
 std::string ListText(short list, short index) {
   std::string text;
   plat::GetIndString(text, list, index);
@@ -257,7 +245,7 @@ void CHistoryTable::DoCommand(long command) {
     if (command == kCmdCut) {
       // A refused delete leaves the clipboard as it was.
       CCustInfo* doc = GetDocument();
-      const long right = DeleteRightOf(kind);
+      const long right = HistPrivilegeOf(kind);
       if (!doc || right == 0 || !doc->CanDeleteFile(right, 1)) return;
       clearConfirmed = true;
       try {
@@ -298,9 +286,10 @@ void CHistoryTable::DoCommand(long command) {
   CDragTable::DoCommand(command);
 }
 
+bool CHistoryTable::CanPaste() { return RowClipOnClipboard() != 0; }
+
 void CHistoryTable::UpdateMenus() {
   CDragTable::UpdateMenus();
-  if (gBartender && RowClipOnClipboard() != 0) gBartender->EnableCmd(kCmdPaste);
   CHistObject* hist = SelectedHistRow();
   if (!hist || hist->GetRecord()->GetBlockStart() == kHistKindInvoice || !gBartender) return;
   gBartender->EnableCmd(kCmdDuplicate);

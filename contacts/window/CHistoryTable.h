@@ -163,6 +163,8 @@ class CHistoryTable : public CDragTable {
   void* GetBasedOn(short classId) override;
   void DoCommand(long command) override;
   void UpdateMenus() override;
+  // A copied row of any kind may be pasted.
+  bool CanPaste() override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void AdjustCursor(Point where, plat::RgnHandle rgn) override;
   void ChangeSize(Rect* delta, bool redraw) override;
