@@ -88,7 +88,6 @@ class ProfitPrintSetup {
     }
     doc->SetMainPane(table);
     table->Offset(0, -listHeight, false);
-    tableMoved = true;
     if (enclosure && enclosureShift) enclosure->Offset(-enclosureShift, 0, false);
   }
   ProfitPrintSetup(const ProfitPrintSetup&) = delete;
@@ -96,7 +95,7 @@ class ProfitPrintSetup {
   ~ProfitPrintSetup() {
     gHistProfitMode = 0;
     if (enclosure && enclosureShift) enclosure->Offset(enclosureShift, 0, false);
-    if (tableMoved) table->Offset(0, listHeight, false);
+    table->Offset(0, listHeight, false);
     doc->SetMainPane(usualPane);
   }
 
@@ -107,7 +106,6 @@ class ProfitPrintSetup {
   CPane* enclosure = nullptr;
   long enclosureShift = 0;
   long listHeight = 0;
-  bool tableMoved = false;
 };
 
 // The profit table printed through the customer document: page setup, then
