@@ -75,9 +75,7 @@ class CustWindowDriveTest : public CustomerDriveTest {
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
-    // Every page a page of its own.
-    gUserPrefs->SetPrefAttr(2, 0x40, false);
-    gUserPrefs->SetPrefAttr(2, 0x20, false);
+    CustomerPagesApart();
     quote->GetPropsDoc()->SetPropAttr(kPropAttrLog, true);
   }
   void TearDown() override {

@@ -23,6 +23,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
+#include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
@@ -33,6 +34,14 @@
 #include "ui/text/PagedClassIds.h"
 
 namespace programtest {
+
+// The user's switches that put the history and the profile beside the
+// address fields, turned off: every page of a customer's window a page of
+// its own.
+inline void CustomerPagesApart() {
+  gUserPrefs->SetPrefAttr(2, 0x40, false);
+  gUserPrefs->SetPrefAttr(2, 0x20, false);
+}
 
 // A click at `at` as the mouse makes it: the press and release scripted for
 // whoever tracks the mouse, and both posted. Nothing runs yet.

@@ -94,9 +94,7 @@ class HistoryDriveTest : public PriceListDriveTest {
   void SetUp() override {
     PriceListDriveTest::SetUp();
     if (HasFatalFailure()) return;
-    // Every page of the customer's window a page of its own.
-    gUserPrefs->SetPrefAttr(2, 0x40, false);
-    gUserPrefs->SetPrefAttr(2, 0x20, false);
+    CustomerPagesApart();
   }
 
   // "Prices", made from File › New with a drill, saved and its window

@@ -97,9 +97,7 @@ class InvoiceDriveTest : public CustomerDriveTest {
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
-    // Every page a page of its own.
-    gUserPrefs->SetPrefAttr(2, 0x40, false);
-    gUserPrefs->SetPrefAttr(2, 0x20, false);
+    CustomerPagesApart();
     pdfs = printtest::NewPrintFolder("vq-invoice-drive");
     ASSERT_FALSE(pdfs.empty());
     printtest::UseNoPrinters();

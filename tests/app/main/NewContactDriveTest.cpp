@@ -72,9 +72,7 @@ class NewContactDriveTest : public CustomerDriveTest {
     ForgetDefContactFolder();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
-    // Every page a page of its own.
-    gUserPrefs->SetPrefAttr(2, 0x40, false);
-    gUserPrefs->SetPrefAttr(2, 0x20, false);
+    CustomerPagesApart();
     // New customers are checked by name against the listed ones.
     gUserPrefs->SetPrefAttr(2, 0x100000, true);
     // The post-code plug-in chosen in the preferences.

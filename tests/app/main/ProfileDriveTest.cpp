@@ -65,9 +65,7 @@ class ProfileDriveTest : public CustomerDriveTest {
     FirstRun();
     ASSERT_EQ(Start(), 0) << Said();
     gStartupActionsDone = true;
-    // Every page a page of its own.
-    gUserPrefs->SetPrefAttr(2, 0x40, false);
-    gUserPrefs->SetPrefAttr(2, 0x20, false);
+    CustomerPagesApart();
   }
   void TearDown() override {
     plat::SetPopUpMenuHook(nullptr);
@@ -152,8 +150,7 @@ TEST_F(ProfileDriveTest, PropertiesAddedFromTheAddLineAndFilledInAreSaved) {
   // The program started again finds both in the office's folder.
   RunAndExit();
   ASSERT_EQ(Start(), 0) << Said();
-  gUserPrefs->SetPrefAttr(2, 0x40, false);
-  gUserPrefs->SetPrefAttr(2, 0x20, false);
+  CustomerPagesApart();
   CPropsDoc* props = quote->GetPropsDoc();
   CCustPropBase* size = props->SaveNewProp(kPropNumber, "Size");
   CCustPropBase* member = props->SaveNewProp(kPropYesNo, "Member");

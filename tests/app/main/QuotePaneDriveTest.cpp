@@ -89,9 +89,7 @@ class QuotePaneDriveTest : public PriceListDriveTest {
   void SetUp() override {
     PriceListDriveTest::SetUp();
     if (HasFatalFailure()) return;
-    // Every page of the customer's window a page of its own.
-    gUserPrefs->SetPrefAttr(2, 0x40, false);
-    gUserPrefs->SetPrefAttr(2, 0x20, false);
+    CustomerPagesApart();
   }
   void Type(const std::string& text) {
     for (char c : text) DialogAnswerer::PostKey(c);
