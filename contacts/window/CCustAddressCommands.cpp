@@ -628,7 +628,9 @@ void CCustAddress::ProviderChanged(CCollaborator* provider, long reason, void* i
     return;
   }
   if (reason == kBurGaveUpTarget && view) {
-    if (historyPane && !ViewContainsGopher(this)) RemoveMenus();
+    // The history beside the fields keeps its menus when the focus went
+    // into it.
+    if (historyPane && !ViewContainsGopher(this) && !historyPane->FocusInside()) RemoveMenus();
     addressFieldsHadFocus = IsAddressField(view);
     if (view == postCodeField) {
       auto* window = static_cast<CView*>(GetWindow());
@@ -655,7 +657,7 @@ bool CCustAddress::BecomeGopher(bool become) {
   const bool done = CCustPane::BecomeGopher(become);
   if (done && historyPane) {
     if (become) historyPane->AddObjectMenu();
-    else RemoveMenus();
+    else if (!historyPane->FocusInside()) RemoveMenus();
   }
   return done;
 }
