@@ -29,7 +29,6 @@ struct SdlHost {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  UInt32 pendingKeyCode = 0;  // key of the last key-down whose text is still to come
   // The window manager frames the window a moment after it shows; until
   // then (or until it is plain that none will) the window waits to be fitted.
   bool fitted = false;
@@ -127,36 +126,20 @@ void PostWheel(const SDL_Event& e) {
 void PostKey(const SDL_Event& e) {
   const UInt32 keyCode = VirtualKeyForScancode(e.key.keysym.scancode);
   const UInt32 mods = Modifiers(e.key.keysym.mod);
-  Event ev;
-  ev.eventClass = kEventClassKeyboard;
-  ev.keyCode = keyCode;
-  ev.modifiers = mods;
   if (e.type == SDL_KEYUP) {
+    Event ev;
+    ev.eventClass = kEventClassKeyboard;
     ev.kind = kEventRawKeyUp;
+    ev.keyCode = keyCode;
+    ev.modifiers = mods;
     PostEvent(ev);
     return;
   }
-  ev.kind = e.key.repeat ? kEventRawKeyRepeat : kEventRawKeyDown;
-  if (UInt32 control = ControlCharForVirtualKey(keyCode)) {
-    ev.character = control;
-  } else if (mods & (cmdKey | optionKey)) {
-    // A shortcut types no text, so the key itself names the character.
-    SDL_Keycode sym = e.key.keysym.sym;
-    ev.character = sym > 0 && sym < 128 ? UInt32(sym) : 0;
-  } else {
-    // Printable keys wait for their text, which carries the real character.
-    gHost->pendingKeyCode = keyCode;
-    return;
-  }
-  PostEvent(ev);
+  const SDL_Keycode sym = e.key.keysym.sym;
+  HostKeyDown(keyCode, mods, sym > 0 && sym < 128 ? UInt32(sym) : 0, e.key.repeat != 0);
 }
 
-void PostText(const SDL_Event& e) {
-  PostTextAsKeys(e.text.text, gHost->pendingKeyCode, Modifiers(Uint16(SDL_GetModState())));
-  // The key is spent: committed text that follows without a key of its own
-  // must not be taken for another press of it.
-  gHost->pendingKeyCode = 0;
-}
+void PostText(const SDL_Event& e) { HostTextInput(e.text.text, Modifiers(Uint16(SDL_GetModState()))); }
 
 // Files and texts of a drop from outside, gathered until it completes.
 std::vector<std::filesystem::path> gDroppedFiles;
@@ -571,6 +554,52 @@ bool HostGetClipboardText(std::string* text) {
 void HostSetClipboardText(std::string_view text) {
   if (!gHost) return;
   SDL_SetClipboardText(std::string(text).c_str());
+}
+
+namespace {
+
+// What the last key-down leaves to the text that follows it.
+struct KeyText {
+  UInt32 pendingKeyCode = 0;  // a printable key whose text is still to come
+  bool shortcutPosted = false;  // a Command shortcut, already posted whole
+};
+KeyText gKeyText;
+
+}  // namespace
+
+void HostKeyDown(UInt32 keyCode, UInt32 modifiers, UInt32 symbolChar, bool repeat) {
+  gKeyText = {};
+  Event ev;
+  ev.eventClass = kEventClassKeyboard;
+  ev.kind = repeat ? kEventRawKeyRepeat : kEventRawKeyDown;
+  ev.keyCode = keyCode;
+  ev.modifiers = modifiers;
+  if (UInt32 control = ControlCharForVirtualKey(keyCode)) {
+    ev.character = control;
+  } else if (modifiers & (cmdKey | optionKey)) {
+    // A shortcut types no text, so the key itself names the character.
+    ev.character = symbolChar;
+    gKeyText.shortcutPosted = (modifiers & cmdKey) != 0;
+  } else {
+    // Printable keys wait for their text, which carries the real character.
+    gKeyText.pendingKeyCode = keyCode;
+    return;
+  }
+  PostEvent(ev);
+}
+
+void HostTextInput(std::string_view utf8, UInt32 modifiers) {
+  // Some hosts type the key of a Control shortcut as well (a digit has no
+  // control character): the shortcut went already, and the text would either
+  // repeat it or land in the field.
+  if (gKeyText.shortcutPosted) {
+    gKeyText = {};
+    return;
+  }
+  PostTextAsKeys(utf8, gKeyText.pendingKeyCode, modifiers);
+  // The key is spent: committed text that follows without a key of its own
+  // must not be taken for another press of it.
+  gKeyText = {};
 }
 
 void PostTextAsKeys(std::string_view utf8, UInt32 keyCode, UInt32 modifiers) {

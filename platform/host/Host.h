@@ -99,6 +99,12 @@ void HostSetClipboardText(std::string_view text);
 // with no key of its own), is posted as key-downs of one code point each; a
 // byte that is not UTF-8 comes as U+FFFD rather than being lost.
 void PostTextAsKeys(std::string_view utf8, UInt32 keyCode, UInt32 modifiers);
+// A key-down as the host reports it (its key symbol as a character, or 0),
+// and the text the host sends for it afterwards. A printable key is posted
+// with its text; a shortcut from its key-down, and the text some hosts send
+// after a Command shortcut is dropped.
+void HostKeyDown(UInt32 keyCode, UInt32 modifiers, UInt32 symbolChar, bool repeat);
+void HostTextInput(std::string_view utf8, UInt32 modifiers);
 UInt32 VirtualKeyForScancode(int sdlScancode);
 UInt32 ControlCharForVirtualKey(UInt32 keyCode);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/cursors/Cursors.h"
 #include "platform/draw/Screen.h"
@@ -674,6 +675,58 @@ TEST(HostText, CommittedTextBecomesOneKeyACodePoint) {
     EXPECT_EQ(e.modifiers, UInt32(shiftKey));
   }
   EXPECT_EQ(PendingEventCount(), 0u);
+}
+
+TEST(HostText, TheTextAHostTypesAfterACommandShortcutIsNotPostedAgain) {
+  struct Key {
+    UInt32 character;
+    UInt32 modifiers;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    std::vector<Key> posted;
+  };
+  const Case cases[] = {
+      {"Command with a digit, whose text the host sends too",
+       [] {
+         HostKeyDown(0x12, cmdKey, '1', false);
+         HostTextInput("1", cmdKey);
+       },
+       {{'1', cmdKey}}},
+      {"a printable key comes with its text",
+       [] {
+         HostKeyDown(0x12, 0, '1', false);
+         HostTextInput("1", 0);
+       },
+       {{'1', 0}}},
+      {"a key after a shortcut types again",
+       [] {
+         HostKeyDown(0x12, cmdKey, '1', false);
+         HostKeyDown(0x00, 0, 'a', false);
+         HostTextInput("a", 0);
+       },
+       {{'1', cmdKey}, {'a', 0}}},
+      {"Option keeps the character its text brings",
+       [] {
+         HostKeyDown(0x0C, optionKey, 'q', false);
+         HostTextInput("@", optionKey);
+       },
+       {{'q', optionKey}, {'@', optionKey}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlushEvents();
+    c.press();
+    for (const Key& k : c.posted) {
+      Event e;
+      ASSERT_TRUE(ReceiveNextEvent(e, 0));
+      EXPECT_EQ(e.kind, kEventRawKeyDown);
+      EXPECT_EQ(e.character, k.character);
+      EXPECT_EQ(e.modifiers, k.modifiers);
+    }
+    EXPECT_EQ(PendingEventCount(), 0u);
+  }
 }
 
 TEST_F(TextEngineTest, MadeOnlyForAWindowAndAFrame) {
