@@ -10,6 +10,7 @@ packages=(
   build-essential        # compiler, make
   cmake                  # build system
   ninja-build            # fast parallel builds
+  ccache                 # one compiler cache for every build folder and clone
   pkg-config             # finds the libraries below
   libcairo2-dev          # drawing the emulated screen and PDF output
   libpango1.0-dev        # laying out and measuring text
