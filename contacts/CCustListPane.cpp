@@ -147,7 +147,10 @@ CCustListPane::CCustListPane(CView* enclosure, CScrollPane* scroll, CCustomerDoc
                 sizELASTIC, sizELASTIC, kCustListBarItems, kCustListBarHeight),
       itsDocument(doc),
       itsRowEnclosure(enclosure),
-      itsFiltered(new CObjectList(false, false, false, false)) {
+      // It depends on its customers so that a customer handing over to its
+      // successor (the copy a newly opened window reads) is replaced here
+      // too, and never left behind as a freed row.
+      itsFiltered(new CObjectList(false, true, false, false)) {
   SetDragClipType(kHotFileClip);
   SetSelectionFlags(kCustListSelection);
   SetObjectType(kCustObjectKind);

@@ -13,6 +13,7 @@
 
 #include "app/main/CQuoteApp.h"
 #include "app/office/OfficeFolderScan.h"
+#include "contacts/CCustListPane.h"
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CCustInfo.h"
@@ -29,7 +30,11 @@
 #include "platform/text/Utf8.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuietStart.h"
+#include "tests/contacts/CustListPaneReading.h"
 #include "tests/framework/app/ProgramFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
+#include "framework/app/CDirector.h"
+#include "framework/app/WindowLayer.h"
 #include "ui/menus/CWindowMenu.h"
 
 namespace programtest {
@@ -47,6 +52,19 @@ class ContactListBar : public BartenderLayer {
     return bar;
   }
 };
+
+// A click where the user clicks, `clicks` counting a double click.
+void PostClickAt(Point at, unsigned short clicks = 1) {
+  plat::ScriptMouse({{at, true}, {at, false}});
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at,
+                   .clickCount = clicks});
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+}
+void PostKeyChar(char c) {
+  plat::PostEvent({.eventClass = plat::kEventClassKeyboard,
+                   .kind = plat::kEventRawKeyDown,
+                   .character = plat::UInt32(static_cast<unsigned char>(c))});
+}
 
 struct Customer {
   const char* name;
@@ -226,6 +244,74 @@ TEST_F(ContactListWindow, AnIndexThatCannotBeWrittenDoesNotKeepTheListClosed) {
   EXPECT_TRUE(list->GetChangedCustomer()) << "still to be written";
   EXPECT_NE(list->GetCheckChore(), nullptr);
   fs::remove(index);
+}
+
+// How the user opens a customer from the list: the list as it stands
+// (filtered by "harb" and Return, or whole), then a double click on the
+// row. The window's customer takes the listed one's place; every row must
+// then still hold a customer the list holds, through a save of the window
+// and its closing.
+struct OpenFromList {
+  const char* what;
+  const char* filter;  // typed in the filter row; null takes the row away
+  const char* count;   // the count the list shows before the double click
+};
+
+TEST_F(ContactListWindow, OpeningACustomerFromTheListKeepsEveryRowsCustomer) {
+  const OpenFromList cases[] = {
+      {"filtered", "harb", "1 Customer of 2"},
+      {"whole", nullptr, "2 Customers"},
+  };
+  MakeCustomers({{"Acme Ltd", "Ada Brown", "Leeds"}, {"Harbour Supplies", "Hal Smith", "Hull"}});
+  const short item = ContactListItem();
+  for (const OpenFromList& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunWith([item] { PickMenuItem(kWindowMenuID, item); });
+    CContactList* list = ContactList();
+    ASSERT_NE(list, nullptr);
+    auto* pane = dynamic_cast<CCustListPane*>(list->GetTable());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->GetFilterRows().empty());
+    CView* text = pane->GetRowPane(0)->FindMyViewByID(c.filter ? kFilterRowText : kFilterRowRemove);
+    ASSERT_NE(text, nullptr);
+    const Point at = uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(text));
+    RunWith([&] {
+      PostClickAt(at);
+      if (!c.filter) return;
+      for (const char* k = c.filter; *k; ++k) PostKeyChar(*k);
+      PostKeyChar('\r');
+    });
+    EXPECT_EQ(custlistreading::CountText(pane), c.count);
+    ASSERT_GE(pane->GetDisplayList()->GetNumItems(), 1);
+    const Point row = uitest::Centre(uitest::CellOnScreen(pane, Point{0, 1}));
+    RunWith([&] { PostClickAt(row); });
+    RunWith([&] { PostClickAt(row, 2); });
+    CWindow* window = list->GetWindow();
+    ASSERT_NE(window, nullptr);
+    CCustInfo* opened = nullptr;
+    CPtrArray<CDirector>* all = gApplication->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* info = static_cast<CCustInfo*>(all->NthItem(i)->GetBasedOn(kClassCCustInfo))) opened = info;
+    ASSERT_NE(opened, nullptr) << "the double click opens the customer";
+    ASSERT_NE(opened->GetWindow(), nullptr);
+    EXPECT_EQ(TheWindowLayer().TopWindow(), opened->GetWindow()) << "the customer's window is in front";
+    auto shownAreListed = [&](const char* when) {
+      CObjectList* shown = pane->GetDisplayList();
+      for (long i = 1; i <= shown->GetNumItems(); ++i)
+        EXPECT_TRUE(list->GetCustList()->Contains(shown->NthItem(i))) << "row " << i << " " << when;
+    };
+    shownAreListed("after the window opened");
+    window->Update();
+    // The customer's window saved and closed: the row takes its news.
+    RunWith([] { PostCommandKey('S'); });
+    RunWith([] { PostCommandKey('W'); });
+    ASSERT_EQ(ContactList(), list);
+    shownAreListed("after the window was saved and closed");
+    window->Select();
+    window->Update();
+    RunWith([] { PostCommandKey('W'); });
+    ASSERT_EQ(ContactList(), nullptr);
+  }
 }
 
 }  // namespace contact_list_window_test
