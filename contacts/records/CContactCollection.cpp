@@ -252,8 +252,16 @@ bool CContactCollection::DoSave() {
 
 bool CContactCollection::SaveMyFile() {
   const bool saved = DoSave();
-  if (saved) changedCustomer = false;
+  if (saved) {
+    changedCustomer = false;
+    indexSavesDeclined = false;
+  }
   return saved;
+}
+
+void CContactCollection::SetChangedCustomer(bool changed) {
+  if (changed) indexSavesDeclined = false;
+  CCustomerDoc::SetChangedCustomer(changed);
 }
 
 bool CContactCollection::DoSaveFileAs() {
@@ -275,7 +283,18 @@ bool CContactCollection::DoSaveFileAs() {
 bool CContactCollection::Close(bool quitting) {
   plat::SetCursorID(plat::kWatchCursor);
   SetChanged(false);
-  if ((changedCustomer || !file) && !SaveMyFile()) return false;
+  // The index only speeds up the next opening: the list is built again from
+  // the office's files whenever it is missing or stale. One that cannot be
+  // written never keeps the list, nor the program, from closing; a quit
+  // (a signal's among them) asks nothing, and a list whose writes the user
+  // stopped is not written again until it changes.
+  if (changedCustomer || (!file && !indexSavesDeclined)) {
+    try {
+      if (quitting) (void)CContactCollection::SaveMyFile();
+      else (void)SaveMyFile();
+    } catch (const CException&) {
+    }
+  }
   return CCustomerDoc::Close(quitting);
 }
 

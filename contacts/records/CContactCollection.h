@@ -81,6 +81,9 @@ class CContactCollection : public CCustomerDoc {
   virtual bool DoOpenFile();
   // The safe save of the index; answers whether it was written.
   virtual bool SaveMyFile();
+  // A change of the list lets its index be written again after the user
+  // stopped the tries.
+  void SetChangedCustomer(bool changed) override;
   // Writes the index under its own name in the home folder.
   bool DoSaveFileAs() override;
   // The index is a flat document file: these are the document base's,
@@ -159,6 +162,9 @@ class CContactCollection : public CCustomerDoc {
   // Every collection alive, so that a group document that goes can leave them.
   static std::vector<CContactCollection*>& LiveCollections();
   unsigned long registryStamp = 0;
+  // The user answered a failed write of the index with "stop trying": no
+  // write until the list changes again.
+  bool indexSavesDeclined = false;
   // The format version the index was read in; 0 for a new index.
   long indexVersion = 0;
 

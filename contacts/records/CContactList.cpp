@@ -366,7 +366,10 @@ bool CContactList::SaveMyFile() {
       Str255 text;
       plat::SetPString(text, message);
       // Confirming stops the writes until the list changes again.
-      if (ConfirmDialog(text, 4, 0, 0)) SetChangedCustomer(false);
+      if (ConfirmDialog(text, 4, 0, 0)) {
+        SetChangedCustomer(false);
+        indexSavesDeclined = true;
+      }
       plat::SetCursorID(plat::kWatchCursor);
     }
     throw;

@@ -30,6 +30,7 @@
 #include "platform/text/Utf8.h"
 #include "store/objects/CIdleListDispose.h"
 #include "tests/app/main/QuietStart.h"
+#include "tests/app/main/QuoteStartFixture.h"
 #include "tests/contacts/CustListPaneReading.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
@@ -312,6 +313,73 @@ TEST_F(ContactListWindow, OpeningACustomerFromTheListKeepsEveryRowsCustomer) {
     RunWith([] { PostCommandKey('W'); });
     ASSERT_EQ(ContactList(), nullptr);
   }
+}
+
+// The index cannot be written (a folder stands where it belongs) and the
+// list has changed: how the user ends the list, or the program, and what
+// is asked on the way. Neither answer to the question keeps the list open,
+// the question is not asked again once the user said to stop trying, and a
+// quit (the desktop's signal among them) asks nothing.
+struct EndingTheList {
+  const char* what;
+  char command;       // Command with this key: W closes the list, Q quits
+  char answer;        // to the question of the failed save; 0: none is asked
+  bool stoppedFirst;  // an earlier write had failed and the user said to stop
+};
+
+TEST_F(ContactListWindow, AnIndexThatCannotBeSavedNeverKeepsTheListOrTheProgramOpen) {
+  const EndingTheList cases[] = {
+      {"close, stop trying", 'W', '\r', false},
+      {"close, keep trying", 'W', 27, false},
+      {"close after the user stopped the tries", 'W', 0, true},
+      {"quit after the user stopped the tries", 'Q', 0, true},
+  };
+  MakeCustomers({{"Acme Ltd", "Ada Brown", "Leeds"}});
+  const fs::path index = office / contactindex::IndexFileName();
+  const short item = ContactListItem();
+  DialogAnswerer user;
+  quote->AssignIdleChore(&user);
+  auto answer = [&user](char key) {
+    user.answers.push_back([key](CWindow*) { DialogAnswerer::PostKey(key, key == 27 ? plat::kEscapeKeyCode : 0); });
+  };
+  for (const EndingTheList& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(index);
+    RunWith([item] { PickMenuItem(kWindowMenuID, item); });
+    CContactList* list = ContactList();
+    ASSERT_NE(list, nullptr);
+    fs::remove_all(index);
+    fs::create_directory(index);
+    list->SetChangedCustomer(true);
+    user.met_.clear();
+    if (c.stoppedFirst) {
+      // As the list's check meets it: the question, answered "stop trying".
+      answer('\r');
+      RunWith([list] {
+        try {
+          (void)list->SaveMyFile();
+        } catch (const CException&) {
+        }
+      });
+      ASSERT_EQ(user.met_.size(), 1u) << user.met_.back().message;
+    }
+    user.met_.clear();
+    plat::ClearAlertsShown();
+    if (c.answer) answer(c.answer);
+    RunWith([&] { PostCommandKey(c.command); });
+    EXPECT_EQ(ContactList(), nullptr) << "the list closed";
+    EXPECT_EQ(user.met_.size(), c.answer ? 1u : 0u);
+    for (const DialogMet& met : user.met_)
+      EXPECT_NE(met.message.find("contact list could not be saved"), std::string::npos) << met.message;
+    for (const plat::AlertShown& shown : plat::AlertsShown())
+      ADD_FAILURE() << "alert " << shown.alertId << ": " << shown.params[0];
+    user.answers.clear();
+    if (c.command == 'Q') {
+      EXPECT_FALSE(quote->IsRunning()) << "the program quit";
+    }
+  }
+  quote->CancelIdleChore(&user);
+  fs::remove_all(index);
 }
 
 }  // namespace contact_list_window_test
