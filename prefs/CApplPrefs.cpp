@@ -117,7 +117,13 @@ void CApplPrefs::LoadFromFile() {
   }
   firstRun = propFileAlias == nullptr;
   const bool ask = region == 0 || GetAppPrefAttr(kAskRegionAtStart) ? true : ShiftAtStart();
-  if (ask && gPrefsDialogs) gPrefsDialogs->RunFirstStartChoice(this, &region, &language);
+  if (ask && gPrefsDialogs) {
+    gPrefsDialogs->RunFirstStartChoice(this, &region, &language);
+    // Stored as soon as the user confirms it, not only at the quit a killed
+    // program never reaches. Without the application its registries would
+    // be stored empty: that write waits for the quit.
+    if (gKeelixApp) StorePrefs();
+  }
   InitLocalVars();
   OpenLanguage();
   if (auto* bartender = dynamic_cast<CBartenderQ*>(gBartender)) bartender->ParseStartupMenus();

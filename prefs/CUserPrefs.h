@@ -206,8 +206,9 @@ class CUserPrefs : public CUserPrefsBase {
   // The properties file the record lives in (the application's), or null.
   void SetPropsDoc(CPropsDoc* doc) { propsDoc = doc; }
   CPropsDoc* GetPropsDoc();
-  // Only one at a time. Accepted: stored, then 2008 with the change bits.
-  void ShowDialogue();
+  // Only one at a time. Accepted: stored, then 2008 with the change bits;
+  // the answer is whether the user accepted.
+  bool ShowDialogue();
 
   short GetUserLevel() const { return userLevel; }
   // 2009 when the level changes.

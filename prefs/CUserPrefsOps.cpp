@@ -153,8 +153,8 @@ void CUserPrefs::StorePrefs() {
   mailpasswords::SavePasswords(PropsFileKey(), (unsigned long)GetResID(), data.emailAccounts.get());
 }
 
-void CUserPrefs::ShowDialogue() {
-  if (dialogueShown || !gPrefsDialogs) return;
+bool CUserPrefs::ShowDialogue() {
+  if (dialogueShown || !gPrefsDialogs) return false;
   dialogueShown = true;
   prefsChanged = kAcceptedBit;
   bool accepted = false;
@@ -167,6 +167,7 @@ void CUserPrefs::ShowDialogue() {
   }
   dialogueShown = false;
   if (accepted) BroadcastChange(kUserPrefsAccepted, &prefsChanged);
+  return accepted;
 }
 
 void CUserPrefs::SetUserLevel(short level) {

@@ -306,7 +306,10 @@ void CQuoteApp::DoCommand(long command) {
       SwitchUserLevel();
       return;
     case kCmdShowPreferences:
-      if (userPrefs) userPrefs->ShowDialogue();
+      // The machine's settings the window holds (region, language, scale)
+      // are written when the user accepts them, not only at the quit a
+      // killed program never reaches.
+      if (userPrefs && userPrefs->ShowDialogue() && applPrefs) applPrefs->StorePrefs();
       return;
     case cmdCloseAllWindows:
       if (gWindowMenu) gWindowMenu->CloseAll();

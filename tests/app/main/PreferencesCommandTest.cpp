@@ -10,6 +10,7 @@
 #include "app/main/CQuoteApp.h"
 #include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "framework/core/GUIScale.h"
 #include "platform/dialogs/Alerts.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
@@ -49,6 +50,43 @@ TEST_F(PreferencesCommand, TheCommandRunsTheWindowAtTheContextPage) {
             nullptr)
       << "the window has gone";
   EXPECT_EQ(Bytes(PropsFile()), before) << "cancelled: nothing stored";
+}
+
+// The window accepted with a new scale, as the user leaves it with OK.
+class AcceptingWindow : public StartPrefsDialogs {
+ public:
+  bool ShowPreferencesWindow(unsigned long*) override {
+    pages.push_back(gPrefContext);
+    SetGUIScalePercent(kChosenScale);
+    return true;
+  }
+  static constexpr short kChosenScale = 150;
+};
+
+// What the user accepts is in the machine file at once: a program killed
+// before it quits starts again with it.
+TEST_F(PreferencesCommand, AcceptedSettingsOutliveAProgramKilledBeforeItQuits) {
+  FirstRun();
+  ASSERT_EQ(Start(), 0) << Said();
+  gStartupActionsDone = true;
+  const short scale = GetGUIScalePercent();
+  ASSERT_NE(scale, AcceptingWindow::kChosenScale);
+  {
+    AcceptingWindow accepting;
+    quote->DoCommand(CQuoteApp::kCmdShowPreferences);
+    EXPECT_EQ(accepting.pages.size(), 1u);
+  }
+  gPrefsDialogs = &dialogs;
+  // Ended as a kill ends it: no quit, nothing stored on the way out.
+  quote->CancelIdleChore(&user);
+  quote = nullptr;
+  app.reset();
+  SetGUIScalePercent(scale);
+  ASSERT_EQ(Start(), 0) << Said();
+  EXPECT_EQ(GetGUIScalePercent(), AcceptingWindow::kChosenScale);
+  SetGUIScalePercent(scale);
+  RunAndExit();
+  SetGUIScalePercent(scale);
 }
 
 // The window failing each time the first start shows it.

@@ -89,6 +89,24 @@ TEST_F(StartupTest, AFirstRunMakesTheOfficesFilesAndTheNextStartAsksNothing) {
   EXPECT_EQ(dialogs.pages, (std::vector<short>{2, 5})) << "nothing asked for on a later start";
 }
 
+// The first-start choice is the machine's as soon as the user confirms it:
+// a program killed before it quits does not ask again at the next start.
+TEST_F(StartupTest, TheFirstStartChoiceOutlivesAProgramKilledBeforeItQuits) {
+  AnswerFirstStartChoice();
+  ASSERT_EQ(Start(), 0) << Said();
+  ASSERT_FALSE(user.met_.empty());
+  EXPECT_EQ(user.met_[0].title, "Region and Language");
+  // Ended as a kill ends it: no quit, nothing stored on the way out.
+  quote->CancelIdleChore(&user);
+  quote = nullptr;
+  app.reset();
+  user.met_.clear();
+  user.answers.clear();
+  ASSERT_EQ(Start(), 0) << Said();
+  for (const std::string& title : Titles()) EXPECT_NE(title, "Region and Language") << Said();
+  RunAndExit();
+}
+
 // A file of the office damaged after a first run, and what the next start
 // shows: the alert of the step, completed with the error, then nothing
 // more (the run ends), or the question that lets the user find the file.
