@@ -1,6 +1,8 @@
 #include "platform/dialogs/FileDialogWindow_p.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "platform/dialogs/AlertWindow_p.h"
 #include "platform/dialogs/ModalDialog_p.h"
@@ -88,7 +90,12 @@ FileDialogWindow::FileDialogWindow(FileDialogKind kind, const NavDialogOptions& 
                                    const std::vector<OSType>& types, const NavObjectFilter& filter,
                                    FileDialogShown& record)
     : kind(kind), options(options), types(types), filter(filter), record(record), layout(GetFileDialogLayout(kind)) {
-  if (kind == FileDialogKind::save) name = std::string(Utf8Cut(options.savedFileName, kMaxFileNameBytes));
+  if (kind != FileDialogKind::save) return;
+  name = std::string(Utf8Cut(options.savedFileName, kMaxFileNameBytes));
+  const std::size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  if (hasExtension) proposedExtension = name.substr(dot);
+  selEnd = hasExtension ? dot : name.size();
 }
 
 OSErr FileDialogWindow::Run(const FolderPlace& start, NavReplyRecord* reply, FolderPlace* endFolder) {
@@ -244,13 +251,26 @@ void FileDialogWindow::DrawName() {
   EraseRect(&r);
   FrameRect(&r);
   const std::string shown = FitFromStart(name, r.Width() - 2 * kTextInset - 2);
-  MoveTo(SInt16(r.left + kTextInset), SInt16(r.bottom - 6));
+  const SInt16 left = SInt16(r.left + kTextInset);
+  // A name cut to fit shows its end, where the caret then stands; a whole
+  // one shows the selection or the caret where they are.
+  const bool whole = shown == name;
+  const std::size_t from = whole ? selStart : name.size();
+  const std::size_t to = whole ? selEnd : name.size();
+  const SInt16 fromX = SInt16(left + TextWidth(std::string_view(shown).substr(0, whole ? from : shown.size())));
+  const SInt16 toX = SInt16(left + TextWidth(std::string_view(shown).substr(0, whole ? to : shown.size())));
+  if (to > from) {
+    Rect band{SInt16(r.top + 3), fromX, SInt16(r.bottom - 3), toX};
+    RGBForeColor(&kSelection);
+    PaintRect(&band);
+    RGBForeColor(&kBlack);
+  }
+  MoveTo(left, SInt16(r.bottom - 6));
   DrawText(shown);
-  // The caret: typing always goes to the end.
-  Point pen;
-  GetPen(&pen);
-  MoveTo(SInt16(pen.h + 1), SInt16(r.top + 4));
-  LineTo(SInt16(pen.h + 1), SInt16(r.bottom - 5));
+  if (to == from) {
+    MoveTo(SInt16(fromX + 1), SInt16(r.top + 4));
+    LineTo(SInt16(fromX + 1), SInt16(r.bottom - 5));
+  }
 }
 
 void FileDialogWindow::ScrollTo(int top) {
@@ -292,6 +312,7 @@ void FileDialogWindow::ClickList(const Event& e, Point local) {
   }
   if (kind == FileDialogKind::save && !item.isFolder) {
     name = item.name;
+    selStart = selEnd = name.size();
     DrawName();
   }
   DrawList();
@@ -338,20 +359,37 @@ void FileDialogWindow::Key(const Event& e) {
     MoveSelection(-1);
   } else if (c == kDownArrowChar) {
     MoveSelection(1);
+  } else if (kind == FileDialogKind::save && (e.modifiers & (cmdKey | controlKey)) && (c == 'a' || c == 'A' || c == 1)) {
+    selStart = 0;
+    selEnd = name.size();
+    DrawName();
   } else if (kind == FileDialogKind::save && !(e.modifiers & cmdKey)) {
+    selStart = std::min(selStart, name.size());
+    selEnd = std::clamp(selEnd, selStart, name.size());
     if (c == kBackspaceChar) {
-      DropLastChar(name);
+      if (selEnd > selStart) {
+        name.erase(selStart, selEnd - selStart);
+      } else {
+        std::string before = name.substr(0, selStart);
+        DropLastChar(before);
+        name.erase(before.size(), selStart - before.size());
+        selStart = before.size();
+      }
     } else if (c >= 0x20 && c != 0x7F && c <= 0x10FFFF) {
+      std::string character;
+      AppendUtf8(character, c);
       std::string typed = name;
-      AppendUtf8(typed, c);
+      typed.replace(selStart, selEnd - selStart, character);
       if (typed.size() > kMaxFileNameBytes) {
         SysBeep(1);
         return;
       }
       name = std::move(typed);
+      selStart += character.size();
     } else {
       return;
     }
+    selEnd = selStart;
     DrawName();
   }
 }
@@ -367,6 +405,7 @@ void FileDialogWindow::MoveSelection(int delta) {
   const CatInfo& item = entries[std::size_t(row)];
   if (kind == FileDialogKind::save && !item.isFolder) {
     name = item.name;
+    selStart = selEnd = name.size();
     DrawName();
   }
   DrawList();
@@ -408,6 +447,16 @@ void FileDialogWindow::Confirm() {
 }
 
 void FileDialogWindow::ConfirmSave() {
+  // A name typed without an extension is given the proposed one, so that
+  // the file keeps the kind the program offered to save.
+  const auto endsWithExtension = [this] {
+    if (name.size() < proposedExtension.size()) return false;
+    const std::string_view tail = std::string_view(name).substr(name.size() - proposedExtension.size());
+    return std::equal(tail.begin(), tail.end(), proposedExtension.begin(), proposedExtension.end(),
+                      [](char a, char b) { return std::tolower(UInt8(a)) == std::tolower(UInt8(b)); });
+  };
+  if (!proposedExtension.empty() && !endsWithExtension() && name.size() + proposedExtension.size() <= kMaxFileNameBytes)
+    name += proposedExtension;
   FSSpec spec;
   switch (CheckSavePlace(folder, name, &spec)) {
     case SaveCheck::badName:

@@ -86,6 +86,13 @@ class FileDialogWindow final {
   std::vector<bool> selected;
   int topRow = 0;
   std::string name;
+  // The selected bytes of the name, [selStart, selEnd); an empty one is the
+  // caret. The proposed name opens with its part before the extension
+  // selected, so that typing replaces that part and keeps the extension.
+  std::size_t selStart = 0;
+  std::size_t selEnd = 0;
+  // The proposed name's extension (".cgp"), given to a typed name without one.
+  std::string proposedExtension;
 
   bool done = false;
   OSErr result = userCanceledErr;

@@ -133,6 +133,54 @@ TEST_F(DrawnFileDialogs, SaveRefusesABadTypedNameAndStays) {
   EXPECT_EQ(FileDialogsShown().back().refusedNames, std::vector<std::string>{"a/b"});
 }
 
+// The proposed name opens with its part before the extension selected:
+// what the user types replaces that part, the extension stays. Control+A
+// selects the whole name, and a typed name without the extension gets it.
+TEST_F(DrawnFileDialogs, TheProposedNameOpensSelectedWithoutItsExtension) {
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"typed over the selection", [] { Type("Trade customers"); Key(0x0D); }, "Trade customers.cgp"},
+      {"all selected and retyped without the extension",
+       [] {
+         Key('a', controlKey);
+         Type("West");
+         Key(0x0D);
+       },
+       "West.cgp"},
+      {"all selected and retyped with it",
+       [] {
+         Key('a', cmdKey);
+         Type("North.cgp");
+         Key(0x0D);
+       },
+       "North.cgp"},
+      {"a character taken back", [] { Type("Easty"); Key(0x08); Key(0x0D); }, "East.cgp"},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    windowsShown = 0;
+    OnShow([&](WindowRef w) {
+      if (first) {
+        // The selection band lies behind "New contact group", not behind ".cgp".
+        const Rect field = GlobalRect(w, GetFileDialogLayout(FileDialogKind::save).nameField);
+        EXPECT_EQ(SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-save-dialog-name-selected.png", field), noErr);
+        first = false;
+      }
+      c.keys();
+    });
+    NavDialogOptions options = StartIn(docs);
+    options.savedFileName = "New contact group.cgp";
+    NavReplyRecord reply;
+    ASSERT_EQ(NavPutFile(options, 0, &reply), noErr);
+    EXPECT_EQ(PathOf(reply.selection.at(0)), docs / c.saved);
+  }
+}
+
 TEST_F(DrawnFileDialogs, SavingOverAFileAsksFirst) {
   struct Case {
     UInt32 answer;  // the key pressed in the question
