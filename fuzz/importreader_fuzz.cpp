@@ -4,7 +4,8 @@
 // break marker, columns, states, quote handling), the rest the file. A
 // file holding a zero byte may only be refused as such; otherwise every
 // line is accepted, refused with a known reason and a line number inside
-// the file, or skipped as empty, and nothing is read outside the text.
+// the file, or skipped as empty, each line once, and nothing is read
+// outside the text.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +59,8 @@ bool KnownReason(short error) {
     case kProdImportBadMargin:
     case kProdImportSameCode:
     case kProdImportUnknownTax:
-    case kImportErrNotUtf8: return true;
+    case kImportErrNotUtf8:
+    case kImportErrQuoteNotClosed: return true;
     default: return false;
   }
 }
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProductImportCheck check(list.get(), text.GetSequence(), kType, 0);
   long blank = 0;
   const long lines = text.GetLineCount();
-  text.PrepareLoad(
+  const long read = text.PrepareLoad(
       &accepted, &errors, &blank, kProdImportFieldCount,
       [&list]() -> CDBObject* {
         auto row = std::make_unique<CPriceObjImport>();
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return check.CheckRow(dynamic_cast<CPriceObjImport*>(record), line, lineText, errs, taken);
       });
 
-  if (accepted.GetNumItems() + errors.GetNumItems() + blank > lines) std::abort();
+  if (read != lines || accepted.GetNumItems() + errors.GetNumItems() + blank != lines) std::abort();
   for (long i = 1; i <= errors.GetNumItems(); ++i) {
     auto* error = static_cast<CImportError*>(errors.NthItem(i));
     if (!KnownReason(error->GetError())) std::abort();

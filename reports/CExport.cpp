@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/CKeelixApp.h"
 #include "app/office/OfficeFileChoosing.h"
@@ -10,6 +11,7 @@
 #include "documents/privileges/CPropsPrivileges.h"
 #include "framework/core/CString.h"
 #include "framework/core/GUIScale.h"
+#include "framework/core/PStrings.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
 #include "platform/draw/Draw.h"
@@ -27,6 +29,7 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/dialogs/CTextPane.h"
 #include "ui/dialogs/DialogFields.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "util/files/FileNames.h"
 #include "util/help/HelpLauncher.h"
 
@@ -103,18 +106,73 @@ unsigned char SequenceChar(CSingleCharFld* field, unsigned char old) {
   return c > 0 && c <= 0xFF ? static_cast<unsigned char>(c) : old;
 }
 
-// Line ends inside a value become the replacement; line feeds go.
-std::string CleanValue(const CString& value, unsigned char replacement) {
-  std::string out;
-  const char* text = static_cast<const char*>(value);
-  for (long i = 0; text && i < value.length(); ++i) {
-    const char c = text[i];
-    if (c == '\r')
-      AppendChar(out, replacement);
-    else if (c != '\n')
-      out.push_back(c);
+// The notes on values the written file cannot give back ("^0" how many,
+// "^1" those named), one named ("^0" the field, "^1" the line), and the
+// rest counted ("^0").
+constexpr short kExportTextsList = 2048;
+constexpr short kLossesNote = 5;
+constexpr short kLossNamed = 6;
+constexpr short kLossesMore = 7;
+// An answer holds at most 255 bytes.
+constexpr std::size_t kAnswerBytes = 255;
+
+// Whether a line break (CR LF, CR or LF, each one break) starts at `i`;
+// `*length` its bytes.
+bool LineBreakAt(const char* text, long i, long size, long* length) {
+  if (text[i] == '\r') {
+    *length = i + 1 < size && text[i + 1] == '\n' ? 2 : 1;
+    return true;
   }
+  *length = 1;
+  return text[i] == '\n';
+}
+
+// The value as the file holds it. A line break becomes the replacement;
+// quoted, a quote is doubled and, without a replacement, a line break stays
+// a line break inside the quotes (the import reads it back). Unquoted
+// without a replacement a line break is dropped.
+std::string WrittenValue(const CString& value, unsigned char replacement, bool quoted) {
+  std::string out;
+  if (quoted) out += '"';
+  const char* text = static_cast<const char*>(value);
+  const long size = text ? value.length() : 0;
+  for (long i = 0; i < size;) {
+    long length = 1;
+    if (LineBreakAt(text, i, size, &length)) {
+      if (replacement != 0)
+        AppendChar(out, replacement);
+      else if (quoted)
+        out += '\n';
+    } else if (quoted && text[i] == '"') {
+      out += "\"\"";
+    } else {
+      out += text[i];
+    }
+    i += length;
+  }
+  if (quoted) out += '"';
   return out;
+}
+
+// Whether an import of the file gives `value` back as it is: it trims
+// blanks and tabs at a value's ends and reads the replacement as a line
+// break; unquoted, a delimiter splits the value and a line break without
+// a replacement is lost.
+bool ComesBackWhole(const CString& value, const std::string& written, const ExportSequence& sequence) {
+  const std::string_view text(value, std::size_t(value.length()));
+  if (text.empty()) return true;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (blank(text.front()) || blank(text.back())) return false;
+  if (sequence.lineBreakReplacement != 0) {
+    std::string mark;
+    AppendChar(mark, sequence.lineBreakReplacement);
+    if (text.find(mark) != std::string_view::npos) return false;
+  }
+  if (sequence.quoteAll) return true;
+  std::string delimiter;
+  AppendChar(delimiter, sequence.delimiter);
+  if (!delimiter.empty() && written.find(delimiter) != std::string::npos) return false;
+  return sequence.lineBreakReplacement != 0 || text.find_first_of("\r\n") == std::string_view::npos;
 }
 
 std::string ListText(short listId, short index) {
@@ -286,14 +344,16 @@ void CExportPane::SetSampleText() {
 
 void CExportPane::BuildExportLine(std::string& line, CDBObject* record) {
   if (!line.empty()) line += '\n';
+  ++lineNumber;
   bool first = true;
   ForEachShownField(sequence, [&](short field) {
     if (!CanSeeField(field, false)) return;
     if (!first) AppendChar(line, sequence.delimiter);
     first = false;
-    if (sequence.quoteAll) line += '"';
-    if (record) line += CleanValue(record->ExportPart(field), sequence.lineBreakReplacement);
-    if (sequence.quoteAll) line += '"';
+    const CString value = record ? record->ExportPart(field) : CString("");
+    const std::string written = WrittenValue(value, sequence.lineBreakReplacement, sequence.quoteAll != 0);
+    if (!ComesBackWhole(value, written, sequence)) losses.push_back({lineNumber, field});
+    line += written;
   });
 }
 
@@ -310,6 +370,8 @@ std::string CExportPane::MakeExportText() {
   std::string text;
   const bool title = sequence.titleRow != 0;
   if (title) text = MakeSampleText(false);
+  losses.clear();
+  lineNumber = title ? 1 : 0;
   const long count = records ? records->GetNumItems() : 0;
   std::string line;
   for (long i = 1; i <= count; ++i) {
@@ -346,7 +408,37 @@ bool CExportPane::DoExport() {
   const std::string text = MakeExportText();
   made.reset();
   ExportToFile(text.c_str(), &spec, kTextCreator, kTextFileType);
+  if (!losses.empty()) TellLosses();
   return true;
+}
+
+void CExportPane::TellLosses() {
+  const std::string count = std::to_string(losses.size());
+  const std::string note = ReplaceParam(ListText(kExportTextsList, kLossesNote), count, 0);
+  // As many named as the answer has room for; the rest counted.
+  const std::size_t room = kAnswerBytes > note.size() ? kAnswerBytes - note.size() : 0;
+  std::string named;
+  std::size_t shown = 0;
+  for (const ExportLoss& loss : losses) {
+    const std::string one = ReplaceParam(
+        ReplaceParam(ListText(kExportTextsList, kLossNamed), GetFieldName(loss.field), 0), std::to_string(loss.line),
+        1);
+    const std::string rest = ReplaceParam(ListText(kExportTextsList, kLossesMore),
+                                          std::to_string(losses.size() - shown - 1), 0);
+    const bool last = shown + 1 == losses.size();
+    const std::size_t needed = named.size() + 2 + one.size() + (last ? 0 : 2 + rest.size());
+    if (needed > room) break;
+    if (!named.empty()) named += ", ";
+    named += one;
+    ++shown;
+  }
+  if (shown < losses.size()) {
+    if (!named.empty()) named += ", ";
+    named += ReplaceParam(ListText(kExportTextsList, kLossesMore), std::to_string(losses.size() - shown), 0);
+  }
+  Str255 message;
+  plat::SetPString(message, ReplaceParam(note, named, 1));
+  AnswerDialog(message, 0);
 }
 
 // ---- The dialog.

@@ -3,11 +3,14 @@
 // choose the columns and their order, with the delimiter, the character
 // that stands for line breaks inside values, quoting and a title row, and
 // a sample of the title row while the choice is made. The list pane writes
-// the file: one line per record, each value from the record's `ExportPart`.
-// The caller keeps the sequence; it changes only through `GetColDefs` after
+// the file: one line per record, each value from the record's `ExportPart`;
+// with quoting each value is a quoted field whose quotes are doubled. The
+// values the file cannot give back whole on import are counted and named
+// to the user once it is written. The caller keeps the sequence; it changes only through `GetColDefs` after
 // the dialog ended with OK.
 
 #include <string>
+#include <vector>
 
 #include "store/stream/StreamRecords.h"
 #include "ui/dialogs/CDLOGExtraDir.h"
@@ -34,6 +37,14 @@ constexpr short kProductFieldsList = 2005;
 constexpr short kProductFieldCount = 17;
 constexpr short kProductExportTitle = 27;
 constexpr short kProductExportFileName = 6;
+
+// A value the written file cannot give back whole on import: its line in
+// the file (the title row counted) and its field.
+struct ExportLoss {
+  long line = 0;
+  short field = 0;
+  bool operator==(const ExportLoss&) const = default;
+};
 
 class CExportPane : public CTable {
  public:
@@ -73,6 +84,11 @@ class CExportPane : public CTable {
   void ExportObject(std::string& line, CDBObject* object);
   // The whole text of the export as it is written (no trailing line end).
   std::string MakeExportText();
+  // The values of the last text made that the file cannot carry whole.
+  const std::vector<ExportLoss>& GetLosses() const { return losses; }
+  // Tells the user how many values the written file cannot give back and
+  // names the first of them by field and line.
+  void TellLosses();
   // Asks for the file and writes it; true when written.
   bool DoExport();
 
@@ -87,6 +103,8 @@ class CExportPane : public CTable {
   CCheckBox* quoteBox = nullptr;
   CCheckBox* titleBox = nullptr;
   CView* sampleView = nullptr;
+  std::vector<ExportLoss> losses;
+  long lineNumber = 0;  // of the line last built, the title row counted
 };
 
 class CExport : public CDLOGExtraDir {

@@ -359,8 +359,9 @@ void CImport::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blan
     gWaiter = before;
   };
   const long lines = GetLineCount();
+  linesRead = 0;
   try {
-    text.PrepareLoad(
+    linesRead = text.PrepareLoad(
         accepted, errors, blank, fieldCount, [this] { return GetImportObject(); },
         [this](CDBObject* record, long line, const char* lineText, CObjectList* errs, CObjectList* acc) {
           return CheckImportedObject(record, line, lineText, errs, acc);
@@ -374,7 +375,12 @@ void CImport::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blan
 }
 
 bool CImport::ShowStatus(CObjectList* accepted, CObjectList* errors, long blank) {
-  if (!CStatusDir::AskToImport(accepted->GetNumItems(), errors, blank)) return false;
+  const ImportTally tally{.read = linesRead,
+                          .accepted = accepted->GetNumItems(),
+                          .blank = blank,
+                          .cuts = GetTextsCut(),
+                          .fieldNames = fieldNames};
+  if (!CStatusDir::AskToImport(tally, errors)) return false;
   PerformImport(accepted);
   return true;
 }

@@ -14,6 +14,7 @@
 // the pane at its left edge.
 
 #include <string>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "reports/model/CImportText.h"
@@ -125,10 +126,15 @@ class CImport : public CTable {
   // The whole import (the dialog's command 2257): true when the user
   // confirmed and the records were handed over.
   virtual bool LoadObjects();
+  // Reads every line into records; GetLinesRead then tells how many.
   virtual void PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank);
-  // The status dialog; true when the user chose to import (PerformImport
-  // has run). Without a status dialog in this build it imports whatever
-  // was accepted.
+  long GetLinesRead() const { return linesRead; }
+  // The texts the last reading cut to their field's limit, in the accepted
+  // records; none unless the importer's records have limits.
+  virtual std::vector<ImportCut> GetTextsCut() { return {}; }
+  // The status dialog, with the lines read, the records, the refused and
+  // blank lines and the texts cut; true when the user chose to import
+  // (PerformImport has run).
   virtual bool ShowStatus(CObjectList* accepted, CObjectList* errors, long blank);
   // Fills one record from the line at `*cursor` and moves it on.
   virtual void Import(CDBObject* record, std::size_t* cursor);
@@ -160,6 +166,7 @@ class CImport : public CTable {
   short fieldNames = 0;
   short storedRows = kImportStoredRows;
   long sampleLine = 1;
+  long linesRead = 0;
   unsigned char kind = 0;
   bool busy = false;
   Point pressCell{-1, -1};  // where the press being handled began

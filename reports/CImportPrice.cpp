@@ -154,6 +154,8 @@ bool CImportPrice::CheckImportedObject(CDBObject* record, long line, const char*
   return checker->CheckRow(row, line, lineText, errors, accepted);
 }
 
+std::vector<ImportCut> CImportPrice::GetTextsCut() { return checker ? checker->Cuts() : std::vector<ImportCut>{}; }
+
 void CImportPrice::PerformImport(CObjectList* accepted) {
   // The products the file did not name would be offered for deletion; the
   // dialog that offers them is not built yet, so they stay as they are.

@@ -10,6 +10,7 @@
 // the supplier's code and description (4004), stock level (4005).
 
 #include <memory>
+#include <vector>
 
 #include "reports/CImport.h"
 #include "reports/model/ProductImportCheck.h"
@@ -46,6 +47,8 @@ class CImportPrice : public CImport {
   void PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank) override;
   bool CheckImportedObject(CDBObject* record, long line, const char* lineText, CObjectList* errors,
                            CObjectList* accepted) override;
+  // The codes, names and group names the last reading cut to 255 bytes.
+  std::vector<ImportCut> GetTextsCut() override;
   // Hands the accepted rows to the list's merge under a progress window
   // (2010/5). The products the file did not mention stay as they are.
   void PerformImport(CObjectList* accepted) override;

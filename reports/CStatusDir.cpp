@@ -6,6 +6,7 @@
 #include "framework/core/CString.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
+#include "framework/core/PStrings.h"
 #include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
 #include "platform/cursors/Cursors.h"
@@ -22,6 +23,15 @@
 namespace import_status {
 
 constexpr long kMaxLineChars = 255;
+// The status's labels and the sentence on texts cut to fit ("^0" their
+// count, "^1" the ones named), one named ("^0" the field, "^1" the line),
+// and the rest counted ("^0").
+constexpr short kStatusTexts = 1142;
+constexpr short kCutsSentence = 6;
+constexpr short kCutNamed = 7;
+constexpr short kCutsMore = 8;
+// The cuts the sentence names; the rest are counted.
+constexpr std::size_t kCutsNamed = 5;
 // The header texts of the error list.
 constexpr short kErrorHeadersList = 1141;
 constexpr short kHeaderRowHeight = 13;
@@ -107,17 +117,37 @@ ErrorLinePieces SplitErrorLine(const std::string& line, short column, unsigned c
   return pieces;
 }
 
+std::string DescribeCuts(const std::vector<ImportCut>& cuts, short fieldNames) {
+  if (cuts.empty()) return {};
+  std::string named;
+  for (std::size_t i = 0; i < cuts.size() && i < import_status::kCutsNamed; ++i) {
+    if (i > 0) named += ", ";
+    named += ReplaceParam(ReplaceParam(plat::IndString(import_status::kStatusTexts, import_status::kCutNamed),
+                                       plat::IndString(fieldNames, cuts[i].field), 0),
+                          std::to_string(cuts[i].line), 1);
+  }
+  if (cuts.size() > import_status::kCutsNamed)
+    named += ", " + ReplaceParam(plat::IndString(import_status::kStatusTexts, import_status::kCutsMore),
+                                 std::to_string(cuts.size() - import_status::kCutsNamed), 0);
+  return ReplaceParam(ReplaceParam(plat::IndString(import_status::kStatusTexts, import_status::kCutsSentence),
+                                   std::to_string(cuts.size()), 0),
+                      named, 1);
+}
+
 CStatusDir::CStatusDir(CObjectList* errors) : CDLOGExtraDir(kImportStatusDialog, kImportStatusTitle), errors(errors) {}
 
 CStatusDir::~CStatusDir() = default;
 
-long CStatusDir::Run(long accepted, long blank) {
+long CStatusDir::Run(const ImportTally& tally) {
   CWindow* window = GetWindow();
   FailNIL(window);
+  const long accepted = tally.accepted;
   const long rejected = errors ? errors->GetNumItems() : 0;
+  SetFieldContent(window, kReadItem, std::to_string(tally.read).c_str());
   SetFieldContent(window, kAcceptedItem, std::to_string(accepted).c_str());
   SetFieldContent(window, kErrorCountItem, std::to_string(rejected).c_str());
-  SetFieldContent(window, kBlankItem, std::to_string(blank).c_str());
+  SetFieldContent(window, kBlankItem, std::to_string(tally.blank).c_str());
+  SetFieldContent(window, kCutsItem, DescribeCuts(tally.cuts, tally.fieldNames).c_str());
   if (CView* show = window->FindViewByID(kShowErrorsItem)) show->SetActive(rejected > 0);
   if (CView* import = window->FindViewByID(kImportItem)) import->SetActive(accepted > 0);
   BeginModalDialog();
@@ -162,9 +192,14 @@ void CStatusDir::ShowErrors() {
   }
 }
 
-bool CStatusDir::AskToImport(long accepted, CObjectList* errors, long blank) {
+bool CStatusDir::AskToImport(const ImportTally& tally, CObjectList* errors) {
   auto dialog = std::make_unique<CStatusDir>(errors);
-  return dialog->Run(accepted, blank) == cmdOK;
+  return dialog->Run(tally) == cmdOK;
+}
+
+bool CStatusDir::AskToImport(long accepted, CObjectList* errors, long blank) {
+  const long rejected = errors ? errors->GetNumItems() : 0;
+  return AskToImport({.read = accepted + rejected + blank, .accepted = accepted, .blank = blank}, errors);
 }
 
 CErrorPane::CErrorPane(CScrollPane* pane, CObjectList* errors) {

@@ -3,8 +3,12 @@
 
 #include "products/records/CPriceObjImport.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/CKeelixApp.h"
 #include "documents/office/CPropsDoc.h"
+#include "platform/text/Utf8.h"
 #include "prefs/CLocale.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/ExportTexts.h"
@@ -20,6 +24,19 @@ namespace prod_import {
 
 // Only a user of the full level sees costs and margins.
 constexpr short kFullUserLevel = 2;
+
+// The code, the name and the group's name are names: at most 255 bytes.
+constexpr std::size_t kNameBytes = 255;
+
+// The most bytes a part's text may hold; 0 for a part without a limit.
+std::size_t PartLimit(short part) {
+  switch (part) {
+    case kProdPartCode:
+    case kProdPartName:
+    case kProdPartGroup: return kNameBytes;
+    default: return 0;
+  }
+}
 
 // The locale's reading of a number or an amount; false when the text is
 // none. Without a locale (conversions) the plain form is read.
@@ -48,7 +65,11 @@ CString Text(const char* text) { return CString(text ? text : ""); }
 using namespace prod_import;
 
 CPriceObjImport::CPriceObjImport(const CPriceObjImport& other)
-    : CPriceObject(other), groupName(other.groupName), taxCodes(other.taxCodes), stockUnread(other.stockUnread) {}
+    : CPriceObject(other),
+      groupName(other.groupName),
+      taxCodes(other.taxCodes),
+      stockUnread(other.stockUnread),
+      cutParts(other.cutParts) {}
 
 CPriceObjImport::CPriceObjImport(const CPriceObject& product, const CString& group)
     : CPriceObject(product), groupName(group) {}
@@ -59,6 +80,16 @@ void* CPriceObjImport::GetBasedOn(short classId) {
 }
 
 void CPriceObjImport::ImportPart(short part, CString& text) {
+  const std::size_t limit = PartLimit(part);
+  if (limit == 0 || std::size_t(text.length()) <= limit) return ImportText(part, text);
+  const std::string_view whole(text, std::size_t(text.length()));
+  CString cut;
+  cut.SetStr(whole.data(), long(plat::Utf8CutLength(whole, limit)));
+  if (std::find(cutParts.begin(), cutParts.end(), part) == cutParts.end()) cutParts.push_back(part);
+  ImportText(part, cut);
+}
+
+void CPriceObjImport::ImportText(short part, CString& text) {
   switch (part) {
     case kProdPartCode: return SetProdCode(text);
     case kProdPartName: return SetName(text);
@@ -109,7 +140,9 @@ CString CPriceObjImport::ExportPart(short part) {
   switch (part) {
     case kProdPartCode: return GetProdCode();
     case kProdPartName: return GetName();
-    case kProdPartCost: return MaySeeCostsAndMargins() ? Text(MakeExportMoneyString(GetCost())) : CString("");
+    // The cost as stored, in the list's cost currency: the import reads it so.
+    case kProdPartCost:
+      return MaySeeCostsAndMargins() ? Text(MakeExportMoneyString(GetForeignCost())) : CString("");
     case kProdPartFixedSell: return Text(MakeExportMoneyString(GetRetail(type)));
     case kProdPartMargin:
       return MaySeeCostsAndMargins() ? Text(MakeExportPercentageString(GetModesMargin(type))) : CString("");

@@ -8,6 +8,8 @@
 // the import and the export before a run: gProdImportPriceTypeID and
 // gPriceListExportType (0 and 1 the list's current and default type).
 
+#include <vector>
+
 #include "framework/core/CString.h"
 #include "products/records/CPriceObject.h"
 
@@ -52,17 +54,27 @@ class CPriceObjImport : public CPriceObject {
 
   // Texts that do not parse leave money not available (parts 3 to 5) or
   // change nothing (10, 11). The price parts need the product's own
-  // setting for the import type (failure 39 without it).
+  // setting for the import type (failure 39 without it). A code, name or
+  // group name longer than 255 bytes is cut on a character boundary and
+  // the part noted in CutParts.
   void ImportPart(short part, CString& text) override;
   // Whether the stock part's text could not be read: the row's level is
   // then no level at all, not 0, and must not reach a product.
   [[nodiscard]] bool StockUnread() const { return stockUnread; }
+  // The parts whose text was longer than the field holds and was cut, each
+  // once, in the order they were read.
+  [[nodiscard]] const std::vector<short>& CutParts() const { return cutParts; }
   // Not-available amounts, and cost and margin hidden from the user, are
-  // empty texts.
+  // empty texts. The cost is the stored one, in the list's cost currency,
+  // as the import reads it back.
   CString ExportPart(short part) override;
 
  private:
+  // The part's text, within its limit, into the product.
+  void ImportText(short part, CString& text);
+
   CString groupName;
   CString taxCodes;
   bool stockUnread = false;
+  std::vector<short> cutParts;
 };

@@ -11,6 +11,9 @@ constexpr short kClassCImportError = 10003;
 constexpr short kImportReasonList = 2061;
 // Reason of a line whose bytes are not UTF-8 text: nothing of it is read.
 constexpr short kImportErrNotUtf8 = 8;
+// Reason of a line where a field opens a quote that nothing after it
+// closes: nothing of it is read, and the lines after it are read as lines.
+constexpr short kImportErrQuoteNotClosed = 10;
 
 class CImportError : public CDBObject {
  public:

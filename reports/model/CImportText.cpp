@@ -1,5 +1,6 @@
 #include "reports/model/CImportText.h"
 
+#include <climits>
 #include <memory>
 
 #include "framework/core/Failures.h"
@@ -92,37 +93,80 @@ bool CImportText::AtQuoteEnd(std::size_t pos) const {
   return pos + 1 == text.size() || text[pos + 1] == kImpCR || AtDelim(pos + 1);
 }
 
+std::size_t CImportText::FindQuoteEnd(std::size_t pos, QuoteMemo* memo) const {
+  const std::size_t start = pos;
+  std::size_t stray = std::string::npos;  // the first quote that neither closes nor is doubled
+  auto fail = [&](std::size_t upTo) {
+    // A later field that comes to a byte before `upTo` (not a quote) with
+    // no stray quote of its own scans on as this one did, to the same end.
+    if (memo->from == std::string::npos || upTo > memo->to) *memo = {start, upTo};
+    return std::string::npos;
+  };
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == kImpQuote) {
+      if (pos + 1 < text.size() && text[pos + 1] == kImpQuote) {
+        pos += 2;  // a doubled quote stands for one
+        continue;
+      }
+      if (AtQuoteEnd(pos)) return pos;
+      if (stray == std::string::npos) stray = pos;
+    } else if (stray != std::string::npos) {
+      // After a stray quote the field's end can no longer be told: it may
+      // not take the next line with it.
+      if (c == kImpCR) return fail(stray);
+    } else if (memo->from != std::string::npos && pos >= memo->from && pos < memo->to) {
+      return std::string::npos;
+    }
+    ++pos;
+  }
+  return fail(stray == std::string::npos ? text.size() : stray);
+}
+
 void CImportText::TranslateLineEndsInQuotes() {
   cachedLine = -1;
+  openQuotes.clear();
   for (char& c : text)
     if (c == kProtectedLineBreak) c = kImpCR;
-  if (!GetDropQuote() || text.empty()) return;
-  bool quoted = text[0] == kImpQuote;
-  std::size_t pos = quoted ? 1 : 0;
+  if (!GetDropQuote()) return;
+  std::size_t lineStart = 0;
+  QuoteMemo memo;
+  short column = 1;
+  bool fieldStart = true;
+  std::size_t pos = 0;
   while (pos < text.size()) {
-    if (quoted) {
-      if (text[pos] == kImpCR) {
-        text[pos] = kProtectedLineBreak;
-      } else if (AtQuoteEnd(pos)) {
-        quoted = false;
+    if (fieldStart && text[pos] == kImpQuote) {
+      const std::size_t end = FindQuoteEnd(pos + 1, &memo);
+      if (end == std::string::npos) {
+        // A quote that does not close joins no lines: the line is refused
+        // on its own and the next line starts afresh.
+        openQuotes.push_back({lineStart, column});
+        const std::size_t cr = text.find(kImpCR, pos);
+        if (cr == std::string::npos) break;
+        pos = cr + 1;
+        lineStart = pos;
+        column = 1;
+        continue;
       }
-      ++pos;
+      for (std::size_t i = pos + 1; i < end; ++i)
+        if (text[i] == kImpCR) text[i] = kProtectedLineBreak;
+      pos = end + 1;
+      fieldStart = false;
       continue;
     }
-    std::size_t after = pos;
+    fieldStart = false;
     if (text[pos] == kImpCR) {
-      after = pos + 1;
+      ++pos;
+      lineStart = pos;
+      column = 1;
+      fieldStart = true;
     } else if (AtDelim(pos)) {
-      after = pos + delimText.size();
+      pos += delimText.size();
+      if (column < SHRT_MAX) ++column;
+      fieldStart = true;
     } else {
       ++pos;
-      continue;
     }
-    if (after < text.size() && text[after] == kImpQuote) {
-      quoted = true;
-      ++after;
-    }
-    pos = after;
   }
 }
 
@@ -160,13 +204,17 @@ const CString& CImportText::FetchTextItem(std::size_t offset, short column) {
   std::size_t pos = offset;
   bool quoted = q && pos < text.size() && text[pos] == kImpQuote;
   if (quoted) ++pos;
+  // A CR ends the line even inside a quoted field: the line breaks of a
+  // field whose quote closes are byte 8 by now, so a CR there means the
+  // quote never closes.
   for (short col = 1; col < column;) {
-    if (pos >= text.size()) return itemText;
+    if (pos >= text.size() || text[pos] == kImpCR) return itemText;  // past the line's last column
     if (quoted) {
-      if (AtQuoteEnd(pos)) quoted = false;
+      if (text[pos] == kImpQuote && pos + 1 < text.size() && text[pos + 1] == kImpQuote)
+        ++pos;
+      else if (AtQuoteEnd(pos))
+        quoted = false;
       ++pos;
-    } else if (text[pos] == kImpCR) {
-      return itemText;  // past the line's last column
     } else if (AtDelim(pos)) {
       pos += delimText.size();
       ++col;
@@ -176,17 +224,24 @@ const CString& CImportText::FetchTextItem(std::size_t offset, short column) {
       ++pos;
     }
   }
-  std::size_t end = pos;
-  while (end < text.size()) {
-    if (q && AtQuoteEnd(end)) break;
-    if (text[end] == kImpCR) break;
-    if (!quoted && AtDelim(end)) break;
-    ++end;
+  std::string value;
+  while (pos < text.size() && text[pos] != kImpCR) {
+    if (q && text[pos] == kImpQuote) {
+      if (quoted && pos + 1 < text.size() && text[pos + 1] == kImpQuote) {
+        value += kImpQuote;  // a doubled quote inside a quoted field is one
+        pos += 2;
+        continue;
+      }
+      if (AtQuoteEnd(pos)) break;
+    } else if (!quoted && AtDelim(pos)) {
+      break;
+    }
+    value += text[pos++];
   }
-  std::size_t first = pos;
-  while (first < end && IsImportTrimmed(text[first])) ++first;
-  while (end > first && IsImportTrimmed(text[end - 1])) --end;
-  itemText.SetStr(text.data() + first, long(end - first));
+  std::size_t first = 0, end = value.size();
+  while (first < end && IsImportTrimmed(value[first])) ++first;
+  while (end > first && IsImportTrimmed(value[end - 1])) --end;
+  itemText.SetStr(value.data() + first, long(end - first));
   return itemText;
 }
 
@@ -206,9 +261,12 @@ short CImportText::CountColumns(long line) const {
   std::size_t pos = start;
   bool quoted = q && text[pos] == kImpQuote;
   if (quoted) ++pos;
-  while (pos < text.size() && (quoted || text[pos] != kImpCR)) {
+  while (pos < text.size() && text[pos] != kImpCR) {
     if (quoted) {
-      if (AtQuoteEnd(pos)) quoted = false;
+      if (text[pos] == kImpQuote && pos + 1 < text.size() && text[pos + 1] == kImpQuote)
+        ++pos;
+      else if (AtQuoteEnd(pos))
+        quoted = false;
       ++pos;
     } else if (AtDelim(pos)) {
       pos += delimText.size();
@@ -250,10 +308,11 @@ void CImportText::Import(CDBObject* record, std::size_t* cursor, short fieldCoun
   *cursor = cr == std::string::npos ? text.size() : cr + 1;
 }
 
-void CImportText::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank, short fieldCount,
+long CImportText::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank, short fieldCount,
                               const MakeRecord& make, const CheckRecord& check, const Progress& progress) {
   long line = 0;
   std::size_t pos = 0;
+  std::size_t nextOpenQuote = 0;
   while (pos < text.size()) {
     ++line;
     if (progress) progress(line, accepted->GetNumItems());
@@ -264,14 +323,25 @@ void CImportText::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* 
     }
     const std::size_t start = pos;
     const std::string_view lineBytes = LineAt(start);
+    const std::size_t next = start + lineBytes.size() + (start + lineBytes.size() < text.size() ? 1 : 0);
+    while (nextOpenQuote < openQuotes.size() && openQuotes[nextOpenQuote].lineStart < start) ++nextOpenQuote;
+    const bool quoteOpen = nextOpenQuote < openQuotes.size() && openQuotes[nextOpenQuote].lineStart == start;
     if (!IsUtf8(lineBytes)) {
       // Nothing of the line is read: its error shows what it holds with
       // the bad bytes marked.
       const std::string shown = plat::MakeValidUtf8(lineBytes);
       errors->Append(new CImportError(line, kImportErrNotUtf8, shown.c_str(), 0, sequence.delimiter,
                                       sequence.dropQuotes));
-      pos = start + lineBytes.size();
-      if (pos < text.size()) ++pos;
+      pos = next;
+      continue;
+    }
+    if (quoteOpen) {
+      // Its fields cannot be told apart; the error names the column whose
+      // quote never closes.
+      const std::string shown(lineBytes);
+      errors->Append(new CImportError(line, kImportErrQuoteNotClosed, shown.c_str(),
+                                      openQuotes[nextOpenQuote].column, sequence.delimiter, sequence.dropQuotes));
+      pos = next;
       continue;
     }
     std::unique_ptr<CDBObject> record(make());
@@ -279,4 +349,5 @@ void CImportText::PrepareLoad(CObjectList* accepted, CObjectList* errors, long* 
     if (pos == start) ++pos;
     if (check(record.get(), line, text.c_str() + start, errors, accepted)) accepted->Append(record.release());
   }
+  return line;
 }

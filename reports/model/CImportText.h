@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/CString.h"
 #include "store/stream/StreamRecords.h"
@@ -27,6 +28,14 @@ constexpr short kImportErrZeroByte = 1;
 // Byte that stands for a line break inside a quoted field while the text is
 // scanned.
 constexpr char kProtectedLineBreak = 8;
+
+// A text an import cut to its field's limit: the file's line and the
+// target field (1-based, as the importer's field names count them).
+struct ImportCut {
+  long line = 0;
+  short field = 0;
+  bool operator==(const ImportCut&) const = default;
+};
 
 // The UTF-8 text of the character a sequence byte names.
 std::string ImportCharText(unsigned char c);
@@ -67,7 +76,10 @@ class CImportText {
   unsigned char GetCRReplace() const { return sequence.lineBreakChar; }
 
   // Undoes any earlier protection, then, with quote handling on, turns
-  // every CR inside a quoted field into byte 8.
+  // every CR inside a quoted field into byte 8. A field whose quote does not
+  // close (before the text's end, or before the line's end once a stray
+  // quote showed the field is not well formed) protects nothing: its line
+  // is noted, to be refused, and the scan goes on at the next line.
   void TranslateLineEndsInQuotes();
 
   // 1 plus the CRs of the text, a CR that ends the text not counted; 0
@@ -81,6 +93,7 @@ class CImportText {
 
   // Column `column` (1-based) of the line starting at `offset`, trimmed of
   // blanks, tabs, CRs and LFs; empty for a column below 1 or past the last.
+  // Inside a quoted field a doubled quote is one quote.
   const CString& FetchTextItem(std::size_t offset, short column);
   // The same for 1-based `line`; the line's start is cached.
   const CString& FetchTextAt(long line, short column);
@@ -98,16 +111,36 @@ class CImportText {
   void Import(CDBObject* record, std::size_t* cursor, short fieldCount);
 
   // Reads every line: an empty line is skipped and counted in `*blank`; a
-  // line that is not UTF-8 is rejected with reason 8 and its column 0;
-  // any other gets a record from `make`, filled and passed to `check`
-  // (accepted appended, rejected deleted). Line numbers count empty lines.
-  // A failure deletes the record in hand and passes on.
-  void PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank, short fieldCount, const MakeRecord& make,
+  // line that is not UTF-8 is rejected with reason 8 and its column 0; a
+  // line with a quote that never closes with reason 10 and the column it
+  // opens; any other gets a record from `make`, filled and passed to
+  // `check` (accepted appended, rejected deleted). Line numbers count
+  // empty lines. Answers the lines read, which are the file's lines (each
+  // accepted, rejected or blank). A failure deletes the record in hand and
+  // passes on.
+  long PrepareLoad(CObjectList* accepted, CObjectList* errors, long* blank, short fieldCount, const MakeRecord& make,
                    const CheckRecord& check, const Progress& progress = {});
 
  private:
   bool AtDelim(std::size_t pos) const;
   bool AtQuoteEnd(std::size_t pos) const;
+  // Where an earlier field's search for its closing quote failed: from
+  // its first byte up to its first stray quote (or the text's end).
+  struct QuoteMemo {
+    std::size_t from = std::string::npos;
+    std::size_t to = 0;
+  };
+  // The quote that closes a quoted field whose text starts at `pos`, or
+  // npos when none does: none before the text's end, or none before the
+  // line ends once a quote that neither closes nor is doubled was met.
+  std::size_t FindQuoteEnd(std::size_t pos, QuoteMemo* memo) const;
+
+  // A line whose quoted field never closes: where the line starts and the
+  // column the field is.
+  struct OpenQuote {
+    std::size_t lineStart = 0;
+    short column = 0;
+  };
 
   std::string text;
   bool hasText = false;
@@ -117,4 +150,5 @@ class CImportText {
   long cachedLine = -1;
   CString itemText;
   CString fieldBuffer;  // the text of the field being imported, reused
+  std::vector<OpenQuote> openQuotes;  // in the order of the text
 };

@@ -92,7 +92,10 @@ bool ProductImportCheck::CheckRow(CPriceObjImport* row, long line, const char* l
                                   CObjectList* accepted) {
   short part = 0;
   const short error = Check(row, accepted, &part);
-  if (error == 0) return true;
+  if (error == 0) {
+    for (short cut : row->CutParts()) cuts.push_back({line, cut});
+    return true;
+  }
   const short column = part >= 1 && part <= kSequenceFields ? sequence.sourceColumn[part - 1] : 0;
   if (errors) {
     auto reported = std::make_unique<CImportError>(line, error, lineText ? lineText : "", column, sequence.delimiter,

@@ -16,7 +16,9 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "reports/model/CImportText.h"
 #include "store/stream/StreamRecords.h"
 
 class CObjectList;
@@ -55,11 +57,16 @@ class ProductImportCheck {
 
   // The engine's form: a refusal appends an error naming the line, the
   // reason and the column of the part to `errors` and answers false; an
-  // acceptance answers true and the caller appends the row to `accepted`.
+  // acceptance notes the row's cut texts under `line` and answers true, and
+  // the caller appends the row to `accepted`.
   bool CheckRow(CPriceObjImport* row, long line, const char* lineText, CObjectList* errors, CObjectList* accepted);
 
   // Whether the sequence reads part `part` (1-based) into the rows.
   [[nodiscard]] bool PartIsRead(short part) const;
+
+  // The texts cut to their field's limit in the rows accepted so far, by
+  // line and part, in the order of the file.
+  [[nodiscard]] const std::vector<ImportCut>& Cuts() const { return cuts; }
 
  private:
   // The codes of `accepted`, gathered once and kept up with each row this
@@ -73,4 +80,5 @@ class ProductImportCheck {
   std::unordered_set<std::string> acceptedCodes;
   long codesCounted = -1;        // rows of `accepted` the set holds, -1 before the first look
   CObjectList* codesOf = nullptr;  // the list the set was gathered from; not owned
+  std::vector<ImportCut> cuts;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/ProductRecords.h"
 #include "reports/CMultiObjTrans.h"
+#include "reports/model/CImportError.h"
+#include "reports/model/CImportText.h"
 #include "store/objects/CObjectList.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/products/window/KeelixAppFixture.h"
@@ -268,8 +271,12 @@ TEST_F(ExportTest, TextOfTheRecords) {
       // No field: empty lines and an empty title row.
       {{}, 9, 0xAC, 0, 1, "\n\n\n"},
       {{}, 9, 0xAC, 0, 0, "\n\n"},
-      // Values with the delimiter or quotes are written as they are.
-      {{2}, ',', 0xAC, 1, 0, "\"Cable\"\n\"Box¬large\"\n\"Screw \"M4\", steel\""},
+      // Quoted, a value keeps its delimiter and its quotes are doubled.
+      {{2}, ',', 0xAC, 1, 0, "\"Cable\"\n\"Box¬large\"\n\"Screw \"\"M4\"\", steel\""},
+      // Unquoted, a value is written as it is.
+      {{2}, ',', 0xAC, 0, 0, "Cable\nBox¬large\nScrew \"M4\", steel"},
+      // Quoted without a replacement, a line break stays inside the quotes.
+      {{2}, '\t', 0, 1, 0, "\"Cable\"\n\"Box\nlarge\"\n\"Screw \"\"M4\"\", steel\""},
       // The replacement is a character, here a non-ASCII one written in UTF-8.
       {{2, 1}, ';', 0xB6, 0, 1, "Name;Code\nCable;C-1\nBox¶large;B-2\nScrew \"M4\", steel;S-3"},
   };
@@ -284,6 +291,180 @@ TEST_F(ExportTest, TextOfTheRecords) {
     auto d = MakeDialog();
     EXPECT_EQ(d->GetPane()->MakeExportText(), c.text);
   }
+}
+
+// A record that keeps the texts an import gives each part.
+class ReadBack : public CDBObject {
+ public:
+  void ImportPart(short part, CString& text) override { parts[part] = StdString(text); }
+  std::map<short, std::string> parts;
+};
+
+// The rows of an exported text read back by the import with the export's
+// delimiter, its replacement as the line-break marker and quote handling
+// as the export quoted: parts 1 to `fields` from columns 1 to `fields`.
+std::vector<std::map<short, std::string>> ImportBack(const std::string& text, const ExportSequence& exported,
+                                                     short fields, long* refused) {
+  ImportSequence seq{};
+  seq.delimiter = exported.delimiter;
+  seq.lineBreakChar = exported.lineBreakReplacement;
+  seq.dropQuotes = exported.quoteAll;
+  for (short f = 0; f < fields; ++f) {
+    seq.sourceColumn[f] = static_cast<unsigned char>(f + 1);
+    seq.fieldState[f] = 1;
+  }
+  CImportText reader;
+  reader.SetSequence(seq);
+  reader.SetData(text);
+  CObjectList accepted(1, 0, 0, 0);
+  CObjectList errors(1, 0, 0, 0);
+  long blank = 0;
+  reader.PrepareLoad(&accepted, &errors, &blank, fields, [] { return new ReadBack; },
+                     [](CDBObject*, long, const char*, CObjectList*, CObjectList*) { return true; });
+  std::vector<std::map<short, std::string>> rows;
+  for (long i = 1; i <= accepted.GetNumItems(); ++i) rows.push_back(static_cast<ReadBack*>(accepted.NthItem(i))->parts);
+  *refused = errors.GetNumItems() + blank;
+  return rows;
+}
+
+TEST_F(ExportTest, QuotedValuesComeBackFromTheFileValueForValue) {
+  // Values that break a naive file: quotes anywhere, every delimiter, line
+  // breaks, characters of several bytes, an empty value.
+  const std::vector<std::string> values = {
+      "say \"hi\", ok",
+      "\"quoted\"",
+      "\"",
+      "\"\"",
+      "a\"\"b",
+      "ends with \"",
+      "\",\";\"\t\"",
+      "comma, semicolon; tab\there",
+      "two\rlines",
+      "\rstarts and ends with a line break\r",
+      "Ünïcödé ✓ 日本 ¶",
+      "",
+      "plain",
+  };
+  products.DisposeItems();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    AddProduct(("H-" + std::to_string(i)).c_str(), values[i].c_str(), 2, values[(i + 1) % values.size()].c_str());
+    auto* row = static_cast<CPriceObjImport*>(products.NthItem(long(i) + 1));
+    row->SetSpec(CString(values[(i + 3) % values.size()].c_str()));
+  }
+  struct Case {
+    unsigned char delimiter, replacement, title;
+  };
+  const Case cases[] = {{'\t', 0xAC, 1}, {',', 0xAC, 0}, {';', 0xA7, 1}, {',', 0, 1}, {0xB6, 0xAC, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("delimiter " + std::to_string(c.delimiter) + ", replacement " + std::to_string(c.replacement));
+    MakeDefExportSeq(&sequence);
+    Choose({1, 2, 7, 8});
+    sequence.delimiter = c.delimiter;
+    sequence.lineBreakReplacement = c.replacement;
+    sequence.quoteAll = 1;
+    sequence.titleRow = c.title;
+    auto d = MakeDialog();
+    const std::string text = d->GetPane()->MakeExportText();
+    EXPECT_TRUE(d->GetPane()->GetLosses().empty());
+    long refused = -1;
+    std::vector<std::map<short, std::string>> rows = ImportBack(text, sequence, 4, &refused);
+    EXPECT_EQ(refused, 0);
+    if (c.title && !rows.empty()) rows.erase(rows.begin());
+    ASSERT_EQ(rows.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(rows[i].at(1), "H-" + std::to_string(i));
+      EXPECT_EQ(rows[i].at(2), values[i]);
+      EXPECT_EQ(rows[i].at(3), values[(i + 1) % values.size()]);
+      EXPECT_EQ(rows[i].at(4), values[(i + 3) % values.size()]);
+    }
+  }
+}
+
+TEST_F(ExportTest, TheValuesAFileCannotCarryAreCountedAndNamedWhenItIsWritten) {
+  // Besides the three products: a name ending in a blank (the import trims
+  // it) and one holding the character that stands for line breaks.
+  AddProduct("N-4", "Nut ", 1, "Fixings");
+  AddProduct("W-5", "Washer ¬ flat", 1, "Fixings");
+  struct Case {
+    const char* what;
+    unsigned char delimiter, replacement, quote;
+    std::vector<ExportLoss> losses;  // line, field
+  };
+  const Case cases[] = {
+      {"tab, quoted", '\t', 0xAC, 1, {{5, 2}, {6, 2}}},
+      {"comma, quoted", ',', 0xAC, 1, {{5, 2}, {6, 2}}},
+      {"tab, unquoted", '\t', 0xAC, 0, {{5, 2}, {6, 2}}},
+      {"comma, unquoted: the delimiter in a value", ',', 0xAC, 0, {{4, 2}, {5, 2}, {6, 2}}},
+      {"a letter for delimiter", 'x', 0xAC, 0, {{3, 2}, {4, 7}, {5, 2}, {5, 7}, {6, 2}, {6, 7}}},
+      {"no replacement, unquoted: the line break is lost", '\t', 0, 0, {{3, 2}, {5, 2}}},
+      {"no replacement, quoted: the line break stays in the quotes", '\t', 0, 1, {{5, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeDefExportSeq(&sequence);
+    Choose({2, 7});
+    sequence.delimiter = c.delimiter;
+    sequence.lineBreakReplacement = c.replacement;
+    sequence.quoteAll = c.quote;
+    auto d = MakeDialog();
+    d->GetPane()->MakeExportText();
+    EXPECT_EQ(d->GetPane()->GetLosses(), c.losses);
+  }
+
+  // Written: the user is told how many and which.
+  MakeDefExportSeq(&sequence);
+  Choose({2, 7});
+  sequence.delimiter = ',';
+  auto d = MakeDialog();
+  const auto out = folder / "Lossy.txt";
+  user.steps.push_back([&](CWindow* front) {
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(out));
+    Press(front, 1);
+  });
+  user.steps.push_back([&](CWindow* front) {
+    EXPECT_NE(front, d->GetWindow());
+    user.seen.push_back(Texts(front));
+    PostReturn();
+  });
+  EXPECT_EQ(d->DoModalDialog(cmdOK), cmdOK);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(FileBytes(out).substr(0, 11), "Name,Group\n");
+  ASSERT_EQ(user.seen.size(), 1u);
+  const std::string& said = user.seen[0];
+  EXPECT_NE(said.find(" 3 "), std::string::npos) << said;
+  for (const char* named : {"Name on line 4", "Name on line 5", "Name on line 6"})
+    EXPECT_NE(said.find(named), std::string::npos) << said;
+
+  // Many: as many named as the message holds, the rest counted.
+  for (int i = 0; i < 40; ++i) AddProduct(("M-" + std::to_string(i)).c_str(), "Bolt, hex", 1, "");
+  auto many = MakeDialog();
+  many->GetPane()->MakeExportText();
+  ASSERT_EQ(many->GetPane()->GetLosses().size(), 43u);
+  user.steps.push_back([&](CWindow* front) {
+    user.seen.push_back(Texts(front));
+    PostReturn();
+  });
+  many->GetPane()->TellLosses();
+  EXPECT_TRUE(user.steps.empty());
+  ASSERT_EQ(user.seen.size(), 2u);
+  const std::string& manySaid = user.seen[1];
+  EXPECT_NE(manySaid.find(" 43 "), std::string::npos) << manySaid;
+  EXPECT_NE(manySaid.find("Name on line 4, Name on line 5"), std::string::npos) << manySaid;
+  EXPECT_NE(manySaid.find(" more."), std::string::npos) << manySaid;
+
+  // A file that carries every value says nothing more.
+  MakeDefExportSeq(&sequence);
+  Choose({1, 7});
+  auto plain = MakeDialog();
+  const std::size_t before = user.seen.size();
+  user.steps.push_back([&](CWindow* front) {
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(folder / "Codes.txt"));
+    Press(front, 1);
+  });
+  EXPECT_EQ(plain->DoModalDialog(cmdOK), cmdOK);
+  EXPECT_TRUE(user.steps.empty());
+  EXPECT_EQ(user.seen.size(), before);
 }
 
 TEST_F(ExportTest, ClicksTickAndUntickFieldsKeepingTheirOrder) {

@@ -21,8 +21,10 @@
 #include "reports/CStatusDir.h"
 #include "products/records/CPriceObjImport.h"
 #include "tests/products/window/PriceInfoDocFixture.h"
+#include "tests/reports/ImportDialogsDriver.h"
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
+#include "ui/dialogs/DialogFields.h"
 
 namespace c_import_price_test {
 
@@ -37,6 +39,26 @@ class CancelStatus : public CChore {
     plat::PostEvent({.eventClass = plat::kEventClassKeyboard, .kind = plat::kEventRawKeyDown,
                      .character = 0x1B, .keyCode = plat::kEscapeKeyCode});
   }
+};
+
+// The status dialog read as the user reads it, then answered with its
+// Import button.
+class ReadStatusAndImport : public CChore {
+ public:
+  void Perform(long*) override {
+    if (answered || plat::PendingEventCount() > 0) return;
+    CWindow* front = TheWindowLayer().TopWindow();
+    if (!front || !dynamic_cast<CStatusDir*>(front->GetDirector())) return;
+    for (short item : {CStatusDir::kReadItem, CStatusDir::kAcceptedItem, CStatusDir::kErrorCountItem,
+                       CStatusDir::kBlankItem})
+      counts.push_back(import_dialogs_driver::Shown(front, item));
+    cuts = StdString(GetFieldCString(front, CStatusDir::kCutsItem));
+    answered = true;
+    import_dialogs_driver::ClickOn(front, CStatusDir::kImportItem);
+  }
+  bool answered = false;
+  std::vector<std::string> counts;  // read, accepted, refused, blank
+  std::string cuts;
 };
 
 using priceinfotest::kRetail;
@@ -206,6 +228,41 @@ TEST_F(ImportPriceTest, AUserRefusedCostsImportsNamesAndTheProductsKeepTheirCost
   ASSERT_NE(banana, nullptr);
   EXPECT_DOUBLE_EQ(banana->GetForeignCost(), 0.0);
   EXPECT_DOUBLE_EQ(banana->GetRetail(kRetail), 4.0);
+}
+
+TEST_F(ImportPriceTest, AnOpenQuoteAndALongNameAreCountedAndTheRestOfTheFileIsImported) {
+  RememberAllFieldsOn();
+  MakeImporter();
+  if (importer->GetSequence().delimiter != 9) GTEST_SKIP() << "the import table does not load its sequence in this build";
+  // Code, name, cost and retail price from comma-separated text with quotes.
+  for (short f = kProdPartMargin - 1; f < kProdImportFieldCount; ++f) importer->SetFieldValid(f, 2);
+  importer->SetDelim(',');
+  importer->SetDropQuote(true);
+  // Four bytes and then two-byte characters: 255 bytes would split one.
+  std::string longName = "Long";
+  while (longName.size() < 10240) longName += "\xC3\xA9";
+  importer->SetData("A1,Apple,10.00,15.00\r\n"
+                    "P2,\"Premium\" widget,3.00,4.00\r\n"
+                    "\r\n"
+                    "L4," + longName + ",4.00,5.00\r\n"
+                    "Q5,\"Quoted, with \"\"marks\"\"\",5.00,6.00\r\n");
+  ReadStatusAndImport user;
+  gApplication->AssignIdleChore(&user);
+  const bool imported = importer->LoadObjects();
+  gApplication->CancelIdleChore(&user);
+  ASSERT_TRUE(user.answered);
+  EXPECT_TRUE(imported);
+  // Five lines: three accepted, the open quote refused, one blank.
+  EXPECT_EQ(user.counts, (std::vector<std::string>{"5", "3", "1", "1"}));
+  EXPECT_NE(user.cuts.find("Name on line 4"), std::string::npos) << user.cuts;
+
+  CPriceObject* cut = list->FindByCode(CString("L4"));
+  if (!cut) GTEST_SKIP() << "the price list merges no rows in this build";
+  EXPECT_EQ(std::string(cut->GetName()), longName.substr(0, 254));
+  CPriceObject* quoted = list->FindByCode(CString("Q5"));
+  ASSERT_NE(quoted, nullptr);
+  EXPECT_EQ(std::string(quoted->GetName()), "Quoted, with \"marks\"");
+  EXPECT_EQ(list->FindByCode(CString("P2")), nullptr);
 }
 
 }  // namespace c_import_price_test

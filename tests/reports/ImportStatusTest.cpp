@@ -17,6 +17,7 @@
 #include "reports/CStatusDir.h"
 #include "reports/model/CImportError.h"
 #include "store/objects/CObjectList.h"
+#include "ui/dialogs/DialogFields.h"
 #include "tests/reports/ImportDialogsDriver.h"
 #include "tests/ui/dialogs/StandardDialogsFixture.h"
 
@@ -122,6 +123,43 @@ TEST_F(ImportStatusTest, ReturnImportsOnlyWhenThereAreRecordsToImport) {
     EXPECT_EQ(importActive, c.importActive);
     EXPECT_EQ(showActive, c.showActive);
   }
+}
+
+TEST_F(ImportStatusTest, TheLinesReadAndTheTextsCutAreShownWithTheCounts) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/export.json"), plat::noErr);
+  Reject(3, kImportErrQuoteNotClosed, "\"Premium\" widget,P3,3.00", 1);
+  struct Case {
+    const char* what;
+    ImportTally tally;
+    std::vector<std::string> named;  // in the text of the cuts
+  };
+  const Case cases[] = {
+      {"three texts cut on two lines",
+       {.read = 7, .accepted = 4, .blank = 2, .cuts = {{5, 2}, {5, 1}, {9, 7}}, .fieldNames = 2005},
+       {"3", "Name on line 5", "Code on line 5", "Group on line 9"}},
+      {"no text cut", {.read = 7, .accepted = 4, .blank = 2, .cuts = {}, .fieldNames = 2005}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> counts;
+    std::string cuts;
+    user.steps.push_back([&](CWindow* w) {
+      counts = {Shown(w, CStatusDir::kReadItem), Shown(w, CStatusDir::kAcceptedItem),
+                Shown(w, CStatusDir::kErrorCountItem), Shown(w, CStatusDir::kBlankItem)};
+      cuts = StdString(GetFieldCString(w, CStatusDir::kCutsItem));
+      if (!c.named.empty()) Snap(w, "import-status-cuts.png");
+      ClickOn(w, CStatusDir::kCancelItem);
+    });
+    EXPECT_FALSE(CStatusDir::AskToImport(c.tally, &errors));
+    EXPECT_TRUE(user.steps.empty());
+    user.steps.clear();
+    EXPECT_EQ(counts, (std::vector<std::string>{"7", "4", "1", "2"}));
+    for (const std::string& named : c.named) EXPECT_NE(cuts.find(named), std::string::npos) << cuts;
+    if (c.named.empty()) {
+      EXPECT_EQ(cuts, "");
+    }
+  }
+  EXPECT_EQ(ListText(kImportReasonList, kImportErrQuoteNotClosed), "Quote not closed");
 }
 
 TEST_F(ImportStatusTest, CancelImportsNothing) {

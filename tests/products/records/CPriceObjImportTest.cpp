@@ -130,6 +130,50 @@ TEST_F(PriceObjImportTest, ImportedPartsSetTheirFieldsAndPricesForTheImportType)
   }
 }
 
+TEST_F(PriceObjImportTest, TextsLongerThanTheirFieldAreCutOnACharacterBoundaryAndTheCutIsKept) {
+  // 10 KB of two-byte characters after two one-byte ones: a cut at 255
+  // bytes would split a character, so the text keeps 254.
+  std::string accents = "xy";
+  while (accents.size() < 10240) accents += "\xC3\xA9";
+  const std::string within(255, 'n');
+  struct Case {
+    const char* what;
+    short part;
+    std::string text;
+    std::size_t kept;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a name of 10 KB", kProdPartName, accents, 254, true},
+      {"a name of 255 bytes", kProdPartName, within, 255, false},
+      {"a name of 256 bytes", kProdPartName, within + "n", 255, true},
+      {"a code of 10 KB", kProdPartCode, accents, 254, true},
+      {"a group name of 10 KB", kProdPartGroup, accents, 254, true},
+      // A field without a limit takes the text whole.
+      {"a specification of 10 KB", kProdPartSpec, accents, accents.size(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto product = Product();
+    Import(*product, c.part, c.text.c_str());
+    const std::string got = c.part == kProdPartName   ? std::string(product->GetName())
+                            : c.part == kProdPartCode ? std::string(product->GetProdCode())
+                            : c.part == kProdPartGroup ? std::string(product->GetGroupName())
+                                                       : std::string(product->GetSpec());
+    EXPECT_EQ(got.size(), c.kept);
+    EXPECT_EQ(got, c.text.substr(0, c.kept));
+    EXPECT_EQ(product->CutParts(), c.cut ? std::vector<short>{c.part} : std::vector<short>{});
+  }
+  // Each part is noted once, in the order the parts were read, and a copy
+  // keeps the notes.
+  auto product = Product();
+  Import(*product, kProdPartName, accents.c_str());
+  Import(*product, kProdPartCode, accents.c_str());
+  Import(*product, kProdPartName, accents.c_str());
+  const CPriceObjImport copy(*product);
+  EXPECT_EQ(copy.CutParts(), (std::vector<short>{kProdPartName, kProdPartCode}));
+}
+
 TEST_F(PriceObjImportTest, AnAmountIsReadInTheUsersLocale) {
   plat::Intl0Rec comma;
   comma.decimalPt = U',';
@@ -291,6 +335,38 @@ TEST_F(PriceObjExportPricesTest, PricePartsAreThoseOfTheExportType) {
                  std::to_string(c.part));
     gPriceListExportType = c.type;
     EXPECT_EQ(std::string(Exported(c.product)->ExportPart(c.part)), c.text);
+  }
+}
+
+TEST_F(PriceObjExportPricesTest, ACostInTheListsCostCurrencyIsWrittenAsStoredAndReadBackUnchanged) {
+  struct Case {
+    const char* currency;  // the list's cost currency; empty for local money
+    double cost;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"EUR", 100.0, "100.00"},
+      {"EUR", 12.34, "12.34"},
+      {"EUR", 1.0, "1.00"},
+      {"", 100.0, "100.00"},
+  };
+  gPriceListExportType = kTradeTypeID;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.currency) + " " + c.text);
+    list->SetCostCurrencyCode(CString(c.currency));
+    CPriceObject* product = AddProduct(std::string("P-") + c.text, 0, c.cost);
+    if (*c.currency) {
+      ASSERT_NE(product->GetCost(), c.cost) << "the cost is in another currency";
+    }
+    const CString written = Exported(product)->ExportPart(kProdPartCost);
+    EXPECT_EQ(std::string(written), c.text);
+    // The import reads the text as the stored cost, in the list's currency.
+    CPriceObjImport row;
+    row.SetPriceList(list.get());
+    CString read(written);
+    row.ImportPart(kProdPartCost, read);
+    EXPECT_EQ(row.GetForeignCost(), product->GetForeignCost());
+    EXPECT_EQ(row.GetCost(), product->GetCost());
   }
 }
 

@@ -26,11 +26,13 @@ class PartsRecord : public CDBObject {
 
 struct Read {
   long lines = 0;
+  long read = 0;  // the lines the reading went through
   long blank = 0;
   std::vector<std::map<short, std::string>> records;
   std::vector<long> recordLines;
   std::vector<std::pair<long, short>> errors;  // line, reason
   std::vector<std::string> errorTexts;
+  std::vector<short> errorColumns;
 };
 
 // Fields 1 to 4 from columns 1 to 4, all imported.
@@ -51,7 +53,7 @@ Read ReadAll(CImportText& reader) {
   result.lines = reader.GetLineCount();
   CObjectList accepted(1, 0, 0, 0);
   CObjectList errors(1, 0, 0, 0);
-  reader.PrepareLoad(
+  result.read = reader.PrepareLoad(
       &accepted, &errors, &result.blank, 4, [] { return new PartsRecord; },
       [](CDBObject* record, long line, const char*, CObjectList*, CObjectList*) {
         static_cast<PartsRecord*>(record)->line = line;
@@ -66,6 +68,7 @@ Read ReadAll(CImportText& reader) {
     auto* error = static_cast<CImportError*>(errors.NthItem(i));
     result.errors.emplace_back(error->GetLineNumber(), error->GetError());
     result.errorTexts.push_back(StdString(error->GetLineText()));
+    result.errorColumns.push_back(error->GetColumn());
   }
   return result;
 }
@@ -109,8 +112,14 @@ TEST(ImportTextTest, FilesReadIntoRecords) {
       {"a quoted comma stays in its field", "\"x,y\",z,\"w\"", ',', true, 1, 0, {P({"x,y", "z", "w", ""})}, {1}},
       {"a quoted line break stays in its field", "\"one\r\ntwo\",z\rnext,w", ',', true, 2, 0,
        {P({"one\rtwo", "z", "", ""}), P({"next", "w", "", ""})}, {1, 2}},
-      {"a doubled quote stays as it stands", "\"say \"\"hi\"\"\",x", ',', true, 1, 0,
-       {P({"say \"\"hi\"\"", "x", "", ""})}, {1}},
+      {"a doubled quote in a quoted field is one quote", "\"say \"\"hi\"\"\",x", ',', true, 1, 0,
+       {P({"say \"hi\"", "x", "", ""})}, {1}},
+      {"a doubled quote before the delimiter does not end the field", "\"say \"\"hi\"\", ok\",x", ',', true, 1, 0,
+       {P({"say \"hi\", ok", "x", "", ""})}, {1}},
+      {"a field of one quote", "\"\"\"\",\"\",x", ',', true, 1, 0, {P({"\"", "", "x", ""})}, {1}},
+      {"a stray quote inside a quoted field stays", "\"12\" ruler\",x\r\"a\rb \"c\" d\",y", ',', true, 2, 0,
+       {P({"12\" ruler", "x", "", ""}), P({"a\rb \"c\" d", "y", "", ""})}, {1, 2}},
+      {"outside a quoted field a doubled quote stays", "a\"\"b,x", ',', true, 1, 0, {P({"a\"\"b", "x", "", ""})}, {1}},
       {"without quotes every delimiter separates", "\"x,y\",z", ',', false, 1, 0,
        {P({"\"x", "y\"", "z", ""})}, {1}},
       {"blanks and tabs are trimmed", "  a \t,   ,\tb ", ',', false, 1, 0, {P({"a", "", "b", ""})}, {1}},
@@ -129,6 +138,65 @@ TEST(ImportTextTest, FilesReadIntoRecords) {
     EXPECT_EQ(read.records, c.records);
     EXPECT_EQ(read.recordLines, c.recordLines);
   }
+}
+
+TEST(ImportTextTest, AQuoteNeverClosedRefusesItsLineAndTheLinesAfterItAreRead) {
+  // 2,000 products, the third named with a quote the field never closes.
+  std::string big;
+  std::vector<long> bigLines;
+  for (int i = 1; i <= 2000; ++i) {
+    if (i == 3) {
+      big += "\"Premium\" widget,P3,3.00\r\n";
+      continue;
+    }
+    big += "Widget " + std::to_string(i) + ",P" + std::to_string(i) + ",1.00\r\n";
+    bigLines.push_back(i);
+  }
+  const std::pair<long, short> kOpen3{3, kImportErrQuoteNotClosed};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool quotes;
+    long lines;
+    long blank;
+    std::vector<long> recordLines;
+    std::vector<std::pair<long, short>> errors;
+    std::vector<short> errorColumns;
+    std::vector<std::string> errorTexts;
+  };
+  const Case cases[] = {
+      {"in the name of the third of 2,000 lines", big, true, 2000, 0, bigLines, {kOpen3}, {1},
+       {"\"Premium\" widget,P3,3.00"}},
+      {"on the last line", "a,b\r\"c,d", true, 2, 0, {1}, {{2, kImportErrQuoteNotClosed}}, {1}, {"\"c,d"}},
+      {"in the third column after a closed quote held a line break, and again after a blank line",
+       "\"x\ry\",b,\"open\rnext,1\r\r\"two", true, 4, 1, {2},
+       {{1, kImportErrQuoteNotClosed}, {4, kImportErrQuoteNotClosed}}, {3, 1},
+       {"\"x\by\",b,\"open", "\"two"}},
+      {"a field of quotes left open; a later one of quotes closed", "\"\"\"\rb\r\"\"\"\"", true, 3, 0, {2, 3},
+       {{1, kImportErrQuoteNotClosed}}, {1}, {"\"\"\""}},
+      {"a stray quote a later line's quoted field would close", "P2,\"Premium\" widget,3\r\nQ5,\"Quoted\",5", true, 2,
+       0, {2}, {{1, kImportErrQuoteNotClosed}}, {2}, {"P2,\"Premium\" widget,3"}},
+      {"a stray quote after the field's last line break", "\"a\rb \"c\" d\",x\rnext", true, 2, 0, {1, 2}, {}, {}, {}},
+      {"without quote handling a quote is a character", "\"open,1\rnext,2", false, 2, 0, {1, 2}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = ReadFileBytes(c.bytes, ',', c.quotes);
+    EXPECT_EQ(read.lines, c.lines);
+    EXPECT_EQ(read.blank, c.blank);
+    EXPECT_EQ(read.recordLines, c.recordLines);
+    EXPECT_EQ(read.errors, c.errors);
+    EXPECT_EQ(read.errorColumns, c.errorColumns);
+    EXPECT_EQ(read.errorTexts, c.errorTexts);
+    // Every line of the file is read once: accepted, refused or blank.
+    EXPECT_EQ(read.read, c.lines);
+    EXPECT_EQ(long(read.records.size() + read.errors.size()) + read.blank, c.lines);
+  }
+  // The lines after the refused one are read as they stand.
+  const Read read = ReadFileBytes(big, ',', true);
+  ASSERT_GE(read.records.size(), 3u);
+  EXPECT_EQ(read.records[2], P({"Widget 4", "P4", "1.00", ""}));
+  EXPECT_EQ(read.records.back(), P({"Widget 2000", "P2000", "1.00", ""}));
 }
 
 TEST(ImportTextTest, ALineThatIsNotTextIsRejectedWithItsNumber) {

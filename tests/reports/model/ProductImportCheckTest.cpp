@@ -82,15 +82,15 @@ class ProductImportCheckTest : public PriceQuestionsTest {
   void Run(const std::string& file, const ImportSequence& seq) {
     accepted = std::make_unique<CObjectList>(true, false, false, false);
     errors = std::make_unique<CObjectList>(true, false, false, false);
-    ProductImportCheck check(list.get(), seq, kTradeTypeID, kImportTime);
+    check = std::make_unique<ProductImportCheck>(list.get(), seq, kTradeTypeID, kImportTime);
     CImportText text;
     text.SetSequence(seq);
     text.SetData(file);
     blank = 0;
     text.PrepareLoad(
         accepted.get(), errors.get(), &blank, kProdImportFieldCount, [this] { return NewRow(); },
-        [&check](CDBObject* record, long line, const char* lineText, CObjectList* errs, CObjectList* taken) {
-          return check.CheckRow(dynamic_cast<CPriceObjImport*>(record), line, lineText, errs, taken);
+        [this](CDBObject* record, long line, const char* lineText, CObjectList* errs, CObjectList* taken) {
+          return check->CheckRow(dynamic_cast<CPriceObjImport*>(record), line, lineText, errs, taken);
         });
   }
 
@@ -109,6 +109,7 @@ class ProductImportCheckTest : public PriceQuestionsTest {
     return codes;
   }
 
+  std::unique_ptr<ProductImportCheck> check;
   std::unique_ptr<CObjectList> accepted;
   std::unique_ptr<CObjectList> errors;
   long blank = 0;
@@ -226,6 +227,15 @@ TEST_F(ProductImportCheckTest, AnAmountPartSwitchedOffIsNotCheckedForBeingUnread
   seq.fieldState[kProdPartStock - 1] = 2;
   Run("A,Cable,5.00,,,,many\r", seq);
   EXPECT_TRUE(Refusals().empty());
+}
+
+TEST_F(ProductImportCheckTest, TheTextsCutInTheAcceptedRowsAreKeptByLineAndField) {
+  // A refused row's cut texts are not imported, so not told either.
+  const std::string longText(300, 'w');
+  Run("A," + longText + ",5.00,,,\r" + "B," + longText + ",-1,,,\r\r" + longText + ",Clip,1.00,,,\rC,Cable,1.00,,,\r",
+      Sequence(PriceCols::none));
+  EXPECT_EQ(AcceptedCodes(), (std::vector<std::string>{"A", std::string(255, 'w'), "C"}));
+  EXPECT_EQ(check->Cuts(), (std::vector<ImportCut>{{1, kProdPartName}, {4, kProdPartCode}}));
 }
 
 }  // namespace product_import_check_test
