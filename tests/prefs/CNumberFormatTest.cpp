@@ -213,7 +213,7 @@ TEST_F(NumberFormatTest, StoredCurrenciesAndRatesReadBackAndRefuseCutData) {
         EXPECT_EQ(loaded.GetRate(), 10.5);
         std::string text;
         ASSERT_EQ(loaded.Double2String(3, &text), 0);
-        EXPECT_EQ(text, "3.00 SEK") << "rebuilt after loading; trimming stops at the symbol";
+        EXPECT_EQ(text, "3 SEK") << "rebuilt after loading; trimmed inside the digits, the symbol kept";
       } else {
         try {
           loaded.LoadDB(&in);
