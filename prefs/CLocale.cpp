@@ -55,15 +55,11 @@ bool IsReserved(char32_t c, const plat::NumberParts& parts) {
          c == parts.rightQuote || c == parts.minusSign;
 }
 
+// The settings' orders 0 to 5 in their own order; any other number is the
+// last, as date fields take it.
 DateOrder OrderOf(unsigned char order) {
-  switch (order) {
-    case plat::kDateOrderDMY:
-      return DateOrder::DayMonthYear;
-    case plat::kDateOrderYMD:
-      return DateOrder::YearMonthDay;
-    default:
-      return DateOrder::MonthDayYear;
-  }
+  constexpr unsigned char kLastDateOrder = 5;
+  return static_cast<DateOrder>(std::min(order, kLastDateOrder));
 }
 
 // Places before the decimals when a number is written in full: one more
@@ -190,7 +186,9 @@ void CLocale::PublishSettings() {
   DateSettings dates = GetDateSettings();
   dates.order = OrderOf(intl.dateOrder);
   dates.dateSeparator = prefs::Utf8Char(intl.dateSep);
-  dates.leadingZeros = (intl.shrtDateFmt & (plat::kDateDayLeadingZero | plat::kDateMonthLeadingZero)) != 0;
+  dates.dayLeadingZero = (intl.shrtDateFmt & plat::kDateDayLeadingZero) != 0;
+  dates.monthLeadingZero = (intl.shrtDateFmt & plat::kDateMonthLeadingZero) != 0;
+  dates.century = (intl.shrtDateFmt & plat::kDateCentury) != 0;
   dates.timeSeparator = prefs::Utf8Char(intl.timeSep);
   dates.clock24 = intl.timeCycle == plat::kTimeCycle24;
   dates.clockCycle = intl.timeCycle == plat::kTimeCycle24 ? 0 : intl.timeCycle == plat::kTimeCycleZero ? 1 : 2;

@@ -1,5 +1,6 @@
 #include "prefs/CNumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/core/Failures.h"
@@ -8,6 +9,7 @@
 #include "prefs/CLocale.h"
 #include "prefs/PrefsIds.h"
 #include "store/stream/CDBStream.h"
+#include "util/text/ExactMoney.h"
 #include "util/text/NumberText.h"
 
 namespace {
@@ -163,20 +165,46 @@ short CNumberFormat::Double2String(double number, std::string* text) const {
     *text += std::to_string(status);
     return status;
   }
-  if (trimZeros && out.size() >= 2) {
-    const std::string dec = Utf8Char(parts.decimalPoint);
-    const std::size_t point = out.rfind(dec);
-    if (point != std::string::npos) {
-      const bool closing = !GetHasNeg() && out.back() == ')';
-      if (closing) out.pop_back();
-      const std::size_t afterPoint = point + dec.size();
-      while (out.size() > afterPoint && out.back() == '0') out.pop_back();
-      if (out.size() == afterPoint) out.resize(point);
-      if (closing) out += ')';
+  *text = TidyDigits(number, out);
+  return 0;
+}
+
+std::string CNumberFormat::TidyDigits(double number, const std::string& written) const {
+  // The number's own digits lie between the literal text of the part it
+  // was written with (a currency symbol, a sign, parentheses) at either
+  // end; a symbol such as "Fr." or "kr." holds a point that is no decimal
+  // point.
+  std::u32string out = Decode(written);
+  std::size_t lead = 0;
+  const plat::NumFormatPart* part = &format.positive;
+  auto fits = [&out](const plat::NumFormatPart& p, std::size_t from) {
+    return out.size() >= from + p.prefix.size() + p.suffix.size() && out.compare(from, p.prefix.size(), p.prefix) == 0 &&
+           out.compare(out.size() - p.suffix.size(), p.suffix.size(), p.suffix) == 0;
+  };
+  if (number < 0 && format.hasNegative && fits(format.negative, 0)) {
+    part = &format.negative;
+  } else if (number < 0 && !format.hasNegative && !out.empty() && out.front() == parts.minusSign) {
+    lead = 1;
+  }
+  if (!fits(*part, lead)) return written;
+  const std::size_t begin = lead + part->prefix.size();
+  std::size_t end = out.size() - part->suffix.size();
+  if (trimZeros) {
+    const std::size_t point = out.find(parts.decimalPoint, begin);
+    if (point != std::u32string::npos && point < end) {
+      std::size_t last = end;
+      while (last > point + 1 && out[last - 1] == U'0') --last;
+      if (last == point + 1) last = point;
+      out.erase(last, end - last);
+      end = last;
     }
   }
-  *text = std::move(out);
-  return 0;
+  // Without a leading zero a zero has no digit left: it is still written.
+  if (std::none_of(out.begin() + long(begin), out.begin() + long(end), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
+    out.insert(begin, 1, U'0');
+  std::string text;
+  for (char32_t c : out) plat::AppendUtf8(text, plat::UInt32(c));
+  return text;
 }
 
 short CNumberFormat::String2Double(const char* text, double* number, bool clean) const {
@@ -292,15 +320,25 @@ std::unique_ptr<NumberPattern> CExchangeRate::Copy() const { return std::make_un
 // Not available is recognised by its bits: divided or multiplied it would
 // become a tiny real amount.
 double CExchangeRate::ConvertToLocal(double amount) const {
-  return IsMoneyNA(amount) ? amount : RoundMoney(amount / rate);
+  return IsMoneyNA(amount) ? amount : MoneyQuotient(amount, rate);
 }
 double CExchangeRate::ConvertToForeign(double amount) const {
-  return IsMoneyNA(amount) ? amount : RoundMoney(amount * rate);
+  return IsMoneyNA(amount) ? amount : MoneyProduct(amount, rate);
+}
+
+bool IsUsableRate(double rate) { return !IsMoneyNA(rate) && std::isfinite(rate) && rate > 0; }
+
+void CExchangeRate::SetRate(double newRate) {
+  needsRate = !IsUsableRate(newRate);
+  rate = needsRate ? 1.0 : newRate;
+  rateAsRead = newRate;
 }
 
 void CExchangeRate::StoreDB(CDBStream* stream) {
   CCustomCurrency::StoreDB(stream);
-  stream->StoreDouble(rate);
+  // A rate the user has not given yet goes back as it came, so that every
+  // reader of the file still sees that the currency needs one.
+  stream->StoreDouble(needsRate ? rateAsRead : rate);
 }
 
 void CExchangeRate::LoadDB(CDBStream* stream) {

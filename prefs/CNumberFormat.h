@@ -71,6 +71,11 @@ class CNumberFormat : public CDBObject, public NumberPattern {
   CLocale* GetLocale() const { return locale; }
 
  protected:
+  // What the platform wrote, trimmed (when the format trims) inside the
+  // number's own digits: trailing zeros after the decimal point, then the
+  // point, never left of it and never in the literal text around it. A
+  // number left without any digit is written as "0".
+  std::string TidyDigits(double number, const std::string& written) const;
   // Currency bits of the locale's settings record.
   unsigned char LocaleCurrencyBits() const;
   std::string LocaleSymbol() const;
@@ -130,8 +135,15 @@ class CExchangeRate : public CCustomCurrency {
   CString GetCode() const { return symbol; }
   void SetCode(const char* code) { SetCurrencySymbol(code); }
   double GetRate() const { return rate; }
-  // Foreign units per local unit; 0 (which would divide by zero) is 1.
-  void SetRate(double newRate) { rate = newRate == 0 ? 1.0 : newRate; }
+  // Whether the rate read or given was no usable rate, so the currency
+  // converts at 1.0 until the user gives it one.
+  bool NeedsRate() const { return needsRate; }
+  // Foreign units per local unit. A rate that is no finite positive number
+  // (0, which would divide by zero, a negative one, not-a-number, an
+  // infinity, the not-available value) is refused: the currency converts
+  // at 1.0 and needs a rate.
+  void SetRate(double newRate);
+  // In exact decimals, rounded once as money: 12.34 at 0.8 is 15.43.
   double ConvertToLocal(double amount) const;
   double ConvertToForeign(double amount) const;
 
@@ -140,7 +152,12 @@ class CExchangeRate : public CCustomCurrency {
 
  private:
   double rate = 1.0;
+  bool needsRate = false;
+  double rateAsRead = 1.0;  // what SetRate was given
 };
+
+// A finite positive number other than the not-available value.
+bool IsUsableRate(double rate);
 
 // False when both are absent, true when one is; else whether the symbols
 // stand in different places or differ.

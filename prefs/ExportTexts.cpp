@@ -34,14 +34,16 @@ std::string TextWith(const CNumberFormat& format, double number) {
   return format.Double2String(number, &text) == 0 ? text : std::string();
 }
 
-// Copies the pattern from its end to its beginning; each letter takes the
-// next digit, from the right, of its number, and '0' once it has none left.
+// Copies the pattern from its end to its beginning; each of the capitals
+// D, M and Y takes the next digit, from the right, of its number, and '0'
+// once it has none left. Any other character, a small letter too, is text
+// ("Day D" keeps its "ay").
 std::string FillPattern(const std::string& pattern, const LongDateRec& date) {
   long day = date.day, month = date.month, year = date.year;
   std::string out(pattern);
   for (std::size_t i = out.size(); i-- > 0;) {
     long* from = nullptr;
-    switch (std::toupper(static_cast<unsigned char>(out[i]))) {
+    switch (out[i]) {
       case 'D':
         from = &day;
         break;

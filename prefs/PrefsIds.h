@@ -17,9 +17,11 @@ constexpr short kFolderNames = 2025;     // 1 the preferences file
 constexpr short kDialogTextList = 2040;  // 3 "Error "
 constexpr short kDueWordList = 3000;
 
+// Character 0 stands for no character (an empty separator): no text, never
+// a NUL byte inside one.
 inline std::string Utf8Char(char32_t c) {
   std::string s;
-  plat::AppendUtf8(s, plat::UInt32(c));
+  if (c != 0) plat::AppendUtf8(s, plat::UInt32(c));
   return s;
 }
 

@@ -51,7 +51,7 @@ struct Intl0Rec {
   std::string currSym = "$";  // one to three characters, UTF-8
   UInt8 currFmt = kCurrLeadingZero | kCurrTrailingDecimals | kCurrMinusSign | kCurrSymbolFirst;
   UInt8 dateOrder = kDateOrderMDY;
-  UInt8 shrtDateFmt = 0;
+  UInt8 shrtDateFmt = kDateCentury;
   char32_t dateSep = U'/';
   UInt8 timeCycle = kTimeCycle12;
   UInt8 timeFmt = kTimeMinutesLeadingZero | kTimeSecondsLeadingZero;

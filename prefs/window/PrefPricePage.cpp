@@ -208,7 +208,13 @@ void CCurrencyTable::ShowFields(bool show) {
 void CCurrencyTable::CollectData() {
   if (!shown || !codeField) return;
   shown->SetCode(codeField->GetTextCString());
-  shown->SetRate(rateField->GetDecValue());
+  // Only a rate the field holds and accepts: an empty field leaves a
+  // currency that needs a rate still needing one.
+  double typed = 0;
+  bool ok = false;
+  rateField->ConvertToDecimal(&typed, &ok);
+  const bool given = *static_cast<const char*>(rateField->GetTextCString()) != 0;
+  if (given && ok && typed >= kMinExchangeRate && typed <= kMaxExchangeRate) shown->SetRate(typed);
   shown->SetCurrencyBefore(beforeCheck->GetValue() != 0);
   if (currencies) RefreshCell(Point{short(currencies->Offset(shown)), 0});
 }
@@ -220,7 +226,8 @@ void CCurrencyTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   if (shown && codeField) {
     filling = true;
     codeField->SetTextCString(shown->GetCode());
-    rateField->SetDecValue(shown->GetRate());
+    if (shown->NeedsRate()) rateField->SetTextCString("");
+    else rateField->SetDecValue(shown->GetRate());
     beforeCheck->SetValue(shown->GetCurrencyBefore() ? 1 : 0);
     filling = false;
     ShowFields(true);
@@ -239,6 +246,15 @@ void CCurrencyTable::DeselectRect(Rect* cells, bool redraw) {
   SetEditButtonsActive(true);
 }
 
+std::string CCurrencyTable::RowRateText(short row) {
+  if (!currencies || row < 0 || row >= currencies->GetNumItems()) return {};
+  auto* currency = static_cast<CExchangeRate*>(currencies->NthItem(row + 1));
+  std::string rate;
+  if (currency->NeedsRate()) plat::GetIndString(rate, kPriceMessages, kMsgNeedsRate);
+  else currency->Double2String(currency->GetRate(), &rate);
+  return rate;
+}
+
 void CCurrencyTable::DrawCell(Point cell, Rect* r) {
   if (!currencies || cell.v >= currencies->GetNumItems()) return;
   auto* currency = static_cast<CExchangeRate*>(currencies->NthItem(cell.v + 1));
@@ -248,10 +264,13 @@ void CCurrencyTable::DrawCell(Point cell, Rect* r) {
   const short baseline = short(r->bottom - GUIScaleSize(3));
   plat::MoveTo(short(r->left + 2), baseline);
   plat::DrawText(static_cast<const char*>(currency->GetCode()));
-  std::string rate, one;
-  currency->Double2String(currency->GetRate(), &rate);
-  if (CLocale* locale = CLocale::Current()) locale->Money2String(1.0, &one, true);
-  const std::string rest = " = " + one;
+  const std::string rate = RowRateText(cell.v);
+  std::string rest;
+  if (!currency->NeedsRate()) {
+    std::string one;
+    if (CLocale* locale = CLocale::Current()) locale->Money2String(1.0, &one, true);
+    rest = " = " + one;
+  }
   plat::TextFace(plat::bold);
   const short rateWidth = plat::TextWidth(rate);
   plat::TextFace(plat::Style(0));

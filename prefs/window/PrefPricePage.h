@@ -4,6 +4,7 @@
 // and writes them back, under the properties file's lock, only when the
 // user accepts the window.
 
+#include <string>
 #include <vector>
 
 #include "ui/tables/CNameEditTable.h"
@@ -41,6 +42,7 @@ enum : short {
 constexpr short kPriceMessages = 2060;
 constexpr short kMsgNoDefaultTax = 22;
 constexpr short kMsgRateTitle = 23;
+constexpr short kMsgNeedsRate = 38;
 // Edit-menu object kinds (string list 2015).
 constexpr short kKindPriceType = 37;
 constexpr short kKindCurrency = 42;
@@ -91,6 +93,9 @@ class CCurrencyTable : public CSelectTable {
   void DeselectRect(Rect* cells, bool redraw) override;
   void DrawCell(Point cell, Rect* r) override;
 
+  // What row `row` shows in bold at its right: the rate in the currency's
+  // own format, or that the currency needs a rate.
+  std::string RowRateText(short row);
   // The fields into the selected currency, when one is selected.
   void CollectData();
   CExchangeRate* SelectedCurrency();

@@ -14,6 +14,7 @@
 #include "products/records/CPriceTypeSettings.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/CSalesTaxGroupPtrs.h"
+#include "util/text/ExactMoney.h"
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
 
@@ -201,7 +202,9 @@ double CPriceList::GetObjRetail(CPriceObject* product, long id, bool local) {
   if (IsMoneyNA(margin) || margin == 1.0) return MONEY_VALUE_NA;
   const double base = product->GetRetailBasedValue(id);
   if (IsMoneyNA(base)) return MONEY_VALUE_NA;
-  double retail = RoundRetail(RoundMoney(base / (1.0 - margin)), id);
+  // In exact decimals, rounded once: 3.30 at 20 % is 4.125, which doubles
+  // make 4.1249999… and the cent would be lost.
+  double retail = RoundRetail(MoneyQuotient(base, ExactMoneySum(1.0, -margin)), id);
   if (!local)
     if (CExchangeRate* currency = product->GetCurrency(id)) retail = currency->ConvertToForeign(retail);
   return retail;

@@ -1,6 +1,5 @@
 #include "products/records/CPriceTypeSettings.h"
 
-#include <cmath>
 #include <string>
 
 #include "app/CKeelixApp.h"
@@ -41,7 +40,7 @@ void LoadOwnTaxes(CDBStream* stream, std::unique_ptr<CSalesTaxGroupPtrs>& taxes)
 // The office currency of the old currency's code, added at rate 1.0 when
 // missing, takes the old rate and placement of the symbol while its own
 // rate is still 1.0. A rate that could not convert anything (zero,
-// negative, not a number) is not taken. Answers whether `prefs` changed.
+// negative, not a number, not available) is not taken. Answers whether `prefs` changed.
 bool TakeOldRate(CPricePrefs& prefs, const PrListOldCurrency& old) {
   const std::string code = static_cast<const char*>(old.code);
   bool changed = false;
@@ -51,7 +50,7 @@ bool TakeOldRate(CPricePrefs& prefs, const PrListOldCurrency& old) {
     changed = true;
   }
   const double rate = old.rate;
-  if (office->GetRate() == 1.0 && std::isfinite(rate) && rate > 0) {
+  if (office->GetRate() == 1.0 && IsUsableRate(rate)) {
     office->SetRate(rate);
     office->SetCurrencyBefore(old.symbolBefore);
     changed = true;

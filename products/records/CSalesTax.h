@@ -4,6 +4,7 @@
 
 #include "framework/core/CString.h"
 #include "store/objects/CDBObject.h"
+#include "util/text/ExactMoney.h"
 
 constexpr unsigned short kTagSalesTax = 114;
 constexpr unsigned short kTagSalesTaxPtr = 115;
@@ -76,8 +77,3 @@ class CSalesTax : public CSalesTaxPtr {
 bool CSalesTax_FindReal(CDBObject* entry, long code);
 
 inline double mult(double a, double b) { return a * b; }
-
-// Exact decimal arithmetic on doubles read as the shortest decimals they
-// print as; the answer is the double nearest the exact result.
-double ExactMoneyProduct(double a, double b);
-double ExactMoneySum(double a, double b);

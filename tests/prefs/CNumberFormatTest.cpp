@@ -1,11 +1,15 @@
 #include "prefs/CNumberFormat.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "prefs/CLocale.h"
 #include "prefs/ExportTexts.h"
 #include "store/stream/CDBStream.h"
 #include "tests/prefs/PrefsFixture.h"
+#include "util/dates/DateText.h"
+#include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
 
 namespace prefstest {
@@ -213,7 +217,7 @@ TEST_F(NumberFormatTest, StoredCurrenciesAndRatesReadBackAndRefuseCutData) {
         EXPECT_EQ(loaded.GetRate(), 10.5);
         std::string text;
         ASSERT_EQ(loaded.Double2String(3, &text), 0);
-        EXPECT_EQ(text, "3.00 SEK") << "rebuilt after loading; trimming stops at the symbol";
+        EXPECT_EQ(text, "3 SEK") << "rebuilt after loading; trimmed inside the digits, the symbol kept";
       } else {
         try {
           loaded.LoadDB(&in);
@@ -252,6 +256,97 @@ TEST_F(NumberFormatTest, ExportTextsFollowTheExportSettings) {
   EXPECT_EQ(std::string(MakeExportDateString(date)), GetMyDateString(date, 1)) << "a digit names a date style";
   gExportFormats = {};
   EXPECT_EQ(std::string(MakeExportDateString(date)), GetMyDateString(date, 1));
+}
+
+// Number and date texts as the settings ask for them, each case with
+// settings of its own: trimming stays inside the number's digits (never in
+// a currency symbol), zero is "0" without a leading zero, an empty
+// separator is no character, and the date switches and orders are used.
+TEST_F(NumberFormatTest, NumberAndDateTextsFollowEverySetting) {
+  using Settings = std::function<void(plat::Intl0Rec&)>;
+  const auto bits = [](plat::UInt8 on) { return static_cast<plat::UInt8>(on); };
+  const Settings wholeMoney = [&](plat::Intl0Rec& r) { r.currFmt = bits(r.currFmt & ~plat::kCurrTrailingDecimals); };
+  const Settings noLeadingZero = [&](plat::Intl0Rec& r) { r.currFmt = bits(r.currFmt & ~plat::kCurrLeadingZero); };
+  const auto dates = [&](plat::UInt8 order, plat::UInt8 format) {
+    return Settings([=](plat::Intl0Rec& r) {
+      r.dateOrder = order;
+      r.shrtDateFmt = format;
+    });
+  };
+  const plat::UInt8 allDigits = bits(plat::kDateCentury | plat::kDateDayLeadingZero | plat::kDateMonthLeadingZero);
+  const auto currency = [this](const char* symbol, bool before, double amount) {
+    CCustomCurrency format(locale.get(), 0, true);
+    format.SetCurrencySymbol(symbol);
+    format.SetCurrencyBefore(before);
+    std::string text;
+    EXPECT_EQ(format.Double2String(amount, &text), 0);
+    return text;
+  };
+  const LongDateTime march5 = LongDateToSeconds(2004, 3, 5);
+  const auto shortDate = [march5] { return MyLongDateString(march5, kShortDate); };
+  struct Case {
+    const char* what;
+    Settings settings;
+    std::function<std::string()> text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Fr. before 100, whole money", wholeMoney, [&] { return currency("Fr.", true, 100); }, "Fr. 100"},
+      {"Fr. before 2500, whole money", wholeMoney, [&] { return currency("Fr.", true, 2500); }, "Fr. 2,500"},
+      {"kr. after 12.5", {}, [&] { return currency("kr.", false, 12.5); }, "12.5 kr."},
+      {"kr. after 12", {}, [&] { return currency("kr.", false, 12); }, "12 kr."},
+      {"zero, no leading zero", noLeadingZero, [&] { return locale->Double2String(0, true); }, "0"},
+      {"zero exported as a number", noLeadingZero, [] { return std::string(MakeExportNumberString(0)); }, "0"},
+      {"zero exported as a percentage", noLeadingZero, [] { return std::string(MakeExportPercentageString(0)); },
+       "0"},
+      {"a rate of zero", noLeadingZero,
+       [&] {
+         CExchangeRate rate(locale.get());
+         rate.SetCode("USD");
+         std::string text;
+         rate.Double2String(0, &text);
+         return text;
+       },
+       "USD 0"},
+      {"a half, no leading zero", noLeadingZero, [&] { return locale->Double2String(0.5, true); }, ".5"},
+      {"empty date separator", [&](plat::Intl0Rec& r) { dates(plat::kDateOrderYMD, allDigits)(r), r.dateSep = 0; },
+       shortDate, "20040305"},
+      {"empty time separator",
+       [](plat::Intl0Rec& r) {
+         r.timeSep = 0;
+         r.timeCycle = plat::kTimeCycle24;
+       },
+       [march5] { return MyLongTimeString(march5 + 14 * 3600 + 30 * 60, false); }, "1430"},
+      {"empty thousands separator", [](plat::Intl0Rec& r) { r.thousSep = 0; },
+       [] { return GetNumberSettings().thousandsSeparator; }, ""},
+      {"two-digit year", dates(plat::kDateOrderMDY, 0), shortDate, "3/5/04"},
+      {"the month's leading zero alone", dates(plat::kDateOrderMDY, plat::kDateMonthLeadingZero), shortDate,
+       "03/5/04"},
+      {"the day's leading zero alone", dates(plat::kDateOrderDMY, bits(plat::kDateCentury | plat::kDateDayLeadingZero)),
+       shortDate, "05/3/2004"},
+      {"order 3, month year day", dates(3, plat::kDateCentury), shortDate, "3/2004/5"},
+      {"order 4, day year month", dates(4, plat::kDateCentury), shortDate, "5/2004/3"},
+      {"order 5, year day month", dates(5, plat::kDateCentury), shortDate, "2004/5/3"},
+      {"export pattern Day D", {},
+       [march5] {
+         gExportFormats.dateSet = true;
+         gExportFormats.datePattern = "Day D";
+         std::string text = MakeExportDateString(march5);
+         gExportFormats = {};
+         return text;
+       },
+       "0ay 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::Intl0Rec rec = USSettings();
+    if (c.settings) c.settings(rec);
+    plat::SetIntlSettings(rec);
+    locale->ResumeApp();
+    const std::string text = c.text();
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "no NUL byte";
+  }
 }
 
 }  // namespace c_number_format_test

@@ -33,7 +33,8 @@ class DateTextTest : public ::testing::Test {
     DateSettings s;
     s.order = DateOrder::DayMonthYear;
     s.dateSeparator = ".";
-    s.leadingZeros = true;
+    s.dayLeadingZero = true;
+    s.monthLeadingZero = true;
     s.clock24 = true;
     return s;
   }

@@ -68,13 +68,10 @@ void CTabbedPanel::Rebuild() {
   GetLengths(&panelWidth, &oldHeight);
   rows.emplace_back();
   long rowWidth = 0, laid = 0;
-  short shown = 0;
-  const short pages = toggleWind->CountPages();
-  for (short page = 0; page < pages && laid < pageCount; ++page) {
-    paneInfoStruct info;
-    toggleWind->GetPaneInfo(page, &info);
-    if (!info.shown) continue;
-    const short position = shown++;
+  // In the switcher's order, which need not be the order of page numbers.
+  for (short position = 0; laid < pageCount; ++position) {
+    const short page = toggleWind->OffsetToPane(position);
+    if (page < 0) break;
     Str255 label{};
     short iconID = 0;
     toggleWind->GetPaneDisplay(page, label, &iconID);

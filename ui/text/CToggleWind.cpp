@@ -95,6 +95,7 @@ void CToggleWind::ResetPanes(short count) {
   pageNum = -1;
   currentPane = nullptr;
   pages.assign(std::size_t(std::max<short>(count, 0)), paneInfoStruct{});
+  described.clear();
   if (switcher) switcher->SetPaneCount(count, false);
 }
 
@@ -108,6 +109,7 @@ void CToggleWind::SetPaneInfo(short page, CTogglePane* pane, short stringListID,
     if (info.pane == currentPane) currentPane = nullptr;
     delete info.pane;
   }
+  if (std::find(described.begin(), described.end(), page) == described.end()) described.push_back(page);
   info = paneInfoStruct{};
   info.pane = pane;
   info.stringListID = stringListID;
@@ -163,19 +165,29 @@ short CToggleWind::GetNumPages() {
   return short(std::count_if(pages.begin(), pages.end(), [](const paneInfoStruct& p) { return p.shown && Labelled(p); }));
 }
 
+std::vector<short> CToggleWind::ShowOrder() const {
+  std::vector<short> order = described;
+  for (short page = 0; page < CountPages(); ++page)
+    if (std::find(order.begin(), order.end(), page) == order.end()) order.push_back(page);
+  return order;
+}
+
 short CToggleWind::PaneToOffset(short page) {
   if (page < 0) return 0;
-  const std::size_t end = std::min(pages.size(), std::size_t(page) + 1);
-  const long shown = std::count_if(pages.begin(), pages.begin() + long(end), [](const paneInfoStruct& p) { return p.shown; });
+  long shown = 0;
+  for (short p : ShowOrder()) {
+    if (pages[std::size_t(p)].shown) ++shown;
+    if (p == page) break;
+  }
   return short(std::max<long>(shown - 1, 0));
 }
 
 short CToggleWind::OffsetToPane(short position) {
   if (position < 0 || std::size_t(position) >= pages.size()) return -1;
   short seen = 0;
-  for (std::size_t page = 0; page < pages.size(); ++page) {
-    if (!pages[page].shown) continue;
-    if (seen++ == position) return short(page);
+  for (short page : ShowOrder()) {
+    if (!pages[std::size_t(page)].shown) continue;
+    if (seen++ == position) return page;
   }
   return -1;
 }
@@ -228,11 +240,14 @@ void CToggleWind::ConcealPane(short page, bool conceal) {
   // Offering the current page again keeps the user on it; concealing it
   // first moves the user to the nearest shown page.
   if (page == pageNum && conceal) {
+    // The nearest as the switcher shows them, the one before first.
+    const std::vector<short> order = ShowOrder();
+    const long at = std::find(order.begin(), order.end(), page) - order.begin();
     short other = -1;
-    for (short p = short(page - 1); p >= 0 && other < 0; --p)
-      if (pages[std::size_t(p)].shown) other = p;
-    for (short p = short(page + 1); std::size_t(p) < pages.size() && other < 0; ++p)
-      if (pages[std::size_t(p)].shown) other = p;
+    for (long i = at - 1; i >= 0 && other < 0; --i)
+      if (pages[std::size_t(order[std::size_t(i)])].shown) other = order[std::size_t(i)];
+    for (long i = at + 1; i < long(order.size()) && other < 0; ++i)
+      if (pages[std::size_t(order[std::size_t(i)])].shown) other = order[std::size_t(i)];
     if (other >= 0) GoPage(other);
     if (pageNum == page) {
       Select();

@@ -6,7 +6,8 @@
 // leaving (when asked) or all at once by CollectData.
 //
 // Page numbers count the page records from 0; switcher positions count
-// only the shown (not concealed) pages.
+// only the shown (not concealed) pages, in the order the pages were first
+// described (SetPaneInfo), which need not be the order of their numbers.
 
 #include <vector>
 
@@ -88,6 +89,9 @@ class CToggleWind : public CDLOGExtra {
   void IToggleWind(short pageCount, short dialogID, CDirector* director, long id);
 
   bool InList(long page) const { return page >= 0 && std::size_t(page) < pages.size(); }
+  // Every page number in the switcher's order: the described ones as they
+  // were described, then any other by number.
+  std::vector<short> ShowOrder() const;
   static bool Labelled(const paneInfoStruct& info) { return info.stringIndex != 0 || info.name[0] != 0; }
   CAutoScrollPane* AutoScrollArea();
   void MakeTabs(CPane* view, short count);
@@ -99,6 +103,7 @@ class CToggleWind : public CDLOGExtra {
   short pageNum = -1;
   CTogglePane* currentPane = nullptr;
   std::vector<paneInfoStruct> pages;
+  std::vector<short> described;  // page numbers, in the order first described
 };
 
 // The resizable paged window: its contents follow the window's size and

@@ -24,11 +24,7 @@ void GetDateFormat(char* separator, short* order) {
     *order = s.fieldOrder;
     return;
   }
-  switch (s.order) {
-    case DateOrder::DayMonthYear: *order = 1; break;
-    case DateOrder::YearMonthDay: *order = 2; break;
-    case DateOrder::MonthDayYear: *order = 0; break;
-  }
+  *order = static_cast<short>(s.order);
 }
 
 void GetTimeFormat(char* separator, short* cycle, std::string* morning, std::string* evening) {

@@ -9,13 +9,18 @@
 
 #include "platform/types.h"
 
-enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+// In the order of their numbers 0 to 5 in the system's settings.
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay, MonthYearDay, DayYearMonth, YearDayMonth };
 
 struct DateSettings {
   DateOrder order = DateOrder::MonthDayYear;
-  std::string dateSeparator = "/";
-  bool leadingZeros = false;  // "03/05/2024" rather than "3/5/2024"
-  std::string timeSeparator = ":";
+  std::string dateSeparator = "/";  // empty for none
+  // Short dates: "03/5/2024" with the month's leading zero alone, "3/5/24"
+  // without the century.
+  bool dayLeadingZero = false;
+  bool monthLeadingZero = false;
+  bool century = true;
+  std::string timeSeparator = ":";  // empty for none
   bool clock24 = false;
   std::string am = "AM";
   std::string pm = "PM";
@@ -29,7 +34,7 @@ struct DateSettings {
   std::array<std::string, 7> shortWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   // The order of the parts of a date field: 0 month day year, 1 day month
   // year, 2 year month day, 3 month year day, 4 day year month, 5 year day
-  // month. -1 follows `order`, which knows only the first three.
+  // month. -1 follows `order`.
   short fieldOrder = -1;
   // 0 a 24-hour clock; 1 a 12-hour clock whose midnight hour is 0; any
   // other value a 12-hour clock whose midnight hour is 12. -1 follows

@@ -59,13 +59,16 @@ std::string Number(int n, bool pad) {
 
 std::string ShortDate(const LongDateRec& r) {
   const DateSettings& s = GetDateSettings();
-  const std::string d = Number(r.day, s.leadingZeros);
-  const std::string m = Number(r.month, s.leadingZeros);
-  const std::string y = std::to_string(r.year);
+  const std::string d = Number(r.day, s.dayLeadingZero);
+  const std::string m = Number(r.month, s.monthLeadingZero);
+  const std::string y = s.century ? std::to_string(r.year) : Number(r.year % 100, true);
   const std::string& sep = s.dateSeparator;
   switch (s.order) {
     case DateOrder::DayMonthYear: return d + sep + m + sep + y;
     case DateOrder::YearMonthDay: return y + sep + m + sep + d;
+    case DateOrder::MonthYearDay: return m + sep + y + sep + d;
+    case DateOrder::DayYearMonth: return d + sep + y + sep + m;
+    case DateOrder::YearDayMonth: return y + sep + d + sep + m;
     case DateOrder::MonthDayYear: break;
   }
   return m + sep + d + sep + y;
@@ -77,10 +80,15 @@ std::string WordDate(const LongDateRec& r, bool abbreviated, bool weekday) {
   const std::string d = std::to_string(r.day);
   const std::string y = std::to_string(r.year);
   std::string text;
+  // Words keep the year at one end: the orders that put it in the middle
+  // read as the order that starts as they do.
   switch (s.order) {
-    case DateOrder::DayMonthYear: text = d + " " + month + " " + y; break;
-    case DateOrder::YearMonthDay: text = y + " " + month + " " + d; break;
-    case DateOrder::MonthDayYear: text = month + " " + d + ", " + y; break;
+    case DateOrder::DayMonthYear:
+    case DateOrder::DayYearMonth: text = d + " " + month + " " + y; break;
+    case DateOrder::YearMonthDay:
+    case DateOrder::YearDayMonth: text = y + " " + month + " " + d; break;
+    case DateOrder::MonthDayYear:
+    case DateOrder::MonthYearDay: text = month + " " + d + ", " + y; break;
   }
   if (!weekday) return text;
   const std::string& name = (abbreviated ? s.shortWeekdays : s.weekdays)[std::size_t(r.dayOfWeek - 1)];
@@ -194,8 +202,10 @@ bool ParseDateParts(std::string_view text, LongDateTime& out) {
     if (numbers.empty() || numbers.size() > 2) return false;
     if (numbers.size() == 1) {
       day = asDay(numbers[0]);
-    } else if (s.order == DateOrder::YearMonthDay && monthAfter == 1) {
-      year = asYear(numbers[0]);  // "2024 March 15"
+    } else if ((s.order == DateOrder::YearMonthDay && monthAfter == 1) ||
+               (s.order == DateOrder::YearDayMonth && monthAfter == 2) ||
+               (s.order == DateOrder::MonthYearDay && monthAfter == 0)) {
+      year = asYear(numbers[0]);  // "2024 March 15", "2024 15 March", "March 2024 15"
       day = asDay(numbers[1]);
     } else {
       day = asDay(numbers[0]);
@@ -221,6 +231,18 @@ bool ParseDateParts(std::string_view text, LongDateTime& out) {
         } else {
           m = numbers[0], d = numbers[1];
         }
+        break;
+      case DateOrder::MonthYearDay:
+        m = numbers[0], d = numbers[1];
+        if (withYear) y = numbers[1], d = numbers[2];
+        break;
+      case DateOrder::DayYearMonth:
+        d = numbers[0], m = numbers[1];
+        if (withYear) y = numbers[1], m = numbers[2];
+        break;
+      case DateOrder::YearDayMonth:
+        d = numbers[0], m = numbers[1];
+        if (withYear) y = numbers[0], d = numbers[1], m = numbers[2];
         break;
     }
     month = SmallNumber(m, kMaxDayDigits);

@@ -434,5 +434,38 @@ TEST_F(PrefsDocTest, EveryPageShowsWithIconsAndWithTabs) {
   }
 }
 
+// The switcher offers the pages in the order they are described to the
+// window, whatever their page numbers: Synchronisation right after
+// Telephone, the administration page last. A click on each place in turn,
+// with icons and with tabs, shows the page the place names.
+TEST_F(PrefsDocTest, TheSwitcherOffersThePagesInTheOrderTheyAreDescribed) {
+  SetAdministrator(true);
+  prefs->Fields().myDetails[7] = "me@example.com";
+  prefs->Fields().modemPort = "";
+  const std::vector<short> described(std::begin(kPrefPageDescribeOrder), std::end(kPrefPageDescribeOrder));
+  for (const bool tabs : {false, true}) {
+    SCOPED_TRACE(tabs ? "tabs" : "icons");
+    prefs->SetPrefAttr(kPrefTabsWord, kPrefTabsMask, tabs);
+    std::vector<short> shown;
+    std::vector<std::string> labels;
+    for (short position = 0; position < kPrefPagesForAdministrator; ++position) {
+      user.steps.push_back([position](CWindow*) { ClickAt(SwitcherPointAt(position)); });
+      WhenDrawn([&] {
+        shown.push_back(CurrentPage());
+        Str255 name;
+        short icon = 0;
+        Window()->GetPaneDisplay(CurrentPage(), name, &icon);
+        labels.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+      });
+    }
+    WhenDrawn([tabs] { SaveWindowPNG(tabs ? "prefs-tabs-order.png" : "prefs-icons-order.png"); });
+    user.steps.push_back([](CWindow*) { PressCancel(); });
+    RunWindowAt(kDefaultPrefContext);
+    EXPECT_EQ(shown, described);
+    ASSERT_GT(labels.size(), std::size_t(9));
+    EXPECT_EQ(labels[8], ListText(kPrefsPageLabels, 36)) << "Synchronisation follows Telephone";
+  }
+}
+
 }  // namespace c_prefs_doc_test
 }  // namespace prefwindowtest

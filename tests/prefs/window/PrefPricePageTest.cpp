@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CCustomer.h"
@@ -21,8 +22,10 @@
 #include "products/records/CPriceType.h"
 #include "products/records/CSalesTax.h"
 #include "products/records/ProductRecords.h"
+#include "store/stream/CDBStream.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "ui/controls/C7IconButton.h"
+#include "ui/dialogs/CDialogText.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/dialogs/CTextPane.h"
 
@@ -237,6 +240,69 @@ TEST_F(PricePageTest, TheRateTitleFollowsTheTypedCodeAndEachCurrencyKeepsItsEdit
   EXPECT_EQ(std::string(added->GetCode()), "EU");
   EXPECT_DOUBLE_EQ(added->GetRate(), 2.5);
   EXPECT_DOUBLE_EQ(static_cast<CExchangeRate*>(currencies->NthItem(1))->GetRate(), 1.25);
+}
+
+// A currency whose stored rate is no usable rate converts at 1.0, and its
+// row says it needs a rate; a rate typed that is no rate is the field's
+// error and reaches nothing, and a good one takes the mark away.
+TEST_F(PricePageTest, ACurrencyWithoutAUsableRateAsksForOneAndATypedRateIsChecked) {
+  {
+    CDBStream out(kLastCurrencyWithoutObjectPart);
+    out.StoreBoolean(true);
+    out.StoreCString("BAD");
+    out.StoreDouble(-1);
+    CDBStream in(*out.GetDBHandle(), out.GetStoredLength());
+    auto* damaged = new CExchangeRate(CLocale::Current());
+    damaged->LoadDB(&in);
+    CObjectList currencies(true, false, false, false);
+    currencies.Append(Office()->GetCurrencies()->NthItem(1)->Copy());
+    currencies.Append(damaged);
+    PricePrefsEdit edit;
+    edit.currencies = &currencies;
+    Office()->SaveEdit(props, edit);
+  }
+  CExchangeRate* stored = Stored()->FindCurrencyByCode("BAD");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->NeedsRate()) << "the mark outlives a save of the preferences";
+  EXPECT_EQ(stored->GetRate(), 1.0);
+
+  std::string euroRow, badRow, rateShown;
+  std::vector<std::string> refusals;
+  bool stayed = true;
+  OnPage([&] {
+    euroRow = Page()->GetCurrencyTable()->RowRateText(0);
+    badRow = Page()->GetCurrencyTable()->RowRateText(1);
+    ClickRow(Page()->GetCurrencyTable(), 1);
+  });
+  WhenDrawn([&] { SaveWindowPNG("price-page-needs-rate.png"); });
+  OnPage([&] { rateShown = static_cast<CDialogTextFix*>(PageItem(kPricePageRate))->GetTextCString(); });
+  for (const char* typed : {"-1", "0", "abc"}) {
+    OnPage([typed] { TypeIntoPageItem(kPricePageRate, typed); });
+    OnPage([&] { PressOK(); });
+    user.steps.push_back([&](CWindow*) {
+      refusals.push_back(plat::AlertsShown().empty() ? "" : plat::AlertsShown().back().params[0]);
+      PostReturn();
+    });
+    OnPage([&] { stayed = stayed && CurrentPage() == kPrefPricePage; });
+  }
+  OnPage([] { TypeIntoPageItem(kPricePageRate, "0.5"); });
+  OnPage([&] { PressOK(); });
+  EXPECT_TRUE(RunWindowAt(kPrefPricePage));
+
+  std::string needsRate;
+  plat::GetIndString(needsRate, kPriceMessages, kMsgNeedsRate);
+  EXPECT_FALSE(needsRate.empty());
+  EXPECT_EQ(badRow, needsRate);
+  EXPECT_NE(euroRow, needsRate);
+  EXPECT_EQ(rateShown, "") << "no rate offered as if it were one";
+  std::string notInRange;
+  plat::GetIndString(notInRange, kFieldMessagesID, kMsgNotInRange);
+  EXPECT_EQ(refusals, (std::vector<std::string>{notInRange, notInRange, notInRange}));
+  EXPECT_TRUE(stayed);
+  stored = Stored()->FindCurrencyByCode("BAD");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetRate(), 0.5);
+  EXPECT_FALSE(stored->NeedsRate());
 }
 
 TEST_F(PricePageTest, WithoutTheRegionsDefaultTaxOKIsRefusedUntilOneIsThere) {

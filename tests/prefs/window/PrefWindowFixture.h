@@ -245,9 +245,14 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
   // icon column scrolls the icon into view first, as a user would.
   static Point SwitcherPoint(short page) {
     CPrefWindow* w = Window();
+    return w ? SwitcherPointAt(w->PaneToOffset(page)) : Point{};
+  }
+  // The same for the switcher's `position`th place, counted as the user
+  // sees them.
+  static Point SwitcherPointAt(short position) {
+    CPrefWindow* w = Window();
     CToggleSwitcher* s = w ? w->GetSwitcher() : nullptr;
     if (!s) return {};
-    const short position = w->PaneToOffset(page);
     if (!s->GetBasedOn(kClassCTabbedPanel)) {
       short hScale = 1, vScale = 1;
       s->GetScales(&hScale, &vScale);

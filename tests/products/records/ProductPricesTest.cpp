@@ -16,6 +16,7 @@
 #include "platform/events/Events.h"
 #include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
+#include "store/stream/CDBStream.h"
 #include "platform/windows/Windows.h"
 #include "tests/documents/PropsFixture.h"
 #include "tests/products/records/PriceQuestionsFixture.h"
@@ -297,6 +298,73 @@ TEST_F(ProductPricesTest, NotAvailableCostsMarginsAndFixedPricesGiveNotAvailable
       {"modes margin of a fixed price", [&] { return noFixed->GetModesMargin(9); }, NA},
       {"rounding", [&] { return list->RoundRetail(NA, 7); }, NA},
   });
+}
+
+// ---- Half cents and exchange rates.
+
+// A currency as it is read from its stored form with `rate` written in it.
+std::unique_ptr<CExchangeRate> ReadCurrency(const char* code, double rate) {
+  CDBStream out(kLastCurrencyWithoutObjectPart);
+  out.StoreBoolean(true);
+  out.StoreCString(code);
+  out.StoreDouble(rate);
+  CDBStream in(*out.GetDBHandle(), out.GetStoredLength());
+  auto currency = std::make_unique<CExchangeRate>(CLocale::Current());
+  currency->LoadDB(&in);
+  return currency;
+}
+
+// Exact decimals, rounded once: a cost of 3.30 at a margin of 20 % is
+// 4.125, which is 4.13; doubles make it 4.1249999… and lose the cent, and
+// the tax and after-tax price followed it down. A stored rate that is no
+// usable rate converts at 1.0 and says so, and no price becomes negative,
+// infinite or not a number through it.
+TEST_F(ProductPricesTest, HalfCentsAreKeptAndDamagedRatesAreRefused) {
+  FillTaxes(*Office()->GetTaxes(), {{"N", 0.175, kTaxOnNet}});
+  ListSetting(kTradeTypeID)->SetMargin(0.2);
+  CSalesTaxGroupPtrs* charged = ListSetting(kTradeTypeID)->GetTaxes();
+  charged->DisposeItems();
+  charged->Append(new CSalesTaxPtr("N"));
+  RebuildDefaults();
+  CPriceObject* p = AddProduct("H", 0, 3.30);
+  CExchangeRate* usd = AddCurrency("USD", 0.8);
+  CExchangeRate* sek = AddCurrency("SEK", 0.7);
+  ExpectAnswers({
+      {"retail of 3.30 at 20 %", [&] { return p->GetRetail(kTradeTypeID); }, 4.13},
+      {"its tax, 17.5 % of 4.13", [&] { return p->GetGSTValue(kTradeTypeID); }, 0.72275},
+      {"its price after tax", [&] { return p->GetAfterGSTValue(kTradeTypeID); }, 4.85275},
+      {"12.34 USD at 0.8 in local money", [&] { return usd->ConvertToLocal(12.34); }, 15.43},
+      {"15.43 back to USD", [&] { return usd->ConvertToForeign(15.43); }, 12.34},
+      {"1.15 in SEK at 0.7 (0.805)", [&] { return sek->ConvertToForeign(1.15); }, 0.81},
+  });
+
+  struct Damaged {
+    const char* what;
+    double rate;
+  };
+  const Damaged damaged[] = {{"negative", -1},
+                             {"not a number", std::nan("")},
+                             {"infinite", INFINITY},
+                             {"not available", MONEY_VALUE_NA},
+                             {"zero", 0}};
+  ListSetting(kRetailTypeID)->SetCurrencyCode("BAD");
+  for (const Damaged& d : damaged) {
+    SCOPED_TRACE(d.what);
+    std::unique_ptr<CExchangeRate> read = ReadCurrency("BAD", d.rate);
+    EXPECT_EQ(read->GetRate(), 1.0);
+    EXPECT_TRUE(read->NeedsRate());
+    EXPECT_EQ(read->ConvertToLocal(10), 10);
+    EXPECT_EQ(read->ConvertToForeign(10), 10);
+    CObjectList* currencies = Office()->GetCurrencies();
+    if (CDBObject* old = Office()->FindCurrencyByCode("BAD")) {
+      currencies->Remove(old);
+      delete old;
+    }
+    currencies->Append(read.release());
+    ExpectAnswers({{"a retail priced in the currency", [&] { return p->GetRetail(kRetailTypeID); }, 5.50}});
+  }
+  EXPECT_FALSE(ReadCurrency("USD", 0.8)->NeedsRate()) << "a usable rate is taken";
+  EXPECT_EQ(ReadCurrency("USD", 0.8)->GetRate(), 0.8);
 }
 
 // ---- Retail rounding.
