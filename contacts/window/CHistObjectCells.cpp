@@ -361,8 +361,12 @@ void CHistObject::DrawLinkCell(Point cell, Rect* r, short baseline, short textLe
   if (link->GetLastFileSpec(&spec)) {
     text = std::string(plat::PStringView(spec.name));
   } else {
-    const std::string missing = " " + CellListText(kMoneyTexts, kMissingFile);
-    text = HistCellPainter::Cut(Std(link->GetLastFileName()), short(room - HistCellPainter::Width(missing))) + missing;
+    // Built by appending: " " + string trips GCC's -Wrestrict at -O3 (a
+    // false positive inside the library).
+    std::string missing(1, ' ');
+    missing += CellListText(kMoneyTexts, kMissingFile);
+    text = HistCellPainter::Cut(Std(link->GetLastFileName()), short(room - HistCellPainter::Width(missing)));
+    text += missing;
   }
   paint.Text(HistCellPainter::Cut(text, room), textLeft, baseline);
 }

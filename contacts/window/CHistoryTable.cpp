@@ -386,7 +386,12 @@ CHistoryTable::CellText CHistoryTable::GetCellText(CHistObject* row, short colum
       out.iconID = kIconInvoice;
       out.label = ListText(kHistTextsList, kHistLabelInvoice);
       out.text = StdString(invoice->GetName());
-      if (!invoice->GetInvNumber().IsEmpty()) out.text += " " + StdString(invoice->GetInvNumber());
+      if (!invoice->GetInvNumber().IsEmpty()) {
+        // Appended piece by piece: a temporary made by " " + string trips
+        // GCC's -Wrestrict at -O3 (a false positive inside the library).
+        out.text += ' ';
+        out.text += StdString(invoice->GetInvNumber());
+      }
       break;
     }
     case kHistKindMemo: {
