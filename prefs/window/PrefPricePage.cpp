@@ -186,7 +186,7 @@ void CCurrencyTable::ProviderChanged(CCollaborator* provider, long reason, void*
 }
 
 CExchangeRate* CCurrencyTable::SelectedCurrency() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!currencies || !GetSelect(true, &cell) || cell.v >= currencies->GetNumItems()) return nullptr;
   return static_cast<CExchangeRate*>(currencies->NthItem(cell.v + 1));
 }
@@ -210,10 +210,10 @@ void CCurrencyTable::CollectData() {
   shown->SetCode(codeField->GetTextCString());
   shown->SetRate(rateField->GetDecValue());
   shown->SetCurrencyBefore(beforeCheck->GetValue() != 0);
-  if (currencies) RefreshCell(Point{short(currencies->Offset(shown)), 0});
+  if (currencies) RefreshCell(TableCell{currencies->Offset(shown), 0});
 }
 
-void CCurrencyTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CCurrencyTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CollectData();
   CSelectTable::SelectRect(cells, extend, redraw);
   shown = SelectedCurrency();
@@ -230,7 +230,7 @@ void CCurrencyTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CCurrencyTable::DeselectRect(Rect* cells, bool redraw) {
+void CCurrencyTable::DeselectRect(TableRange* cells, bool redraw) {
   CollectData();
   CSelectTable::DeselectRect(cells, redraw);
   shown = SelectedCurrency();
@@ -239,7 +239,7 @@ void CCurrencyTable::DeselectRect(Rect* cells, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CCurrencyTable::DrawCell(Point cell, Rect* r) {
+void CCurrencyTable::DrawCell(TableCell cell, Rect* r) {
   if (!currencies || cell.v >= currencies->GetNumItems()) return;
   auto* currency = static_cast<CExchangeRate*>(currencies->NthItem(cell.v + 1));
   plat::TextFont(kNameTableFont);
@@ -270,7 +270,7 @@ void CCurrencyTable::ClearCurrency() {
   DeselectAll(true);
   currencies->DeleteItem(row + 1);
   delete currency;
-  if (currencies->GetNumItems() > 0) SelectCell(Point{short(row > 0 ? row - 1 : 0), 0}, false, true);
+  if (currencies->GetNumItems() > 0) SelectCell(TableCell{row > 0 ? row - 1 : 0, 0}, false, true);
   SetChanged(true);
 }
 
@@ -280,7 +280,7 @@ void CCurrencyTable::NewCurrency() {
   DeselectAll(true);
   currencies->Append(new CExchangeRate(CLocale::Current()));
   BecomeGopher(true);
-  SelectCell(Point{short(currencies->GetNumItems() - 1), 0}, false, true);
+  SelectCell(TableCell{currencies->GetNumItems() - 1, 0}, false, true);
   ScrollToSelection();
   SetChanged(true);
 }

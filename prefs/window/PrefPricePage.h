@@ -87,9 +87,9 @@ class CCurrencyTable : public CSelectTable {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool BecomeGopher(bool become) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // The fields into the selected currency, when one is selected.
   void CollectData();
