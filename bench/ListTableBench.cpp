@@ -36,7 +36,7 @@ class NameList : public CPopTable {
  public:
   using CPopTable::CPopTable;
   CString GetRowsColText(long row, short /*column*/) override {
-    auto* obj = static_cast<Named*>(GetRowsObject(short(row)));
+    auto* obj = static_cast<Named*>(GetRowsObject(row));
     return obj ? CString(obj->name.c_str()) : CString();
   }
   void SortListByCol(short /*column*/, bool up) override {

@@ -28,7 +28,7 @@ struct TableFixture : BenchWindow {
     starts.reserve(std::size_t(rows) + 1);
     long at = 0;
     for (long r = 0; r < rows; ++r) {
-      if (mixed) table->SetRowHeight(short(r), HeightOf(r, true));
+      if (mixed) table->SetRowHeight(r, HeightOf(r, true));
       starts.push_back(at);
       at += HeightOf(r, mixed);
     }
@@ -62,7 +62,7 @@ void BM_GetRowStart(benchmark::State& state) {
   TableFixture f(state.range(0), state.range(1) != 0);
   const long rows = state.range(0);
   long i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(f.table->GetRowStart(short(Probe(i++, rows))));
+  for (auto _ : state) benchmark::DoNotOptimize(f.table->GetRowStart(Probe(i++, rows)));
 }
 
 void BM_GetRowStartVector(benchmark::State& state) {

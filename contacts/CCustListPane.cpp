@@ -203,7 +203,7 @@ void CCustListPane::DeselectCustomer(CCustomer* customer) { DeselectObject(custo
 
 bool CCustListPane::ShowRowCell(long row, LongRect* cell) {
   if (row < 0 || row >= GetRowCount() || !cell) return false;
-  const Point first{short(row), 0};
+  const TableCell first{row, 0};
   ScrollToShowCell(first);
   GetCellRect(first, cell);
   return true;
@@ -216,7 +216,7 @@ std::vector<CCustomer*> CCustListPane::GetSelectedCustomers() {
 long CCustListPane::RowAtPoint(Point where) {
   LongPt inFrame;
   WindToFrame(where, &inFrame);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   FindHitCell(&inFrame, &cell);
   CObjectList* shown = GetObjectList();
   return shown && cell.v >= 0 && cell.v < shown->GetNumItems() ? cell.v + 1 : 0;
@@ -324,7 +324,7 @@ CustCellStyle CCustListPane::GetCellStyle(long row, short column, long width) {
   return style;
 }
 
-void CCustListPane::DrawCell(Point cell, Rect* r) {
+void CCustListPane::DrawCell(TableCell cell, Rect* r) {
   const CustCellStyle style = GetCellStyle(cell.v, cell.h, r->right - r->left);
   if (!style.draw) return;
   std::string text(static_cast<const char*>(GetRowsColText(cell.v, cell.h)));
@@ -752,7 +752,7 @@ void CCustListPane::BuildPropMenu() {
   for (short c = 0; c < GetColCount(); ++c)
     if (GetColIndex(c) >= kCustFieldProperty) {
       if (headerStrip) headerStrip->Refresh();
-      Rect cells{0, c, GetRowCount(), short(c + 1)};
+      TableRange cells{0, c, GetRowCount(), short(c + 1)};
       RefreshCellRect(&cells);
     }
 }

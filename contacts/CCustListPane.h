@@ -127,7 +127,7 @@ class CCustListPane : public CPopTable, public CCustListTable {
   long GetColIndex(short column) override { return CPopTable::GetColIndex(column) - 1; }
   void SetColIndex(short column, long field) override { CPopTable::SetColIndex(column, field + 1); }
   CString GetRowsColText(long row, short column) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // How the cell of `row` (from 0) in `column` is drawn at `width` pixels.
   CustCellStyle GetCellStyle(long row, short column, long width);
   void SortListByCol(short column, bool ascending) override;

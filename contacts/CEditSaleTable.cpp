@@ -56,7 +56,7 @@ CUser* CEditSaleTable::GetUserAtLine(long line) {
 
 CUser* CEditSaleTable::GetSelectedUser() { return GetUserAtLine(GetSelectedLine()); }
 
-std::string CEditSaleTable::GetCellText(Point cell, short width) {
+std::string CEditSaleTable::GetCellText(TableCell cell, short width) {
   CUser* user = cell.h == 0 ? GetUserAtLine(cell.v + 1) : nullptr;
   if (!user) return {};
   std::string text = static_cast<const char*>(user->GetName());
@@ -72,7 +72,7 @@ std::string CEditSaleTable::GetCellText(Point cell, short width) {
   return std::string(reinterpret_cast<const char*>(cut + 1), cut[0]);
 }
 
-void CEditSaleTable::DrawCell(Point cell, Rect* r) {
+void CEditSaleTable::DrawCell(TableCell cell, Rect* r) {
   plat::TextFont(kTextFont);
   GUITextSize(kTextSize);
   plat::MoveTo(short(r->left + kTextInset), short(r->bottom - kBaseLineAboveBottom));

@@ -22,8 +22,8 @@ class CEditSaleTable : public CChoosePane {
 
   // The user's name; a login user's gets the login mark and the number;
   // cut to the width.
-  std::string GetCellText(Point cell, short width) override;
-  void DrawCell(Point cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // The rows again from the users as they are now, nothing selected.
   void ShowUsers();

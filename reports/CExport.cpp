@@ -277,14 +277,14 @@ void CExportPane::ToggleField(short field) {
         break;
       }
   }
-  RefreshCell(Point{short(field - 1), 0});
+  RefreshCell(TableCell{field - 1, 0});
   SetSampleText();
 }
 
 void CExportPane::DoClick(EventRef event, Point where, short modifiers, long when) {
   LongPt pt;
   QDToFrame(where, &pt);
-  Point cell{-1, -1};
+  TableCell cell{-1, -1};
   FindHitCell(&pt, &cell);
   if (cell.v < 0 || cell.v >= fieldCount || cell.h < 0 || cell.h > 1) {
     CTable::DoClick(event, where, modifiers, when);
@@ -293,7 +293,7 @@ void CExportPane::DoClick(EventRef event, Point where, short modifiers, long whe
   ToggleField(short(cell.v + 1));
 }
 
-void CExportPane::DrawCell(Point cell, Rect* r) {
+void CExportPane::DrawCell(TableCell cell, Rect* r) {
   const short field = short(cell.v + 1);
   if (cell.v < 0 || field > fieldCount) return;
   if (cell.h == 0) {

@@ -55,7 +55,7 @@ class CExportPane : public CTable {
 
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // The controls the pane reads and sets; set by the dialog once made.
   void SetControls(CSingleCharFld* delimiter, CSingleCharFld* replacement, CCheckBox* quote, CCheckBox* title,

@@ -263,7 +263,7 @@ void CImport::SetFieldLimits() {
   else
     mappedRows = std::min(last, storedRows);
   const short rows = std::max(columns, mappedRows);
-  const short now = GetRowCount();
+  const long now = GetRowCount();
   if (rows > now)
     AddFields(short(rows - now));
   else if (rows < now)
@@ -440,7 +440,7 @@ void CImport::DoClick(EventRef event, Point where, short modifiers, long when) {
 void CImport::AdjustCursor(Point where, plat::RgnHandle mouseRgn) {
   LongPt pt;
   WindToFrame(where, &pt);
-  Point cell;
+  TableCell cell;
   FindHitCell(&pt, &cell);
   if (text.HasText() && cell.h == kImportColSample && cell.v >= 0 && cell.v < GetRowCount()) {
     plat::SetCursorID(plat::kHandCursor);
@@ -449,7 +449,7 @@ void CImport::AdjustCursor(Point where, plat::RgnHandle mouseRgn) {
   CTable::AdjustCursor(where, mouseRgn);
 }
 
-void CImport::SelectCell(Point cell, bool extend, bool redraw) {
+void CImport::SelectCell(TableCell cell, bool extend, bool redraw) {
   if (cell.h != kImportColSample) return;
   CTable::SelectCell(cell, extend, redraw);
 }
@@ -459,12 +459,12 @@ CMouseTask* CImport::MakeMouseTask(short modifiers) {
   return CTable::MakeMouseTask(modifiers);
 }
 
-void CImport::DrawCol(short col, short firstRow, short lastRow, bool hiliteEach) {
+void CImport::DrawCol(short col, long firstRow, long lastRow, bool hiliteEach) {
   if (busy) return;
   CTable::DrawCol(col, firstRow, lastRow, hiliteEach);
 }
 
-std::string CImport::GetCellText(Point cell, short /*width*/) {
+std::string CImport::GetCellText(TableCell cell, short /*width*/) {
   if (cell.v < 0 || cell.v >= GetRowCount()) return {};
   switch (cell.h) {
     case kImportColName:
@@ -484,7 +484,7 @@ std::string CImport::GetCellText(Point cell, short /*width*/) {
   }
 }
 
-void CImport::DrawCell(Point cell, Rect* r) {
+void CImport::DrawCell(TableCell cell, Rect* r) {
   if (busy) return;
   plat::TextFont(kImpTextFont);
   GUITextSize(kImpTextSize);
@@ -522,5 +522,5 @@ void CImport::SizeColumns() {
 
 void CImport::RedrawSamples(short firstRow) {
   if (firstRow < 0) firstRow = 0;
-  for (short row = firstRow; row < GetRowCount(); ++row) RefreshCell({row, kImportColSample});
+  for (long row = firstRow; row < GetRowCount(); ++row) RefreshCell({row, kImportColSample});
 }

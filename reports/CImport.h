@@ -145,11 +145,11 @@ class CImport : public CTable {
   void UpdateMenus() override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void AdjustCursor(Point where, plat::RgnHandle mouseRgn) override;
-  void SelectCell(Point cell, bool extend, bool redraw) override;
+  void SelectCell(TableCell cell, bool extend, bool redraw) override;
   CMouseTask* MakeMouseTask(short modifiers) override;
-  void DrawCol(short col, short firstRow, short lastRow, bool hiliteEach) override;
-  void DrawCell(Point cell, Rect* r) override;
-  std::string GetCellText(Point cell, short width) override;
+  void DrawCol(short col, long firstRow, long lastRow, bool hiliteEach) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
   void ChangeSize(Rect* delta, bool redraw) override;
 
  protected:
@@ -169,6 +169,6 @@ class CImport : public CTable {
   long linesRead = 0;
   unsigned char kind = 0;
   bool busy = false;
-  Point pressCell{-1, -1};  // where the press being handled began
+  TableCell pressCell{-1, -1};  // where the press being handled began
   CPageSwitcher* switcher = nullptr;  // a subview of the window
 };

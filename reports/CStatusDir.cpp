@@ -224,7 +224,7 @@ CErrorPane::CErrorPane(CScrollPane* pane, CObjectList* errors) {
 
 CErrorPane::~CErrorPane() = default;
 
-void CErrorPane::DrawCell(Point cell, Rect* r) {
+void CErrorPane::DrawCell(TableCell cell, Rect* r) {
   plat::TextFont(0);
   plat::TextMode(plat::srcOr);
   auto drawRight = [&](const std::string& s) {

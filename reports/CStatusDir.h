@@ -90,7 +90,7 @@ class CErrorPane : public CArrayPane {
   CErrorPane(CScrollPane* pane, CObjectList* errors);
   ~CErrorPane() override;
 
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
 
  private:

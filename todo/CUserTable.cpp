@@ -45,7 +45,7 @@ void CUserTable::BuildList() {
 
 CUser* CUserTable::GetSelectedUser() { return static_cast<CUser*>(GetSelectedObject()); }
 
-std::string CUserTable::GetCellText(Point cell, short) {
+std::string CUserTable::GetCellText(TableCell cell, short) {
   if (cell.v < 0 || cell.v >= users->GetNumItems() || cell.h != 0) return {};
   return StdString(static_cast<CUser*>(users->NthItem(cell.v + 1))->GetName());
 }
@@ -60,4 +60,4 @@ void CUserTable::DrawRowName(const std::string& text, Rect* r) {
   plat::DrawString(name);
 }
 
-void CUserTable::DrawCell(Point cell, Rect* r) { DrawRowName(GetCellText(cell, 0), r); }
+void CUserTable::DrawCell(TableCell cell, Rect* r) { DrawRowName(GetCellText(cell, 0), r); }

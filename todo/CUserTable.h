@@ -29,8 +29,8 @@ class CUserTable : public CChoosePane {
 
   // Lists the users again, with nothing selected.
   virtual void BuildList();
-  void DrawCell(Point cell, Rect* r) override;
-  std::string GetCellText(Point cell, short width) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
   // Draws `name` as a row of the office's lists of users and files: font 3
   // at size 12 scaled, cut with an ellipsis to the cell.

@@ -157,7 +157,7 @@ void CChooseProp::ProviderChanged(CCollaborator* provider, long reason, void* in
   CChoosePane::ProviderChanged(provider, reason, info);
 }
 
-std::string CChooseProp::GetCellText(Point cell, short width) {
+std::string CChooseProp::GetCellText(TableCell cell, short width) {
   auto* property = cell.v >= 0 && cell.v < shown->GetNumItems()
                        ? dynamic_cast<CCustPropBase*>(shown->NthItem(cell.v + 1))
                        : nullptr;

@@ -56,7 +56,7 @@ class CChooseProp : public CChoosePane {
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void Prepare() override;
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
   void MakeDisplayList();
   CObjectList* GetShown() const { return shown; }

@@ -466,7 +466,7 @@ void CCustHistory::SortObjects(unsigned char scroll) {
   // Every row may have moved: heights follow their rows, and the table is
   // drawn again once.
   for (long i = 1; i <= array->GetNumItems(); ++i)
-    ResizeRow(static_cast<CHistObject*>(array->NthItem(i)), short(i - 1), 0);
+    ResizeRow(static_cast<CHistObject*>(array->NthItem(i)), i - 1, 0);
   table->Refresh();
   if (shownRow && displayList->Offset(shownRow) != shownIndex) {
     table->SelectObject(shownRow, false, true);
@@ -505,10 +505,10 @@ void CCustHistory::RefreshObjectCell(CDBResObject* object, short column) {
 void CCustHistory::ResizeLine(CHistObject* row, unsigned char refresh) {
   if (!row || !table) return;
   const long index = table->GetObjectsRow(row);
-  if (index >= 0) ResizeRow(row, short(index), refresh);
+  if (index >= 0) ResizeRow(row, index, refresh);
 }
 
-void CCustHistory::ResizeRow(CHistObject* row, short index, unsigned char refresh) {
+void CCustHistory::ResizeRow(CHistObject* row, long index, unsigned char refresh) {
   const short height = table->WantedRowHeight(row);
   if (table->GetRowHeight(index) != height) table->SetRowHeight(index, height);
   else if (refresh) table->RefreshObjectRow(row);
@@ -906,7 +906,7 @@ bool CCustHistory::DragIsValid(Point where, CDragCats* task) {
   if (!ReallyVisible() || !table) return true;
   if (!table->Contains(where)) return true;
   CDBResObject* record = nullptr;
-  Point cell{};
+  TableCell cell{};
   if (table->Wind2Cell(where, &cell)) record = NthCustObject(long(cell.v) + 1);
   else record = NthCustObject(NumCustObjects());
   if (record && record->GetBlockStart() != kHistKindQuote) {
@@ -1025,7 +1025,7 @@ void CCustHistory::ProviderChanged(CCollaborator* provider, long reason, void* i
       break;
     case kTableSelectionChanged:
       if (provider == table && !showing && ReallyVisible() && GetCustObject()) {
-        const short row = table->SelectedRow();
+        const long row = table->SelectedRow();
         SetObject(row >= 0 ? NthCustObject(long(row) + 1) : nullptr, 0, 0);
         return;
       }

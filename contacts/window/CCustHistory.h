@@ -175,7 +175,7 @@ class CCustHistory : public CCustPane {
   void HideAllPanes();
   void ToggleAllRows(bool open);
   // The row at its table index (0-based), without looking it up.
-  void ResizeRow(CHistObject* row, short index, unsigned char refresh);
+  void ResizeRow(CHistObject* row, long index, unsigned char refresh);
   // The shown record is going: the pane lets go of it before it is gone.
   // `destroyed`: the record is being destroyed, so the pane hears it is
   // gone before it is emptied (emptying would otherwise reach the record).

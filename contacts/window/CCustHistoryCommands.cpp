@@ -323,7 +323,7 @@ void CCustHistory::ShowEverything() {
   const long index = table->GetObjectsRow(row);
   long top = 0;
   for (long i = 0; i < index; ++i) {
-    const long height = table->GetRowHeight(short(i));
+    const long height = table->GetRowHeight(i);
     top += i + 1 == index ? height / 2 : height;
   }
   LongPt position;
@@ -344,7 +344,7 @@ void CCustHistory::UpdateMenus() {
     gBartender->EnableCmd(kHistCmdFilter);
     gBartender->EnableCmd(kHistCmdShowAll);
   }
-  const short row = table ? table->SelectedRow() : short(-1);
+  const long row = table ? table->SelectedRow() : -1;
   if (CDBResObject* selected = row >= 0 ? NthCustObject(long(row) + 1) : nullptr) {
     if (selected->GetBlockStart() == kHistKindQuote) gBartender->EnableCmd(kHistCmdQuoteToInvoice);
     else if (selected->GetBlockStart() == kHistKindInvoice) gBartender->EnableCmd(kHistCmdInvoiceToQuote);

@@ -115,7 +115,7 @@ void DrawAt(const std::string& text, short h, short v) {
 
 Rect CellRect(CTable* table, short row, short column) {
   LongRect r{};
-  table->GetCellRect(Point{row, column}, &r);
+  table->GetCellRect(TableCell{row, column}, &r);
   return Rect{short(r.top), short(r.left), short(r.bottom), short(r.right)};
 }
 
@@ -324,7 +324,7 @@ void CProfileTable::ProviderChanged(CCollaborator* provider, long reason, void* 
       if (IsVisible()) {
         SortObjects();
         const long row = lines->Offset(line);
-        if (row >= 0) ScrollToShowCell(Point{short(row), 0});
+        if (row >= 0) ScrollToShowCell(TableCell{row, 0});
       }
     }
     return;
@@ -333,7 +333,7 @@ void CProfileTable::ProviderChanged(CCollaborator* provider, long reason, void* 
 }
 
 void CProfileTable::DoClick(EventRef event, Point where, short modifiers, long when) {
-  Point cell{};
+  TableCell cell{};
   if (!Hit2Cell(where, &cell) || cell.v >= GetRowCount() - 1) {
     ClickOutsideBounds(where, modifiers, when);
     return;
@@ -349,7 +349,7 @@ void CProfileTable::ChangeSize(Rect* delta, bool redraw) {
   }
 }
 
-void CProfileTable::DrawCell(Point cell, Rect* rect) {
+void CProfileTable::DrawCell(TableCell cell, Rect* rect) {
   if (rect->right - rect->left <= Scaled(pp::kNarrowCell)) return;
   CValueLine* line = pp::LineOf(GetRowsObject(cell.v));
   CCustPropValue* value = line ? line->GetValue() : nullptr;
@@ -369,12 +369,12 @@ void CProfileTable::DrawCell(Point cell, Rect* rect) {
   plat::TextFace(plat::Style(0));
 }
 
-void CProfileTable::Hilite(Rect* cells, bool on) {
+void CProfileTable::Hilite(TableRange* cells, bool on) {
   if (!cells) return;
-  Rect range = *cells;
+  TableRange range = *cells;
   if (range.right > 2) range.right = 2;
   if (range.right > range.left) CDragTable::Hilite(&range, on);
-  for (short row = range.top; row < range.bottom; ++row)
+  for (long row = range.top; row < range.bottom; ++row)
     if (CValueLine* line = pp::LineOf(GetRowsObject(row)))
       if (line->GetAddressPopup()) line->GetAddressPopup()->Refresh();
 }
@@ -844,7 +844,7 @@ void CCustProfile::ProviderChanged(CCollaborator* provider, long reason, void* i
 }
 
 void CCustProfile::RestoreMissingDefinition() {
-  Point cell{};
+  TableCell cell{};
   if (!table || !table->GetSelect(true, &cell)) return;
   CValueLine* line = pp::LineOf(table->GetRowsObject(cell.v));
   CCustPropValue* value = line ? line->GetValue() : nullptr;

@@ -83,9 +83,9 @@ class CProfileTable : public CDragTable {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void ChangeSize(Rect* delta, bool redraw) override;
-  void DrawCell(Point cell, Rect* cellRect) override;
+  void DrawCell(TableCell cell, Rect* cellRect) override;
   // Never over the editors' column; the address popup drawn again over it.
-  void Hilite(Rect* cells, bool on) override;
+  void Hilite(TableRange* cells, bool on) override;
   bool Validate() override;
   void DragObjects(Point where, long when) override;
   bool DoObjectClear(CDBObject* obj) override;

@@ -111,7 +111,7 @@ void QuotePaneSetFieldText(CDialogTextFix* field, const std::string& text) {
   if (field) field->SetTextPtr(text.data(), long(text.size()));
 }
 
-bool QuotePaneHasSelection(CTable* table) { return table && !plat::EmptyRgn(table->GetSelection()); }
+bool QuotePaneHasSelection(CTable* table) { return table && !table->GetSelection()->IsEmpty(); }
 
 long QuotePaneWidth(CPane* pane) {
   LongRect frame{};

@@ -90,11 +90,11 @@ void CCustQuoteDisplay::UserSetQuoteDiscount() {
   quote->SetResState(kResStateChanged, 1);
   if (CTotalTable* totals = GetTotalTable(); totals && totals->ReallyVisible()) {
     totals->RefreshCell(kTotalsDiscountCell);
-    Rect amounts = kTotalsAmountCells;
+    TableRange amounts = kTotalsAmountCells;
     totals->RefreshCellRect(&amounts);
     totals->CheckDiscount();
   } else if (CProfitTable* profit = GetProfitTable(); profit && profit->ReallyVisible()) {
-    Rect summary = kProfitSummaryCells;
+    TableRange summary = kProfitSummaryCells;
     profit->RefreshCellRect(&summary);
   }
   SetChanged(true);

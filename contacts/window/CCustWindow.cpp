@@ -573,7 +573,7 @@ bool CCustWindowLink::HistoryTableAt(Point where, CDBResObject** record) {
   // the point.
   long line = table->GetDropLine();
   table->SetDropLine(0);
-  Point cell{};
+  TableCell cell{};
   if (line <= 0 && table->Wind2Cell(where, &cell)) line = cell.v + 1;
   if (line > 0) *record = history->NthCustObject(line);
   return true;

@@ -62,7 +62,7 @@ void CFoundPoductsTable::ProviderChanged(CCollaborator* provider, long reason, v
   CDragTable::ProviderChanged(provider, reason, info);
   // The first result arriving is ready to be added with Return.
   if (reason == kArrInserted && provider == foundList.GetList() && !HasSelection() && GetRowCount() > 0)
-    SelectCell(Point{0, 0}, false, true);
+    SelectCell(TableCell{0, 0}, false, true);
 }
 
 void CFoundPoductsTable::Draw(Rect* area) {
@@ -84,7 +84,7 @@ CFoundItem* CFoundPoductsTable::GetFoundItem(short row) {
   return dynamic_cast<CFoundItem*>(foundList.NthItem(row + 1));
 }
 
-std::string CFoundPoductsTable::GetCellText(Point cell, short /*width*/) {
+std::string CFoundPoductsTable::GetCellText(TableCell cell, short /*width*/) {
   CFoundItem* item = GetFoundItem(cell.v);
   if (!item) return {};
   std::string text;
@@ -105,7 +105,7 @@ std::string CFoundPoductsTable::GetCellText(Point cell, short /*width*/) {
   return text;
 }
 
-void CFoundPoductsTable::DrawCell(Point cell, Rect* r) {
+void CFoundPoductsTable::DrawCell(TableCell cell, Rect* r) {
   found_table::UseTextFont();
   Str255 text = {};
   plat::SetPString(text, GetCellText(cell, short(r->right - r->left)));

@@ -30,7 +30,7 @@ class CFoundPoductsTable : public CDragTable {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   // Without rows, the pane's message of what the search is doing.
   void Draw(Rect* area) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // Found products go to catalogues and quotes too.
   void SetTaskClipTypes(CDragCats* task) override;
   // A row's clone is its found product's clip, which names the file the
@@ -39,7 +39,7 @@ class CFoundPoductsTable : public CDragTable {
   // The one column stays as wide as the table.
   void ResizeFrame(Rect* delta) override;
   // The row's text before it is cut to the cell: "code name (file)".
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
   // Owns its found items; the pane's find request appends to it.
   CObjectList* GetFoundList() { return &foundList; }

@@ -154,7 +154,7 @@ std::string HistCellPainter::Cut(const std::string& text, short width) {
 
 CCustomer* CHistObject::GetCustomer() const { return page ? page->GetCustObject() : nullptr; }
 
-void CHistObject::DrawObjectCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
+void CHistObject::DrawObjectCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
   if (!record || !r) return;
   switch (record->GetBlockStart()) {
     case kHistKindQuote: DrawQuoteCell(cell, r, baseline, textLeft, paint); break;
@@ -208,7 +208,7 @@ void CHistObject::DrawContactLine(Rect* r, short baseline, long addressID, unsig
   paint.Text(whole, short(r->right - 1 - HistCellPainter::Width(whole)), baseline);
 }
 
-void CHistObject::DrawQuoteCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
+void CHistObject::DrawQuoteCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
   auto* quote = static_cast<CQuoteHeader*>(record);
   if (cell.h == 2) {
     const long long due = quote->GetDueDate();
@@ -241,7 +241,7 @@ void CHistObject::DrawQuoteCell(Point cell, Rect* r, short baseline, short textL
   DrawContactLine(r, short(r->bottom - Scaled(3)), quote->GetAddressID(), quote->GetSalesmanNum(), paint);
 }
 
-void CHistObject::DrawInvoiceCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
+void CHistObject::DrawInvoiceCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
   auto* invoice = static_cast<CInvoiceHeader*>(record);
   long long paid = 0, due = 0;
   const bool allPaid = invoice->GetPaid(&paid, &due);
@@ -275,7 +275,7 @@ void CHistObject::DrawInvoiceCell(Point cell, Rect* r, short baseline, short tex
   DrawContactLine(r, short(r->bottom - Scaled(3)), invoice->GetAddressID(), invoice->GetSalesmanNum(), paint);
 }
 
-void CHistObject::DrawMemoCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
+void CHistObject::DrawMemoCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
   auto* memo = static_cast<CMemo*>(record);
   const std::string time = MyLongTimeString(LongDateTime(memo->GetDate()), false);
   if (cell.h == 2) {
@@ -308,7 +308,7 @@ void CHistObject::DrawMemoCell(Point cell, Rect* r, short baseline, short textLe
   DrawContactLine(r, short(r->bottom - Scaled(3)), memo->GetAddressID(), memo->GetSalesmanNum(), paint);
 }
 
-void CHistObject::DrawEMailCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
+void CHistObject::DrawEMailCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
   auto* mail = static_cast<CEMail*>(record);
   if (cell.h == 2) {
     const bool unread = mail->HasAction(kEMailReceived) && !mail->GetRead();
@@ -349,7 +349,7 @@ void CHistObject::DrawEMailCell(Point cell, Rect* r, short baseline, short textL
   }
 }
 
-void CHistObject::DrawLinkCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
+void CHistObject::DrawLinkCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint) {
   auto* link = static_cast<CFileLink*>(record);
   if (cell.h == 2) {
     DrawDateAndStatus(r, baseline, (long long)link->GetLastFileCreateDate(), 0, paint);
@@ -361,8 +361,12 @@ void CHistObject::DrawLinkCell(Point cell, Rect* r, short baseline, short textLe
   if (link->GetLastFileSpec(&spec)) {
     text = std::string(plat::PStringView(spec.name));
   } else {
-    const std::string missing = " " + CellListText(kMoneyTexts, kMissingFile);
-    text = HistCellPainter::Cut(Std(link->GetLastFileName()), short(room - HistCellPainter::Width(missing))) + missing;
+    // Built by appending: " " + string trips GCC's -Wrestrict at -O3 (a
+    // false positive inside the library).
+    std::string missing(1, ' ');
+    missing += CellListText(kMoneyTexts, kMissingFile);
+    text = HistCellPainter::Cut(Std(link->GetLastFileName()), short(room - HistCellPainter::Width(missing)));
+    text += missing;
   }
   paint.Text(HistCellPainter::Cut(text, room), textLeft, baseline);
 }

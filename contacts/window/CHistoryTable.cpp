@@ -214,14 +214,14 @@ void* CHistoryTable::GetBasedOn(short classId) {
 
 CCustInfo* CHistoryTable::GetDocument() const { return page ? page->GetDocument() : nullptr; }
 
-short CHistoryTable::SelectedRow() {
-  Point cell{};
+long CHistoryTable::SelectedRow() {
+  TableCell cell{};
   if (!FirstSelected(&cell)) return -1;
   return cell.v;
 }
 
 CHistObject* CHistoryTable::SelectedHistRow() {
-  const short row = SelectedRow();
+  const long row = SelectedRow();
   auto* hist = row >= 0 ? dynamic_cast<CHistObject*>(GetRowsObject(row)) : nullptr;
   return hist && hist->GetRecord() ? hist : nullptr;
 }
@@ -298,7 +298,7 @@ void CHistoryTable::UpdateMenus() {
 }
 
 void CHistoryTable::AdjustCursor(Point where, plat::RgnHandle rgn) {
-  Point cell{};
+  TableCell cell{};
   Prepare();
   if (Wind2Cell(where, &cell) && cell.h == 0) {
     plat::SetCursorID(plat::kArrowCursor);
@@ -308,7 +308,7 @@ void CHistoryTable::AdjustCursor(Point where, plat::RgnHandle rgn) {
 }
 
 void CHistoryTable::DoClick(EventRef event, Point where, short modifiers, long when) {
-  Point cell{};
+  TableCell cell{};
   if (Hit2Cell(where, &cell) && cell.h == 0) {
     if (auto* row = dynamic_cast<CHistObject*>(GetRowsObject(cell.v))) {
       row->SetOpen(!row->IsOpen());
@@ -330,7 +330,7 @@ void CHistoryTable::ChangeSize(Rect* delta, bool redraw) {
   }
 }
 
-void CHistoryTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CHistoryTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   if (page && !page->Validate()) return;
   allowGetInfo = false;
   SetDblClickCmd(0);
@@ -386,7 +386,12 @@ CHistoryTable::CellText CHistoryTable::GetCellText(CHistObject* row, short colum
       out.iconID = kIconInvoice;
       out.label = ListText(kHistTextsList, kHistLabelInvoice);
       out.text = StdString(invoice->GetName());
-      if (!invoice->GetInvNumber().IsEmpty()) out.text += " " + StdString(invoice->GetInvNumber());
+      if (!invoice->GetInvNumber().IsEmpty()) {
+        // Appended piece by piece: a temporary made by " " + string trips
+        // GCC's -Wrestrict at -O3 (a false positive inside the library).
+        out.text += ' ';
+        out.text += StdString(invoice->GetInvNumber());
+      }
       break;
     }
     case kHistKindMemo: {
@@ -470,12 +475,12 @@ short CHistoryTable::TextLeftOf(CHistObject* row, const Rect& cell, HistCellPain
   return short(labelLeft + HistCellPainter::Width(text) + 4);
 }
 
-void CHistoryTable::DrawCell(Point cell, Rect* rect) {
+void CHistoryTable::DrawCell(TableCell cell, Rect* rect) {
   HistCellPainter paint;
   DrawCellWith(cell, rect, paint);
 }
 
-void CHistoryTable::DrawCellWith(Point cell, Rect* rect, HistCellPainter& paint) {
+void CHistoryTable::DrawCellWith(TableCell cell, Rect* rect, HistCellPainter& paint) {
   auto* row = dynamic_cast<CHistObject*>(GetRowsObject(cell.v));
   if (!row || !row->GetRecord()) return;
   const short cellWidth = short(rect->right - rect->left);
@@ -501,7 +506,7 @@ void CHistoryTable::DrawCellWith(Point cell, Rect* rect, HistCellPainter& paint)
   row->DrawObjectCell(cell, rect, baseline, textLeft, paint);
 }
 
-std::vector<HistCellMark> CHistoryTable::DescribeCell(Point cell) {
+std::vector<HistCellMark> CHistoryTable::DescribeCell(TableCell cell) {
   std::vector<HistCellMark> marks;
   LongRect frame;
   GetCellRect(cell, &frame);

@@ -119,7 +119,7 @@ class CHistObject : public CDBObject {
 
   // The record's part of a cell of column 1 or 2, its first line on
   // `baseline`, its text from `textLeft`.
-  void DrawObjectCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
+  void DrawObjectCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
   // The other party of a sent (to) or received (from) message, as a
   // length-prefixed text of at most 255 bytes cut on a character boundary.
   void GetEmailToDisplay(unsigned char* text, CEMail* mail);
@@ -129,11 +129,11 @@ class CHistObject : public CDBObject {
   short CountOpenLines(short width, short indent);
 
  private:
-  void DrawQuoteCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
-  void DrawInvoiceCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
-  void DrawMemoCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
-  void DrawEMailCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
-  void DrawLinkCell(Point cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
+  void DrawQuoteCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
+  void DrawInvoiceCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
+  void DrawMemoCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
+  void DrawEMailCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
+  void DrawLinkCell(TableCell cell, Rect* r, short baseline, short textLeft, HistCellPainter& paint);
   // The date at the right of column 2 and its status icon.
   void DrawDateAndStatus(Rect* r, short baseline, long long date, short iconID, HistCellPainter& paint);
   // The contact and salesperson line of an open quote, invoice or memo.
@@ -168,8 +168,8 @@ class CHistoryTable : public CDragTable {
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void AdjustCursor(Point where, plat::RgnHandle rgn) override;
   void ChangeSize(Rect* delta, bool redraw) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DrawCell(Point cell, Rect* rect) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* rect) override;
   bool DoObjectClear(CDBObject* row) override;
   bool DoObjectGetInfo(CDBObject* row) override;
   bool GetDragClipGuff(CString& text, short* iconID) override;
@@ -179,7 +179,7 @@ class CHistoryTable : public CDragTable {
   // The height (scaled) the row wants for its open state.
   short WantedRowHeight(CHistObject* row);
   // What DrawCell draws in a cell, recorded.
-  std::vector<HistCellMark> DescribeCell(Point cell);
+  std::vector<HistCellMark> DescribeCell(TableCell cell);
   // Where a row's text starts in column 1 after its icon and label.
   short TextLeftOf(CHistObject* row, const Rect& cell, HistCellPainter* paint);
   // The selected row, or null.
@@ -191,7 +191,7 @@ class CHistoryTable : public CDragTable {
   CCustHistory* GetHistPane() const { return page; }
   CCustInfo* GetDocument() const;
   // The row (0-based) of the selection, or -1.
-  short SelectedRow();
+  long SelectedRow();
 
   // What a cell of column 1 or 2 shows, for drawing and for tests.
   struct CellText {
@@ -203,7 +203,7 @@ class CHistoryTable : public CDragTable {
   CellText GetCellText(CHistObject* row, short column);
 
  private:
-  void DrawCellWith(Point cell, Rect* rect, HistCellPainter& paint);
+  void DrawCellWith(TableCell cell, Rect* rect, HistCellPainter& paint);
 
   CCustHistory* page;  // the supervisor; not owned
   // Set while Cut clears what it copied: the user already agreed.

@@ -146,7 +146,7 @@ CDBStream* CHistoryTable::GetCloners(Point /*where*/) {
   if (!doc || !customer || !doc->GetFileRequired()) return nullptr;
   if (CCustInfoPane* pane = page->GetCurrentPane()) pane->CollectData();
   std::unique_ptr<CDBStream> stream(new CDBStream(kStreamVersion));
-  Point cell{};
+  TableCell cell{};
   for (bool more = FirstSelected(&cell); more; more = NextSelected(&cell)) {
     auto* hist = dynamic_cast<CHistObject*>(GetRowsObject(cell.v));
     CDBResObject* record = hist ? hist->GetRecord() : nullptr;

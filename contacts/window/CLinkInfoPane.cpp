@@ -269,7 +269,7 @@ void CDisplayCustLinkTable::Draw(Rect* area) {
   plat::TextFace(plat::Style(0));
 }
 
-void CDisplayCustLinkTable::DrawCell(Point cell, Rect* r) {
+void CDisplayCustLinkTable::DrawCell(TableCell cell, Rect* r) {
   CCustLink* link = GetLink(cell.v);
   if (!link) return;
   plat::TextFont(lip::kTableFont);
@@ -321,11 +321,11 @@ void CDisplayCustLinkTable::Get1Clone(long index, Point, CDBStream* stream) {
   hot.GetClipData(stream);
 }
 
-void CDisplayCustLinkTable::MakeEditDude(Point, long, long, long, long) {}
+void CDisplayCustLinkTable::MakeEditDude(TableCell, long, long, long, long) {}
 
-bool CDisplayCustLinkTable::CanEditCell(Point) { return false; }
+bool CDisplayCustLinkTable::CanEditCell(TableCell) { return false; }
 
-bool CDisplayCustLinkTable::CanSelectCell(Point) { return true; }
+bool CDisplayCustLinkTable::CanSelectCell(TableCell) { return true; }
 
 void CDisplayCustLinkTable::BuildParentList(CCustomer* target) {
   SetObjectList(nullptr);
@@ -405,17 +405,17 @@ bool CEditCustLinkTable::DoObjectClear(CDBObject* obj) {
 }
 
 bool CEditCustLinkTable::DeleteLink() {
-  Point cell{};
+  TableCell cell{};
   if (!FirstSelected(&cell)) return false;
   CCustLink* link = GetLink(cell.v);
   return link && DoObjectClear(link);
 }
 
-bool CEditCustLinkTable::CanEditCell(Point cell) { return cell.h == 1; }
+bool CEditCustLinkTable::CanEditCell(TableCell cell) { return cell.h == 1; }
 
 bool CEditCustLinkTable::CanDelete(long) { return true; }
 
-void CEditCustLinkTable::MakeEditDude(Point cell, long width, long height, long h, long v) {
+void CEditCustLinkTable::MakeEditDude(TableCell cell, long width, long height, long h, long v) {
   if (cell.h != 1) return;
   CCustLink* link = GetLink(cell.v);
   if (!link) return;

@@ -67,12 +67,12 @@ class CDisplayCustLinkTable : public CEditCellsPane {
 
   void ChangeSize(Rect* delta, bool redraw) override;
   void Draw(Rect* area) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   bool DoObjectGetInfo(CDBObject* obj) override;
   void Get1Clone(long index, Point where, CDBStream* stream) override;
-  void MakeEditDude(Point cell, long width, long height, long h, long v) override;
-  bool CanEditCell(Point cell) override;
-  bool CanSelectCell(Point cell) override;
+  void MakeEditDude(TableCell cell, long width, long height, long h, long v) override;
+  bool CanEditCell(TableCell cell) override;
+  bool CanSelectCell(TableCell cell) override;
 
   // The customers of the open contact list linking to `customer`; pending
   // without a contact list or customer.
@@ -97,8 +97,8 @@ class CEditCustLinkTable : public CDisplayCustLinkTable {
   ~CEditCustLinkTable() override;
 
   bool DoObjectClear(CDBObject* obj) override;
-  void MakeEditDude(Point cell, long width, long height, long h, long v) override;
-  bool CanEditCell(Point cell) override;
+  void MakeEditDude(TableCell cell, long width, long height, long h, long v) override;
+  bool CanEditCell(TableCell cell) override;
   bool CanDelete(long row) override;
 
   // The customer's live links, their display refreshed, in its order.

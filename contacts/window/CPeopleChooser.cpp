@@ -211,7 +211,7 @@ void CPeopleChooser::ShowAddress(long id) {
   if (!built || !customer || id == 0) return;
   const long index = customer->GetAddrIndexByID(id);
   if (index < 1) return;
-  const Point cell{0, short(index - 1)};
+  const TableCell cell{0, short(index - 1)};
   selecting = true;
   try {
     if (!IsSelected(cell)) SelectCell(cell, false, ReallyVisible());
@@ -258,7 +258,7 @@ void CPeopleChooser::Scroll(long dh, long dv, bool redraw) {
   if (arrowsShown) EnableArrows();
 }
 
-void CPeopleChooser::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CPeopleChooser::SelectRect(TableRange* cells, bool extend, bool redraw) {
   if (selecting || !cells) {
     CTable::SelectRect(cells, extend, redraw);
     return;
@@ -276,7 +276,7 @@ void CPeopleChooser::SelectRect(Rect* cells, bool extend, bool redraw) {
   page->SelectAddressIndex(column + 1);
 }
 
-void CPeopleChooser::DrawCell(Point cell, Rect* r) {
+void CPeopleChooser::DrawCell(TableCell cell, Rect* r) {
   CCustomer* customer = page->GetCustObject();
   const bool selected = IsSelected(cell) && !printing;
   const bool delivery = customer && cell.h < customer->GetNumAddresses() &&
@@ -298,16 +298,16 @@ void CPeopleChooser::DrawCell(Point cell, Rect* r) {
   plat::TextFace(0);
 }
 
-void CPeopleChooser::Hilite(Rect* cells, bool /*on*/) {
+void CPeopleChooser::Hilite(TableRange* cells, bool /*on*/) {
   if (printing || !cells || !ReallyVisible()) return;
   Prepare();
   for (short column = cells->left; column < cells->right; ++column) {
     LongRect pixels;
-    GetCellRect(Point{0, column}, &pixels);
+    GetCellRect(TableCell{0, column}, &pixels);
     Rect r;
     FrameToQDR(&pixels, &r);
     plat::EraseRect(&r);
-    DrawCell(Point{0, column}, &r);
+    DrawCell(TableCell{0, column}, &r);
   }
 }
 

@@ -25,9 +25,9 @@ class CPeopleChooser : public CTable {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   void Scroll(long dh, long dv, bool redraw) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
-  void Hilite(Rect* cells, bool on) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  void Hilite(TableRange* cells, bool on) override;
 
   // Fills the strip on first use and shows it.
   void Init();

@@ -82,7 +82,7 @@ void CDocsTable::PlaceCaption(short itemID, short column, bool redraw) {
   caption->Place(h + start + 2, v - GUIScaleSize(16), redraw);
 }
 
-CDocsTable::CellContent CDocsTable::GetCellContent(Point cell, short cellWidth) {
+CDocsTable::CellContent CDocsTable::GetCellContent(TableCell cell, short cellWidth) {
   CellContent content;
   auto* link = dynamic_cast<CFileLink*>(GetRowsObject(cell.v));
   if (!link) return content;
@@ -111,7 +111,7 @@ CDocsTable::CellContent CDocsTable::GetCellContent(Point cell, short cellWidth) 
   return content;
 }
 
-void CDocsTable::DrawCell(Point cell, Rect* rect) {
+void CDocsTable::DrawCell(TableCell cell, Rect* rect) {
   auto* link = dynamic_cast<CFileLink*>(GetRowsObject(cell.v));
   if (!link) return;
   plat::TextSize(short(GUIScaleSize(kCellTextSize)));

@@ -30,7 +30,7 @@ class CDocsTable : public CDragTable {
   CDocsTable(CScrollPane* scrollPane, CLinkDocsPane* pane, CBaseDoc* doc, CObjectList* list);
   ~CDocsTable() override;
 
-  void DrawCell(Point cell, Rect* rect) override;
+  void DrawCell(TableCell cell, Rect* rect) override;
   bool DoObjectClear(CDBObject* link) override;
   bool DoObjectGetInfo(CDBObject* link) override;
 
@@ -40,7 +40,7 @@ class CDocsTable : public CDragTable {
     short iconID = 0;
     std::string text;
   };
-  CellContent GetCellContent(Point cell, short width);
+  CellContent GetCellContent(TableCell cell, short width);
   // The name column takes what the others leave; the caption above a
   // column (item 9 over the dates, item 10 over the names) follows it.
   void LayOutColumns(bool redraw);

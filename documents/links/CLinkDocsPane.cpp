@@ -54,7 +54,7 @@ void CLinkDocsPane::SetFileLink(CFileLink* link, bool force, bool select) {
     docsTable->DeselectAll(true);
   } else if (list) {
     const long row = list->Offset(shownLink);
-    if (row >= 0) docsTable->SelectCell(Point{short(row), 0}, false, true);
+    if (row >= 0) docsTable->SelectCell(TableCell{row, 0}, false, true);
   }
 }
 
@@ -73,7 +73,7 @@ void CLinkDocsPane::ProviderChanged(CCollaborator* provider, long reason, void* 
   }
   if (reason == kTableSelectionChanged && provider == docsTable && docsTable) {
     if (!list) return;
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     CFileLink* link = nullptr;
     if (docsTable->GetSelect(true, &cell)) link = dynamic_cast<CFileLink*>(list->NthItem(cell.v + 1));
     SetFileLink(link, false, false);

@@ -71,12 +71,12 @@ CChooseLogFile::CChooseLogFile(CScrollPane* scrollPane, CBureaucrat* supervisor,
 
 CChooseLogFile::~CChooseLogFile() { SetArray(nullptr, false); }
 
-std::string CChooseLogFile::GetCellText(Point cell, short) {
+std::string CChooseLogFile::GetCellText(TableCell cell, short) {
   if (cell.v < 0 || std::size_t(cell.v) >= names.size() || cell.h != 0) return {};
   return cell.v == 0 ? names[0] : WithoutExtension(names[std::size_t(cell.v)]);
 }
 
-void CChooseLogFile::DrawCell(Point cell, Rect* r) {
+void CChooseLogFile::DrawCell(TableCell cell, Rect* r) {
   plat::TextFont(kTextFont);
   GUITextSize(kTextSize);
   DrawFitted(GetCellText(cell, 0), r, CViewArchive::kTextInset, CViewArchive::kBaseLineAboveBottom);
@@ -141,7 +141,7 @@ CViewArchive::CViewArchive(CScrollPane* scrollPane, CBureaucrat* supervisor, CPr
 
 CViewArchive::~CViewArchive() { SetArray(nullptr, false); }
 
-std::string CViewArchive::GetCellText(Point cell, short) {
+std::string CViewArchive::GetCellText(TableCell cell, short) {
   if (!log || cell.v < 0 || cell.v >= log->GetNumRecords()) return {};
   CLogRecord* entry = log->NthRecord(cell.v + 1);
   switch (cell.h) {
@@ -164,7 +164,7 @@ std::string CViewArchive::GetCellText(Point cell, short) {
   }
 }
 
-void CViewArchive::DrawCell(Point cell, Rect* r) {
+void CViewArchive::DrawCell(TableCell cell, Rect* r) {
   plat::TextFont(kTextFont);
   GUITextSize(kTextSize);
   DrawFitted(GetCellText(cell, 0), r, kTextInset, kBaseLineAboveBottom);

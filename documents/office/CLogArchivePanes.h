@@ -30,8 +30,8 @@ class CChooseLogFile : public CChoosePane {
   CChooseLogFile(CScrollPane* scrollPane, CBureaucrat* supervisor, CPropsDoc* doc, std::filesystem::path folder);
   ~CChooseLogFile() override;
 
-  std::string GetCellText(Point cell, short width) override;
-  void DrawCell(Point cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void UpdateMenus() override;
   bool BecomeGopher(bool become) override;
   void DoCommand(long command) override;
@@ -68,8 +68,8 @@ class CViewArchive : public CChoosePane {
   CViewArchive(CScrollPane* scrollPane, CBureaucrat* supervisor, CPropsDoc* doc, std::unique_ptr<CLogList> log);
   ~CViewArchive() override;
 
-  std::string GetCellText(Point cell, short width) override;
-  void DrawCell(Point cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   bool BecomeGopher(bool become) override;
 

@@ -102,7 +102,7 @@ void CPropTable::AdjustLabels() {
     if (!label) continue;
     LongRect lf, cf;
     label->GetFrame(&lf);
-    GetCellRect(Point{0, c}, &cf);
+    GetCellRect(TableCell{0, c}, &cf);
     const Rect at = inWindow(label, lf);
     const Rect column = inWindow(this, cf);
     label->Offset(column.left - at.left, top.top - at.top, true);
@@ -135,7 +135,7 @@ std::vector<std::string> CPropTable::CellTexts(CCustPropBase* prop) {
           plat::IndString(kPropsMessages, prop->IsPersonLevel() ? kPersonLevel : kCompanyLevel), attrs};
 }
 
-void CPropTable::DrawCell(Point cell, Rect* r) {
+void CPropTable::DrawCell(TableCell cell, Rect* r) {
   auto* prop = dynamic_cast<CCustPropBase*>(GetRowsObject(cell.v));
   if (!prop || cell.h < 0 || cell.h >= kColumns) return;
   const std::string text = CellTexts(prop)[std::size_t(cell.h)];
@@ -182,7 +182,7 @@ bool CPropTable::DoObjectClear(CDBObject* obj) {
 }
 
 CCustPropBase* CPropTable::GetSelectedProp() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!HasSelection() || !FirstSelected(&cell)) return nullptr;
   return dynamic_cast<CCustPropBase*>(GetRowsObject(cell.v));
 }

@@ -20,7 +20,7 @@ class CPropTable : public CDisplayTable {
   void ChangeSize(Rect* delta, bool redraw) override;
   void ChangePrefFontAttr() override;
   void DoCommand(long command) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   bool DoObjectGetInfo(CDBObject* obj) override;
   bool DoObjectClear(CDBObject* obj) override;
   void SortObjects() override;

@@ -66,7 +66,7 @@ void CEditPresetTable::ShowEntries() {
   Refresh();
 }
 
-std::string CEditPresetTable::GetCellText(Point cell, short width) {
+std::string CEditPresetTable::GetCellText(TableCell cell, short width) {
   if (cell.v < 0 || cell.v >= rows->GetNumItems()) return {};
   Row row;
   rows->GetArrayItem(&row, cell.v + 1);
@@ -76,7 +76,7 @@ std::string CEditPresetTable::GetCellText(Point cell, short width) {
 
 std::string CEditPresetTable::GetSelectedText() {
   const long line = GetSelectedLine();
-  return line > 0 ? GetCellText(Point{short(line - 1), 0}, 0) : std::string();
+  return line > 0 ? GetCellText(TableCell{line - 1, 0}, 0) : std::string();
 }
 
 void CEditPresetTable::ProviderChanged(CCollaborator* provider, long reason, void* info) {

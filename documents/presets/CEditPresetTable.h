@@ -23,7 +23,7 @@ class CEditPresetTable : public CChoosePane {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void RemoveProvider(CCollaborator* provider) override;
   void ChangeSize(Rect* delta, bool redraw) override;
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
   // Shows the list's entries as they are now; the selection goes.
   virtual void ShowEntries();

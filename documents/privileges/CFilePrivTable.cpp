@@ -35,14 +35,14 @@ void CFilePrivTable::Reload() {
 
 void CFilePrivTable::AllowAll() {
   for (FilePrivEntry& e : privs->Entries()) e.rights = kRightsAll;
-  Rect all{0, 0, GetRowCount(), GetColCount()};
+  TableRange all{0, 0, GetRowCount(), GetColCount()};
   RefreshCellRect(&all);
 }
 
 void CFilePrivTable::DoClick(EventRef event, Point where, short modifiers, long when) {
   LongPt pt;
   QDToFrame(where, &pt);
-  Point cell;
+  TableCell cell;
   FindHitCell(&pt, &cell);
   if (cell.v < 0 || cell.v >= GetRowCount() || std::size_t(cell.v) >= privs->Entries().size()) return;
   const unsigned char right = CUserPrivTable::ColumnRight(cell.h);
@@ -52,11 +52,11 @@ void CFilePrivTable::DoClick(EventRef event, Point where, short modifiers, long 
   }
   FilePrivEntry& e = privs->Entries()[std::size_t(cell.v)];
   e.rights = ClickRights(e.rights, right);
-  for (short col = 0; col < 4; ++col) RefreshCell(Point{cell.v, col});
+  for (short col = 0; col < 4; ++col) RefreshCell(TableCell{cell.v, col});
 }
 
-void CFilePrivTable::SelectRect(Rect* cells, bool extend, bool redraw) {
-  Rect rows = *cells;
+void CFilePrivTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
+  TableRange rows = *cells;
   rows.left = 0;
   rows.right = GetColCount();
   CArrayPane::SelectRect(&rows, extend, redraw);
@@ -65,7 +65,7 @@ void CFilePrivTable::SelectRect(Rect* cells, bool extend, bool redraw) {
 
 void CFilePrivTable::UpdateMenus() {
   CArrayPane::UpdateMenus();
-  Point cell;
+  TableCell cell;
   if (GetSelect(false, &cell) && gBartender) gBartender->EnableCmd(cmdClear);
 }
 
@@ -74,12 +74,12 @@ void CFilePrivTable::DoCommand(long command) {
     CArrayPane::DoCommand(command);
     return;
   }
-  Point cell;
+  TableCell cell;
   if (!GetSelect(false, &cell) || cell.v < 0 || std::size_t(cell.v) >= privs->Entries().size()) return;
   DeselectAll(true);
   privs->Entries().erase(privs->Entries().begin() + cell.v);
   array->DeleteItem(array->GetNumItems());
-  Rect all{0, 0, GetRowCount(), GetColCount()};
+  TableRange all{0, 0, GetRowCount(), GetColCount()};
   RefreshCellRect(&all);
 }
 
@@ -88,7 +88,7 @@ void CFilePrivTable::ProviderChanged(CCollaborator* provider, long reason, void*
   CArrayPane::ProviderChanged(provider, reason, info);
 }
 
-void CFilePrivTable::DrawCell(Point cell, Rect* r) {
+void CFilePrivTable::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || std::size_t(cell.v) >= privs->Entries().size()) return;
   const FilePrivEntry& e = privs->Entries()[std::size_t(cell.v)];
   if (cell.h == 0) {

@@ -18,8 +18,8 @@ class CFilePrivTable : public CArrayPane {
   ~CFilePrivTable() override;
 
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
-  void DrawCell(Point cell, Rect* r) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
   void UpdateMenus() override;
   void DoCommand(long command) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;

@@ -81,14 +81,14 @@ void CUserPrivTable::StoreRows(const std::vector<PrivRow>& rows, const std::vect
   for (std::size_t i : changed) {
     PrivRow row = rows[i];
     array->SetArrayItem(&row, long(i) + 1);
-    for (short col = 0; col < 4; ++col) RefreshCell(Point{short(i), col});
+    for (short col = 0; col < 4; ++col) RefreshCell(TableCell{long(i), col});
   }
 }
 
 void CUserPrivTable::DoClick(EventRef /*event*/, Point where, short /*modifiers*/, long /*when*/) {
   LongPt pt;
   QDToFrame(where, &pt);
-  Point cell;
+  TableCell cell;
   FindHitCell(&pt, &cell);
   const unsigned char right = ColumnRight(cell.h);
   if (!right || cell.v < 0 || !array || cell.v >= array->GetNumItems()) return;
@@ -101,7 +101,7 @@ void CUserPrivTable::ProviderChanged(CCollaborator* provider, long reason, void*
   CArrayPane::ProviderChanged(provider, reason, info);
 }
 
-void CUserPrivTable::DrawCell(Point cell, Rect* r) {
+void CUserPrivTable::DrawCell(TableCell cell, Rect* r) {
   if (!array || cell.v < 0 || cell.v >= array->GetNumItems()) return;
   PrivRow row;
   array->GetArrayItem(&row, cell.v + 1);

@@ -24,7 +24,7 @@ class CUserPrivTable : public CArrayPane {
   ~CUserPrivTable() override;
 
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // The table redraws the rows a click changed itself, so the array's own
   // "changed" notices are not followed again.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;

@@ -31,12 +31,12 @@ CChoosePlugin::CChoosePlugin(CScrollPane* scrollPane, CBureaucrat* supervisor, s
 
 CChoosePlugin::~CChoosePlugin() { SetArray(nullptr, false); }
 
-std::string CChoosePlugin::GetCellText(Point cell, short) {
+std::string CChoosePlugin::GetCellText(TableCell cell, short) {
   if (cell.v < 0 || std::size_t(cell.v) >= names.size() || cell.h != 0) return {};
   return names[std::size_t(cell.v)];
 }
 
-void CChoosePlugin::DrawCell(Point cell, Rect* r) {
+void CChoosePlugin::DrawCell(TableCell cell, Rect* r) {
   plat::TextFont(kTextFont);
   GUITextSize(kTextSize);
   plat::MoveTo(short(r->left + kTextInset), short(r->bottom - kBaseLineAboveBottom));

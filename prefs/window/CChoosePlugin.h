@@ -21,8 +21,8 @@ class CChoosePlugin : public CChoosePane {
   CChoosePlugin(CScrollPane* scrollPane, CBureaucrat* supervisor, std::vector<std::string> names);
   ~CChoosePlugin() override;
 
-  std::string GetCellText(Point cell, short width) override;
-  void DrawCell(Point cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
  private:
   std::vector<std::string> names;

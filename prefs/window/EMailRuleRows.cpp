@@ -144,7 +144,7 @@ long CEMailRuleItemTable::RowWidth() {
 }
 
 void CEMailRuleItemTable::DeleteRows() {
-  if (plat::RgnHandle sel = GetSelection(); sel && !plat::EmptyRgn(sel)) DeselectAll(false);
+  if (CellRegion* sel = GetSelection(); sel && !sel->IsEmpty()) DeselectAll(false);
   while (CountRows() > 0) {
     CPane* row = rowPanes->NthItem(CountRows());
     rowPanes->DeleteItem(CountRows());
@@ -174,7 +174,7 @@ std::vector<CDBObject*> CEMailRuleItemTable::RowCopies() {
 void CEMailRuleItemTable::SelectPane(CPane* pane) {
   const long index = rowPanes->FindIndex(pane);
   if (index < 1) return;
-  SelectCell(Point{short(index - 1), 0}, false, true);
+  SelectCell(TableCell{index - 1, 0}, false, true);
 }
 
 void CEMailRuleItemTable::DisplayRule(CEMailRule* newRule) {
@@ -188,13 +188,13 @@ void CEMailRuleItemTable::DoCommand(long command) {
     if (!rule) return;
     CPane* row = MakeNewPane(NextRowPosition());
     AppendRow(row);
-    SelectCell(Point{short(CountRows() - 1), 0}, false, true);
+    SelectCell(TableCell{CountRows() - 1, 0}, false, true);
     ScrollToSelection();
     SetChanged(true);
     return;
   }
   if (command == cmdClear) {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     if (!GetSelect(true, &cell)) return;
     const long index = cell.v + 1;
     CPane* row = NthRow(index);
@@ -218,7 +218,7 @@ void CEMailRuleItemTable::DoCommand(long command) {
   CSelectTable::DoCommand(command);
 }
 
-void CEMailRuleItemTable::DrawCell(Point cell, Rect* r) {
+void CEMailRuleItemTable::DrawCell(TableCell cell, Rect* r) {
   const Rect taller{r->top, r->left, short(r->bottom + 1), r->right};
   plat::PenNormal();
   if (IsSelected(cell)) {
@@ -234,15 +234,15 @@ void CEMailRuleItemTable::DrawCell(Point cell, Rect* r) {
   rulerows::SetRowFrameColour(rulerows::kFrameBlack);
 }
 
-void CEMailRuleItemTable::Hilite(Rect* cells, bool /*on*/) {
+void CEMailRuleItemTable::Hilite(TableRange* cells, bool /*on*/) {
   if (!cells || !ReallyVisible()) return;
   Prepare();
-  for (short row = cells->top; row < cells->bottom; ++row) {
+  for (long row = cells->top; row < cells->bottom; ++row) {
     LongRect pixels;
-    GetCellRect(Point{row, 0}, &pixels);
+    GetCellRect(TableCell{row, 0}, &pixels);
     Rect r;
     FrameToQDR(&pixels, &r);
-    DrawCell(Point{row, 0}, &r);
+    DrawCell(TableCell{row, 0}, &r);
   }
 }
 

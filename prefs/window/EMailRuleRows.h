@@ -82,8 +82,8 @@ class CEMailRuleItemTable : public CSelectTable {
 
   // 2000 adds a new row at the end, 21 deletes the selected row.
   void DoCommand(long command) override;
-  void DrawCell(Point cell, Rect* r) override;
-  void Hilite(Rect* cells, bool on) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  void Hilite(TableRange* cells, bool on) override;
 
   // Selects the row of the pane.
   virtual void SelectPane(CPane* pane);

@@ -192,7 +192,7 @@ void CEMailAccountsTable::Fill(CObjectList* userAccounts) {
     keptPasswords[copy] = kept;
     accounts->Append(copy);
   }
-  if (!accounts->IsEmpty()) SelectCell(Point{0, 0}, false, true);
+  if (!accounts->IsEmpty()) SelectCell(TableCell{0, 0}, false, true);
   CheckCanClear();
 }
 
@@ -210,7 +210,7 @@ void CEMailAccountsTable::ResolvePasswords(CDBObject* copy, CEMailAccount* accou
 }
 
 CEMailAccount* CEMailAccountsTable::GetCurrentAccount() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!GetSelect(true, &cell)) return nullptr;
   return AccountIn(accounts.get(), cell.v + 1);
 }
@@ -410,14 +410,14 @@ void CEMailAccountsTable::CollectData() {
   RefreshObjectRow(account);
 }
 
-void CEMailAccountsTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CEMailAccountsTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CheckCanClear();
   CollectData();
   CDragTable::SelectRect(cells, extend, redraw);
   DisplayData();
 }
 
-void CEMailAccountsTable::DeselectRect(Rect*, bool) {}
+void CEMailAccountsTable::DeselectRect(TableRange*, bool) {}
 
 bool CEMailAccountsTable::DoObjectClear(CDBObject* obj) {
   if (accounts->GetNumItems() < 2) return false;
@@ -428,16 +428,16 @@ bool CEMailAccountsTable::DoObjectClear(CDBObject* obj) {
   return true;
 }
 
-void CEMailAccountsTable::SelectAfterDelete(short row) {
-  const short last = short(GetRowCount() - 1);
+void CEMailAccountsTable::SelectAfterDelete(long row) {
+  const long last = GetRowCount() - 1;
   if (last < 0) return;
   // The selection made here replaces whatever the deletion left of it.
-  SelectCell(Point{std::min<short>(row <= 0 ? 0 : short(row - 1), last), 0}, false, true);
+  SelectCell(TableCell{std::min<short>(row <= 0 ? 0 : short(row - 1), last), 0}, false, true);
   ScrollToSelection();
   CheckCanClear();
 }
 
-void CEMailAccountsTable::DrawCell(Point cell, Rect* r) {
+void CEMailAccountsTable::DrawCell(TableCell cell, Rect* r) {
   CEMailAccount* account = AccountIn(accounts.get(), cell.v + 1);
   if (!account) return;
   workAddress.SetCompany(account->name);
@@ -463,7 +463,7 @@ void CEMailAccountsTable::AddAccount(CEMailAccount* account) {
   keptPasswords[account] = 0;
   accounts->Append(account);
   BecomeGopher(true);
-  SelectCell(Point{short(accounts->GetNumItems() - 1), 0}, false, true);
+  SelectCell(TableCell{accounts->GetNumItems() - 1, 0}, false, true);
   ScrollToSelection();
   CheckCanClear();
 }

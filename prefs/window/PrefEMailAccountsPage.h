@@ -79,12 +79,12 @@ class CEMailAccountsTable : public CDragTable {
   CEMailAccountsTable(CScrollPane* pane, CPrefEMailAccountsPane* page);
   ~CEMailAccountsTable() override;
 
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
   // A row stays selected until another is chosen.
-  void DeselectRect(Rect* cells, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
   bool DoObjectClear(CDBObject* obj) override;
-  void SelectAfterDelete(short row) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectAfterDelete(long row) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   bool BecomeGopher(bool become) override;
 
   // Copies of the user's accounts, without passwords, the first selected.

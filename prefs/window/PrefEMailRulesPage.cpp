@@ -92,11 +92,11 @@ CEMailRulesTable::~CEMailRulesTable() = default;
 CEMailRule* CEMailRulesTable::SelectedRule() { return dynamic_cast<CEMailRule*>(GetCurrentObject()); }
 
 short CEMailRulesTable::SelectedRow() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   return GetSelect(true, &cell) ? short(cell.v + 1) : short(0);
 }
 
-void CEMailRulesTable::DrawCell(Point cell, Rect* r) {
+void CEMailRulesTable::DrawCell(TableCell cell, Rect* r) {
   auto* rule = dynamic_cast<CEMailRule*>(GetRowsObject(cell.v));
   if (!rule) return;
   plat::TextFont(rulespage::kRuleFont);
@@ -171,7 +171,7 @@ void CEMailRulesTable::MoveSelection(bool up) {
   // Deselecting collected the rule; a refusal (an empty name) keeps it.
   if (SelectedRow() != 0) return;
   objectList->Swap(row, other);
-  SelectCell(Point{short(other - 1), 0}, false, true);
+  SelectCell(TableCell{other - 1, 0}, false, true);
   ScrollToSelection();
   Refresh();
   SetChanged(true);

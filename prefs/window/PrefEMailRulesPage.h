@@ -47,7 +47,7 @@ class CEMailRulesTable : public CObjectListEditTable {
   CEMailRulesTable(CScrollPane* scrollPane, CTogglePane* page);
   ~CEMailRulesTable() override;
 
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   bool CollectData() override;
   void DisplayData() override;
   CDBObject* NewObject() override;

@@ -104,7 +104,7 @@ std::vector<FinanceTerm> CFinanceTable::Terms() {
 }
 
 short CFinanceTable::SelectedRow() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   return GetSelect(true, &cell) ? short(cell.v + 1) : 0;
 }
 
@@ -130,7 +130,7 @@ void CFinanceTable::DoCommand(long command) {
   CSelectTable::DoCommand(command);
 }
 
-void CFinanceTable::DrawCell(Point cell, Rect* r) {
+void CFinanceTable::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || cell.v >= CountTerms()) return;
   const FinanceTerm term = GetTerm(cell.v + 1);
   plat::TextFont(kFinanceFont);
@@ -285,7 +285,7 @@ void CPrefFinancePane::DoCommand(long command) {
     list->table->DeselectAll(true);
     list->table->RemoveTerm(row);
     const long left = list->table->CountTerms();
-    if (left > 0) list->table->SelectCell(Point{short(row > 1 ? row - 2 : 0), 0}, false, true);
+    if (left > 0) list->table->SelectCell(TableCell{row > 1 ? row - 2 : 0, 0}, false, true);
     if (auto* window = dynamic_cast<CToggleWind*>(GetWindow())) window->SetChanged(true);
     return;
   }
@@ -293,7 +293,7 @@ void CPrefFinancePane::DoCommand(long command) {
     if (!BecomeGopher(true)) return;
     list->table->AppendTerm(FinanceTerm{1, 0.0});
     const short row = short(list->table->CountTerms());
-    list->table->SelectCell(Point{short(row - 1), 0}, false, true);
+    list->table->SelectCell(TableCell{row - 1, 0}, false, true);
     SetCurrentRate(row, true, list == &a);
     list->table->ScrollToSelection();
     if (list->termField) {

@@ -56,7 +56,7 @@ class CFinanceTable : public CSelectTable {
   // The table's own New and Delete buttons act on its own list, whatever
   // had the focus before.
   void DoCommand(long command) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   std::vector<FinanceTerm> Terms();
   long CountTerms();

@@ -207,7 +207,7 @@ void CLabelTable::GetRowText(CDBObject* obj, Str255 text) {
   if (label) label->GetName().GetPStr(text);
 }
 
-void CLabelTable::DrawCell(Point cell, Rect* r) {
+void CLabelTable::DrawCell(TableCell cell, Rect* r) {
   CNameEditTable::DrawCell(cell, r);
   if (!list || cell.v >= list->GetNumItems()) return;
   auto* label = static_cast<CLabelColour*>(list->NthItem(cell.v + 1)->GetBasedOn(kClassCLabelColour));

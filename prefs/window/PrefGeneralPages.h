@@ -48,7 +48,7 @@ class CLabelTable : public CNameEditTable {
   ~CLabelTable() override = default;
 
   void DoCommand(long command) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   bool GetCanDelete(CDBObject* obj) override;
   void GetRowText(CDBObject* obj, Str255 text) override;
   void CollectData(CDBObject* obj, CString& name) override;

@@ -186,7 +186,7 @@ void CCurrencyTable::ProviderChanged(CCollaborator* provider, long reason, void*
 }
 
 CExchangeRate* CCurrencyTable::SelectedCurrency() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!currencies || !GetSelect(true, &cell) || cell.v >= currencies->GetNumItems()) return nullptr;
   return static_cast<CExchangeRate*>(currencies->NthItem(cell.v + 1));
 }
@@ -216,10 +216,10 @@ void CCurrencyTable::CollectData() {
   const bool given = *static_cast<const char*>(rateField->GetTextCString()) != 0;
   if (given && ok && typed >= kMinExchangeRate && typed <= kMaxExchangeRate) shown->SetRate(typed);
   shown->SetCurrencyBefore(beforeCheck->GetValue() != 0);
-  if (currencies) RefreshCell(Point{short(currencies->Offset(shown)), 0});
+  if (currencies) RefreshCell(TableCell{currencies->Offset(shown), 0});
 }
 
-void CCurrencyTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CCurrencyTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CollectData();
   CSelectTable::SelectRect(cells, extend, redraw);
   shown = SelectedCurrency();
@@ -237,7 +237,7 @@ void CCurrencyTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CCurrencyTable::DeselectRect(Rect* cells, bool redraw) {
+void CCurrencyTable::DeselectRect(TableRange* cells, bool redraw) {
   CollectData();
   CSelectTable::DeselectRect(cells, redraw);
   shown = SelectedCurrency();
@@ -246,7 +246,7 @@ void CCurrencyTable::DeselectRect(Rect* cells, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-std::string CCurrencyTable::RowRateText(short row) {
+std::string CCurrencyTable::RowRateText(long row) {
   if (!currencies || row < 0 || row >= currencies->GetNumItems()) return {};
   auto* currency = static_cast<CExchangeRate*>(currencies->NthItem(row + 1));
   std::string rate;
@@ -255,7 +255,7 @@ std::string CCurrencyTable::RowRateText(short row) {
   return rate;
 }
 
-void CCurrencyTable::DrawCell(Point cell, Rect* r) {
+void CCurrencyTable::DrawCell(TableCell cell, Rect* r) {
   if (!currencies || cell.v >= currencies->GetNumItems()) return;
   auto* currency = static_cast<CExchangeRate*>(currencies->NthItem(cell.v + 1));
   plat::TextFont(kNameTableFont);
@@ -289,7 +289,7 @@ void CCurrencyTable::ClearCurrency() {
   DeselectAll(true);
   currencies->DeleteItem(row + 1);
   delete currency;
-  if (currencies->GetNumItems() > 0) SelectCell(Point{short(row > 0 ? row - 1 : 0), 0}, false, true);
+  if (currencies->GetNumItems() > 0) SelectCell(TableCell{row > 0 ? row - 1 : 0, 0}, false, true);
   SetChanged(true);
 }
 
@@ -299,7 +299,7 @@ void CCurrencyTable::NewCurrency() {
   DeselectAll(true);
   currencies->Append(new CExchangeRate(CLocale::Current()));
   BecomeGopher(true);
-  SelectCell(Point{short(currencies->GetNumItems() - 1), 0}, false, true);
+  SelectCell(TableCell{currencies->GetNumItems() - 1, 0}, false, true);
   ScrollToSelection();
   SetChanged(true);
 }

@@ -89,13 +89,13 @@ class CCurrencyTable : public CSelectTable {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool BecomeGopher(bool become) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // What row `row` shows in bold at its right: the rate in the currency's
   // own format, or that the currency needs a rate.
-  std::string RowRateText(short row);
+  std::string RowRateText(long row);
   // The fields into the selected currency, when one is selected.
   void CollectData();
   CExchangeRate* SelectedCurrency();

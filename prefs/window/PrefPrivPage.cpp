@@ -105,12 +105,12 @@ bool CPrivUserTable::BecomeGopher(bool become) {
   return true;
 }
 
-void CPrivUserTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CPrivUserTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CUserTable::SelectRect(cells, extend, redraw);
   pref_priv_page::FollowSelection(this, editButton);
 }
 
-void CPrivUserTable::DeselectRect(Rect* cells, bool redraw) {
+void CPrivUserTable::DeselectRect(TableRange* cells, bool redraw) {
   CUserTable::DeselectRect(cells, redraw);
   pref_priv_page::FollowSelection(this, editButton);
 }
@@ -131,14 +131,14 @@ CPrivFileTable::CPrivFileTable(CScrollPane* scrollPane, CBureaucrat* supervisor,
   SetArray(files, true);
 }
 
-std::string CPrivFileTable::GetCellText(Point cell, short) {
+std::string CPrivFileTable::GetCellText(TableCell cell, short) {
   if (!array || cell.v < 0 || cell.v >= array->GetNumItems() || cell.h != 0) return {};
   FileRef ref;
   array->GetArrayItem(&ref, cell.v + 1);
   return std::string(plat::PStringView(ref.name));
 }
 
-void CPrivFileTable::DrawCell(Point cell, Rect* r) { CUserTable::DrawRowName(GetCellText(cell, 0), r); }
+void CPrivFileTable::DrawCell(TableCell cell, Rect* r) { CUserTable::DrawRowName(GetCellText(cell, 0), r); }
 
 void CPrivFileTable::UpdateMenus() {
   CSelectTable::UpdateMenus();
@@ -152,7 +152,7 @@ void CPrivFileTable::DoCommand(long command) {
     CSelectTable::DoCommand(command);
     return;
   }
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!doc || !array || !GetSelect(true, &cell) || cell.v >= array->GetNumItems()) return;
   FileRef ref;
   array->GetArrayItem(&ref, cell.v + 1);
@@ -165,12 +165,12 @@ bool CPrivFileTable::BecomeGopher(bool become) {
   return true;
 }
 
-void CPrivFileTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CPrivFileTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CSelectTable::SelectRect(cells, extend, redraw);
   pref_priv_page::FollowSelection(this, editButton);
 }
 
-void CPrivFileTable::DeselectRect(Rect* cells, bool redraw) {
+void CPrivFileTable::DeselectRect(TableRange* cells, bool redraw) {
   CSelectTable::DeselectRect(cells, redraw);
   pref_priv_page::FollowSelection(this, editButton);
 }

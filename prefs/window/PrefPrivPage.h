@@ -46,8 +46,8 @@ class CPrivUserTable : public CUserTable {
   void UpdateMenus() override;
   void DoCommand(long command) override;
   bool BecomeGopher(bool become) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
 
  private:
   CPropsDoc* doc;     // not owned
@@ -68,10 +68,10 @@ class CPrivFileTable : public CSelectTable {
   void UpdateMenus() override;
   void DoCommand(long command) override;
   bool BecomeGopher(bool become) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
-  std::string GetCellText(Point cell, short width) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
   OSType GetFileType() const { return fileType; }
 

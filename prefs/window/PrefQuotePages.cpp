@@ -297,22 +297,22 @@ void CTemplateTable::SetChooseActive(bool active) {
   }
 }
 
-void CTemplateTable::SelectRect(Rect* cells, bool /*extend*/, bool redraw) {
+void CTemplateTable::SelectRect(TableRange* cells, bool /*extend*/, bool redraw) {
   short row = cells->top;
   if (simple && row < kFirstSimpleRow) row = kFirstSimpleRow;
   if (row >= cells->bottom || row >= kRows) return;
-  Rect whole{row, 0, short(row + 1), GetColCount()};
+  TableRange whole{row, 0, row + 1, GetColCount()};
   CTable::SelectRect(&whole, false, redraw);
   SetChooseActive(true);
 }
 
-void CTemplateTable::DeselectRect(Rect* cells, bool redraw) {
+void CTemplateTable::DeselectRect(TableRange* cells, bool redraw) {
   CTable::DeselectRect(cells, redraw);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   SetChooseActive(GetSelect(true, &cell));
 }
 
-void CTemplateTable::DrawCell(Point cell, Rect* r) {
+void CTemplateTable::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || cell.v >= kRows || (simple && cell.v < kFirstSimpleRow)) return;
   const short baseline = short(r->bottom - GUIScaleSize(kTemplateBaseline));
   std::string text;
@@ -341,12 +341,12 @@ void CTemplateTable::DoCommand(long command) {
     CTable::DoCommand(command);
     return;
   }
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!GetSelect(true, &cell) || cell.v < 0 || cell.v >= kRows) return;
   FileRef chosen{};
   if (!QuotePagesChooseLayout(&chosen)) return;
   layouts[std::size_t(cell.v)] = chosen;
-  Rect row{cell.v, 0, short(cell.v + 1), GetColCount()};
+  TableRange row{cell.v, 0, cell.v + 1, GetColCount()};
   RefreshCellRect(&row);
   SetChanged(true);
 }

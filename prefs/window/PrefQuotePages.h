@@ -94,9 +94,9 @@ class CTemplateTable : public CTable {
   // 2340: the user chooses a layout for the selected row.
   void DoCommand(long command) override;
   // Whole rows, one at a time; in simple mode never the first three.
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   void SetSimpleMode(bool simple);
   bool IsSimple() const { return simple; }

@@ -120,7 +120,7 @@ void CDisplayGroups::AdjustLabels() {
     if (!label) continue;
     LongRect lf, cf;
     label->GetFrame(&lf);
-    GetCellRect(Point{0, c}, &cf);
+    GetCellRect(TableCell{0, c}, &cf);
     const Rect at = inWindow(label, lf);
     const Rect column = inWindow(this, cf);
     label->Offset(column.left + kTextInset - at.left, top.top - at.top, true);
@@ -156,7 +156,7 @@ std::vector<std::string> CDisplayGroups::CellTexts(CProdGroup* group) {
   return {StdString(group->GetGroupName()), margin, taxes, account};
 }
 
-void CDisplayGroups::DrawCell(Point cell, Rect* r) {
+void CDisplayGroups::DrawCell(TableCell cell, Rect* r) {
   auto* group = dynamic_cast<CProdGroup*>(GetRowsObject(cell.v));
   if (!group || cell.h < 0 || cell.h >= kColumns) return;
   if (cell.h == 0) {
@@ -177,12 +177,12 @@ void CDisplayGroups::DrawCell(Point cell, Rect* r) {
 }
 
 bool CDisplayGroups::FirstRowSelected() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   return HasSelection() && FirstSelected(&cell) && cell.v == 0;
 }
 
 CProdGroup* CDisplayGroups::GetSelectedGroup() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!HasSelection() || !FirstSelected(&cell)) return nullptr;
   return dynamic_cast<CProdGroup*>(GetRowsObject(cell.v));
 }

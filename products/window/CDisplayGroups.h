@@ -29,7 +29,7 @@ class CDisplayGroups : public CDisplayTable {
 
   void ChangeSize(Rect* delta, bool redraw) override;
   void ChangePrefFontAttr() override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void DoCommand(long command) override;
   void UpdateMenus() override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;

@@ -213,7 +213,7 @@ bool CAllSalesTaxListTable::Validate() {
 
 void CAllSalesTaxListTable::KeepCurrentRow() {
   busy = true;
-  Rect keep{short(currentRow - 1), 0, currentRow, 1};
+  TableRange keep{currentRow - 1, 0, currentRow, 1};
   CDragTable::SelectRect(&keep, false, true);
   busy = false;
 }
@@ -249,7 +249,7 @@ void CAllSalesTaxListTable::SetCurrentAllTax(short row, bool force) {
   ShowPriceTypePop(radio == kTaxItemOnPriceType);
 }
 
-void CAllSalesTaxListTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CAllSalesTaxListTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CDragTable::SelectRect(cells, extend, redraw);
   if (busy || !objectList) return;
   const short row = cells->top >= 0 && cells->top < objectList->GetNumItems() ? short(cells->top + 1) : 0;
@@ -258,7 +258,7 @@ void CAllSalesTaxListTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CAllSalesTaxListTable::DeselectRect(Rect* cells, bool redraw) {
+void CAllSalesTaxListTable::DeselectRect(TableRange* cells, bool redraw) {
   CDragTable::DeselectRect(cells, redraw);
   if (busy || !objectList) return;
   SetCurrentAllTax(0, false);
@@ -266,7 +266,7 @@ void CAllSalesTaxListTable::DeselectRect(Rect* cells, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CAllSalesTaxListTable::DrawCell(Point cell, Rect* r) {
+void CAllSalesTaxListTable::DrawCell(TableCell cell, Rect* r) {
   if (!objectList || cell.v >= objectList->GetNumItems()) return;
   auto* tax = static_cast<CSalesTax*>(objectList->NthItem(cell.v + 1));
   plat::TextFont(kNameTableFont);
@@ -306,7 +306,7 @@ void CAllSalesTaxListTable::NewTax() {
 void CAllSalesTaxListTable::ClearTax() {
   CSalesTax* tax = CurrentTax();
   if (!tax) {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     if (!GetSelect(true, &cell) || cell.v >= objectList->GetNumItems()) return;
     tax = static_cast<CSalesTax*>(objectList->NthItem(cell.v + 1));
   }
@@ -320,7 +320,7 @@ void CAllSalesTaxListTable::ClearTax() {
   ShowFields(false);
   objectList->DeleteItem(row + 1);
   delete tax;
-  if (objectList->GetNumItems() > 0) SelectCell(Point{short(row > 0 ? row - 1 : 0), 0}, false, true);
+  if (objectList->GetNumItems() > 0) SelectCell(TableCell{row > 0 ? row - 1 : 0, 0}, false, true);
   allowClear = currentRow != 0;
   SetEditButtonsActive(true);
   SetChanged(true);

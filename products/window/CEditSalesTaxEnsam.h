@@ -47,9 +47,9 @@ class CAllSalesTaxListTable : public CDragTable {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool BecomeGopher(bool become) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // Stores the current row's fields into its tax and makes `row` (1-based,
   // 0 for none) current; nothing when the fields do not validate, when the

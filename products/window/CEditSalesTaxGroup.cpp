@@ -152,16 +152,16 @@ bool CEditSalesTaxGroup::ChooseTax(short row, short item) {
 }
 
 void CEditSalesTaxGroup::DoClick(EventRef event, Point where, short modifiers, long when) {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!group || !Hit2Cell(where, &cell) || cell.v >= group->GetNumItems()) {
     CDragTable::DoClick(event, where, modifiers, when);
     return;
   }
-  SelectCell(Point{cell.v, 0}, false, true);
+  SelectCell(TableCell{cell.v, 0}, false, true);
   const short row = short(cell.v + 1);
   BuildMenu(row);
   LongRect frame;
-  GetCellRect(Point{cell.v, 1}, &frame);
+  GetCellRect(TableCell{cell.v, 1}, &frame);
   Rect r;
   FrameToQDR(&frame, &r);
   Prepare();
@@ -204,14 +204,14 @@ void CEditSalesTaxGroup::DoCommand(long command) {
   switch (command) {
     case kCmdNewObject: AddTax(); break;
     case cmdClear: {
-      Point cell{0, 0};
+      TableCell cell{0, 0};
       if (!group || !GetSelect(true, &cell) || cell.v >= group->GetNumItems()) break;
       const short row = cell.v;
       CDBObject* ref = group->NthItem(row + 1);
       DeselectAll(true);
       group->DeleteItem(row + 1);
       delete ref;
-      if (group->GetNumItems() > 0) SelectCell(Point{short(std::max(0, row - 1)), 0}, false, true);
+      if (group->GetNumItems() > 0) SelectCell(TableCell{std::max(0, row - 1), 0}, false, true);
       Refresh();
       SetChanged(true);
       break;
@@ -224,7 +224,7 @@ void CEditSalesTaxGroup::UpdateMenus() {
   CDragTable::UpdateMenus();
   if (!gBartender) return;
   gBartender->EnableCmd(kCmdNewObject);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (group && GetSelect(true, &cell) && cell.v < group->GetNumItems()) gBartender->EnableCmd(cmdClear);
   if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kKindSalesTax, 0, false);
 }
@@ -235,7 +235,7 @@ bool CEditSalesTaxGroup::BecomeGopher(bool become) {
   return true;
 }
 
-void CEditSalesTaxGroup::DrawCell(Point cell, Rect* r) {
+void CEditSalesTaxGroup::DrawCell(TableCell cell, Rect* r) {
   CSalesTaxPtr* ref = RowRef(group, cell.v + 1);
   if (!ref) return;
   if (cell.h == 4) {

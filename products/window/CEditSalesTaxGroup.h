@@ -38,7 +38,7 @@ class CEditSalesTaxGroup : public CDragTable {
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool BecomeGopher(bool become) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // As the base, and tells the dependents (2060).
   void SetChanged(bool changed) override;
 

@@ -140,7 +140,7 @@ void CPriceBreaksTable::AddNewBreak() {
 }
 
 void CPriceBreaksTable::DeleteBreak() {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!GetSelect(true, &cell) || cell.v >= breaks->GetPriceBreaksList()->GetNumItems()) return;
   DeselectAll(true);
   breaks->DeletePriceBreak(cell.v + 1);
@@ -194,11 +194,11 @@ bool CPriceBreaksTable::CanDelete(long row) {
   return breaks && row >= 0 && row < breaks->GetPriceBreaksList()->GetNumItems();
 }
 
-bool CPriceBreaksTable::CanEditCell(Point cell) {
+bool CPriceBreaksTable::CanEditCell(TableCell cell) {
   return cell.h == kBreaksQuantityColumn || cell.h == kBreaksDiscountColumn;
 }
 
-void CPriceBreaksTable::MakeEditDude(Point cell, long width, long height, long h, long v) {
+void CPriceBreaksTable::MakeEditDude(TableCell cell, long width, long height, long h, long v) {
   auto* qtyBreak = static_cast<CQtyDiscount*>(GetRowsObject(cell.v));
   if (!qtyBreak) return;
   if (cell.h == kBreaksQuantityColumn)
@@ -207,7 +207,7 @@ void CPriceBreaksTable::MakeEditDude(Point cell, long width, long height, long h
     editDude = new CBreakDiscEditField(this, qtyBreak, width, height, h, v);
 }
 
-void CPriceBreaksTable::DrawCell(Point cell, Rect* r) {
+void CPriceBreaksTable::DrawCell(TableCell cell, Rect* r) {
   auto* qtyBreak = static_cast<CQtyDiscount*>(GetRowsObject(cell.v));
   if (!qtyBreak) return;
   plat::TextFont(kNameTableFont);
@@ -245,6 +245,6 @@ void CPriceBreaksTable::UpdateMenus() {
   CEditCellsPane::UpdateMenus();
   if (!gBartender) return;
   gBartender->EnableCmd(kCmdNewObject);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (GetSelect(true, &cell)) gBartender->EnableCmd(cmdClear);
 }

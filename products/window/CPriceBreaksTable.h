@@ -36,13 +36,13 @@ class CPriceBreaksTable : public CEditCellsPane {
   CPriceBreaksTable(CScrollPane* pane, CPane* enclosure, CPriceObject* product, unsigned char buttons);
   ~CPriceBreaksTable() override;
 
-  bool CanEditCell(Point cell) override;
-  bool CanSelectCell(Point /*cell*/) override { return true; }
+  bool CanEditCell(TableCell cell) override;
+  bool CanSelectCell(TableCell /*cell*/) override { return true; }
   // Every break may go; this is what lets the Delete button take clicks
   // once a row is chosen.
   bool CanDelete(long row) override;
-  void MakeEditDude(Point cell, long width, long height, long h, long v) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void MakeEditDude(TableCell cell, long width, long height, long h, long v) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   void DoCommand(long command) override;
   void UpdateMenus() override;

@@ -381,9 +381,9 @@ void CPriceListPane::BindDisplayList() {
   try {
     SetObjectList(displayList);
   } catch (const CException& e) {
-    // The table's rows are 16-bit: a list beyond them keeps its products
-    // in the display list, sorted and counted, but shows no rows rather
-    // than leaving the window unopened.
+    // A list beyond the rows a table holds keeps its products in the
+    // display list, sorted and counted, but shows no rows rather than
+    // leaving the window unopened.
     if (e.Code() != kFailTooManyCells) throw;
     SetObjectList(nullptr);
   }
@@ -551,7 +551,7 @@ CString CPriceListPane::GetRowsColText(long row, short column) {
   return cellText;
 }
 
-void CPriceListPane::DrawCell(Point cell, Rect* r) {
+void CPriceListPane::DrawCell(TableCell cell, Rect* r) {
   if (r->right - r->left < kMinCellWidth) return;
   const long field = GetColIndex(cell.h);
   if (field == kPTFieldIcon) {

@@ -129,7 +129,7 @@ class CPriceListPane : public CPopTable {
   static bool FieldShown(long field);
   // Whether a field's text is drawn against the right edge.
   static bool FieldRightAligned(long field);
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void SortListByCol(short column, bool ascending) override;
   void SetItemCountField() override;
   void SetViewRestrictions();

@@ -118,7 +118,7 @@ CStockEventTable::CStockEventTable(CScrollPane* scroll, CStockInfoPane* aPage, C
   LayOutColumns();
   SetObjectList(product->GetStockEvents());
   // The stock level's row, after the events.
-  AddRow(1, short(GetRowCount() - 1));
+  AddRow(1, GetRowCount() - 1);
 
   referenceField = dynamic_cast<CDialogText*>(page->FindMyViewByID(kStockReferenceField));
   quantityField = dynamic_cast<CDecimalText*>(page->FindMyViewByID(kStockQuantityField));
@@ -160,7 +160,7 @@ void CStockEventTable::ChangeSize(Rect* delta, bool redraw) {
   LayOutColumns();
 }
 
-std::string CStockEventTable::CellText(Point cell) {
+std::string CStockEventTable::CellText(TableCell cell) {
   using namespace stock_page;
   const long events = objectList ? objectList->GetNumItems() : 0;
   if (cell.v == events) {
@@ -178,7 +178,7 @@ std::string CStockEventTable::CellText(Point cell) {
   }
 }
 
-void CStockEventTable::DrawCell(Point cell, Rect* rect) {
+void CStockEventTable::DrawCell(TableCell cell, Rect* rect) {
   using namespace stock_page;
   const long events = objectList ? objectList->GetNumItems() : 0;
   const bool levelRow = cell.v == events;
@@ -215,7 +215,7 @@ void CStockEventTable::SortEvents() {
   const bool wasSelecting = selecting;
   selecting = true;
   CSelectTable::DeselectAll(false);
-  CSelectTable::SelectCell(Point{short(row - 1), 0}, false, true);
+  CSelectTable::SelectCell(TableCell{row - 1, 0}, false, true);
   selecting = wasSelecting;
 }
 
@@ -233,7 +233,7 @@ void CStockEventTable::SelectEvent(short row, bool force) {
   if (row == GetEditedRow() && !force) return;
   if (!Validate()) return;
   FlagScope scope(&selecting);
-  CStockEvent* wanted = row > 0 ? static_cast<CStockEvent*>(GetRowsObject(short(row - 1))) : nullptr;
+  CStockEvent* wanted = row > 0 ? static_cast<CStockEvent*>(GetRowsObject(row - 1)) : nullptr;
   CollectData();
   editedEvent = wanted;
   CStockEvent* event = GetEditedEvent();
@@ -281,23 +281,23 @@ bool CStockEventTable::CollectData() {
                        before.IsCounted() != event->IsCounted();
   if (!changed) return false;
   RefreshObjectRow(event);
-  RefreshCell(Point{short(GetRowCount() - 1), 2});
+  RefreshCell(TableCell{GetRowCount() - 1, 2});
   SortEvents();
   return true;
 }
 
-void CStockEventTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CStockEventTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   const long events = objectList ? objectList->GetNumItems() : 0;
   if (cells && cells->top >= events) {
     DeselectAll(true);
     return;
   }
   CDragTable::SelectRect(cells, extend, redraw);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (GetSelect(true, &cell)) SelectEvent(short(cell.v + 1), false);
 }
 
-void CStockEventTable::DeselectRect(Rect* cells, bool redraw) {
+void CStockEventTable::DeselectRect(TableRange* cells, bool redraw) {
   CDragTable::DeselectRect(cells, redraw);
   SelectEvent(0, false);
 }
@@ -312,7 +312,7 @@ bool CStockEventTable::DoObjectClear(CDBObject* object) {
   if (GetEditedEvent() == event) SelectEvent(0, true);
   objectList->Remove(event);
   delete event;
-  RefreshCell(Point{short(GetRowCount() - 1), 2});
+  RefreshCell(TableCell{GetRowCount() - 1, 2});
   return true;
 }
 
@@ -327,7 +327,7 @@ void CStockEventTable::DoCommand(long command) {
     SortEvents();
     const short row = RowOfEvent(event);
     CSelectTable::DeselectAll(false);
-    SelectCell(Point{short(row - 1), 0}, false, true);
+    SelectCell(TableCell{row - 1, 0}, false, true);
     if (GetEditedRow() != row) SelectEvent(row, true);
     ScrollToSelection();
     page->StockChanged();
@@ -335,7 +335,7 @@ void CStockEventTable::DoCommand(long command) {
   }
   if (command == kCmdClearStockEvent) {
     if (list && !list->CanDeleteFile(kStockFunction, true)) Failure(kFailCancelled, 0);
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     if (!GetSelect(true, &cell)) return;
     auto* event = static_cast<CStockEvent*>(GetRowsObject(cell.v));
     // The stock level's row is no event.
@@ -352,7 +352,7 @@ void CStockEventTable::UpdateMenus() {
   CDragTable::UpdateMenus();
   if (!gBartender) return;
   auto* named = dynamic_cast<CBartenderQ*>(gBartender);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (GetSelect(true, &cell)) {
     gBartender->EnableCmd(kCmdClearStockEvent);
     if (named) named->SetEditObjectType(kStockObjectKind, 0, false);
@@ -433,7 +433,7 @@ void CStockInfoPane::SelectEvent(CStockEvent* event) {
   const short row = table->RowOfEvent(event);
   if (row == 0 || !table->BecomeGopher(true)) return;
   table->DeselectAll(false);
-  table->SelectCell(Point{short(row - 1), 0}, false, true);
+  table->SelectCell(TableCell{row - 1, 0}, false, true);
   table->SelectEvent(table->RowOfEvent(event), false);
   table->ScrollToSelection();
 }

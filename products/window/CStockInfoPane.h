@@ -57,11 +57,11 @@ class CStockEventTable : public CDragTable {
   CStockEventTable(CScrollPane* scroll, CStockInfoPane* page, CPriceInfoDoc* doc, CPriceObject* product);
   ~CStockEventTable() override;
 
-  void DrawCell(Point cell, Rect* rect) override;
+  void DrawCell(TableCell cell, Rect* rect) override;
   void DoCommand(long command) override;
   void UpdateMenus() override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   bool DoObjectClear(CDBObject* event) override;
   void DragObjects(Point where, long when) override;
@@ -82,7 +82,7 @@ class CStockEventTable : public CDragTable {
   short GetEditedRow() { return RowOfEvent(GetEditedEvent()); }
   bool IsSelecting() const { return selecting; }
   // The text a cell shows (before cutting to its width).
-  std::string CellText(Point cell);
+  std::string CellText(TableCell cell);
 
  private:
   void LayOutColumns();

@@ -157,7 +157,7 @@ bool CStockPane::EndsGroup(long row) const {
   return shown && !SameGroup(shown, GetRow(row + 1));
 }
 
-CStockPane::CellContent CStockPane::GetCellContent(Point cell) {
+CStockPane::CellContent CStockPane::GetCellContent(TableCell cell) {
   CellContent content;
   CStockDisplay* shown = GetRow(cell.v);
   if (!shown || !shown->GetEvent() || !shown->GetProduct()) return content;
@@ -200,7 +200,7 @@ CStockPane::CellContent CStockPane::GetCellContent(Point cell) {
   return content;
 }
 
-void CStockPane::DrawCell(Point cell, Rect* r) {
+void CStockPane::DrawCell(TableCell cell, Rect* r) {
   const CellContent content = GetCellContent(cell);
   if (content.text.length() > 0) {
     unsigned char face = 0;
@@ -231,8 +231,8 @@ void CStockPane::BindRows() {
   try {
     SetObjectList(rows);
   } catch (const CException& e) {
-    // The table's rows are 16-bit: a list beyond them keeps its rows,
-    // sorted, but shows none rather than leaving the page unopened.
+    // A list beyond the rows a table holds keeps its rows, sorted, but
+    // shows none rather than leaving the page unopened.
     if (e.Code() != kFailTooManyCells) throw;
     SetObjectList(nullptr);
   }

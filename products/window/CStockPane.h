@@ -56,7 +56,7 @@ class CStockPane : public CDragTable {
   CStockPane& operator=(const CStockPane&) = delete;
 
   void* GetBasedOn(short classId) override;
-  void DrawCell(Point cell, Rect* rect) override;
+  void DrawCell(TableCell cell, Rect* rect) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   bool DoObjectClear(CDBObject* row) override;
@@ -82,7 +82,7 @@ class CStockPane : public CDragTable {
     bool bold = false;
     bool italic = false;
   };
-  CellContent GetCellContent(Point cell);
+  CellContent GetCellContent(TableCell cell);
 
  private:
   void FitColumns();

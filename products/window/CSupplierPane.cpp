@@ -217,7 +217,7 @@ CString CSupplierTable::RowText(CDBObject* link) {
   return CString(text.c_str());
 }
 
-void CSupplierTable::DrawCell(Point cell, Rect* r) {
+void CSupplierTable::DrawCell(TableCell cell, Rect* r) {
   CDBObject* link = GetRowsObject(cell.v);
   if (!link) return;
   Rect icon;
@@ -235,7 +235,7 @@ void CSupplierTable::DrawCell(Point cell, Rect* r) {
 }
 
 bool CSupplierTable::GetDragClipGuff(CString& text, short* iconID) {
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!FirstSelected(&cell)) return false;
   CDBObject* link = GetRowsObject(cell.v);
   if (!link) return false;

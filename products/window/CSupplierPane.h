@@ -74,7 +74,7 @@ class CSupplierTable : public CDragTable {
   CSupplierTable(const CSupplierTable&) = delete;
   CSupplierTable& operator=(const CSupplierTable&) = delete;
 
-  void DrawCell(Point cell, Rect* rect) override;
+  void DrawCell(TableCell cell, Rect* rect) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   bool GetDragClipGuff(CString& text, short* iconID) override;
   bool DoObjectGetInfo(CDBObject* link) override;

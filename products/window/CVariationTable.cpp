@@ -239,7 +239,7 @@ CProdVariation* CVariationTable::GetEditedVariation() {
 
 short CVariationTable::FindRow(CProdVariation* variation, CQuoteEntry* line) {
   using namespace variation_table;
-  for (short r = 0; r < rows->GetNumItems(); ++r) {
+  for (long r = 0; r < rows->GetNumItems(); ++r) {
     CVariationLine* row = GetRow(r);
     if (row->GetVariation() == variation && row->GetLine() == line) return r;
   }
@@ -277,7 +277,7 @@ void CVariationTable::BuildList() {
 
 // ---- Drawing.
 
-std::string CVariationTable::GetCellText(Point cell, short /*width*/) {
+std::string CVariationTable::GetCellText(TableCell cell, short /*width*/) {
   using namespace variation_table;
   CVariationLine* row = GetRow(cell.v);
   if (!row) return {};
@@ -300,13 +300,13 @@ std::string CVariationTable::GetCellText(Point cell, short /*width*/) {
   return text + MoneyText(source ? source->GetRetail(type) : line->GetListValue(type));
 }
 
-short CVariationTable::GetCellFace(Point cell) {
+short CVariationTable::GetCellFace(TableCell cell) {
   CVariationLine* row = GetRow(cell.v);
   if (!row || !row->IsHeader()) return 0;
   return row->GetVariation()->GetVariationName().IsEmpty() ? plat::italic : plat::bold;
 }
 
-void CVariationTable::DrawCell(Point cell, Rect* r) {
+void CVariationTable::DrawCell(TableCell cell, Rect* r) {
   using namespace variation_table;
   const std::string text = GetCellText(cell, 0);
   if (text.empty()) return;
@@ -326,7 +326,7 @@ void CVariationTable::DrawCell(Point cell, Rect* r) {
 
 // ---- Selecting.
 
-void CVariationTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CVariationTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   using namespace variation_table;
   if (moving) {
     CDragTable::SelectRect(cells, extend, redraw);
@@ -334,7 +334,7 @@ void CVariationTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   }
   CollectLine();
   CDragTable::SelectRect(cells, extend, redraw);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   CVariationLine* row = FirstSelected(&cell) ? GetRow(cell.v) : nullptr;
   if (row && row->IsHeader() && !HasMultipleSelections()) {
     editedRow = short(cell.v + 1);
@@ -345,7 +345,7 @@ void CVariationTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   }
 }
 
-void CVariationTable::DeselectRect(Rect* cells, bool redraw) {
+void CVariationTable::DeselectRect(TableRange* cells, bool redraw) {
   using namespace variation_table;
   if (!moving) {
     CollectLine();
@@ -444,7 +444,7 @@ void CVariationTable::ShiftMatrixDown() {
     for (CProdVariation* variation : flagged) {
       variations->MoveToIndex(variation, variations->GetNumItems());
       std::vector<CVariationLine*> own;
-      for (short r = 0; r < rows->GetNumItems(); ++r)
+      for (long r = 0; r < rows->GetNumItems(); ++r)
         if (GetRow(r)->GetVariation() == variation) own.push_back(GetRow(r));
       for (CVariationLine* row : own) rows->MoveToIndex(row, rows->GetNumItems());
     }
@@ -529,7 +529,7 @@ void CVariationTable::NewLine() {
     AddVariation(new CProdVariation, short(rows->GetNumItems() - 1));
     ShiftMatrixDown();
   } else {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     const short after = FirstSelected(&cell) ? cell.v : short(rows->GetNumItems() - 1);
     AddVariationRef(fresh->Copy(), after);
   }
@@ -554,7 +554,7 @@ void CVariationTable::UpdateMenus() {
   using namespace variation_table;
   CDragTable::UpdateMenus();
   if (!OfferNewOf(kKindVariation)) return;
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (FirstSelected(&cell))
     if (CVariationLine* row = GetRow(cell.v); row && row->IsHeader()) gBartender->DisableCmd(kCmdVarGetInfo);
 }
@@ -563,7 +563,7 @@ void CVariationTable::ProviderChanged(CCollaborator* provider, long reason, void
   using namespace variation_table;
   if (std::find(std::begin(kReasonLineRedrawn), std::end(kReasonLineRedrawn), reason) !=
       std::end(kReasonLineRedrawn)) {
-    for (short r = 0; r < rows->GetNumItems(); ++r) {
+    for (long r = 0; r < rows->GetNumItems(); ++r) {
       CVariationLine* row = GetRow(r);
       if (row->GetLine() && row->GetLine() == provider) {
         if (ReallyVisible()) RefreshObjectRow(row);
@@ -623,7 +623,7 @@ CCustPropBase* DefinitionOf(CDBObject* property) {
 
 }  // namespace variation_table
 
-std::string CProdPropTable::GetCellText(Point cell, short /*width*/) {
+std::string CProdPropTable::GetCellText(TableCell cell, short /*width*/) {
   using namespace variation_table;
   CDBObject* property = GetRowsObject(cell.v);
   if (!property || cell.h != 0) return {};
@@ -631,13 +631,13 @@ std::string CProdPropTable::GetCellText(Point cell, short /*width*/) {
   return definition ? Std(definition->GetName()) : Text(kFieldTexts, kNoDefinition);
 }
 
-short CProdPropTable::GetCellFace(Point cell) {
+short CProdPropTable::GetCellFace(TableCell cell) {
   using namespace variation_table;
   CDBObject* property = GetRowsObject(cell.v);
   return property && !DefinitionOf(property) ? plat::italic : 0;
 }
 
-void CProdPropTable::DrawCell(Point cell, Rect* r) {
+void CProdPropTable::DrawCell(TableCell cell, Rect* r) {
   using namespace variation_table;
   const std::string text = GetCellText(cell, 0);
   if (text.empty()) return;

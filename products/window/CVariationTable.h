@@ -54,15 +54,15 @@ class CVariationTable : public CDragTable {
   ~CVariationTable() override;
 
   void* GetBasedOn(short classId) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // Column 2 keeps taking what the first two leave of the width.
   void ChangeSize(Rect* delta, bool redraw) override;
   // What a cell shows, and in which face (bold, italic or plain); a
   // header's text is all in column 0, drawn across the row.
-  std::string GetCellText(Point cell, short width) override;
-  short GetCellFace(Point cell);
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
+  std::string GetCellText(TableCell cell, short width) override;
+  short GetCellFace(TableCell cell);
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
   bool DoObjectClear(CDBObject* obj) override;
   bool DoObjectGetInfo(CDBObject* obj) override;
   void DoCommand(long command) override;
@@ -117,10 +117,10 @@ class CProdPropTable : public CDragTable {
   ~CProdPropTable() override;
 
   void* GetBasedOn(short classId) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void ChangeSize(Rect* delta, bool redraw) override;
-  std::string GetCellText(Point cell, short width) override;
-  short GetCellFace(Point cell);
+  std::string GetCellText(TableCell cell, short width) override;
+  short GetCellFace(TableCell cell);
   void DoCommand(long command) override;
   void UpdateMenus() override;
   bool DoObjectGetInfo(CDBObject* obj) override;

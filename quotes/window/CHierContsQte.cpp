@@ -105,10 +105,10 @@ void CHierEditConts::RebuildRows() {
   // The selection is kept by object: rows move when pages and lines come
   // and go.
   std::vector<CDBObject*> keep;
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   while (GetSelect(true, &cell)) {
     if (cell.v >= 0 && size_t(cell.v) < rows.size()) keep.push_back(rows[size_t(cell.v)].object);
-    cell = Point{short(cell.v + 1), 0};
+    cell = TableCell{cell.v + 1, 0};
   }
   std::vector<Row> wanted = CollectRows();
   if (wanted.size() > size_t(kMaxTableCells / kColumns)) wanted.resize(size_t(kMaxTableCells / kColumns));
@@ -130,7 +130,7 @@ void CHierEditConts::RebuildRows() {
   for (CDBObject* object : keep) {
     const short row = FindRowOf(object);
     if (row == kNoRow) continue;
-    Rect whole{row, 0, short(row + 1), kColumns};
+    TableRange whole{row, 0, row + 1, kColumns};
     SelectRect(&whole, true, false);
   }
   AdjustBounds();
@@ -175,7 +175,7 @@ void CHierEditConts::SelectObject(CDBObject* object) {
   DeselectAll(true);
   const short row = FindRowOf(object);
   if (row == kNoRow) return;
-  Rect whole{row, 0, short(row + 1), kColumns};
+  TableRange whole{row, 0, row + 1, kColumns};
   SelectRect(&whole, false, true);
 }
 
@@ -196,7 +196,7 @@ void CHierEditConts::SetInsertionRow(short row) {
 CObjectList* CHierEditConts::GetTargetPage() {
   if (!binder || binder->GetNumItems() < 1) return nullptr;
   if (insertionPage) return insertionPage;
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (GetSelect(true, &cell) && cell.v >= 0 && size_t(cell.v) < rows.size()) return rows[size_t(cell.v)].page;
   return OutlineAsList(binder->NthItem(binder->GetNumItems()));
 }
@@ -224,7 +224,7 @@ void CHierEditConts::SelectViewAll(bool on) {
     return;
   }
   installing.clear();
-  Rect all{0, 0, short(rows.size()), kColumns};
+  TableRange all{0, 0, long(rows.size()), kColumns};
   SelectRect(&all, false, true);
 }
 
@@ -245,7 +245,7 @@ void CHierEditConts::ScrollToSelection() { CTable::ScrollToSelection(); }
 void CHierEditConts::DoClick(EventRef event, Point where, short modifiers, long when) {
   LongPt pt;
   QDToFrame(where, &pt);
-  Point cell{-1, -1};
+  TableCell cell{-1, -1};
   FindHitCell(&pt, &cell);
   if (cell.v < 0 || size_t(cell.v) >= rows.size()) {
     CTable::DoClick(event, where, modifiers, when);
@@ -258,7 +258,7 @@ void CHierEditConts::DoClick(EventRef event, Point where, short modifiers, long 
     return;
   }
   // A row is chosen whole; Shift adds it to the rows already chosen.
-  Rect whole{cell.v, 0, short(cell.v + 1), kColumns};
+  TableRange whole{cell.v, 0, cell.v + 1, kColumns};
   SelectRect(&whole, (modifiers & plat::shiftKey) != 0, true);
 }
 
@@ -270,7 +270,7 @@ void CHierEditConts::Draw(Rect* area) {
   CTable::Draw(area);
 }
 
-std::string CHierEditConts::GetCellText(Point cell, short /*width*/) {
+std::string CHierEditConts::GetCellText(TableCell cell, short /*width*/) {
   if (cell.v < 0 || size_t(cell.v) >= rows.size()) return {};
   const Row& row = rows[size_t(cell.v)];
   if (row.kind == kRowPage) return cell.h == kCodeColumn ? OutlinePageName(row.page) : std::string();
@@ -288,7 +288,7 @@ std::string CHierEditConts::GetCellText(Point cell, short /*width*/) {
   }
 }
 
-void CHierEditConts::DrawCell(Point cell, Rect* r) {
+void CHierEditConts::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || size_t(cell.v) >= rows.size()) return;
   const Row& row = rows[size_t(cell.v)];
   plat::TextFont(kOutlineFont);

@@ -42,8 +42,8 @@ class CHierEditConts : public CTable, public CBinderView {
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   // Rows a page or line no longer backs are rebuilt before drawing.
   void Draw(Rect* area) override;
-  void DrawCell(Point cell, Rect* r) override;
-  std::string GetCellText(Point cell, short width) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  std::string GetCellText(TableCell cell, short width) override;
   void ScrollToSelection() override;
 
   // ---- What the binder asks of its outline.

@@ -161,7 +161,7 @@ CQtyEdit* CInvTable::OpenQtyEditor(short row) {
     if (editor) return nullptr;
   }
   LongRect cell;
-  GetCellRect(Point{row, kQtyColumn}, &cell);
+  GetCellRect(TableCell{row, kQtyColumn}, &cell);
   plat::TextFont(kInvCellFont);
   plat::TextSize(short(GUIScaleSize(kInvCellSize)));
   editor = new CQtyEdit(this, line, row, GUIScaleDownSize(cell.right - cell.left),
@@ -188,7 +188,7 @@ void CInvTable::QtyEdited(CQtyEdit* edit, double value) {
 void CInvTable::DoClick(EventRef event, Point where, short modifiers, long when) {
   LongPt pt;
   QDToFrame(where, &pt);
-  Point cell{-1, -1};
+  TableCell cell{-1, -1};
   FindHitCell(&pt, &cell);
   const bool onLine = cell.v >= 0 && size_t(cell.v) < rows.size() && rows[size_t(cell.v)].kind == kRowLine;
   if (onLine && gClicks == 2) {
@@ -200,7 +200,7 @@ void CInvTable::DoClick(EventRef event, Point where, short modifiers, long when)
     return;
   }
   if (onLine) {
-    Rect whole{cell.v, 0, short(cell.v + 1), kColumns};
+    TableRange whole{cell.v, 0, cell.v + 1, kColumns};
     SelectRect(&whole, false, true);
     return;
   }
@@ -212,7 +212,7 @@ void CInvTable::RemoveSubview(CView* view) {
   CArrayPane::RemoveSubview(view);
 }
 
-std::string CInvTable::GetCellText(Point cell, short /*width*/) {
+std::string CInvTable::GetCellText(TableCell cell, short /*width*/) {
   if (cell.v < 0 || size_t(cell.v) >= rows.size()) return {};
   const Row& row = rows[size_t(cell.v)];
   if (row.kind == kRowPage)
@@ -238,11 +238,11 @@ std::string CInvTable::GetCellText(Point cell, short /*width*/) {
   }
 }
 
-void CInvTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
+void CInvTable::DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) {
   CArrayPane::DrawRow(row, firstCol, lastCol, hiliteEach);
 }
 
-void CInvTable::DrawCell(Point cell, Rect* r) {
+void CInvTable::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || size_t(cell.v) >= rows.size()) return;
   const Row& row = rows[size_t(cell.v)];
   plat::TextFont(kInvCellFont);

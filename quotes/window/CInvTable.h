@@ -57,8 +57,8 @@ class CInvTable : public CArrayPane {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void RemoveSubview(CView* view) override;
-  void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // Attaches an invoice (none empties the table). An open editor that will
   // not give up fails with 1 and attaches nothing.
@@ -80,7 +80,7 @@ class CInvTable : public CArrayPane {
 
   short GetRowCountOf() const { return static_cast<short>(rows.size()); }
   const Row& GetRow(short row) const { return rows[static_cast<size_t>(row)]; }
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
  private:
   CCustInvoiceDisplay* display;  // the supervisor; not owned

@@ -147,7 +147,7 @@ void CSwitchDocTable::SetPartDone(short row, bool done, long long date) {
 void CSwitchDocTable::DoClick(EventRef /*event*/, Point where, short /*modifiers*/, long /*when*/) {
   LongPt pt;
   QDToFrame(where, &pt);
-  Point cell{-1, -1};
+  TableCell cell{-1, -1};
   FindHitCell(&pt, &cell);
   if (cell.v < 0 || cell.v >= kRows) return;
   if (cell.v < kInvoiceRow && !PartRowsShown()) return;
@@ -163,7 +163,7 @@ void CSwitchDocTable::DoClick(EventRef /*event*/, Point where, short /*modifiers
   SetPtrPos(cell.v);
 }
 
-void CSwitchDocTable::DrawCell(Point cell, Rect* r) {
+void CSwitchDocTable::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || cell.v >= kRows) return;
   if (cell.v < kInvoiceRow && !PartRowsShown()) return;
   plat::TextFont(kFirstCellFont);

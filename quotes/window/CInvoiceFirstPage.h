@@ -30,7 +30,7 @@ class CSwitchDocTable : public CTable {
 
   void* GetBasedOn(short classId) override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // The template mode a row prints with: 2, 3, 4 and 0 (the invoice).
   static short RowTemplateMode(short row);

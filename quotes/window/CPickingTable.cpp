@@ -121,7 +121,7 @@ void CPickingTable::RemoveInvoice() {
 
 void CPickingTable::DeselectAll(bool redraw) { CDragTable::DeselectAll(redraw); }
 
-std::string CPickingTable::GetCellText(Point cell, short /*width*/) {
+std::string CPickingTable::GetCellText(TableCell cell, short /*width*/) {
   CDBObject* object = GetRowsObject(cell.v);
   if (auto* group = dynamic_cast<CPickSupplier*>(object))
     return cell.h == 0 ? std::string(static_cast<const char*>(group->GetName())) : std::string();
@@ -137,7 +137,7 @@ std::string CPickingTable::GetCellText(Point cell, short /*width*/) {
   }
 }
 
-void CPickingTable::DrawCell(Point cell, Rect* r) {
+void CPickingTable::DrawCell(TableCell cell, Rect* r) {
   CDBObject* object = GetRowsObject(cell.v);
   if (!object) return;
   plat::TextFont(kPickCellFont);

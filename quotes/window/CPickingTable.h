@@ -25,7 +25,7 @@ class CPickingTable : public CDragTable {
   // caught up again, so no row outlives its group.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void RemoveProvider(CCollaborator* provider) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // 0 every supplier, n the n-th only, -1 none chosen yet (nothing shown).
   void ShowSupplier(long n);
@@ -39,7 +39,7 @@ class CPickingTable : public CDragTable {
   // The display's invoice body, loaded when needed.
   virtual CInvoice* GetInvoice();
 
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
  private:
   CCustInvoiceDisplay* display;  // the supervisor; not owned

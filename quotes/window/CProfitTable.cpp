@@ -111,10 +111,10 @@ void CProfitTable::ProviderChanged(CCollaborator* provider, long reason, void* i
   if (provider == binder && reason == kLineChanged && quote && !dynamic_cast<CInvoice*>(quote)) {
     const long row = ObjectsRow(static_cast<CDBObject*>(info));
     if (row >= 0) {
-      Rect cells{short(row), 0, short(row + 1), kProfColumns};
+      TableRange cells{row, 0, row + 1, kProfColumns};
       RefreshCellRect(&cells);
     }
-    Rect summary{1, 1, 7, 3};
+    TableRange summary{1, 1, 7, 3};
     RefreshCellRect(&summary);
     return;
   }
@@ -190,7 +190,7 @@ long CProfitTable::ObjectsRow(CDBObject* object) {
   return -1;
 }
 
-void CProfitTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CProfitTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   // Only the discount row and line rows are picked, always whole.
   const short row = cells->top;
   FindEntry(row);
@@ -198,11 +198,11 @@ void CProfitTable::SelectRect(Rect* cells, bool extend, bool redraw) {
     DeselectAll(redraw);
     return;
   }
-  Rect whole{row, 0, short(row + 1), kProfColumns};
+  TableRange whole{row, 0, row + 1, kProfColumns};
   CArrayPane::SelectRect(&whole, extend, redraw);
 }
 
-std::string CProfitTable::GetCellText(Point cell, short /*width*/) {
+std::string CProfitTable::GetCellText(TableCell cell, short /*width*/) {
   if (!quote || !gUserPrefs || gUserPrefs->GetUserLevel() != kProfFullUserLevel) return {};
   ViewWholeOrder wholeOrder(quote);
   const short row = cell.v;
@@ -261,16 +261,16 @@ std::string CProfitTable::GetCellText(Point cell, short /*width*/) {
   }
 }
 
-void CProfitTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
+void CProfitTable::DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) {
   if (!quote || !gUserPrefs || gUserPrefs->GetUserLevel() != kProfFullUserLevel) return;
   if (row != 0) {
     CArrayPane::DrawRow(row, firstCol, lastCol, hiliteEach);
     return;
   }
   LongRect first;
-  GetCellRect(Point{0, 0}, &first);
+  GetCellRect(TableCell{0, 0}, &first);
   LongRect fourth;
-  GetCellRect(Point{0, 3}, &fourth);
+  GetCellRect(TableCell{0, 3}, &fourth);
   Rect r;
   LongToQDRect(&first, &r);
   Rect last;
@@ -278,13 +278,13 @@ void CProfitTable::DrawRow(short row, short firstCol, short lastCol, bool hilite
   plat::TextFont(0);
   plat::TextSize(short(GUIScaleSize(12)));
   plat::TextFace(plat::bold);
-  ViewDrawLeft(GetCellText(Point{0, 0}, 0), short(r.left + 2), short(r.bottom - GUIScaleSize(4)));
+  ViewDrawLeft(GetCellText(TableCell{0, 0}, 0), short(r.left + 2), short(r.bottom - GUIScaleSize(4)));
   plat::TextFace(plat::normal);
   plat::MoveTo(r.left, short(r.bottom - 1));
   plat::LineTo(last.right, short(r.bottom - 1));
 }
 
-void CProfitTable::DrawCell(Point cell, Rect* r) {
+void CProfitTable::DrawCell(TableCell cell, Rect* r) {
   if (!quote) return;
   plat::TextFont(kProfCellFont);
   plat::TextSize(short(GUIScaleSize(kProfCellSize)));

@@ -24,9 +24,9 @@ class CProfitTable : public CArrayPane {
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void RemoveProvider(CCollaborator* provider) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   // Attaches a body (none empties the table) and makes its rows.
   void SetQuoteObject(CQuoteObject* quote);
@@ -40,7 +40,7 @@ class CProfitTable : public CArrayPane {
   CPageQuote* GetCurrentPage() const { return currentPage; }
 
   // What a cell shows, for drawing and tests; empty for users below level 2.
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
  private:
   void DependOnBinder(bool on);

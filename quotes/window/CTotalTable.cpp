@@ -109,7 +109,7 @@ void CTotalTable::CheckDiscount() {
   Refresh();
 }
 
-std::string CTotalTable::GetCellText(Point cell, short /*width*/) {
+std::string CTotalTable::GetCellText(TableCell cell, short /*width*/) {
   if (!quote || cell.v < 0 || size_t(cell.v) >= lines.size()) return {};
   ViewWholeOrder wholeOrder(quote);
   const unsigned short type = lines[size_t(cell.v)];
@@ -138,22 +138,22 @@ std::string CTotalTable::GetCellText(Point cell, short /*width*/) {
   return {};
 }
 
-void CTotalTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
+void CTotalTable::DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) {
   if (!quote) return;
   if (row != 0) {
     CEditCellsPane::DrawRow(row, firstCol, lastCol, hiliteEach);
     return;
   }
   LongRect first;
-  GetCellRect(Point{0, 0}, &first);
+  GetCellRect(TableCell{0, 0}, &first);
   LongRect third;
-  GetCellRect(Point{0, 2}, &third);
+  GetCellRect(TableCell{0, 2}, &third);
   Rect r;
   LongToQDRect(&first, &r);
   plat::TextFont(0);
   plat::TextSize(short(GUIScaleSize(12)));
   plat::TextFace(plat::bold);
-  ViewDrawLeft(GetCellText(Point{0, 0}, 0), short(r.left + 2), short(r.bottom - GUIScaleSize(4)));
+  ViewDrawLeft(GetCellText(TableCell{0, 0}, 0), short(r.left + 2), short(r.bottom - GUIScaleSize(4)));
   plat::TextFace(0);
   Rect last;
   LongToQDRect(&third, &last);
@@ -161,7 +161,7 @@ void CTotalTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteE
   plat::LineTo(last.right, short(r.bottom - 1));
 }
 
-void CTotalTable::DrawCell(Point cell, Rect* r) {
+void CTotalTable::DrawCell(TableCell cell, Rect* r) {
   if (!quote || cell.v <= 0) return;
   plat::TextFont(kTotCellFont);
   plat::TextSize(short(GUIScaleSize(kTotCellSize)));

@@ -29,8 +29,8 @@ class CTotalTable : public CEditCellsPane {
   void* GetBasedOn(short classId) override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void RemoveProvider(CCollaborator* provider) override;
-  void DrawCell(Point cell, Rect* r) override;
-  void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) override;
+  void DrawCell(TableCell cell, Rect* r) override;
+  void DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) override;
 
   // Attaches a body (none detaches) and rebuilds the rows. An open cell
   // editor that will not give up fails with 1 and attaches nothing.
@@ -44,7 +44,7 @@ class CTotalTable : public CEditCellsPane {
 
   const std::vector<unsigned short>& GetLines() const { return lines; }
   // What a cell shows (label and amount columns), for drawing and tests.
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
 
  private:
   void RebuildLines();

@@ -250,7 +250,7 @@ TEST_F(CustListPaneTest, LabelsColourLoadedCustomersAndNameTheirColumn) {
   for (const auto& [row, field] : {std::pair{0L, 1L}, {3L, kEMail}, {1L, 1L}}) {
     pane->SetColIndex(0, field);
     Rect r{0, 0, 19, 150};
-    pane->DrawCell(Point{short(row), 0}, &r);
+    pane->DrawCell(TableCell{row, 0}, &r);
     RGBColor after{};
     plat::GetForeColor(&after);
     EXPECT_EQ(after.red, before.red);
@@ -359,7 +359,7 @@ TEST_F(CustListPaneTest, ADraggedCustomerGoesAsAHotLinkToItsFile) {
   doc->AddCustomer(c);
   Add("Beta", {{"Bob", "Ray", "York", ""}});
 
-  pane->SelectCell(Point{0, 0}, false, false);
+  pane->SelectCell(TableCell{0, 0}, false, false);
   CString text;
   short kind = 0;
   ASSERT_TRUE(pane->GetDragClipGuff(text, &kind));
@@ -598,7 +598,7 @@ TEST_F(CustListPaneTest, ANewEMailGoesOnlyToASingleSelectedCustomerWithAnAddress
   for (const Case& c : cases) {
     mail.sent.clear();
     pane->DeselectAll(false);
-    for (short row : c.rows) pane->SelectCell(Point{row, 0}, true, false);
+    for (short row : c.rows) pane->SelectCell(TableCell{row, 0}, true, false);
     pane->DoCommand(kCmdEMailCustomer);
     EXPECT_EQ(mail.sent, c.sent) << "rows " << c.rows.size() << " from " << c.rows.front();
   }

@@ -206,7 +206,7 @@ TEST_F(ContactFormsTest, TheSalespersonIsChosenFromTheUsersWithOKOnlyWhileOneIsC
       okAtFirst = Active(w, 1);
       CEditSaleTable* table = SaleTable(w);
       ASSERT_NE(table, nullptr);
-      for (short r = 0; r < 3; ++r) rows.push_back(table->GetCellText(Point{r, 0}, 300));
+      for (short r = 0; r < 3; ++r) rows.push_back(table->GetCellText(TableCell{r, 0}, 300));
       if (c.row >= 0) ClickRow(w, c.row);
       if (c.history) ClickItem(w, CChangeSalesperson::kHistoryItem);
     });
@@ -577,8 +577,8 @@ TEST_F(ListCommandsDriveTest, ExportingASelectionAsksWhetherAllOrTheSelectedGo) 
     pane->DeselectAll(false);
     std::string question;
     if (c.button != 0) {
-      pane->SelectCell(Point{2, 0}, false, false);
-      pane->SelectCell(Point{0, 0}, true, false);
+      pane->SelectCell(TableCell{2, 0}, false, false);
+      pane->SelectCell(TableCell{0, 0}, true, false);
       user.steps.push_back([&](CWindow* w) {
         question = Text(w, 4);
         ClickItem(w, c.button);
@@ -596,7 +596,7 @@ TEST_F(ListCommandsDriveTest, ExportingASelectionAsksWhetherAllOrTheSelectedGo) 
 TEST_F(ListCommandsDriveTest, ATranslatorsExportCancelledAtTheQuestionIsTheSilentCancel) {
   OwnCustomer("Acme");
   OwnCustomer("Bolt");
-  pane->SelectCell(Point{1, 0}, false, false);
+  pane->SelectCell(TableCell{1, 0}, false, false);
   user.steps.push_back([&](CWindow* w) { ClickItem(w, 3); });
   short failure = 0;
   try {
@@ -621,8 +621,8 @@ TEST_F(ListCommandsDriveTest, MovingTheSelectionIntoAGroupAsksWhereAndWhetherToM
   OwnCustomer("Acme");
   OwnCustomer("Bolt");
   OwnCustomer("Cole");
-  pane->SelectCell(Point{0, 0}, false, false);
-  pane->SelectCell(Point{2, 0}, true, false);
+  pane->SelectCell(TableCell{0, 0}, false, false);
+  pane->SelectCell(TableCell{2, 0}, true, false);
   std::vector<std::string> titles;
   user.steps.push_back([&](CWindow* w) {
     // Where: the one group, preselected.

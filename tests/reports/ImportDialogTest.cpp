@@ -64,7 +64,7 @@ class ImportDialogTest : public priceinfotest::PriceInfoDocTest {
   static std::string Sample(CWindow* w, short row) {
     auto* scroll = dynamic_cast<CScrollPane*>(w->FindViewByID(CImportDialog::kMappingItem));
     auto* table = scroll ? dynamic_cast<CTable*>(scroll->GetPanorama()) : nullptr;
-    return table ? table->GetCellText(Point{row, 2}, 400) : "<no table>";
+    return table ? table->GetCellText(TableCell{row, 2}, 400) : "<no table>";
   }
 };
 

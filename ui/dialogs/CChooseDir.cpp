@@ -47,7 +47,7 @@ void* CChoosePane::GetSelectedObject() {
 
 long CChoosePane::GetSelectedLine() {
   if (!array) return 0;
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!GetSelect(true, &cell)) return -1;
   return cell.v + 1;
 }

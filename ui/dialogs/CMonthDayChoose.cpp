@@ -60,16 +60,16 @@ CMonthDayChoose::CMonthDayChoose(CView* window, CBureaucrat* dialog, CBroadcastP
 
 CMonthDayChoose::~CMonthDayChoose() = default;
 
-int CMonthDayChoose::CellToDay(Point cell) const { return cell.v * kColumns + cell.h - firstColumn + 1; }
+int CMonthDayChoose::CellToDay(TableCell cell) const { return cell.v * kColumns + cell.h - firstColumn + 1; }
 
-bool CMonthDayChoose::TimeToCell(LongDateTime seconds, Point* cell) const {
+bool CMonthDayChoose::TimeToCell(LongDateTime seconds, TableCell* cell) const {
   const LongDateRec r = MyLongSecondsToDate(seconds);
   if (r.month != month || r.year != year) {
-    *cell = Point{-1, -1};
+    *cell = TableCell{-1, -1};
     return false;
   }
   const int n = r.day + firstColumn - 1;
-  *cell = Point{short(n / kColumns), short(n % kColumns)};
+  *cell = TableCell{n / kColumns, short(n % kColumns)};
   return true;
 }
 
@@ -104,7 +104,7 @@ void CMonthDayChoose::DoClick(EventRef /*event*/, Point where, short modifiers, 
     ClickOutsideBounds(where, modifiers, when);
     return;
   }
-  Point cell;
+  TableCell cell;
   FindHitCell(&pt, &cell);
   const int day = CellToDay(cell);
   if (day < 1 || day > daysInMonth) return;
@@ -117,14 +117,14 @@ void CMonthDayChoose::DoClick(EventRef /*event*/, Point where, short modifiers, 
   const LongDateRec r = MyLongSecondsToDate(picked + kSecondsPerDay / 2);
   const LongDateTime date = LongDateToSeconds(r.year, r.month, r.day);
   if (date == chosenDate) return;
-  Point old;
+  TableCell old;
   if (TimeToCell(chosenDate, &old)) RefreshCell(old);
   chosenDate = date;
   RefreshCell(cell);
   BroadcastChange(kTableSelectionChanged, nullptr);
 }
 
-void CMonthDayChoose::DrawCell(Point cell, Rect* r) {
+void CMonthDayChoose::DrawCell(TableCell cell, Rect* r) {
   short depth = 1;
   const bool colour = GetPaneScreenDepth(&depth, this) && depth >= kColourDepth;
   const int day = CellToDay(cell);
@@ -141,7 +141,7 @@ void CMonthDayChoose::DrawCell(Point cell, Rect* r) {
     plat::RGBForeColor(&black);
     return;
   }
-  Point chosenCell;
+  TableCell chosenCell;
   const bool chosen = TimeToCell(chosenDate, &chosenCell) && chosenCell.v == cell.v && chosenCell.h == cell.h;
   if (colour) {
     Rect inner = box;
@@ -205,7 +205,7 @@ void CDayLabelPane::SetStartDay(short day) {
   Refresh();
 }
 
-void CDayLabelPane::DrawCell(Point cell, Rect* r) {
+void CDayLabelPane::DrawCell(TableCell cell, Rect* r) {
   plat::TextFont(plat::kFontGeneva);
   GUITextSize(kDayTextSize);
   plat::TextFace(plat::normal);

@@ -26,7 +26,7 @@ class CMonthDayChoose : public CTable {
   // click on a day: OK (100); a click on another day chooses it and
   // broadcasts "TAB0".
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   LongDateTime GetDateValue() const { return chosenDate; }
   // Chooses the date and shows its month.
@@ -35,9 +35,9 @@ class CMonthDayChoose : public CTable {
   void SetMonth(short month, short year);
   // The day of the month a cell stands for; below 1 or above the month's
   // days for blank cells.
-  int CellToDay(Point cell) const;
+  int CellToDay(TableCell cell) const;
   // The cell of a date of the shown month; (-1, -1) and false for another.
-  bool TimeToCell(LongDateTime seconds, Point* cell) const;
+  bool TimeToCell(LongDateTime seconds, TableCell* cell) const;
 
   short GetMonth() const { return month; }
   short GetYear() const { return year; }
@@ -66,7 +66,7 @@ class CDayLabelPane : public CTable {
   // The weekday name of a column, Sunday as 0 for the start day.
   virtual std::string GetDayText(short column);
   virtual void SetStartDay(short day);
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   short GetStartDay() const { return startDay; }
 

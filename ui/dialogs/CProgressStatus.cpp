@@ -19,8 +19,8 @@ void CProgressStatus::MakeStatusDialogue() {
 
 void CProgressStatus::SetOffset(long newOffset, long newOffsetMax) {
   if (newOffsetMax == 0 || suspendStage) return;
-  offset = short(newOffset);
-  offsetMax = short(newOffsetMax);
+  offset = newOffset;
+  offsetMax = newOffsetMax;
   ShowStageBar();
 }
 
@@ -59,15 +59,15 @@ void CProgressStatus::SetStage(long level, long position, long maximum) {
   bool changed = false;
   if (level == 0) {
     changed = position != stage || maximum != stageMax;
-    stageMax = short(maximum);
+    stageMax = maximum;
     subStage = 0;
-    stage = short(position);
+    stage = position;
     if (stage == stageMax) gWaiterSetNumberNext = 0;
     ShowStageBar();
   } else if (level == 1) {
     changed = position != subStage || maximum != subStageMax;
-    subStageMax = short(maximum);
-    subStage = short(position);
+    subStageMax = maximum;
+    subStage = position;
     if (subStage == subStageMax) gWaiterSetNumberNext = 0;
     ShowStageBar();
   } else {

@@ -18,10 +18,11 @@ class CProgressStatus : public CWaitStatus {
  private:
   void WriteCounts();
 
-  short stageMax = 1;
-  short stage = 0;
-  short subStageMax = 1;
-  short subStage = 0;
-  short offset = 0;
-  short offsetMax = 1;
+  // 32-bit: a stage may count every customer of an office of 100,000.
+  long stageMax = 1;
+  long stage = 0;
+  long subStageMax = 1;
+  long subStage = 0;
+  long offset = 0;
+  long offsetMax = 1;
 };

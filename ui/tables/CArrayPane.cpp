@@ -1,6 +1,7 @@
 #include "ui/tables/CArrayPane.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/core/Failures.h"
 #include "ui/tables/TableClassIds.h"
@@ -31,8 +32,10 @@ void* CArrayPane::GetBasedOn(short classId) {
 }
 
 void CArrayPane::SetArray(CArray* a, bool owns) {
-  // Checked before anything changes: row numbers are 16-bit.
-  if (a && a->GetNumItems() > kMaxTableCells) Failure(kFailTooManyCells, 0);
+  // Checked before anything changes: the rows, at their default height,
+  // must fit a table.
+  if (a && (a->GetNumItems() > kMaxTableRows || a->GetNumItems() * long(defaultRowHeight) > INT32_MAX))
+    Failure(kFailTooManyCells, 0);
   if (CArray* old = array) {
     if (old->GetNumItems() > 0) {
       LongPt home{0, 0};
@@ -56,9 +59,9 @@ void CArrayPane::SetArray(CArray* a, bool owns) {
   const long items = a->GetNumItems();
   const long d = items - GetRowCount();
   if (d > 0)
-    AddRow(short(d), short(GetRowCount() - 1));
+    AddRow(d, GetRowCount() - 1);
   else if (d < 0)
-    DeleteRow(short(-d), short(items));
+    DeleteRow(-d, items);
   Refresh();
 }
 
@@ -73,16 +76,16 @@ void CArrayPane::ProviderChanged(CCollaborator* provider, long reason, void* inf
   // begins with it.
   const long i = !info ? -1 : reason == kArrDeleted ? static_cast<ArrDeleteInfo*>(info)->index : *static_cast<long*>(info);
   if (reason == kArrInserted) {
-    AddRow(1, short(i - 2));
+    AddRow(1, i - 2);
   } else if (reason == kArrDeleted) {
-    DeleteRow(1, short(i - 1));
+    DeleteRow(1, i - 1);
   } else if (reason == kArrMoved) {
     const auto* move = static_cast<ArrMoveInfo*>(info);
     const long from = move ? move->from : -1, to = move ? move->to : -1;
-    Rect rows{short(std::min(from, to) - 1), 0, short(std::max(from, to)), GetColCount()};
+    TableRange rows{std::min(from, to) - 1, 0, std::max(from, to), GetColCount()};
     RefreshCellRect(&rows);
   } else {
-    Rect row{short(i - 1), 0, short(i), GetColCount()};
+    TableRange row{i - 1, 0, i, GetColCount()};
     RefreshCellRect(&row);
   }
 }

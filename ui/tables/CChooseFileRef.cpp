@@ -65,7 +65,7 @@ void CChooseFileRef::SetArray(CArray* a, bool owns) {
   AddColumns();
 }
 
-std::string CChooseFileRef::GetCellText(Point cell, short /*width*/) {
+std::string CChooseFileRef::GetCellText(TableCell cell, short /*width*/) {
   if (!array || cell.v < 0 || cell.v >= array->GetNumItems()) return {};
   std::vector<char> entry(std::size_t(array->GetElementSize()));
   if (entry.size() < sizeof(FileRef)) return {};
@@ -104,7 +104,7 @@ std::string CChooseFileRef::FitText(const std::string& text, short width) {
   return fitted;
 }
 
-void CChooseFileRef::DrawCell(Point cell, Rect* r) {
+void CChooseFileRef::DrawCell(TableCell cell, Rect* r) {
   const std::string text = GetCellText(cell, 0);
   if (cell.h == 0 && text.empty()) return;
   plat::TextFont(kTextFont);

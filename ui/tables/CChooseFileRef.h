@@ -27,9 +27,9 @@ class CChooseFileRef : public CChoosePane {
   CChooseFileRef(CScrollPane* scrollPane, short iconID, CBureaucrat* supervisor);
   ~CChooseFileRef() override = default;
 
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // The whole text of a cell, before any cut.
-  std::string GetCellText(Point cell, short width) override;
+  std::string GetCellText(TableCell cell, short width) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   void SetArray(CArray* a, bool owns) override;
 

@@ -77,7 +77,7 @@ void CColourSelector::SetSel(short index, bool redraw) {
     selectedIndex = index;
     Prepare();
     for (short i : {old, index}) {
-      const Point cell = CellOfIndex(i);
+      const TableCell cell = CellOfIndex(i);
       if (cell.v < 0) continue;
       LongRect frameRect;
       GetCellRect(cell, &frameRect);
@@ -92,7 +92,7 @@ void CColourSelector::SetSel(short index, bool redraw) {
 
 void CColourSelector::SetColour(const RGBColor& rgb, bool redraw) { SetSel(Colour2IndexDepth(rgb), redraw); }
 
-void CColourSelector::DrawCell(Point cell, Rect* r) {
+void CColourSelector::DrawCell(TableCell cell, Rect* r) {
   const short index = short(cell.v * cellBounds.right + cell.h);
   RGBColor colour;
   Index2ColourDepth(index, &colour);
@@ -114,7 +114,7 @@ void CColourSelector::DoClick(EventRef /*event*/, Point where, short /*modifiers
     LongPt pt;
     QDToFrame(mouse, &pt);
     if (pt.v >= bounds.top && pt.v < bounds.bottom && pt.h >= bounds.left && pt.h < bounds.right) {
-      Point cell;
+      TableCell cell;
       FindHitCell(&pt, &cell);
       const short index = short(cell.v * cellBounds.right + cell.h);
       if (cell.v >= 0 && cell.h >= 0 && index != selectedIndex) {

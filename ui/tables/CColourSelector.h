@@ -16,7 +16,7 @@ class CColourSelector : public CColourTable {
  public:
   CColourSelector(CView* enclosure, CBureaucrat* supervisor, long h, long v, CColourSample* sample);
 
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // While the button is held, each swatch the mouse crosses is chosen and
   // shown in the sample at once.
   void DoClick(EventRef event, Point where, short modifiers, long when) override;

@@ -37,7 +37,7 @@ void* CDisplayTable::GetBasedOn(short classId) {
 
 void CDisplayTable::SetDefaults(short colWidth, short rowHeight) {
   CDragTable::SetDefaults(colWidth, rowHeight);
-  for (short r = 0; r < GetRowCount(); ++r) SetRowHeight(r, rowHeight);
+  for (long r = 0; r < GetRowCount(); ++r) SetRowHeight(r, rowHeight);
 }
 
 void CDisplayTable::BuildDisplayList() {
@@ -57,7 +57,7 @@ void CDisplayTable::BuildDisplayList() {
   rebuilding = false;
 }
 
-void CDisplayTable::SelectObjectPos(long index) { SelectCell(Point{short(index - 1), 0}, false, true); }
+void CDisplayTable::SelectObjectPos(long index) { SelectCell(TableCell{index - 1, 0}, false, true); }
 
 void CDisplayTable::CheckToRemoveDisplay(CDBObject* obj) { displayList->Remove(obj); }
 

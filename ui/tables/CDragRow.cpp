@@ -44,7 +44,7 @@ void CDragRow::BeginTracking(LongPt* start) {
 void CDragRow::KeepTracking(LongPt* current, LongPt* previous, LongPt* /*start*/) {
   if (current->h == previous->h && current->v == previous->v) return;
   if (greyFrame) greyFrame->Move(GlobalOf(current));
-  Point cell;
+  TableCell cell;
   table->FindHitCell(current, &cell);
   if (cell == targetCell) return;
   if (greyFrame) greyFrame->Toggle();

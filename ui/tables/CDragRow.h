@@ -27,6 +27,6 @@ class CDragRow : public CMouseTask {
 
   CGreyFrame* greyFrame = nullptr;  // owned while tracking
   CTable* table;
-  Point targetCell{-1, -1};
-  Point sourceCell{-1, -1};
+  TableCell targetCell{-1, -1};
+  TableCell sourceCell{-1, -1};
 };

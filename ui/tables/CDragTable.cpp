@@ -58,14 +58,14 @@ void* CDragTable::GetBasedOn(short classId) {
 
 // ---- binding and look-up
 
-bool CDragTable::FirstSelected(Point* cell) {
-  *cell = Point{0, 0};
+bool CDragTable::FirstSelected(TableCell* cell) {
+  *cell = TableCell{0, 0};
   return GetSelect(true, cell);
 }
 
-bool CDragTable::NextSelected(Point* cell) {
+bool CDragTable::NextSelected(TableCell* cell) {
   if (oneObjectPerRow || wholeRows) {
-    *cell = Point{short(cell->v + 1), 0};
+    *cell = TableCell{cell->v + 1, 0};
     if (cell->v >= GetRowCount()) return false;
   } else if (!NextCell(true, true, cell)) {
     return false;
@@ -78,7 +78,7 @@ void CDragTable::SetObjectList(CObjectList* list) {
   SetArray(list ? list->GetList() : nullptr, false);
 }
 
-CDBObject* CDragTable::GetRowsObject(short row) {
+CDBObject* CDragTable::GetRowsObject(long row) {
   if (!objectList || row < 0 || row >= objectList->GetNumItems()) return nullptr;
   return objectList->NthItem(row + 1);
 }
@@ -91,20 +91,20 @@ long CDragTable::GetObjectsRow(CDBObject* obj) {
 void CDragTable::SelectObject(CDBObject* obj, bool extend, bool redraw) {
   const long row = GetObjectsRow(obj);
   if (row < 0) Failure(kFailCancelled, SpecifyMsg(kDragTableErrorList, 1));
-  SelectCell(Point{short(row), 0}, extend, redraw);
+  SelectCell(TableCell{row, 0}, extend, redraw);
 }
 
 void CDragTable::DeselectObject(CDBObject* obj, bool redraw) {
   const long row = GetObjectsRow(obj);
   if (row < 0) Failure(kFailCancelled, SpecifyMsg(kDragTableErrorList, 1));
-  DeselectCell(Point{short(row), 0}, redraw);
+  DeselectCell(TableCell{row, 0}, redraw);
 }
 
 void CDragTable::RefreshObjectCell(CDBObject* obj, short col) {
   const long row = GetObjectsRow(obj);
   if (row < 0) return;
   Prepare();
-  Rect cells{short(row), short(col < 0 ? 0 : col), short(row + 1), short(col < 0 ? GetColCount() : col + 1)};
+  TableRange cells{row, short(col < 0 ? 0 : col), row + 1, short(col < 0 ? GetColCount() : col + 1)};
   RefreshCellRect(&cells);
 }
 
@@ -139,7 +139,7 @@ void CDragTable::BroadcastChange(long reason, void* info) {
 // ---- geometry
 
 void CDragTable::ScrollToSelection() {
-  Point cell;
+  TableCell cell;
   if (!FirstSelected(&cell)) return;
   LongRect aperture;
   GetAperture(&aperture);
@@ -147,7 +147,7 @@ void CDragTable::ScrollToSelection() {
   ScrollToShowCell(cell);
 }
 
-void CDragTable::ScrollToShowCell(Point cell) {
+void CDragTable::ScrollToShowCell(TableCell cell) {
   LongRect frame;
   GetAperture(&frame);
   LongRect c;
@@ -205,7 +205,7 @@ void CDragTable::ChangePrefFontAttr() {
   textDescentGap = short(info.descent + 1);
   const auto height = short(GUIScaleSize((size - 6) / 6) + info.leading + info.ascent + info.descent);
   SetDefaults(defaultColWidth, height);
-  for (short r = 0; r < GetRowCount(); ++r) SetRowHeight(r, height);
+  for (long r = 0; r < GetRowCount(); ++r) SetRowHeight(r, height);
   Refresh();
 }
 
@@ -239,7 +239,7 @@ void CDragTable::Dawdle(long* sleep) {
 
 void CDragTable::AdjustCursor(Point where, plat::RgnHandle rgn) {
   Prepare();
-  Point cell;
+  TableCell cell;
   if (dragClipType != 0 && Wind2Cell(where, &cell) && IsSelected(cell) && IsActive()) {
     plat::SetCursorID(plat::kHandCursor);
     return;
@@ -249,7 +249,7 @@ void CDragTable::AdjustCursor(Point where, plat::RgnHandle rgn) {
 
 // ---- selection with an edit panel
 
-void CDragTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CDragTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   if (panelManager) {
     if (!panelManager->Validate()) Fail(kFailCancelled);
     if (panelManager->GetChanged()) {
@@ -270,7 +270,7 @@ void CDragTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   }
 }
 
-void CDragTable::DeselectRect(Rect* cells, bool redraw) {
+void CDragTable::DeselectRect(TableRange* cells, bool redraw) {
   if (panelManager) {
     if (!panelManager->Validate()) return;
     if (panelManager->GetChanged()) {
@@ -289,9 +289,9 @@ void CDragTable::ShiftSelectedRows(long from, long to, long by) {
   const bool up = by < 0;
   // Walk so that a moved row never lands on one still to be moved.
   for (long r = up ? from : to; up ? r <= to : r >= from; r += up ? 1 : -1) {
-    if (r < 0 || r >= GetRowCount() || !IsSelected(Point{short(r), 0})) continue;
-    CSelectTable::DeselectCell(Point{short(r), 0}, false);
-    if (r + by >= 0 && r + by < GetRowCount()) CSelectTable::SelectCell(Point{short(r + by), 0}, true, false);
+    if (r < 0 || r >= GetRowCount() || !IsSelected(TableCell{r, 0})) continue;
+    CSelectTable::DeselectCell(TableCell{r, 0}, false);
+    if (r + by >= 0 && r + by < GetRowCount()) CSelectTable::SelectCell(TableCell{r + by, 0}, true, false);
   }
 }
 
@@ -329,10 +329,10 @@ void CDragTable::ProviderChanged(CCollaborator* provider, long reason, void* inf
     auto* d = static_cast<ArrDeleteInfo*>(info);
     const long i = d->index;
     const long row = i - 1;
-    if (ReallyVisible() && row >= 0 && row < GetRowCount() && GetRowHeight(short(row)) >= 1) {
+    if (ReallyVisible() && row >= 0 && row < GetRowCount() && GetRowHeight(row) >= 1) {
       LongPt pos;
       GetPosition(&pos);
-      const long v = std::max<long>(0, pos.v - GetRowHeight(short(row)));
+      const long v = std::max<long>(0, pos.v - GetRowHeight(row));
       if (v != pos.v) {
         LongPt to{std::int32_t(v), pos.h};
         ScrollTo(&to, false);
@@ -347,13 +347,13 @@ void CDragTable::ProviderChanged(CCollaborator* provider, long reason, void* inf
       }
     }
     bool laterSelected = false;
-    for (long r = row + 1; r < GetRowCount() && !laterSelected; ++r) laterSelected = IsSelected(Point{short(r), 0});
+    for (long r = row + 1; r < GetRowCount() && !laterSelected; ++r) laterSelected = IsSelected(TableCell{r, 0});
     sendSelectionNotices = false;
     if (laterSelected) {
       ShiftSelectedRows(row + 1, GetRowCount() - 1, -1);
-      const bool s = IsSelected(Point{short(row), 0});
+      const bool s = IsSelected(TableCell{row, 0});
       CSelectTable::ProviderChanged(provider, reason, info);
-      if (s && row < GetRowCount()) CSelectTable::SelectCell(Point{short(row), 0}, true, false);
+      if (s && row < GetRowCount()) CSelectTable::SelectCell(TableCell{row, 0}, true, false);
     } else {
       CSelectTable::ProviderChanged(provider, reason, info);
     }
@@ -372,13 +372,13 @@ void CDragTable::ProviderChanged(CCollaborator* provider, long reason, void* inf
     if (HasSelection()) {
       sendSelectionNotices = false;
       const long a = m->from, b = m->to;
-      const bool moved = IsSelected(Point{short(a - 1), 0});
-      if (moved) CSelectTable::DeselectCell(Point{short(a - 1), 0}, false);
+      const bool moved = IsSelected(TableCell{a - 1, 0});
+      if (moved) CSelectTable::DeselectCell(TableCell{a - 1, 0}, false);
       if (a < b)
         ShiftSelectedRows(a, b - 1, -1);
       else if (a > b)
         ShiftSelectedRows(b - 1, a - 2, +1);
-      if (moved) CSelectTable::SelectCell(Point{short(b - 1), 0}, true, false);
+      if (moved) CSelectTable::SelectCell(TableCell{b - 1, 0}, true, false);
     }
   }
 }
@@ -427,7 +427,7 @@ void CDragTable::Paste() {
     Handle data = nullptr;
     if (!gClipboard->GetData(OSType(type), &data) || !data) continue;
     CDBStream stream(data, true);
-    Point first;
+    TableCell first;
     dropLine = FirstSelected(&first) ? first.v + 1 : 0;
     if (pasteDoc) pasteDoc->InstallClones(&stream, Point{0, 0}, true);
     return;
@@ -478,10 +478,10 @@ void CDragTable::ClearSelected() {
   plat::SetCursorID(plat::kWatchCursor);
   long lowest = -1;
   try {
-    for (short row = short(GetRowCount() - 1); row >= 0; --row) {
+    for (long row = GetRowCount() - 1; row >= 0; --row) {
       bool stop = false;
       for (short col = short(GetColCount() - 1); col >= 0; --col) {
-        const Point cell{row, col};
+        const TableCell cell{row, col};
         if (IsSelected(cell)) {
           const long index = CellToArrayIndex(cell);
           CDBObject* obj = index >= 1 && objectList && index <= objectList->GetNumItems() ? objectList->NthItem(index)
@@ -525,15 +525,15 @@ void CDragTable::ClearSelected() {
   }
   if (lowest >= 0) {
     SetChanged(true);
-    SelectAfterDelete(short(lowest));
+    SelectAfterDelete(lowest);
   }
 }
 
-void CDragTable::SelectAfterDelete(short row) {
+void CDragTable::SelectAfterDelete(long row) {
   if (!HasSelection()) {
-    short r = row <= 0 ? 0 : short(row - 1);
-    r = std::min<short>(r, short(GetRowCount() - 1));
-    if (r >= 0) SelectCell(Point{r, 0}, false, true);
+    long r = row <= 0 ? 0 : row - 1;
+    r = std::min<long>(r, GetRowCount() - 1);
+    if (r >= 0) SelectCell(TableCell{r, 0}, false, true);
   }
   ScrollToSelection();
 }
@@ -541,8 +541,8 @@ void CDragTable::SelectAfterDelete(short row) {
 void CDragTable::GetInfoSelected() {
   if (askManyGetInfo) {
     long count = 0;
-    for (short r = 0; r < GetRowCount(); ++r)
-      if (IsSelected(Point{r, 0})) ++count;
+    for (long r = 0; r < GetRowCount(); ++r)
+      if (IsSelected(TableCell{r, 0})) ++count;
     if (count > 9) {
       std::string text;
       plat::GetIndString(text, kGetInfoStringList, kGetInfoManyIndex);
@@ -557,7 +557,7 @@ void CDragTable::GetInfoSelected() {
       if (!dialogs || !dialogs->ConfirmDialog(message, 4, 0, 0)) Fail(kFailCancelled);
     }
   }
-  Point cell;
+  TableCell cell;
   for (bool more = FirstSelected(&cell); more; more = NextSelected(&cell)) {
     const long index = CellToArrayIndex(cell);
     CDBObject* obj = objectList && index >= 1 && index <= objectList->GetNumItems() ? objectList->NthItem(index)
@@ -601,10 +601,10 @@ CDragAllOver* CDragTable::MakeDragTask(Point /*where*/, long when) {
 
 void CDragTable::GetDragRegion(plat::RgnHandle rgn, Point /*where*/) {
   plat::Region scratch;
-  Point cell;
+  TableCell cell;
   for (bool more = FirstSelected(&cell); more; more = NextSelected(&cell)) {
     LongRect c;
-    GetCellRect(Point{cell.v, 0}, &c);
+    GetCellRect(TableCell{cell.v, 0}, &c);
     Rect r;
     FrameToQDR(&c, &r);
     r.right = short(r.left + kDragRowWidth);
@@ -617,7 +617,7 @@ CDBStream* CDragTable::GetCloners(Point where) {
   auto* stream = new CDBStream(kStreamVersion);
   try {
     stream->SetDataDepth(cloneDepth);
-    Point cell;
+    TableCell cell;
     for (bool more = FirstSelected(&cell); more; more = NextSelected(&cell))
       Get1Clone(CellToArrayIndex(cell), where, stream);
   } catch (...) {
@@ -643,7 +643,7 @@ bool CDragTable::DragIsValid(Point where, CDragCats* task) {
   }
   Prepare();
   if (!acceptable || !Contains(where)) return false;
-  Point cell;
+  TableCell cell;
   const long line = Wind2Cell(where, &cell) ? cell.v + 1 : 0;
   if (line != adornedLine) {
     auto* allOver = dynamic_cast<CDragAllOver*>(task);
@@ -682,9 +682,9 @@ void CDragTable::UnAdornLine(long line, bool draw) {
   if (draw && line >= 1 && line <= GetRowCount()) ForceDrawLine(line);
 }
 
-Rect CDragTable::RowFrame(short row) {
+Rect CDragTable::RowFrame(long row) {
   LongRect c;
-  GetCellRect(Point{row, 0}, &c);
+  GetCellRect(TableCell{row, 0}, &c);
   LongRect frame;
   GetFrame(&frame);
   c.left = frame.left;
@@ -696,16 +696,16 @@ Rect CDragTable::RowFrame(short row) {
 
 void CDragTable::ForceDrawLine(long line) {
   if (!ReallyVisible()) return;
-  const short row = short(line - 1);
+  const long row = line - 1;
   Prepare();
-  if (IsSelected(Point{row, 0})) {
+  if (IsSelected(TableCell{row, 0})) {
     Rect r = RowFrame(row);
     plat::EraseRect(&r);
   }
   DrawRow(row, 0, short(GetColCount() - 1), IsActive());
 }
 
-void CDragTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
+void CDragTable::DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) {
   const bool marked = adornedLine == row + 1;
   const bool remembered = lastAdornFrame.bottom > lastAdornFrame.top;
   if (remembered) {
@@ -718,7 +718,7 @@ void CDragTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEa
   if (marked) {
     Rect r = RowFrame(row);
     if (adornWholeRow == 0) r.top = short(r.bottom - 2);
-    const bool grey = IsSelected(Point{row, 0}) && IsActive();
+    const bool grey = IsSelected(TableCell{row, 0}) && IsActive();
     plat::PenPat(grey ? &plat::kGrayPattern : &plat::kBlackPattern);
     plat::FrameRect(&r);
     plat::PenPat(&plat::kBlackPattern);

@@ -41,9 +41,9 @@ class CDragTable : public CSelectTable {
   void UpdateMenus() override;
   void AdjustCursor(Point where, plat::RgnHandle rgn) override;
   void ScrollToSelection() override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) override;
   void DragObjects(Point where, long when) override;
   void Prepare() override;
   void AboutToPrint(short* first, short* last) override;
@@ -54,12 +54,12 @@ class CDragTable : public CSelectTable {
   // Draws in the user's list font from now on, following its changes.
   virtual void SetPrefFontAttr();
   virtual void ChangePrefFontAttr();
-  virtual void ScrollToShowCell(Point cell);
+  virtual void ScrollToShowCell(TableCell cell);
   virtual void GetCellIconRect(Rect* cell, Rect* icon, long centred);
   virtual void AddPasteType(unsigned long type);
   virtual void SetObjectList(CObjectList* list);
   virtual CObjectList* GetObjectList() { return objectList; }
-  virtual CDBObject* GetRowsObject(short row);
+  virtual CDBObject* GetRowsObject(long row);
   virtual long GetObjectsRow(CDBObject* obj);
   virtual CDeleteTask* GetDeleteTask() { return nullptr; }
   virtual bool DoObjectClear(CDBObject* obj);
@@ -70,7 +70,7 @@ class CDragTable : public CSelectTable {
   virtual bool DragIsValid(Point where, CDragCats* task);
   virtual void AdornLine(long line, bool draw);
   virtual void UnAdornLine(long line, bool draw);
-  virtual void SelectAfterDelete(short row);
+  virtual void SelectAfterDelete(long row);
   virtual void SetTaskClipTypes(CDragCats* /*task*/) {}
   virtual CDragAllOver* MakeDragTask(Point where, long when);
   virtual void GetDragRegion(plat::RgnHandle rgn, Point where);
@@ -94,14 +94,14 @@ class CDragTable : public CSelectTable {
 
  protected:
   // The selected cells in row order (across each row first in a grid).
-  bool FirstSelected(Point* cell);
-  bool NextSelected(Point* cell);
+  bool FirstSelected(TableCell* cell);
+  bool NextSelected(TableCell* cell);
   // The objects of `shown` in the selected rows that are a T, in row order;
   // a row whose cells are selected one by one adds its object once.
   template <class T>
   std::vector<T*> SelectedObjects(CObjectList* shown) {
     std::vector<T*> out;
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     if (!shown || !FirstSelected(&cell)) return out;
     do {
       if (cell.v >= 0 && cell.v < shown->GetNumItems())
@@ -117,7 +117,7 @@ class CDragTable : public CSelectTable {
   void Paste();
   void CopyOrCut(bool cut);
   // The row's rectangle across the full frame width, in port coordinates.
-  Rect RowFrame(short row);
+  Rect RowFrame(long row);
 
   long adornedLine = 0;
   long dropLine = 0;

@@ -49,7 +49,7 @@ void CEditCellsPane::RemoveSubview(CView* view) {
   CDragTable::RemoveSubview(view);
 }
 
-void CEditCellsPane::PlaceNewEditDude(Point cell) {
+void CEditCellsPane::PlaceNewEditDude(TableCell cell) {
   if (editDude) {
     CPane* old = editDude;
     editDude = nullptr;
@@ -68,7 +68,7 @@ void CEditCellsPane::PlaceNewEditDude(Point cell) {
   if (auto* window = dynamic_cast<CWindow*>(GetWindow())) window->Update();
 }
 
-void CEditCellsPane::ClickNewEditDude(EventRef event, Point cell, Point where, short modifiers, long when) {
+void CEditCellsPane::ClickNewEditDude(EventRef event, TableCell cell, Point where, short modifiers, long when) {
   PlaceNewEditDude(cell);
   if (!editDude) return;
   // From the table's drawing coordinates to the editor's.
@@ -85,7 +85,7 @@ void CEditCellsPane::ClickNewEditDude(EventRef event, Point cell, Point where, s
   editDude->DoClick(event, editorQD, modifiers, when);
 }
 
-void CEditCellsPane::SelectDude(Point cell) {
+void CEditCellsPane::SelectDude(TableCell cell) {
   SelectCell(cell, false, true);
   ScrollToShowCell(cell);
   PlaceNewEditDude(cell);
@@ -98,7 +98,7 @@ void CEditCellsPane::DoClick(EventRef event, Point where, short modifiers, long 
   QDToFrame(where, &pt);
   const bool inside = pt.v >= bounds.top && pt.v < bounds.bottom && pt.h >= bounds.left && pt.h < bounds.right;
   if (inside) {
-    Point cell{};
+    TableCell cell{};
     FindHitCell(&pt, &cell);
     if (cell.v >= 0 && cell.h >= 0 && cell.v < GetRowCount() && cell.h < GetColCount()) {
       if (!IsSelected(cell) && CanSelectCell(cell)) {
@@ -115,7 +115,7 @@ void CEditCellsPane::DoClick(EventRef event, Point where, short modifiers, long 
 }
 
 void CEditCellsPane::AdjustCursor(Point where, plat::RgnHandle rgn) {
-  Point cell{};
+  TableCell cell{};
   if (Wind2Cell(where, &cell) && CanEditCell(cell)) {
     plat::SetCursorID(plat::kIBeamCursor);
     return;
@@ -123,13 +123,13 @@ void CEditCellsPane::AdjustCursor(Point where, plat::RgnHandle rgn) {
   CDragTable::AdjustCursor(where, rgn);
 }
 
-void CEditCellsPane::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CEditCellsPane::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CDragTable::SelectRect(cells, extend, redraw);
   allowClear = CanDelete(cells->top);
   SetEditButtonsActive(true);
 }
 
-void CEditCellsPane::DeselectRect(Rect* cells, bool redraw) {
+void CEditCellsPane::DeselectRect(TableRange* cells, bool redraw) {
   CDragTable::DeselectRect(cells, redraw);
   allowClear = false;
   SetEditButtonsActive(true);

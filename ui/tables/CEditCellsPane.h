@@ -21,19 +21,19 @@ class CEditCellsPane : public CDragTable {
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void AdjustCursor(Point where, plat::RgnHandle rgn) override;
   void RemoveSubview(CView* view) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
 
   // Makes the cell's editor as a subview at the given unscaled place and
   // size and keeps it in editDude, or makes none.
-  virtual void MakeEditDude(Point /*cell*/, long /*width*/, long /*height*/, long /*h*/, long /*v*/) {}
-  virtual bool CanEditCell(Point /*cell*/) { return false; }
+  virtual void MakeEditDude(TableCell /*cell*/, long /*width*/, long /*height*/, long /*h*/, long /*v*/) {}
+  virtual bool CanEditCell(TableCell /*cell*/) { return false; }
   virtual bool CanDelete(long /*row*/) { return false; }
-  virtual bool CanSelectCell(Point /*cell*/) { return false; }
-  virtual void PlaceNewEditDude(Point cell);
+  virtual bool CanSelectCell(TableCell /*cell*/) { return false; }
+  virtual void PlaceNewEditDude(TableCell cell);
   // `where` in the table's drawing coordinates.
-  virtual void ClickNewEditDude(EventRef event, Point cell, Point where, short modifiers, long when);
-  virtual void SelectDude(Point cell);
+  virtual void ClickNewEditDude(EventRef event, TableCell cell, Point where, short modifiers, long when);
+  virtual void SelectDude(TableCell cell);
 
   CPane* GetEditDude() const { return editDude; }
 

@@ -55,7 +55,7 @@ CNameEditTable::~CNameEditTable() {
 
 CDBObject* CNameEditTable::SelectedObject() {
   if (!list) return nullptr;
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!GetSelect(true, &cell)) return nullptr;
   return cell.v < list->GetNumItems() ? list->NthItem(cell.v + 1) : nullptr;
 }
@@ -76,7 +76,7 @@ void CNameEditTable::NewObject(CDBObject* obj) {
   DeselectAll(true);
   list->Append(obj);
   BecomeGopher(true);
-  SelectCell(Point{short(list->GetNumItems() - 1), 0}, false, true);
+  SelectCell(TableCell{list->GetNumItems() - 1, 0}, false, true);
   ScrollToSelection();
   if (nameField) {
     nameField->BecomeGopher(true);
@@ -92,7 +92,7 @@ bool CNameEditTable::DeleteSelected() {
   DeselectAll(true);
   list->DeleteItem(row + 1);
   delete obj;
-  if (list->GetNumItems() > 0) SelectCell(Point{short(row > 0 ? row - 1 : 0), 0}, false, true);
+  if (list->GetNumItems() > 0) SelectCell(TableCell{row > 0 ? row - 1 : 0, 0}, false, true);
   SetChanged(true);
   return true;
 }
@@ -103,7 +103,7 @@ void CNameEditTable::PrepareRowDraw(CDBObject* /*obj*/) {
   plat::TextFace(plat::Style(0));
 }
 
-void CNameEditTable::DrawCell(Point cell, Rect* r) {
+void CNameEditTable::DrawCell(TableCell cell, Rect* r) {
   if (!list || cell.v >= list->GetNumItems()) return;
   CDBObject* obj = list->NthItem(cell.v + 1);
   PrepareRowDraw(obj);
@@ -119,7 +119,7 @@ void CNameEditTable::CollectAllData() {
   if (!obj || !nameField) return;
   CString name = nameField->GetTextCString();
   CollectData(obj, name);
-  RefreshCell(Point{short(list->Offset(obj)), 0});
+  RefreshCell(TableCell{list->Offset(obj), 0});
 }
 
 void CNameEditTable::DisplayData(CDBObject* obj) {
@@ -143,7 +143,7 @@ void CNameEditTable::DisplayData(CDBObject* obj) {
   }
 }
 
-void CNameEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CNameEditTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   if (!list) return;
   CollectAllData();
   hideFieldWhenEmpty = false;
@@ -155,7 +155,7 @@ void CNameEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CNameEditTable::DeselectRect(Rect* cells, bool redraw) {
+void CNameEditTable::DeselectRect(TableRange* cells, bool redraw) {
   if (!list) return;
   CollectAllData();
   CSelectTable::DeselectRect(cells, redraw);

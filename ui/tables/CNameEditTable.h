@@ -31,9 +31,9 @@ class CNameEditTable : public CSelectTable {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void RemoveProvider(CCollaborator* provider) override;
   bool BecomeGopher(bool become) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 
   virtual void NewObject(CDBObject* obj);
   virtual bool DeleteSelected();

@@ -36,7 +36,7 @@ void CObjectListEditTable::AddNewObject(CDBObject* obj) {
 
 CDBObject* CObjectListEditTable::GetCurrentObject() {
   if (!objectList) return nullptr;
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   if (!GetSelect(true, &cell)) return nullptr;
   return GetRowsObject(cell.v);
 }
@@ -60,13 +60,13 @@ bool CObjectListEditTable::DoObjectClear(CDBObject* obj) {
   return CDragTable::DoObjectClear(obj);
 }
 
-void CObjectListEditTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CObjectListEditTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   if (objectList && !CollectData()) return;
   CDragTable::SelectRect(cells, extend, redraw);
   DisplayData();
 }
 
-void CObjectListEditTable::DeselectRect(Rect* cells, bool redraw) {
+void CObjectListEditTable::DeselectRect(TableRange* cells, bool redraw) {
   if (objectList && !CollectData()) return;
   CDragTable::DeselectRect(cells, redraw);
   if (objectList) DisplayData();

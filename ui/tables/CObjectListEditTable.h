@@ -14,8 +14,8 @@ class CObjectListEditTable : public CDragTable {
   ~CObjectListEditTable() override;
 
   void DoCommand(long command) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
   bool DoObjectClear(CDBObject* obj) override;
 
   // Whether the fields were valid and went into the current object.

@@ -86,7 +86,7 @@ class CPhoneList : public CArrayPane {
   // The fields take their own clicks.
   void DoClick(EventRef, Point, short, long) override {}
   void Draw(Rect* area) override;
-  void Hilite(Rect*, bool) override {}
+  void Hilite(TableRange*, bool) override {}
   bool CanBeGopher() override { return false; }
 
  private:

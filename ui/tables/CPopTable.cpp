@@ -335,9 +335,9 @@ void CPopTable::DoCommand(long command) {
 
 // ---- drawing
 
-void CPopTable::DrawCell(Point cell, Rect* r) { DrawCellText(cell, r, 41); }
+void CPopTable::DrawCell(TableCell cell, Rect* r) { DrawCellText(cell, r, 41); }
 
-void CPopTable::DrawCellText(Point cell, Rect* r, short alignment) {
+void CPopTable::DrawCellText(TableCell cell, Rect* r, short alignment) {
   if (r->right - r->left <= 10) return;
   const CString text = GetRowsColText(cell.v, cell.h);
   if (text.IsEmpty()) return;
@@ -471,7 +471,7 @@ void CPopTable::CheckWhereToInsert(CDBObject* object, SortCompareFunc compare, b
 
 void CPopTable::CheckChangedToSort(SortCompareFunc compare, bool useFieldIndex, long parameter, long row) {
   {
-    Rect cells{short(row - 1), 0, short(row), GetColCount()};
+    TableRange cells{row - 1, 0, row, GetColCount()};
     RefreshCellRect(&cells);
   }
   if (!sortable || sortSuspended || sortColumn == -1 || !objectList) return;
@@ -515,7 +515,7 @@ void CPopTable::ProviderChanged(CCollaborator* provider, long reason, void* info
     auto* header = pane ? dynamic_cast<CColumnHeader*>(pane->GetSupervisor()) : nullptr;
     const short column = header ? GetColumnByHeader(header) : short(-1);
     if (column >= 0) {
-      Rect cells{0, column, GetRowCount(), short(column + 1)};
+      TableRange cells{0, column, GetRowCount(), short(column + 1)};
       RefreshCellRect(&cells);
       if (ReallyVisible()) SetChanged(true);
     }
@@ -535,7 +535,7 @@ long CPopTable::GetCharsRow() {
   // Tab walks the matches from the top: starting at the current match
   // would skip from there and never reach the later ones.
   if (chars >= 2 && !tabbed) {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     if (GetSelect(true, &cell)) startRow = cell.v;
   }
   const short column = sortable && sortColumn >= 0 ? sortColumn : short(0);
@@ -615,7 +615,7 @@ void CPopTable::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) 
       return;
     }
   }
-  SelectCell(Point{short(row), 0}, false, true);
+  SelectCell(TableCell{row, 0}, false, true);
   ScrollToSelection();
   lastKeyTime = plat::TickCount();
 }

@@ -57,7 +57,7 @@ class CPopTable : public CDragTable {
   void DeleteCol(short count, short startCol) override;
   void SetColWidth(short col, short width) override;
   void AdjustBounds() override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   void SetObjectList(CObjectList* list) override;
   void Paginate(CPrinter* printer, short pageWidth, short pageHeight) override;
   void AboutToPrint(short* first, short* last) override;
@@ -68,7 +68,7 @@ class CPopTable : public CDragTable {
   // Rows count from 0.
   virtual CString GetRowsColText(long row, short column);
   // Alignment 41: 5 pixels in from the left; 40: right-aligned 3 pixels in.
-  virtual void DrawCellText(Point cell, Rect* r, short alignment);
+  virtual void DrawCellText(TableCell cell, Rect* r, short alignment);
   virtual long GetCharsRow();
   virtual void CheckAddColButton();
   virtual void SetSuspendSort(bool suspend);

@@ -65,15 +65,15 @@ void CSelectTable::SetArray(CArray* a, bool owns) {
   RecalculateCells();
 }
 
-bool CSelectTable::HasSelection() { return !plat::EmptyRgn(&selection); }
+bool CSelectTable::HasSelection() { return !selection.IsEmpty(); }
 
 bool CSelectTable::HasMultipleSelections() {
   if (!HasSelection()) return false;
-  const Rect b = plat::GetRegionBounds(&selection);
+  const TableRange b = selection.Bounds();
   return b.bottom - b.top > 1;
 }
 
-bool CSelectTable::Hit2Cell(Point where, Point* cell) {
+bool CSelectTable::Hit2Cell(Point where, TableCell* cell) {
   LongPt pt;
   QDToFrame(where, &pt);
   if (pt.v < bounds.top || pt.v >= bounds.bottom || pt.h < bounds.left || pt.h >= bounds.right) return false;
@@ -81,7 +81,7 @@ bool CSelectTable::Hit2Cell(Point where, Point* cell) {
   return cell->v >= 0 && cell->h >= 0;
 }
 
-bool CSelectTable::Wind2Cell(Point where, Point* cell) {
+bool CSelectTable::Wind2Cell(Point where, TableCell* cell) {
   LongPt pt;
   WindToFrame(where, &pt);
   if (pt.v < bounds.top || pt.v >= bounds.bottom || pt.h < bounds.left || pt.h >= bounds.right) return false;
@@ -89,19 +89,19 @@ bool CSelectTable::Wind2Cell(Point where, Point* cell) {
   return cell->v >= 0 && cell->h >= 0;
 }
 
-long CSelectTable::CellToArrayIndex(Point cell) {
+long CSelectTable::CellToArrayIndex(TableCell cell) {
   if (oneObjectPerRow) return cell.v + 1;
   const long index = long(cell.v) * GetColCount() + cell.h + 1;
   return array && index > array->GetNumItems() ? -1 : index;
 }
 
-bool CSelectTable::GetSelect(bool next, Point* cell) {
+bool CSelectTable::GetSelect(bool next, TableCell* cell) {
   if (!wholeRows) return CTable::GetSelect(next, cell);
   if (!HasSelection() || cell->v < 0 || cell->v >= GetRowCount() || cell->h < 0 || cell->h >= GetColCount())
     return false;
   if (!next) return IsSelected(*cell);
-  const Rect b = plat::GetRegionBounds(&selection);
-  for (short row = std::max(cell->v, b.top); row < GetRowCount(); ++row)
+  const TableRange b = selection.Bounds();
+  for (long row = std::max(cell->v, b.top); row < GetRowCount(); ++row)
     if (IsSelected({row, 0})) {
       *cell = {row, 0};
       return true;
@@ -109,7 +109,7 @@ bool CSelectTable::GetSelect(bool next, Point* cell) {
   return false;
 }
 
-void CSelectTable::SelectRect(Rect* cells, bool extend, bool redraw) {
+void CSelectTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   if (wholeRows) {
     cells->left = 0;
     cells->right = GetColCount();
@@ -120,8 +120,8 @@ void CSelectTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   SetEditButtonsActive(true);
 }
 
-void CSelectTable::DeselectRect(Rect* cells, bool redraw) {
-  Rect r = *cells;
+void CSelectTable::DeselectRect(TableRange* cells, bool redraw) {
+  TableRange r = *cells;
   if (wholeRows) {
     r.left = 0;
     r.right = GetColCount();
@@ -161,9 +161,9 @@ void CSelectTable::RecalculateCells() {
     DeleteCol(short(GetColCount() - columns), 0);
   const long rows = columns > 0 ? (n - 1) / columns + 1 : 0;
   if (rows > GetRowCount())
-    AddRow(short(rows - GetRowCount()), -1);
+    AddRow(rows - GetRowCount(), -1);
   else if (rows < GetRowCount())
-    DeleteRow(short(GetRowCount() - rows), 0);
+    DeleteRow(GetRowCount() - rows, 0);
 }
 
 // ---- menus
@@ -289,7 +289,7 @@ bool CSelectTable::BecomeGopher(bool become) {
 // ---- clicks and keys
 
 void CSelectTable::DoClick(EventRef event, Point where, short modifiers, long when) {
-  Point cell;
+  TableCell cell;
   const bool extending = (modifiers & (plat::shiftKey | plat::cmdKey)) != 0;
   if (!Hit2Cell(where, &cell) || gClicks == 2 || (extending && HasSelection())) {
     CArrayPane::DoClick(event, where, modifiers, when);
@@ -320,11 +320,11 @@ void CSelectTable::DoKeyDown(char charCode, unsigned char keyCode, EventRef even
     return;
   }
   Prepare();
-  Point target{0, 0};
+  TableCell target{0, 0};
   if (HasSelection()) {
-    const Rect b = plat::GetRegionBounds(&selection);
+    const TableRange b = selection.Bounds();
     if (b.bottom - b.top != 1) return;
-    target = {short(b.top + (up ? -1 : 1)), b.left};
+    target = {b.top + (up ? -1 : 1), b.left};
   }
   if (target.v < 0 || target.v >= GetRowCount() || target.h < 0 || target.h >= GetColCount()) return;
   SelectCell(target, false, true);

@@ -37,9 +37,9 @@ class CSelectTable : public CArrayPane {
   void Offset(long dh, long dv, bool redraw) override;
   void ChangeSize(Rect* delta, bool redraw) override;
   void ResizeFrame(Rect* delta) override;
-  bool GetSelect(bool next, Point* cell) override;
-  void SelectRect(Rect* cells, bool extend, bool redraw) override;
-  void DeselectRect(Rect* cells, bool redraw) override;
+  bool GetSelect(bool next, TableCell* cell) override;
+  void SelectRect(TableRange* cells, bool extend, bool redraw) override;
+  void DeselectRect(TableRange* cells, bool redraw) override;
   void SetArray(CArray* a, bool owns) override;
 
   // Pending edits in the panel manager's panel must validate first.
@@ -55,10 +55,10 @@ class CSelectTable : public CArrayPane {
   virtual void AddEditButtons(CPane* pane, short flags);
   virtual bool HasSelection();
   virtual bool HasMultipleSelections();
-  virtual bool Hit2Cell(Point where, Point* cell);
-  virtual bool Wind2Cell(Point where, Point* cell);
+  virtual bool Hit2Cell(Point where, TableCell* cell);
+  virtual bool Wind2Cell(Point where, TableCell* cell);
   virtual void DragObjects(Point /*where*/, long /*when*/) {}
-  virtual long CellToArrayIndex(Point cell);
+  virtual long CellToArrayIndex(TableCell cell);
   virtual void RecalculateCells();
 
   void SetPermissions(bool getInfo, bool clear, bool copy) {

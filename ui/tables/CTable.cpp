@@ -30,11 +30,18 @@ Rect Sect(const Rect& a, const Rect& b) {
   return r;
 }
 
-bool IsEmpty(const Rect& r) { return r.top >= r.bottom || r.left >= r.right; }
+TableRange Sect(const TableRange& a, const TableRange& b) {
+  TableRange r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+               std::min(a.right, b.right)};
+  if (r.Empty()) return {0, 0, 0, 0};
+  return r;
+}
 
+bool IsEmpty(const Rect& r) { return r.top >= r.bottom || r.left >= r.right; }
+bool IsEmpty(const TableRange& r) { return r.Empty(); }
 
 // The region's cells as one rectangle when it is a block (empty counts).
-bool IsBlock(plat::RgnHandle rgn) { return plat::EmptyRgn(rgn) || plat::IsRegionRectangular(rgn); }
+bool IsBlock(const CellRegion* rgn) { return rgn->IsEmpty() || rgn->IsRectangular(); }
 
 [[noreturn]] void FailTooManyCells() { Failure(kFailTooManyCells, 0); }
 
@@ -55,7 +62,7 @@ void CTable::ITable(CView* enclosure, CBureaucrat* supervisor, long aWidth, long
   wantsClicks = true;
   UseLongCoordinates(true);
   cellBounds = {0, 0, 0, 0};
-  plat::SetEmptyRgn(&selection);
+  selection.Clear();
   rowHeights = std::make_unique<CRunArray>(3);
   colWidths = std::make_unique<CRunArray>(3);
   drawOrder = kDrawByRow;
@@ -109,7 +116,7 @@ void CTable::SetScrollPane(CScrollPane* pane) {
   }
 }
 
-short CTable::GetRowHeight(short row) {
+short CTable::GetRowHeight(long row) {
   if (row < 0 || row >= cellBounds.bottom) return -1;
   return short(rowHeights->GetValue(row + 1));
 }
@@ -119,8 +126,8 @@ short CTable::GetColWidth(short col) {
   return short(colWidths->GetValue(col + 1));
 }
 
-long CTable::GetRowStart(short row) {
-  const short upTo = std::min(row, cellBounds.bottom);
+long CTable::GetRowStart(long row) {
+  const long upTo = std::min(row, cellBounds.bottom);
   return cellOrigin.v + (upTo > 0 ? rowHeights->SumRange(1, upTo) : 0);
 }
 
@@ -129,9 +136,10 @@ long CTable::GetColStart(short col) {
   return cellOrigin.h + (upTo > 0 ? colWidths->SumRange(1, upTo) : 0);
 }
 
-void CTable::SetRowHeight(short row, short h) {
+void CTable::SetRowHeight(long row, short h) {
   if (row < 0 || row >= cellBounds.bottom) return;
-  Rect rest{row, 0, cellBounds.bottom, cellBounds.right};
+  if (long(bounds.bottom) - GetRowHeight(row) + h > INT32_MAX) FailTooManyCells();
+  TableRange rest{row, 0, cellBounds.bottom, cellBounds.right};
   RefreshCellRect(&rest);
   rowHeights->SetValue(row + 1, h);
   AdjustBounds();
@@ -140,7 +148,7 @@ void CTable::SetRowHeight(short row, short h) {
 
 void CTable::SetColWidth(short col, short w) {
   if (col < 0 || col >= cellBounds.right) return;
-  Rect rest{0, col, cellBounds.bottom, cellBounds.right};
+  TableRange rest{0, col, cellBounds.bottom, cellBounds.right};
   RefreshCellRect(&rest);
   colWidths->SetValue(col + 1, w);
   AdjustBounds();
@@ -149,40 +157,49 @@ void CTable::SetColWidth(short col, short w) {
 
 void CTable::SetColWidthScale(short col, short w) { SetColWidth(col, short(GUIScaleSize(w))); }
 
-void CTable::AddCells(bool rows, short count, short after) {
+void CTable::AddCells(bool rows, long count, long after) {
   if (count < 1) return;
-  short& total = rows ? cellBounds.bottom : cellBounds.right;
-  if (long(total) + count > kMaxTableCells) FailTooManyCells();
+  const long total = rows ? cellBounds.bottom : cellBounds.right;
+  if (total + count > (rows ? kMaxTableRows : kMaxTableCells)) FailTooManyCells();
   CRunArray* sizes = rows ? rowHeights.get() : colWidths.get();
-  const short p = std::clamp<short>(after, -1, short(total - 1));
-  const short like = p < 0 ? 0 : p;
+  const long p = std::clamp<long>(after, -1, total - 1);
+  const long like = p < 0 ? 0 : p;
   const long size = like < total ? sizes->GetValue(like + 1) : (rows ? defaultRowHeight : defaultColWidth);
+  // The pixels the rows take must stay within a 32-bit coordinate.
+  if (rows && long(bounds.bottom) + size * count > INT32_MAX) FailTooManyCells();
   sizes->InsertValue(p + 2, size, count);
-  total = short(total + count);
+  if (rows)
+    cellBounds.bottom = total + count;
+  else
+    cellBounds.right = short(total + count);
   AdjustBounds();
-  Rect rest = rows ? Rect{short(p + 1), 0, cellBounds.bottom, cellBounds.right}
-                   : Rect{0, short(p + 1), cellBounds.bottom, cellBounds.right};
+  TableRange rest = rows ? TableRange{p + 1, 0, cellBounds.bottom, cellBounds.right}
+                         : TableRange{0, short(p + 1), cellBounds.bottom, cellBounds.right};
   RefreshCellRect(&rest);
 }
 
-void CTable::AddRow(short count, short afterRow) { AddCells(true, count, afterRow); }
+void CTable::AddRow(long count, long afterRow) { AddCells(true, count, afterRow); }
 void CTable::AddCol(short count, short afterCol) { AddCells(false, count, afterCol); }
 
-void CTable::DeleteCells(bool rows, short count, short start) {
-  short& total = rows ? cellBounds.bottom : cellBounds.right;
+void CTable::DeleteCells(bool rows, long count, long start) {
+  const long total = rows ? cellBounds.bottom : cellBounds.right;
   if (count < 1 || total == 0) return;
-  const short s = std::max<short>(0, std::min<short>(start, short(total - 1)));
-  const short n = std::min<short>(count, short(total - s));
-  Rect gone = rows ? Rect{s, 0, short(s + n), cellBounds.right} : Rect{0, s, cellBounds.bottom, short(s + n)};
+  const long s = std::max<long>(0, std::min<long>(start, total - 1));
+  const long n = std::min<long>(count, total - s);
+  TableRange gone = rows ? TableRange{s, 0, s + n, cellBounds.right}
+                         : TableRange{0, short(s), cellBounds.bottom, short(s + n)};
   DeselectRect(&gone, true);
   CRunArray* sizes = rows ? rowHeights.get() : colWidths.get();
-  for (short i = 0; i < n; ++i) sizes->DeleteValue(s + 1);
-  total = short(std::max(0, total - n));
+  for (long i = 0; i < n; ++i) sizes->DeleteValue(s + 1);
+  if (rows)
+    cellBounds.bottom = std::max(0L, total - n);
+  else
+    cellBounds.right = short(std::max(0L, total - n));
   AdjustBounds();
   Refresh();
 }
 
-void CTable::DeleteRow(short count, short startRow) { DeleteCells(true, count, startRow); }
+void CTable::DeleteRow(long count, long startRow) { DeleteCells(true, count, startRow); }
 void CTable::DeleteCol(short count, short startCol) { DeleteCells(false, count, startCol); }
 
 void CTable::SetRowBorders(short size, short mode, const plat::Pattern* pattern) {
@@ -199,7 +216,7 @@ void CTable::SetColBorders(short size, short mode, const plat::Pattern* pattern)
 
 // ---- geometry
 
-void CTable::GetCellRect(Point cell, LongRect* r) {
+void CTable::GetCellRect(TableCell cell, LongRect* r) {
   if (!InRect(cell, cellBounds)) {
     *r = {0, 0, 0, 0};
     return;
@@ -210,40 +227,40 @@ void CTable::GetCellRect(Point cell, LongRect* r) {
   r->bottom = r->top + GetRowHeight(cell.v);
 }
 
-short CTable::FindIn(CRunArray* sizes, long count, long offset) {
+long CTable::FindIn(CRunArray* sizes, long count, long offset) {
   if (offset < 0 || count == 0) return -1;
   // The first index whose running sum passes the offset.
   const long index = sizes->FindSum(offset + 1);
   if (index < 1 || index > count) return -1;
-  return short(index - 1);
+  return index - 1;
 }
 
-short CTable::FindRow(long v) {
+long CTable::FindRow(long v) {
   if (v < 0 || v >= bounds.bottom) return -1;
   return FindIn(rowHeights.get(), cellBounds.bottom, v - cellOrigin.v);
 }
 
 short CTable::FindCol(long h) {
   if (h < 0 || h >= bounds.right) return -1;
-  return FindIn(colWidths.get(), cellBounds.right, h - cellOrigin.h);
+  return short(FindIn(colWidths.get(), cellBounds.right, h - cellOrigin.h));
 }
 
-void CTable::FindHitCell(LongPt* pt, Point* cell) { *cell = {FindRow(pt->v), FindCol(pt->h)}; }
+void CTable::FindHitCell(LongPt* pt, TableCell* cell) { *cell = {FindRow(pt->v), FindCol(pt->h)}; }
 
-bool CTable::CellsToPixels(Rect* cells, LongRect* pixels) {
-  const Rect r = Sect(*cells, cellBounds);
+bool CTable::CellsToPixels(TableRange* cells, LongRect* pixels) {
+  const TableRange r = Sect(*cells, cellBounds);
   if (IsEmpty(r)) {
     *pixels = {0, 0, 0, 0};
     return false;
   }
   LongRect first, last;
   GetCellRect({r.top, r.left}, &first);
-  GetCellRect({short(r.bottom - 1), short(r.right - 1)}, &last);
+  GetCellRect({r.bottom - 1, short(r.right - 1)}, &last);
   *pixels = {first.top, first.left, last.bottom, last.right};
   return true;
 }
 
-bool CTable::PixelsToCells(LongRect* pixels, Rect* cells) {
+bool CTable::PixelsToCells(LongRect* pixels, TableRange* cells) {
   const LongRect r{std::max(pixels->top, bounds.top), std::max(pixels->left, bounds.left),
                    std::min(pixels->bottom, bounds.bottom), std::min(pixels->right, bounds.right)};
   if (r.top >= r.bottom || r.left >= r.right) {
@@ -258,7 +275,7 @@ void CTable::AdjustBounds() {
   LongRect newBounds{0, 0, 0, 0};
   if (cellBounds.bottom > 0 && cellBounds.right > 0) {
     LongRect last;
-    GetCellRect({short(cellBounds.bottom - 1), short(cellBounds.right - 1)}, &last);
+    GetCellRect({cellBounds.bottom - 1, short(cellBounds.right - 1)}, &last);
     newBounds = {0, 0, last.bottom, last.right};
   }
   // A position beyond the new edges comes back first.
@@ -271,14 +288,14 @@ void CTable::AdjustBounds() {
   SetBounds(&newBounds);
 }
 
-void CTable::RefreshCell(Point cell) {
+void CTable::RefreshCell(TableCell cell) {
   if (!InRect(cell, cellBounds)) return;
   LongRect r;
   GetCellRect(cell, &r);
   RefreshLongRect(&r);
 }
 
-void CTable::RefreshCellRect(Rect* cells) {
+void CTable::RefreshCellRect(TableRange* cells) {
   if (!ReallyVisible()) return;
   LongRect pixels;
   if (!CellsToPixels(cells, &pixels)) return;
@@ -300,15 +317,15 @@ void CTable::Draw(Rect* area) {
   if (r.top >= r.bottom || r.left >= r.right) return;
   r.top = std::max<long>(r.top, cellOrigin.v);
   r.left = std::max<long>(r.left, cellOrigin.h);
-  const Point first{FindRow(r.top), FindCol(r.left)};
-  const Point last{FindRow(r.bottom - 1), FindCol(r.right - 1)};
+  const TableCell first{FindRow(r.top), FindCol(r.left)};
+  const TableCell last{FindRow(r.bottom - 1), FindCol(r.right - 1)};
   if (first.v < 0 || first.h < 0 || last.v < 0 || last.h < 0) return;
-  Rect range{first.v, first.h, short(last.v + 1), short(last.h + 1)};
+  TableRange range{first.v, first.h, last.v + 1, short(last.h + 1)};
   DrawBorders(&range);
   const bool hiliteEach = active && !IsBlock(&selection);
   FrameToQDR(&aperture, &clipRect);
   if (drawOrder == kDrawByRow) {
-    for (short row = range.top; row < range.bottom; ++row) DrawRow(row, range.left, last.h, hiliteEach);
+    for (long row = range.top; row < range.bottom; ++row) DrawRow(row, range.left, last.h, hiliteEach);
   } else {
     for (short col = range.left; col < range.right; ++col) DrawCol(col, range.top, last.v, hiliteEach);
   }
@@ -316,13 +333,13 @@ void CTable::Draw(Rect* area) {
     CView::ForceNextPrepare();
     Prepare();
   }
-  if (active && IsBlock(&selection) && !plat::EmptyRgn(&selection)) {
-    Rect block = Sect(plat::GetRegionBounds(&selection), range);
+  if (active && IsBlock(&selection) && !selection.IsEmpty()) {
+    TableRange block = Sect(selection.Bounds(), range);
     if (!IsEmpty(block)) Hilite(&block, true);
   }
 }
 
-void CTable::DrawOneCell(Point cell, bool hiliteEach) {
+void CTable::DrawOneCell(TableCell cell, bool hiliteEach) {
   LongRect pixels;
   GetCellRect(cell, &pixels);
   Rect r;
@@ -334,36 +351,36 @@ void CTable::DrawOneCell(Point cell, bool hiliteEach) {
   }
   DrawCell(cell, &r);
   if (hiliteEach && IsSelected(cell)) {
-    Rect one{cell.v, cell.h, short(cell.v + 1), short(cell.h + 1)};
+    TableRange one = TableRange::Of(cell);
     Hilite(&one, true);
   }
 }
 
-void CTable::DrawRow(short row, short firstCol, short lastCol, bool hiliteEach) {
-  for (short col = firstCol; col <= lastCol; ++col) DrawOneCell(Point{row, col}, hiliteEach);
+void CTable::DrawRow(long row, short firstCol, short lastCol, bool hiliteEach) {
+  for (short col = firstCol; col <= lastCol; ++col) DrawOneCell(TableCell{row, col}, hiliteEach);
 }
 
-void CTable::DrawCol(short col, short firstRow, short lastRow, bool hiliteEach) {
-  for (short row = firstRow; row <= lastRow; ++row) DrawOneCell(Point{row, col}, hiliteEach);
+void CTable::DrawCol(short col, long firstRow, long lastRow, bool hiliteEach) {
+  for (long row = firstRow; row <= lastRow; ++row) DrawOneCell(TableCell{row, col}, hiliteEach);
 }
 
-std::string CTable::GetCellText(Point cell, short /*width*/) {
+std::string CTable::GetCellText(TableCell cell, short /*width*/) {
   return std::to_string(cell.v) + "," + std::to_string(cell.h);
 }
 
-void CTable::DrawCell(Point cell, Rect* r) {
+void CTable::DrawCell(TableCell cell, Rect* r) {
   const std::string text = GetCellText(cell, short(GetColWidth(cell.h) - textOffset.h));
   if (text.empty()) return;
   plat::MoveTo(short(r->left + textOffset.h), short(r->top + textOffset.v));
   plat::DrawText(text);
 }
 
-void CTable::DrawBorders(Rect* cells) {
+void CTable::DrawBorders(TableRange* cells) {
   LongRect pixels;
   if (!CellsToPixels(cells, &pixels)) return;
   Rect p;
   FrameToQDR(&pixels, &p);
-  const short firstRow = std::max<short>(cells->top, 1);
+  const long firstRow = std::max<long>(cells->top, 1);
   const short firstCol = std::max<short>(cells->left, 1);
   if (colBorderSize > 0) {
     plat::PenPat(&colBorderPat);
@@ -381,7 +398,7 @@ void CTable::DrawBorders(Rect* cells) {
     plat::PenPat(&rowBorderPat);
     plat::PenMode(rowBorderMode);
     plat::PenSize(rowBorderSize, rowBorderSize);
-    for (short row = firstRow; row < cells->bottom; ++row) {
+    for (long row = firstRow; row < cells->bottom; ++row) {
       LongPt start{std::int32_t(GetRowStart(row)), pixels.left};
       Point at;
       FrameToQD(&start, &at);
@@ -392,7 +409,7 @@ void CTable::DrawBorders(Rect* cells) {
   plat::PenNormal();
 }
 
-void CTable::Hilite(Rect* cells, bool /*on*/) {
+void CTable::Hilite(TableRange* cells, bool /*on*/) {
   if (printing) return;
   LongRect pixels;
   if (!CellsToPixels(cells, &pixels)) return;
@@ -402,27 +419,37 @@ void CTable::Hilite(Rect* cells, bool /*on*/) {
   plat::InvertRect(&visible);
 }
 
-void CTable::HiliteCellRegion(plat::RgnHandle rgn, bool on) {
-  if (plat::EmptyRgn(rgn)) return;
-  Rect box = plat::GetRegionBounds(rgn);
-  if (plat::IsRegionRectangular(rgn)) {
-    Hilite(&box, on);
-    return;
-  }
-  for (short row = box.top; row < box.bottom; ++row)
-    for (short col = box.left; col < box.right; ++col)
-      if (plat::PtInRgn({row, col}, rgn)) {
-        Rect one{row, col, short(row + 1), short(col + 1)};
+void CTable::HiliteCellRegion(CellRegion* rgn, bool on) {
+  if (rgn->IsEmpty()) return;
+  // Only the rows the frame shows are visited: a selection of a long list
+  // may span a hundred thousand rows.
+  LongRect shown = aperture;
+  TableRange visible;
+  if (!PixelsToCells(&shown, &visible)) return;
+  ++visible.bottom;
+  ++visible.right;
+  for (int i = 0; i < rgn->RangeCount(); ++i) {
+    const TableRange part = Sect(rgn->RangeAt(i), visible);
+    if (IsEmpty(part)) continue;
+    if (rgn->IsRectangular()) {
+      TableRange box = part;
+      Hilite(&box, on);
+      continue;
+    }
+    for (long row = part.top; row < part.bottom; ++row)
+      for (short col = part.left; col < part.right; ++col) {
+        TableRange one = TableRange::Of({row, col});
         Hilite(&one, on);
       }
+  }
 }
 
 void CTable::ScrollToSelection() {
-  if (plat::EmptyRgn(&selection) || aperture.top >= aperture.bottom || aperture.left >= aperture.right) return;
-  const Rect b = plat::GetRegionBounds(&selection);
+  if (selection.IsEmpty() || aperture.top >= aperture.bottom || aperture.left >= aperture.right) return;
+  const TableRange b = selection.Bounds();
   LongRect f, l;
   GetCellRect({b.top, b.left}, &f);
-  GetCellRect({short(b.bottom - 1), short(b.right - 1)}, &l);
+  GetCellRect({b.bottom - 1, short(b.right - 1)}, &l);
   long spanH = 0, spanV = 0;
   GetFrameSpan(&spanH, &spanV);
   LongPt pos = position;
@@ -445,14 +472,14 @@ void CTable::Paginate(CPrinter* printer, short pageWidth, short pageHeight) {
     const long page = across ? pageWidth : pageHeight;
     if (page <= 0) return;
     long at = 0;
-    short previous = -1;
+    long previous = -1;
     for (short n = 1; at < end; ++n) {
       long pos = at + page;
-      short cell = across ? FindCol(std::min(pos, end - 1)) : FindRow(std::min(pos, end - 1));
-      if (cell < 0) cell = short((across ? cellBounds.right : cellBounds.bottom) - 1);
+      long cell = across ? FindCol(std::min(pos, end - 1)) : FindRow(std::min(pos, end - 1));
+      if (cell < 0) cell = (across ? cellBounds.right : cellBounds.bottom) - 1;
       if (cell != previous) {
-        const long start = across ? GetColStart(cell) : GetRowStart(cell);
-        const long stop = start + (across ? GetColWidth(cell) : GetRowHeight(cell));
+        const long start = across ? GetColStart(short(cell)) : GetRowStart(cell);
+        const long stop = start + (across ? GetColWidth(short(cell)) : GetRowHeight(cell));
         // Back to the start of the cell, or on to its end when the page reaches past it.
         const long moved = pos >= stop ? stop : start;
         if (moved > at) pos = moved;
@@ -472,9 +499,9 @@ void CTable::Paginate(CPrinter* printer, short pageWidth, short pageHeight) {
 
 // ---- selection
 
-bool CTable::IsSelected(Point cell) { return plat::PtInRgn(cell, &selection); }
+bool CTable::IsSelected(TableCell cell) { return selection.Contains(cell); }
 
-bool CTable::NextCell(bool across, bool down, Point* cell) {
+bool CTable::NextCell(bool across, bool down, TableCell* cell) {
   if (!InRect(*cell, cellBounds) || (!across && !down)) return false;
   if (across) {
     if (cell->h + 1 < cellBounds.right) {
@@ -491,65 +518,69 @@ bool CTable::NextCell(bool across, bool down, Point* cell) {
   return true;
 }
 
-bool CTable::GetSelect(bool next, Point* cell) {
-  if (plat::EmptyRgn(&selection) || !InRect(*cell, cellBounds)) return false;
+bool CTable::GetSelect(bool next, TableCell* cell) {
+  if (selection.IsEmpty() || !InRect(*cell, cellBounds)) return false;
   if (!next) return IsSelected(*cell);
-  Point c = *cell;
-  do {
-    if (IsSelected(c)) {
-      *cell = c;
-      return true;
-    }
-  } while (NextCell(true, true, &c));
+  // Straight to the first selected cell at or after this one, row by row,
+  // rather than cell by cell through rows that hold none.
+  const TableRange b = selection.Bounds();
+  TableCell c = *cell;
+  if (c.v < b.top) c = {b.top, 0};
+  for (; c.v < b.bottom && c.v < cellBounds.bottom; c = {c.v + 1, 0}) {
+    for (short col = std::max(c.h, b.left); col < std::min(b.right, cellBounds.right); ++col)
+      if (IsSelected({c.v, col})) {
+        *cell = {c.v, col};
+        return true;
+      }
+  }
   return false;
 }
 
-void CTable::SelectCell(Point cell, bool extend, bool redraw) {
-  Rect one{cell.v, cell.h, short(cell.v + 1), short(cell.h + 1)};
+void CTable::SelectCell(TableCell cell, bool extend, bool redraw) {
+  TableRange one = TableRange::Of(cell);
   SelectRect(&one, extend, redraw);
 }
 
-void CTable::DeselectCell(Point cell, bool redraw) {
-  Rect one{cell.v, cell.h, short(cell.v + 1), short(cell.h + 1)};
+void CTable::DeselectCell(TableCell cell, bool redraw) {
+  TableRange one = TableRange::Of(cell);
   DeselectRect(&one, redraw);
 }
 
-void CTable::SelectRect(Rect* cells, bool extend, bool redraw) {
-  const Rect r = Sect(*cells, cellBounds);
+void CTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
+  const TableRange r = Sect(*cells, cellBounds);
   if (IsEmpty(r)) return;
-  plat::Region entering(r), leaving, staying;
-  if (!extend && !plat::EmptyRgn(&selection)) {
-    plat::DiffRgn(&selection, &entering, &leaving);
-    plat::DiffRgn(&selection, &leaving, &selection);
+  CellRegion entering(r), leaving, staying;
+  if (!extend && !selection.IsEmpty()) {
+    leaving = selection;
+    leaving.Remove(entering);
+    selection.Remove(leaving);
   }
-  plat::DiffRgn(&entering, &selection, &entering);
-  plat::CopyRgn(&selection, &staying);
-  plat::UnionRgn(&selection, &entering, &selection);
+  entering.Remove(selection);
+  staying = selection;
+  selection.Add(entering);
   if (!redraw) {
-    Rect b = plat::GetRegionBounds(&leaving);
-    if (!plat::EmptyRgn(&leaving)) RefreshCellRect(&b);
-    b = plat::GetRegionBounds(&entering);
-    if (!plat::EmptyRgn(&entering)) RefreshCellRect(&b);
+    TableRange b = leaving.Bounds();
+    if (!leaving.IsEmpty()) RefreshCellRect(&b);
+    b = entering.Bounds();
+    if (!entering.IsEmpty()) RefreshCellRect(&b);
   } else {
     Prepare();
     bool clipped = false;
     // One inverted rectangle where the change allows it.
-    if (!plat::EmptyRgn(&leaving) && !plat::IsRegionRectangular(&leaving) &&
-        !plat::IsRegionRectangular(&entering)) {
-      plat::Region whole;
-      plat::UnionRgn(&leaving, &staying, &whole);
-      if (plat::IsRegionRectangular(&whole)) {
-        plat::CopyRgn(&whole, &leaving);
-        plat::UnionRgn(&entering, &staying, &entering);
+    if (!leaving.IsEmpty() && !leaving.IsRectangular() && !entering.IsRectangular()) {
+      CellRegion whole = leaving;
+      whole.Add(staying);
+      if (whole.IsRectangular()) {
+        leaving = whole;
+        entering.Add(staying);
       }
     }
-    if (!plat::EmptyRgn(&entering) && !plat::IsRegionRectangular(&entering) &&
-        plat::IsRegionRectangular(&staying)) {
-      plat::Region whole;
-      plat::UnionRgn(&entering, &staying, &whole);
-      if (plat::IsRegionRectangular(&whole)) {
-        plat::CopyRgn(&whole, &entering);
-        Rect stay = plat::GetRegionBounds(&staying);
+    if (!entering.IsEmpty() && !entering.IsRectangular() && staying.IsRectangular()) {
+      CellRegion whole = entering;
+      whole.Add(staying);
+      if (whole.IsRectangular()) {
+        entering = whole;
+        TableRange stay = staying.Bounds();
         LongRect pixels;
         Rect visible;
         if (CellsToPixels(&stay, &pixels) && SectAperture(&pixels, &visible)) {
@@ -570,22 +601,22 @@ void CTable::SelectRect(Rect* cells, bool extend, bool redraw) {
   BroadcastChange(kTableSelectionChanged, nullptr);
 }
 
-void CTable::DeselectRect(Rect* cells, bool redraw) {
-  const Rect r = Sect(*cells, cellBounds);
+void CTable::DeselectRect(TableRange* cells, bool redraw) {
+  const TableRange r = Sect(*cells, cellBounds);
   if (IsEmpty(r)) return;
-  plat::Region leaving(r);
-  plat::SectRgn(&leaving, &selection, &leaving);
-  if (!plat::EmptyRgn(&leaving)) {
-    plat::DiffRgn(&selection, &leaving, &selection);
+  CellRegion leaving(r);
+  leaving.Intersect(selection);
+  if (!leaving.IsEmpty()) {
+    selection.Remove(leaving);
     if (redraw) {
-      if (plat::IsRegionRectangular(&leaving)) {
+      if (leaving.IsRectangular()) {
         Prepare();
         if (active) {
-          Rect b = plat::GetRegionBounds(&leaving);
+          TableRange b = leaving.Bounds();
           Hilite(&b, false);
         }
       } else {
-        Rect b = plat::GetRegionBounds(&leaving);
+        TableRange b = leaving.Bounds();
         LongRect pixels;
         Rect visible;
         if (CellsToPixels(&b, &pixels) && SectAperture(&pixels, &visible)) {
@@ -600,8 +631,8 @@ void CTable::DeselectRect(Rect* cells, bool redraw) {
 }
 
 void CTable::DeselectAll(bool redraw) {
-  if (plat::EmptyRgn(&selection)) return;
-  Rect b = plat::GetRegionBounds(&selection);
+  if (selection.IsEmpty()) return;
+  TableRange b = selection.Bounds();
   DeselectRect(&b, redraw);
 }
 
@@ -615,7 +646,7 @@ void CTable::DoClick(EventRef /*event*/, Point where, short modifiers, long when
     return;
   }
   if (gClicks == 2) {
-    Point cell;
+    TableCell cell;
     FindHitCell(&pt, &cell);
     DoDblClick(cell, modifiers, when);
     return;
@@ -628,7 +659,7 @@ void CTable::DoClick(EventRef /*event*/, Point where, short modifiers, long when
 
 void CTable::ClickOutsideBounds(Point /*where*/, short /*modifiers*/, long /*when*/) { DeselectAll(true); }
 
-void CTable::DoDblClick(Point /*cell*/, short /*modifiers*/, long /*when*/) {
+void CTable::DoDblClick(TableCell /*cell*/, short /*modifiers*/, long /*when*/) {
   if (dblClickCmd != 0) DoCommand(dblClickCmd);
 }
 
@@ -638,7 +669,7 @@ bool CTable::HitSamePart(Point a, Point b) {
   LongPt fa, fb;
   WindToFrame(a, &fa);
   WindToFrame(b, &fb);
-  Point ca, cb;
+  TableCell ca, cb;
   FindHitCell(&fa, &ca);
   FindHitCell(&fb, &cb);
   return InRect(ca, cellBounds) && InRect(cb, cellBounds) && ca.v == cb.v && ca.h == cb.h;
@@ -660,11 +691,11 @@ void CTable::DoKeyDown(char charCode, unsigned char keyCode, EventRef event) {
     return;
   }
   Prepare();
-  Point target{0, 0};
-  if (!plat::EmptyRgn(&selection)) {
-    const Rect b = plat::GetRegionBounds(&selection);
-    if (!plat::IsRegionRectangular(&selection) || b.bottom - b.top != 1 || b.right - b.left != 1) return;
-    target = {short(b.top + dv), short(b.left + dh)};
+  TableCell target{0, 0};
+  if (!selection.IsEmpty()) {
+    const TableRange b = selection.Bounds();
+    if (!selection.IsRectangular() || b.bottom - b.top != 1 || b.right - b.left != 1) return;
+    target = {b.top + dv, short(b.left + dh)};
   }
   if (!InRect(target, cellBounds)) return;
   SelectCell(target, false, true);
@@ -680,7 +711,7 @@ void CTable::UpdateMenus() {
 
 void CTable::DoCommand(long command) {
   if (command == cmdSelectAll && !(selectionFlags & kSelOneCell)) {
-    Rect all = cellBounds;
+    TableRange all = cellBounds;
     SelectRect(&all, true, true);
     return;
   }
@@ -753,26 +784,26 @@ CTableDragger::CTableDragger(CTable* table, short modifiers, long flags)
   extend = (flags & kSelOneCell) ? false : command ? true : (flags & kSelClickAdds) != 0;
 }
 
-Rect CTableDragger::Between(Point a, Point b) const {
-  return {std::min(a.v, b.v), std::min(a.h, b.h), short(std::max(a.v, b.v) + 1), short(std::max(a.h, b.h) + 1)};
+TableRange CTableDragger::Between(TableCell a, TableCell b) const {
+  return {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v) + 1, short(std::max(a.h, b.h) + 1)};
 }
 
-void CTableDragger::CalcAnchorCell(LongPt* /*start*/, Point cell) {
+void CTableDragger::CalcAnchorCell(LongPt* /*start*/, TableCell cell) {
   anchorCell = cell;
-  if (!(modifiers & plat::shiftKey) || plat::EmptyRgn(table->GetSelection())) return;
-  const Rect b = plat::GetRegionBounds(table->GetSelection());
+  if (!(modifiers & plat::shiftKey) || table->GetSelection()->IsEmpty()) return;
+  const TableRange b = table->GetSelection()->Bounds();
   const bool belowRight = cell.v >= b.top && cell.h >= b.left;
   const bool isTopLeft = cell.v == b.top && cell.h == b.left;
-  anchorCell = belowRight && !isTopLeft ? Point{b.top, b.left} : Point{short(b.bottom - 1), short(b.right - 1)};
+  anchorCell = belowRight && !isTopLeft ? TableCell{b.top, b.left} : TableCell{b.bottom - 1, short(b.right - 1)};
 }
 
 void CTableDragger::BeginTracking(LongPt* start) {
-  Point cell;
+  TableCell cell;
   table->FindHitCell(start, &cell);
   CalcAnchorCell(start, cell);
   const bool firstExtend = extend && !(flags & kSelFirstReplaces);
   if (rectMode && (modifiers & plat::shiftKey)) {
-    Rect r = Between(anchorCell, cell);
+    TableRange r = Between(anchorCell, cell);
     table->SelectRect(&r, firstExtend, true);
   } else {
     deselecting = toggle && table->IsSelected(cell);
@@ -785,12 +816,12 @@ void CTableDragger::BeginTracking(LongPt* start) {
 }
 
 void CTableDragger::KeepTracking(LongPt* current, LongPt* /*previous*/, LongPt* /*start*/) {
-  Point cell;
+  TableCell cell;
   table->FindHitCell(current, &cell);
   table->AutoScroll(current);
   if (cell.v == lastCell.v && cell.h == lastCell.h) return;
   if (rectMode) {
-    Rect r = Between(anchorCell, cell);
+    TableRange r = Between(anchorCell, cell);
     table->SelectRect(&r, extend, true);
   } else if (toggle && deselecting) {
     table->DeselectCell(cell, true);

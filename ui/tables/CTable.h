@@ -2,13 +2,15 @@
 // A grid of cells on a panorama: rows of their own heights and columns of
 // their own widths, kept as runs; grid lines, the highlight of the selected
 // cells, conversions between pixels and cells, and paging for print. A
-// cell is a Point (v the row, h the column, both from 0); a range of cells
-// a Rect with bottom and right exclusive. The selection is a region of
-// cells; every change of it that meets the table is told as "TAB0".
+// cell is a TableCell (v the row, h the column, both from 0); a range of
+// cells a TableRange with bottom and right exclusive. The selection is a
+// region of cells; every change of it that meets the table is told as
+// "TAB0".
 //
-// Cells are 16-bit: a table never holds more than kMaxTableCells rows or
-// columns, and a change that would pass that fails and leaves the table
-// as it was.
+// Rows are 32-bit and columns 16-bit: a table holds at most kMaxTableRows
+// rows, whose heights add up to no more than a 32-bit pixel coordinate
+// holds, and kMaxTableCells columns; a change that would pass that fails
+// and leaves the table as it was.
 
 #include <memory>
 
@@ -17,9 +19,11 @@
 #include "framework/views/CPanorama.h"
 #include "framework/views/CPaneBorder.h"
 #include "platform/draw/Region.h"
+#include "ui/tables/TableCell.h"
 
 constexpr long kTableSelectionChanged = FourCC("TAB0");
 constexpr long kMaxTableCells = 32767;
+constexpr long kMaxTableRows = 0x3FFFFFFF;
 // The failure past it (the platform's parameter error: the count asked for
 // cannot be held).
 constexpr short kFailTooManyCells = -50;
@@ -64,61 +68,61 @@ class CTable : public CPanorama {
   virtual void SetDefaults(short colWidth, short rowHeight);
   virtual void SetDrawOrder(tTblDrawOrder order) { drawOrder = order; }
   // Raise a failure, changing nothing, past kMaxTableCells.
-  virtual void AddRow(short count, short afterRow);
+  virtual void AddRow(long count, long afterRow);
   virtual void AddCol(short count, short afterCol);
-  virtual void DeleteRow(short count, short startRow);
+  virtual void DeleteRow(long count, long startRow);
   virtual void DeleteCol(short count, short startCol);
-  virtual void SetRowHeight(short row, short height);
+  virtual void SetRowHeight(long row, short height);
   virtual void SetColWidth(short col, short width);
   virtual void SetColWidthScale(short col, short width);
   virtual void SetDefaultsScale(short colWidth, short rowHeight);
-  virtual void GetTableBounds(Rect* r) { *r = cellBounds; }
-  virtual short GetRowCount() { return cellBounds.bottom; }
+  virtual void GetTableBounds(TableRange* r) { *r = cellBounds; }
+  virtual long GetRowCount() { return cellBounds.bottom; }
   virtual short GetColCount() { return cellBounds.right; }
   // -1 out of range.
-  virtual short GetRowHeight(short row);
+  virtual short GetRowHeight(long row);
   virtual short GetColWidth(short col);
-  virtual long GetRowStart(short row);
+  virtual long GetRowStart(long row);
   virtual long GetColStart(short col);
-  virtual plat::RgnHandle GetSelection() { return &selection; }
+  virtual CellRegion* GetSelection() { return &selection; }
   virtual long GetSelectionFlags() { return selectionFlags; }
   // All zero outside the table.
-  virtual void GetCellRect(Point cell, LongRect* r);
-  virtual bool IsSelected(Point cell);
-  virtual bool NextCell(bool across, bool down, Point* cell);
-  virtual bool GetSelect(bool next, Point* cell);
+  virtual void GetCellRect(TableCell cell, LongRect* r);
+  virtual bool IsSelected(TableCell cell);
+  virtual bool NextCell(bool across, bool down, TableCell* cell);
+  virtual bool GetSelect(bool next, TableCell* cell);
   // -1 outside.
-  virtual short FindRow(long v);
+  virtual long FindRow(long v);
   virtual short FindCol(long h);
-  virtual bool PixelsToCells(LongRect* pixels, Rect* cells);
-  virtual bool CellsToPixels(Rect* cells, LongRect* pixels);
-  virtual void DoDblClick(Point cell, short modifiers, long when);
-  virtual void FindHitCell(LongPt* pt, Point* cell);
+  virtual bool PixelsToCells(LongRect* pixels, TableRange* cells);
+  virtual bool CellsToPixels(TableRange* cells, LongRect* pixels);
+  virtual void DoDblClick(TableCell cell, short modifiers, long when);
+  virtual void FindHitCell(LongPt* pt, TableCell* cell);
   virtual void SetDblClickCmd(long command) { dblClickCmd = command; }
-  virtual void RefreshCell(Point cell);
-  virtual void RefreshCellRect(Rect* cells);
+  virtual void RefreshCell(TableCell cell);
+  virtual void RefreshCellRect(TableRange* cells);
   virtual void SetDrawActiveBorder(bool draw) { drawActiveBorder = draw; }
   virtual void SetRowBorders(short size, short mode, const plat::Pattern* pattern);
   virtual void SetColBorders(short size, short mode, const plat::Pattern* pattern);
   virtual void SetSelectionFlags(long flags) { selectionFlags = flags; }
-  virtual void SelectCell(Point cell, bool extend, bool redraw);
-  virtual void SelectRect(Rect* cells, bool extend, bool redraw);
-  virtual void DeselectCell(Point cell, bool redraw);
-  virtual void DeselectRect(Rect* cells, bool redraw);
+  virtual void SelectCell(TableCell cell, bool extend, bool redraw);
+  virtual void SelectRect(TableRange* cells, bool extend, bool redraw);
+  virtual void DeselectCell(TableCell cell, bool redraw);
+  virtual void DeselectRect(TableRange* cells, bool redraw);
   virtual void DeselectAll(bool redraw);
   virtual void CreateTextEnvironment();
   virtual void AdjustBounds();
   // Null for no tracking.
   virtual CMouseTask* MakeMouseTask(short modifiers);
   virtual void ClickOutsideBounds(Point where, short modifiers, long when);
-  virtual void DrawRow(short row, short firstCol, short lastCol, bool hiliteEach);
-  virtual void DrawCol(short col, short firstRow, short lastRow, bool hiliteEach);
-  virtual void DrawCell(Point cell, Rect* r);
-  virtual void DrawBorders(Rect* cells);
+  virtual void DrawRow(long row, short firstCol, short lastCol, bool hiliteEach);
+  virtual void DrawCol(short col, long firstRow, long lastRow, bool hiliteEach);
+  virtual void DrawCell(TableCell cell, Rect* r);
+  virtual void DrawBorders(TableRange* cells);
   // Inverts; on and off are the same operation.
-  virtual void Hilite(Rect* cells, bool on);
-  virtual void HiliteCellRegion(plat::RgnHandle rgn, bool on);
-  virtual std::string GetCellText(Point cell, short width);
+  virtual void Hilite(TableRange* cells, bool on);
+  virtual void HiliteCellRegion(CellRegion* rgn, bool on);
+  virtual std::string GetCellText(TableCell cell, short width);
 
   short GetDefaultRowHeight() const { return defaultRowHeight; }
   short GetDefaultColWidth() const { return defaultColWidth; }
@@ -128,17 +132,17 @@ class CTable : public CPanorama {
 
  protected:
   // Inserts or deletes rows (vertical) or columns.
-  void AddCells(bool rows, short count, short after);
-  void DeleteCells(bool rows, short count, short start);
-  short FindIn(CRunArray* sizes, long count, long offset);
+  void AddCells(bool rows, long count, long after);
+  void DeleteCells(bool rows, long count, long start);
+  long FindIn(CRunArray* sizes, long count, long offset);
   // One cell of a row or column being drawn, clipped when the table clips.
-  void DrawOneCell(Point cell, bool hiliteEach);
+  void DrawOneCell(TableCell cell, bool hiliteEach);
   // Every cell of the table as a range.
-  Rect AllCells() const { return cellBounds; }
+  TableRange AllCells() const { return cellBounds; }
 
-  Rect cellBounds{0, 0, 0, 0};
+  TableRange cellBounds{0, 0, 0, 0};
   Point cellOrigin{0, 0};
-  plat::Region selection;
+  CellRegion selection;
   std::unique_ptr<CRunArray> rowHeights;
   std::unique_ptr<CRunArray> colWidths;
   tTblDrawOrder drawOrder = kDrawByRow;
@@ -186,14 +190,14 @@ class CTableDragger : public CMouseTask {
   void BeginTracking(LongPt* start) override;
   void KeepTracking(LongPt* current, LongPt* previous, LongPt* start) override;
   void EndTracking(LongPt* current, LongPt* previous, LongPt* start) override;
-  virtual void CalcAnchorCell(LongPt* start, Point cell);
+  virtual void CalcAnchorCell(LongPt* start, TableCell cell);
 
  protected:
-  Rect Between(Point a, Point b) const;
+  TableRange Between(TableCell a, TableCell b) const;
 
   CTable* table;
-  Point anchorCell{0, 0};
-  Point lastCell{0, 0};
+  TableCell anchorCell{0, 0};
+  TableCell lastCell{0, 0};
   long flags;
   short modifiers;
   bool extend = false;

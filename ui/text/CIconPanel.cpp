@@ -39,17 +39,17 @@ void* CIconPanel::GetBasedOn(short classId) {
 }
 
 void CIconPanel::SetPaneCount(long count, bool /*rebuild*/) {
-  const short rows = GetRowCount();
+  const long rows = GetRowCount();
   if (count > rows)
-    AddRow(short(count - rows), short(rows - 1));
+    AddRow(count - rows, rows - 1);
   else if (count < rows)
-    DeleteRow(short(rows - count), short(count));
+    DeleteRow(rows - count, count);
 }
 
 void CIconPanel::SetPaneIndex(long page) {
   const short position = toggleWind->PaneToOffset(short(page));
   if (position < GetRowCount()) {
-    SelectCell(Point{position, 0}, false, true);
+    SelectCell(TableCell{position, 0}, false, true);
     ScrollToSelection();
   }
   if (!IsActive()) Refresh();
@@ -66,19 +66,19 @@ void CIconPanel::ForceDrawIcon(long position) {
   if (!ReallyVisible() || position < 0 || position >= GetRowCount()) return;
   Prepare();
   LongRect pixels;
-  GetCellRect(Point{short(position), 0}, &pixels);
+  GetCellRect(TableCell{position, 0}, &pixels);
   Rect r;
   FrameToQDR(&pixels, &r);
   plat::EraseRect(&r);
-  DrawCell(Point{short(position), 0}, &r);
+  DrawCell(TableCell{position, 0}, &r);
 }
 
-void CIconPanel::Hilite(Rect* cells, bool /*on*/) {
+void CIconPanel::Hilite(TableRange* cells, bool /*on*/) {
   if (printing || !cells) return;
   ForceDrawIcon(cells->top);
 }
 
-void CIconPanel::DrawCell(Point cell, Rect* r) {
+void CIconPanel::DrawCell(TableCell cell, Rect* r) {
   if (!ReallyVisible()) return;
   // A highlighted label's descent would reach into the next cell.
   plat::Region savedClip, cellClip(*r);

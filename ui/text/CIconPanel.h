@@ -21,6 +21,6 @@ class CIconPanel : public CToggleSwitcher {
   long GetMouseOverIcon(Point windowPoint) override;
   void ForceDrawIcon(long position) override;
   // The selected look is part of the cell's own drawing.
-  void Hilite(Rect* cells, bool on) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void Hilite(TableRange* cells, bool on) override;
+  void DrawCell(TableCell cell, Rect* r) override;
 };

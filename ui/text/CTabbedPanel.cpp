@@ -88,7 +88,7 @@ void CTabbedPanel::Rebuild() {
 
   const short wanted = short(rows.size()), have = GetRowCount();
   if (wanted > have)
-    AddRow(short(wanted - have), short(have - 1));
+    AddRow(wanted - have, have - 1);
   else if (wanted < have)
     DeleteRow(short(have - wanted), wanted);
   long enclosureWidth = panelWidth;
@@ -157,7 +157,7 @@ void CTabbedPanel::ForceDrawIcon(long position) {
       if (tab.position == position) {
         Prepare();
         LongRect pixels;
-        GetCellRect(Point{short(row), 0}, &pixels);
+        GetCellRect(TableCell{long(row), 0}, &pixels);
         Rect r;
         FrameToQDR(&pixels, &r);
         DrawTab(&tab, short(r.left + offset), r.top, r.bottom);
@@ -179,7 +179,7 @@ void CTabbedPanel::ChangeSize(Rect* delta, bool redraw) {
   Rebuild();
 }
 
-void CTabbedPanel::DrawCell(Point cell, Rect* r) {
+void CTabbedPanel::DrawCell(TableCell cell, Rect* r) {
   if (cell.v < 0 || std::size_t(cell.v) >= rows.size()) return;
   short left = r->left;
   for (const TabInfo& tab : rows[std::size_t(cell.v)]) {

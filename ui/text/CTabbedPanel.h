@@ -36,9 +36,9 @@ class CTabbedPanel : public CToggleSwitcher {
   // moves down (or up) by the change of height and keeps its bottom.
   void Rebuild() override;
   void ChangeSize(Rect* delta, bool redraw) override;
-  void DrawCell(Point cell, Rect* r) override;
+  void DrawCell(TableCell cell, Rect* r) override;
   // Tabs show no selection of their own.
-  void Hilite(Rect* /*cells*/, bool /*on*/) override {}
+  void Hilite(TableRange* /*cells*/, bool /*on*/) override {}
 
   // The three pictures from `firstID`; a missing one is a failure.
   static void LoadTabPict(plat::PicHandle pictures[3], short firstID);

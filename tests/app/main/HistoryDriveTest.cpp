@@ -261,7 +261,7 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
     // without text keep one.
     const unsigned short kind = row->GetRecord()->GetBlockStart();
     if (kind == kHistKindQuote || kind == kHistKindInvoice || kind == kHistKindMemo) {
-      EXPECT_GT(history->GetTable()->GetRowHeight(short(n)), CHistoryTable::kRowHeight);
+      EXPECT_GT(history->GetTable()->GetRowHeight(n), CHistoryTable::kRowHeight);
     }
   }
   Snap(window, "vq-history-drive-open.png");

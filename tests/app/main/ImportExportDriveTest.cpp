@@ -130,7 +130,7 @@ class ImportExportDriveTest : public PriceListDriveTest {
     ASSERT_NE(pane, nullptr) << "item " << item;
     PostClick(uitest::PaneCentreOnScreen(pane), 1);
   }
-  static void ClickCell(CPane* table, Point cell) {
+  static void ClickCell(CPane* table, TableCell cell) {
     plat::AdvanceTicks(60);
     PostClick(uitest::Centre(uitest::CellOnScreen(static_cast<CTable*>(table), cell)), 1);
   }

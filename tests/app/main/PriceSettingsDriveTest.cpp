@@ -139,7 +139,7 @@ class PriceSettingsDriveTest : public PriceListDriveTest {
   }
   // An editable cell of the table edited as a user does: clicked until its
   // editor opens, its text selected and replaced, then Tab.
-  void EditCell(CEditCellsPane* table, Point cell, const std::string& text) {
+  void EditCell(CEditCellsPane* table, TableCell cell, const std::string& text) {
     const Point at = uitest::Centre(uitest::CellOnScreen(table, cell));
     for (int click = 0; click < 2 && !table->GetEditDude(); ++click) {
       plat::AdvanceTicks(60);

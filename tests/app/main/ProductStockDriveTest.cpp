@@ -187,7 +187,7 @@ TEST_F(ProductStockDriveTest, TheStockViewOpensAProductOnItsStockPageWhereANewEv
   CStockEventTable* events = page->GetTable();
   ASSERT_NE(events->GetEditedEvent(), nullptr);
   EXPECT_EQ(std::string(static_cast<const char*>(events->GetEditedEvent()->GetReference())), "PO-9");
-  EXPECT_TRUE(events->IsSelected(Point{0, 0}));
+  EXPECT_TRUE(events->IsSelected(TableCell{0, 0}));
   Snap(doc->GetToggleWindow(), "vq-stock-drive-page.png");
 
   // The list's Stock Adjustment on Cable's row while the window is open:

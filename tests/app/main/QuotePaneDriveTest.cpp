@@ -156,7 +156,7 @@ class QuotePaneDriveTest : public PriceListDriveTest {
   static std::vector<std::string> FoundRows(CFoundPoductsTable* table) {
     std::vector<std::string> rows;
     for (long row = 0; row < table->GetFoundList()->GetNumItems(); ++row)
-      rows.push_back(table->GetCellText(Point{short(row), 0}, 1000));
+      rows.push_back(table->GetCellText(TableCell{row, 0}, 1000));
     return rows;
   }
 };

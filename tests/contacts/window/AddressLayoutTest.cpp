@@ -529,27 +529,27 @@ TEST_F(AddressLayoutTest, OneAddressNeedsNoArrowsAndClicksShowOrMakePeople) {
   EXPECT_FALSE(Chooser()->ArrowsShown());
   EXPECT_FALSE(Chooser()->GetLeftArrow()->IsVisible());
   EXPECT_FALSE(Chooser()->GetRightArrow()->IsVisible());
-  EXPECT_TRUE(Chooser()->IsSelected(Point{0, 0}));
+  EXPECT_TRUE(Chooser()->IsSelected(TableCell{0, 0}));
 
   // The new-person cell makes an address and shows it.
   LongRect cell;
-  Chooser()->GetCellRect(Point{0, 1}, &cell);
+  Chooser()->GetCellRect(TableCell{0, 1}, &cell);
   Rect global;
   Chooser()->FrameToGlobalR(&cell, &global);
   RunWith([&] { PostClick(Point{short((global.top + global.bottom) / 2), short(global.left + 4)}); });
   ASSERT_EQ(Working()->GetNumAddresses(), 2);
   EXPECT_EQ(Chooser()->GetColCount(), 3);
   EXPECT_EQ(page->GetShownAddressIndex(), 2);
-  EXPECT_TRUE(Chooser()->IsSelected(Point{0, 1}));
+  EXPECT_TRUE(Chooser()->IsSelected(TableCell{0, 1}));
   TypeInto(CardField(kCardFirstName), "Bo");
   page->CollectData();
 
   // Back to Ann by her cell.
-  Chooser()->GetCellRect(Point{0, 0}, &cell);
+  Chooser()->GetCellRect(TableCell{0, 0}, &cell);
   Chooser()->FrameToGlobalR(&cell, &global);
   RunWith([&] { PostClick(Point{short((global.top + global.bottom) / 2), short(global.left + 4)}); });
   EXPECT_EQ(CardText(kCardFirstName), "Ann");
-  EXPECT_TRUE(Chooser()->IsSelected(Point{0, 0}));
+  EXPECT_TRUE(Chooser()->IsSelected(TableCell{0, 0}));
   EXPECT_EQ(PlaceOf(Chooser()).width, strip.width);
 }
 
@@ -594,7 +594,7 @@ TEST_F(AddressLayoutTest, TwelveLongNamesBringArrowsThatScrollAColumnAtATime) {
   const long start = Chooser()->GetColStart(11);
   EXPECT_LE(ChooserPosition(), start);
   EXPECT_GE(ChooserPosition() + GUIScaleSize(PlaceOf(Chooser()).width), start + Chooser()->GetColWidth(11));
-  EXPECT_TRUE(Chooser()->IsSelected(Point{0, 11}));
+  EXPECT_TRUE(Chooser()->IsSelected(TableCell{0, 11}));
   SavePNG("people_strip.png");
 }
 

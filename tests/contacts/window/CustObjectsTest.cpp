@@ -96,7 +96,7 @@ class CustObjectsTest : public HistoryPageTest {
     CCustHistory* history = Link()->History();
     const long row = history->CustObjectOffset(record);
     LongRect frame;
-    Table()->GetCellRect(Point{short(row), 1}, &frame);
+    Table()->GetCellRect(TableCell{row, 1}, &frame);
     Rect cell;
     Table()->FrameToWindR(&frame, &cell);
     return Point{short((cell.top + cell.bottom) / 2), short((cell.left + cell.right) / 2)};

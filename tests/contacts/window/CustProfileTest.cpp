@@ -288,7 +288,7 @@ TEST_F(ProfilePageTest, SelectingALineWithoutDefinitionPutsItBackOnlyForAUserWho
     Rights(kProfileRight, mayChange ? 7 : 1);
     CCustProfile* page = OpenWindowForm(customer);
     ASSERT_EQ(Lines(page), (std::vector<std::string>{"Retired", "+"}));
-    page->GetTable()->SelectCell(Point{0, 0}, false, true);
+    page->GetTable()->SelectCell(TableCell{0, 0}, false, true);
     CCustPropBase* back = props->FindProperty("GONE");
     EXPECT_EQ(back != nullptr, mayChange);
     if (back) {
@@ -503,7 +503,7 @@ TEST_F(ProfilePageTest, TheChooserListFollowsTheOfficeWhileOpen) {
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"age", "Birthday", "Hobby"})) << "sorted once";
-  EXPECT_EQ(list->GetCellText(Point{0, 0}, 200), "age");
+  EXPECT_EQ(list->GetCellText(TableCell{0, 0}, 200), "age");
   Define("COLR", "Colour", kPropText, false);
   EXPECT_EQ(names(), (std::vector<std::string>{"age", "Hobby", "Birthday", "Colour"})) << "the office's order";
 }

@@ -242,7 +242,7 @@ TEST_F(HistoryTableTest, TheDateEndsBeforeTheStatusAreaAndANarrowColumnDrawsNoth
   CMemo* memo = AddMemo("past", Today() - 2 * kDay);
   MakePage();
   LongRect frame;
-  Table()->GetCellRect(Point{0, 2}, &frame);
+  Table()->GetCellRect(TableCell{0, 2}, &frame);
   Rect cell;
   Table()->FrameToQDR(&frame, &cell);
   const auto marks = Cell(memo, 2);

@@ -184,7 +184,7 @@ class QuoteFinderTest : public HistoryPageTest {
   }
   static std::vector<std::string> Rows(CFoundPoductsTable* table) {
     std::vector<std::string> rows;
-    for (short r = 0; r < table->GetRowCount(); ++r) rows.push_back(table->GetCellText(Point{r, 0}, 0));
+    for (long r = 0; r < table->GetRowCount(); ++r) rows.push_back(table->GetCellText(TableCell{r, 0}, 0));
     return rows;
   }
   static std::string Message(short item, const std::string& text = {}) {
@@ -243,15 +243,15 @@ TEST_F(QuoteFinderTest, TheFoundTableShowsSelectsAndClonesItsFoundProducts) {
     request.Append(new CFoundItem(new CPriceObjectClip(*product, nullptr, nullptr, Point{0, 0}), product, list));
   };
   found(prices, cable);
-  EXPECT_TRUE(table->IsSelected(Point{0, 0})) << "the first result is selected as it arrives";
+  EXPECT_TRUE(table->IsSelected(TableCell{0, 0})) << "the first result is selected as it arrives";
   found(unsaved, drum);
   found(prices, plug);
-  EXPECT_TRUE(table->IsSelected(Point{0, 0}));
-  EXPECT_FALSE(table->IsSelected(Point{1, 0})) << "later results leave the selection alone";
+  EXPECT_TRUE(table->IsSelected(TableCell{0, 0}));
+  EXPECT_FALSE(table->IsSelected(TableCell{1, 0})) << "later results leave the selection alone";
   // The file's name without its extension; a list never saved names none.
   EXPECT_EQ(Rows(table), (Strings{"ABC Cable (Prices)", "DRM Drum", "XYZ Plug (Prices)"}));
 
-  table->SelectCell(Point{2, 0}, true, true);
+  table->SelectCell(TableCell{2, 0}, true, true);
   std::unique_ptr<CDBStream> clones(table->GetCloners(Point{0, 0}));
   ASSERT_NE(clones, nullptr);
   Strings cloned;
@@ -402,8 +402,8 @@ TEST_F(QuoteFinderTest, FoundProductsAreListedWithTheirFileAndTheFirstIsSelected
   Type(pane, "abc");
   // Code or name, in the list's order; a list without a file names none.
   EXPECT_EQ(Rows(table), (Strings{"ABC Cable (Prices)", "XYZ Plug with ABC socket (Prices)", "ABC1 Unsaved cable"}));
-  EXPECT_TRUE(table->IsSelected(Point{0, 0}));
-  EXPECT_FALSE(table->IsSelected(Point{1, 0}));
+  EXPECT_TRUE(table->IsSelected(TableCell{0, 0}));
+  EXPECT_FALSE(table->IsSelected(TableCell{1, 0}));
 
   // Shorter again: the results go.
   Type(pane, "ab");
@@ -426,8 +426,8 @@ TEST_F(QuoteFinderTest, AddingFoundProductsInstallsTheSelectionAndReadiesTheFiel
 
   Type(pane, "kit");
   ASSERT_EQ(table->GetRowCount(), 3);
-  table->SelectCell(Point{0, 0}, false, true);
-  table->SelectCell(Point{2, 0}, true, true);
+  table->SelectCell(TableCell{0, 0}, false, true);
+  table->SelectCell(TableCell{2, 0}, true, true);
   ASSERT_TRUE(field->BecomeGopher(true));
   field->SetSelection(0, 0, false);
   pane->AddFoundProducts();
@@ -448,9 +448,9 @@ TEST_F(QuoteFinderTest, GetInfoOpensEachSelectedProductUntilOneFails) {
   CFoundPoductsTable* table = pane->GetFoundTable();
   Type(pane, "kit");
   ASSERT_EQ(table->GetRowCount(), 3);
-  table->SelectCell(Point{0, 0}, false, true);
-  table->SelectCell(Point{1, 0}, true, true);
-  table->SelectCell(Point{2, 0}, true, true);
+  table->SelectCell(TableCell{0, 0}, false, true);
+  table->SelectCell(TableCell{1, 0}, true, true);
+  table->SelectCell(TableCell{2, 0}, true, true);
 
   // Each product's window stands in as a document of its own; the second
   // cannot be opened.

@@ -399,7 +399,7 @@ TEST_F(QuotePaneTest, ReturnInTheQuickAddFieldAddsOnlyWhatIsSelected) {
     EXPECT_TRUE(spy.commands.empty()) << "nothing selected: nothing added";
     EXPECT_FALSE(pane->GetAddButton()->IsActive());
 
-    table->SelectCell(Point{0, 0}, false, true);
+    table->SelectCell(TableCell{0, 0}, false, true);
     EXPECT_TRUE(pane->GetAddButton()->IsActive()) << "a selection offers the button";
     field->DoKeyDown(key, 0, nullptr);
     EXPECT_EQ(spy.commands, std::vector<long>{cmdQuoteAddFound});
@@ -695,7 +695,7 @@ TEST_F(QuotePaneFoundTest, AFoundProductAddedGoesToThePageOfItsGroup) {
     pane->GetQuickAddField()->SetTextCString(step.code);
     pane->SearchAsYouType();
     ASSERT_EQ(pane->GetFoundTable()->GetRowCount(), 1);
-    pane->GetFoundTable()->SelectCell(Point{0, 0}, false, true);
+    pane->GetFoundTable()->SelectCell(TableCell{0, 0}, false, true);
     pane->DoCommand(cmdQuoteAddFound);
     EXPECT_EQ(PagesOf(body), step.pages);
   }

@@ -212,7 +212,7 @@ TEST_F(SalespeopleTest, TheEditorAddsRenamesAndDeletesNamesOnlySalespeopleButNoL
   auto buttons = [&] { return std::vector<bool>{active(CEditSalesPeople::kRenameItem), active(CEditSalesPeople::kDeleteItem)}; };
   user.steps.push_back([&](CWindow*) {
     buttonsAtFirst = buttons();
-    for (short r = 0; r < 2; ++r) rows.push_back(table->GetCellText(Point{r, 0}, 400));
+    for (short r = 0; r < 2; ++r) rows.push_back(table->GetCellText(TableCell{r, 0}, 400));
     ClickItem(w, 3);  // Add…
   });
   user.steps.push_back([&](CWindow*) {

@@ -203,7 +203,7 @@ class LinkDocsPaneTest : public pagedtest::PagedWindowTest {
       ASSERT_NE(stream.GetLoadPosition(), before);
     }
   }
-  Point CellPoint(Point cell) {
+  Point CellPoint(TableCell cell) {
     LongRect r;
     page->GetTable()->GetCellRect(cell, &r);
     LongRect mid{r.top + 4, r.left + 4, r.top + 5, r.left + 5};
@@ -254,7 +254,7 @@ TEST_F(LinkDocsPaneTest, DropSelectTypeANoteAndGetInfoOnAMovedFile) {
   Drop({&second});
   ASSERT_EQ(list.GetNumItems(), 2);
   EXPECT_EQ(page->GetShownLink(), Item(2));
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   ASSERT_TRUE(page->GetTable()->GetSelect(true, &cell));
   EXPECT_EQ(cell.v, 1);
   EXPECT_TRUE(window->GetChanged());
@@ -328,7 +328,7 @@ TEST_F(LinkDocsPaneTest, OnlyFileLinksAreShownAndNoSelectionShowsNothing) {
     EXPECT_FALSE(Shows(id)) << id;
   EXPECT_FALSE(Note()->IsEditable());
   EXPECT_EQ(std::string(GetFieldCString(page, kLinkDocsNote)), "");
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   EXPECT_FALSE(page->GetTable()->GetSelect(true, &cell));
   EXPECT_STREQ(Item(1)->GetNote(), "first draft");
 }

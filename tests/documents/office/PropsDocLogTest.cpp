@@ -256,7 +256,7 @@ TEST_F(PropsDocLogTest, LogsAreChosenAndViewedByClicks) {
     auto* list = PaneOf<CChooseLogFile>(w);
     ASSERT_NE(list, nullptr);
     chooserTitle = WindowTitle(w);
-    for (short r = 0; r < list->GetRowCount(); ++r) listed.push_back(list->GetCellText(Point{r, 0}, 0));
+    for (long r = 0; r < list->GetRowCount(); ++r) listed.push_back(list->GetCellText(TableCell{r, 0}, 0));
     infoButton = list->GetInfoButton() != nullptr;
     cancelHidden = !w->FindViewByID(3)->IsVisible();
     PostDoubleClick(list, 2);  // archive 1
@@ -265,7 +265,7 @@ TEST_F(PropsDocLogTest, LogsAreChosenAndViewedByClicks) {
     auto* view = PaneOf<CViewArchive>(w);
     ASSERT_NE(view, nullptr);
     archiveTitle = WindowTitle(w);
-    for (short c = 0; c < CViewArchive::kColumns; ++c) archiveCells.push_back(view->GetCellText(Point{0, c}, 0));
+    for (short c = 0; c < CViewArchive::kColumns; ++c) archiveCells.push_back(view->GetCellText(TableCell{0, c}, 0));
     archiveCells.push_back(std::to_string(view->GetRowCount()));
     PostButton(w, 1);
   });
@@ -274,7 +274,7 @@ TEST_F(PropsDocLogTest, LogsAreChosenAndViewedByClicks) {
     auto* view = PaneOf<CViewArchive>(w);
     ASSERT_NE(view, nullptr);
     currentTitle = WindowTitle(w);
-    currentCells.push_back(view->GetCellText(Point{0, 4}, 0));
+    currentCells.push_back(view->GetCellText(TableCell{0, 4}, 0));
     currentCells.push_back(std::to_string(view->GetRowCount()));
     PostButton(w, 1);
   });

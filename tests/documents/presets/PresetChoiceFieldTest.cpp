@@ -328,7 +328,7 @@ TEST_F(PresetChoiceFieldTest, ThePopupOffersTheListAndItsEditorAddsEntries) {
   user.steps.push_back([&](CWindow* w) {
     auto* table = dynamic_cast<CEditPresetTable*>(
         dynamic_cast<CScrollPane*>(w->FindViewByID(kPresetEditorTableItem))->GetPanorama());
-    for (short row = 0; row < table->GetRowCount(); ++row) tableRows.push_back(table->GetCellText({row, 0}, 0));
+    for (long row = 0; row < table->GetRowCount(); ++row) tableRows.push_back(table->GetCellText({row, 0}, 0));
     ClickItem(w, 1);  // Done
   });
   user.steps.push_back([&](CWindow*) {
@@ -403,7 +403,7 @@ TEST_F(PresetChoiceFieldTest, TheEditorChangesAndDeletesTheSelectedEntryByItsTex
 
 std::vector<std::string> Rows(CEditPresetTable* table) {
   std::vector<std::string> rows;
-  for (short row = 0; row < table->GetRowCount(); ++row) rows.push_back(table->GetCellText({row, 0}, 0));
+  for (long row = 0; row < table->GetRowCount(); ++row) rows.push_back(table->GetCellText({row, 0}, 0));
   return rows;
 }
 

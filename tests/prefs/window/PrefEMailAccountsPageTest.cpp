@@ -200,7 +200,7 @@ TEST_F(AccountsPageTest, TheDefaultAccountViaAccountsNewAndAPlugInWithoutServerS
     ClickView(Table()->GetNewButton());
   });
   OnPage([&] {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     ASSERT_TRUE(Table()->GetSelect(true, &cell));
     EXPECT_EQ(cell.v, 2) << "the new account is selected";
     EXPECT_EQ(Text(kAccountNameItem), plat::IndString(128, 5));

@@ -126,7 +126,7 @@ class PrivPageTest : public PrefWindowTest {
   }
   // The box of a privilege dialog's cell, where the user clicks it.
   template <class Table>
-  static void ClickBox(Table* table, Point cell) {
+  static void ClickBox(Table* table, TableCell cell) {
     const Rect r = uitest::CellOnScreen(table, cell);
     ClickAt(Point{short(r.top + 7), short(r.left + 5)});
   }
@@ -242,7 +242,7 @@ TEST_F(PrivPageTest, ItemEightFollowsTheShownTableAndEachTableKeepsItsSelection)
   Then([&] {
     note("radio 7 again");
     EXPECT_EQ(Page()->GetUserTable()->GetSelectedUser()->GetUserNum(), 7u);
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     EXPECT_TRUE(Page()->GetPriceListTable()->GetSelect(true, &cell));
     EXPECT_EQ(cell.v, 1);
     PressCancel();

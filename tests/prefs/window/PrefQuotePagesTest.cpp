@@ -108,7 +108,7 @@ class QuotePagesTest : public PrefWindowTest {
     CTemplateTable* table = LayoutTable();
     if (!table) return {};
     LongRect cell;
-    table->GetCellRect(Point{row, 1}, &cell);
+    table->GetCellRect(TableCell{row, 1}, &cell);
     LongRect middle{(cell.top + cell.bottom) / 2, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2 + 1,
                     (cell.left + cell.right) / 2 + 1};
     Rect g;
@@ -124,7 +124,7 @@ class QuotePagesTest : public PrefWindowTest {
     plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .when = when, .where = p});
   }
   static short SelectedRow() {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     CTemplateTable* table = LayoutTable();
     return table && table->GetSelect(true, &cell) ? cell.v : short(-1);
   }

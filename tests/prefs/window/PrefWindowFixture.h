@@ -257,7 +257,7 @@ class PrefWindowTest : public prefstest::UserPrefsTest {
       short hScale = 1, vScale = 1;
       s->GetScales(&hScale, &vScale);
       LongRect r, aperture;
-      s->GetCellRect(Point{position, 0}, &r);
+      s->GetCellRect(TableCell{position, 0}, &r);
       s->GetAperture(&aperture);
       LongPt top{0, 0};
       s->GetPosition(&top);

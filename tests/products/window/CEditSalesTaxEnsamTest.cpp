@@ -133,7 +133,7 @@ TEST_F(EditSalesTaxTest, ACodeAnotherTaxHasKeepsTheUserOnTheRow) {
   plat::GetIndString(refusal, kTaxMessages, kMsgDuplicateTaxCode);
   EXPECT_EQ(plat::AlertsShown().back().params[0], refusal);
   EXPECT_EQ(table->GetCurrentRow(), 1);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   ASSERT_TRUE(table->GetSelect(true, &cell));
   EXPECT_EQ(cell.v, 0) << "the selection is back on the edited row";
   EXPECT_EQ(FieldText(kTaxItemCode), "L") << "the typed code stays for mending";

@@ -122,7 +122,7 @@ TEST_F(TaxGroupTest, NewAddsTheOfficeTaxesTheGroupLacksInOfficeOrderThenSaysNone
   table->DoCommand(kCmdNewObject);
   EXPECT_EQ(Codes(group), (std::vector<std::string>{"P", "S", "L"}));
   EXPECT_EQ(listener.changes, 2);
-  Point cell{0, 0};
+  TableCell cell{0, 0};
   ASSERT_TRUE(table->GetSelect(true, &cell));
   EXPECT_EQ(cell.v, 2) << "the new row is selected";
 
@@ -139,7 +139,7 @@ TEST_F(TaxGroupTest, NewAddsTheOfficeTaxesTheGroupLacksInOfficeOrderThenSaysNone
   // Clear takes the selected reference; the row before is selected.
   table->DoCommand(cmdClear);
   EXPECT_EQ(Codes(group), (std::vector<std::string>{"P", "S"}));
-  cell = Point{0, 0};
+  cell = TableCell{0, 0};
   ASSERT_TRUE(table->GetSelect(true, &cell));
   EXPECT_EQ(cell.v, 1);
 

@@ -574,9 +574,9 @@ TEST_F(PriceListPaneTest, StockAdjustmentAsksForEachProductStartingFromTheLastAn
   CPriceObject* second = Add({"P2", "Second", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
   Add({"P3", "Third", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
   MakeTable();
-  table->SelectCell(Point{0, 0}, false, false);
-  table->SelectCell(Point{1, 0}, true, false);
-  table->SelectCell(Point{2, 0}, true, false);
+  table->SelectCell(TableCell{0, 0}, false, false);
+  table->SelectCell(TableCell{1, 0}, true, false);
+  table->SelectCell(TableCell{2, 0}, true, false);
   StockAdjustAnswer one{4.0, CString("delivery 1"), 1000000, false};
   StockAdjustAnswer two{2.5, CString("delivery 2"), 2000000, true};
   gAnswers = {one, two};  // the third product is cancelled

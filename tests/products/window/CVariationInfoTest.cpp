@@ -113,7 +113,7 @@ class VariationPageTest : public PriceInfoDocTest {
     return rows;
   }
   C7IconButton* MatrixButton() { return dynamic_cast<C7IconButton*>(page->FindMyViewByID(kVariationMatrixItem)); }
-  void Select(short row) { table->SelectCell(Point{row, 0}, false, true); }
+  void Select(short row) { table->SelectCell(TableCell{row, 0}, false, true); }
   std::string LastAlert() {
     const auto& shown = plat::AlertsShown();
     return shown.empty() ? "<none>" : shown.back().params[0];
@@ -147,11 +147,11 @@ TEST_F(VariationPageTest, AProductDroppedOnAnEmptyTableBecomesAnUnnamedVariation
   // Header: the untitled text in italics; the line: quantity and code,
   // then its name and the list's price for the type shown.
   ASSERT_EQ(table->GetRows()->GetNumItems(), 2);
-  EXPECT_EQ(table->GetCellText(Point{0, 0}, 0), String(128, 5));
+  EXPECT_EQ(table->GetCellText(TableCell{0, 0}, 0), String(128, 5));
   EXPECT_EQ(table->GetCellFace(Point{0, 0}), plat::italic);
-  EXPECT_EQ(table->GetCellText(Point{1, 1}, 0), "1 CBL-1");
-  EXPECT_EQ(table->GetCellText(Point{1, 2}, 0), "Cable " + Money(cable->GetRetail(kRetail)));
-  EXPECT_TRUE(table->IsSelected(Point{1, 0})) << "the new line is selected";
+  EXPECT_EQ(table->GetCellText(TableCell{1, 1}, 0), "1 CBL-1");
+  EXPECT_EQ(table->GetCellText(TableCell{1, 2}, 0), "Cable " + Money(cable->GetRetail(kRetail)));
+  EXPECT_TRUE(table->IsSelected(TableCell{1, 0})) << "the new line is selected";
 
   EXPECT_TRUE(doc->GetLogChange().second & kProductLogVariation);
   EXPECT_TRUE(doc->GetChanged());
@@ -197,8 +197,8 @@ TEST_F(VariationPageTest, NewMakesAVariationThatTheUserNamesAndFlagsAsAMatrixOne
   ASSERT_TRUE(user.steps.empty());
   ASSERT_EQ(product->GetVariations()->GetNumItems(), 2);
   ASSERT_EQ(table->GetRows()->GetNumItems(), 3);
-  EXPECT_TRUE(table->IsSelected(Point{2, 0})) << "the new header is selected";
-  for (short col = 0; col < 3; ++col) EXPECT_FALSE(table->IsSelected(Point{1, col})) << col;
+  EXPECT_TRUE(table->IsSelected(TableCell{2, 0})) << "the new header is selected";
+  for (short col = 0; col < 3; ++col) EXPECT_FALSE(table->IsSelected(TableCell{1, col})) << col;
   EXPECT_TRUE(page->FindMyViewByID(kVariationNameItem)->IsVisible());
 
   // The name typed, the matrix button clicked.
@@ -208,7 +208,7 @@ TEST_F(VariationPageTest, NewMakesAVariationThatTheUserNamesAndFlagsAsAMatrixOne
   EXPECT_TRUE(MatrixButton()->GetState());
   EXPECT_EQ(VariationNames(), (std::vector<std::string>{"", "Sizes"}));
   EXPECT_TRUE(Variation(2)->GetFlag());
-  EXPECT_EQ(table->GetCellText(Point{2, 0}, 0), "Sizes" + String(2060, 20));
+  EXPECT_EQ(table->GetCellText(TableCell{2, 0}, 0), "Sizes" + String(2060, 20));
   EXPECT_EQ(table->GetCellFace(Point{2, 0}), plat::bold);
   EXPECT_TRUE(doc->GetChanged());
 
@@ -280,7 +280,7 @@ TEST_F(VariationPageTest, AVariationFlaggedInTheMiddleMovesWithItsLinesBelowTheO
   EXPECT_EQ(VariationNames(), (std::vector<std::string>{"A", "C", "B"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"H A", "  a1", "H C", "  c1", "H B", "  b1", "  b2"}));
   EXPECT_EQ(table->GetEditedVariation(), Variation(3)) << "the edited header follows its variation";
-  EXPECT_TRUE(table->IsSelected(Point{4, 0}));
+  EXPECT_TRUE(table->IsSelected(TableCell{4, 0}));
   EXPECT_EQ(std::string(GetFieldCString(page, kVariationNameItem)), "B");
 }
 
@@ -305,7 +305,7 @@ TEST_F(VariationPageTest, TheFiftyFirstVariationIsRefusedAndTold) {
   dragged.GetClipData(&again);
   Drop(&again);
   EXPECT_EQ(VariationNames().back(), "Extra");
-  EXPECT_TRUE(table->IsSelected(Point{short(kMaxVariations - 1), 0}));
+  EXPECT_TRUE(table->IsSelected(TableCell{kMaxVariations - 1, 0}));
 }
 
 TEST_F(VariationPageTest, ClearingAHeaderTakesItsLinesAndAClearedLineOnlyItself) {
@@ -391,7 +391,7 @@ TEST_F(VariationPageTest, PropertyRowsNameTheOfficeDefinitionAndDragItOut) {
   EXPECT_EQ(std::string(static_cast<CProdProp*>(properties->NthItem(1))->GetStringID()), "SIZE");
   EXPECT_TRUE(doc->GetLogChange().second & kProductLogProperty);
   CProdPropTable* props = page->GetPropTable();
-  EXPECT_EQ(props->GetCellText(Point{0, 0}, 0), "Shoe size");
+  EXPECT_EQ(props->GetCellText(TableCell{0, 0}, 0), "Shoe size");
   EXPECT_EQ(props->GetCellFace(Point{0, 0}), 0);
 
   // The same definition again is not listed twice.
@@ -403,7 +403,7 @@ TEST_F(VariationPageTest, PropertyRowsNameTheOfficeDefinitionAndDragItOut) {
   // A row whose definition the office lacks: the stand-in text in italics,
   // and nothing leaves the table for it.
   properties->Append(new CProdProp(CString("GONE")));
-  EXPECT_EQ(props->GetCellText(Point{1, 0}, 0), String(2073, 70));
+  EXPECT_EQ(props->GetCellText(TableCell{1, 0}, 0), String(2073, 70));
   EXPECT_EQ(props->GetCellFace(Point{1, 0}), plat::italic);
   CDBStream none(kStreamVersion);
   props->Get1Clone(2, Point{}, &none);
@@ -461,7 +461,7 @@ TEST_F(VariationPageTest, ShowingThePageLinksLinesToTheirProductsUntilOneCannotB
   EXPECT_EQ(lineAt(2)->GetSourceProduct(), nullptr);
   EXPECT_EQ(lineAt(3)->GetSourceProduct(), nullptr) << "the walk ends at the line that cannot be found";
   EXPECT_FALSE(doc->GetChanged()) << "linking changes nothing stored";
-  EXPECT_EQ(table->GetCellText(Point{2, 2}, 0), " " + String(1095, 3)) << "its list is not open";
+  EXPECT_EQ(table->GetCellText(TableCell{2, 2}, 0), " " + String(1095, 3)) << "its list is not open";
   EXPECT_EQ(FindLineSource(lineAt(3)), plug);
 }
 
@@ -469,7 +469,7 @@ TEST_F(VariationPageTest, ClearingAPropertyRowRemovesItAndCountsAsAPropertyChang
   CProdPropTable* properties = page->GetPropTable();
   for (const char* code : {"SIZE", "COLR"}) product->GetContactProps()->Append(new CProdProp(CString(code)));
   properties->Refresh();
-  properties->SelectCell(Point{0, 0}, false, true);
+  properties->SelectCell(TableCell{0, 0}, false, true);
   properties->DoCommand(cmdClear);
   ASSERT_EQ(product->GetContactProps()->GetNumItems(), 1);
   EXPECT_EQ(std::string(static_cast<CProdProp*>(product->GetContactProps()->NthItem(1))->GetStringID()), "COLR");

@@ -558,7 +558,7 @@ TEST_F(PricePrefsDlogTest, CancelLeavesTheListAsItWasAndOKPutsTheBreaksInPlaceWi
   Then([&](CPricePrefsDlog* dialog) {
     CPriceBreaksTable* table = dialog->GetBreaksTable();
     while (!BreaksOf(table->GetBreaks()).empty()) {
-      table->SelectCell(Point{0, 0}, false, true);
+      table->SelectCell(TableCell{0, 0}, false, true);
       dialog->DoCommand(cmdClear);
     }
     ClickItem(dialog->GetWindow(), CPricePrefsDlog::kOKItem);

@@ -286,14 +286,14 @@ TEST_F(ProdGroupsTest, TheFirstRowIsNeitherClearedNorEdited) {
   gGopher = table;
   for (const Case& c : {Case{0, false, false}, Case{1, true, true}}) {
     SCOPED_TRACE(c.row);
-    table->SelectCell(Point{c.row, 1}, false, false);
+    table->SelectCell(TableCell{c.row, 1}, false, false);
     gBartender->UpdateAllMenus();
     EXPECT_TRUE(plat::IsMenuItemEnabled(menu, 1));
     EXPECT_EQ(plat::IsMenuItemEnabled(menu, 2), c.clear);
     EXPECT_EQ(plat::IsMenuItemEnabled(menu, 3), c.info);
   }
   // Clear on the first row asks nothing and keeps the group, however asked.
-  table->SelectCell(Point{0, 1}, false, false);
+  table->SelectCell(TableCell{0, 1}, false, false);
   table->DoCommand(cmdClear);
   EXPECT_FALSE(table->DoObjectClear(Group("")));
   EXPECT_EQ(table->GetDisplayList()->GetNumItems(), 3);
@@ -414,7 +414,7 @@ TEST_F(ProdGroupsTest, GetInfoEditsTheSelectedGroupAndTheRowShowsTheResult) {
 TEST_F(ProdGroupsTest, OnlyGroupsFromElsewhereMayBeDropped) {
   MakeTable();
   LongRect cell;
-  table->GetCellRect(Point{1, 1}, &cell);
+  table->GetCellRect(TableCell{1, 1}, &cell);
   Rect inWindow;
   table->FrameToWindR(&cell, &inWindow);
   const Point where = Centre(inWindow);

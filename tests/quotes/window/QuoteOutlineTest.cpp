@@ -72,7 +72,7 @@ class QuoteOutlineTest : public QuoteViewsTest {
   void SelectRow(short row) {
     outline->DeselectAll();
     if (row < 0) return;
-    Rect whole{row, 0, short(row + 1), CHierEditConts::kColumns};
+    TableRange whole{row, 0, row + 1, CHierEditConts::kColumns};
     outline->SelectRect(&whole, false, false);
   }
   // A second page "Drawers" holding one line.

@@ -29,7 +29,7 @@ namespace {
 
 using quotebody::MakeLine;
 
-std::string Cell(CTable* table, short row, short col) { return table->GetCellText(Point{row, col}, 200); }
+std::string Cell(CTable* table, short row, short col) { return table->GetCellText(TableCell{row, col}, 200); }
 
 // ---- Totals
 
@@ -179,10 +179,10 @@ TEST_F(ProfitTableTest, OnlyTheDiscountRowAndLineRowsAreSelectedAndWhole) {
   };
   const Case cases[] = {{0, false}, {2, true}, {4, false}, {8, false}, {9, false}, {10, true}};
   for (const Case& c : cases) {
-    Rect one{c.row, 1, short(c.row + 1), 2};
+    TableRange one{c.row, 1, c.row + 1, 2};
     table->SelectRect(&one, false, false);
-    EXPECT_EQ(table->IsSelected(Point{c.row, 0}), c.selected) << c.row;
-    EXPECT_EQ(table->IsSelected(Point{c.row, 9}), c.selected) << c.row;
+    EXPECT_EQ(table->IsSelected(TableCell{c.row, 0}), c.selected) << c.row;
+    EXPECT_EQ(table->IsSelected(TableCell{c.row, 9}), c.selected) << c.row;
   }
 }
 
@@ -240,7 +240,7 @@ class PickingTableTest : public QuoteViewsTest {
   // The supplier's name of a supplier row, the line's name of a line row.
   std::vector<std::string> Rows() {
     std::vector<std::string> out;
-    for (short r = 0; r < table->GetRowCount(); ++r) {
+    for (long r = 0; r < table->GetRowCount(); ++r) {
       const std::string supplier = Cell(table, r, 0);
       out.push_back(dynamic_cast<CPickSupplier*>(table->GetRowsObject(r)) ? supplier : Cell(table, r, 2));
     }
@@ -303,7 +303,7 @@ TEST_F(PickingTableTest, ARebuiltPickingListLeavesNoRowOfTheGroupsItDeleted) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::string>{"Acme", "Bolt", "Bolt pack", "Gadget", "Widget"}));
   CObjectList* groups = body.invoice->GetPickingList();
-  for (short r = 0; r < table->GetRowCount(); ++r) {
+  for (long r = 0; r < table->GetRowCount(); ++r) {
     if (auto* group = dynamic_cast<CPickSupplier*>(table->GetRowsObject(r))) {
       EXPECT_TRUE(groups->Contains(group));
     }
@@ -417,8 +417,8 @@ TEST_F(InvTableTest, ClickingTheQuantityOfAChosenLineOpensTheEditor) {
   for (const Case& c : cases) {
     ShowStage(c.stage);
     ClickCell(table, 3, 4);
-    EXPECT_TRUE(table->IsSelected(Point{3, 0})) << c.stage;
-    EXPECT_TRUE(table->IsSelected(Point{3, 8})) << c.stage;
+    EXPECT_TRUE(table->IsSelected(TableCell{3, 0})) << c.stage;
+    EXPECT_TRUE(table->IsSelected(TableCell{3, 8})) << c.stage;
     EXPECT_EQ(table->GetOpenEditor(), nullptr);
     ClickCell(table, 3, CInvTable::kQtyColumn);
     CQtyEdit* editor = table->GetOpenEditor();

@@ -69,7 +69,7 @@ class QuoteViewsTest : public contactswindowtest::HistoryPageTest {
   }
   void ClickCell(CTable* table, short row, short column) {
     LongRect cell;
-    table->GetCellRect(Point{row, column}, &cell);
+    table->GetCellRect(TableCell{row, column}, &cell);
     ClickFrame(table, cell);
   }
 

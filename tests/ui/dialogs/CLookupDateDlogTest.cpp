@@ -78,7 +78,7 @@ class CLookupDateDlogTest : public DialogTest {
     return d;
   }
   // The middle of a cell of the grid, global.
-  static Point CellPoint(CMonthDayChoose* grid, Point cell) { return uitest::Centre(uitest::CellOnScreen(grid, cell)); }
+  static Point CellPoint(CMonthDayChoose* grid, TableCell cell) { return uitest::Centre(uitest::CellOnScreen(grid, cell)); }
   // The middle of a view of the dialog, global.
   static Point ViewPoint(CLookupDateDlog* d, long id) {
     return uitest::PaneCentreOnScreen(dynamic_cast<CPane*>(d->GetWindow()->FindViewByID(id)));
@@ -126,7 +126,7 @@ TEST_F(CLookupDateDlogTest, TheGridStartsOnTheUsersFirstDayOfTheWeek) {
     EXPECT_EQ(DayCells(grid), c.days);
     EXPECT_EQ(grid->CellToDay({0, c.firstColumn}), 1);
     EXPECT_EQ(grid->GetDayLabels()->GetDayText(0), GetDateSettings().shortWeekdays[std::size_t(c.weekStart)]);
-    Point cell;
+    TableCell cell;
     ASSERT_TRUE(grid->TimeToCell(LongDateToSeconds(c.year, c.month, 1), &cell));
     EXPECT_EQ(cell.v, 0);
     EXPECT_EQ(cell.h, c.firstColumn);
@@ -184,7 +184,7 @@ TEST_F(CLookupDateDlogTest, GridSliderAndTodayKeepInStep) {
   auto d = Open(LongDateToSeconds(2024, 4, 12));
   EXPECT_EQ(d->GetSlider()->GetValue(), 2);
   CMonthDayChoose* grid = d->GetChooser();
-  Point cell;
+  TableCell cell;
   ASSERT_TRUE(grid->TimeToCell(LongDateToSeconds(2024, 4, 20), &cell));
   // A click on a day chooses it at midnight; the slider follows.
   Click(CellPoint(grid, cell));
@@ -214,7 +214,7 @@ TEST_F(CLookupDateDlogTest, ADateFieldTakesTheDayChosenWithOK) {
   Point day23, okButton, cancelButton;
   {
     auto probe = Open(LongDateToSeconds(2024, 4, 10));
-    Point cell;
+    TableCell cell;
     probe->GetChooser()->TimeToCell(LongDateToSeconds(2024, 4, 23), &cell);
     day23 = CellPoint(probe->GetChooser(), cell);
     okButton = ViewPoint(probe.get(), 1);
@@ -234,7 +234,7 @@ TEST_F(CLookupDateDlogTest, ADateFieldTakesTheDayChosenWithOK) {
   Point day2;
   {
     auto probe = Open(LongDateToSeconds(2024, 4, 23));
-    Point cell;
+    TableCell cell;
     probe->GetChooser()->TimeToCell(LongDateToSeconds(2024, 4, 2), &cell);
     day2 = CellPoint(probe->GetChooser(), cell);
   }
@@ -259,7 +259,7 @@ TEST_F(CLookupDateDlogTest, TheDialogIsTitledAndMarksToday) {
   grid->DrawAll(&everything);
   // The middle of the mark: 6 pixels in from the cell's right, 4 down.
   auto markPixel = [grid](LongDateTime day) {
-    Point cell;
+    TableCell cell;
     EXPECT_TRUE(grid->TimeToCell(day, &cell));
     LongRect frame;
     grid->GetCellRect(cell, &frame);

@@ -166,6 +166,37 @@ TEST_F(CWaitStatusTest, StagesMoveTheBarAndWriteTheCounts) {
   EXPECT_EQ(bar->GetBarPos(), 64);
 }
 
+// A check over every customer of a large office counts past 16 bits: the
+// bar and the counts follow the whole count, never a wrapped one.
+TEST_F(CWaitStatusTest, StagesPast32767CountInFull) {
+  struct Case {
+    const char* what;
+    long offset, offsetMax, stage, stageMax;
+    short bar;
+    const char* counts;
+  };
+  const Case cases[] = {
+      {"half of 100,000", 0, 0, 50000, 100000, 96, "50000/100000"},
+      {"the last of 40,000", 0, 0, 40000, 40000, 192, "40000/40000"},
+      {"just past 16 bits", 0, 0, 32768, 65536, 96, "32768/65536"},
+      {"a second half after an offset of 60,000", 60000, 120000, 50000, 100000, 144, "50000/100000"},
+  };
+  for (const Case& c : cases) {
+    auto* waiter = Start<CProgressStatus>(0, true);
+    plat::AdvanceTicks(120);
+    waiter->DoWait();
+    auto* dir = dynamic_cast<CProgressDir*>(waiter->GetStatusDialog());
+    ASSERT_NE(dir, nullptr) << c.what;
+    if (c.offsetMax != 0) waiter->SetOffset(c.offset, c.offsetMax);
+    plat::AdvanceTicks(31);
+    waiter->SetStage(0, c.stage, c.stageMax);
+    EXPECT_EQ(dir->GetBar()->GetBarPos(), c.bar) << c.what;
+    EXPECT_EQ(Text(dir->GetCountsField()), c.counts) << c.what;
+    delete gWaiter;
+    gWaiter = nullptr;
+  }
+}
+
 TEST_F(CWaitStatusTest, CountsAreWrittenAtMostEvery30TicksUnlessTheMaximumIsReached) {
   auto* waiter = Start<CProgressStatus>(0, true);
   plat::AdvanceTicks(120);

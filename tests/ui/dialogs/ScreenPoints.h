@@ -26,9 +26,10 @@ inline Point PaneCentreOnScreen(CPane* pane) {
   return Centre(OnScreen(pane, frame));
 }
 
-// A table's (or grid's) cell, in global coordinates.
-template <class Table>
-Rect CellOnScreen(Table* table, Point cell) {
+// A table's (or grid's) cell, in global coordinates; a braced cell is
+// taken as a Point, which converts to a table's own cell.
+template <class Table, class Cell = Point>
+Rect CellOnScreen(Table* table, Cell cell) {
   LongRect frame;
   table->GetCellRect(cell, &frame);
   return OnScreen(table, frame);

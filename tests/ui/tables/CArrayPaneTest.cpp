@@ -1,5 +1,6 @@
 #include "ui/tables/CArrayPane.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ class CArrayPaneTest : public UiTest {
   }
   std::vector<short> SelectedRows() {
     std::vector<short> rows;
-    for (short r = 0; r < pane->GetRowCount(); ++r)
+    for (long r = 0; r < pane->GetRowCount(); ++r)
       if (pane->IsSelected({r, 0})) rows.push_back(r);
     return rows;
   }
@@ -123,11 +124,28 @@ TEST_F(CArrayPaneTest, OneColumnFollowsTheFrameWidthAndTwoKeepTheirs) {
   EXPECT_EQ(pane->GetColWidth(1), 250) << "as wide as its neighbour when added";
 }
 
+// An array that only says how many items it holds: a count no table can
+// show need not be stored to be refused.
+class CountOnly : public CArray {
+ public:
+  explicit CountOnly(long count) : CArray(long(sizeof(long)), 4), count(count) {}
+  long GetNumItems() override { return count; }
+
+ private:
+  long count;
+};
+
 TEST_F(CArrayPaneTest, AnOwnedArrayIsDeletedWhenLetGoAndAnArrayTooLongIsRefused) {
   pane->SetArray(Longs(3).release(), true);
   EXPECT_EQ(pane->GetRowCount(), 3);
-  std::unique_ptr<CArray> huge = Longs(32768);
-  EXPECT_ANY_THROW(pane->SetArray(huge.get(), false));
+  // Past 16 bits is not too long.
+  std::unique_ptr<CArray> long16 = Longs(40000);
+  pane->SetArray(long16.get(), false);
+  EXPECT_EQ(pane->GetRowCount(), 40000);
+  pane->SetArray(Longs(3).release(), true);
+  // Rows whose pixels would pass a 32-bit coordinate are.
+  CountOnly huge(INT32_MAX / pane->GetDefaultRowHeight() + 1);
+  EXPECT_ANY_THROW(pane->SetArray(&huge, false));
   EXPECT_EQ(pane->GetRowCount(), 3) << "the pane stays as it was";
   ASSERT_NE(pane->GetArray(), nullptr);
   EXPECT_EQ(pane->GetArray()->GetNumItems(), 3);

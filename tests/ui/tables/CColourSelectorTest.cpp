@@ -56,7 +56,7 @@ TEST_F(ColourTest, EachModeHasItsGrid) {
     EXPECT_EQ(sel->GetColCount(), c.columns);
     EXPECT_EQ(sel->GetRowCount(), c.rows);
     EXPECT_EQ(sel->GetColWidth(short(c.columns - 1)), c.cellWidth);
-    EXPECT_EQ(sel->GetRowHeight(short(c.rows - 1)), c.cellHeight);
+    EXPECT_EQ(sel->GetRowHeight(c.rows - 1), c.cellHeight);
     EXPECT_EQ(int(sel->GetClut().size()), c.colours);
     delete sel;
     SetGUIScalePercent(100);

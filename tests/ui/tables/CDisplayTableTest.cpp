@@ -97,7 +97,7 @@ TEST_F(CDisplayTableTest, AnInsertionSelectsTheNewRowUnlessOtherUsersChangesAreR
     doc->reloading = reloading;
     table->SelectCell({0, 0}, false, false);
     source.Append(new Record("added", 20));
-    const short last = short(table->GetRowCount() - 1);
+    const long last = table->GetRowCount() - 1;
     EXPECT_EQ(table->IsSelected({last, 0}), !reloading);
     EXPECT_EQ(table->IsSelected({0, 0}), reloading);
   }

@@ -23,7 +23,7 @@ constexpr long kTab0 = FourCC("TAB0");
 
 std::set<short> SelectedRows(CDragTable* t) {
   std::set<short> out;
-  for (short r = 0; r < t->GetRowCount(); ++r)
+  for (long r = 0; r < t->GetRowCount(); ++r)
     if (t->IsSelected({r, 0})) out.insert(r);
   return out;
 }
@@ -312,7 +312,7 @@ TEST_F(CDragTableTest, GetInfoOfMoreThanNineRowsAsksFirst) {
     dialogs.answers = c.answers;
     t->opened.clear();
     t->DeselectAll(false);
-    for (short r = 0; r < c.rows; ++r) t->SelectCell({r, 0}, true, false);
+    for (long r = 0; r < c.rows; ++r) t->SelectCell({r, 0}, true, false);
     bool cancelled = false;
     try {
       t->DoCommand(2002);

@@ -32,9 +32,9 @@ class NumberEditor : public CCellEditInteger {
 class NumberTable : public CEditCellsPane {
  public:
   using CEditCellsPane::CEditCellsPane;
-  bool CanEditCell(Point cell) override { return cell.h == 1; }
-  bool CanSelectCell(Point /*cell*/) override { return selectFirst; }
-  void MakeEditDude(Point cell, long w, long h, long x, long y) override {
+  bool CanEditCell(TableCell cell) override { return cell.h == 1; }
+  bool CanSelectCell(TableCell /*cell*/) override { return selectFirst; }
+  void MakeEditDude(TableCell cell, long w, long h, long x, long y) override {
     editDude = new NumberEditor(this, static_cast<TestObject*>(GetRowsObject(cell.v)), w, h, x, y);
     made = {short(x), short(y), short(h), short(w)};
   }

@@ -75,7 +75,7 @@ class NameTableTest : public DialogTest {
     for (const char* p = text; *p; ++p) gGopher->DoKeyDown(*p, 0, nullptr);
   }
   short SelectedRow(CSelectTable* t) {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     return t->GetSelect(true, &cell) ? cell.v : short(-1);
   }
   std::string NameAt(long i) { return static_cast<Named*>(table->GetList()->NthItem(i))->name; }
@@ -194,7 +194,7 @@ class ShortPaneTest : public NameTableTest {
     window->Update();
   }
   static short Selected(CSelectTable* t) {
-    Point cell{0, 0};
+    TableCell cell{0, 0};
     return t->GetSelect(true, &cell) ? cell.v : short(-1);
   }
   static LongPt Position(CSelectTable* t) {

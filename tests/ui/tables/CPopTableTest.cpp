@@ -2,13 +2,16 @@
 // objects come and change, type-to-select, column definitions, hidden
 // columns and resizing a column by its header's edge.
 
+#include <filesystem>
 #include <optional>
 
 #include "framework/views/CPanorama.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/clock/Ticks.h"
+#include "platform/draw/Screen.h"
 #include "store/stream/CDBStream.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "tests/ui/tables/ListTableFixture.h"
 #include "ui/tables/CColumnHeader.h"
 #include "platform/memory/Memory.h"
@@ -55,9 +58,34 @@ class CPopTableTest : public UiTest {
     const Rect c = Bounds(window);
     return {short(c.top + v), short(c.left + h)};
   }
-  short SelectedRow() {
-    Point cell{0, 0};
-    return table->GetSelect(true, &cell) ? cell.v : short(-1);
+  long SelectedRow() {
+    TableCell cell{0, 0};
+    return table->GetSelect(true, &cell) ? cell.v : -1;
+  }
+  // Every selected row, top to bottom.
+  std::vector<long> SelectedRows() {
+    std::vector<long> rows;
+    TableCell cell{0, 0};
+    while (table->GetSelect(true, &cell)) {
+      rows.push_back(cell.v);
+      if (cell.v + 1 >= table->GetRowCount()) break;
+      cell = {cell.v + 1, 0};
+    }
+    return rows;
+  }
+  // A list of `count` objects numbered from 1, in a scroll pane.
+  // The table fills the pane from its top-left.
+  ListTable* MakeLong(long count) {
+    window = Window("list", kList);
+    Clean(window);
+    for (long n = 1; n <= count; ++n) list.Append(new Named("Item " + std::to_string(n), n));
+    pane = new CScrollPane(window, window, 400, 200, kLeft, kTableTop, sizFIXEDLEFT, sizFIXEDTOP, false, false,
+                           false);
+    table = new ListTable(0, window, kStripTop, pane, window, 400, 200, 0, 0, sizFIXEDLEFT, sizFIXEDTOP, 0, 0);
+    const PopTableColDef defs[] = {{1, 100}, {2, 100}};
+    table->DefineColumns(2, defs);
+    table->SetObjectList(&list);
+    return table;
   }
 
   CWindow* window = nullptr;
@@ -396,6 +424,84 @@ TEST_F(CPopTableTest, TheTopBarCountsTheObjects) {
   EXPECT_EQ(text(), "1 Picture listed");
   list.Append(new Named("d", 0));
   EXPECT_EQ(text(), "2 Pictures listed");
+}
+
+}  // namespace c_pop_table_test
+}  // namespace uitest
+
+namespace uitest {
+namespace c_pop_table_test {
+
+// An office list holds far more than 16-bit rows: every row is there, the
+// end key reaches the last, a click there selects it and the arrows move
+// from it.
+TEST_F(CPopTableTest, AListOf100000RowsScrolledToItsEndShowsAndSelectsItsLastRow) {
+  constexpr long kCount = 100000;
+  MakeLong(kCount);
+  ASSERT_EQ(table->GetRowCount(), kCount);
+  window->Update();
+  table->DoKeyDown(0, kEndKey, nullptr);
+  window->Update();
+  long extentH = 0, extentV = 0, spanH = 0, spanV = 0;
+  table->GetExtent(&extentH, &extentV);
+  table->GetFrameSpan(&spanH, &spanV);
+  LongPt at{};
+  table->GetPosition(&at);
+  EXPECT_EQ(at.v, extentV - spanV);
+
+  const TableCell last{kCount - 1, 1};
+  const Rect cell = CellOnScreen(table, last);
+  const Rect shown = OnScreen(table, [&] {
+    LongRect f;
+    table->GetAperture(&f);
+    return f;
+  }());
+  ASSERT_GE(cell.top, shown.top) << "the last row is in view";
+  ASSERT_LE(cell.bottom, shown.bottom) << "the last row is in view";
+  EXPECT_EQ(StdString(table->GetRowsColText(last.v, 1)), "100000");
+  const Point probe{short(cell.top + 2), short(cell.right - 4)};
+  const auto before = plat::ScreenPixel(probe.h, probe.v);
+
+  Click(Centre(cell));
+  window->Update();
+  EXPECT_EQ(SelectedRow(), kCount - 1);
+  EXPECT_NE(plat::ScreenPixel(probe.h, probe.v), before) << "the row is drawn selected";
+  Rect bounds;
+  window->GetBounds(&bounds);
+  EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "list-100000-end.png", bounds),
+            plat::noErr);
+
+  table->DoKeyDown(0, 126, nullptr);
+  EXPECT_EQ(SelectedRow(), kCount - 2) << "up from the last row";
+  table->DoKeyDown(0, 125, nullptr);
+  EXPECT_EQ(SelectedRow(), kCount - 1) << "down again";
+}
+
+// Deleting a row's object leaves the selection as it leaves it in a small
+// list, wherever the row stands.
+TEST_F(CPopTableTest, DeletingARowPast32767LeavesTheSelectionAsInASmallList) {
+  struct Case {
+    const char* what;
+    long count;
+  };
+  const Case cases[] = {{"ten rows", 10}, {"forty thousand rows", 40000}};
+  std::vector<std::vector<long>> fromEnd;
+  for (const Case& c : cases) {
+    MakeLong(c.count);
+    table->SelectCell({c.count - 3, 0}, false, false);
+    table->SelectCell({c.count - 1, 0}, true, false);
+    CDBObject* gone = list.NthItem(c.count - 1);  // row count - 2
+    list.Remove(gone);
+    delete gone;
+    std::vector<long> rows;
+    for (long row : SelectedRows()) rows.push_back(c.count - row);
+    fromEnd.push_back(rows);
+    EXPECT_EQ(table->GetRowCount(), c.count - 1) << c.what;
+    table->SetObjectList(nullptr);
+    list.DisposeItems();
+  }
+  EXPECT_FALSE(fromEnd[0].empty());
+  EXPECT_EQ(fromEnd[1], fromEnd[0]);
 }
 
 }  // namespace c_pop_table_test

@@ -154,7 +154,7 @@ TEST_F(CSelectTableTest, AGridLaysTheObjectsOutByWidthAndEmptyCellsCannotBeSelec
   EXPECT_EQ(table->GetColCount(), 4);
   EXPECT_EQ(table->GetRowCount(), 3);
   struct Case {
-    Point cell;
+    TableCell cell;
     bool selectable;
   };
   const Case cases[] = {{{2, 1}, true}, {{2, 2}, false}, {{2, 3}, false}, {{0, 3}, true}};

@@ -45,7 +45,7 @@ class CTableTest : public UiTest {
     w = PlainWindow();
   }
   // A table of `rows` × `cols` cells of 40 × 20 at window (10, 10).
-  CTable* Grid(short rows, short cols) {
+  CTable* Grid(long rows, short cols) {
     auto* t = new CTable(w, &host, 200, 200, 10, 10, sizFIXEDLEFT, sizFIXEDTOP);
     t->SetDefaults(40, 20);
     t->AddCol(cols, -1);
@@ -54,14 +54,14 @@ class CTableTest : public UiTest {
   }
   static Cells Selected(CTable* t) {
     Cells out;
-    for (short r = 0; r < t->GetRowCount(); ++r)
+    for (long r = 0; r < t->GetRowCount(); ++r)
       for (short c = 0; c < t->GetColCount(); ++c)
         if (t->IsSelected({r, c})) out.insert({r, c});
     return out;
   }
   static std::vector<short> Heights(CTable* t) {
     std::vector<short> out;
-    for (short r = 0; r < t->GetRowCount(); ++r) out.push_back(t->GetRowHeight(r));
+    for (long r = 0; r < t->GetRowCount(); ++r) out.push_back(t->GetRowHeight(r));
     return out;
   }
   // The global point of a cell's centre in a Grid table.
@@ -133,7 +133,7 @@ TEST_F(CTableTest, RowsAreAddedAndDeletedWithTheirNeighboursHeights) {
 
 TEST_F(CTableTest, DeletingSelectedRowsDeselectsThemFirstAndTellsTheChange) {
   CTable* t = Grid(5, 2);
-  Rect rows{1, 0, 4, 2};
+  TableRange rows{1, 0, 4, 2};
   t->SelectRect(&rows, false, true);
   host.changes = 0;
   t->DeleteRow(10, 2);
@@ -146,7 +146,7 @@ TEST_F(CTableTest, OutOfRangeCellsAnswerMinusOneOrZeros) {
   CTable* t = Grid(3, 2);
   LongRect r;
   struct Case {
-    Point cell;
+    TableCell cell;
     bool inside;
   };
   const Case cases[] = {{{0, 0}, true}, {{2, 1}, true}, {{3, 0}, false}, {{0, 2}, false}, {{-1, 0}, false}};
@@ -165,11 +165,11 @@ TEST_F(CTableTest, OutOfRangeCellsAnswerMinusOneOrZeros) {
   EXPECT_EQ(t->FindCol(79), 1);
   EXPECT_EQ(t->GetRowHeight(3), -1);
   EXPECT_EQ(t->GetColWidth(-1), -1);
-  Rect outside{5, 5, 9, 9};
+  TableRange outside{5, 5, 9, 9};
   EXPECT_FALSE(t->CellsToPixels(&outside, &r));
   EXPECT_EQ(r.right, 0);
   LongRect far{500, 500, 600, 600};
-  Rect cells;
+  TableRange cells;
   EXPECT_FALSE(t->PixelsToCells(&far, &cells));
 }
 
@@ -183,16 +183,29 @@ TEST_F(CTableTest, PagesBreakAtCellEdgesAndInsideCellsLargerThanAPage) {
   EXPECT_EQ(printer.down, (std::vector<long>{100, 170}));
 }
 
-// Cells are 16-bit: a table refuses to pass 32,767 rows or columns rather
-// than wrap its row numbers.
-TEST_F(CTableTest, RowsAndColumnsPast32767AreRefusedAndTheTableStaysAsItWas) {
+// Rows are 32-bit, columns 16-bit: a table passes 32,767 rows, keeps
+// finding and selecting them, and refuses only what it cannot hold (more
+// columns, or rows whose pixels pass a 32-bit coordinate) rather than wrap.
+TEST_F(CTableTest, RowsPass32767AndWhatCannotBeHeldIsRefusedWithTheTableAsItWas) {
   CTable* t = Grid(32760, 2);
-  EXPECT_ANY_THROW(t->AddRow(8, 0));
-  EXPECT_EQ(t->GetRowCount(), 32760);
-  EXPECT_NO_THROW(t->AddRow(7, 0));
-  EXPECT_EQ(t->GetRowCount(), 32767);
-  EXPECT_EQ(t->FindRow(32766L * 20), 32766);
-  EXPECT_ANY_THROW(t->AddRow(1, -1));
+  EXPECT_NO_THROW(t->AddRow(8, 0));
+  EXPECT_EQ(t->GetRowCount(), 32768);
+  EXPECT_NO_THROW(t->AddRow(100000 - 32768, -1));
+  EXPECT_EQ(t->GetRowCount(), 100000);
+  EXPECT_EQ(t->FindRow(99999L * 20), 99999);
+  EXPECT_EQ(t->GetRowStart(99999), 99999L * 20);
+  t->SelectCell({99999, 1}, false, false);
+  EXPECT_TRUE(t->IsSelected({99999, 1}));
+  EXPECT_FALSE(t->IsSelected({99999 - 65536, 1})) << "no wrapped row";
+  TableCell found{0, 0};
+  ASSERT_TRUE(t->GetSelect(true, &found));
+  EXPECT_EQ(found, (TableCell{99999, 1}));
+
+  EXPECT_ANY_THROW(t->AddRow(kMaxTableRows, 0));
+  t->SetRowHeight(0, 30000);
+  EXPECT_ANY_THROW(t->AddRow(80000, 0)) << "rows of 30,000 pixels like the first pass a 32-bit coordinate";
+  EXPECT_EQ(t->GetRowCount(), 100000);
+  EXPECT_EQ(t->GetRowHeight(1), 20);
   EXPECT_ANY_THROW(t->AddCol(32767, 0));
   EXPECT_EQ(t->GetColCount(), 2);
 }
@@ -220,7 +233,7 @@ TEST_F(CTableTest, SelectRectTellsEveryChangeThatMeetsTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.changes = 0;
-    Rect r = c.cells;
+    TableRange r = c.cells;
     if (c.select)
       t->SelectRect(&r, c.extend, true);
     else

@@ -41,7 +41,7 @@ class ListTable : public CPopTable {
   using CPopTable::CPopTable;
 
   CString GetRowsColText(long row, short column) override {
-    auto* obj = static_cast<Named*>(GetRowsObject(short(row)));
+    auto* obj = static_cast<Named*>(GetRowsObject(row));
     if (!obj) return CString();
     return column == 1 ? CString(std::to_string(obj->number).c_str()) : CString(obj->name.c_str());
   }

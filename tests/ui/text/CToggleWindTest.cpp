@@ -392,13 +392,13 @@ TEST_F(PagedWindowTest, AUserChoosesAPageByItsIcon) {
   w->GoPage(0);
   RunWith([&] { PostClick(SwitcherPoint(w, 3)); });
   EXPECT_EQ(w->GetPageNum(), 3);
-  Point cell;
+  TableCell cell;
   ASSERT_TRUE(w->GetSwitcher()->GetSelect(true, &cell));
   EXPECT_EQ(cell.v, 3) << "the chosen icon is the selected one";
   // Each icon is a picture in colour, not a black square.
   for (short position = 0; position < 4; ++position) {
     LongRect r;
-    w->GetSwitcher()->GetCellRect(Point{position, 0}, &r);
+    w->GetSwitcher()->GetCellRect(TableCell{position, 0}, &r);
     Rect cellRect;
     w->GetSwitcher()->FrameToGlobalR(&r, &cellRect);
     int black = 0, coloured = 0;

@@ -25,14 +25,14 @@ inline Point SwitcherPoint(CToggleWind* w, long position) {
       for (const TabInfo& tab : rows[row]) {
         if (tab.position == position) {
           LongRect cell;
-          s->GetCellRect(Point{short(row), 0}, &cell);
+          s->GetCellRect(TableCell{long(row), 0}, &cell);
           r = {cell.top + 10, std::int32_t(left + tab.width / 2), cell.top + 11, std::int32_t(left + tab.width / 2 + 1)};
         }
         left += tab.width;
       }
     }
   } else {
-    s->GetCellRect(Point{short(position), 0}, &r);
+    s->GetCellRect(TableCell{position, 0}, &r);
     r = {(r.top + r.bottom) / 2, (r.left + r.right) / 2, (r.top + r.bottom) / 2 + 1, (r.left + r.right) / 2 + 1};
   }
   Rect g;
