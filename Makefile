@@ -14,6 +14,9 @@ TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 # Where `make install` puts the program, its resources, desktop entry and icon.
 PREFIX     ?= /usr/local
 CMAKE_FLAGS ?=
+# Whether build/ compiles the benchmarks too (CI compiles them once, in
+# build-bench/ only).
+VQ_BENCH   ?= ON
 # What a build first makes sure of; `test` checks once and clears it for the
 # builds it runs.
 VQ_DEPS    ?= deps
@@ -40,7 +43,7 @@ deps:
 	@bash scripts/deps.sh
 
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DVQ_BENCH=$(VQ_BENCH) $(CMAKE_FLAGS)
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVQ_SANITIZE=ON -DVQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)

@@ -60,7 +60,8 @@ endfunction()
 # VQ_UNITY_BATCH_SIZE, each batch a unit that includes its files by their
 # path below the source folder (found through its include path), so a batch
 # reads the same from any clone. Files with compile settings of their own,
-# or marked SKIP_UNITY_BUILD_INCLUSION, stay units of their own.
+# generated ones, or those marked SKIP_UNITY_BUILD_INCLUSION, stay units of
+# their own.
 function(vq_unity target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -82,7 +83,10 @@ function(vq_unity target)
       endif()
     endforeach()
     string(FIND "${src}" "${CMAKE_SOURCE_DIR}/" under)
-    if(own OR NOT src MATCHES "\\.cpp$" OR NOT under EQUAL 0)
+    # A file the build generates (the test programs' paths) differs from
+    # clone to clone, and would make its whole batch miss the cache.
+    string(FIND "${src}" "${CMAKE_BINARY_DIR}/" generated)
+    if(own OR NOT src MATCHES "\\.cpp$" OR NOT under EQUAL 0 OR generated EQUAL 0)
       list(APPEND alone "${src}")
     else()
       list(APPEND batched "${src}")

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target under fuzz/ with clang and runs each for N
-# seconds (default 30). Usage: scripts/fuzz.sh [seconds]
+# Builds every libFuzzer target under fuzz/ with clang and runs them all
+# within a total time in seconds (default 360), shared evenly among the
+# targets and the cores, so the stage takes the same however many targets
+# there are; each target still runs, for at least 5 seconds.
+# Usage: scripts/fuzz.sh [total seconds]
 # A crash fails the script with libFuzzer's status once the targets running
 # beside it end; the crashing input is left in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-30}
+total=${1:-360}
 build=${FUZZ_BUILD:-build-fuzz}
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DVQ_FUZZ=ON -DVQ_BENCH=OFF >/dev/null
@@ -21,6 +24,9 @@ mkdir -p "$build/artifacts" "$build/logs"
 # Each target runs on one core, so as many run at once as there are cores;
 # a target's output is shown whole once it ends.
 jobs=${FUZZ_JOBS:-$(nproc)}
+seconds=$((total * jobs / ${#targets[@]}))
+((seconds >= 5)) || seconds=5
+echo "== ${#targets[@]} targets, ${seconds}s each, $jobs at once (${total}s in all)"
 run() {
   local t=$1 corpus="$build/corpus/$1" log="$build/logs/$1.log"
   mkdir -p "$corpus"

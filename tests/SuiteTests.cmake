@@ -4,8 +4,9 @@
 # its own (TestHome.cpp); a process per suite spares the start-up of the
 # program's libraries for every test.
 # Set by the caller: VQ_EXE, VQ_PREFIX, VQ_HOME, VQ_ENV (a list), VQ_TIMEOUT,
-# VQ_FIXTURE, VQ_CMAKE (ctest knows no CMAKE_COMMAND) and VQ_WHOLE_PROGRAM
-# (one ctest test for the whole program instead).
+# VQ_FIXTURE, VQ_CMAKE (ctest knows no CMAKE_COMMAND) and VQ_SHARDS (when
+# above 0, that many ctest tests for the program instead, each running every
+# VQ_SHARDS'th test through googletest's sharding, and in folders of its own).
 # A second run of the suite beside this one (scripts/stress-tests.sh) keeps
 # its folders elsewhere.
 if(DEFINED ENV{VQ_TEST_HOMES})
@@ -16,12 +17,17 @@ if(NOT EXISTS "${VQ_EXE}")
   add_test("${VQ_PREFIX}:NOT_BUILT" "${VQ_EXE}")
   return()
 endif()
-if(VQ_WHOLE_PROGRAM)
-  add_test("${VQ_PREFIX}" "${VQ_EXE}")
-  set_tests_properties("${VQ_PREFIX}" PROPERTIES
-    ENVIRONMENT "${VQ_ENV};VQ_TEST_ROOT=${VQ_HOME}/all"
-    TIMEOUT "${VQ_TIMEOUT}"
-    FIXTURES_REQUIRED "${VQ_FIXTURE}")
+if(VQ_SHARDS GREATER 0)
+  math(EXPR last "${VQ_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR number "${shard} + 1")
+    set(name "${VQ_PREFIX}:${number}of${VQ_SHARDS}")
+    add_test("${name}" "${VQ_EXE}")
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "${VQ_ENV};VQ_TEST_ROOT=${VQ_HOME}/shard${number};GTEST_TOTAL_SHARDS=${VQ_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT "${VQ_TIMEOUT}"
+      FIXTURES_REQUIRED "${VQ_FIXTURE}")
+  endforeach()
   return()
 endif()
 execute_process(
