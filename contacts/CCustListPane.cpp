@@ -1,6 +1,8 @@
 #include "contacts/CCustListPane.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/CKeelixApp.h"
@@ -68,16 +70,32 @@ constexpr short kFirstSubmenuCode = 256;
 // The rows' frame: a line along the bottom and the sides.
 constexpr long kCustRowBorder = 15;
 
-std::string FirstLine(const CString& text) {
-  const std::string all = StdString(text);
-  return all.substr(0, all.find_first_of("\r\n"));
+// The default address's e-mail field without the blanks around it.
+std::string DefaultEMail(CCustomer* c) {
+  const std::string all = StdString(c->GetEMail(0));
+  const std::size_t first = all.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return all.substr(first, all.find_last_not_of(" \t") - first + 1);
+}
+
+// Whether the text is one bare mailbox, local@domain: what a field holds
+// goes into the To header as it stands, so a second address, a bracket
+// that closes the one around it, or a line break that starts a header of
+// its own must not get there.
+bool IsOneMailbox(std::string_view text) {
+  const std::size_t at = text.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == text.size()) return false;
+  if (text.find('@', at + 1) != std::string_view::npos) return false;
+  for (unsigned char ch : text)
+    if (ch <= ' ' || ch == 0x7F || std::strchr(",;<>()[]:\\\"", ch)) return false;
+  return true;
 }
 
 // "First Last, Company" <address> of the default address; the name part is
 // quoted so that commas and brackets in it stay part of the name.
 std::string EMailRecipient(CCustomer* c) {
-  const std::string address = FirstLine(c->GetEMail(0));
-  if (address.empty()) return {};
+  const std::string address = DefaultEMail(c);
+  if (!IsOneMailbox(address)) return {};
   std::string name = StdString(c->GetContactFirst(0));
   const std::string last = StdString(c->GetContactLast(0));
   if (!last.empty()) name += (name.empty() ? "" : " ") + last;
@@ -701,12 +719,17 @@ void CCustListPane::DoCommand(long command) {
       return;
     case kCmdEMailCustomer: {
       const std::vector<CCustomer*> selected = GetSelectedCustomers();
-      if (selected.size() == 1) {
+      if (selected.size() == 1 && !DefaultEMail(selected.front()).empty() && MailCentreService()) {
         const std::string to = EMailRecipient(selected.front());
-        if (!to.empty() && MailCentreService()) {
-          MailCentreService()->NewEMailTo(to);
-          return;
+        if (to.empty()) {
+          const std::string told = ReplaceParam(ListString(kCustListTexts, kEMailLeftOutIndex),
+                                                StdString(selected.front()->GetName()), 0);
+          Str255 p;
+          plat::SetPString(p, told);
+          AlertDialog(p);
         }
+        MailCentreService()->NewEMailTo(to);
+        return;
       }
       break;
     }
@@ -729,7 +752,7 @@ void CCustListPane::UpdateMenus() {
   const std::vector<CCustomer*> selected = GetSelectedCustomers();
   if (selected.size() == 1) {
     for (long c = kCmdCustHistoryFirst; c <= kCmdCustHistoryLast; ++c) gBartender->EnableCmd(c);
-    if (!FirstLine(selected.front()->GetEMail(0)).empty() && MailCentreService())
+    if (!DefaultEMail(selected.front()).empty() && MailCentreService())
       gBartender->EnableCmd(kCmdEMailCustomer);
   }
   gBartender->EnableCmd(kCmdAddFilterRow);

@@ -55,6 +55,8 @@ constexpr short kMatchModeMenu = 2042;
 constexpr short kCustPropSubmenu = 110;
 constexpr short kCustListTexts = 2034;
 constexpr short kCustPropItemIndex = 5;
+// "^0" the customer whose address a new e-mail was made without.
+constexpr short kEMailLeftOutIndex = 8;
 
 // Commands of the table.
 constexpr long kCmdAddFilterRow = 3083;

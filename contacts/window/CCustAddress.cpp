@@ -9,6 +9,7 @@
 #include "contacts/records/CCustInfo.h"
 #include "contacts/records/CCustProp.h"
 #include "contacts/records/CCustomer.h"
+#include "contacts/records/CCustomerDoc.h"
 #include "contacts/records/ContactRecordServices.h"
 #include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CustomerNumbers.h"
@@ -522,7 +523,9 @@ void CCustAddress::ChangeAddressID(long id) {
     customer->SetDefaultAddrID(shownAddressID);
     customer->SetDeliveryAddrID(shownAddressID);
     if (gUserPrefs) {
-      const CString number = GetNextCustNum(gUserPrefs->GetPropsDoc(), gUserPrefs, nullptr);
+      // The open contact list's customers may hold numbers the office's
+      // counter never gave (typed or imported codes).
+      const CString number = GetNextCustNum(gUserPrefs->GetPropsDoc(), gUserPrefs, gCustomerDoc);
       if (!number.IsEmpty()) customer->SetCode(number);
     }
     first->SetSalesmanNum(CMultiUserDoc::LocalUserNumber());

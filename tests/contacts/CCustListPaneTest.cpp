@@ -25,6 +25,7 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/DesktopWindowLayer.h"
 #include "platform/clock/Ticks.h"
+#include "platform/dialogs/Alerts.h"
 #include "platform/draw/DrawTypes.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Screen.h"
@@ -45,6 +46,8 @@
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CPopupMenu.h"
 #include "ui/dialogs/CWaitStatus.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "platform/resources/Resources.h"
 #include "ui/menus/MatchMenus.h"
 
 namespace recordstest {
@@ -601,6 +604,54 @@ TEST_F(CustListPaneTest, ANewEMailGoesOnlyToASingleSelectedCustomerWithAnAddress
     for (short row : c.rows) pane->SelectCell(TableCell{row, 0}, true, false);
     pane->DoCommand(kCmdEMailCustomer);
     EXPECT_EQ(mail.sent, c.sent) << "rows " << c.rows.size() << " from " << c.rows.front();
+  }
+  SetMailCentreService(before);
+}
+
+TEST_F(CustListPaneTest, AnAddressThatIsNotOneMailboxIsLeftOutOfTheNewEMailAndTheUserIsTold) {
+  NotedMail mail;
+  CMailCentreService* before = MailCentreService();
+  SetMailCentreService(&mail);
+  // The alert as the platform records it, not as a window waiting for a click.
+  plat::RemoveResource(FourCC("DLOG"), kAlertDLOG);
+  struct Case {
+    const char* address;
+    bool used;
+  };
+  const Case cases[] = {
+      {"ann@alpha.example", true},
+      {" ann@alpha.example\t", true},  // blanks around it are no part of it
+      {"a@x>, b@y", false},
+      {"a@x, b@y", false},
+      {"a@x@y", false},
+      {"ann.alpha.example", false},
+      {"a@x\rBcc: b@y", false},
+      {"a@x\nb@y", false},
+      {"<a@x>", false},
+      {"Ann <a@x>", false},
+      {"a@x; b@y", false},
+  };
+  for (const Case& c : cases) {
+    doc.reset(new CCustomerDoc(false, 0, kIndexType));
+    doc->BuildWindow(nullptr);
+    pane = dynamic_cast<CCustListPane*>(doc->GetTable());
+    ASSERT_NE(pane, nullptr);
+    Add("Alpha Ltd", {{"Ann", "Lee", "Leeds", c.address}});
+    pane->SelectCell(Point{0, 0}, false, false);
+    mail.sent.clear();
+    plat::ClearAlertsShown();
+    pane->DoCommand(kCmdEMailCustomer);
+    SCOPED_TRACE(c.address);
+    ASSERT_EQ(mail.sent.size(), 1u) << "a new message is made either way";
+    if (c.used) {
+      EXPECT_EQ(mail.sent[0], "\"Ann Lee, Alpha Ltd\" <ann@alpha.example>");
+      EXPECT_TRUE(plat::AlertsShown().empty());
+      continue;
+    }
+    EXPECT_EQ(mail.sent[0], "") << "without the address";
+    const std::vector<plat::AlertShown> shown = plat::AlertsShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].params[0].find("“Alpha Ltd”"), std::string::npos) << shown[0].params[0];
   }
   SetMailCentreService(before);
 }
