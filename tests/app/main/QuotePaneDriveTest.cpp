@@ -40,6 +40,9 @@
 #include "products/records/CPriceObject.h"
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
+#include "quotes/window/CProfitTable.h"
+#include "ui/controls/C7IconButton.h"
+#include "ui/controls/CPageSwitcher.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
@@ -284,6 +287,83 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   auto* storedBody = dynamic_cast<CQuoteObject*>(storedHeader->GetBindersObject());
   ASSERT_NE(storedBody, nullptr) << "the quote's body is stored with its customer";
   EXPECT_EQ(LinesOf(storedBody), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}));
+}
+
+// With one price list open and no default chosen, the finder searches that
+// list: the default catalogue is not asked for, and every key typed in one
+// go reaches the field. The lines made from its products carry their costs
+// to the profit view, where goods cost and margins show as money.
+TEST_F(QuotePaneDriveTest, TheFinderSearchesTheOpenListAndTheProfitViewShowsTheProductsCosts) {
+  const fs::path listPath = MakeList();
+  ASSERT_FALSE(listPath.empty()) << Said();
+  const fs::path customerPath = MakeCustomer("Quay Supplies");
+  ASSERT_FALSE(customerPath.empty());
+  Open(listPath);
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  CPriceList* list = lists[0];
+  CPriceListPane* products = dynamic_cast<CPriceListWind*>(list->GetListWindow())->GetProductTable();
+  ASSERT_NE(products, nullptr);
+  list->GetWindow()->Move(440, 420);
+  list->GetWindow()->ChangeSize(350, 170);
+  Open(customerPath);
+  CCustWindow* window = OnlyCustomerWindow();
+  ASSERT_NE(window, nullptr) << Said();
+  window->Move(4, 60);
+  window->ChangeSize(790, 530);
+  window->Select();
+  Drain();
+  Point tab{};
+  ASSERT_TRUE(PageTabPoint(window, kCustHistoryPage, &tab));
+  RunWith([tab] { PostClick(tab); });
+  auto* history = dynamic_cast<CCustHistory*>(window->GetLink()->GetHistoryPane());
+  ASSERT_NE(history, nullptr);
+
+  // The drill dragged onto the history makes the quote.
+  list->GetWindow()->Select();
+  Drain();
+  const long drillRow = products->GetDisplayList()->Offset(list->FindByCode("DRL"));
+  ASSERT_GE(drillRow, 0);
+  Drag(products, short(drillRow), 1, uitest::PaneCentreOnScreen(history->GetTable()));
+  auto* pane = dynamic_cast<CCustQuoteDisplay*>(history->GetCurrentPane());
+  ASSERT_NE(pane, nullptr) << Said();
+
+  // "Cabl" typed in one go: no question, all four letters in the field,
+  // and the cable found in the open list.
+  window->Select();
+  Drain();
+  CDialogTextFix* field = pane->GetQuickAddField();
+  ASSERT_NE(field, nullptr);
+  ClickView(field);
+  user.met_.clear();
+  Type("Cabl");
+  for (int turn = 0; turn < 200 && pane->GetFindRequest()->InProgress(); ++turn) Drain();
+  for (const DialogMet& met : user.met_) ADD_FAILURE() << "asked: " << met.message;
+  EXPECT_EQ(std::string(static_cast<const char*>(field->GetTextCString())), "Cabl");
+  EXPECT_EQ(FoundRows(pane->GetFoundTable()), (std::vector<std::string>{"ABC Cable (Prices)"}));
+  Type("\r");
+  ASSERT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1"}));
+
+  // The profit view, three clicks on the switcher's forward button from
+  // the quote's first page view.
+  CPageSwitcher* switcher = history->GetPageSwitcher();
+  ASSERT_NE(switcher, nullptr);
+  for (int click = 0; click < 3 && switcher->GetAbsValue() != kQuoteProfitView; ++click)
+    ClickView(switcher->GetForwardButton());
+  ASSERT_EQ(switcher->GetAbsValue(), kQuoteProfitView);
+  CProfitTable* profit = pane->GetProfitTable();
+  ASSERT_NE(profit, nullptr);
+  ASSERT_TRUE(profit->ReallyVisible());
+  Snap(window, "vq-quote-drive-profit.png");
+  const std::string notAvailable = plat::IndString(2007, 13);
+  // Row 4 is the goods cost: the drill's 80 and the cable's 5.
+  const std::string goodsCost = profit->GetCellText(Point{4, 1}, 1000);
+  EXPECT_NE(goodsCost, notAvailable);
+  EXPECT_NE(goodsCost.find("85"), std::string::npos) << goodsCost;
+  EXPECT_NE(profit->GetCellText(Point{5, 1}, 1000), notAvailable) << "the margin";
+  for (short row = 0; row < profit->GetRowCount(); ++row)
+    for (short col : {short(2), short(3), short(6)})
+      EXPECT_NE(profit->GetCellText(Point{row, col}, 1000), notAvailable) << "row " << row << " column " << col;
 }
 
 }  // namespace quote_pane_drive_test
