@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "prefs/CNumberFormat.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceObjectClip.h"
@@ -136,18 +135,7 @@ CString CQuoteEntry::GetTaxCodes() {
   return group ? group->GetTaxCodes() : CString();
 }
 
-double CQuoteEntry::GetCost() {
-  if (hasStoredCost) return storedCost;
-  // A line typed in has no cost to miss; a line made from a product costs
-  // what the product costs now, in the currency of the line's price type.
-  if (!HasASourceDocument()) return 0.0;
-  CPriceObject* product = GetObject();
-  if (!product) return MONEY_VALUE_NA;
-  const double cost = product->GetCost();
-  if (IsMoneyNA(cost)) return cost;
-  CExchangeRate* currency = product->GetPriceList() ? product->GetCurrency(GetPriceTypeID()) : nullptr;
-  return currency ? currency->ConvertToForeign(cost) : cost;
-}
+double CQuoteEntry::GetCost() { return hasStoredCost ? storedCost : MONEY_VALUE_NA; }
 
 CString CQuoteEntry::GetCurrencyCode() {
   for (const StoredPrice& price : storedPrices) {
