@@ -161,6 +161,10 @@ class CKeelixApp : public CApplication {
   // Opens the user's default catalogue or price list, reporting its own
   // failures.
   virtual void OpenCatalogue(bool /*show*/, bool /*quiet*/) {}
+  // Whether the panes that add products already asked in this run for the
+  // default catalogue to search when none was open: they ask once.
+  bool GetAskedForCatalogue() const { return askedForCatalogue; }
+  void SetAskedForCatalogue() { askedForCatalogue = true; }
   // Opens the find window over `doc` for `text` in documents of the types
   // given (0 for none), starting the search at once with `startNow`.
   virtual void DoFind(CBaseDoc* /*doc*/, const char* /*text*/, bool /*startNow*/, short /*field*/,
@@ -176,6 +180,7 @@ class CKeelixApp : public CApplication {
   RecursiveLock* inactiveChoresLock = nullptr;
   std::unique_ptr<CArray> customerFiles, groupFiles, officeFolders, folderAliases, mergeFiles, usefulFiles;
   bool foldersScanned = false;
+  bool askedForCatalogue = false;
   unsigned long custFilesChanged = 0;
   CPropsDoc* propsDoc = nullptr;
 };

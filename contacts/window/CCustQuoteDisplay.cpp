@@ -199,6 +199,7 @@ void CCustQuoteDisplay::Build() {
 CCustQuoteDisplay::~CCustQuoteDisplay() {
   // The body stays with the customer after the pane: its binder must not
   // keep the views that go with the pane.
+  ForgetCatalogueQuestion();
   if (outline) outline->SetBinder(nullptr);
   if (body)
     if (CBinderQuote* binder = body->GetBinder()) binder->SetEditDisplayMode(nullptr, nullptr, nullptr, nullptr);
@@ -272,6 +273,7 @@ CView* CCustQuoteDisplay::GetShownView() {
 // ---- Showing a header and loading its body
 
 void CCustQuoteDisplay::DisplayInfo(CDBResObject* shown) {
+  ForgetCatalogueQuestion();
   if (outline) outline->SetBinder(nullptr);
   if (body)
     if (CBinderQuote* binder = body->GetBinder()) binder->SetEditDisplayMode(nullptr, nullptr, nullptr, nullptr);

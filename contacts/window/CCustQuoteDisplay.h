@@ -5,12 +5,14 @@
 // found and added and in which the suggestions of new lines appear. Dropped
 // and pasted products, lines and sticky quotes become lines of the quote.
 
+#include <memory>
 #include <string>
 
 #include "contacts/window/CCustQuoteInvBase.h"
 
 class CAddProdPop;
 class CButton;
+class CChore;
 class CControl;
 class CDBObject;
 class CDBStream;
@@ -152,6 +154,10 @@ class CCustQuoteDisplay : public CCustQuoteInvBase {
   std::string GetFindDisplay();
   // The quick-add field's text changed ('ABS1').
   void SearchAsYouType();
+  // With nothing open to search, the default catalogue is asked for once
+  // the user stops typing (once in a run).
+  void AskForCatalogueWhenIdle();
+  void ForgetCatalogueQuestion();
   // Command 2290: the selected found products installed as a paste.
   void AddFoundProducts();
   // Command 2002: each selected found product's window, until one fails.
@@ -207,6 +213,9 @@ class CCustQuoteDisplay : public CCustQuoteInvBase {
   CScrollPane* foundScroll = nullptr;         // item 5
   CFoundPoductsTable* foundTable = nullptr;   // in item 5; the scroll pane deletes it
   CFindRequest* findRequest = nullptr;        // owned
+  // The question for the default catalogue, waiting for the user to stop
+  // typing; owned, assigned as an idle chore while it waits.
+  std::unique_ptr<CChore> catalogueQuestion;
 };
 
 // Gives a customer window's history page its quote pane, which the page

@@ -15,12 +15,15 @@
 #include "contacts/window/CFoundPoductsTable.h"
 #include "contacts/window/QuickAdd.h"
 #include "documents/base/CBaseDoc.h"
+#include "framework/app/CApplication.h"
+#include "framework/app/CChore.h"
 #include "framework/core/CArray.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/CException.h"
 #include "framework/core/PStrings.h"
 #include "framework/documents/CFile.h"
 #include "framework/views/CControl.h"
+#include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "products/records/CPriceList.h"
@@ -61,16 +64,52 @@ std::string TypedText(CDialogTextFix* field) {
   return text;
 }
 
-// Opening the default catalogue is a convenience: a user who cancels it or
-// whose default cannot be opened is told by the application and the open
-// lists are searched as they are.
+// The open price lists and catalogues a search goes through.
+void CollectSearchedDocs(CArray* docs) {
+  CFindRequest::FindOpenDocObjType(docs, kPriceListFileType);
+  CFindRequest::FindOpenDocObjType(docs, kCatalogueFileType);
+}
+
+bool AnyListOpen() {
+  CArray docs(sizeof(CBaseDoc*), 4);
+  CollectSearchedDocs(&docs);
+  return docs.GetNumItems() > 0;
+}
+
+// Opening the default catalogue is a convenience offered when nothing to
+// search is open, and once in a run: a user who cancels it or whose
+// default cannot be opened is told by the application and the open lists
+// are searched as they are.
 void OpenDefaultCatalogue() {
-  if (!gKeelixApp) return;
+  if (!gKeelixApp || gKeelixApp->GetAskedForCatalogue() || AnyListOpen()) return;
+  gKeelixApp->SetAskedForCatalogue();
   try {
     gKeelixApp->OpenCatalogue(false, false);
   } catch (const CException&) {
   }
 }
+
+// The question for the default catalogue while the user types: it waits
+// until no event is pending, so that it never takes a key meant for the
+// field, then searches again with what it opened.
+class CatalogueQuestion : public CChore {
+ public:
+  explicit CatalogueQuestion(CCustQuoteDisplay* pane) : pane(pane) {}
+  void Perform(long* sleep) override {
+    if (plat::PendingEventCount() > 0) {
+      *sleep = 0;
+      return;
+    }
+    if (gApplication) gApplication->CancelIdleChore(this);
+    waiting = false;
+    OpenDefaultCatalogue();
+    if (AnyListOpen()) pane->SearchAsYouType();
+  }
+  bool waiting = false;
+
+ private:
+  CCustQuoteDisplay* pane;
+};
 
 // A search as the user types runs until it ends, handling events as it
 // goes; one of them may close the customer window and with it the pane,
@@ -123,10 +162,9 @@ void CCustQuoteDisplay::SearchAsYouType() {
   const std::string text = TypedText(quickAddField);
   if (plat::CountUtf8Chars(text) >= kFindFromChars) {
     if (suggCheckBox && suggCheckBox->GetValue()) suggCheckBox->SetValue(0);
-    if (!gCatalogue && !gPriceList) OpenDefaultCatalogue();
     CArray docs(sizeof(CBaseDoc*), 4);
-    CFindRequest::FindOpenDocObjType(&docs, kPriceListFileType);
-    CFindRequest::FindOpenDocObjType(&docs, kCatalogueFileType);
+    CollectSearchedDocs(&docs);
+    if (docs.GetNumItems() == 0) AskForCatalogueWhenIdle();
     if (docs.GetNumItems() > 0) {
       CString criterion(text.c_str());
       request->SetFindText(criterion);
@@ -144,6 +182,21 @@ void CCustQuoteDisplay::SearchAsYouType() {
     request->ClearFoundList();
   }
   if (table->GetRowCount() == 0) table->Refresh();
+}
+
+void CCustQuoteDisplay::AskForCatalogueWhenIdle() {
+  using namespace quote_find;
+  if (!gApplication || !gKeelixApp || gKeelixApp->GetAskedForCatalogue()) return;
+  if (!catalogueQuestion) catalogueQuestion = std::make_unique<CatalogueQuestion>(this);
+  auto* question = static_cast<CatalogueQuestion*>(catalogueQuestion.get());
+  if (question->waiting) return;
+  question->waiting = true;
+  gApplication->AssignIdleChore(question);
+}
+
+void CCustQuoteDisplay::ForgetCatalogueQuestion() {
+  if (catalogueQuestion && gApplication) gApplication->CancelIdleChore(catalogueQuestion.get());
+  catalogueQuestion.reset();
 }
 
 std::string CCustQuoteDisplay::GetFindDisplay() {
@@ -185,7 +238,7 @@ void CCustQuoteDisplay::OpenQuickAdd(const char* text) {
   CCustInfo* doc = GetDocument();
   bool added = false;
   if (!typed.empty()) {
-    if (!gCatalogue || !gPriceList) OpenDefaultCatalogue();
+    OpenDefaultCatalogue();
     const QuickAddText split = SplitQuickAddText(typed);
     CObjectList found(true, false, false, false);
     CFindRequest request(&found);

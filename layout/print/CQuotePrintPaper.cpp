@@ -9,6 +9,8 @@
 #include "framework/documents/CPrinter.h"
 #include "framework/views/CPanorama.h"
 #include "framework/views/CScrollPane.h"
+#include "framework/windows/CDesktop.h"
+#include "framework/windows/WindowGlobals.h"
 #include "framework/windows/CWindow.h"
 #include "layout/print/CTemplateManager.h"
 #include "platform/draw/DrawTypes.h"
@@ -328,6 +330,9 @@ long CQuotePrintPaper::ShowWindow(std::string_view name) {
   dialog->BeginModalDialog();
   const long result = dialog->DoModalDialog(cmdOK);
   dialog.reset();
+  // What the preview covered is drawn again now, before the print dialog
+  // or anything else the output brings up keeps the loop from doing it.
+  if (gDesktop) gDesktop->UpdateWindows();
   if (result == cmdCancel) return kPreviewCancelled;
   PerformPrintCommand(outputCommand);
   return outputCommand;

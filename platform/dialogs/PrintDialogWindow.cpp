@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/dialogs/StandardFile.h"
 #include "platform/dialogs/ModalDialog_p.h"
 #include "platform/draw/Draw.h"
 #include "platform/print/Printing.h"
@@ -33,7 +35,7 @@ constexpr UInt32 kMaxCopies = 999;
 constexpr UInt32 kTabChar = 0x09;
 
 constexpr SInt16 kPrintWidth = 360;
-constexpr SInt16 kPrintHeight = 170;
+constexpr SInt16 kPrintHeight = 196;
 constexpr SInt16 kSetupWidth = 360;
 constexpr SInt16 kSetupHeight = 170;
 
@@ -223,9 +225,10 @@ class FormWindow {
   bool confirmed = false;
 };
 
-// Rows of the print dialog.
+// Rows of the print dialog: the two destinations, then copies and pages.
 constexpr SInt16 kPrintTop = 14;
-constexpr SInt16 kCopiesTop = kPrintTop + kRowHeight;
+constexpr SInt16 kPdfTop = kPrintTop + 24;
+constexpr SInt16 kCopiesTop = kPdfTop + kRowHeight;
 constexpr SInt16 kPagesTop = kCopiesTop + kRowHeight + 4;
 constexpr SInt16 kRangeTop = kPagesTop + kRowHeight - 4;
 constexpr SInt16 kSmallField = 56;
@@ -237,6 +240,9 @@ class PrintWindow final : public FormWindow {
  protected:
   void Build() override {
     const PrintDialogLayout l = GetPrintDialogLayout();
+    printer = Radio(l.printerRadio, choice.printer.empty() ? std::string("No printer") : FitFromStart(choice.printer, l.printerRadio.right - l.printerRadio.left - 24), !choice.toFile);
+    pdf = Radio(l.pdfRadio, "Save as PDF", choice.toFile);
+    if (choice.printer.empty()) DeactivateControl(printer);
     all = Radio(RectAt(kPagesTop, kFieldLeft, 60, 20), "All", choice.allPages);
     range = Radio(RectAt(kRangeTop, kFieldLeft, 60, 20), "From", !choice.allPages);
     fields.push_back({l.copiesField, Digits(choice.copies), nullptr});
@@ -249,17 +255,19 @@ class PrintWindow final : public FormWindow {
   }
 
   void DrawLabels() override {
-    Label(kPrintTop, "Printer:");
-    RGBForeColor(&kGrey);
-    Label(kPrintTop, FitFromStart(choice.destination, kPrintWidth - kFieldLeft - 16), kFieldLeft);
-    RGBForeColor(&kBlack);
+    Label(SInt16(kPrintTop + 2), "Print to:");
     Label(SInt16(kCopiesTop + 3), "Copies:");
     Label(SInt16(kPagesTop + 2), "Pages:");
     const PrintDialogLayout l = GetPrintDialogLayout();
     Label(SInt16(kRangeTop + 2), "to", SInt16(l.fromField.right + 8));
   }
 
-  void RadioClicked(ControlRef c) override { Choose({all, range}, c); }
+  void RadioClicked(ControlRef c) override {
+    if (c == printer || c == pdf)
+      Choose({printer, pdf}, c);
+    else
+      Choose({all, range}, c);
+  }
 
   bool Accept() override {
     const UInt32 copies = Number(fields[0]);
@@ -281,15 +289,26 @@ class PrintWindow final : public FormWindow {
         return false;
       }
     }
+    const bool toFile = GetControlValue(pdf) != 0;
+    std::string path;
+    if (toFile && !AskForPdfFile(&path)) return false;
     choice.copies = copies;
     choice.allPages = allPages;
     choice.firstPage = first;
     choice.lastPage = last;
+    choice.toFile = toFile;
+    if (toFile) choice.pdfPath = path;
     return true;
   }
 
  private:
+  // The PDF's file through the save dialog, which proposes the last one's
+  // name; false, and the print dialog stays, when the user cancels it.
+  bool AskForPdfFile(std::string* path) const { return ChoosePdfFile(choice.pdfPath, path); }
+
   PrintChoice& choice;
+  ControlRef printer = nullptr;
+  ControlRef pdf = nullptr;
   ControlRef all = nullptr;
   ControlRef range = nullptr;
 };
@@ -360,6 +379,8 @@ class PageSetupWindow final : public FormWindow {
 
 PrintDialogLayout GetPrintDialogLayout() {
   PrintDialogLayout l;
+  l.printerRadio = RectAt(kPrintTop, kFieldLeft, SInt16(kPrintWidth - kFieldLeft - 16), 20);
+  l.pdfRadio = RectAt(kPdfTop, kFieldLeft, SInt16(kPrintWidth - kFieldLeft - 16), 20);
   l.copiesField = RectAt(kCopiesTop, kFieldLeft, kSmallField, kFieldHeight);
   l.fromField = RectAt(kRangeTop, SInt16(kFieldLeft + 64), kSmallField, kFieldHeight);
   l.toField = RectAt(kRangeTop, SInt16(kFieldLeft + 64 + kSmallField + 30), kSmallField, kFieldHeight);
@@ -367,6 +388,31 @@ PrintDialogLayout GetPrintDialogLayout() {
 }
 
 PageSetupDialogLayout GetPageSetupDialogLayout() { return {RectAt(kScaleTop, kFieldLeft, kSmallField, kFieldHeight)}; }
+
+bool ChoosePdfFile(const std::string& proposed, std::string* path) {
+  NavDialogOptions options;
+  options.windowTitle = "Save as PDF";
+  const std::filesystem::path proposedPath(proposed);
+  const std::string name = proposedPath.filename().string();
+  options.savedFileName = name.empty() ? std::string("Untitled.pdf") : name;
+  // The dialog starts in the folder of the file proposed, when it is there.
+  FSSpec folder{};
+  CatInfo info{};
+  if (proposedPath.has_parent_path() && PathToFSSpec(proposedPath.parent_path(), &folder) == noErr &&
+      GetCatInfo(folder, &info) == noErr) {
+    options.vRefNum = info.vRefNum;
+    options.dirID = info.dirID;
+  }
+  NavReplyRecord reply;
+  if (NavPutFile(options, FourCC("PDF "), &reply) != noErr || !reply.validRecord || reply.selection.empty())
+    return false;
+  // The file is usually still to be made.
+  std::filesystem::path chosen;
+  const OSErr err = FSSpecToPath(reply.selection.front(), &chosen);
+  if (err != noErr && err != fnfErr) return false;
+  *path = chosen.string();
+  return true;
+}
 
 bool RunPageSetupWindow(PageSetupChoice* choice) {
   PageSetupChoice copy = *choice;

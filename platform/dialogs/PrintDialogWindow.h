@@ -4,8 +4,10 @@
 // copy of the choices and hands them back only when the user confirms.
 //
 // Page setup: the paper (US Letter or A4), the orientation and the scale in
-// percent. Print: where the pages go (shown, not chosen here), the number of
-// copies and the pages: all, or from one page to another. Number fields
+// percent. Print: where the pages go (the printer, dimmed when there is
+// none, or "Save as PDF", which is chosen when there is no printer and asks
+// for the file through the save dialog when the user prints), the number
+// of copies and the pages: all, or from one page to another. Number fields
 // take digits; Tab moves to the next field, a click into a field moves
 // there; Return answers the default button, Escape and Command-period
 // cancel. A value out of range beeps and keeps the dialog open.
@@ -25,7 +27,9 @@ struct PageSetupChoice {
 };
 
 struct PrintChoice {
-  std::string destination;  // what the dialog shows as where the pages go
+  std::string printer;  // the printer the pages may go to; empty: there is none
+  bool toFile = false;  // "Save as PDF"
+  std::string pdfPath;  // the file: proposed, and then chosen in the save dialog
   bool allPages = true;
   UInt32 firstPage = 1;
   UInt32 lastPage = 1;
@@ -49,10 +53,15 @@ inline constexpr PaperChoice kPaperChoices[] = {
 // `choice` as it was, when the user cancelled.
 bool RunPageSetupWindow(PageSetupChoice* choice);
 bool RunPrintWindow(PrintChoice* choice);
+// The PDF file pages are saved to, asked for through the save dialog with
+// the name of `proposed` (or "Untitled.pdf"); false when the user cancels.
+bool ChoosePdfFile(const std::string& proposed, std::string* path);
 
 // Where the drawn dialogs' fields lie in their content (local coordinates),
 // for tests that click into them.
 struct PrintDialogLayout {
+  Rect printerRadio;
+  Rect pdfRadio;
   Rect copiesField;
   Rect fromField;
   Rect toField;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/draw/Draw.h"
 #include "platform/draw/Icons.h"
@@ -638,6 +639,43 @@ SInt32 StickyLoop(MenuTracker& tracker) {
   }
 }
 
+// A popup left open by a click: moving lights items, a press in the menu
+// chooses what is lit where the button comes up (a press on nothing that
+// can be chosen leaves the menu open), a press outside closes it; up and
+// down move through the items, Return chooses, Escape closes.
+SInt32 PopupStickyLoop(MenuTracker& tracker) {
+  static const std::vector<std::pair<OSType, UInt32>> kInput = {
+      {kEventClassMouse, kEventMouseDown},      {kEventClassMouse, kEventMouseUp},
+      {kEventClassMouse, kEventMouseMoved},     {kEventClassMouse, kEventMouseDragged},
+      {kEventClassKeyboard, kEventRawKeyDown},  {kEventClassKeyboard, kEventRawKeyRepeat},
+      {kEventClassKeyboard, kEventRawKeyUp},
+  };
+  constexpr UInt32 kWaitTicks = 30;
+  constexpr UInt32 kReturnChar = 0x0D, kEnterChar = 0x03, kEscapeChar = 0x1B;
+  constexpr UInt32 kUpArrow = 0x1E, kDownArrow = 0x1F;
+  tracker.sticky = true;
+  for (;;) {
+    Event e;
+    if (!ReceiveNextEventOf(e, kInput, kWaitTicks)) continue;
+    if (e.eventClass == kEventClassKeyboard) {
+      if (e.kind == kEventRawKeyUp) continue;
+      const UInt32 c = e.character;
+      if (c == kEscapeChar || ((e.modifiers & cmdKey) && c == '.')) return 0;
+      if ((c == kReturnChar || c == kEnterChar) && tracker.Enter()) return tracker.Choice();
+      if (c == kUpArrow || c == kDownArrow) tracker.Arrow(c);
+      continue;
+    }
+    if (e.kind == kEventMouseMoved || e.kind == kEventMouseDragged) {
+      tracker.Follow(e.where);
+      continue;
+    }
+    if (e.kind != kEventMouseDown) continue;
+    if (!tracker.InOpenMenu(e.where)) return 0;
+    TrackPress(tracker, e.where);
+    if (const SInt32 choice = tracker.Choice()) return choice;
+  }
+}
+
 }  // namespace
 
 SInt32 MenuSelect(Point start) {
@@ -668,7 +706,7 @@ SInt32 MenuSelectFromKeyboard() {
 
 void SetPopUpMenuHook(PopUpMenuHook hook) { gPopUpMenuHook = std::move(hook); }
 
-SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
+SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem, const Rect* clickArea) {
   if (!IsKnownMenu(menu) || menu->items.empty() || !ScreenExists()) return 0;
   MenuFontStandIn font(PortFont(), PortSize());
   const Rect frame = PopupFrame(menu, top, left, popUpItem);
@@ -678,12 +716,18 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) 
   }
   MenuTracker tracker(menu, frame);
   Point p;
+  std::optional<Point> pressed;
+  bool moved = false;
   while (StillDown()) {
     GetGlobalMouse(&p);
+    if (!pressed) pressed = p;
+    moved = moved || !(p == *pressed);
     tracker.Follow(p);
   }
   GetGlobalMouse(&p);
+  moved = moved || (pressed && !(p == *pressed));
   tracker.Follow(p);
+  if (clickArea && !moved && clickArea->Contains(p) && tracker.InOpenMenu(p)) return PopupStickyLoop(tracker);
   return tracker.Choice();
 }
 

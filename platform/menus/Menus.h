@@ -154,7 +154,12 @@ SInt32 MenuKey(UInt32 ch);
 // MenuSelect does, its submenus included, until the button comes up. The
 // menus are measured and drawn in the current port's text font and size.
 // Answers menu id × 65536 + item, 0 when nothing was chosen.
-SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
+// With `clickArea` (the popup's button, global), a press let go where it
+// was made, inside that area, is a click: the menu stays open until the
+// next click, as a menu of the bar does (moving lights items, a click on
+// one chooses it, a click outside closes it; up and down, Return and
+// Escape work too).
+SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem, const Rect* clickArea = nullptr);
 // Told as a popup opens, with where it shows, before it follows the mouse:
 // whoever moves the mouse for the user (the answers of a headless run)
 // finds its items there (MenuItemRect). Null for none.

@@ -91,11 +91,24 @@ PageSetupAnswer AskPageSetup(const PMPageFormatRec& format) {
   return answer;
 }
 
+// The printer the settings' pages would go to: the one named when the
+// printing system has it, else its default, else its first; empty when it
+// has none.
+std::string AvailablePrinter(const PMPrintSettingsRec& s) {
+  std::string defaultName;
+  const std::vector<std::string> printers = SpoolerDestinations(&defaultName);
+  if (printers.empty()) return {};
+  if (s.destination == kPMDestinationPrinter && !s.location.empty() &&
+      std::find(printers.begin(), printers.end(), s.location) != printers.end())
+    return s.location;
+  return defaultName.empty() ? printers.front() : defaultName;
+}
+
 PrintDialogAnswer AskPrint(const PMPrintSettingsRec& s) {
   PrintChoice choice;
-  choice.destination = s.destination == kPMDestinationFile ? "PDF file " + s.location
-                       : s.location.empty()                 ? std::string("Default printer")
-                                                            : s.location;
+  choice.printer = AvailablePrinter(s);
+  choice.toFile = s.destination == kPMDestinationFile || choice.printer.empty();
+  if (s.destination == kPMDestinationFile) choice.pdfPath = s.location;
   choice.firstPage = s.firstPage;
   choice.lastPage = s.lastPage >= kPMPrintAllPages ? s.firstPage : s.lastPage;
   choice.minPage = s.minPage;
@@ -108,7 +121,20 @@ PrintDialogAnswer AskPrint(const PMPrintSettingsRec& s) {
   answer.firstPage = choice.allPages ? s.minPage : choice.firstPage;
   answer.lastPage = choice.allPages ? kPMPrintAllPages : choice.lastPage;
   answer.copies = choice.copies;
+  if (choice.toFile)
+    answer.pdfPath = choice.pdfPath;
+  else
+    answer.printer = choice.printer;
   return answer;
+}
+
+// Without a printer an answer that names no file saves a PDF: the file is
+// asked for as the drawn dialog asks for it. False when the user cancels.
+bool ChoosePdfWhenNoPrinter(const PMPrintSettingsRec& s, PrintDialogAnswer* answer) {
+  if (!answer->pdfPath.empty() || !answer->printer.empty() || s.destination == kPMDestinationFile ||
+      !AvailablePrinter(s).empty())
+    return true;
+  return ChoosePdfFile({}, &answer->pdfPath);
 }
 
 }  // namespace
@@ -147,10 +173,12 @@ OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, 
                               Boolean* accepted) {
   if (!session || !settings || !format || !accepted) return paramErr;
   PrintDialogAnswer answer;
-  if (DialogsAreDrawn())
+  if (DialogsAreDrawn()) {
     answer = AskPrint(*settings);
-  else
+  } else {
     TakePrintDialogAnswer(&answer);
+    if (answer.accept && !ChoosePdfWhenNoPrinter(*settings, &answer)) answer.accept = false;
+  }
   *accepted = answer.accept;
   if (!answer.accept) {
     PMSessionSetError(session, kPMCancel);
@@ -165,6 +193,9 @@ OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, 
   if (!answer.pdfPath.empty()) {
     s.destination = kPMDestinationFile;
     s.location = answer.pdfPath;
+  } else if (!answer.printer.empty()) {
+    s.destination = kPMDestinationPrinter;
+    s.location = answer.printer;
   }
   return noErr;
 }

@@ -156,7 +156,10 @@ OSStatus PMSessionMakeOldPrintRecord(PMPrintSession session, PMPrintSettings set
 // a modal window the user answers (PrintDialogWindow.h); otherwise it is
 // answered from the script below, else accepted as it stands. A cancel
 // answers accepted false, changes nothing and sets the session's error to
-// kPMCancel.
+// kPMCancel. The print dialog always offers to save the pages as a PDF
+// file, and chooses that when the printing system has no printer: the file
+// is then asked for through the save dialog (NavPutFile, scripted or
+// drawn), whose cancel is a cancel of the print dialog.
 OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean* accepted);
 OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format,
                               Boolean* accepted);
@@ -189,6 +192,7 @@ struct PrintDialogAnswer {
   UInt32 lastPage = 0;
   UInt32 copies = 0;
   std::string pdfPath;  // "save as PDF" to this file
+  std::string printer;  // else to this printer, when named
 };
 void ScriptPageSetupDialog(PageSetupAnswer answer);
 void ScriptPrintDialog(PrintDialogAnswer answer);

@@ -1,7 +1,10 @@
 #include "prefs/window/SetLocalised.h"
 
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/Failures.h"
@@ -31,6 +34,43 @@ CBroadcastPop* PopupOf(CView* window, short item) {
   return popup;
 }
 
+// The desktop's locale as the first of the variables the C library reads
+// that is set names it ("de_DE.UTF-8"); empty when none is.
+std::string DesktopLocale(std::initializer_list<const char*> variables) {
+  for (const char* name : variables)
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return {};
+}
+
+// The region whose formats the desktop's locale uses for money and dates:
+// its territory's, else International; none for a locale without a
+// territory ("C", "POSIX").
+short DesktopRegion() {
+  const std::string locale = DesktopLocale({"LC_ALL", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LANG"});
+  const std::size_t underscore = locale.find('_');
+  if (underscore == std::string::npos) return 0;
+  const std::string territory = locale.substr(underscore + 1, locale.find_first_of(".@", underscore) - underscore - 1);
+  static const std::pair<const char*, short> kTerritories[] = {{"GB", 1}, {"US", 2}, {"CA", 2}, {"NZ", 3},
+                                                                {"AU", 4}, {"IE", 5}, {"SE", 6}};
+  for (const auto& [code, region] : kTerritories)
+    if (territory == code) return region;
+  return kRegionCount;
+}
+
+// The name a language file of the desktop's language has: the language's
+// own name for it. English is the built-in texts; empty for those and for
+// languages without a known name.
+std::string DesktopLanguageName() {
+  const std::string locale = DesktopLocale({"LC_ALL", "LC_MESSAGES", "LANG"});
+  const std::string code = locale.substr(0, locale.find_first_of("_.@"));
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"de", "Deutsch"}, {"sv", "Svenska"}, {"fr", "Français"}, {"es", "Español"}, {"it", "Italiano"},
+      {"nl", "Nederlands"}, {"da", "Dansk"}, {"nb", "Norsk"}, {"fi", "Suomi"}, {"pt", "Português"}};
+  for (const auto& [language, name] : kNames)
+    if (code == language) return name;
+  return {};
+}
+
 // The menu's items, replacing any an earlier dialog left in it.
 void FillMenu(CBroadcastPop* popup, const std::vector<std::string>& items, short current) {
   CPopupMenu* menu = popup->GetMenu();
@@ -51,15 +91,22 @@ void SetLocalised(CApplPrefs* prefs, short* region, CString* language, const std
   std::error_code ec;
   if (!langFolder.empty() && std::filesystem::is_directory(langFolder, ec))
     for (const std::filesystem::path& file : plat::LanguageFiles(langFolder)) languages.push_back(file.stem().string());
+  // The first choice proposes the desktop's own region and language; later
+  // ones what was chosen.
+  const bool firstChoice = *region < 1 || *region > kRegionCount;
+  const std::string desktopLanguage = firstChoice ? DesktopLanguageName() : std::string();
   short currentLanguage = 1;
   for (std::size_t i = 1; i < languages.size(); ++i)
-    if (languages[i] == static_cast<const char*>(*language)) currentLanguage = short(i + 1);
+    if (languages[i] == static_cast<const char*>(*language) || languages[i] == desktopLanguage)
+      currentLanguage = short(i + 1);
+  short proposedRegion = firstChoice ? DesktopRegion() : *region;
+  if (proposedRegion == 0) proposedRegion = kUnchosenRegion;
 
   auto dir = std::make_unique<CDLOGExtraDir>(kRegionDialog, kRegionDialogTitle);
   CView* w = dir->GetWindow();
   CBroadcastPop* regionPop = PopupOf(w, kRegionPopupItem);
   CBroadcastPop* languagePop = PopupOf(w, kLanguagePopupItem);
-  FillMenu(regionPop, regions, *region >= 1 && *region <= kRegionCount ? *region : kUnchosenRegion);
+  FillMenu(regionPop, regions, proposedRegion);
   FillMenu(languagePop, languages, currentLanguage);
   auto* scale = dynamic_cast<CIntegerText*>(w->FindViewByID(kScaleItem));
   if (scale) scale->SetIntValue(GetGUIScalePercent());

@@ -37,6 +37,8 @@ class CCurrencyText : public CDecimalText {
   static constexpr long kSymbolGapAfter = 3;
 
  protected:
+  short InvalidMessage(bool inRange) const override { return inRange ? kMsgAmountNotInRange : kMsgNotAnAmount; }
+
   bool displayOnly = false;
   bool showsCurrency = false;
   bool hasCustomCurrency = false;

@@ -108,14 +108,19 @@ bool CDecimalText::Validate() {
   ConvertToDecimal(&value, &ok);
   if (ok && minimum <= value && value <= maximum) return true;
   if (!rangeSpecified) {
-    ReportInvalidText(kMsgNotANumber);
+    ReportInvalidText(InvalidMessage(false));
     return false;
   }
   NumberFormatting& formats = TheNumberFormatting();
   SetDialogParam(1, formats.Double2String(minimum, true));
   SetDialogParam(2, formats.Double2String(maximum, true));
-  ReportInvalidText(kMsgNotInRange);
+  ReportInvalidText(InvalidMessage(true));
   return false;
+}
+
+short CDecimalText::InvalidMessage(bool inRange) const {
+  if (decimals == 0) return inRange ? kMsgNotInRange : kMsgNotANumber;
+  return inRange ? kMsgDecimalNotInRange : kMsgNotADecimal;
 }
 
 void CDecimalText::SetText(const std::string& text) { SetTextCString(text.c_str()); }

@@ -60,6 +60,9 @@ class CDecimalText : public CDialogTextFix {
   // Within the default range; automatic decimals strictly below 10^16.
   bool WithinDefaultRange(double value) const;
   void SetText(const std::string& text);
+  // The message (of the field messages) for text that is no value the field
+  // takes: for a whole number, a number with decimals, or money.
+  virtual short InvalidMessage(bool inRange) const;
 
   std::unique_ptr<NumberPattern> numberFormat;
   short decimals = 0;

@@ -170,7 +170,7 @@ void CPopupMenu::CheckCmdKey(char ch, unsigned char /*keyCode*/, EventRef event,
 
 long CPopupMenu::ShowPopup(Point where, short startItem) {
   // The popup is measured in the port's font, in place of the menus' own.
-  return plat::PopUpMenuSelect(macMenu, where.v, where.h, startItem);
+  return plat::PopUpMenuSelect(macMenu, where.v, where.h, startItem, clickArea ? &*clickArea : nullptr);
 }
 
 long CPopupMenu::PopupSelect(Point where, long command) {

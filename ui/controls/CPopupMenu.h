@@ -5,6 +5,7 @@
 // current item is announced as "POP0" with a pointer to its 16-bit number.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/core/CBureaucrat.h"
@@ -67,6 +68,12 @@ class CPopupMenu : public CBureaucrat {
   bool GetMultiSelect() const { return multiSelect; }
   bool GetRadioStyle() const { return radioStyle; }
   long GetLastCommand() const { return lastCommand; }
+  // Where the popup's button lies on the screen while it is clicked: a
+  // click there leaves the menu open, as the bar's menus do. A menu that
+  // pops where the mouse is (a contextual menu) has none.
+  void SetClickArea(std::optional<Rect> area) { clickArea = area; }
+  // False once the menu is deleted.
+  std::shared_ptr<bool> Alive() const { return alive; }
 
  protected:
   bool OpensSubmenu(short item);
@@ -83,6 +90,7 @@ class CPopupMenu : public CBureaucrat {
   long lastCommand = 0;
   short currItem = 1;
   short markChar = kDefaultMark;
+  std::optional<Rect> clickArea;
   // Goes false when the menu is deleted, so a choice whose command deleted
   // it touches nothing of it after.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

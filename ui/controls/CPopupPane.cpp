@@ -54,7 +54,16 @@ void CPopupPane::DoClick(EventRef /*event*/, Point where, short modifiers, long 
   if (!menu) return;
   const long command = CalcPopupCmd();
   const Point at = CalcPopupPoint(where, modifiers, when);
+  LongRect frame;
+  GetFrame(&frame);
+  Rect button;
+  FrameToGlobalR(&frame, &button);
+  menu->SetClickArea(button);
+  const std::shared_ptr<bool> alive = menu->Alive();
+  CPopupMenu* shown = menu.get();
   menu->PopupSelect(at, command);
+  // A choice may have taken the menu away.
+  if (*alive) shown->SetClickArea(std::nullopt);
 }
 
 void CPopupPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {

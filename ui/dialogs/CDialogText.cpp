@@ -9,6 +9,7 @@
 #include "framework/views/ViewClassIds.h"
 #include "framework/views/ViewServices.h"
 #include "framework/windows/WindowClassIds.h"
+#include "framework/core/PStrings.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -85,6 +86,9 @@ void CDialogText::ReportInvalidText(short index) {
   SelectAll(true);
   std::string message;
   plat::GetIndString(message, kFieldMessagesID, index);
+  // The message's own placeholders take the values set for them; the alert
+  // shows the message whole as its ^0.
+  for (unsigned char n = 1; n <= 3; ++n) message = ReplaceParam(message, gDialogParams[n], n);
   SetDialogParam(0, message);
   plat::ParamText(gDialogParams[0], gDialogParams[1], gDialogParams[2], gDialogParams[3]);
   PositionDialog(FourCC("ALRT"), kFieldAlertID);

@@ -20,8 +20,12 @@ constexpr short kFieldMessagesID = 133;
 enum : short {
   kMsgRequired = 1,
   kMsgTooLong = 2,
-  kMsgNotANumber = 3,
+  kMsgNotANumber = 3,  // a whole number
   kMsgNotInRange = 4,
+  kMsgNotADecimal = 5,  // a number with decimals
+  kMsgDecimalNotInRange = 6,
+  kMsgNotAnAmount = 7,  // money
+  kMsgAmountNotInRange = 8,
 };
 
 // The dialog parameters ^0 to ^3 of the next alert; each call keeps the others.

@@ -223,10 +223,13 @@ TEST_F(AddressMemoDriveTest, ANewPersonAnEMailAndACallSheetMemoTypedInAreSavedAn
   ClickAndType(pane->GetObjectivesField(), "Order samples");
   Snap(window, "vq-memo-call-sheet.png");
 
-  // File › Print to a PDF.
+  // File › Print, with no printer: the pages go to the PDF file the save
+  // dialog chose.
   const fs::path pdf = pdfs / "memo.pdf";
-  plat::ScriptPrintDialog({.accept = true, .pdfPath = pdf.string()});
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(pdf));
   RunWith([] { PostCommandKey('P'); });
+  ASSERT_FALSE(plat::FileDialogsShown().empty());
+  EXPECT_EQ(plat::FileDialogsShown().back().title, "Save as PDF");
   ASSERT_TRUE(fs::exists(pdf)) << Said();
   const std::string text = PdfText(pdf);
   for (const char* expected : {"Harbour Tiles", "Order samples", "Wants blue tiles"})

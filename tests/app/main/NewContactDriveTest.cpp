@@ -217,8 +217,9 @@ TEST_F(NewContactDriveTest, ANewContactIsCompletedCheckedAndSavedWhereTheUserSay
       for (short item = 1; item <= plat::CountMenuItems(menu); ++item) popup.push_back(plat::GetMenuItemText(menu, item));
       for (short item = 1; item <= plat::CountMenuItems(menu); ++item)
         if (plat::GetMenuItemText(menu, item) == "North.cgp") {
+          // Pressed on the popup, dragged down to the group and let go there.
           const Point at = uitest::Centre(plat::MenuItemRect(menu, item, frame));
-          plat::ScriptMouse({{at, true}, {at, false}});
+          plat::ScriptMouse({{Point{short(at.v - 2), at.h}, true}, {at, true}, {at, false}});
         }
     });
     PostClick(uitest::PaneCentreOnScreen(pop));

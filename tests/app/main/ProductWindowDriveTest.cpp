@@ -37,6 +37,8 @@
 #include "products/window/CPriceInfoDoc.h"
 #include "products/window/CPriceListPane.h"
 #include "products/window/CPriceListWind.h"
+#include "platform/dialogs/Alerts.h"
+#include "products/window/CPriceCostPane.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/contacts/records/ChangeLogReading.h"
@@ -280,6 +282,54 @@ TEST_F(ProductWindowDriveTest, AProductOpenedFromTheTableIsRenamedSavedLoggedAnd
   gUserPrefs->SetUserLevel(2);
   Drain();
   EXPECT_TRUE(field(kPriceInfoCodeField)->IsVisible());
+}
+
+// "abc" typed into a product's cost: the field refuses it with a message
+// that asks for an amount, whole, with no placeholder left in it.
+TEST_F(ProductWindowDriveTest, TextThatIsNoAmountInTheCostIsRefusedAskingForAnAmount) {
+  const fs::path path = MakeList();
+  ASSERT_FALSE(path.empty()) << Said();
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  CPriceList* list = lists[0];
+  auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
+  ASSERT_NE(wind, nullptr);
+  CPriceListPane* table = wind->GetProductTable();
+  list->GetWindow()->Move(40, 60);
+  list->GetWindow()->ChangeSize(960, 360);
+  Drain();
+  CPriceObject* bolt = list->FindByCode("B2");
+  ASSERT_NE(bolt, nullptr);
+  const Point cell = uitest::Centre(
+      uitest::CellOnScreen(table, Point{short(table->GetDisplayList()->Offset(bolt)), short(ColumnOf(table, 2))}));
+  Click(cell);
+  Click(cell, 2);
+  ASSERT_NE(bolt->GetInfoDoc(), nullptr) << Said();
+  auto* doc = static_cast<CPriceInfoDoc*>(bolt->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
+  ASSERT_NE(doc, nullptr);
+  CToggleWind* window = doc->GetToggleWindow();
+  window->Select();
+  Drain();
+  Point tab{};
+  ASSERT_TRUE(PageTabPoint(window, kPriceInfoCostPage, &tab));
+  Click(tab);
+  CView* costView = window->FindViewByID(kCostCostField);
+  ASSERT_NE(costView, nullptr);
+  auto* cost = static_cast<CDialogTextFix*>(costView->GetBasedOn(kClassCDialogTextFix));
+  ASSERT_NE(cost, nullptr);
+  ClickView(cost);
+  cost->SelectAll(true);
+  plat::ClearAlertsShown();
+  RunWith([] {
+    for (char c : std::string("abc\t")) DialogAnswerer::PostKey(c);
+  });
+  ASSERT_FALSE(plat::AlertsShown().empty()) << Said();
+  const std::string message = plat::AlertsShown().back().params[0];
+  EXPECT_NE(message.find("amount"), std::string::npos) << message;
+  EXPECT_EQ(message.find('^'), std::string::npos) << message;
+  EXPECT_EQ(bolt->GetCost(), 4) << "the cost is as it was";
 }
 
 }  // namespace product_window_drive_test

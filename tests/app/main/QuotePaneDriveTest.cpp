@@ -286,5 +286,61 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
   EXPECT_EQ(LinesOf(storedBody), (std::vector<std::string>{"DRL 1", "ABC 1", "XYZ 1", "LMP 1"}));
 }
 
+// With one price list open and no default chosen, the finder searches that
+// list: the default catalogue is not asked for, and every key typed in one
+// go reaches the field.
+TEST_F(QuotePaneDriveTest, TheFinderSearchesTheOpenListWithoutAskingAndLosesNoKey) {
+  const fs::path listPath = MakeList();
+  ASSERT_FALSE(listPath.empty()) << Said();
+  const fs::path customerPath = MakeCustomer("Quay Supplies");
+  ASSERT_FALSE(customerPath.empty());
+  Open(listPath);
+  std::vector<CPriceList*> lists = OpenLists();
+  ASSERT_EQ(lists.size(), 1u) << Said();
+  CPriceList* list = lists[0];
+  CPriceListPane* products = dynamic_cast<CPriceListWind*>(list->GetListWindow())->GetProductTable();
+  ASSERT_NE(products, nullptr);
+  list->GetWindow()->Move(440, 420);
+  list->GetWindow()->ChangeSize(350, 170);
+  Open(customerPath);
+  CCustWindow* window = OnlyCustomerWindow();
+  ASSERT_NE(window, nullptr) << Said();
+  window->Move(4, 60);
+  window->ChangeSize(790, 530);
+  window->Select();
+  Drain();
+  Point tab{};
+  ASSERT_TRUE(PageTabPoint(window, kCustHistoryPage, &tab));
+  RunWith([tab] { PostClick(tab); });
+  auto* history = dynamic_cast<CCustHistory*>(window->GetLink()->GetHistoryPane());
+  ASSERT_NE(history, nullptr);
+
+  // The drill dragged onto the history makes the quote.
+  list->GetWindow()->Select();
+  Drain();
+  const long drillRow = products->GetDisplayList()->Offset(list->FindByCode("DRL"));
+  ASSERT_GE(drillRow, 0);
+  Drag(products, short(drillRow), 1, uitest::PaneCentreOnScreen(history->GetTable()));
+  auto* pane = dynamic_cast<CCustQuoteDisplay*>(history->GetCurrentPane());
+  ASSERT_NE(pane, nullptr) << Said();
+
+  // "Cabl" typed in one go: no question, all four letters in the field,
+  // and the cable found in the open list.
+  window->Select();
+  Drain();
+  CDialogTextFix* field = pane->GetQuickAddField();
+  ASSERT_NE(field, nullptr);
+  ClickView(field);
+  user.met_.clear();
+  Type("Cabl");
+  for (int turn = 0; turn < 200 && pane->GetFindRequest()->InProgress(); ++turn) Drain();
+  for (const DialogMet& met : user.met_) ADD_FAILURE() << "asked: " << met.message;
+  EXPECT_EQ(std::string(static_cast<const char*>(field->GetTextCString())), "Cabl");
+  EXPECT_EQ(FoundRows(pane->GetFoundTable()), (std::vector<std::string>{"ABC Cable (Prices)"}));
+  Type("\r");
+  ASSERT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1"}));
+
+}
+
 }  // namespace quote_pane_drive_test
 }  // namespace programtest

@@ -325,10 +325,9 @@ TEST_F(QuoteFinderTest, QuickAddAddsExactlyOneProductOrOpensTheFindWindow) {
     EXPECT_EQ(App().findWindow[0].type1, FourCC("PLst")) << c.text;
     EXPECT_EQ(App().findWindow[0].type2, FourCC("CtLg")) << c.text;
   }
-  // Without a default catalogue or price list the default is opened first,
-  // quietly behind.
-  ASSERT_FALSE(App().catalogueAsked.empty());
-  EXPECT_EQ(App().catalogueAsked[0], std::make_pair(false, false));
+  // A price list is open: it is searched, and the default catalogue is not
+  // asked for.
+  EXPECT_TRUE(App().catalogueAsked.empty());
 }
 
 TEST_F(QuoteFinderTest, QuickAddLeavesOutANeverSavedListAndSaysSo) {

@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "platform/dialogs/PrintDialogWindow.h"
+#include "platform/draw/Screen.h"
 #include "platform/print/Printing.h"
 
 namespace print_dialog_window_test {
@@ -14,6 +15,12 @@ class DrawnPrintDialogs : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     SetDialogPresentation(DialogPresentation::drawn);
+    // One printer, whatever the machine has, unless a case says otherwise.
+    SetPrintSpooler({[](std::string* defaultName) {
+                       *defaultName = "Office";
+                       return std::vector<std::string>{"Office"};
+                     },
+                     nullptr});
     ASSERT_EQ(PMCreateSession(&session), noErr);
     ASSERT_EQ(PMCreatePageFormat(&format), noErr);
     ASSERT_EQ(PMCreatePrintSettings(&settings), noErr);
@@ -25,6 +32,7 @@ class DrawnPrintDialogs : public DialogTest {
     PMSetPageRange(settings, 1, UInt32(-1));
   }
   void TearDown() override {
+    SetPrintSpooler({});
     PMRelease(session);
     PMRelease(format);
     PMRelease(settings);
@@ -140,6 +148,96 @@ TEST_F(DrawnPrintDialogs, ValuesOutOfRangeBeepAndKeepTheDialog) {
   EXPECT_EQ(p.first, 3u);
   EXPECT_EQ(p.last, 4u);
   EXPECT_EQ(BeepCount(), 3u);
+}
+
+// The destinations offered: the printer when there is one, and always
+// "Save as PDF", chosen when there is no printer. Printing to a PDF asks
+// for the file through the save dialog, in the folder of the file the
+// pages went to last.
+TEST_F(DrawnPrintDialogs, SaveAsPdfIsAlwaysOfferedAndChosenWithoutAPrinter) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> printers;
+    bool pdfChosen;  // as the dialog opens
+  };
+  const Case cases[] = {{"no printer", {}, true}, {"a printer", {"Office"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPrintSpooler({[&c](std::string* defaultName) {
+                       if (!c.printers.empty()) *defaultName = c.printers.front();
+                       return c.printers;
+                     },
+                     nullptr});
+    PMSessionDefaultPrintSettings(session, settings);
+    PMSessionSetError(session, noErr);
+    samples.clear();
+    std::vector<std::string> shown;
+    bool pdfOn = false, printerOn = false, printerActive = true;
+    int saveDialogs = 0;
+    SetModalDialogHook([&](WindowRef w) {
+      shown.push_back(GetWTitle(w));
+      if (GetWTitle(w) == "Print") {
+        ControlRef pdf = ButtonTitled(w, "Save as PDF");
+        ControlRef printer = ButtonTitled(w, c.printers.empty() ? "No printer" : c.printers.front());
+        ASSERT_NE(pdf, nullptr);
+        ASSERT_NE(printer, nullptr);
+        pdfOn = GetControlValue(pdf) != 0;
+        printerOn = GetControlValue(printer) != 0;
+        printerActive = IsControlActive(printer);
+        Rect frame;
+        GetWindowBounds(w, kWindowStructureRgn, &frame);
+        const auto png = fs::path(::testing::TempDir()) / (std::string("vq-print-dialog-") + (c.printers.empty() ? "no-printer" : "printer") + ".png");
+        EXPECT_EQ(SaveScreenPNG(png, frame), noErr);
+        if (!pdfOn) Press(w, "Save as PDF");
+        Press(w, "Print");
+        return;
+      }
+      // The save dialog: a name, and Return.
+      ++saveDialogs;
+      for (int i = 0; i < 20; ++i) Key(0x08);
+      Type("out.pdf");
+      Key(0x0D);
+    });
+    // The pages went to a PDF in the documents folder before.
+    if (c.printers.empty()) PMSessionSetDestination(session, settings, kPMDestinationFile, (docs / "old.pdf").string());
+    const Printed p = RunPrint();
+    SetModalDialogHook(nullptr);
+    EXPECT_TRUE(p.accepted);
+    EXPECT_EQ(pdfOn, c.pdfChosen);
+    EXPECT_EQ(printerOn, !c.pdfChosen);
+    EXPECT_EQ(printerActive, !c.printers.empty()) << "no printer: dimmed";
+    EXPECT_EQ(shown, (std::vector<std::string>{"Print", "Save as PDF"}));
+    EXPECT_EQ(saveDialogs, 1);
+    PMDestinationType type = 0;
+    std::string location;
+    PMSessionGetDestinationType(session, settings, &type);
+    PMSessionGetDestinationLocation(session, settings, &location);
+    EXPECT_EQ(type, kPMDestinationFile);
+    EXPECT_EQ(fs::path(location), docs / "out.pdf") << "in the folder of the last PDF, or the last dialog's";
+    EXPECT_EQ(FrontWindow(), nullptr);
+  }
+}
+
+TEST_F(DrawnPrintDialogs, APrinterChosenInTheDialogIsWhereThePagesGo) {
+  SetPrintSpooler({[](std::string* defaultName) {
+                     *defaultName = "Office";
+                     return std::vector<std::string>{"Office"};
+                   },
+                   nullptr});
+  PMSessionSetDestination(session, settings, kPMDestinationFile, (docs / "old.pdf").string());
+  SetModalDialogHook([this](WindowRef w) {
+    EXPECT_EQ(GetControlValue(ButtonTitled(w, "Save as PDF")), 1) << "the file chosen last";
+    Press(w, "Office");
+    Press(w, "Print");
+  });
+  const Printed p = RunPrint();
+  EXPECT_TRUE(p.accepted);
+  PMDestinationType type = 0;
+  std::string location;
+  PMSessionGetDestinationType(session, settings, &type);
+  PMSessionGetDestinationLocation(session, settings, &location);
+  EXPECT_EQ(type, kPMDestinationPrinter);
+  EXPECT_EQ(location, "Office");
 }
 
 TEST_F(DrawnPrintDialogs, PageSetupChoosesPaperOrientationAndScale) {

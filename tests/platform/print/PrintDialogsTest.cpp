@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 
+#include "platform/dialogs/StandardFile.h"
+
 namespace print_dialogs_test {
 
 using namespace plat;
@@ -30,6 +32,13 @@ TEST_F(PrintDialogs, CancelGivesTheCancelErrorAndChangesNothing) {
 }
 
 TEST_F(PrintDialogs, AnswersSetTheRangeWithinWhatIsAllowed) {
+  // A printer, so an answer as it stands prints there (without one the
+  // dialog asks for a PDF file).
+  SetPrintSpooler({[](std::string* defaultName) {
+                     *defaultName = "Office";
+                     return std::vector<std::string>{"Office"};
+                   },
+                   nullptr});
   struct Case {
     UInt32 minPage, maxPage;
     PrintDialogAnswer answer;
@@ -60,6 +69,38 @@ TEST_F(PrintDialogs, AnswersSetTheRangeWithinWhatIsAllowed) {
   Boolean accepted = false;
   EXPECT_EQ(PMSessionPrintDialog(session, settings, format, &accepted), noErr);
   EXPECT_TRUE(accepted);
+  SetPrintSpooler({});
+}
+
+// Without a printer, an answer that names no file asks for the PDF file
+// through the save dialog; its cancel cancels printing.
+TEST_F(PrintDialogs, WithoutAPrinterTheAnswerAsItStandsSavesAPdf) {
+  printtest::UseNoPrinters();
+  const auto pdf = folder / "asked.pdf";
+  struct Case {
+    FileDialogAnswer file;
+    bool accepted;
+  };
+  for (const Case& c : {Case{FileDialogAnswer::Choose(pdf), true}, Case{FileDialogAnswer::Cancel(), false}}) {
+    SCOPED_TRACE(c.accepted);
+    PMSessionDefaultPrintSettings(session, settings);
+    PMSessionSetError(session, noErr);
+    PushFileDialogAnswer(c.file);
+    Boolean accepted = !c.accepted;
+    ASSERT_EQ(PMSessionPrintDialog(session, settings, format, &accepted), noErr);
+    EXPECT_EQ(bool(accepted), c.accepted);
+    PMDestinationType type = 0;
+    std::string location;
+    PMSessionGetDestinationType(session, settings, &type);
+    PMSessionGetDestinationLocation(session, settings, &location);
+    EXPECT_EQ(type, c.accepted ? kPMDestinationFile : kPMDestinationPrinter);
+    if (c.accepted) {
+      EXPECT_EQ(std::filesystem::path(location), pdf);
+    }
+    EXPECT_EQ(PMSessionError(session), c.accepted ? noErr : OSStatus(kPMCancel));
+  }
+  ClearFileDialogScript();
+  SetPrintSpooler({});
 }
 
 TEST_F(PrintDialogs, SavingAsPdfFromThePrintDialog) {

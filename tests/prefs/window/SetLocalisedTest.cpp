@@ -5,9 +5,17 @@
 
 #include "prefs/window/SetLocalised.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "framework/core/CException.h"
 #include "framework/core/GUIScale.h"
 #include "platform/draw/Screen.h"
+#include "platform/events/Events.h"
+#include "platform/menus/Menus.h"
 #include "tests/prefs/window/PrefsWindowFixture.h"
 
 namespace prefswindowtest {
@@ -21,13 +29,24 @@ class SetLocalisedTest : public PrefsWindowTest {
     for (const char* name : {"Deutsch.lng", "Svenska.lng"}) WriteFile(lang / name, "[]");
     CApplPrefs::SetLanguageFolder(lang);
     SetGUIScalePercent(100);
+    // The desktop's locale is each case's own: none unless it sets one.
+    for (const char* name : kLocaleVariables) {
+      const char* value = std::getenv(name);
+      saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
   }
   void TearDown() override {
+    for (const auto& [name, value] : saved)
+      if (value) setenv(name, value->c_str(), 1);
     SetGUIScalePercent(100);
     CApplPrefs::SetLanguageFolder({});
     PrefsWindowTest::TearDown();
   }
+  static constexpr const char* kLocaleVariables[] = {"LC_ALL",  "LC_MONETARY", "LC_NUMERIC",
+                                                     "LC_TIME", "LC_MESSAGES", "LANG"};
   std::filesystem::path lang;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 TEST_F(SetLocalisedTest, TheFirstStartOffersRegionsLanguagesAndScaleAndTheFileKeepsTheChoice) {
@@ -131,6 +150,77 @@ TEST_F(SetLocalisedTest, AChangedRegionAsksWhetherTheTaxesFollowAndTheBuiltInTex
     EXPECT_EQ(asked, c.asked ? ListText(2002, 87) : "");
     EXPECT_EQ(gChangeGST, c.changeGST);
     EXPECT_TRUE(prefs.GetAppPrefAttr(kAskRegionAtStart)) << "the box was left on";
+  }
+}
+
+// A click on a popup of the dialog opens its menu and leaves it open until
+// the next click: on an item it chooses it, outside the menu it closes it
+// with the choice as it was.
+TEST_F(SetLocalisedTest, AClickOnTheRegionPopupLeavesItsMenuOpenUntilTheNextClick) {
+  struct Case {
+    const char* what;
+    bool onItem;
+    short region;
+  };
+  const Case cases[] = {{"the next click on United Kingdom", true, 1}, {"the next click outside the menu", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CApplPrefs prefs;
+    short region = 0;
+    CString language;
+    Point pressed{};
+    plat::SetPopUpMenuHook([&](plat::MenuRef menu, const Rect& frame) {
+      const Point next = c.onItem ? uitest::Centre(plat::MenuItemRect(menu, 1, frame))
+                                  : Point{short(frame.top - 8), short(frame.left + 4)};
+      // The click on the popup, then the next one, which comes only after
+      // the button went up where it went down.
+      plat::ScriptMouse({{pressed, true}, {pressed, false}, {next, true}, {next, false}});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = next});
+      plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = next});
+    });
+    user.steps.push_back([&](CWindow* w) {
+      pressed = Middle(w, kRegionPopupItem);
+      ClickAt(pressed);
+    });
+    user.steps.push_back([&](CWindow* w) { ClickItem(w, 1); });
+    dialogs.RunFirstStartChoice(&prefs, &region, &language);
+    plat::SetPopUpMenuHook(nullptr);
+    EXPECT_TRUE(user.steps.empty());
+    EXPECT_EQ(region, c.region);
+  }
+}
+
+// The first start proposes the region and the language of the desktop's
+// own locale, as the variables the C library reads name it; a locale
+// without a territory leaves the second region.
+TEST_F(SetLocalisedTest, TheFirstStartProposesTheDesktopsRegionAndLanguage) {
+  struct Case {
+    const char* variable;
+    const char* locale;
+    short region;
+    short language;  // 1 the built-in texts, 2 Deutsch, 3 Svenska
+  };
+  const Case cases[] = {
+      {"LANG", "en_GB.UTF-8", 1, 1},  {"LANG", "en_US.UTF-8", 2, 1}, {"LANG", "en_AU.UTF-8", 4, 1},
+      {"LANG", "de_DE.UTF-8", 7, 2},  {"LC_ALL", "sv_SE.UTF-8", 6, 3}, {"LANG", "C.UTF-8", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    setenv(c.variable, c.locale, 1);
+    short regionShown = 0, languageShown = 0;
+    user.steps.push_back([&](CWindow* w) {
+      regionShown = Chosen(w, kRegionPopupItem);
+      languageShown = Chosen(w, kLanguagePopupItem);
+      ClickItem(w, 1);
+    });
+    CApplPrefs prefs;
+    short region = 0;
+    CString language = "USA English";
+    dialogs.RunFirstStartChoice(&prefs, &region, &language);
+    unsetenv(c.variable);
+    EXPECT_EQ(regionShown, c.region);
+    EXPECT_EQ(languageShown, c.language);
+    EXPECT_EQ(region, c.region) << "OK takes what was proposed";
   }
 }
 

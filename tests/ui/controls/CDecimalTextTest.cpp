@@ -36,6 +36,12 @@ class CDecimalTextTest : public DialogTest {
     return f;
   }
   static std::string Text(CDialogTextFix* f) { return static_cast<const char*>(f->GetTextCString()); }
+  // The message with ^1 and ^2 replaced as a reader expects them.
+  static std::string Filled(std::string message, const std::string& low, const std::string& high) {
+    for (const auto& [mark, value] : {std::pair{"^1", low}, std::pair{"^2", high}})
+      if (const std::size_t at = message.find(mark); at != std::string::npos) message.replace(at, 2, value);
+    return message;
+  }
   static std::string ListString(short list, short index) {
     std::string s;
     plat::GetIndString(s, list, index);
@@ -56,16 +62,18 @@ TEST_F(CDecimalTextTest, TypedTextReadsAsAValueOrGivesItsMessage) {
   };
   const Case cases[] = {
       {2, "9999999999999", true, {}, 9999999999999.0, 0, "", ""},
-      {2, "9999999999999.5", true, {}, {}, kMsgNotANumber, "", ""},
-      {2, "9999999999999.5", true, std::pair{0.0, 100.0}, {}, kMsgNotInRange, "0", "100"},
+      {2, "9999999999999.5", true, {}, {}, kMsgNotADecimal, "", ""},
+      {2, "9999999999999.5", true, std::pair{0.0, 100.0}, {}, kMsgDecimalNotInRange, "0", "100"},
       {2, "-9,999,999,999,999", true, {}, -9999999999999.0, 0, "", ""},
       {2, "", true, {}, {}, kMsgRequired, "", ""},
       {2, "", false, {}, 0.0, 0, "", ""},
-      {2, "", false, std::pair{1.0, 10.0}, {}, kMsgNotInRange, "1", "10"},
+      {2, "", false, std::pair{1.0, 10.0}, {}, kMsgDecimalNotInRange, "1", "10"},
       {2, "5.25", true, std::pair{1.0, 10.0}, 5.25, 0, "", ""},
-      {2, "12 apples", true, {}, {}, kMsgNotANumber, "", ""},
+      {2, "12 apples", true, {}, {}, kMsgNotADecimal, "", ""},
+      {0, "12 apples", true, {}, {}, kMsgNotANumber, "", ""},
+      {0, "12", true, std::pair{1.0, 10.0}, {}, kMsgNotInRange, "1", "10"},
       {0, "1,234", true, {}, 1234.0, 0, "", ""},
-      {-1, "10000000000000000", true, {}, {}, kMsgNotANumber, "", ""},
+      {-1, "10000000000000000", true, {}, {}, kMsgNotADecimal, "", ""},
       {-1, "9999999999999998", true, {}, 9999999999999998.0, 0, "", ""},
       {-1, "0.125", true, {}, 0.125, 0, "", ""},
   };
@@ -84,12 +92,36 @@ TEST_F(CDecimalTextTest, TypedTextReadsAsAValueOrGivesItsMessage) {
       ASSERT_EQ(plat::AlertsShown().size(), 1u) << c.text;
       const plat::AlertShown& alert = plat::AlertsShown().back();
       EXPECT_EQ(alert.alertId, kFieldAlertID);
-      EXPECT_EQ(alert.params[0], ListString(kFieldMessagesID, c.message)) << c.text;
-      if (c.message == kMsgNotInRange) {
-        EXPECT_EQ(alert.params[1], c.low) << c.text;
-        EXPECT_EQ(alert.params[2], c.high) << c.text;
-      }
+      // The message is shown whole: its range filled in.
+      EXPECT_EQ(alert.params[0], Filled(ListString(kFieldMessagesID, c.message), c.low, c.high)) << c.text;
+      EXPECT_EQ(alert.params[0].find('^'), std::string::npos) << alert.params[0];
     }
+    delete f;
+  }
+}
+
+// A money field speaks of an amount, with its range filled in.
+TEST_F(CDecimalTextTest, AMoneyFieldAsksForAnAmount) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<double, double>> range;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"abc", {}, ListString(kFieldMessagesID, kMsgNotAnAmount)},
+      {"abc", std::pair{0.0, 500.0}, Filled(ListString(kFieldMessagesID, kMsgAmountNotInRange), "0", "500")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    plat::ClearAlertsShown();
+    auto* f = new CCurrencyText(dialog->GetPanorama(), dialog, 160, 20, 20, 20, sizFIXEDLEFT, sizFIXEDTOP, false, false);
+    f->Show();
+    if (c.range) f->SpecifyRange(c.range->first, c.range->second);
+    f->SetTextCString(c.text);
+    EXPECT_FALSE(f->Validate());
+    ASSERT_EQ(plat::AlertsShown().size(), 1u);
+    EXPECT_EQ(plat::AlertsShown().back().params[0], c.message);
+    EXPECT_NE(c.message.find("amount"), std::string::npos);
     delete f;
   }
 }

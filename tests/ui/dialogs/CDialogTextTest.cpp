@@ -47,10 +47,18 @@ class FieldTest : public DialogTest {
     field->SetTextPtr(text.data(), long(text.size()));
   }
   // The message index of the last alert, 0 for none.
+  // The message the last alert showed, its placeholders filled with the
+  // values the alert was given; -1 for none of the list.
   static short LastMessage() {
     if (plat::AlertsShown().empty()) return 0;
-    for (short i = 1; i <= 4; ++i)
-      if (plat::AlertsShown().back().params[0] == Message(i)) return i;
+    const plat::AlertShown& shown = plat::AlertsShown().back();
+    for (short i = 1; i <= 8; ++i) {
+      std::string message = Message(i);
+      for (char n : {'1', '2', '3'})
+        if (const std::size_t at = message.find(std::string("^") + n); at != std::string::npos)
+          message.replace(at, 2, shown.params[std::size_t(n - '0')]);
+      if (shown.params[0] == message) return i;
+    }
     return -1;
   }
 };

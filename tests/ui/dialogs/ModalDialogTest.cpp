@@ -83,7 +83,8 @@ TEST_F(ModalDialogTest, TypedFieldsAreValidatedOnTabAndReturnEndsTheDialogWithOK
     EXPECT_EQ(alert.alertId, kFieldAlertID);
     std::string range;
     plat::GetIndString(range, kFieldMessagesID, kMsgNotInRange);
-    EXPECT_EQ(alert.params[0], range);
+    EXPECT_EQ(range, "Please type a whole number between ^1 and ^2.");
+    EXPECT_EQ(alert.params[0], "Please type a whole number between 1 and 10.") << "the message shows filled in";
     EXPECT_EQ(alert.params[1], "1");
     EXPECT_EQ(alert.params[2], "10");
     EXPECT_EQ(gGopher, first) << "the field keeps the target";
