@@ -10,6 +10,7 @@
 #include "framework/core/LogWindow.h"
 #include "platform/dialogs/RunAnswers.h"
 #include "platform/files/DirRegistry.h"
+#include "platform/files/PreferencesFolder.h"
 #include "platform/files/UserFolders.h"
 #include "platform/resources/Resources.h"
 
@@ -39,6 +40,8 @@ void PrintUsage() {
       "\n"
       "Where it keeps its files:\n"
       "  %s\n"
+      "      the machine preferences and the user's mail passwords\n"
+      "  %s\n"
       "      which folders the files it was given lie in (dirids)\n"
       "  %s\n"
       "      errors met while no window could show them\n"
@@ -48,7 +51,7 @@ void PrintUsage() {
       "      the office folder, looked through for the office's files\n"
       "  %s\n"
       "      its menus, dialogs and texts (read only)\n",
-      plat::DirRegistry::DefaultFile().c_str(), ErrorLogFile().c_str(),
+      plat::PreferencesFolderPath().c_str(), plat::DirRegistry::DefaultFile().c_str(), ErrorLogFile().c_str(),
       (plat::UserCacheFolder() / "help").c_str(), plat::ApplicationHomeFolder().c_str(),
       plat::ApplicationResourceFolder().c_str());
 }

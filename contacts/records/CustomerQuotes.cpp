@@ -196,6 +196,8 @@ namespace customer_quotes {
 // is not available.
 constexpr short kConvertTexts = 2073;
 constexpr short kOrderNumberPrompt = 9;
+// The same for a quote without a name.
+constexpr short kUnnamedOrderNumberPrompt = 113;
 constexpr short kLostSourcesQuestion = 21;
 constexpr short kTotalNotAvailable = 43;
 // A quote of the default name makes an invoice of the default name.
@@ -305,7 +307,9 @@ CInvoiceHeader* CCustomer::QuoteToInvoice(CQuoteHeader* header, CString& orderNu
   }
   if (!quiet) {
     Str255 prompt;
-    TCLctopstrncpy(prompt, ConvertText(kConvertTexts, kOrderNumberPrompt, quoteName).c_str(), 255);
+    const std::string text = quoteName.IsEmpty() ? plat::IndString(kConvertTexts, kUnnamedOrderNumberPrompt)
+                                                  : ConvertText(kConvertTexts, kOrderNumberPrompt, quoteName);
+    TCLctopstrncpy(prompt, text.c_str(), 255);
     if (!AskDialog(&orderNumber, prompt, kAskDLOG, false, 0, 0)) return nullptr;
   }
 

@@ -4,6 +4,9 @@
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/draw/Screen.h"
+#include "platform/windows/Windows.h"
+
+#include <algorithm>
 
 using namespace plat;
 
@@ -13,17 +16,16 @@ bool IsDialogProc(short procID) { return procID >= kProcModalDialog && procID <=
 }  // namespace
 
 CDecorator::CDecorator() {
-  const Rect screen = ScreenBounds();
-  const short menuBar = short(GetMBarHeight());
-  maxWidth = short(screen.Width() - kPlaceWidthMargin);
-  maxHeight = short(screen.Height() - menuBar - kPlaceHeightMargin);
+  const Rect area = GetWindowWorkArea();
+  maxWidth = short(area.Width() - kPlaceWidthMargin);
+  maxHeight = short(area.Height() - kPlaceHeightMargin);
   RestartCycle();
 }
 
 void CDecorator::RestartCycle() {
   staggerStep = 1;
   h = kStaggerLeft;
-  v = short(GetMBarHeight() + kStaggerTopBelowMenuBar);
+  v = short(GetWindowWorkArea().top + kStaggerTopBelowMenuBar);
 }
 
 void CDecorator::StaggerWindow(CWindow* w) {
@@ -49,13 +51,12 @@ void CDecorator::PlaceNewWindow(CWindow* w) {
 void CDecorator::CenterWindow(CWindow* w) {
   if (!w) return;
   const short divisor = w->IsModal() || IsDialogProc(w->GetProcID()) ? 3 : 2;
-  const Rect screen = ScreenBounds();
-  const short menuBar = short(GetMBarHeight());
+  const Rect screen = GetWindowWorkArea();
   // The window manager measures a hidden window's frame as well as a shown one's.
   Rect structure, content;
   GetWindowBounds(w->GetMacWindow(), kWindowStructureRgn, &structure);
   GetWindowBounds(w->GetMacWindow(), kWindowContentRgn, &content);
-  const short top = short(screen.top + menuBar + (screen.Height() - menuBar - structure.Height()) / divisor);
+  const short top = short(screen.top + std::max(0, (screen.Height() - structure.Height()) / divisor));
   const short left = short(screen.left + (screen.Width() - structure.Width()) / 2);
   w->Move(short(content.left + left - structure.left), short(content.top + top - structure.top));
   CView::ForceNextPrepare();

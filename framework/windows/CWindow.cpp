@@ -336,7 +336,7 @@ Rect CWindow::ZoomedStdState(GDHandle devices, const Rect& structure, const Rect
       if (area <= best) continue;  // the first among equals stays
       best = area;
       screen = d->gdRect;
-      if (TestDeviceAttribute(d, mainScreen)) screen.top = short(screen.top + GetMBarHeight());
+      if (TestDeviceAttribute(d, mainScreen)) screen.top = std::max(short(screen.top + GetMBarHeight()), GetWindowWorkArea().top);
       found = true;
     }
   }
@@ -346,7 +346,7 @@ Rect CWindow::ZoomedStdState(GDHandle devices, const Rect& structure, const Rect
       if (TestDeviceAttribute(d, mainScreen)) main = d;
     if (!main) main = GetMainDevice();
     screen = main ? main->gdRect : ScreenBounds();
-    screen.top = short(screen.top + GetMBarHeight());
+    screen.top = std::max(short(screen.top + GetMBarHeight()), GetWindowWorkArea().top);
   }
 
   const Rect limit{short(screen.top + (content.top - structure.top) + 2),
@@ -465,8 +465,37 @@ bool CWindow::Contains(Point pt) {
 
 void CWindow::Show() {
   if (visible) return;
+  if (!floating) FitWorkArea();
   CView::Show();
   if (CDesktop* desktop = GetDesktop()) desktop->ShowWind(this);
+}
+
+void CWindow::FitWorkArea() {
+  if (!macWindow) return;
+  const Rect area = GetWindowWorkArea();
+  Rect structure, content;
+  GetWindowBounds(macWindow, kWindowStructureRgn, &structure);
+  GetWindowBounds(macWindow, kWindowContentRgn, &content);
+  // A window parked off the screen on purpose stays where it is.
+  if (structure.right <= area.left || structure.left >= area.right || structure.bottom <= area.top ||
+      structure.top >= area.bottom)
+    return;
+  const short frameTop = short(content.top - structure.top), frameBottom = short(structure.bottom - content.bottom);
+  const short frameLeft = short(content.left - structure.left), frameRight = short(structure.right - content.right);
+  // Too big for the work area: as small as the window allows, down to what fits.
+  const short roomHeight = short(area.Height() - frameTop - frameBottom);
+  const short roomWidth = short(area.Width() - frameLeft - frameRight);
+  const short height = short(std::max<int>(std::min<int>(content.Height(), roomHeight), sizeRect.top));
+  const short width = short(std::max<int>(std::min<int>(content.Width(), roomWidth), sizeRect.left));
+  if (height != content.Height() || width != content.Width()) ChangeSize(width, height);
+  GetWindowBounds(macWindow, kWindowStructureRgn, &structure);
+  GetWindowBounds(macWindow, kWindowContentRgn, &content);
+  short dh = 0, dv = 0;
+  if (structure.bottom > area.bottom) dv = short(area.bottom - structure.bottom);
+  if (structure.top + dv < area.top) dv = short(area.top - structure.top);
+  if (structure.right > area.right) dh = short(area.right - structure.right);
+  if (structure.left + dh < area.left) dh = short(area.left - structure.left);
+  if (dh || dv) Move(short(content.left + dh), short(content.top + dv));
 }
 
 void CWindow::Hide() {

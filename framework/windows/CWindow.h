@@ -115,6 +115,9 @@ class CWindow : public CView, public CAppleEventObject, public CGroupButtonEnclo
   void GetAperture(LongRect* aperture) override;
   bool Contains(Point pt) override;
   void Show() override;
+  // Moves the window, and shrinks it as far as it allows, so that its frame
+  // lies within the screen's work area (below the menu bar and tool bar).
+  virtual void FitWorkArea();
   void Hide() override;
   void Activate() override;
   void Deactivate() override;

@@ -21,12 +21,13 @@ std::filesystem::path EnvironmentFolder() {
 
 }  // namespace
 
+std::filesystem::path PreferencesFolderPath() {
+  std::lock_guard lock(gFolderLock);
+  return gFolder.empty() ? EnvironmentFolder() : gFolder;
+}
+
 OSErr FindPreferencesFolder(std::filesystem::path* folder) {
-  std::filesystem::path path;
-  {
-    std::lock_guard lock(gFolderLock);
-    path = gFolder.empty() ? EnvironmentFolder() : gFolder;
-  }
+  const std::filesystem::path path = PreferencesFolderPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     std::filesystem::create_directories(path.parent_path(), ec);

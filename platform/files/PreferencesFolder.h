@@ -12,6 +12,8 @@ namespace plat {
 // The folder, made (mode 0700) when missing; fnfErr when it cannot be made
 // or is no folder.
 OSErr FindPreferencesFolder(std::filesystem::path* folder);
+// Where the folder is or would be, without making it.
+std::filesystem::path PreferencesFolderPath();
 // Where it is; tests point it elsewhere, an empty path goes back to the
 // environment's.
 void SetPreferencesFolder(const std::filesystem::path& folder);

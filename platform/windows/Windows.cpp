@@ -213,7 +213,7 @@ void EnsureStarted() {
 }
 
 Rect DefaultStandardState(const WindowRecord& w) {
-  const Rect desk = GetRegionBounds(GetGrayRgn());
+  const Rect desk = GetWindowWorkArea();
   const FrameInsets in = InsetsOf(w);
   return {SInt16(desk.top + in.top + kStandardMargin), SInt16(desk.left + in.left + kStandardMargin),
           SInt16(desk.bottom - in.bottom - kStandardMargin), SInt16(desk.right - in.right - kStandardMargin)};
@@ -488,6 +488,20 @@ WindowRef FrontNonFloatingWindow() {
   for (WindowRecord* w : gWindows)
     if (w->visible && w->windowClass != kFloatingWindowClass) return w;
   return nullptr;
+}
+
+Rect GetWindowWorkArea() {
+  Rect area = GetRegionBounds(GetGrayRgn());
+  // A floating strip that starts at the desktop's top edge takes the top
+  // from everyone; a palette lower down is something windows may pass under.
+  constexpr SInt16 kTopReach = 8;
+  for (const WindowRecord* w : gWindows) {
+    if (!w->visible || w->windowClass != kFloatingWindowClass) continue;
+    const Rect frame = StructureRect(*w);
+    if (frame.top > area.top + kTopReach || frame.Height() * 4 > area.Height()) continue;
+    area.top = std::max(area.top, frame.bottom);
+  }
+  return area;
 }
 
 void SelectWindow(WindowRef window) { BringToFront(window); }

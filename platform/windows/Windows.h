@@ -169,6 +169,10 @@ WindowRef GetWindowList();                 // frontmost window, shown or not
 WindowRef GetNextWindow(WindowRef window);  // the next one behind it
 WindowRef FrontWindow();                   // frontmost visible window
 WindowRef FrontNonFloatingWindow();        // frontmost visible window that does not float
+// Where other windows may lie whole: the desktop below the menu bar and
+// below any floating window that stands along the desktop's top (a tool
+// bar), global coordinates.
+Rect GetWindowWorkArea();
 void SelectWindow(WindowRef window);       // brings it to the front of its layer
 void BringToFront(WindowRef window);
 // Behind `behind` (null: behind all). A window never leaves its layer: put

@@ -80,8 +80,20 @@ bool CPhoneLine::BecomeGopher(bool become) {
   return true;
 }
 
+bool CPhoneLine::ShowsPrompt() { return list && gGopher != this && IsLastField(); }
+
+void CPhoneLine::Activate() {
+  CDialogTextFix::Activate();
+  if (list) Refresh();
+}
+
+void CPhoneLine::Deactivate() {
+  CDialogTextFix::Deactivate();
+  if (list) Refresh();
+}
+
 void CPhoneLine::Draw(Rect* area) {
-  if (!list || gGopher == this || !IsLastField()) {
+  if (!ShowsPrompt()) {
     CDialogTextFix::Draw(area);
     return;
   }

@@ -36,6 +36,10 @@ class CPhoneLine : public CDialogTextFix {
   virtual void SetLocked(bool locked);
 
   bool BecomeGopher(bool become) override;
+  // The text engine redraws its selection's line on activation, over the
+  // prompt and the list's frames; the line is drawn again whole after it.
+  void Activate() override;
+  void Deactivate() override;
   void Draw(Rect* area) override;
   void SetTextPtr(const char* text, long length) override;
   // The list draws the frames.
@@ -44,6 +48,8 @@ class CPhoneLine : public CDialogTextFix {
   void Detach() { list = nullptr; }
 
  private:
+  // The empty last field, showing the prompt instead of its text.
+  bool ShowsPrompt();
   CPhoneList* list;
 };
 

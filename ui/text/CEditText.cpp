@@ -605,6 +605,7 @@ void CEditText::SetBackgroundColour(const RGBColor* colour) {
 bool CEditText::BecomeGopher(bool become) {
   if (!CAbstractText::BecomeGopher(become)) return false;
   if (textObject) {
+    Prepare();
     textObject->SetFocus(become);
     textObject->Idle();
   }
@@ -636,8 +637,24 @@ void CEditText::Activate() {
 
 void CEditText::Deactivate() {
   CAbstractText::Deactivate();
+  Prepare();
   if (textObject) textObject->SetActive(false);
   if (gEditText == this) gEditText = nullptr;
+}
+
+void CEditText::Prepare() {
+  CAbstractText::Prepare();
+  if (!textObject) return;
+  if (IsPrinting()) {
+    textObject->SetDrawClip(nullptr);
+    return;
+  }
+  LongRect aperture;
+  GetAperture(&aperture);
+  Rect inWindow;
+  FrameToWindR(&aperture, &inWindow);
+  const plat::Region visible(inWindow);
+  textObject->SetDrawClip(&visible);
 }
 
 void CEditText::DoClick(EventRef event, Point /*where*/, short modifiers, long /*when*/) {

@@ -89,6 +89,10 @@ class CEditText : public CAbstractText {
   void SetCanBeGopher(bool can) override;
   void Activate() override;
   void Deactivate() override;
+  // The engine also draws by itself (the caret, the focus, activation), so
+  // its own clip is kept on the pane's visible part: it never draws over
+  // the enclosing panes' frames.
+  void Prepare() override;
   void DoClick(EventRef event, Point where, short modifiers, long when) override;
   void DoMouseWheel(EventRef event, long delta, bool vertical) override;
   // The engine chooses: the I-beam over its text, the arrow over its bars.

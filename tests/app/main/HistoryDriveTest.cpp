@@ -335,6 +335,10 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
         invoice && S(invoice->GetOrdNumber()) == "PO-17")
       made = invoice;
   ASSERT_NE(made, nullptr) << Said();
+  // The question names the quote, or says "this quote" when it has no name.
+  ASSERT_FALSE(user.met_.empty());
+  EXPECT_EQ(user.met_.back().message, quoteName.empty() ? std::string("Order number for this quote:")
+                                                        : "Order number for \u201C" + quoteName + "\u201D:");
   // The number the office gave last.
   std::string nextNumber = std::to_string(numbering->GetLastInvoiceNum());
   if (numbering->GetNumberWidth() > short(nextNumber.size()))

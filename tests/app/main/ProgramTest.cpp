@@ -166,7 +166,8 @@ TEST_F(ProgramRun, TheCommandLineFollowsTheUsualConventions) {
   const Case cases[] = {
       {"--help", 0, {"Usage: vendiquill [FILE\u2026]", "VENDIQUILL_HEADLESS", "--version",
                      (folder / "home/.local/share/vendiquill/dirids").string(),
-                     (folder / "home/.local/state/vendiquill/errors.log").string()}},
+                     (folder / "home/.local/state/vendiquill/errors.log").string(),
+                     (folder / "home/.config/vendiquill").string() + "\n      the machine preferences"}},
       {"-h", 0, {"Usage: vendiquill"}},
       {"--version", 0, {"vendiquill " VQ_VERSION "\n"}},
       {"--frobnicate", 2, {"unknown option \u201C--frobnicate\u201D", "vendiquill --help"}},
@@ -176,7 +177,8 @@ TEST_F(ProgramRun, TheCommandLineFollowsTheUsualConventions) {
   };
   for (const Case& c : cases) {
     const Ran ran =
-        Run("-u XDG_DATA_HOME -u XDG_STATE_HOME VENDIQUILL_HEADLESS=1 HOME='" + (folder / "home").string() + "'",
+        Run("-u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME VENDIQUILL_HEADLESS=1 HOME='" +
+                (folder / "home").string() + "'",
             c.arguments);
     EXPECT_EQ(ran.status, c.status) << c.arguments << ": " << ran.out;
     for (const std::string& text : c.says) EXPECT_NE(ran.out.find(text), std::string::npos) << c.arguments << ": " << ran.out;
