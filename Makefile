@@ -67,7 +67,7 @@ build-bench: $(VQ_DEPS) $(BENCH_BUILD)/build.ninja
 
 # Without a display the picture of the screen goes beside the program.
 run: program
-	VENDIQUILL_SCREEN="$${VENDIQUILL_SCREEN:-$(BUILD)}" ./$(BUILD)/vendiquill
+	VENDIQUILL_SCREEN="$${VENDIQUILL_SCREEN:-$(BUILD)}" ./$(BUILD)/program/vendiquill
 
 check-layers:
 	@bash scripts/check-layers.sh

@@ -12,6 +12,7 @@
 #include "framework/core/CArray.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
 #include "framework/core/ThreadSafe.h"
 #include "platform/files/Aliases.h"
@@ -192,6 +193,23 @@ void StartFolderPass(CArray* folders) {
   }
 }
 
+std::string VolumeNameOf(ConstStringPtr stored) {
+  std::string name(plat::PStringView(stored));
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  return name;
+}
+
+// A folder that leaves the registry is told on the error log, so the user
+// knows why its files no longer show; it is gone, so only its volume and
+// number can name it.
+void NoteDroppedFolder(const DirRef& folder, short err) {
+  std::string text = "An office folder ";
+  text += err == 0 ? "that is no longer there" : "that could not be read (error " + std::to_string(err) + ")";
+  text += " was taken off the office folders (folder " + std::to_string(folder.dirID) + " on “" +
+          VolumeNameOf(folder.vName) + "”).";
+  LogWindowError(text);
+}
+
 // Step 9: every office folder is walked; one that is gone, on a volume not
 // mounted or failing its walk leaves the registry. Folders the walks add
 // are marked walked already, so they cost a look-up each.
@@ -204,6 +222,7 @@ void WalkOfficeFolders(CKeelixApp* app) {
     plat::SInt16 vRefNum = 0;
     Str255 name;
     bool walked = VolName2VRef(folder.vName, &vRefNum) && GetFolderName(vRefNum, folder.dirID, name);
+    if (!walked) NoteDroppedFolder(folder, 0);
     if (walked) {
       try {
         short depth = kOfficeFolderDepth;
@@ -211,6 +230,7 @@ void WalkOfficeFolders(CKeelixApp* app) {
                     app->GetFolderAliases(), app->GetMergeFiles(), app->GetUsefulFiles(), &depth);
       } catch (const CException& e) {
         if (IsCancel(e.Code())) throw;
+        NoteDroppedFolder(folder, e.Code());
         walked = false;
       }
     }
@@ -269,12 +289,6 @@ void DropTypedOutsideOffice(CKeelixApp* app, CArray* propertiesFiles) {
         propertiesFiles->Search(&entry.ref, FindFileRefInList) < 0)
       propertiesFiles->Add(&entry.ref);
   }
-}
-
-std::string VolumeNameOf(ConstStringPtr stored) {
-  std::string name(plat::PStringView(stored));
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  return name;
 }
 
 // The folder registry's first record becomes `target`.

@@ -680,6 +680,8 @@ bool CCustInfo::DoSave() {
   // A failed save still shows in the list what the window holds, marked as
   // not saved.
   auto handOverUnsaved = [this] {
+    // The hand-over deletes the listed customer; this document, one of its
+    // dependents, is told on the way and takes the successor as `master`.
     master->HandInResignation(working->Copy());
     if (master) master->SetItalicMark(true);
   };

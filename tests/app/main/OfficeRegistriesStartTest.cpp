@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/CArray.h"
+#include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
@@ -25,6 +28,7 @@
 #include "util/dates/DateTime.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
+#include "util/files/Folders.h"
 #include "util/files/OfficeScan.h"
 
 namespace programtest {
@@ -211,6 +215,89 @@ TEST_F(OfficeRegistriesStartTest, ALinksChoiceModeDecidesWhetherTheUserChooses) 
   ASSERT_EQ(user.met_.size(), 1u) << Said();
   EXPECT_EQ(user.met_[0].message, ReplaceParam(plat::IndString(2002, 44), "Jones.cus", 0));
   RunAndExit();
+}
+
+// The error log's entries while the test lives.
+class LogEntries : public LogWindowSink {
+ public:
+  LogEntries() { SetLogWindowSink(this); }
+  ~LogEntries() override { SetLogWindowSink(nullptr); }
+  void Open() override {}
+  void Append(std::string_view entry, std::string_view) override { entries.emplace_back(entry); }
+  std::vector<std::string> entries;
+};
+
+DirRef FolderRecord(const fs::path& folder) {
+  plat::FSSpec spec;
+  EXPECT_EQ(plat::PathToFSSpec(folder, &spec), plat::noErr) << folder;
+  DirRef ref;
+  VRef2VolName(spec.vRefNum, ref.vName);
+  plat::SInt32 dirID = 0;
+  EXPECT_EQ(GetFolderID(spec, &dirID), plat::noErr) << folder;
+  ref.dirID = dirID;
+  return ref;
+}
+
+bool Registered(CArray* folders, DirRef ref) {
+  ref.mark = 0;
+  return folders->Search(&ref, FindDirRefInList) >= 0;
+}
+
+// A branch office's folder was registered by an earlier run and has been
+// deleted since: the next scan drops it and the error log says so, while a
+// registered folder still there keeps its record and its files.
+TEST_F(OfficeRegistriesStartTest, ARegisteredFolderThatHasGoneIsDroppedWithANoteOnTheErrorLog) {
+  const fs::path branch = folder / "Branch", kept = folder / "Kept";
+  for (const fs::path& f : {branch / "Far.cus", kept / "Near.cus"}) {
+    fs::create_directories(f.parent_path());
+    std::ofstream(f) << "x";
+  }
+  // With its merge folder in place the start keeps the stored registry
+  // rather than scanning the office afresh.
+  fs::create_directories(home / plat::IndString(kFolderNamesList, kMergeTemplatesFolder));
+  const DirRef branchRecord = FolderRecord(branch), keptRecord = FolderRecord(kept);
+  FirstRun([&] {
+    for (DirRef record : {branchRecord, keptRecord}) quote->GetScanFolders()->Add(&record);
+  });
+  fs::remove_all(branch);
+
+  ASSERT_EQ(Start(), 0) << Said();
+  ASSERT_TRUE(Registered(quote->GetScanFolders(), branchRecord)) << "the registry as the last run stored it";
+  LogEntries log;
+  quote->ScanAppFolder(office::kScanFirstUse);
+  EXPECT_FALSE(Registered(quote->GetScanFolders(), branchRecord)) << "the folder that has gone";
+  EXPECT_TRUE(Registered(quote->GetScanFolders(), keptRecord));
+  std::vector<std::string> customers;
+  for (long i = 1; i <= quote->GetCustomerFiles()->GetNumItems(); ++i) {
+    CustFileEntry entry;
+    quote->GetCustomerFiles()->GetArrayItem(&entry, i);
+    customers.emplace_back(plat::PStringView(entry.ref.name));
+  }
+  EXPECT_EQ(customers, std::vector<std::string>{"Near.cus"});
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_NE(log.entries[0].find("no longer there"), std::string::npos) << log.entries[0];
+  EXPECT_NE(log.entries[0].find(std::to_string(branchRecord.dirID)), std::string::npos) << log.entries[0];
+  RunAndExit();
+
+  // Dropped for good: the next start's registry no longer holds it.
+  ASSERT_EQ(Start(), 0) << Said();
+  EXPECT_FALSE(Registered(quote->GetScanFolders(), branchRecord));
+  EXPECT_TRUE(Registered(quote->GetScanFolders(), keptRecord));
+  RunAndExit();
+}
+
+// Run from the build, the program's office is the folder that holds it and
+// its scan walks all below it: no test's home, with its office, lies there.
+TEST(ProgramFolderTest, NoTestsHomeLiesInTheFolderThatHoldsTheProgram) {
+  const fs::path programFolder = fs::weakly_canonical(fs::path(VQ_PROGRAM).parent_path());
+  const char* ownHome = std::getenv("HOME");
+  ASSERT_NE(ownHome, nullptr);
+  for (const fs::path& testFolder : {fs::path(VQ_TEST_HOME), fs::path(ownHome)}) {
+    const fs::path inside = fs::weakly_canonical(testFolder);
+    const auto programEnd =
+        std::mismatch(programFolder.begin(), programFolder.end(), inside.begin(), inside.end()).first;
+    EXPECT_NE(programEnd, programFolder.end()) << inside << " lies below the program's folder " << programFolder;
+  }
 }
 
 }  // namespace office_registries_start_test

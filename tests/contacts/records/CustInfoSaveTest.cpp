@@ -28,6 +28,7 @@
 #include "documents/privileges/CFilePrivUsers.h"
 #include "documents/privileges/SharedFilePrivs.h"
 #include "framework/core/CCollaborator.h"
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "platform/dialogs/StandardFile.h"
 #include "prefs/PrefsRegistration.h"
@@ -74,6 +75,7 @@ class SavingDoc : public CCustInfo {
     ++bodySaves;
     // A loop that would not end is cut short here and shows as the count.
     if (bodySaves > 5) Failure(kFailCancelled, 0);
+    if (bodyFailure) Failure(bodyFailure, 0);
     if (bodyAnswer) return *bodyAnswer;
     return CCustInfo::SaveQuoteOrInvoice(body);
   }
@@ -85,6 +87,7 @@ class SavingDoc : public CCustInfo {
   bool windowed = true;
   unsigned short refuseEditOf = 0;
   const bool* bodyAnswer = nullptr;
+  short bodyFailure = 0;
   int bodySaves = 0;
   std::vector<unsigned short> edits;
   std::vector<std::string> renamed;
@@ -475,6 +478,38 @@ TEST_F(CustInfoSaveTest, AFailedSaveMarksTheListedCustomerUnsaved) {
   EXPECT_TRUE(shown->GetItalicMark()) << "shown as not saved";
 
   doc->bodyAnswer = nullptr;
+  ASSERT_TRUE(doc->DoSave());
+  EXPECT_FALSE(doc->GetMasterObject()->GetItalicMark());
+}
+
+// The failed save hands the listed customer on to a copy of the window's
+// and then marks the one the document holds: its successor, never the
+// customer the hand-over deleted (the sanitizers' build checks that).
+TEST_F(CustInfoSaveTest, ASaveEndedByAFailureMarksTheListedSuccessorUnsavedAndPassesTheFailureOn) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* before = doc->GetMasterObject();
+  CCustomer* working = doc->GetCustObject();
+  working->SetName("Acme Roofing");
+  working->AddNewQuote(working->AddNewQuoteHeader());
+  doc->SetChanged(true);
+  doc->bodyFailure = plat::dskFulErr;
+  short code = 0;
+  try {
+    doc->DoSave();
+  } catch (const CException& e) {
+    code = e.Code();
+  }
+  EXPECT_EQ(code, plat::dskFulErr);
+  CCustomer* shown = doc->GetMasterObject();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, before) << "handed on";
+  EXPECT_NE(shown, working);
+  EXPECT_EQ(std::string(static_cast<const char*>(shown->GetName())), "Acme Roofing");
+  EXPECT_TRUE(shown->GetItalicMark());
+  EXPECT_TRUE(doc->GetChanged());
+
+  doc->bodyFailure = 0;
   ASSERT_TRUE(doc->DoSave());
   EXPECT_FALSE(doc->GetMasterObject()->GetItalicMark());
 }
