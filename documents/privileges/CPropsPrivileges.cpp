@@ -28,7 +28,10 @@ bool CPropsPrivileges::IsMasterUser() {
 
 bool CPropsPrivileges::SetUserAdministrator(unsigned long number, bool on) {
   if (!IsMasterUser()) return false;
-  return users->SetAdministrator(number, on);
+  CUser* u = users->GetUserBySN(number);
+  if (!u || number >= kFirstNamesOnlyUser) return false;
+  u->SetAttr(kUserAttrAdministrator, on);
+  return users->UserChanged(u);
 }
 
 unsigned char CPropsPrivileges::GetUserPriv(long id, unsigned long user) {
