@@ -192,10 +192,10 @@ TEST_F(DrawnPrintDialogs, SaveAsPdfIsAlwaysOfferedAndChosenWithoutAPrinter) {
         Press(w, "Print");
         return;
       }
-      // The save dialog: a name, and Return.
+      // The save dialog: a name typed over the proposed one, whose
+      // extension stays, and Return.
       ++saveDialogs;
-      for (int i = 0; i < 20; ++i) Key(0x08);
-      Type("out.pdf");
+      Type("out");
       Key(0x0D);
     });
     // The pages went to a PDF in the documents folder before.

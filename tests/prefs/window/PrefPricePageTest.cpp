@@ -295,8 +295,8 @@ TEST_F(PricePageTest, ACurrencyWithoutAUsableRateAsksForOneAndATypedRateIsChecke
   EXPECT_EQ(badRow, needsRate);
   EXPECT_NE(euroRow, needsRate);
   EXPECT_EQ(rateShown, "") << "no rate offered as if it were one";
-  std::string notInRange;
-  plat::GetIndString(notInRange, kFieldMessagesID, kMsgNotInRange);
+  // The rate field's own range, filled into its message.
+  const std::string notInRange = "Please type a number between 0.00001 and 999,999,999.";
   EXPECT_EQ(refusals, (std::vector<std::string>{notInRange, notInRange, notInRange}));
   EXPECT_TRUE(stayed);
   stored = Stored()->FindCurrencyByCode("BAD");
