@@ -596,25 +596,27 @@ Point TrackPress(MenuTracker& tracker, Point start) {
 
 bool InBarStrip(Point p) { return p.v >= ScreenBounds().top && p.v < ScreenBounds().top + GetMBarHeight(); }
 
+// What a menu left open by a click listens to while it waits.
+const std::vector<std::pair<OSType, UInt32>> kStickyInput = {
+    {kEventClassMouse, kEventMouseDown},      {kEventClassMouse, kEventMouseUp},
+    {kEventClassMouse, kEventMouseMoved},     {kEventClassMouse, kEventMouseDragged},
+    {kEventClassKeyboard, kEventRawKeyDown},  {kEventClassKeyboard, kEventRawKeyRepeat},
+    {kEventClassKeyboard, kEventRawKeyUp},
+};
+// Long enough not to spin, short enough for the host to keep drawing.
+constexpr UInt32 kStickyWaitTicks = 30;
+constexpr UInt32 kReturnChar = 0x0D, kEnterChar = 0x03, kEscapeChar = 0x1B;
+
 // A menu left open by a click, or opened by the keyboard, stays open until
 // the next click: moving the mouse lights items, a click on one chooses it,
 // a click on another title opens that menu, a click on the open menu's
 // title or outside every menu closes it. The keys move through the menus
 // as Arrow says; Return chooses, Escape (or Command-period) closes.
 SInt32 StickyLoop(MenuTracker& tracker) {
-  static const std::vector<std::pair<OSType, UInt32>> kInput = {
-      {kEventClassMouse, kEventMouseDown},      {kEventClassMouse, kEventMouseUp},
-      {kEventClassMouse, kEventMouseMoved},     {kEventClassMouse, kEventMouseDragged},
-      {kEventClassKeyboard, kEventRawKeyDown},  {kEventClassKeyboard, kEventRawKeyRepeat},
-      {kEventClassKeyboard, kEventRawKeyUp},
-  };
-  // Long enough not to spin, short enough for the host to keep drawing.
-  constexpr UInt32 kWaitTicks = 30;
-  constexpr UInt32 kReturnChar = 0x0D, kEnterChar = 0x03, kEscapeChar = 0x1B;
   tracker.sticky = true;
   for (;;) {
     Event e;
-    if (!ReceiveNextEventOf(e, kInput, kWaitTicks)) continue;
+    if (!ReceiveNextEventOf(e, kStickyInput, kStickyWaitTicks)) continue;
     if (e.eventClass == kEventClassKeyboard) {
       if (e.kind == kEventRawKeyUp) continue;
       const UInt32 c = e.character;
@@ -644,19 +646,11 @@ SInt32 StickyLoop(MenuTracker& tracker) {
 // can be chosen leaves the menu open), a press outside closes it; up and
 // down move through the items, Return chooses, Escape closes.
 SInt32 PopupStickyLoop(MenuTracker& tracker) {
-  static const std::vector<std::pair<OSType, UInt32>> kInput = {
-      {kEventClassMouse, kEventMouseDown},      {kEventClassMouse, kEventMouseUp},
-      {kEventClassMouse, kEventMouseMoved},     {kEventClassMouse, kEventMouseDragged},
-      {kEventClassKeyboard, kEventRawKeyDown},  {kEventClassKeyboard, kEventRawKeyRepeat},
-      {kEventClassKeyboard, kEventRawKeyUp},
-  };
-  constexpr UInt32 kWaitTicks = 30;
-  constexpr UInt32 kReturnChar = 0x0D, kEnterChar = 0x03, kEscapeChar = 0x1B;
   constexpr UInt32 kUpArrow = 0x1E, kDownArrow = 0x1F;
   tracker.sticky = true;
   for (;;) {
     Event e;
-    if (!ReceiveNextEventOf(e, kInput, kWaitTicks)) continue;
+    if (!ReceiveNextEventOf(e, kStickyInput, kStickyWaitTicks)) continue;
     if (e.eventClass == kEventClassKeyboard) {
       if (e.kind == kEventRawKeyUp) continue;
       const UInt32 c = e.character;
