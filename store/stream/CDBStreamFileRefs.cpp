@@ -66,8 +66,11 @@ void CDBStream::StoreFileRef(const FileRef* ref) {
   StoreLong(ref->parID);
   StoreChar(static_cast<unsigned char>(name.size()));
   StorePart(name.data(), long(name.size()));
-  char path[kStoredPathCapacity];
-  MakePathFromFileRef(ref, path, kStoredPathCapacity, DirCache());
+  // A reference whose folder is not known has no path: one made from it
+  // would name the volume's root, which a later load would take for the
+  // folder, so the same reference would read back as another.
+  char path[kStoredPathCapacity] = "";
+  if (ref->parID != 0) MakePathFromFileRef(ref, path, kStoredPathCapacity, DirCache());
   const auto pathLength = short(std::strlen(path));
   StoreShort(pathLength);
   StorePart(path, pathLength);

@@ -120,6 +120,23 @@ TEST_F(StreamFileRefs, AFolderIdOfZeroIsFoundAgainByThePath) {
   EXPECT_EQ(Path2DirID("Nowhere:\\A\\B", &reached), plat::nsvErr);
 }
 
+// A reference whose folder is not known is stored without a path: a path
+// made from it named the volume's root, which the next load took for the
+// folder, so a saved and read record came back changed.
+TEST_F(StreamFileRefs, AReferenceWithoutAFolderReadsBackAsItself) {
+  FileRef unknown = RefOf(prices / "List");
+  unknown.parID = 0;
+  CDBStream first(kStreamVersion);
+  first.StoreFileRef(&unknown);
+  auto in = Reading(kStreamVersion, Payload(first));
+  FileRef back;
+  in->LoadFileRef(&back);
+  EXPECT_EQ(back.parID, 0);
+  CDBStream second(kStreamVersion);
+  second.StoreFileRef(&back);
+  EXPECT_EQ(Payload(second), Payload(first));
+}
+
 // Names, volume names and paths longer than what is kept used to be read
 // only as far as kept, leaving the rest to be read as the next field.
 TEST_F(StreamFileRefs, OverlongPartsAreSkippedSoTheNextFieldStillReads) {
