@@ -3,7 +3,7 @@
 // click on a product, on the cost page the product's own margin typed and
 // the sell price following, the price type switched and back, a based-on
 // type that would price the product from itself refused, a unit typed on
-// the specification page, two price breaks made on the breaks page, File ›
+// the product-details page, two price breaks made on the breaks page, File ›
 // Save, and the file opened again in a fresh program holding all of it.
 // Then the list's Price Settings…: a change cancelled leaves the list as it
 // was, the same change confirmed puts it in place.
@@ -367,7 +367,7 @@ TEST_F(PriceSettingsDriveTest, AProductsPricesUnitAndBreaksAreSavedAndTheListsSe
   // The specification page: the unit.
   ClickPage(window, kPriceInfoSpecPage);
   auto* spec = dynamic_cast<CPriceSpecPane*>(Page(doc, kPriceInfoSpecPage));
-  ASSERT_NE(spec, nullptr) << "the specification page";
+  ASSERT_NE(spec, nullptr) << "the product-details page";
   ASSERT_TRUE(spec->ReallyVisible());
   Retype(spec->FindMyViewByID(kSpecUnitItem), "box");
 
