@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/draw/GrafPort.h"
@@ -13,7 +14,8 @@
 namespace {
 
 bool LoadStyleSheet() {
-  return plat::LoadResourceFile(VQ_HTMLVIEW_RESOURCES) == plat::noErr && plat::HTMLView::Available();
+  const std::filesystem::path sheet = std::filesystem::path(plat::SourceResourceFolder()) / "htmlview.json";
+  return plat::LoadResourceFile(sheet) == plat::noErr && plat::HTMLView::Available();
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ fs::path Home() {
       fs::remove_all(fs::temp_directory_path() / ("vq-plugins-fuzz-" + std::to_string(::getpid())), ignored);
     });
     for (const char* file : {"/officefiles.json", "/pluginmenus.json"})
-      if (plat::LoadResourceFile(std::string(VQ_FUZZ_RESOURCES) + file) != plat::noErr) std::abort();
+      if (plat::LoadResourceFile(std::string(plat::SourceResourceFolder()) + file) != plat::noErr) std::abort();
     InstallFileTypeResolver();
     gApplicationThreadId = GetCurrentThreadId();
     static Quiet quiet;

@@ -28,7 +28,7 @@ bool LoadsUserRecord(const char* bytes, long length, CUserPrefs* into) {
 
 bool Ready() {
   for (const char* file : {"/preferences.json", "/officefiles.json", "/dates.json"})
-    if (plat::LoadResourceFile(std::string(VQ_FUZZ_RESOURCES) + file) != plat::noErr) return false;
+    if (plat::LoadResourceFile(std::string(plat::SourceResourceFolder()) + file) != plat::noErr) return false;
   RegisterPrefsClasses();
   return true;
 }

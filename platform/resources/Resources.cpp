@@ -276,7 +276,7 @@ std::filesystem::path ApplicationResourceFolder() {
     }
   }
   // A build runs from the source tree's resources.
-  return VQ_SOURCE_RESOURCES;
+  return SourceResourceFolder();
 }
 
 bool IsLanguageName(std::string_view name) {

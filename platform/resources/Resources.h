@@ -34,6 +34,8 @@ OSErr LoadResourceFolder(const std::filesystem::path& folder, std::string* messa
 // PREFIX/share/vendiquill/resources (the executable in PREFIX/bin), else the
 // source tree's.
 std::filesystem::path ApplicationResourceFolder();
+// The resources of the source tree the program was built from.
+const char* SourceResourceFolder();
 
 // Language files: resource source files (the form above) of type 'SLng'
 // (or, without finder information, named with ".lng") in the "Lang" folder
