@@ -26,8 +26,10 @@ class OfficeServices : public CDocumentServices {
   bool ChooseTypeFile(OSType, plat::FSSpec*) override { return false; }
   CDocument* MatchDirectorDoc(const plat::FSSpec&, OSType) override { return nullptr; }
   bool GetToolBarRect(Rect*) override { return false; }
+  CArray* GetUsefulFiles() override { return useful; }
   CPropsDoc* GetPropsDoc() override { return props; }
   CPropsDoc* props = nullptr;
+  CArray* useful = nullptr;
 };
 
 inline LongDateTime ReportNow() { return LongDateToSeconds(2026, 3, 10, 14, 30, 0); }
