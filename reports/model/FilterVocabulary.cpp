@@ -179,3 +179,16 @@ void EnableMatchItems(const FilterEntry& entry, OSType calc, bool allowed[11], s
   }
   if (current && (*current < 1 || *current > 10 || !allowed[*current])) *current = chosen ? 2 : 0;
 }
+
+ValueChoices ValueChoicesFor(OSType field, bool editingConditions, CPropsDoc* props) {
+  if (!editingConditions || field == 0) return ValueChoices::kNone;
+  if (IsPropFilt2(field)) {
+    CCustPropBase* prop = props ? props->FindPropertyByOSType(field) : nullptr;
+    return prop && prop->GetPropType() == kSearchTypeText && prop->HasLimits() ? ValueChoices::kPropertyChoices
+                                                                               : ValueChoices::kNone;
+  }
+  if (field == FourCC("2Asr") || field == FourCC("2Qsr")) return ValueChoices::kSalespeople;
+  if (field == FourCC("2Ttl")) return ValueChoices::kTitles;
+  if (field == FourCC("2Job")) return ValueChoices::kJobs;
+  return ValueChoices::kNone;
+}

@@ -57,3 +57,11 @@ long FieldPrivilege(OSType field);
 // equal, less, greater and their negations. `current` becomes 2 when it is
 // not allowed and an entry is chosen, else 0.
 void EnableMatchItems(const FilterEntry& entry, OSType calc, bool allowed[11], short* current);
+
+// What the value-choice popup beside the text field offers for a field:
+// nothing while columns are edited (the test popup hidden); a text
+// property's own choices when it has a list of them; the salespeople for
+// the salesperson fields; the preset titles (list 1000) or jobs (1001),
+// shown once the list holds a text; nothing for any other field.
+enum class ValueChoices { kNone, kPropertyChoices, kSalespeople, kTitles, kJobs };
+ValueChoices ValueChoicesFor(OSType field, bool editingConditions, CPropsDoc* props);

@@ -144,4 +144,24 @@ TEST_F(FilterVocabularyTest, TestsAnEntryAllows) {
   }
 }
 
+TEST_F(FilterVocabularyTest, ValueChoicesBesideTheTextField) {
+  AddProperty("RGN", "Region", kSearchTypeText, false)->SetHasLimits(true);
+  AddProperty("NOTE", "Note", kSearchTypeText, false);
+  AddProperty("SIZE", "Size", kSearchTypeNumber, false)->SetHasLimits(true);
+  struct Case {
+    OSType field;
+    bool conditions;
+    ValueChoices expected;
+  };
+  const Case cases[] = {
+      {FourCC("RGN\0"), true, ValueChoices::kPropertyChoices}, {FourCC("RGN\0"), false, ValueChoices::kNone},
+      {FourCC("NOTE"), true, ValueChoices::kNone},             {FourCC("SIZE"), true, ValueChoices::kNone},
+      {FourCC("GONE"), true, ValueChoices::kNone},             {FourCC("2Asr"), true, ValueChoices::kSalespeople},
+      {FourCC("2Qsr"), true, ValueChoices::kSalespeople},      {FourCC("2Ttl"), true, ValueChoices::kTitles},
+      {FourCC("2Job"), true, ValueChoices::kJobs},             {FourCC("2Twn"), true, ValueChoices::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ValueChoicesFor(c.field, c.conditions, props.get()), c.expected) << Code(c.field) << c.conditions;
+}
+
 }  // namespace filter_vocabulary_test
