@@ -26,6 +26,8 @@ CDocument* CQuoteDocServices::MatchDirectorDoc(const plat::FSSpec& spec, OSType 
 
 CArray* CQuoteDocServices::GetUsefulFiles() { return app.GetUsefulFiles(); }
 
+CPropsDoc* CQuoteDocServices::GetPropsDoc() { return app.GetPropsDoc(); }
+
 void CQuoteDocServices::DispatchMouseButton(plat::EventRef event, CView* view, CWindow* window, short menuID) {
   app.DispatchMouseButton(event, view, window, menuID);
 }

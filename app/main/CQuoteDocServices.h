@@ -17,6 +17,7 @@ class CQuoteDocServices final : public CDocumentServices {
   // The tool bar's window, when the tool bar shows.
   bool GetToolBarRect(Rect* rect) override;
   CArray* GetUsefulFiles() override;
+  CPropsDoc* GetPropsDoc() override;
   // The context menu and the Window menu are the application's.
   void DispatchMouseButton(plat::EventRef event, CView* view, CWindow* window, short menuID) override;
   void WindowTitleChanged(CWindow* window) override;

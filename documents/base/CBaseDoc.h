@@ -22,6 +22,7 @@ class CSafeTempFile;
 class CDragIcon;
 class CFindRequest;
 class CPane;
+class CPropsDoc;
 class CView;
 class CWindow;
 
@@ -40,6 +41,8 @@ class CDocumentServices {
   virtual bool GetToolBarRect(Rect* rect) = 0;
   // The registry of the user's useful files (UsefulFileEntry), or null.
   virtual CArray* GetUsefulFiles() { return nullptr; }
+  // The office's properties document, or null before it opens.
+  virtual CPropsDoc* GetPropsDoc() { return nullptr; }
   // A mouse-button event that reached a document, with the document's
   // window and menu.
   virtual void DispatchMouseButton(plat::EventRef /*event*/, CView* /*view*/, CWindow* /*window*/,

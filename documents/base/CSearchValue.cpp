@@ -1,8 +1,16 @@
 #include "documents/base/CSearchValue.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "store/stream/CDBStream.h"
+#include "util/dates/DateText.h"
 #include "util/dates/DateTime.h"
+#include "util/text/NumberFormatting.h"
+#include "util/text/NumberText.h"
 
 CSearchValue::CSearchValue() : itsDateValue(StartOfToday()) {}
 
@@ -66,4 +74,95 @@ void CSearchValue::SetTextValue(const char* text) {
 void CSearchValue::AppendTextValue(const char* text) {
   itsTextValue += text ? text : "";
   MarkSet();
+}
+
+CString CSearchValue::GetValueDraw() {
+  const short type = GetType();
+  if (type == kSearchTypeNone) return CString();
+  if (!GetValueSet()) return CString(plat::IndString(kReportMiscList, kReportUnsetValue).c_str());
+  std::string text;
+  switch (type) {
+    case kSearchTypeBool:
+      text = plat::IndString(kReportMiscList, GetBoolValue() ? kReportYes : kReportNo);
+      break;
+    case kSearchTypeNumber: {
+      NumberFormatting& formatting = TheNumberFormatting();
+      if (GetIsCurrency()) {
+        if (formatting.Double2StringFmt(RoundMoney(GetNumValue()), &text, *formatting.CurrencyFormat()) != 0)
+          text.clear();
+      } else {
+        text = formatting.Double2String(GetNumValue(), true);
+      }
+      break;
+    }
+    case kSearchTypeDate:
+      text = MyLongDateString(GetDateValue(), kShortDate);
+      break;
+    case kSearchTypeText: {
+      const CString& value = GetTextValue();
+      const std::string_view cut = plat::Utf8Cut(std::string_view(static_cast<const char*>(value), std::size_t(value.length())), 255);
+      for (const char c : cut) {
+        if (c == '\r') text += "\xC2\xAC";
+        else text += c;
+      }
+      break;
+    }
+    case kSearchTypeTime:
+      text = MyLongTimeString(GetDateValue(), false);
+      break;
+    default:
+      break;
+  }
+  return CString(text.c_str());
+}
+
+void CSearchValue::StoreDB(CDBStream* stream) {
+  CSearchLine::StoreDB(stream);
+  switch (itsType) {
+    case kSearchTypeBool:
+      stream->StoreBoolean(itsBoolValue);
+      break;
+    case kSearchTypeNumber:
+      stream->StoreDouble(itsNumValue);
+      stream->StoreBoolean(itsIsCurrency);
+      break;
+    case kSearchTypeDate:
+    case kSearchTypeTime:
+      stream->StoreTime(itsDateValue);
+      break;
+    case kSearchTypeText:
+      stream->StoreCString(itsTextValue);
+      break;
+    default:
+      break;
+  }
+  stream->StoreDouble(itsCount);
+  stream->StoreBoolean(itsValueSet);
+}
+
+void CSearchValue::LoadDB(CDBStream* stream) {
+  CSearchLine::LoadDB(stream);
+  const long version = stream->GetVersionNum();
+  switch (itsType) {
+    case kSearchTypeBool:
+      stream->LoadBoolean(&itsBoolValue);
+      break;
+    case kSearchTypeNumber:
+      stream->LoadDouble(&itsNumValue);
+      stream->LoadBoolean(&itsIsCurrency);
+      break;
+    case kSearchTypeDate:
+    case kSearchTypeTime:
+      if (version < kReportLongTimeVersion) stream->LoadOldTime(&itsDateValue);
+      else stream->LoadTime(&itsDateValue);
+      break;
+    case kSearchTypeText:
+      stream->LoadCString(itsTextValue);
+      break;
+    default:
+      break;
+  }
+  stream->LoadDouble(&itsCount);
+  if (version < kReportValueSetVersion) itsValueSet = 1;
+  else stream->LoadBoolean(&itsValueSet);
 }

@@ -46,6 +46,18 @@ class CSearchValue : public CSearchLine {
   virtual void SetTextValue(const char* text);
   virtual void AppendTextValue(const char* text);
 
+  // The value as the report shows it, through the getters (a condition
+  // being tested shows what was found): the unset text when nothing was
+  // set, money in the locale's currency, text cut to 255 bytes with each
+  // carriage return shown as "¬".
+  virtual CString GetValueDraw();
+
+  // The line, the value by its type (boolean 1 byte; number 8 and the
+  // money flag; date or time 8; text and a zero byte), the count and the
+  // value-set flag.
+  void StoreDB(CDBStream* stream) override;
+  void LoadDB(CDBStream* stream) override;
+
  protected:
   void MarkSet() { itsValueSet = 1; }
   void ClearSet() { itsValueSet = 0; }

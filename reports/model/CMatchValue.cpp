@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text/Utf8.h"
 #include "util/find/MatchTests.h"
 #include "util/text/TextSearch.h"
 
@@ -104,8 +105,9 @@ bool TextCompare(const char* comparison, const char* found, short test) {
     case kMatchEqual:
       return CompareCStrings(found, comparison, true) == 0;
     case kMatchBeginning: {
-      // The comparison as a length-prefixed string holds at most 255 bytes.
-      const std::size_t length = std::min<std::size_t>(std::strlen(comparison), 255);
+      // The comparison as a length-prefixed string holds at most 255 bytes,
+      // cut on a character boundary.
+      const std::size_t length = plat::Utf8CutLength(comparison, 255);
       if (std::strlen(found) < length) return false;
       return CompareCStrings(std::string(found, length).c_str(), std::string(comparison, length).c_str(), true) == 0;
     }

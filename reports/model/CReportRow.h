@@ -11,6 +11,9 @@
 
 class CSearchForList;
 
+// What a row's clipboard and drag form begins with.
+constexpr unsigned short kReportRowClipTag = 113;
+
 class CReportRow : public CObjectList {
  public:
   // An empty row, to be read.
@@ -29,6 +32,16 @@ class CReportRow : public CObjectList {
   CFileHotLink* GetHotLink() { return itsHotLink.get(); }
   // Takes the link, deleting the one before.
   void SetHotLink(CFileHotLink* link) { itsHotLink.reset(link); }
+
+  // The cells as a list, then a 2-byte link marker: 0 for no link, else
+  // the link's class tag followed by the link's own form. Only the links a
+  // row can have are read (file, quote, memo, dial, address, document and
+  // e-mail links); any other marker fails with 9.
+  void StoreDB(CDBStream* stream) override;
+  void LoadDB(CDBStream* stream) override;
+  // 113, then the stored form.
+  void GetClipData(CDBStream* stream) override;
+  void SetClipData(CDBStream* stream) override;
 
  private:
   std::unique_ptr<CFileHotLink> itsHotLink;

@@ -8,7 +8,10 @@
 class CSearchForList : public CObjectList {
  public:
   CSearchForList();
+  CSearchForList(const CSearchForList& other) = default;
   ~CSearchForList() override = default;
+
+  [[nodiscard]] CSearchForList* Copy() override { return new CSearchForList(*this); }
 
   CSearchLine* GetLine(long index) { return static_cast<CSearchLine*>(NthItem(index)); }
   // A column of that kind.

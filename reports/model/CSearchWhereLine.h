@@ -26,11 +26,22 @@ class CSearchWhereLine : public CSearchValue {
   unsigned short GetWord() const { return itsWord; }
   virtual short GetTest() const { return short(itsWord & kWhereTestMask); }
   virtual void SetTest(short test);
+  // Test 1 contains, 2 equal, 3 begins with, 4 less, 5 greater; 6 to 10
+  // their negations.
   virtual unsigned short GetOperator() const { return itsWord & kWhereOperatorMask; }
   virtual void SetOperator(unsigned short op);
   virtual unsigned short GetBracket() const { return itsWord & kWhereBracketMask; }
   virtual void SetBracket(unsigned short marks);
+  // The test's name, and the connector's to the next line.
+  virtual const CString& GetTestDraw();
+  virtual const CString& GetSuffixDraw();
+
+  // The value line's form, then the condition word.
+  void StoreDB(CDBStream* stream) override;
+  void LoadDB(CDBStream* stream) override;
 
  private:
   unsigned short itsWord = 1;
+  CString itsSuffix;
+  CString itsTestText;
 };

@@ -208,3 +208,81 @@ TEST(WhereMatchListTest, ColumnListAnswersWhatTheReportCollects) {
 }
 
 }  // namespace c_where_match_list_test
+
+namespace c_where_match_list_table_test {
+
+using c_where_match_list_test::TextLine;
+
+// The cases every report relies on, in one table each.
+TEST(WhereMatchListTest, GroupsCutByAnd) {
+  CSearchWhereList where;
+  where.Append(TextLine(kReportMemo, FourCC("2MTa"), "a", 1, kWhereOr));
+  where.Append(TextLine(kReportMemo, FourCC("2MTb"), "b", 1, kWhereAnd));
+  where.Append(TextLine(kReportMemo, FourCC("2MTc"), "c"));
+  struct Case {
+    bool a, b, c, expected;
+  };
+  const Case cases[] = {{false, false, true, false}, {false, true, true, true}};
+  for (const Case& c : cases) {
+    CWhereMatchList match(where);
+    match.GetLine(1)->SetTextValue(c.a ? "a" : "x");
+    match.GetLine(2)->SetTextValue(c.b ? "b" : "x");
+    match.GetLine(3)->SetTextValue(c.c ? "c" : "x");
+    EXPECT_EQ(match.DoesMatch(), c.expected) << c.a << c.b << c.c;
+  }
+}
+
+TEST(WhereMatchListTest, CalculationsOverSeveralValues) {
+  struct Case {
+    OSType calc;
+    std::vector<double> values;
+    double expected;
+  };
+  const Case cases[] = {{kCalcAverage, {2, 4, 9}, 5}, {kCalcLowest, {3, -1, 8}, -1},
+                        {kCalcHighest, {3, -1, 8}, 8}, {kCalcTotal, {3, -1, 8}, 10}};
+  for (const Case& c : cases) {
+    CSearchWhereLine line;
+    line.SetDef(kReportQuote, FourCC("2Qgt"), kSearchTypeNumber, c.calc);
+    CMatchValue match(line);
+    for (double v : c.values) match.SetNumValue(v);
+    EXPECT_DOUBLE_EQ(match.GetNumValue(), c.expected);
+  }
+  CSearchValue average;
+  average.SetDef(kReportQuote, FourCC("2Qgt"), kSearchTypeNumber, kCalcAverage);
+  for (double v : {2.0, 4.0, 9.0}) average.SetNumValue(v);
+  average.ResetValue();
+  average.SetNumValue(7);
+  EXPECT_DOUBLE_EQ(average.GetNumValue(), 7);
+  EXPECT_DOUBLE_EQ(average.GetCalcNumValue(12, 0), 0) << "an average of no values";
+}
+
+TEST(WhereMatchListTest, UnsetTextAndBooleanResults) {
+  struct Case {
+    short type;
+    short test;
+    const char* comparison;
+    const char* found;  // null: nothing supplied
+    unsigned char foundBool;
+    bool expected;
+  };
+  const Case cases[] = {
+      {kSearchTypeText, 7, "x", nullptr, 0, true},  {kSearchTypeText, 2, "x", nullptr, 0, false},
+      {kSearchTypeText, 6, "x", nullptr, 0, false}, {kSearchTypeText, 2, "abc", "ABC", 0, true},
+      {kSearchTypeText, 3, "a", "ABC", 0, true},    {kSearchTypeText, 1, "", "ABC", 0, false},
+      {kSearchTypeBool, 4, "", "", 1, false},       {kSearchTypeBool, 9, "", "", 1, true},
+      {kSearchTypeText, 3, "é", "Étude", 0, true},  {kSearchTypeText, 3, "e", "étude", 0, false},
+  };
+  for (const Case& c : cases) {
+    CSearchWhereLine line;
+    line.SetDef(kReportMemo, FourCC("2MTx"), c.type, kCalcSingle);
+    line.SetTextValue(c.comparison);
+    line.SetBoolValue(1);
+    line.SetTest(c.test);
+    CMatchValue match(line);
+    if (c.found && c.type == kSearchTypeText) match.SetTextValue(c.found);
+    if (c.found && c.type == kSearchTypeBool) match.SetBoolValue(c.foundBool);
+    EXPECT_EQ(match.DoesMatch(), c.expected) << c.type << "/" << c.test << " " << c.comparison;
+  }
+}
+
+}  // namespace c_where_match_list_table_test
