@@ -68,6 +68,7 @@ struct Endpoint {
   bool probe = false;
   std::vector<long> sentSizes;
   OSStatus failNext = 0;
+  int failAfter = 0;
 };
 
 namespace {
@@ -313,6 +314,10 @@ struct Held {
 bool PlannedFailure(Endpoint& ep, OSStatus* err) {
   std::lock_guard lock(ep.m);
   if (ep.failNext == 0) return false;
+  if (ep.failAfter > 0) {
+    --ep.failAfter;
+    return false;
+  }
   *err = ep.failNext;
   ep.failNext = 0;
   return true;
@@ -886,10 +891,11 @@ std::vector<long> SentSizes(EndpointRef raw) {
   return {};
 }
 
-void FailNextCall(EndpointRef raw, OSStatus err) {
+void FailNextCall(EndpointRef raw, OSStatus err, int after) {
   if (EndpointPtr ep = NetNotifier::Get().Find(raw)) {
     std::lock_guard lock(ep->m);
     ep->failNext = err;
+    ep->failAfter = after;
   }
 }
 

@@ -176,8 +176,9 @@ void SetListenOnLoopback(bool loopback);
 // Records the size of every send call the endpoint takes.
 void ProbeSends(EndpointRef ep, bool probe);
 std::vector<long> SentSizes(EndpointRef ep);
-// The endpoint's next call fails with `err` (once).
-void FailNextCall(EndpointRef ep, OSStatus err);
+// The endpoint's next call fails with `err` (once); with `after`, the call
+// that follows that many others.
+void FailNextCall(EndpointRef ep, OSStatus err, int after = 0);
 // Answers every resolution instead of the system's resolver; empty: the
 // resolver again.
 using ResolverStandIn = std::function<OSStatus(const std::string& text, UInt32* host)>;
