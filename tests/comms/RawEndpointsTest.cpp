@@ -247,8 +247,19 @@ TEST_F(RawEndpointsTest, ASendToAPeerThatNeverReadsFailsAfter2400TicksWithoutPro
       code = e.Code();
     }
   });
-  // The idle function runs only once the buffers are full.
-  ASSERT_TRUE(WaitUntil([&] { return gIdleCalls > 2; }));
+  // The idle function runs only while the buffers are full; a send call
+  // that is not followed by it took bytes. Wait until none has for a while.
+  plat::ProbeSends(ep, true);
+  const auto taken = [&] { return long(plat::SentSizes(ep).size()) - gIdleCalls; };
+  long lastTaken = -1, idleThen = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const long now = taken();
+    if (now != lastTaken) {
+      lastTaken = now;
+      idleThen = gIdleCalls;
+    }
+    return gIdleCalls > idleThen + 100;
+  }));
   plat::AdvanceTicks(2400);
   const long later = gIdleCalls;
   ASSERT_TRUE(WaitUntil([&] { return gIdleCalls > later + 2; }));
