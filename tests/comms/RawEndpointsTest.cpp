@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "comms/Networking.h"
+#include "framework/core/ErrorAlert.h"
 #include "framework/core/Failures.h"
+#include "platform/resources/Resources.h"
+#include "util/text/ErrorText.h"
 #include "tests/comms/ConnectionPeers.h"
 
 namespace raw_endpoints_test {
@@ -282,6 +285,11 @@ TEST_F(RawEndpointsTest, NamesAndDottedAddressesResolve) {
   plat::SetResolverStandIn([](const std::string&, plat::UInt32*) { return plat::kNetHostNotFoundErr; });
   unsigned long host = 0;
   EXPECT_EQ(TCPDotAddress("mail.example.test", &host), plat::kNetHostNotFoundErr);
+  // The failure's own words come from the application's resources.
+  ASSERT_EQ(plat::LoadResourceFolder(std::string(VQ_SOURCE_DIR) + "/resources"), 0);
+  std::string message;
+  FillStringWithError(&message, plat::kNetHostNotFoundErr, 0);
+  EXPECT_NE(message.find("No computer of that name could be found."), std::string::npos) << message;
   plat::SetResolverStandIn([](const std::string&, plat::UInt32* found) {
     *found = 0;
     return plat::OSStatus(0);
