@@ -111,3 +111,18 @@ CString ClientConnection::GetResponseData() {
   GetResponseData(text);
   return text;
 }
+
+long ClientConnection::StartTLS(const char* hostName) {
+  plat::EndpointRef ep = endpoint.load();
+  if (!ep || !IsConnected()) return plat::kNetOutStateErr;
+  // A reply already received came in the clear, before TLS.
+  if (HasData()) return plat::kNetTLSUnreadErr;
+  if (const plat::OSStatus err = plat::StartTLS(ep, hostName ? hostName : "")) return err;
+  for (;;) {
+    const plat::OSStatus result = plat::ContinueTLS(ep);
+    if (result != plat::kNetNoDataErr) return result;
+    BackgroundProcess();
+    // A server that never finishes the handshake meets the idle deadline.
+    if (!IsConnected()) return plat::kNetTimedOutErr;
+  }
+}

@@ -23,6 +23,10 @@ class ClientConnection : public DataConnection {
   CString GetResponseLine();
   void GetResponseData(CString& text);
   CString GetResponseData();
+  // Starts TLS on the connected connection, checking the server against
+  // `hostName`, and waits until the handshake has ended: 0, or the
+  // endpoint's error. Refused while received bytes wait unread.
+  long StartTLS(const char* hostName);
 
   void StartProcessingData() override;
   void MyHandleEvent(unsigned long event, long result, void* cookie) override;

@@ -22,6 +22,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include <mbedtls/ctr_drbg.h>
+#include <mbedtls/entropy.h>
+#include <mbedtls/net_sockets.h>
+#include <mbedtls/ssl.h>
+#include <mbedtls/x509_crt.h>
+
 namespace plat {
 
 namespace {
@@ -32,6 +38,83 @@ struct PendingCall {
   SInt32 sequence = 0;
   bool taken = false;
 };
+
+// TLS over one connected socket. The handshake and the records run here,
+// so the endpoint's callers see plain bytes.
+struct TlsSession {
+  mbedtls_ssl_context ssl;
+  mbedtls_ssl_config conf;
+  mbedtls_x509_crt anchors;
+  mbedtls_entropy_context entropy;
+  mbedtls_ctr_drbg_context drbg;
+  int fd = -1;
+  bool handshaking = true;
+  OSStatus failure = 0;
+  std::string plain;  // decrypted, not yet received
+  bool peerClosed = false;
+  bool readFailed = false;
+  bool closeNotified = false;
+
+  TlsSession() {
+    mbedtls_ssl_init(&ssl);
+    mbedtls_ssl_config_init(&conf);
+    mbedtls_x509_crt_init(&anchors);
+    mbedtls_entropy_init(&entropy);
+    mbedtls_ctr_drbg_init(&drbg);
+  }
+  ~TlsSession() {
+    mbedtls_ssl_free(&ssl);
+    mbedtls_ssl_config_free(&conf);
+    mbedtls_x509_crt_free(&anchors);
+    mbedtls_ctr_drbg_free(&drbg);
+    mbedtls_entropy_free(&entropy);
+  }
+  TlsSession(const TlsSession&) = delete;
+  TlsSession& operator=(const TlsSession&) = delete;
+
+  // Decrypts whatever has arrived into `plain`.
+  void Pump() {
+    if (handshaking || failure) return;
+    for (;;) {
+      unsigned char buffer[16384];
+      const int n = mbedtls_ssl_read(&ssl, buffer, sizeof buffer);
+      if (n > 0) {
+        plain.append(reinterpret_cast<char*>(buffer), std::size_t(n));
+        continue;
+      }
+      if (n == MBEDTLS_ERR_SSL_WANT_READ || n == MBEDTLS_ERR_SSL_WANT_WRITE) return;
+      if (n == 0 || n == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || n == MBEDTLS_ERR_SSL_CONN_EOF)
+        peerClosed = true;
+      else
+        readFailed = true;
+      return;
+    }
+  }
+  std::size_t Waiting() { return plain.size() + mbedtls_ssl_get_bytes_avail(&ssl); }
+  void CloseNotify() {
+    if (closeNotified || handshaking || failure) return;
+    closeNotified = true;
+    mbedtls_ssl_close_notify(&ssl);
+  }
+};
+
+int TlsSendToSocket(void* context, const unsigned char* bytes, std::size_t count) {
+  const int fd = *static_cast<int*>(context);
+  const ssize_t n = send(fd, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (n >= 0) return int(n);
+  return (errno == EAGAIN || errno == EWOULDBLOCK) ? MBEDTLS_ERR_SSL_WANT_WRITE : MBEDTLS_ERR_NET_SEND_FAILED;
+}
+
+int TlsReceiveFromSocket(void* context, unsigned char* bytes, std::size_t count) {
+  const int fd = *static_cast<int*>(context);
+  const ssize_t n = recv(fd, bytes, count, MSG_DONTWAIT);
+  if (n >= 0) return int(n);
+  return (errno == EAGAIN || errno == EWOULDBLOCK) ? MBEDTLS_ERR_SSL_WANT_READ : MBEDTLS_ERR_NET_RECV_FAILED;
+}
+
+std::mutex gTrustLock;
+std::string gTestTrustAnchor;
+constexpr const char* kSystemTrustAnchors = "/etc/ssl/certs/ca-certificates.crt";
 
 }  // namespace
 
@@ -64,6 +147,8 @@ struct Endpoint {
   InetAddress peer;
   bool registered = false;
   UInt32 registeredMask = 0;
+
+  std::unique_ptr<TlsSession> tls;
 
   bool probe = false;
   std::vector<long> sentSizes;
@@ -325,6 +410,7 @@ bool PlannedFailure(Endpoint& ep, OSStatus* err) {
 
 // A fresh, unbound socket in place of the endpoint's; ep.m held.
 void ReplaceSocket(Endpoint& ep) {
+  ep.tls.reset();
   NetNotifier::Get().Unregister(ep);
   if (ep.fd >= 0) close(ep.fd);
   for (auto& c : ep.calls) close(c.fd);
@@ -387,7 +473,7 @@ void NetNotifier::Ready(const EndpointPtr& epp, UInt32 mask) {
       if ((mask & (EPOLLIN | EPOLLERR | EPOLLHUP)) && ep.readArmed && !ep.ordrelSeen && !ep.resetSeen) {
         char byte;
         const ssize_t n = recv(ep.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n > 0) {
+        if (n > 0 || (ep.tls && ep.tls->Waiting() > 0)) {
           ep.readArmed = false;
           out.push_back({T_DATA, noErr});
         } else if (n == 0) {
@@ -667,6 +753,24 @@ OSStatus Snd(EndpointRef raw, const void* bytes, UInt32 count, UInt32) {
   if (!ep->connected) return kNetOutStateErr;
   if (ep->probe) ep->sentSizes.push_back(long(count));
   if (count == 0) return 0;
+  if (ep->tls) {
+    TlsSession& tls = *ep->tls;
+    if (tls.handshaking || tls.failure) return kNetOutStateErr;
+    const int n = mbedtls_ssl_write(&tls.ssl, static_cast<const unsigned char*>(bytes), count);
+    if (n >= 0) return OSStatus(n);
+    if (n == MBEDTLS_ERR_SSL_WANT_WRITE || n == MBEDTLS_ERR_SSL_WANT_READ) {
+      ep->wantGoData = true;
+      NetNotifier::Get().UpdateInterest(*ep.ep);
+      return kNetFlowErr;
+    }
+    if (!ep->resetSeen) {
+      ep->resetSeen = true;
+      ep->lookEvent = T_DISCONNECT;
+      NetNotifier::Get().UpdateInterest(*ep.ep);
+      return kNetLookErr;
+    }
+    return kNetResetErr;
+  }
   const ssize_t n = send(ep->fd, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (n >= 0) return OSStatus(n);
   if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -694,6 +798,36 @@ OSStatus Rcv(EndpointRef raw, void* bytes, UInt32 count, UInt32* flags) {
   std::lock_guard lock(ep->m);
   if (ep->lookEvent) return kNetLookErr;
   if (!ep->connected) return kNetOutStateErr;
+  if (ep->tls) {
+    TlsSession& tls = *ep->tls;
+    if (tls.handshaking || tls.failure) return kNetNoDataErr;
+    tls.Pump();
+    if (!tls.plain.empty()) {
+      const std::size_t n = std::min<std::size_t>(count, tls.plain.size());
+      std::memcpy(bytes, tls.plain.data(), n);
+      tls.plain.erase(0, n);
+      if (!tls.plain.empty() || mbedtls_ssl_get_bytes_avail(&tls.ssl) > 0) {
+        if (flags) *flags = T_MORE;
+      } else {
+        ep->readArmed = true;
+        NetNotifier::Get().UpdateInterest(*ep.ep);
+      }
+      return OSStatus(n);
+    }
+    if (ep->ordrelSeen || ep->resetSeen) return kNetNoDataErr;
+    if (tls.peerClosed || tls.readFailed) {
+      if (tls.peerClosed)
+        ep->ordrelSeen = true;
+      else
+        ep->resetSeen = true;
+      ep->lookEvent = tls.peerClosed ? T_ORDREL : T_DISCONNECT;
+      NetNotifier::Get().UpdateInterest(*ep.ep);
+      return kNetLookErr;
+    }
+    ep->readArmed = true;
+    NetNotifier::Get().UpdateInterest(*ep.ep);
+    return kNetNoDataErr;
+  }
   if (ep->ordrelSeen || ep->resetSeen) return kNetNoDataErr;
   const ssize_t n = recv(ep->fd, bytes, count, MSG_DONTWAIT);
   if (n > 0) {
@@ -732,6 +866,11 @@ OSStatus CountDataBytes(EndpointRef raw, UInt32* count) {
   if (PlannedFailure(*ep.ep, &err)) return err;
   std::lock_guard lock(ep->m);
   if (!ep->connected) return kNetOutStateErr;
+  if (ep->tls) {
+    ep->tls->Pump();
+    *count = UInt32(ep->tls->plain.size());
+    return *count > 0 ? noErr : kNetNoDataErr;
+  }
   int left = 0;
   if (ioctl(ep->fd, FIONREAD, &left) != 0) return ErrnoToStatus(errno);
   *count = UInt32(left);
@@ -754,6 +893,7 @@ OSStatus SndOrderlyDisconnect(EndpointRef raw) {
   if (PlannedFailure(*ep.ep, &err)) return err;
   std::lock_guard lock(ep->m);
   if (!ep->connected) return kNetOutStateErr;
+  if (ep->tls) ep->tls->CloseNotify();
   if (shutdown(ep->fd, SHUT_WR) != 0) return ErrnoToStatus(errno);
   return noErr;
 }
@@ -785,6 +925,109 @@ OSStatus SndDisconnect(EndpointRef raw, TCall*) {
   return noErr;
 }
 
+OSStatus StartTLS(EndpointRef raw, const std::string& hostName) {
+  Held ep(raw);
+  if (!ep) return kNetBadAddressErr;
+  OSStatus err;
+  if (PlannedFailure(*ep.ep, &err)) return err;
+  std::lock_guard lock(ep->m);
+  if (!ep->connected || ep->tls || ep->ordrelSeen || ep->resetSeen) return kNetOutStateErr;
+  // Bytes already received were sent before TLS began: taking them into
+  // the handshake would let the network put words in the server's mouth.
+  int unread = 0;
+  ioctl(ep->fd, FIONREAD, &unread);
+  if (unread > 0) return kNetTLSUnreadErr;
+  auto tls = std::make_unique<TlsSession>();
+  tls->fd = ep->fd;
+  static const char personalisation[] = "vendiquill endpoint";
+  if (mbedtls_ctr_drbg_seed(&tls->drbg, mbedtls_entropy_func, &tls->entropy,
+                            reinterpret_cast<const unsigned char*>(personalisation), sizeof personalisation - 1) != 0)
+    return kNetTLSFailedErr;
+  bool anyAnchor = mbedtls_x509_crt_parse_file(&tls->anchors, kSystemTrustAnchors) >= 0;
+  {
+    std::lock_guard trust(gTrustLock);
+    if (!gTestTrustAnchor.empty() && mbedtls_x509_crt_parse_file(&tls->anchors, gTestTrustAnchor.c_str()) == 0)
+      anyAnchor = true;
+  }
+  if (!anyAnchor) return kNetTLSUnknownIssuerErr;
+  if (mbedtls_ssl_config_defaults(&tls->conf, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM,
+                                  MBEDTLS_SSL_PRESET_DEFAULT) != 0)
+    return kNetTLSFailedErr;
+  mbedtls_ssl_conf_authmode(&tls->conf, MBEDTLS_SSL_VERIFY_REQUIRED);
+  mbedtls_ssl_conf_ca_chain(&tls->conf, &tls->anchors, nullptr);
+  mbedtls_ssl_conf_rng(&tls->conf, mbedtls_ctr_drbg_random, &tls->drbg);
+  mbedtls_ssl_conf_min_version(&tls->conf, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
+  if (mbedtls_ssl_setup(&tls->ssl, &tls->conf) != 0) return kNetTLSFailedErr;
+  if (mbedtls_ssl_set_hostname(&tls->ssl, hostName.c_str()) != 0) return kNetTLSFailedErr;
+  mbedtls_ssl_set_bio(&tls->ssl, &tls->fd, TlsSendToSocket, TlsReceiveFromSocket, nullptr);
+  ep->tls = std::move(tls);
+  // No arrivals are reported while the handshake owns the socket.
+  ep->readArmed = false;
+  NetNotifier::Get().UpdateInterest(*ep.ep);
+  return noErr;
+}
+
+namespace {
+
+OSStatus HandshakeFailure(TlsSession& tls, int result) {
+  if (result == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED) {
+    const std::uint32_t flags = mbedtls_ssl_get_verify_result(&tls.ssl);
+    if (flags & MBEDTLS_X509_BADCERT_NOT_TRUSTED) return kNetTLSUnknownIssuerErr;
+    if (flags & MBEDTLS_X509_BADCERT_CN_MISMATCH) return kNetTLSNameMismatchErr;
+    if (flags & MBEDTLS_X509_BADCERT_EXPIRED) return kNetTLSExpiredErr;
+    return kNetTLSFailedErr;
+  }
+  if (result == MBEDTLS_ERR_SSL_BAD_HS_PROTOCOL_VERSION) return kNetTLSProtocolVersionErr;
+  return kNetTLSFailedErr;
+}
+
+}  // namespace
+
+OSStatus ContinueTLS(EndpointRef raw) {
+  Held ep(raw);
+  if (!ep) return kNetBadAddressErr;
+  bool dataWaits = false;
+  bool reported = false;
+  OSStatus answer;
+  {
+    std::lock_guard lock(ep->m);
+    if (!ep->tls) return kNetOutStateErr;
+    TlsSession& tls = *ep->tls;
+    if (!tls.handshaking) return tls.failure;
+    const int r = mbedtls_ssl_handshake(&tls.ssl);
+    if (r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE) return kNetNoDataErr;
+    tls.handshaking = false;
+    if (r != 0) {
+      tls.failure = HandshakeFailure(tls, r);
+      return tls.failure;
+    }
+    ep->readArmed = true;
+    NetNotifier::Get().UpdateInterest(*ep.ep);
+    tls.Pump();
+    dataWaits = !tls.plain.empty();
+    answer = noErr;
+    if (dataWaits) {
+      // Already decrypted: the socket will not say so.
+      ep->readArmed = false;
+      NetNotifier::Get().UpdateInterest(*ep.ep);
+      reported = ep->async && ep->notifier;
+    }
+  }
+  if (reported) NetNotifier::Get().Post(ep.ep, T_DATA, noErr, nullptr);
+  return answer;
+}
+
+OSStatus SetTestTrustAnchor(const std::string& pemFile) {
+  std::lock_guard trust(gTrustLock);
+  gTestTrustAnchor = pemFile;
+  if (pemFile.empty()) return noErr;
+  mbedtls_x509_crt check;
+  mbedtls_x509_crt_init(&check);
+  const int r = mbedtls_x509_crt_parse_file(&check, pemFile.c_str());
+  mbedtls_x509_crt_free(&check);
+  return r == 0 ? noErr : kNetTLSFailedErr;
+}
+
 void RemoveNotifier(EndpointRef raw) {
   EndpointPtr ep = NetNotifier::Get().Find(raw);
   if (!ep) return;
@@ -803,6 +1046,8 @@ OSStatus CloseProvider(EndpointRef raw) {
     std::lock_guard section(ep->section);
     std::lock_guard lock(ep->m);
     NetNotifier::Get().Unregister(*ep);
+    if (ep->tls && ep->connected && !ep->resetSeen) ep->tls->CloseNotify();
+    ep->tls.reset();
     if (ep->fd >= 0) close(ep->fd);
     for (auto& c : ep->calls) close(c.fd);
     ep->calls.clear();

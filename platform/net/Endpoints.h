@@ -55,6 +55,13 @@ constexpr OSStatus kNetResetErr = -3253;        // the peer reset the connection
 constexpr OSStatus kNetTimedOutErr = -3259;
 constexpr OSStatus kNetRefusedErr = -3260;
 constexpr OSStatus kNetSystemErr = -3199;       // any other failure of the system's network calls
+// TLS.
+constexpr OSStatus kNetTLSUnknownIssuerErr = -3280;   // the server's chain leads to no trusted anchor
+constexpr OSStatus kNetTLSNameMismatchErr = -3281;    // the certificate is for another name
+constexpr OSStatus kNetTLSExpiredErr = -3282;         // the certificate has expired
+constexpr OSStatus kNetTLSProtocolVersionErr = -3283; // the server offers nothing from TLS 1.2 up
+constexpr OSStatus kNetTLSFailedErr = -3284;          // any other failure of the handshake
+constexpr OSStatus kNetTLSUnreadErr = -3285;          // received bytes wait unread: TLS may not start
 // Name resolution.
 constexpr OSStatus kNetHostNotFoundErr = -3200;  // the name has no IPv4 address
 constexpr OSStatus kNetResolverErr = -3201;      // the resolver could not answer
@@ -150,6 +157,16 @@ OSStatus RcvOrderlyDisconnect(EndpointRef ep);
 // Complete when it returns; the endpoint is left unconnected.
 OSStatus SndDisconnect(EndpointRef ep, TCall* call);
 
+// Starts TLS on a connected endpoint, checking the server's chain against
+// the system's trust anchors and its name against `hostName`; refused
+// (kNetTLSUnreadErr) while received bytes wait unread. From then on Snd,
+// Rcv, CountDataBytes, T_MORE and the events mean plain bytes, and the
+// orderly release and the close send TLS's close notice first.
+OSStatus StartTLS(EndpointRef ep, const std::string& hostName);
+// Takes the handshake as far as it can go: 0 once it is done, kNetNoDataErr
+// while it waits for the server, or the error that ended it.
+OSStatus ContinueTLS(EndpointRef ep);
+
 // Waits until the notifier's running call has returned; none starts after.
 void RemoveNotifier(EndpointRef ep);
 // Removes the notifier and closes the endpoint; the reference is gone.
@@ -179,6 +196,9 @@ std::vector<long> SentSizes(EndpointRef ep);
 // The endpoint's next call fails with `err` (once); with `after`, the call
 // that follows that many others.
 void FailNextCall(EndpointRef ep, OSStatus err, int after = 0);
+// Trusts the certificates of this PEM file beside the system's (a test's
+// own certificate authority); an empty path trusts the system's alone.
+OSStatus SetTestTrustAnchor(const std::string& pemFile);
 // Answers every resolution instead of the system's resolver; empty: the
 // resolver again.
 using ResolverStandIn = std::function<OSStatus(const std::string& text, UInt32* host)>;
