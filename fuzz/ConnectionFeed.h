@@ -42,6 +42,8 @@ class FeedClient : public ClientConnection {
   FeedClient() : ClientConnection(true) {}
   ~FeedClient() override { Shutdown(); }
   unsigned char CheckDataComplete() override { return HasData(); }
+  // The reply may be read without waiting.
+  bool Ready() const { return processing; }
 };
 
 class FeedSession : public ServerSessionConnection {
@@ -107,15 +109,21 @@ inline bool FeedClientPieces(FeedPeer& peer, const std::vector<std::string_view>
   std::size_t consumed = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (sound && consumed < total && std::chrono::steady_clock::now() < end) {
-    const long before = client.GetInDataSize();
-    if (before == 0) {
+    if (!client.Ready() || client.GetInDataSize() == 0) {
       client.BackgroundProcess();
       continue;
     }
-    const CString line = client.GetResponseLine();
-    const long after = client.GetInDataSize();
-    // The client may have appended meanwhile; what it took is at least the
-    // line, and never more than it held.
+    // The memory lock keeps the notifier from appending while a line is
+    // taken, so the sizes before and after tell what was taken. A ready
+    // reply is read without waiting, so holding it here stops nothing.
+    long before, after;
+    CString line;
+    {
+      MemoryProcLock lock;
+      before = client.GetInDataSize();
+      line = client.GetResponseLine();
+      after = client.GetInDataSize();
+    }
     const long taken = before - after;
     if (taken <= 0 || taken > before || line.length() > taken) sound = false;
     consumed += std::size_t(std::max(taken, 0L));
