@@ -264,3 +264,42 @@ TEST(ClientConnectionTest, ReadsOnTwoThreadsBesideTheNotifierKeepEveryByteInOrde
 }
 
 }  // namespace client_connection_test
+
+namespace client_connection_test {
+
+// A handler that outlasts the two seconds a destructor once waited for it.
+class SlowClient : public TestClient {
+ public:
+  SlowClient(std::atomic<bool>* inside, std::atomic<bool>* finished) : inside(inside), finished(finished) {}
+  ~SlowClient() override { Shutdown(); }
+  void MyHandleEvent(unsigned long event, long result, void* cookie) override {
+    if (event == plat::T_DATA && !slowed.exchange(true)) {
+      *inside = true;
+      std::this_thread::sleep_for(2500ms);
+      log.Add("handled");  // touches the object after the wait
+      *finished = true;
+    }
+    TestClient::MyHandleEvent(event, result, cookie);
+  }
+
+ private:
+  std::atomic<bool>* inside;
+  std::atomic<bool>* finished;
+  std::atomic<bool> slowed{false};
+};
+
+TEST(ClientConnectionTest, DestroyingAConnectionWaitsForItsRunningHandler) {
+  std::atomic<bool> finished{false}, inside{false}, done{false};
+  ScriptedPeer peer([&](int fd) {
+    SendAll(fd, "x");
+    WaitUntil([&] { return done.load(); });
+  });
+  auto client = std::make_unique<SlowClient>(&inside, &finished);
+  ASSERT_EQ(client->ConnectToServer(peer.port, kLoopback), 0);
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+  client.reset();
+  EXPECT_TRUE(finished) << "the object outlived its handler";
+  done = true;
+}
+
+}  // namespace client_connection_test
