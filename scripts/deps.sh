@@ -40,6 +40,9 @@ packages=(
   fonts-liberation       # metric-compatible stand-ins for classic fonts
   xdg-utils              # xdg-open, which hands linked files to the desktop's application
   shared-mime-info       # the desktop's file kinds, to name a linked file's application
+  curl                   # a real HTTP client against the listener in the tests
+  openssl                # a TLS server and a test certificate authority in the tests
+  ca-certificates        # the trust anchors a TLS connection checks servers against
 )
 
 missing=()

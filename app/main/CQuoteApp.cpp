@@ -1,6 +1,7 @@
 #include "app/main/CQuoteApp.h"
 
 #include "app/main/CQuoteAppTransfer.h"
+#include "comms/Networking.h"
 #include "app/main/CQuoteCustomerServices.h"
 #include "contacts/CCustListPane.h"
 #include "contacts/ContactForms.h"
@@ -109,6 +110,9 @@ CQuoteApp::CQuoteApp() : todayStart(StartOfToday()) {
 }
 
 CQuoteApp::~CQuoteApp() {
+  tcpPurgeChore.reset();
+  if (holdsNetworking) VQ_OTDeinit();
+  holdsNetworking = false;
   // Documents the application owns go before the framework deletes the
   // directors it still lists.
   // A store still open (the program ended without quitting) goes with it.
@@ -212,3 +216,9 @@ void CQuoteApp::Dial(const CString& /*number*/, short /*kind*/, const FileRef& /
 }
 
 CMailCentre* CQuoteApp::GetMailCentre() { return CMailCentre::GetMailCentre(); }
+
+long CQuoteApp::UseCount() const { return gOTUseCount; }
+
+void CQuoteApp::Stop() { VQ_OTDeinit(); }
+
+void CQuoteApp::Start() { VQ_OTInit(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
+#include "app/CTCPPurgeChore.h"
 #include "framework/core/CArray.h"
 #include "documents/links/LinkServices.h"
 #include "ui/controls/TemplateItemMaker.h"
@@ -46,7 +47,8 @@ class CQuoteApp : public CKeelixApp,
                   public UserPreferences,
                   public AppDocServices,
                   public CLinkApplication,
-                  public TemplateItemMaker {
+                  public TemplateItemMaker,
+                  public NetworkingLayer {
  public:
   // The program's reserve: 128 KB, drawn on down to 20 KB.
   static constexpr short kExtraMasters = 100;
@@ -95,6 +97,13 @@ class CQuoteApp : public CKeelixApp,
   // cancel.
   CMailCentre* GetMailCentre();
   bool IsStartupDone() const { return startupDone; }
+
+  // Networking as the hourly purge sees it: the connections' use count,
+  // of which the application holds one from start-up to its end.
+  long UseCount() const override;
+  void Stop() override;
+  void Start() override;
+  CTCPPurgeChore* GetTCPPurgeChore() const { return tcpPurgeChore.get(); }
   // Whether the program password and the local user's own were proved.
   bool UserProved() const { return userProved; }
 
@@ -378,6 +387,9 @@ class CQuoteApp : public CKeelixApp,
   std::unique_ptr<PrefsDialogs> ownPrefsDialogs;
   std::unique_ptr<DragFileActions> dragFileActions;
   bool userProved = false;
+  // Networking's reference, taken at start-up and given back at the end.
+  bool holdsNetworking = false;
+  std::unique_ptr<CTCPPurgeChore> tcpPurgeChore;
 
   LongDateTime todayStart = 0;
 

@@ -7,6 +7,7 @@
 
 #include "app/main/CQuoteApp.h"
 #include "app/main/CSwitchboardQ.h"
+#include "comms/Networking.h"
 #include "app/toolbar/CQuoteDecorator.h"
 #include "app/toolbar/ToolBar.h"
 #include "comms/CDialMonitor.h"
@@ -167,7 +168,15 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // 1. The home folder, the cursors and the framework's helpers.
   CKeelixApp::MakeHelpers();
   gOpenLink = kOpenLinkCursor;
-  // 2. Networking and its purge chore come with the communications.
+  // 2. Networking, held for the run, and its hourly restart.
+  if (!holdsNetworking) {
+    VQ_OTInit();
+    holdsNetworking = true;
+  }
+  if (!tcpPurgeChore) {
+    tcpPurgeChore = std::make_unique<CTCPPurgeChore>(this);
+    AssignIdleChore(tcpPurgeChore.get());
+  }
   // 3. Drops from other programs, which need a desktop to land on.
   if (gHasKnDrag && gDesktop && plat::ScreenExists() && !gExternalDrag) gExternalDrag = new CDragStrayCats;
   // 4. A system too old to run on.

@@ -25,6 +25,9 @@
 #include "util/text/Passwords.h"
 #include "todo/records/CTodoDoc.h"
 #include "prefs/CApplPrefs.h"
+#include "app/CTCPPurgeChore.h"
+#include "comms/Networking.h"
+#include "platform/clock/Ticks.h"
 
 namespace programtest {
 namespace startup_test {
@@ -91,6 +94,28 @@ TEST_F(StartupTest, AFirstRunMakesTheOfficesFilesAndTheNextStartAsksNothing) {
 
 // The first-start choice is the machine's as soon as the user confirms it:
 // a program killed before it quits does not ask again at the next start.
+TEST_F(StartupTest, TheApplicationHoldsNetworkingForTheRunAndRestartsItHourly) {
+  const long before = gOTUseCount;
+  AnswerFirstStartChoice();
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(gOTUseCount, before + 1);
+  EXPECT_EQ(quote->UseCount(), before + 1);
+  CTCPPurgeChore* purge = quote->GetTCPPurgeChore();
+  ASSERT_NE(purge, nullptr);
+  // An hour on, with nobody but the application holding networking, the
+  // chore restarts it, which here only renews the count.
+  plat::UseManualClock(true);
+  plat::SetTicks(purge->GetLastStart() + CTCPPurgeChore::kRestartTicks + 1);
+  long sleep = 0;
+  purge->Perform(&sleep);
+  EXPECT_EQ(sleep, CTCPPurgeChore::kCheckTicks);
+  EXPECT_EQ(purge->GetLastStart(), plat::TickCount()) << "restarted";
+  EXPECT_EQ(gOTUseCount, before + 1);
+  plat::UseManualClock(false);
+  RunAndExit();
+  EXPECT_EQ(gOTUseCount, before) << "given back when the application ends";
+}
+
 TEST_F(StartupTest, TheFirstStartChoiceOutlivesAProgramKilledBeforeItQuits) {
   AnswerFirstStartChoice();
   ASSERT_EQ(Start(), 0) << Said();
