@@ -5,8 +5,10 @@
 #include "comms/RawEndpoints.h"
 
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
+
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +31,13 @@ unsigned char PatientIdle() {
   return true;
 }
 
-// Every test that binds a fixed port holds this lock, whichever program
-// it runs in.
+// Every test that binds a fixed port holds this lock, whichever program or
+// clone it runs in: two CI runs on one machine share its ports.
 class FixedPortLock {
  public:
-  FixedPortLock() : fd(open((std::string(VQ_BINARY_DIR) + "/fixed-ports.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
+  FixedPortLock()
+      : fd(open((std::filesystem::temp_directory_path() / "vendiquill-fixed-ports.lock").c_str(),
+                O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
     flock(fd, LOCK_EX);
   }
   ~FixedPortLock() {
