@@ -125,6 +125,7 @@ void CApplPrefs::LoadFromFile() {
     if (gKeelixApp) StorePrefs();
   }
   InitLocalVars();
+  UseRegionFormats();
   OpenLanguage();
   if (auto* bartender = dynamic_cast<CBartenderQ*>(gBartender)) bartender->ParseStartupMenus();
 }

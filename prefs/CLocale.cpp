@@ -28,6 +28,7 @@ constexpr LongDateTime kSecondsPerWeek = 604800;
 
 struct RegionRow {
   const char* name;
+  const char* locale;  // the locale whose formats the region's offices use
   const char* dialCode;
   const char* taxCode1;
   const char* taxName1;
@@ -39,13 +40,13 @@ struct RegionRow {
 };
 
 const RegionRow kRegions[kRegionCount] = {
-    {"United Kingdom", "44", "N", "VAT", 0.175, "", "", 0, {1, 1, 1, 1, 0, 0}},
-    {"United States/Canada", "01", "N", "Sales Tax", 0.10, "", "", 0, {1, 0, 1, 0, 1, 0}},
-    {"New Zealand", "64", "N", "GST", 0.125, "", "", 0, {1, 1, 0, 0, 0, 0}},
-    {"Australia", "61", "N", "Sales Tax", 0.22, "", "", 0, {1, 1, 1, 0, 1, 0}},
-    {"Republic of Ireland", "353", "N", "VAT", 0.21, "S", "VAT-S", 0.125, {1, 1, 1, 1, 1, 0}},
-    {"Sverige", "46", "N", "Moms", 0.25, "", "", 0, {0, 1, 0, 0, 0, 1}},
-    {"International", "99", "N", "Sales Tax", 0.10, "", "", 0, {1, 1, 1, 0, 1, 0}},
+    {"United Kingdom", "en_GB", "44", "N", "VAT", 0.175, "", "", 0, {1, 1, 1, 1, 0, 0}},
+    {"United States/Canada", "en_US", "01", "N", "Sales Tax", 0.10, "", "", 0, {1, 0, 1, 0, 1, 0}},
+    {"New Zealand", "en_NZ", "64", "N", "GST", 0.125, "", "", 0, {1, 1, 0, 0, 0, 0}},
+    {"Australia", "en_AU", "61", "N", "Sales Tax", 0.22, "", "", 0, {1, 1, 1, 0, 1, 0}},
+    {"Republic of Ireland", "en_IE", "353", "N", "VAT", 0.21, "S", "VAT-S", 0.125, {1, 1, 1, 1, 1, 0}},
+    {"Sverige", "sv_SE", "46", "N", "Moms", 0.25, "", "", 0, {0, 1, 0, 0, 0, 1}},
+    {"International", "", "99", "N", "Sales Tax", 0.10, "", "", 0, {1, 1, 1, 0, 1, 0}},
 };
 constexpr short kAustralia = 4;
 constexpr short kSweden = 6;
@@ -105,6 +106,27 @@ void CLocale::InitLocalVars() {
   specialTaxCode = region == kAustralia ? "E" : "*";
   exportTaxCode = region == kSweden ? "EU" : "";
   exportTaxName = region == kSweden ? "Export" : "";
+}
+
+short CLocale::RegionOfLocale(const std::string& name) {
+  const std::size_t underscore = name.find('_');
+  if (underscore == std::string::npos) return 0;
+  const std::string territory = name.substr(underscore + 1, name.find_first_of(".@", underscore) - underscore - 1);
+  // Canada writes money and dates as the United States' offices do.
+  if (territory == "CA") return 2;
+  for (short r = 1; r < kRegionCount; ++r) {
+    const std::string locale = kRegions[r - 1].locale;
+    if (territory == locale.substr(locale.find('_') + 1)) return r;
+  }
+  return kRegionCount;
+}
+
+void CLocale::UseRegionFormats() {
+  if (region < 1 || region >= kRegionCount || RegionOfLocale(plat::EnvironmentLocale()) == region) return;
+  const std::string own = kRegions[region - 1].locale;
+  plat::SetIntlSettings(plat::IntlSettingsOfLocale(own));
+  plat::SetNumberParts(plat::NumberPartsOfLocale(own));
+  SetCurrentEnvironment(false);
 }
 
 std::string CLocale::GetLocaleName(short r) {

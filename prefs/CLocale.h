@@ -49,6 +49,14 @@ class CLocale : public CCollaborator, public NumberFormatting {
 
   // The region's values over the constructor's.
   void InitLocalVars();
+  // The region whose formats a locale name's territory uses ("en_GB": 1),
+  // International for a territory of no region, 0 for a name without one.
+  static short RegionOfLocale(const std::string& name);
+  // Money and dates as the region writes them: when the desktop's locale
+  // belongs to another region, the platform's settings become those of the
+  // region's own locale (International and a region not chosen keep the
+  // desktop's), and the formats follow.
+  void UseRegionFormats();
   // Reads the platform's settings and rebuilds the formats.
   void SetCurrentEnvironment(bool force);
   void ResumeApp() { SetCurrentEnvironment(false); }

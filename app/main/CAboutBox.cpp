@@ -49,7 +49,8 @@ using namespace about_box;
 const char* ProgramNoticeText() { return "\xC2\xA9 2026 Harborlyne Software. All rights reserved."; }
 
 std::string AboutVersionLines() {
-  return std::string(ProgramVersion()) + "\r" + ProgramBuildDate() + " " + ProgramBuildNumber() + " intel";
+  return std::string(ProgramVersion()) + "\r" + ProgramBuildDate() + ", build " + ProgramBuildNumber() + ", " +
+         ProgramPlatform();
 }
 
 CPicture* MakePicture(CView* enclosure, short pictureID, short h, short v) {

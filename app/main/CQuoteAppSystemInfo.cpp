@@ -130,7 +130,7 @@ bool CQuoteApp::DisplaySystemInfo() {
   ReportText report;
   try {
     report.Line("Vendiquill Pro");
-    report.Line("Macintosh Intel");
+    report.Line(ProgramPlatform());
     report.Line(std::string("Version: ") + ProgramVersion());
     report.Line(std::string("Built: ") + ProgramBuildDate());
     report.Line(std::string("Build: ") + ProgramBuildNumber());

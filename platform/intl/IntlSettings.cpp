@@ -25,8 +25,8 @@ bool gLoaded = false;
 std::optional<Intl0Rec> gSettings;
 std::optional<NumberParts> gParts;
 
-// The locale the process's environment names for numbers and dates, in
-// the order the C library itself looks.
+}  // namespace
+
 std::string EnvironmentLocale() {
   for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_MONETARY", "LC_TIME", "LANG"}) {
     const char* value = std::getenv(name);
@@ -39,6 +39,8 @@ std::string EnvironmentLocale() {
   }
   return "en_US";
 }
+
+namespace {
 
 icu::Locale LocaleNamed(const std::string& name) {
   return icu::Locale(name.empty() ? EnvironmentLocale().c_str() : name.c_str());

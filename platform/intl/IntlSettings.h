@@ -85,6 +85,11 @@ bool GetIntlSettings(Intl0Rec* settings);
 // numbers then).
 bool GetNumberParts(NumberParts* parts);
 
+// The locale the process's environment names for numbers and dates, in
+// the order the C library itself looks, without its encoding ("en_GB");
+// "en_US" for none and for "C" and "POSIX".
+std::string EnvironmentLocale();
+
 // What ICU gives for a locale name ("en_GB", "de_CH"); the process's
 // locale for an empty name.
 Intl0Rec IntlSettingsOfLocale(const std::string& locale);

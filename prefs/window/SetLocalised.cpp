@@ -46,15 +46,7 @@ std::string DesktopLocale(std::initializer_list<const char*> variables) {
 // its territory's, else International; none for a locale without a
 // territory ("C", "POSIX").
 short DesktopRegion() {
-  const std::string locale = DesktopLocale({"LC_ALL", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LANG"});
-  const std::size_t underscore = locale.find('_');
-  if (underscore == std::string::npos) return 0;
-  const std::string territory = locale.substr(underscore + 1, locale.find_first_of(".@", underscore) - underscore - 1);
-  static const std::pair<const char*, short> kTerritories[] = {{"GB", 1}, {"US", 2}, {"CA", 2}, {"NZ", 3},
-                                                                {"AU", 4}, {"IE", 5}, {"SE", 6}};
-  for (const auto& [code, region] : kTerritories)
-    if (territory == code) return region;
-  return kRegionCount;
+  return CLocale::RegionOfLocale(DesktopLocale({"LC_ALL", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LANG"}));
 }
 
 // The name a language file of the desktop's language has: the language's

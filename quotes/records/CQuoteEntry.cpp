@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "prefs/CNumberFormat.h"
 #include "products/records/CPriceList.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceObjectClip.h"
@@ -135,7 +136,22 @@ CString CQuoteEntry::GetTaxCodes() {
   return group ? group->GetTaxCodes() : CString();
 }
 
-double CQuoteEntry::GetCost() { return hasStoredCost ? storedCost : MONEY_VALUE_NA; }
+double CQuoteEntry::GetCost() {
+  if (hasStoredCost) return storedCost;
+  // A line typed in has no cost to miss; a line made from a product costs
+  // what the product costs now, in the currency of the line's price type.
+  if (!HasASourceDocument()) return 0.0;
+  CPriceObject* product = GetObject();
+  if (!product) return MONEY_VALUE_NA;
+  const double cost = product->GetCost();
+  if (IsMoneyNA(cost)) return cost;
+  // A product outside a list (a copy being edited, one a list let go of)
+  // has no price types, and asking it for its list fails: its cost stays
+  // in local money.
+  const bool inList = dynamic_cast<CPriceList*>(product->GetContainerDocument()) != nullptr;
+  CExchangeRate* currency = inList ? product->GetCurrency(GetPriceTypeID()) : nullptr;
+  return currency ? currency->ConvertToForeign(cost) : cost;
+}
 
 CString CQuoteEntry::GetCurrencyCode() {
   for (const StoredPrice& price : storedPrices) {

@@ -59,7 +59,9 @@ class CQuoteEntry : public CStoredPriceEntry {
   virtual double GetGSTValue(const char* code);
   // The tax codes text of the line's own group; empty without one.
   virtual CString GetTaxCodes();
-  // The stored cost when there is one, else not available.
+  // The stored cost when there is one; else 0 for a line typed in, and the
+  // product's cost (in the price type's currency) for a line made from one,
+  // not available while that product cannot be found.
   virtual double GetCost();
   // The product code printed for the line.
   virtual CString GetDrawProdCode() { return GetProdCode(); }

@@ -58,9 +58,12 @@ std::string SchemeOf(std::string_view address) {
   return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : std::string();
 }
 
-void ShowFailure(short code, long message) {
+// An address that was tried is named on a line of its own, so the user can
+// copy it into a browser; a refused one is not repeated.
+void ShowFailure(short code, long message, std::string_view tried = {}) {
   std::string text;
   plat::GetIndString(text, kGeneralAlertsList, kWebAddressFailed);
+  if (!tried.empty()) text += "\r" + std::string(tried);
   FillStringWithError(&text, code, message);
   if (CStandardDialogService* dialogs = StandardDialogService()) {
     Str255 p;
@@ -91,7 +94,7 @@ bool OpenURL(const char* address) {
   try {
     OpenURLCore(address);
   } catch (const CException& e) {
-    ShowFailure(short(e.Code()), gLastMessage);
+    ShowFailure(short(e.Code()), gLastMessage, e.Code() == kNoApplicationError ? text : std::string_view());
     return false;
   }
   return true;
@@ -128,7 +131,7 @@ bool OpenFileURL(const char* address) {
     return false;
   }
   if (URLOpener()->OpenAddress(text) != plat::noErr) {
-    ShowFailure(kNoApplicationError, SpecifyMsg(kDataErrorList, kNoApplicationError));
+    ShowFailure(kNoApplicationError, SpecifyMsg(kDataErrorList, kNoApplicationError), text);
     return false;
   }
   return true;

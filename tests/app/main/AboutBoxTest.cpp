@@ -161,8 +161,10 @@ TEST_F(AboutBox, TheItemsShowTheBuildsVersionAndTheNoticeAndTheTwoSpareItemsStay
     CAboutDir about;
     CWindow* window = about.GetWindow();
     ASSERT_NE(dynamic_cast<CAbstractText*>(window->FindViewByID(CAboutDir::kVersionItem)), nullptr);
-    const std::string expected = std::string(ProgramVersion()) + "\r" + ProgramBuildDate() + " " +
-                                 ProgramBuildNumber() + " intel";
+    // The build's number named as one, and the system it runs on.
+    const std::string expected = std::string(ProgramVersion()) + "\r" + ProgramBuildDate() + ", build " +
+                                 ProgramBuildNumber() + ", " + ProgramPlatform();
+    EXPECT_EQ(ProgramPlatform().rfind("Linux ", 0), 0u) << ProgramPlatform();
     EXPECT_EQ(static_cast<const char*>(GetFieldCString(window, CAboutDir::kVersionItem)), expected);
     // The date as the compiler writes it: "Dec  6 2026".
     EXPECT_TRUE(std::regex_match(ProgramBuildDate(), std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}")))

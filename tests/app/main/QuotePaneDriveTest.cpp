@@ -45,11 +45,14 @@
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CQuoteObject.h"
+#include "quotes/window/CProfitTable.h"
 #include "reports/model/CFindRequest.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/controls/C7IconButton.h"
+#include "ui/controls/CPageSwitcher.h"
 #include "ui/dialogs/CDialogTextFix.h"
 #include "ui/text/CToggleWind.h"
 #include "util/files/FileRefs.h"
@@ -288,8 +291,9 @@ TEST_F(QuotePaneDriveTest, AQuoteIsMadeByADragFilledFromTheFinderSuggestionsAndP
 
 // With one price list open and no default chosen, the finder searches that
 // list: the default catalogue is not asked for, and every key typed in one
-// go reaches the field.
-TEST_F(QuotePaneDriveTest, TheFinderSearchesTheOpenListWithoutAskingAndLosesNoKey) {
+// go reaches the field. The lines made from its products carry their costs
+// to the profit view, where goods cost and margins show as money.
+TEST_F(QuotePaneDriveTest, TheFinderSearchesTheOpenListAndTheProfitViewShowsTheProductsCosts) {
   const fs::path listPath = MakeList();
   ASSERT_FALSE(listPath.empty()) << Said();
   const fs::path customerPath = MakeCustomer("Quay Supplies");
@@ -340,6 +344,26 @@ TEST_F(QuotePaneDriveTest, TheFinderSearchesTheOpenListWithoutAskingAndLosesNoKe
   Type("\r");
   ASSERT_EQ(LinesOf(pane->GetLoadedBody()), (std::vector<std::string>{"DRL 1", "ABC 1"}));
 
+  // The profit view, three clicks on the switcher's forward button from
+  // the quote's first page view.
+  CPageSwitcher* switcher = history->GetPageSwitcher();
+  ASSERT_NE(switcher, nullptr);
+  for (int click = 0; click < 3 && switcher->GetAbsValue() != kQuoteProfitView; ++click)
+    ClickView(switcher->GetForwardButton());
+  ASSERT_EQ(switcher->GetAbsValue(), kQuoteProfitView);
+  CProfitTable* profit = pane->GetProfitTable();
+  ASSERT_NE(profit, nullptr);
+  ASSERT_TRUE(profit->ReallyVisible());
+  Snap(window, "vq-quote-drive-profit.png");
+  const std::string notAvailable = plat::IndString(2007, 13);
+  // Row 4 is the goods cost: the drill's 80 and the cable's 5.
+  const std::string goodsCost = profit->GetCellText(Point{4, 1}, 1000);
+  EXPECT_NE(goodsCost, notAvailable);
+  EXPECT_NE(goodsCost.find("85"), std::string::npos) << goodsCost;
+  EXPECT_NE(profit->GetCellText(Point{5, 1}, 1000), notAvailable) << "the margin";
+  for (short row = 0; row < profit->GetRowCount(); ++row)
+    for (short col : {short(2), short(3), short(6)})
+      EXPECT_NE(profit->GetCellText(Point{row, col}, 1000), notAvailable) << "row " << row << " column " << col;
 }
 
 }  // namespace quote_pane_drive_test

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/ProgramBuild.h"
 #include "documents/base/CTextEditor.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
@@ -187,7 +188,7 @@ TEST_F(SystemInfoReportTest, ListsTheProgramsFilesAndEveryRegistryAsItStands) {
   const std::string prefix = "--- Customer files --- * Global Contacts Privilege: ";
   const std::vector<std::string> expected = {
       "Vendiquill Pro",
-      "Macintosh Intel",
+      ProgramPlatform(),
       std::string("Version: ") + VQ_VERSION,
       "Built: *",
       "Build: *",

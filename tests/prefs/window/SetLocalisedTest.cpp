@@ -15,7 +15,10 @@
 #include "framework/core/GUIScale.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/intl/IntlSettings.h"
 #include "platform/menus/Menus.h"
+#include "util/dates/DateText.h"
+#include "util/dates/DateTime.h"
 #include "tests/prefs/window/PrefsWindowFixture.h"
 
 namespace prefswindowtest {
@@ -221,6 +224,56 @@ TEST_F(SetLocalisedTest, TheFirstStartProposesTheDesktopsRegionAndLanguage) {
     EXPECT_EQ(regionShown, c.region);
     EXPECT_EQ(languageShown, c.language);
     EXPECT_EQ(region, c.region) << "OK takes what was proposed";
+  }
+}
+
+// The region chosen at the first start decides how money and dates are
+// written and how the address is laid out, whatever the desktop's own
+// locale writes: a desktop without a territory whose user chooses the
+// United Kingdom gets pounds and day-first dates, and a German desktop
+// that keeps the International region it was offered writes as Germany.
+TEST_F(SetLocalisedTest, TheRegionChosenDecidesTheCurrencyTheDateOrderAndTheAddressLabels) {
+  struct Case {
+    const char* what;
+    const char* desktop;  // LANG
+    short region;         // chosen in the popup; 0 keeps what is proposed
+    short kept;
+    const char* money;
+    const char* date;
+    bool stateLayout;  // the town unlabelled, the line below it "State"
+  };
+  const Case cases[] = {
+      {"UK", "C.UTF-8", 1, 1, "\u00A3 1,234.50", "30/01/2027", true},
+      {"US", "C.UTF-8", 2, 2, "$ 1,234.50", "1/30/27", false},
+      {"Germany", "de_DE.UTF-8", 0, 7, "1.234,50 \u20AC", "30.01.27", false},
+  };
+  const LongDateTime day = LongDateToSeconds(2027, 1, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(CApplPrefs().PrefsFilePath());
+    setenv("LANG", c.desktop, 1);
+    plat::UseProcessIntlSettings();
+    if (c.region) user.steps.push_back([&](CWindow* w) { ChooseFromPopup(w, kRegionPopupItem, c.region); });
+    user.steps.push_back([&](CWindow* w) { ClickItem(w, 1); });
+    std::string money, date;
+    bool stateLayout = false;
+    short kept = 0;
+    {
+      CApplPrefs prefs;
+      prefs.SetShiftAtStart(false);
+      prefs.LoadFromFile();  // no file: the first start's choice
+      EXPECT_TRUE(user.steps.empty()) << "every step taken";
+      kept = prefs.GetRegion();
+      prefs.Money2String(1234.5, &money, true);
+      date = prefs.Date2CString(day, kShortDate);
+      stateLayout = prefs.GetRegionFlag(kRegionFlagAddress);
+    }
+    unsetenv("LANG");
+    plat::UseProcessIntlSettings();
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(money, c.money);
+    EXPECT_EQ(date, c.date);
+    EXPECT_EQ(stateLayout, c.stateLayout);
   }
 }
 

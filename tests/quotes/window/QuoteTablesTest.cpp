@@ -12,6 +12,9 @@
 
 #include "framework/core/CBureaucrat.h"
 #include "platform/draw/Screen.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/Utf8.h"
+#include "util/files/FileRef.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceEntry.h"
@@ -198,16 +201,50 @@ TEST_F(ProfitTableTest, LinesShowCostPriceAndMarginToTheFullLevelOnly) {
   std::string third;
   CLocale::Current()->Dec2PcntStr(100.0 / 300.0, &third, true);
   EXPECT_EQ(Cell(table, 10, 2), third);
-  // The handles have no cost: their cost, margin and the body's are not known.
-  const std::string notAvailable = Cell(table, 11, 6);
-  EXPECT_FALSE(notAvailable.empty());
-  EXPECT_EQ(Cell(table, 11, 3), notAvailable);
-  EXPECT_EQ(Cell(table, 4, 1), notAvailable);
   EXPECT_EQ(Cell(table, 1, 1), Money(339.92));
 
   prefs->SetUserLevel(1);
   EXPECT_EQ(Cell(table, 10, 6), "");
   EXPECT_EQ(Cell(table, 1, 1), "");
+}
+
+// A line without a cost of its own costs what it was made from: nothing
+// when typed in, its product's cost while the product is found, and not
+// known once it is not (so neither is the goods cost).
+TEST_F(ProfitTableTest, ALineWithoutAStoredCostCostsWhatItsProductCosts) {
+  CQuoteEntry* cabinet = body.quote->GetBinder()->GetQuotePage(1)->GetLine(1);
+  CQuoteEntry* handle = body.quote->GetBinder()->GetQuotePage(1)->GetLine(2);
+  cabinet->SetStoredCost(100.0, true);
+  table->SetQuoteObject(body.quote);
+  const std::string notAvailable = plat::IndString(2007, 13);
+  ASSERT_FALSE(notAvailable.empty());
+  ASSERT_NE(notAvailable, Money(0.0));
+
+  // Typed in: 8 handles at 4.99 that cost nothing.
+  EXPECT_EQ(Cell(table, 11, 6), Money(0.0));
+  EXPECT_EQ(Cell(table, 11, 3), Money(39.92));
+  EXPECT_EQ(Cell(table, 4, 1), Money(200.0));
+
+  // Made from a product that costs 0.50, here one no list holds (as the
+  // copy in a product's window is): asking it for its list would fail.
+  FileRef list;
+  plat::SetPString(list.vName, "Office:", kFileRefNameBytes);
+  plat::SetPString(list.name, "Hardware", kFileRefNameBytes);
+  handle->SetFileSpec(&list);
+  auto product = quotebody::MakeProduct("K-2", "Brassworks");
+  product->SetCost(0.50);
+  handle->SetSourceProduct(product.get());
+  EXPECT_EQ(Cell(table, 11, 6), Money(4.00));
+  EXPECT_EQ(Cell(table, 11, 3), Money(35.92));
+  EXPECT_EQ(Cell(table, 4, 1), Money(204.00));
+  EXPECT_EQ(Cell(table, 5, 1), Money(135.92));
+
+  // The product goes and its list is not open: the cost is not known.
+  product.reset();
+  EXPECT_EQ(Cell(table, 11, 6), notAvailable);
+  EXPECT_EQ(Cell(table, 11, 3), notAvailable);
+  EXPECT_EQ(Cell(table, 4, 1), notAvailable);
+  EXPECT_EQ(Cell(table, 5, 1), notAvailable);
 }
 
 TEST_F(ProfitTableTest, AnInvoiceShowsTheWholeOrderAndKeepsTheStageShown) {

@@ -136,11 +136,13 @@ TEST_F(WebAddresses, MailtoAddressesOpenANewEMailToThePartBeforeTheQuestionMark)
   EXPECT_FALSE(fs::exists(record));
 }
 
-TEST_F(WebAddresses, ABrowserThatFailsIsReportedAndAnswersFalse) {
+// The alert names the address tried on a line of its own, so the user can
+// copy it into a browser.
+TEST_F(WebAddresses, ABrowserThatFailsIsReportedWithTheAddressAndAnswersFalse) {
   std::ofstream(root / "status") << "3\n";
-  EXPECT_FALSE(OpenURL("http://example.org"));
+  EXPECT_FALSE(OpenURL("http://example.org/manual?topic=3"));
   ASSERT_EQ(dialogs.alerts.size(), 1u);
-  EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rError 50: ");
+  EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rhttp://example.org/manual?topic=3\rError 50: ");
   fs::remove(root / "status");
   ::setenv("PATH", "/nonexistent", 1);
   EXPECT_FALSE(OpenURL("http://example.org"));
@@ -180,7 +182,7 @@ TEST_F(WebAddresses, FileAddressesOpenOnlyThroughTheirOwnCallAndEveryAddressReac
   opener->answer = plat::ioErr;
   EXPECT_FALSE(OpenFileURL("file:///x.html"));
   ASSERT_EQ(dialogs.alerts.size(), 1u);
-  EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rError 50: ");
+  EXPECT_EQ(dialogs.alerts[0], "The web address could not be opened.\rfile:///x.html\rError 50: ");
 
   opener.reset();
   EXPECT_EQ(dynamic_cast<RecordingURLOpener*>(URLOpener()), nullptr) << "the desktop's opener is back";
