@@ -11,6 +11,7 @@
 #include "framework/app/AppGlobals.h"
 #include "framework/core/CException.h"
 #include "framework/documents/CClipboard.h"
+#include "framework/windows/WindowGlobals.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/draw/Draw.h"
 #include "platform/draw/Picture.h"
