@@ -88,7 +88,7 @@ Bytes EntryForm(long version, const std::vector<PriceItem>& prices, bool taxes) 
   return Cat({out, group, Hex("01 00"), DoubleBytes(12.5), DoubleBytes(3.0), stored});
 }
 
-const std::vector<PriceItem> kThree = {{1, 12.5, 1, "$"}, {2, 10.0, 0, "\xE2\x82\xAC"}, {3, 9.0, 1, "\xD0\xBB\xD0"}};
+const std::vector<PriceItem> kThree = {{1, 12.5, 1, "$"}, {2, 10.0, 0, "\xE2\x82\xAC"}, {3, 9.0, 1, "\xD0\xBB"}};
 
 TEST_F(StoredPriceEntryTest, AStoredPriceItemIsSixteenBytes) {
   CStoredPriceEntry entry;
