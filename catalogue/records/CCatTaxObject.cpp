@@ -1,6 +1,7 @@
 #include "catalogue/records/CCatTaxObject.h"
 
 #include "products/records/CSalesTaxGroupEnsam.h"
+#include "products/records/CSalesTaxGroupPtrs.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
@@ -49,3 +50,8 @@ void CCatTaxObject::LoadOwnTaxGroup(CDBStream* stream) {
 void CCatTaxObject::SetSalesTaxGroup(CSalesTaxGroupEnsam* group) { ownTaxes.reset(group); }
 
 void CCatTaxObject::CopySalesTaxGroup(CSalesTaxGroupEnsam* group) { SetSalesTaxGroup(group ? group->Copy() : nullptr); }
+
+void CCatTaxObject::CopySalesTaxGroup(CSalesTaxGroupPtrs* refs) {
+  if (!refs || !refs->HasValidPtrs()) return SetSalesTaxGroup(nullptr);
+  SetSalesTaxGroup(new CSalesTaxGroupEnsam(*refs, true));
+}

@@ -7,6 +7,7 @@
 #include "catalogue/records/CCatObject.h"
 
 class CSalesTaxGroupEnsam;
+class CSalesTaxGroupPtrs;
 
 class CCatTaxObject : public CCatObject {
  public:
@@ -27,6 +28,10 @@ class CCatTaxObject : public CCatObject {
   virtual CSalesTaxGroupEnsam* GetMySalesTaxGroup() { return ownTaxes.get(); }
   // Takes ownership; null removes the own group.
   virtual void SetSalesTaxGroup(CSalesTaxGroupEnsam* group);
+  // A self-contained group of the office's taxes the references name, its
+  // taxes following the office's, when every reference is valid; none
+  // otherwise.
+  virtual void CopySalesTaxGroup(CSalesTaxGroupPtrs* refs);
   // A copy of `group`, or none.
   virtual void CopySalesTaxGroup(CSalesTaxGroupEnsam* group);
 

@@ -3,12 +3,19 @@
 #include "catalogue/records/CPriceIcons.h"
 #include "catalogue/records/CProductIcon.h"
 #include "catalogue/records/CatalogueIds.h"
+#include "framework/app/CApplication.h"
 #include "framework/core/GUIScale.h"
+#include "framework/menus/CBartenderQ.h"
 #include "framework/windows/CWindow.h"
 #include "platform/draw/Icons.h"
 #include "platform/draw/Shapes.h"
 #include "products/records/CPriceList.h"
 #include "ui/tables/CNameEditTable.h"
+
+namespace {
+// The Edit menu's name for an icon.
+constexpr short kEditKindIcon = 3;
+}  // namespace
 
 CPriceIconPane::CPriceIconPane(CPriceList* list, CView* enclosure, CBureaucrat* supervisor, long h, long v,
                                long iconID)
@@ -45,6 +52,24 @@ bool CPriceIconPane::BecomeGopher(bool become) {
   auto* window = dynamic_cast<CWindow*>(GetWindow());
   if (window && window->IsVisible() && window->IsModal()) FollowEditMenu(become);
   return true;
+}
+
+void CPriceIconPane::UpdateMenus() {
+  CDragIcon::UpdateMenus();
+  if (!gBartender || !CPriceIcons::ValidPossPaste()) return;
+  gBartender->EnableCmd(cmdPaste);
+  // Edit menu items name what they act on: an icon.
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kEditKindIcon, 0, false);
+}
+
+void CPriceIconPane::DoCommand(long command) {
+  if (command != cmdPaste) return CDragIcon::DoCommand(command);
+  if (!CPriceIcons::ValidPossPaste()) return;
+  auto icon = std::make_unique<CProductIcon>();
+  icon->LoadFromClipboard();
+  SetIconObject(icon.release(), true);
+  if (IsVisible()) Refresh();
+  BroadcastChange(kIconPaneChanged, this);
 }
 
 PlottableIcon* CPriceIconPane::GetIconObject() {

@@ -12,6 +12,8 @@ class CProductIcon;
 constexpr long kPriceIconPaneSize = 38;
 // Double clicking the pane asks to choose another icon.
 constexpr long kCmdChooseIcon = 2002;
+// Broadcast when a pasted icon replaces the one shown (info: the pane).
+constexpr long kIconPaneChanged = FourCC("icnC");
 
 class CPriceIconPane : public CDragIcon {
  public:
@@ -19,6 +21,10 @@ class CPriceIconPane : public CDragIcon {
   CPriceIconPane(CPriceList* list, CView* enclosure, CBureaucrat* supervisor, long h, long v, long iconID);
   ~CPriceIconPane() override;
 
+  // Paste (20) while the clipboard holds an icon type or a picture.
+  void UpdateMenus() override;
+  // Paste: a new icon from the clipboard, owned by the pane.
+  void DoCommand(long command) override;
   void DrawIcon(bool hilite) override;
   bool BecomeGopher(bool become) override;
   // The pane also takes clicks while it holds an object to drag.

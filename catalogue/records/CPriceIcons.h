@@ -2,6 +2,7 @@
 // The icons of a price list: a plain list (tag 67) that owns its icons and
 // depends on them, and draws an icon by its id.
 
+#include "platform/draw/Region.h"
 #include "store/objects/CObjectList.h"
 
 class CProductIcon;
@@ -20,6 +21,11 @@ class CPriceIcons : public CObjectList {
   CProductIcon* FindObjByIcon(const CProductIcon* icon);
   // The icon with that id, or the family 1000 for an id the list does not know.
   void PlotIconByID(const Rect* r, bool hilite, long id);
+  void IconToRgnByID(plat::RgnHandle rgn, const Rect* r, long id);
+  bool PtInThisIconID(Point pt, const Rect* r, long id);
+
+  // The clipboard holds a picture or one of the six icon types.
+  static bool ValidPossPaste();
 };
 
 // The icons' factory: a new CProductIcon for tag 66, nothing else.

@@ -46,6 +46,8 @@ StoredPrice GetItem(const unsigned char* bytes) {
 
 }  // namespace
 
+int FindStoredPrice(const StoredPrice& a, const StoredPrice& b) { return a.priceTypeID == b.priceTypeID ? 0 : 1; }
+
 CStoredPriceEntry::CStoredPriceEntry() : retail(MONEY_VALUE_NA) {}
 
 CStoredPriceEntry::CStoredPriceEntry(unsigned short tag, OSType aeClass)
@@ -141,6 +143,13 @@ void CStoredPriceEntry::SetRetail(double value, long priceType) {
   BroadcastChange(kReasonStoredRetailSet, nullptr);
 }
 
+double CStoredPriceEntry::GetQtyPrice(long priceType) {
+  // The marker is a subnormal: multiplied it would no longer be the marker.
+  const double price = GetRetail(priceType);
+  if (IsMoneyNA(price)) return MONEY_VALUE_NA;
+  return price * GetQty();
+}
+
 double CStoredPriceEntry::GetListValue(long priceType) {
   if (!HasASourceDocument()) return GetRetail(priceType);
   return CCatTaxObject::GetListValue(priceType);
@@ -148,6 +157,7 @@ double CStoredPriceEntry::GetListValue(long priceType) {
 
 void CStoredPriceEntry::FillRetailList() {
   std::vector<StoredPrice> items;
+  const bool typeOne = priceTypeID == 1;
   if (CPricePrefs* prefs = OfficePricePrefs()) {
     CObjectList* types = prefs->GetPriceTypes();
     for (long i = 1; i <= types->GetNumItems(); ++i) {
@@ -156,7 +166,7 @@ void CStoredPriceEntry::FillRetailList() {
       StoredPrice item;
       item.priceTypeID = id;
       item.retail = CCatTaxObject::GetListValue(id);
-      if (priceTypeID == 1 && !IsMoneyNA(retail) && retail == item.retail) priceTypeID = id;
+      if (typeOne && !IsMoneyNA(retail) && retail == item.retail) priceTypeID = id;
       items.push_back(item);
     }
   }

@@ -20,6 +20,10 @@ struct StoredPrice {
   bool operator==(const StoredPrice&) const = default;
 };
 
+// The search rule of the stored prices: 0 (a match) when the price type ids
+// are equal, 1 otherwise.
+int FindStoredPrice(const StoredPrice& a, const StoredPrice& b);
+
 class CStoredPriceEntry : public CCatTaxObject {
  public:
   CStoredPriceEntry();
@@ -45,9 +49,14 @@ class CStoredPriceEntry : public CCatTaxObject {
   // The retail field, and the stored price of that type when there is one;
   // broadcasts 2018.
   virtual void SetRetail(double value, long priceType);
+  // GetRetail times the quantity, not rounded; not available when the
+  // retail is not.
+  virtual double GetQtyPrice(long priceType);
   // Without a source document the line's own price.
   double GetListValue(long priceType) override;
-  // One stored price per office price type, from the list's values.
+  // One stored price per office price type, from the list's values. An
+  // entry of price type 1 takes the last type whose value is its retail,
+  // without a notice.
   virtual void FillRetailList();
   virtual bool GetStoredTaxAcct() { return keepOwnTax; }
   virtual void SetStoredTaxAcct(bool keep) { keepOwnTax = keep; }

@@ -88,20 +88,10 @@ Rect IconSquare(const Rect& r, SInt16 align) {
   return sq;
 }
 
-// Copies the chosen part, transformed, into `dst` through its mask scaled alike.
-void Plot(const Chosen& c, const Rect& dst, SInt16 transform) {
-  GrafPtr port = GetPort();
-  const BitMap* portBits = port ? GetPortBitMapForCopyBits(port) : nullptr;
-  if (!portBits) return;
-  std::vector<UInt32> pixels(c.pixels.size());
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = ApplyTransform(c.pixels[i], transform);
-  BitMap src;
-  src.baseAddr = reinterpret_cast<Ptr>(pixels.data());
-  src.rowBytes = c.size * 4;
-  src.bounds = {0, 0, SInt16(c.size), SInt16(c.size)};
-  src.pixelSize = 32;
-  // The mask in destination coordinates: each run of a row, scaled as the pixels are.
-  RgnHandle mask = NewRgn();
+// The chosen part's mask in destination coordinates: each run of a row,
+// scaled as the pixels are.
+void MaskRegion(const Chosen& c, const Rect& dst, RgnHandle mask) {
+  SetEmptyRgn(mask);
   RgnHandle run = NewRgn();
   const int dw = dst.Width(), dh = dst.Height();
   for (int y = 0; y < c.size; ++y) {
@@ -119,9 +109,33 @@ void Plot(const Chosen& c, const Rect& dst, SInt16 transform) {
       x = end;
     }
   }
-  CopyBits(&src, portBits, &src.bounds, &dst, srcCopy, mask);
   DisposeRgn(run);
+}
+
+// Copies the chosen part, transformed, into `dst` through its mask scaled alike.
+void Plot(const Chosen& c, const Rect& dst, SInt16 transform) {
+  GrafPtr port = GetPort();
+  const BitMap* portBits = port ? GetPortBitMapForCopyBits(port) : nullptr;
+  if (!portBits) return;
+  std::vector<UInt32> pixels(c.pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = ApplyTransform(c.pixels[i], transform);
+  BitMap src;
+  src.baseAddr = reinterpret_cast<Ptr>(pixels.data());
+  src.rowBytes = c.size * 4;
+  src.bounds = {0, 0, SInt16(c.size), SInt16(c.size)};
+  src.pixelSize = 32;
+  RgnHandle mask = NewRgn();
+  MaskRegion(c, dst, mask);
+  CopyBits(&src, portBits, &src.bounds, &dst, srcCopy, mask);
   DisposeRgn(mask);
+}
+
+// The part a plot into `r` takes, as PlotIconFamily chooses it.
+OSErr ChooseFor(const Rect* r, const IconFamily& family, Chosen* c) {
+  if (!r || r->Empty()) return paramErr;
+  const bool large = std::min(r->Width(), r->Height()) >= 32;
+  if (!Choose(family, large, c) && !Choose(family, !large, c)) return resNotFound;
+  return noErr;
 }
 
 }  // namespace
@@ -171,13 +185,53 @@ bool GetIconFamily(SInt16 id, IconFamily* family) {
   return found;
 }
 
+std::vector<UInt8>* IconFamily::Part(OSType type) {
+  return const_cast<std::vector<UInt8>*>(static_cast<const IconFamily*>(this)->Part(type));
+}
+
+const std::vector<UInt8>* IconFamily::Part(OSType type) const {
+  switch (type) {
+    case FourCC("ICN#"): return &large1;
+    case FourCC("icl4"): return &large4;
+    case FourCC("icl8"): return &large8;
+    case FourCC("ics#"): return &small1;
+    case FourCC("ics4"): return &small4;
+    case FourCC("ics8"): return &small8;
+    default: return nullptr;
+  }
+}
+
 OSErr PlotIconFamily(const Rect* r, SInt16 align, SInt16 transform, const IconFamily& family) {
-  if (!r || r->Empty()) return paramErr;
-  const bool large = std::min(r->Width(), r->Height()) >= 32;
   Chosen c;
-  if (!Choose(family, large, &c) && !Choose(family, !large, &c)) return resNotFound;
+  if (const OSErr err = ChooseFor(r, family, &c)) return err;
   Plot(c, IconSquare(*r, align), transform);
   return noErr;
+}
+
+OSErr IconFamilyToRgn(RgnHandle rgn, const Rect* r, SInt16 align, const IconFamily& family) {
+  if (!rgn) return paramErr;
+  SetEmptyRgn(rgn);
+  Chosen c;
+  if (const OSErr err = ChooseFor(r, family, &c)) return err;
+  MaskRegion(c, IconSquare(*r, align), rgn);
+  return noErr;
+}
+
+OSErr IconIDToRgn(RgnHandle rgn, const Rect* r, SInt16 align, SInt16 id) {
+  if (rgn) SetEmptyRgn(rgn);
+  IconFamily f;
+  if (!GetIconFamily(id, &f)) return resNotFound;
+  return IconFamilyToRgn(rgn, r, align, f);
+}
+
+bool PtInIconFamily(Point pt, const Rect* r, SInt16 align, const IconFamily& family) {
+  Region rgn;
+  return IconFamilyToRgn(&rgn, r, align, family) == noErr && PtInRgn(pt, &rgn);
+}
+
+bool PtInIconID(Point pt, const Rect* r, SInt16 align, SInt16 id) {
+  IconFamily f;
+  return GetIconFamily(id, &f) && PtInIconFamily(pt, r, align, f);
 }
 
 OSErr PlotIconID(const Rect* r, SInt16 align, SInt16 transform, SInt16 id) {

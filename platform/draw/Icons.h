@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/draw/Region.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -43,6 +44,12 @@ struct IconFamily {
   bool Empty() const {
     return large1.empty() && large4.empty() && large8.empty() && small1.empty() && small4.empty() && small8.empty();
   }
+
+  // The part of that four-character type ("ICN#", "icl4", "icl8", "ics#",
+  // "ics4", "ics8"); null for a type a family never holds. Clearing the
+  // part removes the type.
+  std::vector<UInt8>* Part(OSType type);
+  const std::vector<UInt8>* Part(OSType type) const;
 };
 
 // Exact byte sizes of the parts.
@@ -72,6 +79,17 @@ bool GetIconFamily(SInt16 id, IconFamily* family);
 // family without usable parts.
 OSErr PlotIconFamily(const Rect* r, SInt16 align, SInt16 transform, const IconFamily& family);
 OSErr PlotIconID(const Rect* r, SInt16 align, SInt16 transform, SInt16 id);
+
+// The pixels a plot of the family into `r` would cover: the mask of the
+// very part PlotIconFamily chooses, scaled exactly as it is plotted (the
+// whole square when that size has no mask). Errors as plotting answers
+// them, with `rgn` left empty.
+OSErr IconFamilyToRgn(RgnHandle rgn, const Rect* r, SInt16 align, const IconFamily& family);
+OSErr IconIDToRgn(RgnHandle rgn, const Rect* r, SInt16 align, SInt16 id);
+// Whether `pt` lies in that region; false where plotting would fail.
+bool PtInIconFamily(Point pt, const Rect* r, SInt16 align, const IconFamily& family);
+bool PtInIconID(Point pt, const Rect* r, SInt16 align, SInt16 id);
+
 // Icon `index` (0-based) of "SICN" `id`: its set bits in black, the rest untouched.
 OSErr PlotSICN(const Rect* r, SInt16 align, SInt16 transform, SInt16 id, SInt16 index);
 

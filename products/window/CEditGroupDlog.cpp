@@ -69,6 +69,9 @@ CEditGroupDlog::CEditGroupDlog(CPriceList* list, CProdGroup* edited)
     iconPane = new CPriceIconPane(priceList, frame, this, 0, 0, working->GetIconID());
     iconPane->SetIconID(working->GetIconID());
     iconPane->Show();
+    // The icon takes a pasted one, a change to save.
+    iconPane->Enable(true);
+    iconPane->AddDependent(this);
   }
   // The tax editor and the breaks table fill their scroll panes.
   if (auto* pane = dynamic_cast<CScrollPane*>(Item(kTaxesItem))) {
@@ -352,7 +355,7 @@ void CEditGroupDlog::ProviderChanged(CCollaborator* provider, long reason, void*
       SetChanged(true);
     }
   }
-  if (reason == kTextTyped || reason == kTaxGroupChanged) SetChanged(true);
+  if (reason == kTextTyped || reason == kTaxGroupChanged || reason == kIconPaneChanged) SetChanged(true);
   CModalSharedEdit::ProviderChanged(provider, reason, info);
 }
 

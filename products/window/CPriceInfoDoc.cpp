@@ -320,6 +320,7 @@ void CPriceInfoDoc::ShowWindow() {
     Bevel(iconPane);
     iconPane->Enable(true);
     iconPane->SetDragObject(copy, kFlavorProduct, false);
+    iconPane->AddDependent(this);
   }
 
   for (short page = 0; page < kProductInfoPages; ++page) {
@@ -624,6 +625,7 @@ void CPriceInfoDoc::ProviderChanged(CCollaborator* provider, long reason, void* 
       }
       break;
     case kChangeHotLinkRepointed:
+    case kIconPaneChanged:
       SetChanged(true);
       return;
     case kLinkDocsChanged:

@@ -10,7 +10,15 @@
 #include "catalogue/records/CPriceIconPane.h"
 #include "catalogue/records/CPriceIcons.h"
 #include "catalogue/records/CProductIcon.h"
+#include "framework/app/CApplication.h"
+#include "framework/core/CException.h"
+#include "framework/documents/CClipboard.h"
+#include "framework/menus/CBartender.h"
 #include "framework/views/ViewGlobals.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/clipboard/Scrap.h"
+#include "platform/memory/Memory.h"
+#include "platform/menus/Menus.h"
 #include "platform/draw/Screen.h"
 #include "platform/resources/Resources.h"
 #include "products/records/CPriceList.h"
@@ -119,6 +127,58 @@ TEST_F(PriceIconPaneTest, TheTargetWaitsForEnablingAndADoubleClickAsksForAnother
   EXPECT_EQ(gGopher, static_cast<CBureaucrat*>(holder)) << "the target goes back to the supervisor";
   EXPECT_NE(Shown(kBlackIcon), targeted) << "the target's frame is gone";
   EXPECT_FALSE(pane->GetWantsClicks());
+}
+
+// Listens for the pane's notice of a pasted icon.
+class Listener : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override {
+    if (reason == kIconPaneChanged) ++changes;
+  }
+  int changes = 0;
+  std::vector<long> reasons;
+};
+
+TEST_F(PriceIconPaneTest, PasteTakesAnIconFromTheClipboardAsAnotherProgramLeftIt) {
+  plat::ClearCurrentScrap();
+  std::unique_ptr<CClipboard> own;
+  if (!gClipboard) own = std::make_unique<CClipboard>(false);
+  Listener listener;
+  pane->AddDependent(&listener);
+  pane->Enable(true);
+  ASSERT_TRUE(pane->BecomeGopher(true));
+
+  // Nothing to paste: the command stays off and does nothing.
+  EXPECT_FALSE(CPriceIcons::ValidPossPaste());
+  pane->DoCommand(cmdPaste);
+  EXPECT_EQ(listener.changes, 0);
+
+  // Only an "ICN#": the whole left half black, all opaque.
+  std::vector<plat::UInt8> icn(plat::kLarge1Size, 0);
+  for (int y = 0; y < 32; ++y) icn[std::size_t(y * 4)] = icn[std::size_t(y * 4 + 1)] = 0xFF;
+  for (std::size_t i = 128; i < icn.size(); ++i) icn[i] = 0xFF;
+  plat::ScrapRef scrap = nullptr;
+  ASSERT_EQ(plat::GetCurrentScrap(&scrap), plat::noErr);
+  ASSERT_EQ(plat::PutScrapFlavor(scrap, FourCC("ICN#"), 0, plat::Size(icn.size()), icn.data()), plat::noErr);
+  EXPECT_TRUE(CPriceIcons::ValidPossPaste());
+  const auto before = Shown(kBlackIcon);
+  pane->DoCommand(cmdPaste);
+  EXPECT_EQ(listener.changes, 1);
+  auto* pasted = dynamic_cast<CProductIcon*>(pane->GetIconObject());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->GetDBElementID(), 0);
+  EXPECT_EQ(pasted->GetSuite().large1, icn);
+  EXPECT_EQ(pasted->GetSuite().small8.size(), plat::kSmall8Size);
+  window->Update();
+  LongRect frame;
+  pane->GetFrame(&frame);
+  const Rect r = OnScreen(pane, frame);
+  std::vector<plat::UInt32> after;
+  for (short v = r.top; v < r.bottom; ++v)
+    for (short h = r.left; h < r.right; ++h) after.push_back(plat::ScreenPixel(h, v).value_or(0xBADBAD));
+  EXPECT_NE(after, before) << "the pasted icon shows in place of the list's";
+  pane->RemoveDependent(&listener);
+  plat::ClearCurrentScrap();
 }
 
 }  // namespace c_price_icon_pane_test

@@ -190,4 +190,89 @@ TEST_F(IconsTest, MissingAndDamagedFamiliesDrawNothing) {
   EXPECT_EQ(Px(11, 11), kBlack);
 }
 
+// The outline of a plot is exactly what the plot covers: checked pixel by
+// pixel against a plot onto a red page, for each size the part is scaled to.
+TEST_F(IconsTest, OutlineIsTheMaskOfThePartPlotted) {
+  AddBytes("ICN#", 210, HalfIconWithTopMask());
+  struct Case {
+    const char* what;
+    Rect r;
+    SInt16 align;
+    Rect bounds;
+  };
+  const Case cases[] = {
+      {"32 at real size", {10, 10, 42, 42}, kAlignNone, {10, 10, 26, 42}},
+      {"16: the large part halved", {10, 10, 26, 26}, kAlignNone, {10, 10, 18, 26}},
+      {"48: scaled up", {10, 10, 58, 58}, kAlignNone, {10, 10, 34, 58}},
+      {"centred in a wide rectangle", {10, 10, 42, 74}, kAlignAbsoluteCenter, {10, 26, 26, 58}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    RedPage();
+    Region rgn;
+    ASSERT_EQ(IconIDToRgn(&rgn, &c.r, c.align, 210), noErr) << c.what;
+    EXPECT_EQ(GetRegionBounds(&rgn), c.bounds) << c.what;
+    ASSERT_EQ(PlotIconID(&c.r, c.align, kTransformNone, 210), noErr) << c.what;
+    for (SInt16 v = 0; v < 80; ++v)
+      for (SInt16 h = 0; h < 80; ++h) {
+        const bool inside = PtInRgn(Point{v, h}, &rgn);
+        ASSERT_EQ(inside, Px(h, v) != kRed) << c.what << " at " << h << ", " << v;
+        ASSERT_EQ(PtInIconID(Point{v, h}, &c.r, c.align, 210), inside) << c.what;
+      }
+  }
+}
+
+TEST_F(IconsTest, OutlineOfAPartWithoutMaskIsItsSquare) {
+  IconFamily f;
+  f.large8.assign(kLarge8Size, 35);
+  f.small1.assign(kSmall1Size, 0);  // a small mask that hides everything
+  f.small1[32] = 0x80;              // but its top-left pixel
+  const Rect large{0, 0, 32, 32}, small{0, 0, 16, 16};
+  Region rgn;
+  ASSERT_EQ(IconFamilyToRgn(&rgn, &large, kAlignNone, f), noErr);
+  EXPECT_EQ(GetRegionBounds(&rgn), large);
+  EXPECT_TRUE(IsRegionRectangular(&rgn));
+  // The 16-pixel rectangle takes the small part, whose mask is one pixel.
+  ASSERT_EQ(IconFamilyToRgn(&rgn, &small, kAlignNone, f), noErr);
+  EXPECT_EQ(GetRegionBounds(&rgn), (Rect{0, 0, 1, 1}));
+  EXPECT_TRUE(PtInIconFamily(Point{0, 0}, &small, kAlignNone, f));
+  EXPECT_FALSE(PtInIconFamily(Point{5, 5}, &small, kAlignNone, f));
+  EXPECT_TRUE(PtInIconFamily(Point{5, 5}, &large, kAlignNone, f));
+}
+
+TEST_F(IconsTest, OutlinesAnswerAsPlottingDoes) {
+  IconFamily f;
+  f.large1.assign(kLarge1Size, 0xFF);
+  const Rect r{0, 0, 32, 32}, empty{5, 5, 5, 5};
+  Region rgn(r);
+  EXPECT_EQ(IconFamilyToRgn(&rgn, &empty, kAlignNone, f), paramErr);
+  EXPECT_TRUE(EmptyRgn(&rgn));
+  EXPECT_FALSE(PtInIconFamily(Point{5, 5}, &empty, kAlignNone, f));
+  rgn = Region(r);
+  EXPECT_EQ(IconFamilyToRgn(&rgn, &r, kAlignNone, IconFamily{}), resNotFound);
+  EXPECT_TRUE(EmptyRgn(&rgn));
+  AddBytes("icl8", 211, std::vector<UInt8>(100, 35));  // the wrong length: absent
+  rgn = Region(r);
+  EXPECT_EQ(IconIDToRgn(&rgn, &r, kAlignNone, 211), resNotFound);
+  EXPECT_TRUE(EmptyRgn(&rgn));
+  EXPECT_EQ(IconIDToRgn(&rgn, &r, kAlignNone, 999), resNotFound);
+  EXPECT_FALSE(PtInIconID(Point{5, 5}, &r, kAlignNone, 999));
+}
+
+TEST_F(IconsTest, APartIsReachedByItsType) {
+  IconFamily f;
+  const char* types[] = {"ICN#", "icl4", "icl8", "ics#", "ics4", "ics8"};
+  UInt8 n = 1;
+  for (const char* t : types) f.Part(FourCCFrom(t))->assign(1, n++);
+  EXPECT_EQ(f.large1, (std::vector<UInt8>{1}));
+  EXPECT_EQ(f.large4, (std::vector<UInt8>{2}));
+  EXPECT_EQ(f.large8, (std::vector<UInt8>{3}));
+  EXPECT_EQ(f.small1, (std::vector<UInt8>{4}));
+  EXPECT_EQ(f.small4, (std::vector<UInt8>{5}));
+  EXPECT_EQ(f.small8, (std::vector<UInt8>{6}));
+  EXPECT_EQ(f.Part(FourCCFrom("PICT")), nullptr);
+  f.Part(FourCCFrom("icl8"))->clear();
+  EXPECT_TRUE(f.large8.empty());
+}
+
 }  // namespace icons_test

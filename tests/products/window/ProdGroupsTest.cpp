@@ -16,6 +16,9 @@
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "framework/core/CException.h"
+#include "framework/documents/CClipboard.h"
+#include "framework/windows/WindowGlobals.h"
+#include "platform/clipboard/Scrap.h"
 #include "framework/menus/CBartender.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/draw/Screen.h"
@@ -91,7 +94,7 @@ class ProdGroupsTest : public StandardDialogsTest {
   void SetUp() override {
     StandardDialogsTest::SetUp();
     for (const char* file : {"/resources/prodgroups.json", "/resources/pricetaxeditors.json", "/resources/alerts.json",
-                             "/resources/privileges.json"})
+                             "/resources/privileges.json", "/resources/catalogue.json"})
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
     // The header template belongs to the price-list window; a test fixture
     // stands in when that is not there.
@@ -621,6 +624,37 @@ TEST_F(ProdGroupsTest, AnOwnAccountCodeMayNotBeEmpty) {
   EXPECT_EQ(RunEditGroupDlog(list.get(), Group("Alpha")), cmdCancel);
   EXPECT_TRUE(stillOpen);
   EXPECT_FALSE(Stored(Group("Alpha"))->HasPrGroupTypeSettings());
+}
+
+TEST_F(ProdGroupsTest, AnIconPastedIntoTheEditorIsAddedWithEveryType) {
+  plat::ClearCurrentScrap();
+  std::unique_ptr<CClipboard> own;
+  if (!gClipboard) own = std::make_unique<CClipboard>(false);
+  // Only an "ICN#", as another program leaves it.
+  std::vector<plat::UInt8> icn(plat::kLarge1Size, 0xFF);
+  plat::ScrapRef scrap = nullptr;
+  ASSERT_EQ(plat::GetCurrentScrap(&scrap), plat::noErr);
+  ASSERT_EQ(plat::PutScrapFlavor(scrap, FourCC("ICN#"), 0, plat::Size(icn.size()), icn.data()), plat::noErr);
+  bool targeted = false;
+  user.steps.push_back([&](CWindow* w) {
+    CEditGroupDlog* editor = Editor(w);
+    ASSERT_NE(editor->GetIconPane(), nullptr);
+    targeted = editor->GetIconPane()->BecomeGopher(true);
+    try {
+      gGopher->DoCommand(cmdPaste);
+    } catch (const CException& e) {
+      ADD_FAILURE() << "paste failed with " << e.Code();
+    }
+    editor->DoCommand(cmdOK);
+  });
+  EXPECT_EQ(RunEditGroupDlog(list.get(), Group("Alpha")), cmdOK);
+  EXPECT_TRUE(targeted) << "the editor's icon takes the target";
+  ASSERT_EQ(list->GetIconsList()->GetNumItems(), 1);
+  auto* added = static_cast<CProductIcon*>(list->GetIconsList()->NthItem(1));
+  EXPECT_EQ(added->GetSuite().large1, icn);
+  for (OSType t : kProductIconTypes) EXPECT_EQ(added->GetSuite().Part(t)->size(), IconTypeSize(t));
+  EXPECT_EQ(Group("Alpha")->GetIconID(), added->GetDBElementID());
+  plat::ClearCurrentScrap();
 }
 
 }  // namespace prod_groups_test
