@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CKeelixApp.h"
 #include "app/PrintPlugins.h"
+#include "framework/core/ThreadSafe.h"
+#include "tests/app/PostPluginFixture.h"
+#include "platform/dialogs/Alerts.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CUserPrefs.h"
 #include "tests/prefs/UserPrefsFixture.h"
@@ -180,6 +185,53 @@ TEST_F(RegistryPluginSourceTest, AnAccountMayReceiveAndSendThroughTheDefaultOne)
   // The receive plug-in is looked for among those that receive.
   second.SetEmailPlugin("Test SMTP", true);
   EXPECT_FALSE(second.GetEmailPlugin(&block, true));
+}
+
+class NoPluginAlertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/plugins.json"), plat::noErr);
+    gApplicationThreadId = GetCurrentThreadId();
+    plat::ClearAlertsShown();
+    app = std::make_unique<CKeelixApp>();
+  }
+  void TearDown() override {
+    postplugintest::TakeIdleAlerts(app.get());
+    app.reset();
+    plat::ClearAlertsShown();
+    plat::ClearResources();
+  }
+  // The texts of the alerts shown at once.
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const plat::AlertShown& alert : plat::AlertsShown()) texts.push_back(alert.params[0]);
+    return texts;
+  }
+  std::unique_ptr<CKeelixApp> app;
+};
+
+TEST_F(NoPluginAlertTest, TheUserIsToldWhichKindIsMissingAtOnceOrAtIdle) {
+  const std::string mail =
+      "No plug-in that can send or receive this mail is installed. Put one in the Plug-ins folder beside the program "
+      "and start it again.";
+  const std::string output =
+      "No plug-in that can print or fax this is installed. Put one in the Plug-ins folder beside the program and "
+      "start it again.";
+  struct Case {
+    unsigned short kind;
+    const std::string* text;
+  };
+  const Case cases[] = {{kPlugInSend, &mail}, {kPlugInReceive, &mail}, {kPlugInOutput, &output}, {6, &mail}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    plat::ClearAlertsShown();
+    AlertNoPluginFound(c.kind, false);
+    EXPECT_EQ(Shown(), std::vector<std::string>{*c.text}) << "at once";
+    EXPECT_TRUE(postplugintest::TakeIdleAlerts(app.get()).empty());
+    AlertNoPluginFound(c.kind, true);
+    EXPECT_EQ(Shown().size(), 1u) << "not at once";
+    EXPECT_EQ(postplugintest::TakeIdleAlerts(app.get()), std::vector<std::string>{*c.text}) << "at idle";
+  }
 }
 
 }  // namespace print_plugins_registry_test

@@ -99,6 +99,12 @@ void CPrintPlugParams::AddAddresses(CObjectList* addresses) {
   }
 }
 
+void CPrintPlugParams::AddCustAddress(CCustomer* customer, long addressId) {
+  CPlugInAddress address;
+  address.SetCustomerFields(customer, addressId, block && (block->KindMask() & kPlugInOutput) != 0);
+  AddAddress(&address);
+}
+
 bool CPrintPlugParams::CallPrintPlugIn(long command) {
   const bool hadWaiter = gWaiter != nullptr;
   params.request = kPlugRequestNone;

@@ -9,6 +9,7 @@
 
 #include "app/PluginParams.h"
 
+class CCustomer;
 class CObjectList;
 class CPlugInAddress;
 
@@ -50,6 +51,9 @@ class CPrintPlugParams {
   void AddAddress(CPlugInAddress* address);
   // Each address of the list, in order.
   void AddAddresses(CObjectList* addresses);
+  // The customer's address as a To entry; an output plug-in (kind 1) gets
+  // its fax number as the destination.
+  void AddCustAddress(CCustomer* customer, long addressId);
 
   // One command with the program's answers to the plug-in's requests. True
   // when the plug-in handled it. A plug-in's failure closes the sequence,

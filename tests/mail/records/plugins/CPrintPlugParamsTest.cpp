@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/CKeelixApp.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CCustomer.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
@@ -354,6 +356,36 @@ TEST_F(PlugParamsTest, WhetherAMailProgramRunsIsAskedQuietly) {
     EXPECT_EQ(IsPluginAppRunning(&plugin), c.running);
     EXPECT_TRUE(Messages().empty()) << "never an alert";
     EXPECT_EQ(log.entries.size(), c.logged);
+  }
+}
+
+TEST_F(PlugParamsTest, ACustomersAddressGoesToAnOutputPlugInAsItsFaxNumber) {
+  CCustomer customer(false);
+  customer.SetName("Acme");
+  CAddress* contact = customer.GetNewAddress();
+  contact->SetFirstName("Ann");
+  contact->SetLastName("Lee");
+  contact->SetEMail("ann@acme.test");
+  contact->SetFax("0113 496 0000");
+  const long id = contact->GetResID();
+
+  RegisterPrintPlugin("Fax Out", nullptr, kPlugInOutput, 1, 1);
+  const PrinterPlugBlock fax = PrintPlugins().back();
+  struct Case {
+    const PrinterPlugBlock* plugin;
+    const char* destination;
+  };
+  const Case cases[] = {{&fax, "0113 496 0000"}, {&block, "ann@acme.test"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    CPrintPlugParams holder(c.plugin, kPlugModePrint);
+    holder.AddCustAddress(&customer, id);
+    const PrintPlugParams* p = holder.GetParams();
+    ASSERT_EQ(p->addressCount, 1);
+    EXPECT_EQ(int(p->addresses[0].addressType), kPlugAddressTo);
+    EXPECT_EQ(PrintParamText(p, p->addresses[0].destination), c.destination);
+    EXPECT_EQ(PrintParamText(p, p->addresses[0].displayName), "Ann Lee");
+    EXPECT_EQ(PrintParamText(p, p->addresses[0].company), "Acme");
   }
 }
 
