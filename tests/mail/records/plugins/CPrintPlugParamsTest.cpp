@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CKeelixApp.h"
@@ -26,6 +29,7 @@
 #include "prefs/PrintPlugins.h"
 #include "tests/app/PostPluginFixture.h"
 #include "tests/prefs/UserPrefsFixture.h"
+#include "util/threads/CThread.h"
 
 namespace print_plug_params_test {
 
@@ -74,13 +78,20 @@ class Log : public LogWindowSink {
   std::vector<std::string> entries;
 };
 
+// The application, whose urgent chores the test runs as the main loop
+// would.
+class TestApp : public CKeelixApp {
+ public:
+  using CKeelixApp::RunUrgentChores;
+};
+
 class PlugParamsTest : public prefstest::UserPrefsTest {
  protected:
   void SetUp() override {
     UserPrefsTest::SetUp();
     for (const char* file : {"/resources/postcode.json", "/resources/fields.json"})
       ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + file), plat::noErr);
-    app = std::make_unique<CKeelixApp>();
+    app = std::make_unique<TestApp>();
     fs::create_directories(folder / "home");
     app->SetHomeFolder(folder / "home");
     savedPrefs = gUserPrefs;
@@ -119,7 +130,7 @@ class PlugParamsTest : public prefstest::UserPrefsTest {
   CUserPrefs prefs;
   CUserPrefs* savedPrefs = nullptr;
   CEMailAccount* account = nullptr;
-  std::unique_ptr<CKeelixApp> app;
+  std::unique_ptr<TestApp> app;
   Log log;
   PrinterPlugBlock block;
   Script script;
@@ -387,6 +398,48 @@ TEST_F(PlugParamsTest, ACustomersAddressGoesToAnOutputPlugInAsItsFaxNumber) {
     EXPECT_EQ(PrintParamText(p, p->addresses[0].displayName), "Ann Lee");
     EXPECT_EQ(PrintParamText(p, p->addresses[0].company), "Acme");
   }
+}
+
+// A mail thread's job: the call fails on the thread, and the user hears of
+// it once, from the main loop.
+class FailingJobThread : public CThread {
+ public:
+  FailingJobThread(const PrinterPlugBlock* block, Script* script, std::atomic<bool>* ended)
+      : block(block), script(script), ended(ended) {}
+
+ protected:
+  void Run() override {
+    struct Ended {
+      std::atomic<bool>* flag;
+      ~Ended() { flag->store(true); }
+    } mark{ended};
+    CPrintPlugParams holder(block, kPlugModeMail);
+    holder.GetParams()->privateData = script;
+    holder.DoPrintPlugin();
+  }
+
+ private:
+  const PrinterPlugBlock* block;
+  Script* script;
+  std::atomic<bool>* ended;
+};
+
+TEST_F(PlugParamsTest, AFailureOnAMailThreadIsShownOnceFromTheMainLoop) {
+  script.results = {{2, 0x40000005}};
+  std::atomic<bool> ended{false};
+  (new FailingJobThread(&block, &script, &ended))->Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ended.load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(ended.load()) << "the thread never ended";
+  // The finished thread hands itself to the main thread, which deletes it.
+  while (app->GetUrgentChores()->GetNumItems() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  app->RunUrgentChores();
+  EXPECT_EQ(script.received, (std::vector<long>{1, 2, 6}));
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u) << "the cancel that ends the thread adds nothing";
+  EXPECT_NE(messages[0].find("Scripted"), std::string::npos) << messages[0];
 }
 
 }  // namespace print_plug_params_test
