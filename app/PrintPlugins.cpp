@@ -5,9 +5,8 @@
 #include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
-
-void PrinterPlugBlock::SetName(const std::string& text) { name = std::string(plat::Utf8Cut(text, kNameBytes)); }
 
 namespace print_plugins {
 
@@ -16,6 +15,13 @@ PrintPluginSource* gPrintPluginSource = nullptr;
 // Print types whose printout can go to a plug-in as text.
 constexpr long kTextOutputs = 2 | 8;
 constexpr long kFileOutputs = 1;
+
+// The labels of the button that carries out an output command.
+constexpr short kButtonTitles = 2003;
+constexpr short kSendTextPrint = 13;
+constexpr short kSendTextSave = 43;
+constexpr short kSendTextSend = 89;
+constexpr short kSendTextFax = 90;
 
 }  // namespace print_plugins
 
@@ -53,15 +59,24 @@ void DetachPrintPlugMenu() {
 void UpdatePrintPlugMenu(long /*menu*/, long printType) {
   if (!gBartender) return;
   gBartender->EnableCmd(kPlugCmdPrinter);
+  // Whether a plug-in serves e-mail or fax is asked when the command is
+  // chosen, where the user can be told or asked.
   const bool asText = (printType & kTextOutputs) != 0;
-  if (asText || (printType & kFileOutputs) != 0) {
-    gBartender->EnableCmd(kPlugCmdFile);
-    gBartender->EnableCmd(kPlugCmdEMailAttached);
-  }
-  // E-mail and fax go through a plug-in: offered only when one serves them.
-  for (long command : {kPlugCmdEMail, kPlugCmdFax}) {
-    PrinterPlugBlock block;
-    if (asText && FindPrintPluginByCmd(command, &block, false)) gBartender->EnableCmd(command);
+  const bool toFile = asText || (printType & kFileOutputs) != 0;
+  for (long command : {kPlugCmdFile, kPlugCmdEMailAttached}) {
+    if (toFile) gBartender->EnableCmd(command);
     else gBartender->DisableCmd(command);
   }
+  for (long command : {kPlugCmdEMail, kPlugCmdFax}) {
+    if (asText) gBartender->EnableCmd(command);
+    else gBartender->DisableCmd(command);
+  }
+}
+
+std::string GetPrintPluginSendText(long command) {
+  short index = kSendTextPrint;
+  if (command == kPlugCmdFile) index = kSendTextSave;
+  else if (command == kPlugCmdEMail || command == kPlugCmdEMailAttached) index = kSendTextSend;
+  else if (command == kPlugCmdFax) index = kSendTextFax;
+  return plat::IndString(kButtonTitles, index);
 }

@@ -7,34 +7,9 @@
 // read yet, and until it is, a source of the application's choosing answers
 // which plug-in serves e-mail and fax (none: nothing serves them).
 
-#include <cstddef>
 #include <string>
 
-#include "platform/types.h"
-
-// The entry a plug-in's code is called through.
-using PrintPlugEntry = long (*)(void* params);
-
-// An output or mail plug-in as the registry lists it: its name (which the
-// preferences remember and the output commands look up), its four
-// capability words and its entry. One type serves both the registry and the
-// output commands, so a block an output command fills is the registry's
-// own. An empty name names no plug-in.
-struct PrinterPlugBlock {
-  static constexpr std::size_t kNameBytes = 63;
-
-  std::string name;  // at most 63 bytes
-  // The layout version (2), the command mask, the kind mask, option bits.
-  unsigned short capabilities[4] = {2, 0, 0, 0};
-  PrintPlugEntry entry = nullptr;  // null when the plug-in has none
-
-  unsigned short KindMask() const { return capabilities[2]; }
-  bool NamesPlugin() const { return !name.empty(); }
-  void ClearName() { name.clear(); }
-  const std::string& Name() const { return name; }
-  // Cut to 63 bytes on a character boundary.
-  void SetName(const std::string& text);
-};
+#include "app/PluginParams.h"
 
 // Output commands of the submenu.
 constexpr long kPlugCmdPrinter = 2510;
@@ -70,7 +45,11 @@ bool FindPrintPluginByCmd(long command, PrinterPlugBlock* block, bool mayAsk);
 void AttachPrintPlugMenu(long printType);
 // Takes it away and gives Print its command key back.
 void DetachPrintPlugMenu();
-// Printing to the printer is always enabled; e-mail and fax only for
-// printouts that can go as text (print types with bit value 2 or 8) and only
-// when a plug-in serves them. `menu` is not used.
+// Printing to the printer is always enabled; a file and the e-mail
+// attachment for printouts that can be saved (print types with bit value 1)
+// or go as text (2 or 8); e-mail and fax only for those that go as text.
+// `menu` is not used.
 void UpdatePrintPlugMenu(long menu, long printType);
+// The label of the button that carries out an output command: Save for a
+// file, Send for e-mail, Send Fax for fax, Print for anything else.
+std::string GetPrintPluginSendText(long command);

@@ -1,6 +1,8 @@
 #include "prefs/CEMailAccount.h"
 
 #include "platform/text/Utf8.h"
+#include "prefs/CUserPrefs.h"
+#include "prefs/PluginChoicePop.h"
 #include "store/stream/CDBStream.h"
 
 void CEMailAccount::StoreDB(CDBStream* stream) {
@@ -76,4 +78,19 @@ void CEMailAccount::GetMenuItemText(unsigned char* text) const {
 
 CDBObject* CUserPrefs_emailAccountList(unsigned short tag, long) {
   return tag == kTagEMailAccount ? new CEMailAccount : nullptr;
+}
+
+CEMailAccount* CEMailAccount::GetSourceAccount(bool receive) {
+  if (!GetAttr(receive ? kAccountReceiveViaDefault : kAccountSendViaDefault) || !gUserPrefs) return this;
+  CEMailAccount* source = gUserPrefs->GetDefaultEMailAccount();
+  return source ? source : this;
+}
+
+bool CEMailAccount::GetEmailPlugin(PrinterPlugBlock* block, bool receive) {
+  const CEMailAccount* source = GetSourceAccount(receive);
+  const PrinterPlugBlock* found =
+      FindPluginOfKind(receive ? kPlugInReceive : kPlugInSend, source->GetEmailPluginName(receive));
+  if (!found) return false;
+  if (block) *block = *found;
+  return true;
 }

@@ -6,6 +6,8 @@
 
 #include "store/objects/CDBObject.h"
 
+struct PrinterPlugBlock;
+
 constexpr unsigned short kTagEMailAccount = 16962;
 // Stream versions before this hold only the address, name and signature.
 constexpr long kFirstFullAccountVersion = 78;
@@ -45,6 +47,16 @@ class CEMailAccount : public CDBObject {
   bool GetAttr(short bits) const { return (attributes & bits) != 0; }
   void SetAttr(short bits, unsigned char on) { attributes = short(on ? (attributes | bits) : (attributes & ~bits)); }
   void SetEmailPlugin(const char* name, unsigned char receive) { (receive ? receivePlugin : sendPlugin) = name; }
+  // The name of the plug-in that receives (or sends) this account's mail.
+  const CString& GetEmailPluginName(bool receive) const { return receive ? receivePlugin : sendPlugin; }
+  // The account whose plug-in and servers receive (or send) this one's
+  // mail: the user's default account when this one goes through it
+  // (attribute 4 receiving, 8 sending), else this one.
+  CEMailAccount* GetSourceAccount(bool receive);
+  // A copy of the registration of the plug-in that receives (or sends) the
+  // source account's mail; false when no plug-in of that kind and name is
+  // registered.
+  bool GetEmailPlugin(PrinterPlugBlock* block, bool receive);
   // Clears bit 16 and empties both servers, user names and passwords.
   void ClearServerInfo();
   // The name as a menu item's text: a single blank when it is empty.

@@ -331,12 +331,12 @@ void CUserPrefs::SetFindColDefs(short block, const PopTableColDef* defs) {
 
 bool CUserPrefs::GetDefaultPlugin(PrinterPlugBlock* block, CString* rememberedName, unsigned short capability,
                                   bool mayAsk) {
-  block->name.clear();
+  block->ClearName();
   const bool remembers = rememberedName && !rememberedName->IsEmpty();
   std::vector<const PrinterPlugBlock*> candidates;
   for (const PrinterPlugBlock& plugin : PrintPlugins()) {
     if ((plugin.KindMask() & capability) == 0) continue;
-    if (remembers && plugin.name == static_cast<const char*>(*rememberedName)) {
+    if (remembers && plugin.Name() == static_cast<const char*>(*rememberedName)) {
       *block = plugin;
       return true;
     }
@@ -353,12 +353,12 @@ bool CUserPrefs::GetDefaultPlugin(PrinterPlugBlock* block, CString* rememberedNa
   }
   if (!gPrefsDialogs) return false;
   std::vector<std::string> names;
-  for (const PrinterPlugBlock* plugin : candidates) names.push_back(plugin->name);
+  for (const PrinterPlugBlock* plugin : candidates) names.push_back(plugin->Name());
   bool remember = true;
   const long chosen = gPrefsDialogs->ChoosePlugin(names, &remember);
   if (chosen < 1 || chosen > long(candidates.size())) return false;
   *block = *candidates[std::size_t(chosen - 1)];
-  if (remember && rememberedName) *rememberedName = block->name.c_str();
+  if (remember && rememberedName) *rememberedName = block->Name().c_str();
   return true;
 }
 

@@ -16,7 +16,7 @@ short ItemOfPlugin(unsigned short kindMask, std::string_view name) {
   for (const PrinterPlugBlock& block : PrintPlugins()) {
     if (!OfKind(block, kindMask)) continue;
     ++item;
-    if (block.name == name) return item;
+    if (block.Name() == name) return item;
   }
   return 0;
 }
@@ -29,7 +29,7 @@ short BuildPluginChoicePop(CBroadcastPop* popup, unsigned short kindMask, const 
   short added = 0;
   for (const PrinterPlugBlock& block : PrintPlugins()) {
     if (!OfKind(block, kindMask)) continue;
-    plat::AppendMenuItemText(menu->GetMacMenu(), block.name);
+    plat::AppendMenuItemText(menu->GetMacMenu(), block.Name());
     ++added;
   }
   if (added == 0) return 0;
@@ -60,6 +60,6 @@ bool GetPluginChoicePop(CBroadcastPop* popup, unsigned short kindMask, PrinterPl
 const PrinterPlugBlock* FindPluginOfKind(unsigned short kindMask, const char* name) {
   const std::string_view wanted(name ? name : "");
   for (const PrinterPlugBlock& block : PrintPlugins())
-    if (OfKind(block, kindMask) && block.name == wanted) return &block;
+    if (OfKind(block, kindMask) && block.Name() == wanted) return &block;
   return nullptr;
 }

@@ -28,5 +28,5 @@ bool GetPluginChoicePop(CBroadcastPop* popup, unsigned short kindMask, PrinterPl
 // The first registered plug-in of the kind with that name, else null.
 const PrinterPlugBlock* FindPluginOfKind(unsigned short kindMask, const char* name);
 inline bool PluginNeedsServer(const PrinterPlugBlock& block) {
-  return (block.capabilities[3] & kPlugInNeedsServer) != 0;
+  return (block.OptionBits() & kPlugInNeedsServer) != 0;
 }

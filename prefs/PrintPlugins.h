@@ -19,12 +19,30 @@ enum : unsigned short {
 
 constexpr std::size_t kMaxPlugInName = PrinterPlugBlock::kNameBytes;
 
-// Appends a plug-in; a longer name is cut on a character boundary.
+// Appends a plug-in (volume 0, folder 0, the name cut to 63 bytes on a
+// character boundary) with capability words {2, commandMask, kindMask,
+// optionBits} of its own; raises the memory error when they cannot be had.
 void RegisterPrintPlugin(const char* name, PrintPlugEntry entry, unsigned short kindMask, unsigned short commandMask,
                          unsigned short optionBits);
+// At exit: every block goes, and its capability words with it.
 void ClearPrintPlugIns();
-// In registration order; empty when none is registered.
+// In registration order; empty when none is registered. Copies of a block
+// point at the registry's capability words, which only the registry frees.
 const std::vector<PrinterPlugBlock>& PrintPlugins();
+// True with the entry when the block has one.
+bool GetInternalPrintPlugin(const PrinterPlugBlock* block, PrintPlugEntry* entry);
+// Whether the block's command mask shares a bit with `mask` (0 counts as
+// 1); whether any registered block passes that test.
+bool CanUsePlug(const PrinterPlugBlock* block, unsigned short mask);
+bool HasCompatiblePlugins(unsigned short mask);
+
+// Which registered plug-in serves e-mail and fax, for the output commands:
+// the send plug-in of the user's default e-mail account, and the user's
+// default fax plug-in (which may ask the user to choose one).
+class CRegistryPluginSource : public PrintPluginSource {
+ public:
+  bool FindPlugin(long command, PrinterPlugBlock* block, bool mayAsk) override;
+};
 
 // Tells the user that no plug-in of the kind is installed: at once, or at
 // the next idle turn when `atIdle` (from a worker thread).

@@ -16,17 +16,20 @@
 #include "documents/presets/PresetChoiceServices.h"
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
+#include "prefs/PrintPlugins.h"
 #include "todo/records/CTodoDoc.h"
 
 CQuoteAppServices::CQuoteAppServices(CQuoteApp& app)
     : officeApp(std::make_unique<CQuoteOfficeApp>(app)),
       docServices(std::make_unique<CQuoteDocServices>(app)),
       sharedServices(std::make_unique<CQuoteSharedServices>(app)),
-      autoProps(std::make_unique<CQuoteAutoProps>()) {
+      autoProps(std::make_unique<CQuoteAutoProps>()),
+      pluginSource(std::make_unique<CRegistryPluginSource>()) {
   SetOfficeApplication(officeApp.get());
   SetDocumentServices(docServices.get());
   SetSharedDocServices(sharedServices.get());
   SetAutoPropSources(autoProps.get());
+  SetPrintPluginSource(pluginSource.get());
 }
 
 CQuoteAppServices::~CQuoteAppServices() { Remove(); }
@@ -38,6 +41,7 @@ void CQuoteAppServices::Remove() {
   if (DocumentServices() == docServices.get()) SetDocumentServices(nullptr);
   if (SharedDocServices() == sharedServices.get()) SetSharedDocServices(nullptr);
   if (GetAutoPropSources() == autoProps.get()) SetAutoPropSources(nullptr);
+  if (GetPrintPluginSource() == pluginSource.get()) SetPrintPluginSource(nullptr);
 }
 
 void CQuoteAppServices::PropsDocOpened(CPropsDoc* doc) {

@@ -15,6 +15,7 @@ class CQuoteAutoProps;
 class CQuoteDocServices;
 class CQuoteOfficeApp;
 class CQuoteSharedServices;
+class CRegistryPluginSource;
 
 class CQuoteAppServices {
  public:
@@ -36,6 +37,7 @@ class CQuoteAppServices {
   std::unique_ptr<CQuoteDocServices> docServices;
   std::unique_ptr<CQuoteSharedServices> sharedServices;
   std::unique_ptr<CQuoteAutoProps> autoProps;
+  std::unique_ptr<CRegistryPluginSource> pluginSource;
   std::unique_ptr<CPropsLabels> officeLabels;
   std::unique_ptr<CPropsPropertyNames> propertyNames;
   std::unique_ptr<CPresetLists> presetLists;

@@ -74,32 +74,26 @@ long cstrlen(const char* cstr) { return cstr ? long(std::strlen(cstr)) : 0; }
 bool EqualMem(const void* a, const void* b, long n) { return n <= 0 || std::memcmp(a, b, std::size_t(n)) == 0; }
 
 std::string ReplaceParam(std::string_view text, std::string_view value, unsigned char n) {
-  const char placeholder[] = {'^', char('0' + n), 0};
-  const std::string_view param(placeholder, 2);
-  std::string fixed;  // the message without its placeholders
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    if (text.compare(at, param.size(), param) == 0) {
-      ++count;
-      at += param.size();
-    } else {
-      fixed.push_back(text[at++]);
-    }
-  }
+  // The room is reckoned for one placeholder: a message that repeats it
+  // loses what passes 255 bytes at the end instead.
   std::string_view shown = value;
-  bool cut = false;
-  if (count > 0 && fixed.size() + count * value.size() > kMaxPStringLength) {
-    cut = true;
-    const std::size_t room =
-        fixed.size() + count <= kMaxPStringLength ? (kMaxPStringLength - fixed.size()) / count - 1 : 0;
-    shown = plat::Utf8Cut(value, room);
+  std::string cut;
+  if (text.size() + value.size() > kMaxPStringLength + 2) {
+    const std::size_t room = text.size() < kMaxPStringLength ? kMaxPStringLength - text.size() : 0;
+    if (room > 0) {
+      // The full stop takes the last place the text may fill; a character
+      // that would not fit whole before it goes with the rest.
+      cut = std::string(plat::Utf8Cut(value, room - 1));
+      cut.push_back('.');
+    }
+    shown = cut;
   }
+  const char digit = char('0' + n);
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
-    if (text.compare(at, param.size(), param) == 0) {
+    if (text[at] == '^' && at + 1 < text.size() && text[at + 1] == digit) {
       out += shown;
-      if (cut) out.push_back('.');
-      at += param.size();
+      at += 2;
     } else {
       out.push_back(text[at++]);
     }
@@ -113,4 +107,9 @@ void ReplaceParam(StringPtr text, ConstStringPtr value, unsigned char n) {
 
 void ReplaceParam(StringPtr text, long value, unsigned char n) {
   plat::SetPString(text, ReplaceParam(plat::PStringView(text), std::to_string(value), n));
+}
+
+void ReplaceParam(StringPtr text, const char* value, unsigned char n) {
+  const std::string_view whole = value ? std::string_view(value) : std::string_view();
+  plat::SetPString(text, ReplaceParam(plat::PStringView(text), plat::Utf8Cut(whole, kMaxPStringLength), n));
 }

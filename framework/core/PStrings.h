@@ -32,10 +32,16 @@ long cstrlen(const char* cstr);
 bool EqualMem(const void* a, const void* b, long n);
 
 // Every placeholder "^n" (a caret and the digit n) in a message becomes
-// `value`. When the result would pass 255 bytes, each value is cut on a
-// character boundary and a full stop ends the cut, so that the result stays
-// within 255 bytes; a message whose own text is too long is cut at 255.
+// `value`. When the message and the value together would pass 255 bytes
+// (the placeholder's own two bytes aside), the value is cut to what fits
+// beside the message, cut on a character boundary, and a full stop takes
+// its last place; a message of 255 bytes leaves no room and the value is
+// dropped. The result keeps within 255 bytes: what would pass them (a
+// message repeating the placeholder, a message that is itself longer) is
+// cut off at the end.
 std::string ReplaceParam(std::string_view text, std::string_view value, unsigned char n);
 void ReplaceParam(StringPtr text, ConstStringPtr value, unsigned char n);
 // The value in decimal, with a minus sign when negative.
 void ReplaceParam(StringPtr text, long value, unsigned char n);
+// A zero-terminated value, taken as its first 255 bytes.
+void ReplaceParam(StringPtr text, const char* value, unsigned char n);

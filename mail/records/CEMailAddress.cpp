@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CCustomer.h"
 #include "store/stream/CDBStream.h"
 #include "util/text/WebTexts.h"
 
@@ -253,4 +255,14 @@ long CEMailAddress::ReadAddressFromString(const char* text) {
   SetEMail(std::string(s.substr(std::size_t(begin), std::size_t(end - begin + 1))).c_str());
   if (!name.empty()) SetWholeName(std::string(name).c_str());
   return result;
+}
+
+void CPlugInAddress::SetCustomerFields(CCustomer* customer, long addressId, bool fax) {
+  if (!customer) return;
+  SetCompany(customer->GetName());
+  CAddress* address = customer->GetAddressByID(addressId);
+  SetFirstName(address ? static_cast<const char*>(address->GetFirstName()) : "");
+  SetLastName(address ? static_cast<const char*>(address->GetLastName()) : "");
+  if (!address) SetDestAddress("");
+  else SetDestAddress(fax ? address->GetFax() : address->GetEMail());
 }

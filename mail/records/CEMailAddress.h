@@ -16,6 +16,8 @@
 #include "mail/records/MailIds.h"
 #include "store/objects/CDBObject.h"
 
+class CCustomer;
+
 constexpr unsigned char kAddressTo = 1;
 constexpr unsigned char kAddressCc = 2;
 constexpr unsigned char kAddressBcc = 3;
@@ -58,6 +60,11 @@ class CPlugInAddress : public CDBObject {
   virtual CString& GetCompany() { return company; }
   virtual CString& GetDestAddress() { return destination; }
   virtual unsigned char GetAddressType() { return kind; }
+  // The names of the customer's address `addressId`, the customer's name as
+  // the company, and the address's e-mail address, or its fax number when
+  // `fax` (for an output plug-in). An address the customer does not have
+  // leaves the names and the destination empty.
+  void SetCustomerFields(CCustomer* customer, long addressId, bool fax);
 
  protected:
   CString destination;

@@ -277,4 +277,32 @@ TEST_F(PostPlugInCall, PlugInErrorWordsEachKindOfFailure) {
       << log.entries[0];
 }
 
+TEST_F(PostPlugInCall, PlugInErrorShowsItsMessageFromTheMainLoopUnlessQuiet) {
+  struct Case {
+    long code;
+    std::string shown;  // empty: nothing
+  };
+  const Case cases[] = {
+      {0x40000003, ""},
+      {0x40000002, "The plug-in “Zip” cannot carry out command 7."},
+      {1, "The plug-in “Zip” failed (step “Send”, command 7). \rThe operation was cancelled."},
+      {18, "The plug-in “Zip” failed (step “Send”, command 7). \rThe operation was cancelled."},
+      {-128, "The plug-in “Zip” failed (step “Send”, command 7). \rThe operation was cancelled."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    log.entries.clear();
+    EXPECT_THROW(PlugInError(c.code, "Send", "Zip", 7, false), CException);
+    const std::vector<std::string> shown = TakeIdleAlerts(app.get());
+    if (c.shown.empty()) {
+      EXPECT_TRUE(shown.empty());
+    } else {
+      ASSERT_EQ(shown.size(), 1u) << "one alert, at the next idle turn";
+      EXPECT_EQ(shown[0], c.shown);
+    }
+    EXPECT_TRUE(log.entries.empty()) << "not quiet: nothing in the log";
+    EXPECT_TRUE(alerts.shown.empty()) << "never at once";
+  }
+}
+
 }  // namespace post_plugins_test

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
 #include "tests/app/PrintMenuFixture.h"
 
 namespace print_plugins_test {
@@ -118,32 +120,50 @@ TEST_F(PrintPlugMenuTest, PrintCarriesTheSubmenuUntilItIsDetachedAndThenItsKeyAg
   EXPECT_EQ(key, plat::UInt16('P'));
 }
 
-TEST_F(PrintPlugMenuTest, EMailAndFaxAreEnabledOnlyForTextPrintoutsAPluginServes) {
+TEST_F(PrintPlugMenuTest, TheOutputsOfAPrintoutDecideWhichItemsAreEnabled) {
   AttachPrintPlugMenu(3);
+  const long all[] = {kPlugCmdPrinter, kPlugCmdFile, kPlugCmdEMail, kPlugCmdFax, kPlugCmdEMailAttached};
+  for (long command : all) EXPECT_NE(ItemOf(command).menu, nullptr) << command << " is in the submenu";
   struct Case {
-    const char* name;
-    long printType;
-    bool withSource;
-    bool email, fax;
+    long outputs;
+    std::vector<long> enabled;
   };
+  const std::vector<long> everything(std::begin(all), std::end(all));
   const Case cases[] = {
-      {"a page layout", 1, true, false, false},
-      {"a tag template without plug-ins", 3, false, false, false},
-      {"a tag template with an e-mail plug-in", 3, true, true, false},
+      {0, {kPlugCmdPrinter}},
+      {1, {kPlugCmdPrinter, kPlugCmdFile, kPlugCmdEMailAttached}},
+      {2, everything},
+      {8, everything},
+      {3, everything},
   };
-  source.serves = {{kPlugCmdEMail, "Mail Out"}};
   for (const Case& c : cases) {
-    SetPrintPluginSource(c.withSource ? &source : nullptr);
-    for (long command : {kPlugCmdPrinter, kPlugCmdEMail, kPlugCmdFax}) {
-      if (command == kPlugCmdPrinter) bar->DisableCmd(command);
+    // Each row starts from the opposite of what it should end with.
+    for (long command : all) {
+      const bool wanted = std::find(c.enabled.begin(), c.enabled.end(), command) != c.enabled.end();
+      if (wanted) bar->DisableCmd(command);
       else bar->EnableCmd(command);
     }
-    UpdatePrintPlugMenu(kPrintPlugMenu, c.printType);
-    EXPECT_TRUE(Enabled(kPlugCmdPrinter)) << c.name;
-    EXPECT_EQ(Enabled(kPlugCmdEMail), c.email) << c.name;
-    EXPECT_EQ(Enabled(kPlugCmdFax), c.fax) << c.name;
+    UpdatePrintPlugMenu(kPrintPlugMenu, c.outputs);
+    for (long command : all) {
+      const bool wanted = std::find(c.enabled.begin(), c.enabled.end(), command) != c.enabled.end();
+      EXPECT_EQ(Enabled(command), wanted) << "outputs " << c.outputs << ", command " << command;
+    }
   }
   DetachPrintPlugMenu();
+}
+
+TEST_F(PrintPlugMenuTest, TheButtonThatCarriesOutACommandSaysWhatItDoes) {
+  struct Case {
+    long command;
+    short index;  // of the button titles
+  };
+  const Case cases[] = {{kPlugCmdFile, 43},         {kPlugCmdEMail, 89}, {kPlugCmdEMailAttached, 89},
+                        {kPlugCmdFax, 90},          {kPlugCmdPrinter, 13}, {kPrintCommand, 13}};
+  for (const Case& c : cases) {
+    const std::string text = GetPrintPluginSendText(c.command);
+    EXPECT_EQ(text, plat::IndString(2003, c.index)) << c.command;
+    EXPECT_FALSE(text.empty()) << c.command;
+  }
 }
 
 }  // namespace print_plugins_test

@@ -403,9 +403,9 @@ TEST_F(UserPrefsOpsTest, TheDefaultPluginIsTheRememberedTheOnlyOrTheChosenOne) {
     dialogs.choice = c.choice;
     dialogs.rememberChoice = c.remember;
     PrinterPlugBlock block;
-    block.name = "stale";
+    block.SetName("stale");
     EXPECT_EQ(prefs.GetDefaultFaxPlugin(&block, c.mayAsk), c.found);
-    EXPECT_EQ(block.name, c.name);
+    EXPECT_EQ(block.Name(), c.name);
     EXPECT_EQ(!dialogs.offered.empty(), c.asked);
     if (c.asked) {
       EXPECT_EQ(dialogs.offered, (std::vector<std::string>{"Fax A", "Fax B"}));

@@ -7,6 +7,7 @@
 
 #include "framework/core/Failures.h"
 #include "platform/files/Files.h"
+#include "platform/files/SafeNames.h"
 #include "platform/files/SafeSave.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -21,6 +22,23 @@ constexpr short kDefaultNameIndex = 5;
 constexpr char kFallbackName[] = "untitled";
 constexpr std::size_t kCountedNameBytes = 26;  // before a space and the counter
 constexpr long kLastCounter = 2147483647;
+
+// The extension of a name: from its last full stop, unless that begins it.
+std::string_view Extension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot);
+}
+
+// Whether anything (a file or a folder) of that name is in the item's folder.
+bool Exists(const plat::FSSpec& item, std::string_view name) {
+  plat::FSSpec spec;
+  spec.vRefNum = item.vRefNum;
+  spec.parID = item.parID;
+  plat::SetPString(spec.name, name);
+  plat::CatInfo info;
+  return plat::GetCatInfo(spec, &info) == plat::noErr;
+}
 
 bool Taken(const plat::FSSpec& item, std::string_view name, bool isFile) {
   plat::FSSpec spec;
@@ -79,6 +97,60 @@ bool SetUniqueName(const plat::FSSpec& item, StringPtr name, bool isFile) {
 bool SetUniqueFileName(const plat::FSSpec& item, StringPtr name) { return SetUniqueName(item, name, true); }
 
 bool SetUniqueFolderName(const plat::FSSpec& item, StringPtr name) { return SetUniqueName(item, name, false); }
+
+void MakeSafeFileName(char* name) {
+  if (!name) return;
+  for (char* c = name; *c; ++c) {
+    if (*c == ':') *c = ';';
+    else if (*c == '#' || *c == '\\' || *c == '/') *c = '-';
+  }
+  const std::size_t length = std::strlen(name);
+  // Making the bytes valid UTF-8 may widen them: the caller's room is only
+  // what the name had.
+  const std::string safe = plat::SafeFileName(name);
+  const std::string_view kept = plat::Utf8Cut(safe, length);
+  std::memcpy(name, kept.data(), kept.size());
+  name[kept.size()] = '\0';
+}
+
+void CheckMaxFileNameLen(char* name) {
+  if (!name) return;
+  const std::string_view whole(name);
+  if (whole.size() <= plat::kMaxFileNameBytes) return;
+  const std::string_view extension = Extension(whole);
+  std::string shortened;
+  if (!extension.empty() && extension.size() < plat::kMaxFileNameBytes) {
+    shortened = plat::Utf8Cut(whole, plat::kMaxFileNameBytes - extension.size());
+    shortened += extension;
+  } else {
+    shortened = plat::Utf8Cut(whole, plat::kMaxFileNameBytes);
+  }
+  std::memcpy(name, shortened.data(), shortened.size());
+  name[shortened.size()] = '\0';
+}
+
+void MakeUniqueFileName(plat::FSSpec* spec) {
+  if (!spec) return;
+  const std::string name(plat::PStringView(spec->name));
+  // A folder of the name stands in the way of a file as much as a file.
+  if (!Exists(*spec, name)) return;
+  std::string_view extension = Extension(name);
+  if (extension.size() >= plat::kMaxFileNameBytes) extension = {};
+  const std::string_view base = std::string_view(name).substr(0, name.size() - extension.size());
+  const std::size_t room = plat::kMaxFileNameBytes - extension.size();
+  for (long counter = 2; counter < kLastCounter; ++counter) {
+    const std::string digits = std::to_string(counter);
+    if (room < digits.size() + 1) break;  // no room left to count in
+    std::string candidate(plat::Utf8Cut(base, room - digits.size() - 1));
+    candidate += ' ';
+    candidate += digits;
+    candidate += extension;
+    if (!Exists(*spec, candidate)) {
+      plat::SetPString(spec->name, candidate);
+      return;
+    }
+  }
+}
 
 void ExportToFile(Handle data, plat::FSSpec* spec, OSType creator, OSType type) {
   FailNIL(data);

@@ -223,17 +223,27 @@ TEST(PStringsTest, ReplaceParamFillsEveryPlaceholderAndCutsLongValuesWithAFullSt
     std::string result;
   };
   const std::string longName(300, 'n');
+  // A 250-byte message holding one placeholder.
+  const std::string nearlyFull = std::string(124, 'a') + "^0" + std::string(124, 'b');
+  const std::string full = std::string(124, 'a') + "^0" + std::string(129, 'b');
   const Case cases[] = {
-      {"one placeholder", "Copy ^0", "Text", 0, "Copy Text"},
-      {"every placeholder", "^0 and ^0", "a", 0, "a and a"},
+      {"one placeholder", "Dear ^0.", "Foster", 0, "Dear Foster."},
+      {"every placeholder, only the digit asked for", "^0 and ^0, ^1", "x", 0, "x and x, ^1"},
       {"only the digit asked for", "^1 of ^0", "kinds", 0, "^1 of kinds"},
       {"an empty value", "New ^0", "", 0, "New "},
       {"no placeholder", "Paste", "Text", 0, "Paste"},
+      {"a caret at the end", "Paste^", "Text", 0, "Paste^"},
       {"a value holding a placeholder stays as it is", "^0!", "^0", 0, "^0!"},
-      {"cut to fit, with a full stop", "Open ^0?", longName, 0, "Open " + std::string(248, 'n') + ".?"},
-      {"two cuts share the room", "^0/^0", longName, 0, std::string(126, 'n') + "./" + std::string(126, 'n') + "."},
-      {"cut on a character boundary", std::string(250, 'x') + "^0", kE + kE + kE, 0,
-       std::string(250, 'x') + kE + kE + "."},
+      {"cut to five with a full stop", nearlyFull, std::string(20, 'v'), 0,
+       std::string(124, 'a') + "vvvv." + std::string(124, 'b')},
+      {"a full message drops the value", full, "anything", 0, std::string(124, 'a') + std::string(129, 'b')},
+      {"cut to fit, with a full stop", "Open ^0?", longName, 0, "Open " + std::string(246, 'n') + ".?"},
+      {"a repeated placeholder loses the end", "^0/^0", longName, 0,
+       std::string(249, 'n') + "./" + std::string(4, 'n')},
+      {"a cut inside a character keeps the characters before it", std::string(250, 'x') + "^0", kE + kE + kE, 0,
+       std::string(250, 'x') + kE + "."},
+      {"a full stop that would fall inside a character", std::string(249, 'x') + "^0", "ab" + kE + kE + kE, 0,
+       std::string(249, 'x') + "ab."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -241,14 +251,28 @@ TEST(PStringsTest, ReplaceParamFillsEveryPlaceholderAndCutsLongValuesWithAFullSt
     EXPECT_EQ(out, c.result);
     EXPECT_LE(out.size(), 255u);
   }
+  EXPECT_EQ(ReplaceParam(nearlyFull, std::string(20, 'v'), 0).size(), 253u);
+  EXPECT_EQ(ReplaceParam(full, "anything", 0).size(), 253u);
 
-  // The length-prefixed forms, with a text and with a number.
+  // The length-prefixed forms, with a text, a number and a zero-terminated
+  // text, agree with each other.
   Str255 text, value;
   Set(text, "^1 of ^2 pages");
-  ReplaceParam(text, -3, 1);
+  ReplaceParam(text, -12, 1);
   Set(value, "12");
   ReplaceParam(text, value, 2);
-  EXPECT_EQ(View(text), "-3 of 12 pages");
+  EXPECT_EQ(View(text), "-12 of 12 pages");
+  Str255 fromC, fromP;
+  Set(fromC, "Dear ^0.");
+  Set(fromP, "Dear ^0.");
+  ReplaceParam(fromC, "Foster", 0);
+  Set(value, "Foster");
+  ReplaceParam(fromP, value, 0);
+  EXPECT_EQ(View(fromC), "Dear Foster.");
+  EXPECT_EQ(View(fromC), View(fromP));
+  Set(fromC, nearlyFull);
+  ReplaceParam(fromC, longName.c_str(), 0);
+  EXPECT_EQ(View(fromC), ReplaceParam(nearlyFull, longName, 0));
 }
 
 }  // namespace strings_test

@@ -75,10 +75,10 @@ TEST_F(ChoosePluginTest, AGoneRememberedPluginWithTwoLeftShowsTheChoice) {
   user.steps.push_back([&](CWindow* w) { ClickItem(w, 1); });
   PrinterPlugBlock block;
   EXPECT_TRUE(prefs.GetDefaultFaxPlugin(&block, true));
-  EXPECT_EQ(block.name, "Fax B");
+  EXPECT_EQ(block.Name(), "Fax B");
   EXPECT_STREQ(prefs.Fields().phoneText7, "Fax B") << "remembered";
   EXPECT_TRUE(prefs.GetDefaultFaxPlugin(&block, true)) << "no question the second time";
-  EXPECT_EQ(block.name, "Fax B");
+  EXPECT_EQ(block.Name(), "Fax B");
 }
 
 }  // namespace c_choose_plugin_test

@@ -141,4 +141,85 @@ TEST_F(FileNamesTest, FilesFromOtherComputersTakeTheirTypeFromTheName) {
   plat::SetFileTypeResolver({});
 }
 
+TEST_F(FileNamesTest, NamesOfWrittenFilesAreSafeAndWithinTheLimit) {
+  struct Case {
+    const char* why;
+    std::string name;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"each character replaced", "a/b:c#d\\e", "a-b;c-d-e"},
+      {"every occurrence", "//::##", "--;;--"},
+      {"a leading full stop", ".profile", "_profile"},
+      {"a name that would climb out", "..", "_."},
+      {"a control byte", std::string("a\tb"), "a-b"},
+      {"bytes that are not UTF-8 never widen the name", std::string("ab\xFF"), "ab"},
+      {"a plain name", "Quote 12.pdf", "Quote 12.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string buffer = c.name;
+    MakeSafeFileName(buffer.data());
+    EXPECT_EQ(std::string(buffer.c_str()), c.safe);
+  }
+
+  const std::string e = "\xC3\xA9";
+  std::string longPdf;
+  while (longPdf.size() < 300) longPdf += e;  // 150 characters of two bytes
+  longPdf += ".pdf";
+  struct Cut {
+    const char* why;
+    std::string name;
+    std::string result;
+  };
+  const Cut cuts[] = {
+      {"short names stay", std::string(30, 'a'), std::string(30, 'a')},
+      {"a 40-byte name stays", std::string(36, 'a') + ".pdf", std::string(36, 'a') + ".pdf"},
+      {"a name at the limit stays", std::string(255, 'a'), std::string(255, 'a')},
+      {"the extension is kept", std::string(296, 'a') + ".pdf", std::string(251, 'a') + ".pdf"},
+      // 251 bytes would fall inside a character: 125 whole ones fit.
+      {"whole characters before the extension", longPdf, longPdf.substr(0, 250) + ".pdf"},
+      {"without an extension", std::string(300, 'b'), std::string(255, 'b')},
+      {"a leading full stop is no extension", "." + std::string(299, 'c'), "." + std::string(254, 'c')},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.why);
+    std::string buffer = c.name;
+    CheckMaxFileNameLen(buffer.data());
+    EXPECT_EQ(std::string(buffer.c_str()), c.result);
+  }
+}
+
+TEST_F(FileNamesTest, MakeUniqueFileNameCountsFromTwo) {
+  const auto unique = [&](const std::string& name) {
+    plat::FSSpec spec = In(name);
+    MakeUniqueFileName(&spec);
+    return std::string(plat::PStringView(spec.name));
+  };
+  EXPECT_EQ(unique("Quote.pdf"), "Quote.pdf") << "a free name stays";
+  WriteText(docs / "Quote.pdf", "1");
+  EXPECT_EQ(unique("Quote.pdf"), "Quote 2.pdf");
+  WriteText(docs / "Quote 2.pdf", "2");
+  EXPECT_EQ(unique("Quote.pdf"), "Quote 3.pdf");
+  std::filesystem::create_directories(docs / "Quote 3.pdf");
+  EXPECT_EQ(unique("Quote.pdf"), "Quote 4.pdf") << "a folder of the name is in the way too";
+  WriteText(docs / "Notes", "n");
+  EXPECT_EQ(unique("Notes"), "Notes 2");
+  WriteText(docs / "v1.2 notes", "n");
+  EXPECT_EQ(unique("v1.2 notes"), "v1 2.2 notes") << "the extension is from the last full stop";
+
+  // A taken name at the limit gives up the end of its base, never a part
+  // of a character.
+  const std::string longName = std::string(251, 'q') + ".pdf";
+  WriteText(docs / longName, "l");
+  EXPECT_EQ(unique(longName), std::string(249, 'q') + " 2.pdf");
+  std::string accented = "rr";
+  while (accented.size() < 250) accented += "\xC3\xA9";
+  accented += ".pdf";  // 254 bytes
+  WriteText(docs / accented, "a");
+  const std::string counted = unique(accented);
+  EXPECT_EQ(counted, accented.substr(0, 248) + " 2.pdf");
+  EXPECT_LE(counted.size(), 255u);
+}
+
 }  // namespace file_names_test
