@@ -49,7 +49,7 @@ CBanner* CBanner::Copy() { return new CBanner(*this); }
 
 CTodoDoc* CBanner::GetToDoDoc() {
   auto* doc = dynamic_cast<CTodoDoc*>(GetContainerDocument());
-  if (!doc) Failure(kErrNotInTodoFile, SpecifyMsg(kTodoScriptErrors, kErrNotInTodoFile));
+  if (!doc) Failure(kErrNotInTodoFile, SpecifyMsg(kTodoScriptErrors, kNotInTodoFileMsg));
   return doc;
 }
 

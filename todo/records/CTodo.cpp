@@ -190,7 +190,7 @@ CTodo* CTodo::Copy() { return new CTodo(*this); }
 
 CTodoDoc* CTodo::GetToDoDoc() {
   auto* doc = dynamic_cast<CTodoDoc*>(GetContainerDocument());
-  if (!doc) Failure(kErrNotInTodoFile, SpecifyMsg(kTodoScriptErrors, kErrNotInTodoFile));
+  if (!doc) Failure(kErrNotInTodoFile, SpecifyMsg(kTodoScriptErrors, kNotInTodoFileMsg));
   return doc;
 }
 

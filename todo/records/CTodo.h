@@ -35,8 +35,8 @@ enum : short {
 constexpr long kReasonTodoDueSet = 2043;
 
 // String lists the to-dos speak from.
-constexpr short kTodoTypeNames = 2052;     // 1 plain, 2 to 6 the memo kinds
-constexpr short kTodoPriorityNames = 2051;  // 1 low, 2 normal, 3 high
+constexpr short kTodoTypeNames = 2058;      // 1 plain, 2 to 6 the memo kinds
+constexpr short kTodoPriorityNames = 2059;  // 1 low, 2 normal, 3 high
 constexpr short kTodoCellTexts = 2007;      // 13 none, 44 all day, 64 not allowed to see
 constexpr short kTodoCellNone = 13;
 constexpr short kTodoCellAllDay = 44;
@@ -46,8 +46,9 @@ constexpr short kTodoEmptyTextList = 128;
 constexpr short kTodoEmptyText = 5;
 constexpr short kTodoScriptErrors = 2201;
 constexpr short kErrNotInTodoFile = 6;
+constexpr short kNotInTodoFileMsg = 7;
 constexpr short kTodoConfirmChangeAuto = 7;  // 2057: change an automatic to-do?
-constexpr short kTodoCannotChangeAuto = 5;   // 2057: an automatic to-do cannot be changed
+constexpr short kTodoCannotChangeAuto = 26;  // 2057: an automatic to-do cannot be changed
 
 // The fields of the list's columns.
 enum : short {
