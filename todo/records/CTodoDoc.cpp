@@ -14,6 +14,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/clock/Ticks.h"
 #include "prefs/CUserPrefs.h"
+#include "reports/model/CFindRequest.h"
+#include "reports/model/CFoundItem.h"
+#include "util/find/MatchTests.h"
 #include "todo/records/CBanner.h"
 #include "todo/records/CTodo.h"
 #include "util/services/StandardDialogService.h"
@@ -257,6 +260,50 @@ CBanner* CTodoDoc::FindBannerByID(long id) { return static_cast<CBanner*>(banner
 void CTodoDoc::SetContainers() {
   CDBEventObj::SetAllContainersDocument(todos.get(), this);
   CDBEventObj::SetAllContainersDocument(banners.get(), this);
+}
+
+bool CTodoDoc::FindObjects(CFindRequest* request) {
+  if (!GetPermission(kTodoSeeDetails)) return false;
+  bool found = false;
+  while (request->HasMoreKeys() && request->CanKeepFinding()) {
+    const long key = request->GetNextFindKey();
+    for (long i = 1;; ++i) {
+      // Each check may let events run, and one may have closed the file.
+      if (!request->CanKeepFinding()) break;
+      const long count = todos->GetNumItems();
+      if (i > count) break;
+      auto* todo = static_cast<CTodo*>(todos->NthItem(i));
+      if (todo->GetResState(kResStateDeleted)) continue;
+      if (!CheckFindMatch(todo, request->GetFindText(), key, request->GetMatchType())) continue;
+      if (request->Contains(todo)) continue;
+      found = true;
+      request->Append(new CFoundItem(todo, nullptr));
+    }
+  }
+  return found;
+}
+
+bool CTodoDoc::CheckFindMatch(CTodo* todo, const CString& text, long key, short matchType) {
+  switch (key) {
+    case 1:
+      return CompareBooleanMatch(text, todo->GetDone() != 0, matchType);
+    case 2:
+      return CompareStringMatch(text, todo->GetTypeString(), matchType);
+    case 3:
+      return CompareStringMatch(text, todo->GetPriorityString(), matchType);
+    case 4:
+      return CompareStringMatch(text, todo->GetNotes(), matchType);
+    case 5:
+      return CompareDateMatch(text, todo->GetDue(), matchType, 2);
+    case 6:
+      return CompareDateMatch(text, todo->GetDue(), matchType, 0);
+    case 7:
+      return CompareDateMatch(text, todo->GetDue(), matchType, 1);
+    case 8:
+      return CompareNumberMatch(text, double(todo->GetDuration()), matchType);
+    default:
+      return false;
+  }
 }
 
 bool CTodoDoc::GetPermission(unsigned long kind) {

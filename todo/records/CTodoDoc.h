@@ -118,6 +118,14 @@ class CTodoDoc : public CMultiUserDoc {
   // The document contains every to-do and banner.
   void SetContainers() override;
 
+  // The find window's search: every live to-do tested against each key of
+  // the request. Another user's file is searched only when its owner lets
+  // others see the to-dos' details.
+  bool FindObjects(CFindRequest* request) override;
+  // Keys: 1 done, 2 type text, 3 priority text, 4 notes, 5 due time of day,
+  // 6 and 7 due date; 8 duration in seconds; any other key matches nothing.
+  static bool CheckFindMatch(CTodo* todo, const CString& text, long key, short matchType);
+
   // ---- What other users may do.
   // Kind 1 (details) first needs the user's details switch or the full user
   // level, in every file; then the own file, or a file the local user owns

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock/Ticks.h"
+#include "reports/model/CFindRequest.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/files/Aliases.h"
 #include "store/recordfile/CRecordFile.h"
@@ -601,6 +602,32 @@ TEST_F(TodoDocTest, DetailsNeedTheSwitchOrTheFullLevelAndAnotherUsersGrant) {
   EXPECT_STREQ(todo->GetRowsColText(0, 0, kTodoFieldText, start, end), "Private");
   theirs.SetRemoteViewAttr(kTodoSeeDetails, false);
   EXPECT_FALSE(theirs.GetPermission(kTodoSeeDetails));
+}
+
+TEST_F(TodoDocTest, FindingSearchesTheNotesOnlyWhereDetailsMayBeSeen) {
+  CTodoDoc theirs;
+  theirs.Fields().owner = kOtherUser;
+  auto* todo = new CTodo(&theirs);
+  todo->SetNotes("Board meeting");
+  theirs.AppendTodo(todo);
+  auto* other = new CTodo(&theirs);
+  other->SetNotes("Lunch");
+  other->SetDuration(1800);
+  theirs.AppendTodo(other);
+  const auto find = [&](const char* text, long key) {
+    CObjectList found(true, false, false, false);
+    CFindRequest request(&found);
+    CString criterion(text);
+    request.Init(criterion, key, 1);
+    request.QueueFind(&theirs);
+    return found.GetNumItems();
+  };
+  EXPECT_EQ(find("board", 4), 0) << "the owner granted nothing";
+  theirs.SetRemoteViewAttr(kTodoSeeDetails, true);
+  EXPECT_EQ(find("board", 4), 1);
+  EXPECT_EQ(find("1800", 8), 1) << "the duration in seconds";
+  EXPECT_EQ(find("zzz", 4), 0);
+  EXPECT_EQ(find("board", 99), 0);
 }
 
 }  // namespace c_todo_doc_test
