@@ -21,7 +21,7 @@ LongDateTime DayEnd(int y, int mo, int d) { return At(y, mo, d, 23, 59, 59); }
 std::string Show(LongDateTime t) {
   if (t == kNoDueTime) return "none";
   const LongDateRec r = MyLongSecondsToDate(t);
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", r.year, r.month, r.day, r.hour, r.minute);
   return text;
 }
