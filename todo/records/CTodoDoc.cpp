@@ -47,6 +47,7 @@ CTodoDoc::CTodoDoc()
   SetAskToSave(false);
   todos->SetMasterProc(MakeTodoRecord);
   banners->SetMasterProc(MakeBannerRecord);
+  todos->SetListener(this);
   RegisterObjsList(todos.get(), kTagCTodo, true);
   RegisterObjsList(todos.get(), kTagCTodoAuto, true);
   RegisterObjsList(banners.get(), kTagCBanner, true);
@@ -77,7 +78,15 @@ void CTodoDoc::ReadAppsTodo() {
 }
 
 void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
-  CMultiUserDoc::OpenFSFile(spec);
+  // Loading tells the document nothing: the to-dos read are not changes.
+  todos->SetListener(nullptr);
+  try {
+    CMultiUserDoc::OpenFSFile(spec);
+  } catch (const CException&) {
+    todos->SetListener(this);
+    throw;
+  }
+  todos->SetListener(this);
   try {
     ReadHeader();
     if (IsOwnFile()) TakeOwnFileOwner();
@@ -304,6 +313,27 @@ bool CTodoDoc::CheckFindMatch(CTodo* todo, const CString& text, long key, short 
     default:
       return false;
   }
+}
+
+void CTodoDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
+  if (list == todos.get()) {
+    const long at = todos->Offset(object);
+    if (at >= 0) {
+      long position = at + 1;
+      todos->BroadcastChange(kReasonTodoRemoving, &position);
+      if (idleResume >= position && idleResume > 0) --idleResume;
+    }
+  }
+  CMultiUserDoc::RemoveObject(object, list);
+}
+
+void CTodoDoc::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  auto* todo = provider ? static_cast<CTodo*>(provider->GetBasedOn(kClassCTodo)) : nullptr;
+  if (reason == kReasonTodoDueSet && todo && todos->Contains(todo)) {
+    todo->SetResState(kResStateChanged, true);
+    SetChanged(true);
+  }
+  CMultiUserDoc::ProviderChanged(provider, reason, info);
 }
 
 bool CTodoDoc::GetPermission(unsigned long kind) {

@@ -118,6 +118,13 @@ class CTodoDoc : public CMultiUserDoc {
   // The document contains every to-do and banner.
   void SetContainers() override;
 
+  // Another user's changes arriving. A to-do leaving the list is announced
+  // first (2044 with its 1-based position).
+  void RemoveObject(CDBResObject* object, CObjectList* list) override;
+  // A to-do whose due time was set (2043) is due to be saved, and so is
+  // the file.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+
   // The find window's search: every live to-do tested against each key of
   // the request. Another user's file is searched only when its owner lets
   // others see the to-dos' details.

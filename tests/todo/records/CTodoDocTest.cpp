@@ -551,6 +551,41 @@ TEST_F(TodoDocTest, RemovingAnUnsavedToDoBeforeTheIdleIndexKeepsTheCheckFromSkip
   EXPECT_EQ(doc.GetTodoList()->GetNumItems(), 1);
 }
 
+// Hears what the to-do list announces.
+class ListHearer : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void* info) override {
+    if (reason == kReasonTodoRemoving) positions.push_back(*static_cast<long*>(info));
+  }
+  std::vector<long> positions;
+};
+
+TEST_F(TodoDocTest, ToDosLeavingTheListAreAnnouncedWithTheirPosition) {
+  CTodoDoc doc;
+  ListHearer hearer;
+  hearer.DependUpon(doc.GetTodoList());
+  doc.AddTodo(false);
+  CTodo* second = doc.AddTodo(false);
+  doc.AddTodo(false);
+  doc.SetIdleResumeIndex(3);
+  doc.RemoveToDo(second);
+  // As another user's deletion arrives.
+  doc.RemoveObject(static_cast<CTodo*>(doc.GetTodoList()->NthItem(1)), doc.GetTodoList());
+  EXPECT_EQ(hearer.positions, (std::vector<long>{2, 1}));
+  EXPECT_EQ(doc.GetIdleResumeIndex(), 1);
+  hearer.CancelDependency(doc.GetTodoList());
+}
+
+TEST_F(TodoDocTest, SettingADueTimeMarksTheToDoAndTheFileChanged) {
+  CTodoDoc doc;
+  CTodo* todo = doc.AddTodo(false);
+  todo->SetResState(kResStateChanged, false);
+  doc.SetChanged(false);
+  todo->SetDue(LongDateToSeconds(2040, 3, 1, 9));
+  EXPECT_TRUE(todo->GetResState(kResStateChanged));
+  EXPECT_TRUE(doc.GetChanged());
+}
+
 TEST_F(TodoDocTest, BannersAreSortedByTheirStart) {
   CTodoDoc doc;
   auto* late = new CBanner(&doc);

@@ -24,11 +24,14 @@ namespace c_todo_record_test {
 
 using namespace objtest;
 
-LongDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return LongDateToSeconds(y, mo, d, h, mi, s); }
+LongDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return LongDateToSeconds(y, mo, d, h, mi, s);
+}
 
 Bytes Long64(LongDateTime v) {
   Bytes b;
-  for (int shift = 56; shift >= 0; shift -= 8) b.push_back(static_cast<unsigned char>(static_cast<unsigned long long>(v) >> shift));
+  for (int shift = 56; shift >= 0; shift -= 8)
+    b.push_back(static_cast<unsigned char>(static_cast<unsigned long long>(v) >> shift));
   return b;
 }
 Bytes Short(unsigned short v) { return Tag(v); }
@@ -356,7 +359,8 @@ TEST_F(TodoRecordTest, TextsOfAToDo) {
   todo.SetNotes("äöüäöüäöüäöüäöüäöüäöüäöü");
   EXPECT_EQ(std::string(static_cast<const char*>(todo.GetTitle())), "äöüäöüäöüäöüäöüäöüäö")
       << "twenty characters, never part of one";
-  EXPECT_EQ(std::string(static_cast<const char*>(todo.GetDrawText())), "äöüäöüäöüäöüäöüäöüäöüäöü\rSmith & Co");
+  EXPECT_EQ(std::string(static_cast<const char*>(todo.GetDrawText())),
+            "äöüäöüäöüäöüäöüäöüäöüäöü\rSmith & Co");
 
   todo.SetType(6);
   const std::string both = std::string(static_cast<const char*>(ListText(kTodoTypeNames, 2))) + " " +

@@ -14,7 +14,9 @@
 
 namespace todo_recurrence_test {
 
-LongDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return LongDateToSeconds(y, mo, d, h, mi, s); }
+LongDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return LongDateToSeconds(y, mo, d, h, mi, s);
+}
 LongDateTime DayStart(int y, int mo, int d) { return At(y, mo, d); }
 LongDateTime DayEnd(int y, int mo, int d) { return At(y, mo, d, 23, 59, 59); }
 
