@@ -36,6 +36,7 @@ packages=(
   clang                  # libFuzzer builds of the stream fuzz targets
   libgumbo-dev           # an HTML5 parser, to read back the mail HTML a fuzz target makes
   poppler-utils          # pdfinfo, to check printed PDFs in tests
+  python3-dateutil       # the recurrence oracle: rrule expands the series the to-dos repeat by
   fonts-dejavu-core      # screen fonts
   fonts-liberation       # metric-compatible stand-ins for classic fonts
   xdg-utils              # xdg-open, which hands linked files to the desktop's application

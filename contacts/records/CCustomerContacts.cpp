@@ -41,7 +41,7 @@ bool ContactIsLive(CDBObject* object) {
 
 long AddressID(CDBObject* object) { return static_cast<CDBResObject*>(object)->GetResID(); }
 
-CPropsDoc* OfficeProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
+CPropsDoc* ContactsOfficeProps() { return gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr; }
 
 std::vector<std::string> SplitWords(const char* text) {
   std::vector<std::string> words;
@@ -374,7 +374,7 @@ unsigned long CCustomer::GetSalesmanNum(long index) {
 void CCustomer::SetSalesmanNum(unsigned long number, long index) { AddressToChange(index)->SetSalesmanNum(number); }
 
 CString CCustomer::GetSalesman(long index) {
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = ContactsOfficeProps();
   return props ? props->Users()->GetUsersName(GetSalesmanNum(index)) : CString("");
 }
 
@@ -614,7 +614,7 @@ void CCustomer::RemovePropValue(CCustPropValue* value) {
 }
 
 bool CCustomer::AddDefaultProps(bool forNewContact) {
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = ContactsOfficeProps();
   if (!props) return false;
   bool added = false;
   CObjectList* definitions = props->GetPropList();
@@ -664,7 +664,7 @@ bool CCustomer::GetQuotedTax() {
 long CCustomer::GetPriceTypeID() {
   bool found = false;
   const CString name = FindTextPropValueByCode(AutoPropCode(kPriceTypeCode).c_str(), 0, &found);
-  CPropsDoc* props = OfficeProps();
+  CPropsDoc* props = ContactsOfficeProps();
   CPricePrefsBase* prices = props ? props->GetPricePrefs() : nullptr;
   if (!found || !prices) return 1;
   const long id = prices->FindPriceTypeByName(name);

@@ -12,7 +12,13 @@
 #include "framework/core/LogWindow.h"
 #include "platform/files/Aliases.h"
 #include "platform/resources/Resources.h"
+#include "platform/clock/Ticks.h"
 #include "prefs/CUserPrefs.h"
+#include "reports/model/CFindRequest.h"
+#include "reports/model/CFoundItem.h"
+#include "util/find/MatchTests.h"
+#include "todo/records/CBanner.h"
+#include "todo/records/CTodo.h"
 #include "util/services/StandardDialogService.h"
 
 CTodoDoc* gTodoDoc = nullptr;
@@ -21,12 +27,37 @@ namespace {
 bool gTodoRunUserProved = false;
 }  // namespace
 
-CTodoDoc::CTodoDoc() : CMultiUserDoc(1, 0, kTodoFileType), header(std::make_unique<CTodoDocHeader>(this)) {
+namespace {
+
+// An element id no object of the list has: the tick count + 1, raised
+// until it is free.
+long FreeElementID(CObjectList* list) {
+  long id = long(plat::TickCount()) + 1;
+  while (list->FindObjectByID(id)) ++id;
+  return id;
+}
+
+}  // namespace
+
+CTodoDoc::CTodoDoc()
+    : CMultiUserDoc(1, 0, kTodoFileType),
+      header(std::make_unique<CTodoDocHeader>(this)),
+      todos(std::make_unique<CObjectList>(true, true, false, false)),
+      banners(std::make_unique<CObjectList>(true, true, false, false)) {
   SetAskToSave(false);
+  todos->SetMasterProc(MakeTodoRecord);
+  banners->SetMasterProc(MakeBannerRecord);
+  todos->SetListener(this);
+  RegisterObjsList(todos.get(), kTagCTodo, true);
+  RegisterObjsList(todos.get(), kTagCTodoAuto, true);
+  RegisterObjsList(banners.get(), kTagCBanner, true);
 }
 
 CTodoDoc::~CTodoDoc() {
   if (gTodoDoc == this) gTodoDoc = nullptr;
+  // The lists go before the base lets go of its registrations.
+  todos.reset();
+  banners.reset();
 }
 
 void CTodoDoc::SetRunUserProved(bool proved) { gTodoRunUserProved = proved; }
@@ -47,7 +78,15 @@ void CTodoDoc::ReadAppsTodo() {
 }
 
 void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
-  CMultiUserDoc::OpenFSFile(spec);
+  // Loading tells the document nothing: the to-dos read are not changes.
+  todos->SetListener(nullptr);
+  try {
+    CMultiUserDoc::OpenFSFile(spec);
+  } catch (const CException&) {
+    todos->SetListener(this);
+    throw;
+  }
+  todos->SetListener(this);
   try {
     ReadHeader();
     if (IsOwnFile()) TakeOwnFileOwner();
@@ -177,7 +216,142 @@ void CTodoDoc::DoIdle() {}
 // could say whether its note is open.
 bool CTodoDoc::CloseAllWindows(bool /*quitting*/) { return true; }
 
-CTodo* CTodoDoc::FindTodoByID(long /*id*/) { return nullptr; }
+CTodo* CTodoDoc::FindTodoByID(long id) { return static_cast<CTodo*>(todos->FindObjectByID(id)); }
+
+CTodo* CTodoDoc::AddTodo(bool /*openSticky*/) {
+  auto* todo = new CTodo(this);
+  AppendTodo(todo);
+  return todo;
+}
+
+void CTodoDoc::AppendTodo(CTodo* todo) {
+  todo->SetElementID(FreeElementID(todos.get()));
+  todo->SetResID(0);
+  todo->SetContainerDocument(this);
+  todos->Append(todo);
+}
+
+void CTodoDoc::RemoveToDo(CTodo* todo) {
+  const long at = todos->Offset(todo);
+  if (at < 0) return;
+  const long position = at + 1;
+  if (todo->GetResID() != 0) {
+    if (!DeleteObject(todo, false)) return;
+  } else {
+    long info = position;
+    todos->BroadcastChange(kReasonTodoRemoving, &info);
+    todos->Remove(todo);
+    delete todo;
+  }
+  if (idleResume >= position && idleResume > 0) --idleResume;
+}
+
+void CTodoDoc::AppendBanner(CBanner* banner) {
+  banner->SetElementID(FreeElementID(banners.get()));
+  banner->SetResID(0);
+  banner->SetContainerDocument(this);
+  banners->Append(banner);
+}
+
+void CTodoDoc::SortBanners() {
+  const long count = banners->GetNumItems();
+  // A stable insertion sort: banners that start together keep their order.
+  for (long i = 2; i <= count; ++i) {
+    auto* moving = static_cast<CBanner*>(banners->NthItem(i));
+    long j = i - 1;
+    while (j >= 1 && static_cast<CBanner*>(banners->NthItem(j))->GetStartDate() > moving->GetStartDate()) --j;
+    if (j + 1 != i) banners->MoveToIndex(moving, j + 1);
+  }
+}
+
+CBanner* CTodoDoc::FindBannerByID(long id) { return static_cast<CBanner*>(banners->FindObjectByID(id)); }
+
+void CTodoDoc::SetContainers() {
+  CDBEventObj::SetAllContainersDocument(todos.get(), this);
+  CDBEventObj::SetAllContainersDocument(banners.get(), this);
+}
+
+bool CTodoDoc::FindObjects(CFindRequest* request) {
+  if (!GetPermission(kTodoSeeDetails)) return false;
+  bool found = false;
+  while (request->HasMoreKeys() && request->CanKeepFinding()) {
+    const long key = request->GetNextFindKey();
+    for (long i = 1;; ++i) {
+      // Each check may let events run, and one may have closed the file.
+      if (!request->CanKeepFinding()) break;
+      const long count = todos->GetNumItems();
+      if (i > count) break;
+      auto* todo = static_cast<CTodo*>(todos->NthItem(i));
+      if (todo->GetResState(kResStateDeleted)) continue;
+      if (!CheckFindMatch(todo, request->GetFindText(), key, request->GetMatchType())) continue;
+      if (request->Contains(todo)) continue;
+      found = true;
+      request->Append(new CFoundItem(todo, nullptr));
+    }
+  }
+  return found;
+}
+
+bool CTodoDoc::CheckFindMatch(CTodo* todo, const CString& text, long key, short matchType) {
+  switch (key) {
+    case 1:
+      return CompareBooleanMatch(text, todo->GetDone() != 0, matchType);
+    case 2:
+      return CompareStringMatch(text, todo->GetTypeString(), matchType);
+    case 3:
+      return CompareStringMatch(text, todo->GetPriorityString(), matchType);
+    case 4:
+      return CompareStringMatch(text, todo->GetNotes(), matchType);
+    case 5:
+      return CompareDateMatch(text, todo->GetDue(), matchType, 2);
+    case 6:
+      return CompareDateMatch(text, todo->GetDue(), matchType, 0);
+    case 7:
+      return CompareDateMatch(text, todo->GetDue(), matchType, 1);
+    case 8:
+      return CompareNumberMatch(text, double(todo->GetDuration()), matchType);
+    default:
+      return false;
+  }
+}
+
+void CTodoDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
+  if (list == todos.get()) {
+    const long at = todos->Offset(object);
+    if (at >= 0) {
+      long position = at + 1;
+      todos->BroadcastChange(kReasonTodoRemoving, &position);
+      if (idleResume >= position && idleResume > 0) --idleResume;
+    }
+  }
+  CMultiUserDoc::RemoveObject(object, list);
+}
+
+void CTodoDoc::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  auto* todo = provider ? static_cast<CTodo*>(provider->GetBasedOn(kClassCTodo)) : nullptr;
+  if (reason == kReasonTodoDueSet && todo && todos->Contains(todo)) {
+    todo->SetResState(kResStateChanged, true);
+    SetChanged(true);
+  }
+  CMultiUserDoc::ProviderChanged(provider, reason, info);
+}
+
+bool CTodoDoc::GetPermission(unsigned long kind) {
+  if (kind == kTodoSeeDetails) {
+    CUserPrefs* prefs = gUserPrefs;
+    if (!prefs || !(prefs->GetPrefAttr(1, kTodoDetailsSwitch) || prefs->GetUserLevel() == 2)) return false;
+  }
+  if (IsOwnFile() || fields.owner == 0 || fields.owner == LocalUserNumber()) return true;
+  return (fields.remoteViewBits & kind) == kind && kind != 0;
+}
+
+void CTodoDoc::SetRemoteViewAttr(unsigned long bits, bool on) {
+  if (on)
+    fields.remoteViewBits |= bits;
+  else
+    fields.remoteViewBits &= ~bits;
+  SetChanged(true);
+}
 
 // Without to-dos there is no note to collect, close or show again.
 void CTodoDoc::CollectOpenStickies() {}

@@ -6,8 +6,8 @@
 // installation which user it works for, since no other file of the machine
 // records the number.
 //
-// The to-do and banner lists are not registered yet: their records stay in
-// the file as they are, and the document answers as one without to-dos and
+// The to-dos and the banners are loaded with the file and saved record by
+// record; the views are not kept yet, so the document answers as one
 // without windows.
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include "todo/records/CTodoDocHeader.h"
 #include "util/files/FileRef.h"
 
+class CBanner;
 class CCustomer;
 class CCustomerSummary;
 class CTodo;
@@ -35,6 +36,14 @@ constexpr short kTodoFileDescribed = 14;  // the user's to-do file, when it must
 constexpr unsigned long kTodoSeeDetails = 1;
 constexpr unsigned long kTodoAddChange = 2;
 constexpr unsigned long kTodoDelete = 4;
+constexpr unsigned long kTodoAllRemoteBits = kTodoSeeDetails | kTodoAddChange | kTodoDelete;
+
+// The user switch (word 1) that lets this user see to-dos' details.
+constexpr unsigned long kTodoDetailsSwitch = 0x40000000;
+
+// Broadcast to the to-do list's dependents before a to-do leaves it; the
+// information is its 1-based position.
+constexpr long kReasonTodoRemoving = 2044;
 
 class CTodoDoc : public CMultiUserDoc {
  public:
@@ -80,6 +89,60 @@ class CTodoDoc : public CMultiUserDoc {
   bool CloseAllWindows(bool quitting);
   // The to-do of the element id, or null.
   CTodo* FindTodoByID(long id);
+
+  // ---- To-dos.
+  // A new to-do of this file, appended (and with `openSticky` its sticky
+  // note opened first, once notes exist).
+  CTodo* AddTodo(bool openSticky);
+  // Gives the to-do an element id no other to-do has (the tick count + 1,
+  // raised past every taken one), makes it a new record of this file and
+  // appends it; the list takes it.
+  void AppendTodo(CTodo* todo);
+  // A stored to-do is deleted through the shared file (a refusal changes
+  // nothing); an unsaved one is announced (2044 with its position), taken
+  // out and deleted. The idle check's resume index follows.
+  void RemoveToDo(CTodo* todo);
+  CObjectList* GetTodoList() const { return todos.get(); }
+  long GetIdleResumeIndex() const { return idleResume; }
+  void SetIdleResumeIndex(long index) { idleResume = index; }
+
+  // ---- Banners.
+  // Gives the banner an element id no other banner has, makes it a new
+  // record and appends it.
+  void AppendBanner(CBanner* banner);
+  // Orders the banners by start, earlier first.
+  void SortBanners();
+  CBanner* FindBannerByID(long id);
+  CObjectList* GetBannerList() const { return banners.get(); }
+
+  // The document contains every to-do and banner.
+  void SetContainers() override;
+
+  // Another user's changes arriving. A to-do leaving the list is announced
+  // first (2044 with its 1-based position).
+  void RemoveObject(CDBResObject* object, CObjectList* list) override;
+  // A to-do whose due time was set (2043) is due to be saved, and so is
+  // the file.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+
+  // The find window's search: every live to-do tested against each key of
+  // the request. Another user's file is searched only when its owner lets
+  // others see the to-dos' details.
+  bool FindObjects(CFindRequest* request) override;
+  // Keys: 1 done, 2 type text, 3 priority text, 4 notes, 5 due time of day,
+  // 6 and 7 due date; 8 duration in seconds; any other key matches nothing.
+  static bool CheckFindMatch(CTodo* todo, const CString& text, long key, short matchType);
+
+  // ---- What other users may do.
+  // Kind 1 (details) first needs the user's details switch or the full user
+  // level, in every file; then the own file, or a file the local user owns
+  // (or nobody owns), allows everything; another user's file allows what
+  // its owner granted.
+  bool GetPermission(unsigned long kind);
+  // All the given bits are granted.
+  bool GetRemoteViewAttr(unsigned long bits) const { return (fields.remoteViewBits & bits) == bits; }
+  // Grants or withdraws the bits; the header is due to be saved.
+  void SetRemoteViewAttr(unsigned long bits, bool on);
 
   // Sticky notes: to-dos shown as notes of their own. The simpler user
   // level collects the open ones and closes them, and the full level shows
@@ -148,6 +211,9 @@ class CTodoDoc : public CMultiUserDoc {
   TodoHeaderFields fields;
   std::unique_ptr<CTodoDocHeader> header;
   unsigned char ownFile = 0;
+  std::unique_ptr<CObjectList> todos;
+  std::unique_ptr<CObjectList> banners;
+  long idleResume = 0;
 };
 
 // The application's own to-do document while it is open (not owned here;

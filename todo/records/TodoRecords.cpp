@@ -1,6 +1,14 @@
 #include "todo/records/TodoRecords.h"
 
+#include "store/objects/ListFactories.h"
+#include "todo/records/CBanner.h"
+#include "todo/records/CTodo.h"
+
 // The header record is read by the document itself, under its fixed id; the
-// to-do and banner lists register their factories here once their records
-// exist, and until then their records stay in the file untouched.
-void RegisterTodoRecords() {}
+// lists' factories are listed here so that the stored formats' table can be
+// held against them.
+void RegisterTodoRecords() {
+  RegisterListFactory("CTodoDoc_todoList", MakeTodoRecord);
+  RegisterListFactory("CTodoDoc_bannerList", MakeBannerRecord);
+  RegisterListFactory("CTodo_hotLinks", MakeTodoHotLink);
+}

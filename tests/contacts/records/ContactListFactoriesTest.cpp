@@ -18,6 +18,7 @@
 #include "contacts/records/CLimboCustomer.h"
 #include "contacts/records/CMemo.h"
 #include "documents/base/DocumentListFactories.h"
+#include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/CFileLink.h"
 #include "mail/records/CEMail.h"
@@ -43,7 +44,10 @@
 #include "quotes/records/CPickSupplier.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteUserString.h"
+#include "quotes/records/CStickyQuote.h"
 #include "tests/documents/base/ListFactoryTable.h"
+#include "todo/records/CBanner.h"
+#include "todo/records/CTodo.h"
 
 namespace contact_list_factories_test {
 
@@ -128,6 +132,19 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CPriceObject_stockEvents", 118, Is<CStockEvent>},
       {"CPriceObject_variations", 119, Is<CProdVariation>},
       {"CPriceObject_contactProps", 16708, Is<CProdProp>},
+      {"CTodoDoc_todoList", 73, IsExactly<CTodo>},
+      {"CTodoDoc_todoList", 90, IsExactly<CTodoAuto>},
+      {"CTodoDoc_bannerList", 105, IsExactly<CBanner>},
+      {"CTodo_hotLinks", 75, IsExactly<CFileHotLink>},
+      {"CTodo_hotLinks", 76, IsExactly<CQuoteHotLink>},
+      {"CTodo_hotLinks", 78, IsExactly<CMemoHotLink>},
+      {"CTodo_hotLinks", 81, IsExactly<CStickyQuote>},
+      {"CTodo_hotLinks", 104, IsExactly<CDialHotLink>},
+      {"CTodo_hotLinks", 109, IsExactly<CAddressHotLink>},
+      {"CTodo_hotLinks", 16712, IsExactly<CDocHotLink>},
+      {"CTodo_hotLinks", 16725, IsExactly<CEMailHotLink>},
+      {"CTodo_hotLinks", 16727, IsExactly<CFileExternalHotLink>},
+      {"CTodo_hotLinks", 16983, IsExactly<CCustPropHotLink>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);

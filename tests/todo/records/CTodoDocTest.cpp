@@ -7,18 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/clock/Ticks.h"
+#include "reports/model/CFindRequest.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/files/Aliases.h"
 #include "store/recordfile/CRecordFile.h"
 #include "tests/prefs/UserPrefsFixture.h"
+#include "todo/records/CBanner.h"
+#include "todo/records/CTodo.h"
 #include "todo/records/CTodoDoc.h"
 #include "todo/records/CTodoDocHeader.h"
 #include "todo/records/TodoRecords.h"
 #include "util/services/StandardDialogService.h"
+#include "util/text/NumberText.h"
 
 namespace c_todo_doc_test {
 
@@ -460,6 +466,203 @@ TEST_F(TodoDocTest, TheMessageCentreFileIsNamedAfterItsFileAndSavedWithTheHeader
   doc.SetDefCentreFile(nullptr);
   EXPECT_EQ(doc.GetDefCentreFile(), nullptr);
   EXPECT_STREQ(doc.GetDefCentreFileName(), "");
+}
+
+
+// ---- To-dos and banners in the file
+
+TEST_F(TodoDocTest, ToDosAndBannersAreSavedRecordByRecordAndLoadedWithTheFile) {
+  MakeTodoFile("Todo", kMe);
+  NameTodoFile("Todo");
+  long first = 0;
+  long second = 0;
+  long bannerID = 0;
+  {
+    CTodoDoc doc;
+    doc.ReadAppsTodo();
+    CTodo* a = doc.AddTodo(false);
+    a->SetNotes("Ring Bo");
+    a->SetRecurring(1, kRecurWeeks, 0, 0);
+    auto* autoTodo = new CTodoAuto(&doc);
+    autoTodo->SetNotes("Quote due");
+    doc.AppendTodo(autoTodo);
+    auto* banner = new CBanner(&doc);
+    banner->SetName("Fair");
+    doc.AppendBanner(banner);
+    first = a->GetDBElementID();
+    second = autoTodo->GetDBElementID();
+    bannerID = banner->GetDBElementID();
+    EXPECT_NE(first, second) << "two to-dos appended in one tick get two ids";
+    EXPECT_EQ(a->GetToDoDoc(), &doc);
+    ASSERT_TRUE(doc.DoSave());
+    // Saved, each takes its record id as its id.
+    EXPECT_NE(a->GetResID(), 0);
+    EXPECT_EQ(a->GetDBElementID(), a->GetResID());
+    first = a->GetDBElementID();
+    second = autoTodo->GetDBElementID();
+    bannerID = banner->GetDBElementID();
+  }
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  ASSERT_EQ(doc.GetTodoList()->GetNumItems(), 2);
+  CTodo* a = doc.FindTodoByID(first);
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->GetNotes(), "Ring Bo");
+  EXPECT_TRUE(a->IsRecurring());
+  EXPECT_EQ(a->GetToDoDoc(), &doc) << "loaded to-dos are contained in their file";
+  CTodo* b = doc.FindTodoByID(second);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->IsAuto());
+  CBanner* banner = doc.FindBannerByID(bannerID);
+  ASSERT_NE(banner, nullptr);
+  EXPECT_STREQ(banner->GetName(), "Fair");
+  EXPECT_EQ(banner->GetToDoDoc(), &doc);
+}
+
+TEST_F(TodoDocTest, AppendedIdsPassEveryTakenOne) {
+  CTodoDoc doc;
+  // Ids ahead of the clock are taken: the next one passes them all.
+  for (int i = 0; i < 3; ++i) {
+    auto* todo = new CTodo(&doc);
+    doc.AppendTodo(todo);
+    todo->SetElementID(long(plat::TickCount()) + 1 + i);
+  }
+  auto* next = new CTodo(&doc);
+  doc.AppendTodo(next);
+  EXPECT_GE(next->GetDBElementID(), long(plat::TickCount()) - 600 + 3);
+  std::set<long> ids;
+  doc.GetTodoList()->DoForEach([&ids](CDBObject* o) { ids.insert(static_cast<CTodo*>(o)->GetDBElementID()); });
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(next->GetResID(), 0) << "a new record";
+}
+
+TEST_F(TodoDocTest, RemovingAnUnsavedToDoBeforeTheIdleIndexKeepsTheCheckFromSkippingOne) {
+  CTodoDoc doc;
+  CTodo* one = doc.AddTodo(false);
+  CTodo* two = doc.AddTodo(false);
+  CTodo* three = doc.AddTodo(false);
+  doc.SetIdleResumeIndex(2);
+  doc.RemoveToDo(one);
+  EXPECT_EQ(doc.GetIdleResumeIndex(), 1) << "the check goes on with the to-do it was to take next";
+  EXPECT_EQ(doc.GetTodoList()->GetNumItems(), 2);
+  doc.RemoveToDo(three);
+  EXPECT_EQ(doc.GetIdleResumeIndex(), 1) << "a to-do after the index leaves it";
+  EXPECT_EQ(doc.FindTodoByID(two->GetDBElementID()), two);
+  EXPECT_EQ(doc.GetTodoList()->GetNumItems(), 1);
+}
+
+// Hears what the to-do list announces.
+class ListHearer : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void* info) override {
+    if (reason == kReasonTodoRemoving) positions.push_back(*static_cast<long*>(info));
+  }
+  std::vector<long> positions;
+};
+
+TEST_F(TodoDocTest, ToDosLeavingTheListAreAnnouncedWithTheirPosition) {
+  CTodoDoc doc;
+  ListHearer hearer;
+  hearer.DependUpon(doc.GetTodoList());
+  doc.AddTodo(false);
+  CTodo* second = doc.AddTodo(false);
+  doc.AddTodo(false);
+  doc.SetIdleResumeIndex(3);
+  doc.RemoveToDo(second);
+  // As another user's deletion arrives.
+  doc.RemoveObject(static_cast<CTodo*>(doc.GetTodoList()->NthItem(1)), doc.GetTodoList());
+  EXPECT_EQ(hearer.positions, (std::vector<long>{2, 1}));
+  EXPECT_EQ(doc.GetIdleResumeIndex(), 1);
+  hearer.CancelDependency(doc.GetTodoList());
+}
+
+TEST_F(TodoDocTest, SettingADueTimeMarksTheToDoAndTheFileChanged) {
+  CTodoDoc doc;
+  CTodo* todo = doc.AddTodo(false);
+  todo->SetResState(kResStateChanged, false);
+  doc.SetChanged(false);
+  todo->SetDue(LongDateToSeconds(2040, 3, 1, 9));
+  EXPECT_TRUE(todo->GetResState(kResStateChanged));
+  EXPECT_TRUE(doc.GetChanged());
+}
+
+TEST_F(TodoDocTest, BannersAreSortedByTheirStart) {
+  CTodoDoc doc;
+  auto* late = new CBanner(&doc);
+  late->SetStartDate(LongDateToSeconds(2008, 5, 1));
+  doc.AppendBanner(late);
+  auto* early = new CBanner(&doc);
+  doc.AppendBanner(early);
+  early->SetStartDate(LongDateToSeconds(2008, 2, 1));
+  EXPECT_EQ(doc.GetBannerList()->NthItem(1), early) << "setting the start sorts the list";
+  EXPECT_EQ(doc.FindBannerByID(late->GetDBElementID()), late);
+}
+
+TEST_F(TodoDocTest, DetailsNeedTheSwitchOrTheFullLevelAndAnotherUsersGrant) {
+  CTodoDoc own;
+  own.SetOwnFile(true);
+  userPrefs->SetUserLevel(1);
+  userPrefs->SetPrefAttr(1, kTodoDetailsSwitch, false);
+  EXPECT_FALSE(own.GetPermission(kTodoSeeDetails)) << "not even in the own file";
+  EXPECT_TRUE(own.GetPermission(kTodoAddChange));
+  userPrefs->SetPrefAttr(1, kTodoDetailsSwitch, true);
+  EXPECT_TRUE(own.GetPermission(kTodoSeeDetails));
+  userPrefs->SetPrefAttr(1, kTodoDetailsSwitch, false);
+  userPrefs->SetUserLevel(2);
+  EXPECT_TRUE(own.GetPermission(kTodoSeeDetails));
+
+  CTodoDoc theirs;
+  theirs.Fields().owner = kOtherUser;
+  EXPECT_FALSE(theirs.GetPermission(kTodoSeeDetails));
+  EXPECT_FALSE(theirs.GetPermission(kTodoAddChange));
+  EXPECT_FALSE(theirs.GetPermission(kTodoDelete));
+  auto* todo = new CTodo(&theirs);
+  todo->SetNotes("Private");
+  todo->SetPriority(3);
+  todo->SetDuration(3600);
+  theirs.AppendTodo(todo);
+  const LongDateTime start = LongDateToSeconds(2008, 1, 1);
+  const LongDateTime end = LongDateToSeconds(2008, 12, 31, 23, 59, 59);
+  const CString hidden = GetIndCString(kTodoCellTexts, kTodoCellHidden);
+  EXPECT_STREQ(todo->GetRowsColText(0, 0, kTodoFieldText, start, end), hidden);
+  EXPECT_STREQ(todo->GetRowsColText(0, 0, kTodoFieldPriority, start, end), hidden);
+  EXPECT_STRNE(todo->GetRowsColText(0, 0, kTodoFieldDuration, start, end), hidden) << "the duration shows";
+  theirs.SetRemoteViewAttr(kTodoSeeDetails | kTodoDelete, true);
+  EXPECT_TRUE(theirs.GetChanged());
+  EXPECT_TRUE(theirs.GetPermission(kTodoSeeDetails));
+  EXPECT_TRUE(theirs.GetPermission(kTodoDelete));
+  EXPECT_FALSE(theirs.GetPermission(kTodoAddChange));
+  EXPECT_TRUE(theirs.GetRemoteViewAttr(kTodoSeeDetails | kTodoDelete));
+  EXPECT_FALSE(theirs.GetRemoteViewAttr(kTodoAllRemoteBits));
+  EXPECT_STREQ(todo->GetRowsColText(0, 0, kTodoFieldText, start, end), "Private");
+  theirs.SetRemoteViewAttr(kTodoSeeDetails, false);
+  EXPECT_FALSE(theirs.GetPermission(kTodoSeeDetails));
+}
+
+TEST_F(TodoDocTest, FindingSearchesTheNotesOnlyWhereDetailsMayBeSeen) {
+  CTodoDoc theirs;
+  theirs.Fields().owner = kOtherUser;
+  auto* todo = new CTodo(&theirs);
+  todo->SetNotes("Board meeting");
+  theirs.AppendTodo(todo);
+  auto* other = new CTodo(&theirs);
+  other->SetNotes("Lunch");
+  other->SetDuration(1800);
+  theirs.AppendTodo(other);
+  const auto find = [&](const char* text, long key) {
+    CObjectList found(true, false, false, false);
+    CFindRequest request(&found);
+    CString criterion(text);
+    request.Init(criterion, key, 1);
+    request.QueueFind(&theirs);
+    return found.GetNumItems();
+  };
+  EXPECT_EQ(find("board", 4), 0) << "the owner granted nothing";
+  theirs.SetRemoteViewAttr(kTodoSeeDetails, true);
+  EXPECT_EQ(find("board", 4), 1);
+  EXPECT_EQ(find("1800", 8), 1) << "the duration in seconds";
+  EXPECT_EQ(find("zzz", 4), 0);
+  EXPECT_EQ(find("board", 99), 0);
 }
 
 }  // namespace c_todo_doc_test
