@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
@@ -93,6 +95,23 @@ inline sqlite3_stmt* OpenQuery(const std::string& path, const char* sql, sqlite3
 inline void CloseQuery(sqlite3* db, sqlite3_stmt* query) {
   sqlite3_finalize(query);
   sqlite3_close(db);
+}
+
+// The median of a benchmark's timed passes; 0 without any.
+inline double Median(std::vector<double> seconds) {
+  if (seconds.empty()) return 0;
+  const std::size_t half = seconds.size() / 2;
+  std::nth_element(seconds.begin(), seconds.begin() + long(half), seconds.end());
+  if (seconds.size() % 2) return seconds[half];
+  const double upper = seconds[half];
+  return (*std::max_element(seconds.begin(), seconds.begin() + long(half)) + upper) / 2;
+}
+
+// Puts "vs_sqlite", SQLite's median time over ours for the same work in
+// the same run, on our benchmark's line; SQLite's benchmark ran first.
+inline void ReportVsSqlite(benchmark::State& state, double sqliteMedian, const std::vector<double>& ours) {
+  const double our = Median(ours);
+  if (sqliteMedian > 0 && our > 0) state.counters["vs_sqlite"] = sqliteMedian / our;
 }
 
 // The record classes, a price list the benchmark fills, and where its

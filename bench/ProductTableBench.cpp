@@ -11,9 +11,9 @@
 // name, by cost ÷ (1 − the margin the cascade gives) joined from the
 // groups, and by stock).
 //
-// Counter "ratio": our time over SQLite's, each the mean of its own
-// benchmark in the same run (the SQLite benchmark reports it, so it runs
-// second).
+// Counter "vs_sqlite", on our line: SQLite's time over ours, each the
+// median of its own benchmark's seven passes in the same run;
+// SQLite's benchmark runs first.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -77,7 +77,7 @@ class Office : public bench::PriceListOffice {
 
   double GroupMargin(long group) const { return 0.1 + double(group % 10) / 50.0; }
 
-  std::map<std::string, double> oursMean;  // seconds, by benchmark and argument
+  std::map<std::string, double> sqliteMedian;  // seconds, by benchmark and argument
 
  private:
   void MakeList() {
@@ -183,18 +183,16 @@ void BuildDisplayList(benchmark::State& state) {
   Stage stage(office.List());
   const bool one = state.range(0) != 0;
   stage.ChooseGroup(one ? short(kChosenGroup + 3) : short(1));
-  double seconds = 0;
-  long runs = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     stage.table->BuildDisplayList();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   const long shown = stage.table->GetDisplayList()->GetNumItems();
   if (shown != (one ? kProducts / kGroups : kProducts)) state.SkipWithError("the display list is not whole");
   state.counters["rows"] = double(shown);
-  office.oursMean["build" + std::to_string(state.range(0))] = runs ? seconds / double(runs) : 0;
+  bench::ReportVsSqlite(state, office.sqliteMedian["build" + std::to_string(state.range(0))], passes);
 }
 
 // Sorts all products by the argument's field, from the list's order.
@@ -202,40 +200,29 @@ void SortDisplayList(benchmark::State& state) {
   Office& office = TheOffice();
   Stage stage(office.List());
   stage.table->SetColIndex(0, state.range(0));
-  double seconds = 0;
-  long runs = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     state.PauseTiming();
     stage.table->BuildDisplayList();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     stage.table->SortListByCol(0, true);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["rows"] = double(stage.table->GetDisplayList()->GetNumItems());
-  office.oursMean["sort" + std::to_string(state.range(0))] = runs ? seconds / double(runs) : 0;
-}
-
-void Report(benchmark::State& state, const std::string& ours, double seconds, long runs, long rows) {
-  const double mean = runs ? seconds / double(runs) : 0;
-  const double our = TheOffice().oursMean[ours];
-  state.counters["rows"] = double(rows);
-  if (mean > 0 && our > 0) state.counters["ratio"] = our / mean;
+  bench::ReportVsSqlite(state, office.sqliteMedian["sort" + std::to_string(state.range(0))], passes);
 }
 
 // Runs the prepared query once per iteration, then closes it and its
-// database and reports the time beside the matching table run.
+// database and keeps its median for the matching table run.
 void TimeQuery(benchmark::State& state, sqlite3* db, sqlite3_stmt* query, const char* what) {
-  double seconds = 0;
-  long runs = 0, rows = 0;
-  for (auto _ : state) {
-    seconds += bench::TimeQueryPass(query, &rows);
-    ++runs;
-  }
+  std::vector<double> passes;
+  long rows = 0;
+  for (auto _ : state) passes.push_back(bench::TimeQueryPass(query, &rows));
   sqlite3_finalize(query);
   sqlite3_close(db);
-  Report(state, what + std::to_string(state.range(0)), seconds, runs, rows);
+  state.counters["rows"] = double(rows);
+  TheOffice().sqliteMedian[what + std::to_string(state.range(0))] = bench::Median(passes);
 }
 
 void SqliteFilter(benchmark::State& state) {
@@ -266,7 +253,12 @@ void SqliteSort(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BuildDisplayList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortDisplayList)->Arg(kPTFieldName)->Arg(kPTFieldRetail)->Arg(kPTFieldStock)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteSort)->Arg(kPTFieldName)->Arg(kPTFieldRetail)->Arg(kPTFieldStock)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteFilter)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteSort)->Arg(kPTFieldName)->Arg(kPTFieldRetail)->Arg(kPTFieldStock)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildDisplayList)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortDisplayList)
+    ->Arg(kPTFieldName)
+    ->Arg(kPTFieldRetail)
+    ->Arg(kPTFieldStock)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);

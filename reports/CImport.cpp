@@ -262,24 +262,24 @@ void CImport::SetFieldLimits() {
     mappedRows = std::max(last, fieldCount);
   else
     mappedRows = std::min(last, storedRows);
-  const short rows = std::max(columns, mappedRows);
+  const long rows = std::max(columns, mappedRows);
   const long now = GetRowCount();
   if (rows > now)
-    AddFields(short(rows - now));
+    AddFields(rows - now);
   else if (rows < now)
-    DeleteFields(short(now - rows));
+    DeleteFields(now - rows);
   RedrawSamples(0);
 }
 
-void CImport::AddFields(short count) {
-  if (count > 0) AddRow(count, short(GetRowCount() - 1));
+void CImport::AddFields(long count) {
+  if (count > 0) AddRow(count, GetRowCount() - 1);
 }
 
-void CImport::DeleteFields(short count) {
+void CImport::DeleteFields(long count) {
   if (count <= 0) return;
   LongPt top{0, 0};
   ScrollTo(&top, true);
-  DeleteRow(count, short(GetRowCount() - count));
+  DeleteRow(count, GetRowCount() - count);
 }
 
 void CImport::SetRowLimits() {
@@ -520,7 +520,7 @@ void CImport::SizeColumns() {
   SetColWidth(kImportColSample, short(rest));
 }
 
-void CImport::RedrawSamples(short firstRow) {
+void CImport::RedrawSamples(long firstRow) {
   if (firstRow < 0) firstRow = 0;
   for (long row = firstRow; row < GetRowCount(); ++row) RefreshCell({row, kImportColSample});
 }

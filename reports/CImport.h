@@ -98,8 +98,8 @@ class CImport : public CTable {
   virtual void MoveHeaders(short from, short to);
   // The rows for the sample line's columns and the mapped ones.
   virtual void SetFieldLimits();
-  virtual void DeleteFields(short count);
-  virtual void AddFields(short count);
+  virtual void DeleteFields(long count);
+  virtual void AddFields(long count);
   virtual void SetRowLimits();
   virtual long GetLineCount();
   virtual void SetSampleLine(long line);
@@ -158,7 +158,7 @@ class CImport : public CTable {
 
  private:
   void SizeColumns();
-  void RedrawSamples(short firstRow);
+  void RedrawSamples(long firstRow);
   void ActivateImportButton(bool on);
 
   short mappedRows = 0;

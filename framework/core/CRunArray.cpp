@@ -1,5 +1,6 @@
 #include "framework/core/CRunArray.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/core/ClassIds.h"
@@ -9,6 +10,52 @@ CRunArray::CRunArray(short blockSize) : CArray(sizeof(RunRecord), blockSize) {}
 CRunArray::CRunArray(const CRunArray& other) : CArray(other), numValues(other.numValues) {}
 
 CRunArray::~CRunArray() = default;
+
+void CRunArray::InsertItem(long& index) {
+  Touched(std::min(index, numItems + 1));
+  CArray::InsertItem(index);
+}
+
+void CRunArray::DeleteItem(long index) {
+  Touched(index);
+  CArray::DeleteItem(index);
+}
+
+void CRunArray::Store(void* item, long index) {
+  Touched(index);
+  CArray::Store(item, index);
+}
+
+void CRunArray::CopyFromTemporary(long index) {
+  // A move shifts the runs between its two places, of which only one is
+  // told here.
+  Touched(1);
+  CArray::CopyFromTemporary(index);
+}
+
+void CRunArray::Resize(long slots) {
+  Touched(slots + 1);
+  CArray::Resize(slots);
+}
+
+bool CRunArray::IndexOneMore() {
+  if (indexedRuns > numItems) return false;
+  if (runFirst.size() < std::size_t(numItems) + 1) {
+    runFirst.resize(std::size_t(numItems) + 1);
+    runBefore.resize(std::size_t(numItems) + 1);
+  }
+  const std::size_t r = std::size_t(indexedRuns);
+  if (r == 0) {
+    runFirst[0] = 1;
+    runBefore[0] = 0;
+  } else {
+    const RunRecord& rec = *Run(long(r));
+    runFirst[r] = runFirst[r - 1] + rec.count;
+    runBefore[r] = runBefore[r - 1] + std::int64_t(rec.count) * rec.value;
+  }
+  ++indexedRuns;
+  return true;
+}
 
 void* CRunArray::GetBasedOn(short classId) {
   return classId == kClassCRunArray ? this : CArray::GetBasedOn(classId);
@@ -38,16 +85,14 @@ void CRunArray::FindRun(long index, long* run, long* start) {
   *run = -1;
   *start = -1;
   if (index < 1 || index > numValues) return;
-  long first = 1;
-  for (long r = 1; r <= numItems; ++r) {
-    const long count = Run(r)->count;
-    if (index < first + count) {
-      *run = r - 1;
-      *start = first;
-      return;
-    }
-    first += count;
-  }
+  // The index made at least past the run that holds `index`.
+  while (indexedRuns == 0 || runFirst[std::size_t(indexedRuns - 1)] <= index)
+    if (!IndexOneMore()) break;
+  // The last run whose first index is at or before `index`.
+  const auto end = runFirst.begin() + std::min(indexedRuns, numItems);
+  const auto found = std::upper_bound(runFirst.begin(), end, std::int64_t(index)) - 1;
+  *run = long(found - runFirst.begin());
+  *start = long(*found);
 }
 
 long CRunArray::GetValue(long index) {
@@ -64,6 +109,7 @@ void CRunArray::InsertRun(long at, long count, long value) {
 void CRunArray::DeleteRun(long at) {
   DeleteItem(at);
   if (at > 1 && at <= numItems && Run(at - 1)->value == Run(at)->value) {
+    Touched(at - 1);
     Run(at - 1)->count += Run(at)->count;
     DeleteItem(at);
   }
@@ -74,6 +120,8 @@ void CRunArray::SetValue(long index, long value) {
   FindRun(index, &r0, &s);
   if (r0 < 0) return;
   long r = r0 + 1;  // 1-based from here
+  // The run, or the one before it that a join grows.
+  Touched(r - 1);
   const long c = Run(r)->count;
   const long w = Run(r)->value;
   const long e = s + c - 1;
@@ -112,6 +160,7 @@ void CRunArray::SetValue(long index, long value) {
 void CRunArray::InsertValue(long index, long value, long count) {
   long p = 0;
   if (index < 1 || index > numValues) {
+    Touched(numItems);
     if (numValues >= 1 && Run(numItems)->value == value)
       ++Run(numItems)->count;
     else
@@ -123,6 +172,7 @@ void CRunArray::InsertValue(long index, long value, long count) {
     if (numSlots < numItems + 2) Resize(numItems + 2);
     long run = 0, start = 0;
     FindRun(index, &run, &start);
+    Touched(run + 1);
     ++Run(run + 1)->count;
     ++numValues;
     SetValue(index, value);
@@ -131,6 +181,7 @@ void CRunArray::InsertValue(long index, long value, long count) {
   if (count > 1) {
     long run = 0, start = 0;
     FindRun(p, &run, &start);
+    Touched(run + 1);
     Run(run + 1)->count += std::int32_t(count - 1);
     numValues += count - 1;
   }
@@ -141,6 +192,7 @@ void CRunArray::DeleteValue(long index) {
   long run = 0, start = 0;
   FindRun(index, &run, &start);
   if (run < 0) return;
+  Touched(run + 1);
   if (Run(run + 1)->count == 1)
     DeleteRun(run + 1);
   else
@@ -150,6 +202,7 @@ void CRunArray::DeleteValue(long index) {
 }
 
 void CRunArray::DisposeAll() {
+  Touched(1);
   Resize(0);
   numItems = 0;
   numValues = 0;
@@ -160,34 +213,33 @@ long CRunArray::SumRange(long from, long to) {
   if (from < 1) from = 1;
   if (to > numValues) to = numValues;
   if (from > to) return 0;
-  long run = 0, start = 0;
-  FindRun(from, &run, &start);
-  // Unsigned so that a total past 32 bits wraps as stored sums always have.
-  std::uint32_t total = 0;
-  for (long r = run + 1; r <= numItems && start <= to; ++r) {
-    const RunRecord& rec = *Run(r);
-    const long last = start + rec.count - 1;
-    const long lo = from > start ? from : start;
-    const long hi = to < last ? to : last;
-    if (hi >= lo) total += std::uint32_t(hi - lo + 1) * std::uint32_t(rec.value);
-    start = last + 1;
-  }
-  return std::int32_t(total);
+  // The sum of the values up to an index: the runs before its run, then
+  // its own part of that run.
+  const auto upTo = [this](long index) -> std::int64_t {
+    if (index < 1) return 0;
+    long run = 0, start = 0;
+    FindRun(index, &run, &start);
+    return runBefore[std::size_t(run)] + std::int64_t(index - start + 1) * Run(run + 1)->value;
+  };
+  // Cut to 32 bits, so that a total past them wraps as stored sums always have.
+  return std::int32_t(std::uint32_t(std::uint64_t(upTo(to) - upTo(from - 1))));
 }
 
 long CRunArray::FindSum(long sum) {
   if (numItems == 0) return -1;
   if (sum == 0) return 0;
-  long total = 0;
-  long next = 1;  // the first index of the run being looked at
-  for (long r = 1; r <= numItems; ++r) {
-    const RunRecord& rec = *Run(r);
-    total += long(rec.count) * rec.value;
-    next += rec.count;
-    if (total >= sum) {
-      if (rec.value == 0) return 1;
-      return next - (total - sum) / rec.value - 1;
-    }
-  }
-  return -1;
+  // The index made at least past the run whose running total reaches the
+  // sum, or whole.
+  while (indexedRuns == 0 || runBefore[std::size_t(indexedRuns - 1)] < sum)
+    if (!IndexOneMore()) break;
+  if (runBefore[std::size_t(indexedRuns - 1)] < sum) return -1;
+  // Entry r + 1 holds the total up to and with run r + 1: the first one
+  // that reaches the sum is the run.
+  const auto totals = runBefore.begin() + 1;
+  const long r = long(std::lower_bound(totals, runBefore.begin() + indexedRuns, std::int64_t(sum)) - totals);
+  const RunRecord& rec = *Run(r + 1);
+  if (rec.value == 0) return 1;
+  const std::int64_t total = runBefore[std::size_t(r) + 1];
+  const std::int64_t next = runFirst[std::size_t(r) + 1];
+  return long(next - (total - sum) / rec.value - 1);
 }

@@ -10,8 +10,16 @@
 // Neighbouring runs of equal value are joined whenever a value is set,
 // deleted or appended, so the storage grows with the number of distinct
 // stretches only.
+//
+// Finding the run of an index and the index of a running sum (a table's
+// row at a pixel) search a prefix index over the runs, so they take
+// logarithmic time however many runs there are. A change of the runs
+// leaves the index good up to the first run it touched; the rest is made
+// again as far as a search needs it, so a change costs no more than the
+// walk it replaces.
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/CArray.h"
 
@@ -41,6 +49,12 @@ class CRunArray : public CArray {
 
   void* GetBasedOn(short classId) override;
   [[nodiscard]] CRunArray* Copy() override;
+  // The storage's own changes leave the prefix index to be made again.
+  void InsertItem(long& index) override;
+  void DeleteItem(long index) override;
+  void Store(void* item, long index) override;
+  void CopyFromTemporary(long index) override;
+  void Resize(long slots) override;
   // The number of values, not of runs.
   long GetNumItems() override;
 
@@ -81,4 +95,18 @@ class CRunArray : public CArray {
 
  private:
   void Broadcast(long reason, long a, long b = 0);
+  // Run `at` (1-based) and those after it have changed: the prefix index
+  // holds only for the runs before it.
+  void Touched(long at) {
+    if (at - 1 < indexedRuns) indexedRuns = at < 1 ? 0 : at - 1;
+  }
+  // Extends the prefix index by one run; false when it is whole.
+  bool IndexOneMore();
+
+  // Entry r (0-based) for run r + 1: runFirst[r] its first value index,
+  // runBefore[r] the sum of every value before it; entry numItems holds the
+  // totals. Entries from indexedRuns on are still to be made.
+  std::vector<std::int64_t> runFirst;
+  std::vector<std::int64_t> runBefore;
+  long indexedRuns = 0;
 };

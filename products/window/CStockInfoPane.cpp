@@ -137,10 +137,10 @@ CStockEventTable::~CStockEventTable() = default;
 
 CObjectList* CStockEventTable::GetEvents() { return objectList; }
 
-short CStockEventTable::RowOfEvent(CStockEvent* event) {
+long CStockEventTable::RowOfEvent(CStockEvent* event) {
   if (!objectList || !event) return 0;
   const long offset = objectList->Offset(event);
-  return offset < 0 ? short(0) : short(offset + 1);
+  return offset < 0 ? 0 : offset + 1;
 }
 
 CStockEvent* CStockEventTable::GetEditedEvent() {
@@ -210,7 +210,7 @@ void CStockEventTable::SortEvents() {
   if (!objectList || !SortIt(objectList->GetList(), stock_page::CompareEvents, nullptr, true)) return;
   Refresh();
   // The selection stays on the edited event, without editing anew.
-  const short row = GetEditedRow();
+  const long row = GetEditedRow();
   if (row == 0) return;
   const bool wasSelecting = selecting;
   selecting = true;
@@ -227,7 +227,7 @@ void CStockEventTable::ShowFields(bool show) {
     SetFieldVisible(page, short(id), show);
 }
 
-void CStockEventTable::SelectEvent(short row, bool force) {
+void CStockEventTable::SelectEvent(long row, bool force) {
   using namespace stock_page;
   if (selecting || collecting) return;
   if (row == GetEditedRow() && !force) return;
@@ -325,7 +325,7 @@ void CStockEventTable::DoCommand(long command) {
     CStockEvent* event = product->AddStockEvent();
     event->SetDate(GetLongDateTime());
     SortEvents();
-    const short row = RowOfEvent(event);
+    const long row = RowOfEvent(event);
     CSelectTable::DeselectAll(false);
     SelectCell(TableCell{row - 1, 0}, false, true);
     if (GetEditedRow() != row) SelectEvent(row, true);
@@ -430,7 +430,7 @@ void CStockInfoPane::ProviderChanged(CCollaborator* provider, long reason, void*
 void CStockInfoPane::SelectEvent(CStockEvent* event) {
   if (window) window->GoPage(kPriceInfoStockPage);
   if (!table || !event) return;
-  const short row = table->RowOfEvent(event);
+  const long row = table->RowOfEvent(event);
   if (row == 0 || !table->BecomeGopher(true)) return;
   table->DeselectAll(false);
   table->SelectCell(TableCell{row - 1, 0}, false, true);

@@ -68,7 +68,7 @@ class CStockEventTable : public CDragTable {
 
   // Starts editing the event of `row` (counted from 1; 0 ends editing);
   // without `force` nothing happens when that row is edited already.
-  void SelectEvent(short row, bool force);
+  void SelectEvent(long row, bool force);
   // Stores the fields into the edited event (kind 0 only) and re-sorts;
   // true when that changed the event.
   bool CollectData();
@@ -77,9 +77,9 @@ class CStockEventTable : public CDragTable {
   void SortEvents();
   // The events the rows show, and the row (from 1) of one; 0 for none.
   CObjectList* GetEvents();
-  short RowOfEvent(CStockEvent* event);
+  long RowOfEvent(CStockEvent* event);
   CStockEvent* GetEditedEvent();
-  short GetEditedRow() { return RowOfEvent(GetEditedEvent()); }
+  long GetEditedRow() { return RowOfEvent(GetEditedEvent()); }
   bool IsSelecting() const { return selecting; }
   // The text a cell shows (before cutting to its width).
   std::string CellText(TableCell cell);

@@ -285,7 +285,7 @@ CDBObject* CVariationInfo::Install1Clone(unsigned short classTag, Point* /*where
     variation->SetClipData(stream);
     for (long l = 1; l <= variation->GetNumItems(); ++l)
       static_cast<CQuoteEntry*>(variation->NthItem(l))->SetVariationLine(true);
-    variationTable->AddVariation(variation.release(), short(variationTable->GetRows()->GetNumItems() - 1));
+    variationTable->AddVariation(variation.release(), variationTable->GetRows()->GetNumItems() - 1);
     MarkChanged(kProductLogVariation);
     return nullptr;
   }
@@ -306,7 +306,7 @@ CDBObject* CVariationInfo::Install1Clone(unsigned short classTag, Point* /*where
   line->SetVariationLine(true);
   if (CPriceObject* source = FindLineSource(line.get())) line->SetSourceProduct(source);
   const long dropRow = variationTable->GetDropLine();
-  variationTable->AddVariationRef(line.release(), short(dropRow - 1));
+  variationTable->AddVariationRef(line.release(), dropRow - 1);
   // The next object of the same drop goes below this one.
   if (dropRow > 0) variationTable->SetDropLine(dropRow + 1);
   MarkChanged(kProductLogVariation);

@@ -225,7 +225,7 @@ void* CVariationTable::GetBasedOn(short classId) {
   return classId == kClassCVariationTable ? this : CDragTable::GetBasedOn(classId);
 }
 
-CVariationLine* CVariationTable::GetRow(short row) {
+CVariationLine* CVariationTable::GetRow(long row) {
   using namespace variation_table;
   if (row < 0 || row >= rows->GetNumItems()) return nullptr;
   return static_cast<CVariationLine*>(rows->NthItem(row + 1));
@@ -233,11 +233,11 @@ CVariationLine* CVariationTable::GetRow(short row) {
 
 CProdVariation* CVariationTable::GetEditedVariation() {
   using namespace variation_table;
-  CVariationLine* row = editedRow > 0 ? GetRow(short(editedRow - 1)) : nullptr;
+  CVariationLine* row = editedRow > 0 ? GetRow(editedRow - 1) : nullptr;
   return row ? row->GetVariation() : nullptr;
 }
 
-short CVariationTable::FindRow(CProdVariation* variation, CQuoteEntry* line) {
+long CVariationTable::FindRow(CProdVariation* variation, CQuoteEntry* line) {
   using namespace variation_table;
   for (long r = 0; r < rows->GetNumItems(); ++r) {
     CVariationLine* row = GetRow(r);
@@ -337,7 +337,7 @@ void CVariationTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   TableCell cell{0, 0};
   CVariationLine* row = FirstSelected(&cell) ? GetRow(cell.v) : nullptr;
   if (row && row->IsHeader() && !HasMultipleSelections()) {
-    editedRow = short(cell.v + 1);
+    editedRow = cell.v + 1;
     if (page) page->ShowVariationItems(row->GetVariation());
   } else {
     editedRow = 0;
@@ -366,14 +366,14 @@ void CVariationTable::CollectLine() {
   variation->SetVariationName(name);
   variation->SetFlag(matrix ? 1 : 0);
   if (flagChanged) ShiftMatrixDown();
-  const short row = FindRow(variation, nullptr);
-  editedRow = short(row + 1);
+  const long row = FindRow(variation, nullptr);
+  editedRow = row + 1;
   if (row >= 0) RefreshObjectRow(GetRow(row));
 }
 
 // ---- Adding.
 
-void CVariationTable::AddVariation(CProdVariation* variation, short row) {
+void CVariationTable::AddVariation(CProdVariation* variation, long row) {
   using namespace variation_table;
   CObjectList* variations = product->GetVariations();
   if (variations->GetNumItems() >= kMaxVariations) {
@@ -385,10 +385,10 @@ void CVariationTable::AddVariation(CProdVariation* variation, short row) {
     Failure(kFailCancelled, 0);
   }
   if (doc) doc->LogPageChange(kProductLogVariation);
-  const short last = short(rows->GetNumItems() - 1);
+  const long last = rows->GetNumItems() - 1;
   if (row > last || row < -1) row = last;
   long headersAbove = 0;
-  for (short r = 0; r <= row; ++r)
+  for (long r = 0; r <= row; ++r)
     if (GetRow(r)->IsHeader()) ++headersAbove;
   variations->InsertAt(variation, headersAbove + 1);
   // The header goes below the rows of the variation before it, never
@@ -409,14 +409,14 @@ void CVariationTable::AddVariation(CProdVariation* variation, short row) {
   Refresh();
 }
 
-void CVariationTable::AddVariationRef(CQuoteEntry* line, short afterRow) {
+void CVariationTable::AddVariationRef(CQuoteEntry* line, long afterRow) {
   using namespace variation_table;
   if (doc) doc->LogPageChange(kProductLogVariation);
   if (rows->GetNumItems() == 0) {
     AddVariation(new CProdVariation, -1);
     afterRow = 0;
   }
-  if (afterRow < 0 || afterRow >= rows->GetNumItems()) afterRow = short(rows->GetNumItems() - 1);
+  if (afterRow < 0 || afterRow >= rows->GetNumItems()) afterRow = rows->GetNumItems() - 1;
   CVariationLine* at = GetRow(afterRow);
   CProdVariation* variation = at->GetVariation();
   line->SetVariationLine(true);
@@ -455,7 +455,7 @@ void CVariationTable::ShiftMatrixDown() {
   moving = false;
   ScrollToSelection();
   Refresh();
-  if (edited) editedRow = short(FindRow(edited, nullptr) + 1);
+  if (edited) editedRow = FindRow(edited, nullptr) + 1;
 }
 
 // ---- Clearing and Get Info.
@@ -478,7 +478,7 @@ bool CVariationTable::DoObjectClear(CDBObject* obj) {
     editedRow = 0;
     if (page) page->ShowVariationItems(nullptr);
   }
-  while (index + 1 <= rows->GetNumItems() && GetRow(short(index))->GetVariation() == variation)
+  while (index + 1 <= rows->GetNumItems() && GetRow(index)->GetVariation() == variation)
     RemoveRowAt(index + 1);
   RemoveRowAt(index);
   product->GetVariations()->Remove(variation);
@@ -526,11 +526,11 @@ void CVariationTable::NewLine() {
   bool group = false;
   if (!AskNewVariation(fresh.get(), true, &group)) return;
   if (group) {
-    AddVariation(new CProdVariation, short(rows->GetNumItems() - 1));
+    AddVariation(new CProdVariation, rows->GetNumItems() - 1);
     ShiftMatrixDown();
   } else {
     TableCell cell{0, 0};
-    const short after = FirstSelected(&cell) ? cell.v : short(rows->GetNumItems() - 1);
+    const long after = FirstSelected(&cell) ? cell.v : rows->GetNumItems() - 1;
     AddVariationRef(fresh->Copy(), after);
   }
   if (doc) doc->SetChanged(true);

@@ -73,11 +73,11 @@ class CVariationTable : public CDragTable {
   // Inserts `variation` (taken over) at the place of the header rows above
   // `row` (counted from 0), its header row just below `row`, and selects
   // it. The 51st is deleted, told and fails with a cancel.
-  void AddVariation(CProdVariation* variation, short row);
+  void AddVariation(CProdVariation* variation, long row);
   // Inserts `line` (taken over) into the variation of row `afterRow`
   // (counted from 0; negative: the last row), after that row's line or
   // first under a header; an empty table gets an unnamed variation first.
-  void AddVariationRef(CQuoteEntry* line, short afterRow);
+  void AddVariationRef(CQuoteEntry* line, long afterRow);
   // Moves flagged variations, and their rows, after all the others.
   void ShiftMatrixDown();
   void BuildList();
@@ -88,12 +88,12 @@ class CVariationTable : public CDragTable {
   void CollectLine();
 
   CObjectList* GetRows() { return rows.get(); }
-  CVariationLine* GetRow(short row);
+  CVariationLine* GetRow(long row);
   // The header row being edited, counted from 1; 0 none.
-  short GetEditedRow() const { return editedRow; }
+  long GetEditedRow() const { return editedRow; }
   CProdVariation* GetEditedVariation();
   // The row of the line (or of the header when `line` is null).
-  short FindRow(CProdVariation* variation, CQuoteEntry* line);
+  long FindRow(CProdVariation* variation, CQuoteEntry* line);
 
  private:
   void FitLastColumn();
@@ -107,7 +107,7 @@ class CVariationTable : public CDragTable {
   CPriceInfoDoc* doc;     // not owned
   CPriceObject* product;  // not owned
   CPriceList* list;       // not owned
-  short editedRow = 0;
+  long editedRow = 0;
   bool moving = false;
 };
 

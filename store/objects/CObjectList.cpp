@@ -1,7 +1,11 @@
 #include "store/objects/CObjectList.h"
 
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include "framework/core/CCollaboratorList.h"
 
 #include "store/objects/CDBResObject.h"
 #include "store/objects/StoreIds.h"
@@ -211,15 +215,48 @@ bool CObjectList::TakingOutHeard() {
 }
 
 void CObjectList::DeleteItems() {
-  // Taking the first object out moves every other one and finds its
-  // dependency at the far end, so emptying a big list from the front takes
-  // n*n/2 steps. The order is only seen by whoever hears the notices;
-  // when nobody does, the list empties from the back.
-  if (!TakingOutHeard()) {
-    for (long i = GetNumItems(); i >= 1; --i) DeleteItem(i);
+  // Taking the first object out moves every other one, so emptying a big
+  // list from the front takes n*n/2 steps. The order is only seen by
+  // whoever hears the notices; when nobody does, the list empties from the
+  // back.
+  if (TakingOutHeard()) {
+    while (!IsEmpty()) DeleteItem(1);
     return;
   }
-  while (!IsEmpty()) DeleteItem(1);
+  // Each object taken out cancels its dependency, which looks for the
+  // object from the providers' end. Once the list has been sorted its
+  // objects no longer stand there in the order they were added, and
+  // closing a sorted list of n objects took n*n/2 steps; so the providers
+  // are first put in the list's order (the objects last, other providers
+  // before them as they were), which nothing else reads.
+  if (dependsOnObjects && providers && GetNumItems() > 1) {
+    std::unordered_map<CCollaborator*, long> listed;
+    for (long i = 1; i <= GetNumItems(); ++i) ++listed[NthItem(i)];
+    std::vector<CCollaborator*> others;
+    for (long i = providers->GetNumItems(); i >= 1; --i) {
+      CCollaborator* provider = providers->NthItem(i);
+      auto found = listed.find(provider);
+      if (found != listed.end() && found->second > 0)
+        --found->second;
+      else
+        others.push_back(provider);
+    }
+    auto ordered = std::make_unique<CCollaboratorList>();
+    for (auto it = others.rbegin(); it != others.rend(); ++it) ordered->Add(*it);
+    // An object the list holds but never depended on (none should) is
+    // left out, as before, where cancelling it found nothing.
+    for (long i = 1; i <= GetNumItems(); ++i) {
+      CDBObject* object = NthItem(i);
+      auto found = listed.find(object);
+      if (found != listed.end() && found->second > 0) {
+        --found->second;
+        continue;
+      }
+      ordered->Add(object);
+    }
+    providers = std::move(ordered);
+  }
+  for (long i = GetNumItems(); i >= 1; --i) DeleteItem(i);
 }
 
 void CObjectList::DisposeItem(long index) {
@@ -235,7 +272,7 @@ void CObjectList::DisposeItems() {
     std::vector<CDBObject*> gone;
     gone.reserve(std::size_t(GetNumItems()));
     for (long i = 1; i <= GetNumItems(); ++i) gone.push_back(objects->NthItem(i));
-    for (long i = GetNumItems(); i >= 1; --i) DeleteItem(i);
+    CObjectList::DeleteItems();
     for (CDBObject* object : gone) delete object;
     return;
   }

@@ -58,7 +58,8 @@ void CIconPanel::SetPaneIndex(long page) {
 long CIconPanel::GetMouseOverIcon(Point windowPoint) {
   LongPt pt;
   WindToFrame(windowPoint, &pt);
-  const short row = FindRow(pt.v), col = FindCol(pt.h);
+  const long row = FindRow(pt.v);
+  const short col = FindCol(pt.h);
   return row < 0 || col < 0 ? -1 : row;
 }
 

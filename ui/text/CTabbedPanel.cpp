@@ -86,11 +86,11 @@ void CTabbedPanel::Rebuild() {
     ++laid;
   }
 
-  const short wanted = short(rows.size()), have = GetRowCount();
+  const long wanted = long(rows.size()), have = GetRowCount();
   if (wanted > have)
     AddRow(wanted - have, have - 1);
   else if (wanted < have)
-    DeleteRow(short(have - wanted), wanted);
+    DeleteRow(have - wanted, wanted);
   long enclosureWidth = panelWidth;
   if (auto* encl = enclosure ? static_cast<CPane*>(enclosure->GetBasedOn(kClassCPane)) : nullptr) {
     long eh = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -169,6 +170,84 @@ TEST(CRunArray, DisposeAllCopyAndClassIds) {
   // Emptied, it still takes values.
   a.InsertValue(1, 4, 2);
   EXPECT_EQ(RunsOf(a), (Runs{{2, 4}}));
+}
+
+}  // namespace c_run_array_test
+
+namespace c_run_array_test {
+
+// The searches answer what a plain walk of the values answers after every
+// kind of change, wherever in the runs it falls: the prefix index they use
+// follows each change, including moves and swaps of whole runs and changes
+// before runs already searched.
+TEST(CRunArray, SearchesFollowEveryChangeOfTheRuns) {
+  CRunArray a(3);
+  std::vector<long> values;  // the same values, kept plainly
+  std::uint32_t seed = 91;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return long((seed >> 8) % n);
+  };
+  const auto check = [&](int step) {
+    ASSERT_EQ(a.GetNumItems(), long(values.size())) << "step " << step;
+    long total = 0;
+    for (long i = 1; i <= long(values.size()); ++i) {
+      ASSERT_EQ(a.GetValue(i), values[std::size_t(i - 1)]) << "step " << step << " index " << i;
+      total += values[std::size_t(i - 1)];
+      // The first index whose running sum reaches the total so far.
+      long first = i;
+      while (first > 1 && values[std::size_t(first - 1)] == 0) --first;
+      if (total > 0) {
+        EXPECT_EQ(a.FindSum(total), first) << "step " << step << " sum " << total;
+      }
+    }
+    EXPECT_EQ(a.FindSum(total + 1), -1) << "step " << step;
+    const long from = 1 + next(long(values.size()) + 1), to = next(long(values.size()) + 2);
+    long sum = 0;
+    for (long i = from; i <= to && i <= long(values.size()); ++i) sum += values[std::size_t(i - 1)];
+    EXPECT_EQ(a.SumRange(from, to), sum) << "step " << step << " " << from << ".." << to;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const long count = long(values.size());
+    switch (count < 4 ? 0 : next(6)) {
+      case 0: {  // a stretch of equal values inserted anywhere
+        const long at = 1 + next(std::uint32_t(count + 1)), n = 1 + next(5), v = next(4);
+        a.InsertValue(at, v, n);
+        values.insert(values.begin() + (at - 1), std::size_t(n), v);
+        break;
+      }
+      case 1:
+      case 2: {  // one value set, splitting or joining runs
+        const long at = 1 + next(std::uint32_t(count)), v = next(4);
+        a.SetValue(at, v);
+        values[std::size_t(at - 1)] = v;
+        break;
+      }
+      case 3: {  // one value deleted
+        const long at = 1 + next(std::uint32_t(count));
+        a.DeleteValue(at);
+        values.erase(values.begin() + (at - 1));
+        break;
+      }
+      case 4: {  // two whole runs swapped in the storage
+        const long runs = a.GetNumRuns();
+        if (runs < 2) break;
+        a.Swap(1 + next(std::uint32_t(runs)), 1 + next(std::uint32_t(runs)));
+        values.clear();
+        for (long r = 1; r <= a.GetNumRuns(); ++r) values.insert(values.end(), a.GetRun(r).count, a.GetRun(r).value);
+        break;
+      }
+      default: {  // a run moved in the storage
+        const long runs = a.GetNumRuns();
+        a.MoveItemToIndex(1 + next(std::uint32_t(runs)), 1 + next(std::uint32_t(runs)));
+        values.clear();
+        for (long r = 1; r <= a.GetNumRuns(); ++r) values.insert(values.end(), a.GetRun(r).count, a.GetRun(r).value);
+        break;
+      }
+    }
+    check(step);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace c_run_array_test

@@ -288,3 +288,36 @@ TEST(ObjectLists, CopyKeepsItsListenerMutedUntilSet) {
 }
 
 }  // namespace c_object_list_test
+
+namespace c_object_list_test {
+
+// A list that depends on its objects, emptied after its order changed (as
+// a sorted table's rows are when their window closes): every link between
+// the list and its objects is cut, an object listed twice included, and a
+// provider that is not among its objects keeps the list as its dependent.
+TEST(ObjectLists, EmptyingASortedListCutsTheLinksOfItsObjectsOnly) {
+  constexpr long kCount = 5000;
+  std::vector<std::unique_ptr<PlainRecord>> records;
+  auto list = std::make_unique<CObjectList>(false, true, false, false);
+  CCollaborator other;
+  list->DependUpon(&other);
+  for (long n = 0; n < kCount; ++n) {
+    records.push_back(std::make_unique<PlainRecord>());
+    list->Append(records.back().get());
+  }
+  list->Append(records[7].get());
+  for (long i = 1, j = list->GetNumItems(); i < j; ++i, --j) list->Swap(i, j);
+
+  list->DeleteItems();
+  EXPECT_TRUE(list->IsEmpty());
+  for (long n = 0; n < kCount; ++n) ASSERT_FALSE(records[std::size_t(n)]->HasDependentOtherThan(nullptr)) << n;
+  EXPECT_TRUE(other.HasDependentOtherThan(nullptr)) << "the other provider still has the list";
+  // The list works on, and its going cuts the link it kept.
+  list->Append(records[1].get());
+  EXPECT_TRUE(records[1]->HasDependentOtherThan(nullptr));
+  list.reset();
+  EXPECT_FALSE(records[1]->HasDependentOtherThan(nullptr));
+  EXPECT_FALSE(other.HasDependentOtherThan(nullptr));
+}
+
+}  // namespace c_object_list_test

@@ -506,3 +506,42 @@ TEST_F(CPopTableTest, DeletingARowPast32767LeavesTheSelectionAsInASmallList) {
 
 }  // namespace c_pop_table_test
 }  // namespace uitest
+
+namespace uitest {
+namespace c_pop_table_test {
+
+// Another program's save reaching a list of more rows than 16 bits count,
+// as the check chore's reload brings it: a new object listed before the
+// selected one, an earlier one gone, the selected one moved. The selection
+// stays on its object, not on its row number.
+TEST_F(CPopTableTest, AReloadPast32767KeepsTheSelectionOnItsObject) {
+  constexpr long kCount = 40000;
+  MakeLong(kCount);
+  CDBObject* chosen = list.NthItem(kCount - 1);  // row kCount - 2
+  table->SelectCell({kCount - 2, 0}, false, false);
+  const auto selectedObject = [&]() -> CDBObject* {
+    const long row = SelectedRow();
+    return row < 0 ? nullptr : list.NthItem(row + 1);
+  };
+  ASSERT_EQ(selectedObject(), chosen);
+
+  list.InsertAt(new Named("Arrived", 0), 1);
+  EXPECT_EQ(SelectedRows(), std::vector<long>{kCount - 1}) << "a new object first";
+  EXPECT_EQ(selectedObject(), chosen);
+
+  CDBObject* gone = list.NthItem(2);
+  list.Remove(gone);
+  delete gone;
+  EXPECT_EQ(SelectedRows(), std::vector<long>{kCount - 2}) << "an earlier object gone";
+  EXPECT_EQ(selectedObject(), chosen);
+
+  list.MoveToIndex(chosen, 40);
+  EXPECT_EQ(SelectedRows(), std::vector<long>{39}) << "the object moved up";
+  EXPECT_EQ(selectedObject(), chosen);
+  list.MoveToIndex(chosen, kCount);
+  EXPECT_EQ(SelectedRows(), std::vector<long>{kCount - 1}) << "and to the end";
+  EXPECT_EQ(selectedObject(), chosen);
+}
+
+}  // namespace c_pop_table_test
+}  // namespace uitest
