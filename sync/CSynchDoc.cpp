@@ -1,5 +1,6 @@
 #include "sync/CSynchDoc.h"
 
+#include "documents/shared/CLastSynchList.h"
 #include "documents/shared/CSynchRecord.h"
 #include "framework/core/Failures.h"
 #include "platform/memory/Memory.h"
@@ -26,6 +27,11 @@ struct HeldCopy {
 
 CSynchDoc::CSynchDoc(short side, CObjectList* theLog, const FileRef* theFile) : log(theLog), sideCode(side) {
   if (theFile) SetFileRef(&file, *theFile);
+}
+
+CLastSynchList::CLastSynchList(CSynchDoc* doc) : CLastSynchList() {
+  connectionKind = kSynchConnectionFile;
+  ownStamp = plat::UInt32(doc->fileStamp);
 }
 
 void CSynchDoc::SetSubFileID(long subID) {

@@ -21,9 +21,14 @@ constexpr unsigned char kSynchConnectionFile = 1;  // directly, or over TCP
 constexpr unsigned char kSynchConnectionModem = 2;
 constexpr short kDefaultModemSpeed = 9600;
 
+class CSynchDoc;
+
 class CLastSynchList : public CDBResObject {
  public:
   CLastSynchList();
+  // A record of a run ending now on `doc`'s file, the partner yet to fill
+  // in how it was reached. Made only by synchronisation, which defines it.
+  explicit CLastSynchList(CSynchDoc* doc);
   ~CLastSynchList() override;
   CLastSynchList(const CLastSynchList&) = delete;
   CLastSynchList& operator=(const CLastSynchList&) = delete;

@@ -13,6 +13,7 @@
 
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CMemo.h"
+#include "documents/shared/CLastSynchList.h"
 #include "documents/shared/CSynchRecord.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -187,6 +188,17 @@ TEST_F(SynchActionTest, AnEntryIsDescribedByItsOwnNameOrTheRecordsInItsDocument)
   CSynchRecord property(FourCC("cPrp"), 3);
   property.SetStringID("colour");
   EXPECT_EQ(std::string(SynchEntryDescription(&property, nullptr)), "Custom Property");
+}
+
+TEST_F(SynchActionTest, ARunsNewRecordStartsFromTheLocalFilesStamp) {
+  MemoryDoc doc;
+  doc.fileStamp = 0x9000000A;
+  CLastSynchList last(&doc);
+  EXPECT_EQ(last.ownStamp, 0x9000000Au);
+  EXPECT_EQ(last.peerStamp, 0u);
+  EXPECT_EQ(last.connectionKind, kSynchConnectionFile);
+  EXPECT_EQ(last.modemSpeed, kDefaultModemSpeed);
+  EXPECT_EQ(last.GetResID(), kLastSynchID);
 }
 
 TEST_F(SynchActionTest, RecordsCrossBetweenSidesByIdOrAsNewOnes) {
