@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CKeelixApp.h"
+#include "contacts/records/CCustHeader.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CCustomerSummary.h"
 #include "contacts/records/CustListForms.h"
@@ -22,6 +23,7 @@
 #include "documents/office/CPropsDoc.h"
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CPropsPrivileges.h"
+#include "documents/shared/CSynchRecord.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
 #include "framework/app/WindowLayer.h"
@@ -186,6 +188,17 @@ short FindSubFileSummary(const unsigned char* image, long available, long imageL
     return 0;
   }
   return 1;
+}
+
+CString SubFileCustomerName(const unsigned char* record, long size) {
+  if (!record || size < kSubFileHeaderBytes) return CString();
+  const unsigned char* image = record + kSubFileHeaderBytes;
+  const long imageLength = SubFileLength(size);
+  SubFileHead head;
+  if (ParseSubFileHead(image, imageLength, imageLength, &head) != 0) return CString();
+  for (const RecordIndex& entry : head.entries)
+    if (entry.recordType == kRecCustHeader) return RecordHeaderName(image + entry.offset, entry.length);
+  return CString();
 }
 
 unsigned long CheckSummaryVersion(const unsigned char* data, long length) {

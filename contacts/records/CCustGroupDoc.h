@@ -76,6 +76,12 @@ short ParseSubFileHead(const unsigned char* data, long available, long recordLen
 short FindSubFileSummary(const unsigned char* image, long available, long imageLength,
                          const unsigned char** summary, long* summaryLength);
 
+// The display name of a sub-file record ('scFi') of `size` bytes: the name
+// in the header of the image's first customer header record ('cHed'), or
+// empty text when the image holds none or cannot be trusted. Every offset
+// and count is checked against the record's bytes before it is used.
+CString SubFileCustomerName(const unsigned char* record, long size);
+
 // The summary stream's version is its first u32; below 80 fails with 16.
 // Answers the version; a stream under 4 bytes fails with 15.
 unsigned long CheckSummaryVersion(const unsigned char* data, long length);

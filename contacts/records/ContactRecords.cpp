@@ -2,6 +2,7 @@
 
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustHandle.h"
+#include "contacts/records/CCustGroupDoc.h"
 #include "contacts/records/CCustHeader.h"
 #include "contacts/records/CCustLink.h"
 #include "contacts/records/CCustProp.h"
@@ -15,6 +16,7 @@
 #include "documents/links/LinkIds.h"
 #include "documents/office/PropsLayerObjects.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "documents/shared/CSynchRecord.h"
 #include "store/objects/ListFactories.h"
 
 namespace {
@@ -38,6 +40,8 @@ class HeaderConversion final : public CCustomerConversion {
 }  // namespace
 
 void RegisterContactRecords() {
+  // A sub-file's customer names it in the synchronisation lists.
+  SetSubFileNameReader(SubFileCustomerName);
   // ---- Lists of the address, property, memo, link and summary records.
   RegisterListFactory("CCustomer_itsAddressList", MakeOnly<CAddress, kTagAddress>);
   RegisterListFactory("CCustomer_itsPropValueList", MakeOnly<CCustPropValue, kTagCustPropValue>);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "documents/base/CBaseDoc.h"
+#include "framework/core/CException.h"
 #include "platform/memory/Memory.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
@@ -37,7 +38,30 @@ CString TextAt(const unsigned char* data, long size, long* at) {
   return text;
 }
 
+SubFileNameReader subFileNameReader = nullptr;
+
 }  // namespace
+
+CString RecordHeaderName(const unsigned char* data, long size) {
+  if (!data || size < kTextsAt || std::int32_t(GetU32(data)) < kOldestDescribedVersion) return CString();
+  const unsigned headerFlags = unsigned(data[kHeaderFlagsAt]) << 8 | data[kHeaderFlagsAt + 1];
+  if (!(headerFlags & kSynchHasName)) return CString();
+  try {
+    long at = kTextsAt;
+    if (headerFlags & kSynchHasStringID) (void)TextAt(data, size, &at);
+    return TextAt(data, size, &at);
+  } catch (const CException&) {
+    return CString();
+  }
+}
+
+void SetSubFileNameReader(SubFileNameReader reader) { subFileNameReader = reader; }
+
+CString SubFileDisplayName(const ObjRecord* record) {
+  if (!subFileNameReader || !record->data) return CString();
+  return subFileNameReader(reinterpret_cast<const unsigned char*>(*record->data),
+                           long(plat::GetHandleSize(record->data)));
+}
 
 CSynchRecord::CSynchRecord() : CDBObject(kTagSynchRecord) {}
 
@@ -63,9 +87,7 @@ CSynchRecord::CSynchRecord(const ObjRecord* record, bool withName) : CDBObject(k
   if (headerFlags & kSynchHasName) {
     name = std::make_unique<CString>(TextAt(data, size, &at));
   } else if (type == FourCC("scFi")) {
-    // A sub-file keeps its display name inside its own data, which only
-    // synchronisation reads; here it is known by no name.
-    name = std::make_unique<CString>();
+    name = std::make_unique<CString>(SubFileDisplayName(record));
   }
 }
 

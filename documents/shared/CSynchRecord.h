@@ -66,6 +66,18 @@ class CSynchRecord : public CDBObject {
   std::unique_ptr<CString> name;
 };
 
+// The name in the header of a record's stream image of `size` bytes; empty
+// text when the header names nothing, is older than 35 or is cut short.
+// Nothing outside the bytes is read.
+CString RecordHeaderName(const unsigned char* data, long size);
+
+// A sub-file record ('scFi') keeps its display name in a record of the
+// file image it holds, which only the layer that knows that record can
+// find. It installs its reader here; without one the name is empty text.
+using SubFileNameReader = CString (*)(const unsigned char* data, long size);
+void SetSubFileNameReader(SubFileNameReader reader);
+CString SubFileDisplayName(const ObjRecord* record);
+
 // The factory of synchronisation lists: a CSynchRecord for tag 106 only.
 CDBObject* CLastSynchList_(unsigned short tag, long masterData);
 // An owning list of CSynchRecord entries.

@@ -5,7 +5,9 @@
 
 #include "tests/contacts/records/CustomerFilesFixture.h"
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "app/CKeelixApp.h"
 #include "util/files/FileRegistries.h"
@@ -13,7 +15,11 @@
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileLink.h"
 #include "documents/links/LinkServices.h"
+#include "documents/shared/CMultiDeletedRecords.h"
+#include "documents/shared/CSynchRecord.h"
 #include "documents/shared/HappeningHistory.h"
+#include "store/stream/CDBStream.h"
+#include "contacts/records/CCustGroupDoc.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/core/CCollaborator.h"
 #include "platform/files/FinderInfo.h"
@@ -189,8 +195,71 @@ TEST_F(CustomerFileTest, DeletingAGroupCustomerTakesOutItsSubFileForEveryone) {
   EXPECT_EQ(newest.id, 7);
   EXPECT_EQ(newest.action, history::kActionDeleted);
 
+  // And from the deleted-records list, which synchronisation reads, so that
+  // a merge does not bring the customer back from another copy.
+  FailRecordStatus(file.GetRecordCopy(&record, FourCC("delR"), 1));
+  CDBStream in(static_cast<const char*>(*record.data), long(plat::GetHandleSize(record.data)));
+  CMultiDeletedRecords deleted;
+  deleted.LoadDB(&in);
+  ForgetRecord(&record);
+  CSynchRecord gone(kSubFileRecordType, 7);
+  const CSynchRecord* entry = FindSynchInList(deleted.GetList(), &gone);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->GetDeleted());
+
   // A sub-file gone already is no failure.
   EXPECT_EQ(Listed("Team", 7)->DeleteFile(), plat::noErr);
+}
+
+TEST_F(CustomerFileTest, ASubFileIsNamedByItsCustomerHeaderReadWithinItsRecord) {
+  MakeGroupFile("Team");
+  AddGroupCustomer("Team", 9, "Gamma");
+  CRecordFile file;
+  OpenForReading(&file, "Team", 0);
+  ObjRecord record;
+  FailRecordStatus(file.GetRecordCopy(&record, kSubFileRecordType, 9));
+  const auto* data = reinterpret_cast<const unsigned char*>(*record.data);
+  const std::vector<unsigned char> sound(data, data + plat::GetHandleSize(record.data));
+  EXPECT_EQ(std::string(static_cast<const char*>(*CSynchRecord(&record, true).Name())), "Gamma")
+      << "the lists synchronisation builds name the customer";
+  ForgetRecord(&record);
+
+  // The image's entry count lies at byte 22 and its index from byte 26.
+  auto u32 = [](const std::vector<unsigned char>& b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+  };
+  auto put = [](std::vector<unsigned char>* b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  std::size_t header = 0;
+  for (std::uint32_t i = 0; i < u32(sound, 22); ++i)
+    if (u32(sound, 26 + 16 * i + 4) == kRecCustHeader) header = 26 + 16 * i;
+  ASSERT_NE(header, 0u);
+  const std::uint32_t nameAt = 14 + u32(sound, header + 8) + 14;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<unsigned char>*)> damage;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"as written", [](std::vector<unsigned char>*) {}, "Gamma"},
+      {"an entry count beyond the index", [&](std::vector<unsigned char>* b) { put(b, 22, 0x10000000); }, ""},
+      {"the header's block past the record", [&](std::vector<unsigned char>* b) { put(b, header + 8, 0x7FFFFF00); }, ""},
+      {"no customer header", [&](std::vector<unsigned char>* b) { put(b, header + 4, FourCC("xHed")); }, ""},
+      {"the header's block ending inside the name", [&](std::vector<unsigned char>* b) { put(b, header + 12, 14 + 3); }, ""},
+      {"the record ending inside the name", [&](std::vector<unsigned char>* b) { b->resize(nameAt + 3); }, ""},
+      {"cut inside the index", [&](std::vector<unsigned char>* b) { b->resize(header + 6); }, ""},
+      {"only the record's header", [&](std::vector<unsigned char>* b) { b->resize(14); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes = sound;
+    c.damage(&bytes);
+    // Exactly the bytes, so that a read past them is caught by the sanitiser.
+    const std::unique_ptr<unsigned char[]> copy(new unsigned char[bytes.size()]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    EXPECT_EQ(std::string(static_cast<const char*>(SubFileCustomerName(copy.get(), long(bytes.size())))), c.name);
+  }
 }
 
 // ---- The customer's document.

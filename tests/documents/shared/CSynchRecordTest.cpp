@@ -242,4 +242,46 @@ TEST_F(SynchTest, TheDeletedRecordsListKeepsOneEntryPerRecordAndAtMost300) {
   EXPECT_EQ(synch->NthItem(1), live);
 }
 
+TEST(SynchRecordNames, AHeaderNameEndsAtTheBytesEndAndAnythingDamagedNamesNothing) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"name only", Header(80, 1, 2, {"Ann"}), "Ann"},
+      {"after the string id", Header(80, 1, 3, {"C-1", "Ann"}), "Ann"},
+      {"not flagged", Header(80, 1, 1, {"C-1"}), ""},
+      {"too old", Header(34, 1, 2, {"Ann"}), ""},
+      {"shorter than a header", Bytes{0, 0, 0, 80, 0, 50, 1}, ""},
+      {"name without its zero", Bytes{0, 0, 0, 80, 0, 50, 0, 0, 0, 1, 0, 2, 0, 50, 'A', 'n'}, ""},
+      {"string id running into the end", Bytes{0, 0, 0, 80, 0, 50, 0, 0, 0, 1, 0, 3, 0, 50, 'C', '-'}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exactly the bytes, so that a read past them is caught by the sanitiser.
+    const std::unique_ptr<unsigned char[]> copy(new unsigned char[c.bytes.size()]);
+    std::memcpy(copy.get(), c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(std::string(static_cast<const char*>(RecordHeaderName(copy.get(), long(c.bytes.size())))), c.name);
+  }
+  EXPECT_EQ(std::string(static_cast<const char*>(RecordHeaderName(nullptr, 0))), "");
+}
+
+CString FixedSubFileName(const unsigned char*, long size) { return CString(size > 20 ? "Bea Long" : "Short"); }
+
+TEST_F(SynchTest, ASubFileWithoutAHeaderNameTakesItsDisplayNameFromTheInstalledReader) {
+  SetSubFileNameReader(FixedSubFileName);
+  struct Reset {
+    ~Reset() { SetSubFileNameReader(nullptr); }
+  } reset;
+  Record sub(FourCC("scFi"), 3, Header(80, 5, 0, {"", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(Text(CSynchRecord(&sub.r, true).Name()), "Bea Long");
+  EXPECT_EQ(Text(CSynchRecord(&sub.r, false).Name()), "<none>");
+  // A name in the header wins, and other types never ask the reader.
+  Record named(FourCC("scFi"), 4, Header(80, 5, 2, {"Own"}));
+  EXPECT_EQ(Text(CSynchRecord(&named.r, true).Name()), "Own");
+  Record cust(FourCC("Cust"), 4, Header(80, 5, 0, {"", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(Text(CSynchRecord(&cust.r, true).Name()), "<none>");
+}
+
 }  // namespace c_synch_record_test
