@@ -374,6 +374,11 @@ class CQuoteApp : public CKeelixApp,
   bool PasswordsGiven(bool programPassword);
   // Steps 25 and 26: the to-do file made on a first run, then opened.
   void OpenTodoDocument();
+  // The to-do file a first run makes in the home folder.
+  std::filesystem::path DefaultTodoPath();
+  // A first run joining an office that has users: the installation takes
+  // a user number of its own, unless its home holds a to-do file.
+  void JoinOffice();
   // One pass of OpenFSDocument: the file opened as `type`. `acted` is
   // false when the type is none this pass opens, so that the name's
   // extension may be tried; the not-this-way alert is shown once a call.
