@@ -252,7 +252,18 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // user becomes the administrator once known (after step 26). One that
   // joins an office with users works as a user of its own.
   const bool foundsOffice = applPrefs->IsFirstRun() && propsDoc && !propsDoc->Users()->HasRealUsers();
-  if (applPrefs->IsFirstRun() && propsDoc && !foundsOffice) JoinOffice();
+  // The to-do file of this home says who works here before any user's
+  // record is read: the start-up user's record links the to-do file of the
+  // installation that made the office, and followed from another
+  // installation that link made it that user, administrator rights and all.
+  if (const unsigned long homeUser = HomeTodoOwner(); homeUser != 0) {
+    if (homeUser != CMultiUserDoc::LocalUserNumber()) {
+      CMultiUserDoc::SetLocalUserNumber(homeUser);
+      LocalUserChanged();
+    }
+  } else if (applPrefs->IsFirstRun() && propsDoc && !foundsOffice) {
+    JoinOffice();
+  }
   // 21. and 22. The user's record, then the user proved.
   SampleShiftKey();
   LoadUserRecord();
@@ -282,14 +293,29 @@ std::filesystem::path CQuoteApp::DefaultTodoPath() {
   return homeFolder / std::string(plat::PStringView(name));
 }
 
-void CQuoteApp::JoinOffice() {
-  // A to-do file of this home says who works here, as at any start.
+unsigned long CQuoteApp::HomeTodoOwner() {
   std::error_code ec;
-  if (std::filesystem::exists(DefaultTodoPath(), ec)) return;
-  // Otherwise the start-up number would make this installation the user
-  // who made the office, its administrator among them: a number of its
-  // own, taken at once so that two installations joining together differ.
-  // The to-do file made below keeps it.
+  if (!std::filesystem::exists(DefaultTodoPath(), ec)) return 0;
+  try {
+    plat::FSSpec spec;
+    if (plat::PathToFSSpec(DefaultTodoPath(), &spec) != plat::noErr) return 0;
+    // Read as any user's file: its owner decides nothing while it is read.
+    CTodoDoc probe;
+    probe.SetHidden(true);
+    probe.SetBuildsWindow(false);
+    probe.OpenFSFile(&spec);
+    return probe.GetOwner();
+  } catch (const CException&) {
+    // The to-do file's own opening below tells what is wrong with it.
+    return 0;
+  }
+}
+
+void CQuoteApp::JoinOffice() {
+  // The start-up number would make this installation the user who made
+  // the office, its administrator among them: a number of its own, taken
+  // at once so that two installations joining together differ. The to-do
+  // file made below keeps it.
   const unsigned long number = propsDoc->Users()->AddJoiningUser(kStartupUserNumber);
   if (number == 0) return;
   CMultiUserDoc::SetLocalUserNumber(number);

@@ -28,6 +28,7 @@
 #include "prefs/window/PrefsWindowDialogs.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 
 namespace programtest {
 namespace office_administrator_drive_test {
@@ -126,6 +127,47 @@ class OfficeAdministratorDrive : public QuoteStartTest {
     user.answers.clear();
     return seen;
   }
+  // A later run of the installation: the user it works as, whether that
+  // user administers the office, and the pages its preferences window
+  // offers when the user chooses Preferences.
+  struct LaterRun {
+    unsigned long user = 0;
+    bool administrator = false;
+    std::vector<std::string> pages;
+  };
+  LaterRun LaterRunAs(const fs::path& install) {
+    LaterRun run;
+    EXPECT_EQ(StartAs(install), 0) << Said();
+    if (!quote) return run;
+    run.user = CMultiUserDoc::LocalUserNumber();
+    run.administrator = quote->GetPropsDoc()->IsMasterUser();
+    std::vector<std::vector<std::string>> seen;
+    user.answers.push_back(NotePages(&seen));
+    ShowPreferences(kDefaultPrefContext);
+    if (!seen.empty()) run.pages = seen.front();
+    RunAndExit();
+    user.met_.clear();
+    user.answers.clear();
+    return run;
+  }
+  // The Preferences command with the program's own window, opened at `page`.
+  void ShowPreferences(short page) {
+    PrefsWindowDialogs programs;
+    gPrefsDialogs = &programs;
+    gStartupActionsDone = true;
+    gPrefContext = page;
+    quote->DoCommand(CQuoteApp::kCmdShowPreferences);
+    gPrefsDialogs = &dialogs;
+  }
+  static CPrefPrivPane* AdministrationPage(CWindow* w) {
+    auto* window = static_cast<CPrefWindow*>(w->GetBasedOn(kClassCPrefWindow));
+    return window ? dynamic_cast<CPrefPrivPane*>(window->GetCurrentPane()) : nullptr;
+  }
+  static void Click(Point at) {
+    plat::ScriptMouse({{at, true}, {at, false}});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = at});
+    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = at});
+  }
   fs::path office;
 };
 
@@ -154,6 +196,60 @@ TEST_F(OfficeAdministratorDrive, TheUserWhoMadeTheOfficeAdministersItAndAJoining
       real.emplace_back(u->GetUserNum(), u->GetAttr(kUserAttrAdministrator) != 0);
   EXPECT_EQ(real, (std::vector<std::pair<unsigned long, bool>>{{101, true}, {102, false}}));
   RunAndExit();
+}
+
+TEST_F(OfficeAdministratorDrive, AJoinedInstallationStaysItsOwnUserAndAdministersOnlyOnceTheFirstGrantsIt) {
+  FirstRunAs(One());
+  FirstRunAs(Two());
+
+  // Every start reads the start-up user's record, 101's, whose to-do link
+  // names the first installation's file: the second installation still
+  // works as its own user, without the maker's administrator rights.
+  const LaterRun before = LaterRunAs(Two());
+  EXPECT_EQ(before.user, 102UL) << Said();
+  EXPECT_FALSE(before.administrator);
+  EXPECT_FALSE(OffersAdministration(before.pages));
+  ASSERT_FALSE(before.pages.empty()) << "the preferences window was shown";
+
+  // The first installation's user makes the second's administrator on the
+  // Administration page: selects its row, checks the box, OK.
+  ASSERT_EQ(StartAs(One()), 0) << Said();
+  ASSERT_TRUE(quote->GetPropsDoc()->IsMasterUser());
+  bool granted = false;
+  user.answers.push_back([](CWindow* w) {
+    CPrefPrivPane* page = AdministrationPage(w);
+    ASSERT_NE(page, nullptr) << "the window opened at the Administration page";
+    CPrivUserTable* table = page->GetUserTable();
+    short row = -1;
+    for (long i = 1; i <= table->GetUsers()->GetNumItems(); ++i)
+      if (static_cast<CUser*>(table->GetUsers()->NthItem(i))->GetUserNum() == 102) row = short(i - 1);
+    ASSERT_GE(row, 0) << "the joined user is listed";
+    Click(uitest::Centre(uitest::CellOnScreen(table, {row, 0})));
+  });
+  user.answers.push_back([&granted](CWindow* w) {
+    CPrefPrivPane* page = AdministrationPage(w);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetUserTable()->GetSelectedUser(), nullptr);
+    ASSERT_EQ(page->GetUserTable()->GetSelectedUser()->GetUserNum(), 102UL);
+    auto* box = dynamic_cast<CControl*>(page->FindMyViewByID(kPrivPageAdministratorItem));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsVisible() && box->IsActive() && box->GetValue() == 0);
+    granted = true;
+    Click(uitest::PaneCentreOnScreen(box));
+  });
+  user.answers.push_back([](CWindow*) { DialogAnswerer::PostKey('\r'); });
+  ShowPreferences(kPrefPrivPage);
+  EXPECT_TRUE(granted) << Said();
+  RunAndExit();
+
+  // The second installation's next run administers the office too.
+  const LaterRun after = LaterRunAs(Two());
+  EXPECT_EQ(after.user, 102UL);
+  EXPECT_TRUE(after.administrator);
+  EXPECT_TRUE(OffersAdministration(after.pages)) << Said();
+  const LaterRun first = LaterRunAs(One());
+  EXPECT_EQ(first.user, 101UL);
+  EXPECT_TRUE(first.administrator) << "granting takes nothing from the first";
 }
 
 }  // namespace office_administrator_drive_test
