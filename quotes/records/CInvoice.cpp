@@ -12,6 +12,7 @@
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceObject.h"
 #include "framework/core/CException.h"
+#include "framework/core/Failures.h"
 #include "platform/resources/Resources.h"
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoiceEntry.h"
@@ -19,6 +20,7 @@
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CPickSupplier.h"
 #include "quotes/records/QuoteRecords.h"
+#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
