@@ -374,6 +374,14 @@ class CQuoteApp : public CKeelixApp,
   bool PasswordsGiven(bool programPassword);
   // Steps 25 and 26: the to-do file made on a first run, then opened.
   void OpenTodoDocument();
+  // The to-do file a first run makes in the home folder.
+  std::filesystem::path DefaultTodoPath();
+  // A first run joining an office that has users, with no to-do file in
+  // its home: the installation takes a user number of its own.
+  void JoinOffice();
+  // The owner of the to-do file a first run makes in this home, 0 when
+  // there is none or it cannot be read.
+  unsigned long HomeTodoOwner();
   // One pass of OpenFSDocument: the file opened as `type`. `acted` is
   // false when the type is none this pass opens, so that the name's
   // extension may be tried; the not-this-way alert is shown once a call.

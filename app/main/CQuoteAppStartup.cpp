@@ -248,6 +248,22 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // 20. Shared data on this machine's own disk while others use it: the
   // check's alert has said why.
   if (office::CheckForLocalSharedResources() != 0) LeaveProgram();
+  // A first run that meets an office without users makes the office: its
+  // user becomes the administrator once known (after step 26). One that
+  // joins an office with users works as a user of its own.
+  const bool foundsOffice = applPrefs->IsFirstRun() && propsDoc && !propsDoc->Users()->HasRealUsers();
+  // The to-do file of this home says who works here before any user's
+  // record is read: the start-up user's record links the to-do file of the
+  // installation that made the office, and followed from another
+  // installation that link made it that user, administrator rights and all.
+  if (const unsigned long homeUser = HomeTodoOwner(); homeUser != 0) {
+    if (homeUser != CMultiUserDoc::LocalUserNumber()) {
+      CMultiUserDoc::SetLocalUserNumber(homeUser);
+      LocalUserChanged();
+    }
+  } else if (applPrefs->IsFirstRun() && propsDoc && !foundsOffice) {
+    JoinOffice();
+  }
   // 21. and 22. The user's record, then the user proved.
   SampleShiftKey();
   LoadUserRecord();
@@ -259,12 +275,51 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   if (GetPrefToolMode() != kToolModeNone) ShowToolBar();
   // 25. and 26. The to-do document.
   OpenTodoDocument();
+  if (foundsOffice) propsDoc->Users()->TakeFirstAdministrator(CMultiUserDoc::LocalUserNumber());
   // 27., 28.
   startupDone = true;
   gDemoRunAllStarted = true;
   if (!applPrefs->IsFirstRun()) gAllowShowStartWindows = true;
   // 29. the export formats, 30. the quick-add popup and 31. the mail
   // synchronisation chore come with their subsystems.
+}
+
+std::filesystem::path CQuoteApp::DefaultTodoPath() {
+  // The file's kind lives in its name here, as for every file the program
+  // makes.
+  Str255 name;
+  plat::SetPString(name, StartString(prefs::kDefaultFileNames, kTodoFileName));
+  AppendFileTypeToName(name, kTodoFileType);
+  return homeFolder / std::string(plat::PStringView(name));
+}
+
+unsigned long CQuoteApp::HomeTodoOwner() {
+  std::error_code ec;
+  if (!std::filesystem::exists(DefaultTodoPath(), ec)) return 0;
+  try {
+    plat::FSSpec spec;
+    if (plat::PathToFSSpec(DefaultTodoPath(), &spec) != plat::noErr) return 0;
+    // Read as any user's file: its owner decides nothing while it is read.
+    CTodoDoc probe;
+    probe.SetHidden(true);
+    probe.SetBuildsWindow(false);
+    probe.OpenFSFile(&spec);
+    return probe.GetOwner();
+  } catch (const CException&) {
+    // The to-do file's own opening below tells what is wrong with it.
+    return 0;
+  }
+}
+
+void CQuoteApp::JoinOffice() {
+  // The start-up number would make this installation the user who made
+  // the office, its administrator among them: a number of its own, taken
+  // at once so that two installations joining together differ. The to-do
+  // file made below keeps it.
+  const unsigned long number = propsDoc->Users()->AddJoiningUser(kStartupUserNumber);
+  if (number == 0) return;
+  CMultiUserDoc::SetLocalUserNumber(number);
+  LocalUserChanged();
 }
 
 void CQuoteApp::OpenTodoDocument() {
@@ -274,13 +329,8 @@ void CQuoteApp::OpenTodoDocument() {
     // fails here, the opening below asks for the file.
     if (applPrefs->IsFirstRun() && !userPrefs->GetTodoFile()) {
       try {
-        // The file's kind lives in its name here, as for every file the
-        // program makes.
-        Str255 name;
-        plat::SetPString(name, StartString(prefs::kDefaultFileNames, kTodoFileName));
-        AppendFileTypeToName(name, kTodoFileType);
         plat::FSSpec spec;
-        const plat::OSErr made = plat::PathToFSSpec(homeFolder / std::string(plat::PStringView(name)), &spec);
+        const plat::OSErr made = plat::PathToFSSpec(DefaultTodoPath(), &spec);
         if (made == plat::noErr || made == plat::fnfErr) {
           std::unique_ptr<CTodoDoc> fresh(new CTodoDoc);
           fresh->SetHidden(true);

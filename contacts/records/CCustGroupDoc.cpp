@@ -24,6 +24,7 @@
 #include "documents/office/PropsIds.h"
 #include "documents/privileges/CPropsPrivileges.h"
 #include "documents/shared/CSynchRecord.h"
+#include "documents/shared/MultiUserDocFile.h"
 #include "framework/app/AppGlobals.h"
 #include "framework/app/CApplication.h"
 #include "framework/app/WindowLayer.h"
@@ -241,6 +242,12 @@ FileRef CCustGroupDoc::GroupRef() {
 void CCustGroupDoc::CheckOpenPrivileges(bool messages) {
   CPropsDoc* props = GroupProps();
   if (!props) return;
+  // A file the user opens that this program cannot open at all (damaged, or
+  // of another version) fails as itself, for every user alike: its rights
+  // cannot be read either, which told a user without administrator rights
+  // "no right to see" about a file nobody can read, and then the refusal's
+  // own failure. Unasked opens keep leaving such a file out silently.
+  if (messages && GetFile()) multidoc::LetGo(this, multidoc::TakeFile(this, plat::fsRdPerm));
   if (!props->GetAndCheckFileHasUserPrivs(this, kRightSee, messages) ||
       !props->Privileges()->CanSee(kCustFilesFunction, messages))
     FailGroup(kErrGroupNoSeeRight);

@@ -132,6 +132,69 @@ CUser* CPropsUserList::RefreshUser(unsigned long number, const CString& newName)
   return user;
 }
 
+unsigned long CPropsUserList::AddJoiningUser(unsigned long floor) {
+  unsigned long number = 0;
+  const bool saved = Update([&] {
+    unsigned long highest = floor;
+    for (long i = 1; i <= users->GetNumItems(); ++i) {
+      CUser* u = AsUser(users->NthItem(i));
+      if (u && u->GetUserNum() < kFirstNamesOnlyUser) highest = std::max(highest, u->GetUserNum());
+    }
+    if (highest + 1 >= kFirstNamesOnlyUser) Failure(kErrNoObjectAtIndex, 0);  // every number taken
+    number = highest + 1;
+    auto* user = new CUser(this, number);
+    user->SetRefreshTime(GetLongDateTime());
+    user->SetResState(kResStateChanged, true);
+    users->Append(user);
+  });
+  return saved ? number : 0;
+}
+
+bool CPropsUserList::HasRealUsers() {
+  for (long i = 1; i <= users->GetNumItems(); ++i) {
+    CUser* u = AsUser(users->NthItem(i));
+    if (u && u->GetUserNum() < kFirstNamesOnlyUser) return true;
+  }
+  return false;
+}
+
+bool CPropsUserList::TakeFirstAdministrator(unsigned long number) {
+  if (number == 0 || number >= kFirstNamesOnlyUser) return false;
+  bool taken = false;
+  // Asked of the list as the file holds it now, inside the update.
+  const bool saved = Update([&] {
+    if (CountAdministrators() > 0) return;
+    CUser* user = GetUserBySN(number);
+    if (!user) {
+      user = new CUser(this, number);
+      user->SetRefreshTime(GetLongDateTime());
+      users->Append(user);
+    }
+    user->SetAttr(kUserAttrAdministrator, true);
+    user->SetResState(kResStateChanged, true);
+    taken = true;
+  });
+  return taken && saved;
+}
+
+bool CPropsUserList::SetAdministrator(unsigned long number, bool on) {
+  bool changed = false;
+  const bool saved = Update([&] {
+    CUser* u = GetUserBySN(number);
+    if (!IsLiveRealUser(u) || !MayChangeUsers()) return;
+    if (!on && u->GetAttr(kUserAttrAdministrator) && CountAdministrators() == 1) return;
+    u->SetAttr(kUserAttrAdministrator, on);
+    u->SetResState(kResStateChanged, true);
+    changed = true;
+  });
+  return changed && saved;
+}
+
+bool CPropsUserList::IsLastAdministrator(unsigned long number) {
+  CUser* u = GetUserBySN(number);
+  return IsLiveRealUser(u) && u->GetAttr(kUserAttrAdministrator) && CountAdministrators() == 1;
+}
+
 unsigned long CPropsUserList::FreeNamesOnlyNumber() {
   unsigned long number = kFirstNamesOnlyUser;
   while (GetUserBySN(number)) {

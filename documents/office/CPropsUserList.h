@@ -72,6 +72,22 @@ class CPropsUserList {
   // decide who is one. Answers false when refused or not found.
   bool DeleteUser(unsigned long number);
   CUser* RefreshUser(unsigned long number, const CString& name);
+  // A real user for an installation that joins the office: the number
+  // after the highest any real user record holds (deleted ones too, whose
+  // numbers stay in the records they made), and above `floor`. Answers the
+  // number, 0 when the write failed.
+  unsigned long AddJoiningUser(unsigned long floor);
+  // The user who made the office becomes its first administrator: only
+  // while no live user is one, the user's record (made when missing) gets
+  // the administrator bit. Answers whether it did.
+  bool TakeFirstAdministrator(unsigned long number);
+  // Gives or takes the administrator bit of a live real user. Only the
+  // administrator may, and the last live administrator keeps it.
+  bool SetAdministrator(unsigned long number, bool on);
+  // Whether the user is the one live administrator left.
+  bool IsLastAdministrator(unsigned long number);
+  // Whether the file holds any real user, deleted ones too.
+  bool HasRealUsers();
   // A names-only user with the first free number from 4,000,000,000 up.
   CUser* AddCustomUser(const char* name);
   // The first live user of that name, compared without case, or null.

@@ -28,10 +28,7 @@ bool CPropsPrivileges::IsMasterUser() {
 
 bool CPropsPrivileges::SetUserAdministrator(unsigned long number, bool on) {
   if (!IsMasterUser()) return false;
-  CUser* u = users->GetUserBySN(number);
-  if (!u || number >= kFirstNamesOnlyUser) return false;
-  u->SetAttr(kUserAttrAdministrator, on);
-  return users->UserChanged(u);
+  return users->SetAdministrator(number, on);
 }
 
 unsigned char CPropsPrivileges::GetUserPriv(long id, unsigned long user) {

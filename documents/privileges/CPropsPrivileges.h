@@ -63,7 +63,8 @@ class CPropsPrivileges : public UserChangeRights {
   // by an administrator. While no live user holds it (a new office, older
   // files) the installation's setting decides.
   [[nodiscard]] bool IsMasterUser() override;
-  // Gives or takes the attribute; refused (false) unless IsMasterUser.
+  // Gives or takes the attribute; refused (false) unless IsMasterUser, and
+  // for the last live administrator's own.
   bool SetUserAdministrator(unsigned long user, bool on);
 
   // Granted when the local user's entry for the id holds the right (no

@@ -66,6 +66,19 @@ SaveCheck CheckSavePlace(const FolderPlace& folder, std::string_view name, FSSpe
   return info.isFolder ? SaveCheck::isFolder : SaveCheck::exists;
 }
 
+std::string BadNameText(std::string_view name) {
+  const std::string quoted = "\xE2\x80\x9C" + std::string(name) + "\xE2\x80\x9D";
+  if (name.empty()) return "A file needs a name.";
+  if (name.size() > kMaxFileNameBytes)
+    return "The name " + quoted + " is too long: a name holds at most " + std::to_string(kMaxFileNameBytes) +
+           " bytes (fewer letters where they are accented or not Latin). Choose a shorter name.";
+  if (name.find('/') != std::string_view::npos)
+    return "The name " + quoted + " cannot be used: a name may not hold \xE2\x80\x9C/\xE2\x80\x9D.";
+  if (name.front() == '.') return "The name " + quoted + " cannot be used: a name may not begin with a full stop.";
+  return "The name " + quoted +
+         " cannot be used. A name may not be empty, hold \xE2\x80\x9C/\xE2\x80\x9D or begin with a full stop.";
+}
+
 std::string DefaultDialogTitle(FileDialogKind kind) {
   switch (kind) {
     case FileDialogKind::open:
@@ -461,9 +474,7 @@ void FileDialogWindow::ConfirmSave() {
   switch (CheckSavePlace(folder, name, &spec)) {
     case SaveCheck::badName:
       record.refusedNames.push_back(name);
-      Refuse("The name \xE2\x80\x9C" + name +
-             "\xE2\x80\x9D cannot be used. A name may not be empty, hold \xE2\x80\x9C/\xE2\x80\x9D or begin with "
-             "a full stop.");
+      Refuse(BadNameText(name));
       return;
     case SaveCheck::isFolder:
       record.refusedNames.push_back(name);

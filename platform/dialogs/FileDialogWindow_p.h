@@ -26,6 +26,9 @@ OSErr FolderPlaceOfPath(const std::filesystem::path& path, FolderPlace* place);
 enum class SaveCheck { fresh, exists, badName, isFolder };
 // Whether `name` may be saved in `folder`, and its specification.
 SaveCheck CheckSavePlace(const FolderPlace& folder, std::string_view name, FSSpec* spec);
+// What the save dialog tells of a name CheckSavePlace calls bad: the name
+// and the one reason it cannot be made.
+std::string BadNameText(std::string_view name);
 
 // Whether a dialog of `kind` lists the item: folders, and in an open
 // dialog files of the types (any file without types), as the filter allows.

@@ -6,21 +6,27 @@
 #include "app/CKeelixApp.h"
 #include "app/office/OfficeRegistries.h"
 #include "documents/office/CPropsDoc.h"
+#include "documents/office/CPropsUserList.h"
 #include "documents/office/CUser.h"
+#include "documents/office/PropsIds.h"
+#include "documents/privileges/CPropsPrivileges.h"
 #include "documents/privileges/CFilePrivDlog.h"
 #include "documents/privileges/CUserPrivDlog.h"
 #include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
+#include "framework/core/PStrings.h"
 #include "framework/menus/CBartender.h"
 #include "framework/menus/CBartenderQ.h"
 #include "framework/views/CControl.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/cursors/Cursors.h"
 #include "platform/resources/DialogResources.h"
+#include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
 #include "ui/controls/CAdornBorder.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "ui/tables/CNameEditTable.h"
 #include "ui/tables/CNeedScroll.h"
 #include "util/files/FileRegistries.h"
@@ -108,11 +114,13 @@ bool CPrivUserTable::BecomeGopher(bool become) {
 void CPrivUserTable::SelectRect(TableRange* cells, bool extend, bool redraw) {
   CUserTable::SelectRect(cells, extend, redraw);
   pref_priv_page::FollowSelection(this, editButton);
+  if (auto* page = dynamic_cast<CPrefPrivPane*>(GetSupervisor())) page->FollowUser();
 }
 
 void CPrivUserTable::DeselectRect(TableRange* cells, bool redraw) {
   CUserTable::DeselectRect(cells, redraw);
   pref_priv_page::FollowSelection(this, editButton);
+  if (auto* page = dynamic_cast<CPrefPrivPane*>(GetSupervisor())) page->FollowUser();
 }
 
 // ---- the files
@@ -232,6 +240,7 @@ void CPrefPrivPane::ShowTable(CSelectTable* table) {
       pane->Hide();
   }
   editButton->SetActive(table->HasSelection());
+  FollowUser();
   // Keys and the Edit menu reach the table the user sees.
   if (ReallyVisible()) table->BecomeGopher(true);
 }
@@ -251,7 +260,48 @@ void CPrefPrivPane::CollectData() {
   doc->SavePropPrefs();
 }
 
+void CPrefPrivPane::FollowUser() {
+  auto* box = dynamic_cast<CControl*>(FindMyViewByID(kPrivPageAdministratorItem));
+  if (!box) return;
+  if (currentTable != userTable || !userTable) {
+    box->Hide();
+    return;
+  }
+  // The selected row is a copy: the file's own user says who holds the bit.
+  CUser* selected = userTable->GetSelectedUser();
+  CUser* user = selected && doc ? doc->Users()->GetUserBySN(selected->GetUserNum()) : nullptr;
+  followingUser = true;
+  box->SetValue(user && user->GetAttr(kUserAttrAdministrator) ? 1 : 0);
+  followingUser = false;
+  box->SetActive(user != nullptr);
+  box->Show();
+}
+
+void CPrefPrivPane::AdministratorChanged(bool on) {
+  CUser* selected = userTable ? userTable->GetSelectedUser() : nullptr;
+  if (!selected || !doc) {
+    FollowUser();
+    return;
+  }
+  const unsigned long number = selected->GetUserNum();
+  if (!on && doc->Users()->IsLastAdministrator(number)) {
+    const std::string text = ReplaceParam(plat::IndString(kPrivPageTexts, kLastAdministratorIndex),
+                                          static_cast<const char*>(selected->GetName()), 0);
+    Str255 p;
+    plat::SetPString(p, text);
+    AlertDialog(p);
+  } else {
+    doc->Privileges()->SetUserAdministrator(number, on);
+  }
+  FollowUser();
+}
+
 void CPrefPrivPane::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  if (reason == kControlValueChanged && info && !followingUser &&
+      provider == static_cast<CCollaborator*>(FindMyViewByID(kPrivPageAdministratorItem))) {
+    AdministratorChanged(*static_cast<short*>(info) != 0);
+    return;
+  }
   if (reason == kControlValueChanged && info && *static_cast<short*>(info) == 1) {
     auto from = [&](short item) { return provider == static_cast<CCollaborator*>(FindMyViewByID(item)); };
     if (from(kPrivPageUsersRadio))

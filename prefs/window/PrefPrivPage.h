@@ -25,7 +25,12 @@ enum : short {
   kPrivPageGroupsRadio = 6,
   kPrivPagePriceListsRadio = 7,
   kPrivPageEditItem = 8,
+  kPrivPageAdministratorItem = 10,
 };
+
+// The page's texts (STR# 1208): "^0" the one administrator left.
+constexpr short kPrivPageTexts = 1208;
+constexpr short kLastAdministratorIndex = 3;
 
 // The commands of the page: the privileges of the selected row, the
 // archived change logs.
@@ -90,6 +95,8 @@ class CPrefPrivPane : public CTogglePane {
   void CollectData() override;
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
   void DoCommand(long command) override;
+  // The administrator box follows the user selected in the user table.
+  void FollowUser();
 
   CPrivUserTable* GetUserTable() const { return userTable; }
   CPrivFileTable* GetGroupFileTable() const { return groupFileTable; }
@@ -100,6 +107,8 @@ class CPrefPrivPane : public CTogglePane {
  private:
   CPrivFileTable* MakeFileTable(OSType fileType, CArray* files);
   void ShowTable(CSelectTable* table);
+  // The box's change, stored at once; refused, the box shows the file's state.
+  void AdministratorChanged(bool on);
 
   CPropsDoc* doc = nullptr;  // not owned
   CView* editButton = nullptr;
@@ -109,4 +118,6 @@ class CPrefPrivPane : public CTogglePane {
   CSelectTable* currentTable = nullptr;
   // The log switch as the page showed it: OK stores only a change.
   bool logShown = false;
+  // Set while the box is set to the selected user's state, not by a click.
+  bool followingUser = false;
 };

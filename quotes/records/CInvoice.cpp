@@ -21,6 +21,7 @@
 #include "quotes/records/CPickSupplier.h"
 #include "store/objects/StoreIds.h"
 #include "quotes/records/QuoteRecords.h"
+#include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 
 namespace {

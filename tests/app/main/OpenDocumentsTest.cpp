@@ -27,6 +27,7 @@
 #include "framework/windows/CDesktop.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
+#include "platform/dialogs/Alerts.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resource.h"
@@ -309,12 +310,28 @@ TEST_F(OpenDocumentsTest, OpenEventsWaitForABusyProgramAndADamagedFileIsShownNot
   }
   EXPECT_TRUE(Open<CCustGroupDoc>(kClassCCustGroupDoc).empty());
 
-  user.met_.clear();
-  ASSERT_EQ(PostOpenDocuments({home / "Damaged.cgp", home / "Smith.cgp"}, &unnamed), plat::noErr);
-  Drain();
-  const std::vector<CCustGroupDoc*> groups = Open<CCustGroupDoc>(kClassCCustGroupDoc);
-  ASSERT_EQ(groups.size(), 1u) << "the damaged file left no document; the next file opened";
-  EXPECT_EQ(user.met_.size(), 1u) << Said();
+  // The damaged file is told once, as the file's own failure, whoever the
+  // user is: an administrator passes every rights check, a user without
+  // administrator rights was told "no right to see" about a file nobody can
+  // read, and then the refusal's failure besides.
+  for (const bool administrator : {true, false}) {
+    SCOPED_TRACE(administrator ? "the administrator" : "a user without administrator rights");
+    if (!administrator) HandAdministrationToAnotherUser();
+    ASSERT_EQ(quote->GetPropsDoc()->IsMasterUser(), administrator);
+    for (CCustGroupDoc* open : Open<CCustGroupDoc>(kClassCCustGroupDoc)) open->Close(false);
+    user.met_.clear();
+    plat::ClearAlertsShown();
+    ASSERT_EQ(PostOpenDocuments({home / "Damaged.cgp", home / "Smith.cgp"}, &unnamed), plat::noErr);
+    Drain();
+    const std::vector<CCustGroupDoc*> groups = Open<CCustGroupDoc>(kClassCCustGroupDoc);
+    ASSERT_EQ(groups.size(), 1u) << "the damaged file left no document; the next file opened";
+    // Dialogs of the program's own and the error alert, which is the
+    // platform's, each count as a message the user met.
+    std::vector<std::string> told;
+    for (const DialogMet& m : user.met_) told.push_back(m.message);
+    for (const plat::AlertShown& a : plat::AlertsShown()) told.push_back(a.params[0] + " (" + a.params[1] + ")");
+    EXPECT_EQ(told, std::vector<std::string>{"The file was made by a newer version of the program. (13)"});
+  }
 }
 
 TEST_F(OpenDocumentsTest, TheNewDialogGivesEachEntryItsCommandOrDocument) {

@@ -13,6 +13,8 @@
 
 #include "app/main/CQuoteApp.h"
 #include "app/main/CSplashScreen.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CPropsUserList.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
 #include "framework/documents/DocumentClassIds.h"
@@ -203,6 +205,17 @@ class QuoteStartTest : public ProgramTest {
     std::filesystem::remove_all(home, ec);
     std::filesystem::remove_all(prefsFolder, ec);
     std::filesystem::create_directories(home);
+  }
+  // The user who made the office makes another user the administrator and
+  // gives the rights up, so that the run goes on as a user without them.
+  void HandAdministrationToAnotherUser() {
+    CPropsUserList* users = quote->GetPropsDoc()->Users();
+    const unsigned long local = users->GetLocalUser();
+    const unsigned long other = users->AddJoiningUser(local);
+    ASSERT_NE(other, 0UL);
+    ASSERT_TRUE(users->SetAdministrator(other, true));
+    ASSERT_TRUE(users->SetAdministrator(local, false));
+    ASSERT_FALSE(quote->GetPropsDoc()->IsMasterUser());
   }
   static constexpr short kAskAgainItem = 6;
 

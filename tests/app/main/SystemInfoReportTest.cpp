@@ -126,9 +126,9 @@ TEST_F(SystemInfoReportTest, ListsTheProgramsFilesAndEveryRegistryAsItStands) {
   SaveOwnCustomerFiles(home / "Contacts", {"Smith.cus"});
   CFilePrivUsers onlySee;
   onlySee.Entries().push_back(FilePrivEntry{kRightSee, 0, props->Users()->GetLocalUser()});
-  props->Privileges()->SetAdministrator(true);
   ASSERT_TRUE(props->Privileges()->SetFilesUserPrivs(Ref(home / "Contacts" / "Smith.cus"), FourCC("Cust"), &onlySee));
-  props->Privileges()->SetAdministrator(false);
+  // The rights as a user without administrator rights has them.
+  HandAdministrationToAnotherUser();
   Write(home / "Contacts" / "Gone.cus");
   CustFileEntry smith, gone, far;
   smith.ref = Ref(home / "Contacts" / "Smith.cus");

@@ -290,6 +290,51 @@ TEST_F(PropsTest, OnlyTheAdministratorDeletesOrReplacesUsersAndTheLastOneStays) 
   EXPECT_TRUE(privileges.IsMasterUser());
 }
 
+// The office's maker becomes its first administrator, a joining
+// installation a user of its own, and the administrator bit moves only
+// through an administrator, never off the last one.
+TEST_F(PropsTest, TheOfficesMakerAdministersItAndTheBitNeverLeavesTheLastAdministrator) {
+  FakeUserStore store;
+  CPropsUserList list(&store);
+  CPropsPrivileges privileges(&list, nullptr);
+  list.SetRights(&privileges);
+  EXPECT_FALSE(list.HasRealUsers());
+  ASSERT_TRUE(list.TakeFirstAdministrator(101));
+  ASSERT_NE(list.GetUserBySN(101), nullptr) << "made when missing";
+  EXPECT_TRUE(list.GetUserBySN(101)->GetAttr(kUserAttrAdministrator));
+  EXPECT_FALSE(list.TakeFirstAdministrator(102)) << "the office has an administrator";
+  EXPECT_EQ(list.GetUserBySN(102), nullptr);
+
+  EXPECT_EQ(list.AddJoiningUser(101), 102UL);
+  list.GetUserList()->Append(new CUser(&list, 150UL));
+  list.SetLocalUser(101);
+  ASSERT_TRUE(list.DeleteUser(150));
+  EXPECT_EQ(list.AddJoiningUser(101), 151UL) << "a deleted user's number stays in its records";
+  EXPECT_FALSE(list.GetUserBySN(151)->GetAttr(kUserAttrAdministrator));
+
+  struct Case {
+    const char* what;
+    unsigned long local, user;
+    bool on, done;
+  };
+  const Case cases[] = {
+      {"a user makes itself administrator", 102, 102, true, false},
+      {"the last administrator gives it up", 101, 101, false, false},
+      {"the administrator makes another user administrator", 101, 102, true, true},
+      {"the new administrator takes the first's", 102, 101, false, true},
+      {"and now is the last", 102, 102, false, false},
+      {"a names-only user", 102, kFirstNamesOnlyUser, true, false},
+  };
+  list.AddCustomUser("Walk-in");
+  for (const Case& c : cases) {
+    list.SetLocalUser(c.local);
+    EXPECT_EQ(privileges.SetUserAdministrator(c.user, c.on), c.done) << c.what;
+  }
+  EXPECT_FALSE(list.GetUserBySN(101)->GetAttr(kUserAttrAdministrator));
+  EXPECT_TRUE(list.GetUserBySN(102)->GetAttr(kUserAttrAdministrator));
+  EXPECT_TRUE(list.IsLastAdministrator(102));
+}
+
 TEST_F(PropsTest, OldUserEntries) {
   struct Case {
     long version;

@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include "platform/dialogs/FileDialogWindow_p.h"
+
 namespace standard_file_test {
 
 using namespace dialogtest;
@@ -111,12 +113,40 @@ TEST_F(ScriptedFileDialogs, UnusableSaveNamesAreRefused) {
   const fs::path cases[] = {
       docs / "..", docs / ".", docs / ".hidden", docs / "", docs / "Archive",
       fs::path((docs / "bad").string() + std::string(1, '\0') + "name"),
+      docs / (std::string(252, 'n') + ".cgp"),
   };
   for (const fs::path& p : cases) PushFileDialogAnswer(FileDialogAnswer::Choose(p));
   NavReplyRecord reply;
   EXPECT_EQ(NavPutFile({}, 0, &reply), userCanceledErr);
   EXPECT_EQ(FileDialogsShown().back().refusedNames.size(), std::size(cases));
   EXPECT_FALSE(fs::exists(root / "docs" / "bad"));
+
+  // The longest name a folder takes is given.
+  const std::string longest = std::string(251, 'n') + ".cgp";
+  PushFileDialogAnswer(FileDialogAnswer::Choose(docs / longest));
+  ASSERT_EQ(NavPutFile({}, 0, &reply), noErr);
+  EXPECT_EQ(PathOf(reply.selection.at(0)), docs / longest);
+}
+
+// A refused name is told with the one reason it cannot be made.
+TEST(SaveDialogRefusal, TheMessageSaysWhyTheNameCannotBeMade) {
+  struct Case {
+    std::string name;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"", "A file needs a name."},
+      {std::string(252, 'n') + ".cgp", "is too long: a name holds at most 255 bytes"},
+      {"Trade/West.cgp", "may not hold \xE2\x80\x9C/\xE2\x80\x9D"},
+      {".cgp", "may not begin with a full stop"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = dialogs_p::BadNameText(c.name);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    if (!c.name.empty()) {
+      EXPECT_NE(text.find("\xE2\x80\x9C" + c.name + "\xE2\x80\x9D"), std::string::npos) << "names it";
+    }
+  }
 }
 
 TEST_F(ScriptedFileDialogs, ChooseFolderTakesOnlyAFolder) {

@@ -25,6 +25,11 @@
 #include "framework/app/CApplication.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/views/CScrollPane.h"
+#include "documents/office/CPropsUserList.h"
+#include "framework/views/CControl.h"
+#include "ui/dialogs/StandardDialogs.h"
+#include "platform/resources/Resources.h"
+#include "platform/dialogs/Alerts.h"
 #include "tests/prefs/window/PrefWindowFixture.h"
 #include "tests/util/files/OfficeScanFixture.h"
 #include "ui/dialogs/CChooseDir.h"
@@ -321,6 +326,70 @@ TEST_F(PrivPageTest, ThePrivilegeDialogsEditTheSelectedUserAndFileAndStoreAtOnce
   }
   CFilePrivUsers none;
   EXPECT_FALSE(Open("Trade")->Read1Object(&none)) << "the other price list untouched";
+}
+
+TEST_F(PrivPageTest, TheAdministratorBoxGivesTheBitAtOnceAndNeverTakesTheLastAdministratorsOwn) {
+  app->SetFoldersScanned(true);
+  // The alert as the platform records it, not as a window in front.
+  plat::RemoveResource(FourCC("DLOG"), kAlertDLOG);
+  CPropsUserList* users = props->Users();
+  users->SetLocalUser(prefstest::kMe);
+  // The installation's setting names the first administrator.
+  ASSERT_TRUE(props->Privileges()->SetUserAdministrator(prefstest::kMe, true));
+  ASSERT_TRUE(props->IsMasterUser());
+  const std::size_t alertsBefore = plat::AlertsShown().size();
+  std::vector<std::string> seen;
+  auto note = [&](const std::string& what) {
+    auto* box = dynamic_cast<CControl*>(PageItem(kPrivPageAdministratorItem));
+    ASSERT_NE(box, nullptr);
+    seen.push_back(what + ": " + (!box->IsVisible() ? "hidden" : box->GetValue() ? "checked" : "unchecked") +
+                   (box->IsActive() ? "" : ", inactive"));
+  };
+  Then([&] {
+    note("opened");
+    ClickRow(Page()->GetUserTable(), 1);
+  });
+  Then([&] {
+    note("Ann");
+    ClickPageItem(kPrivPageAdministratorItem);
+  });
+  Then([&] {
+    note("Ann, the last administrator, unchecked");
+    ClickRow(Page()->GetUserTable(), 2);
+  });
+  Then([&] {
+    note("Bea");
+    ClickPageItem(kPrivPageAdministratorItem);
+  });
+  Then([&] {
+    note("Bea checked");
+    ClickRow(Page()->GetUserTable(), 1);
+  });
+  Then([&] { ClickPageItem(kPrivPageAdministratorItem); });
+  Then([&] {
+    note("Ann unchecked");
+    ClickPageItem(kPrivPageGroupsRadio);
+  });
+  Then([&] {
+    note("group files shown");
+    PressCancel();
+  });
+  RunWindowAt(kPrefPrivPage);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "opened: unchecked, inactive",
+                      "Ann: checked",
+                      "Ann, the last administrator, unchecked: checked",
+                      "Bea: unchecked",
+                      "Bea checked: checked",
+                      "Ann unchecked: unchecked",
+                      "group files shown: hidden",
+                  }));
+  const std::vector<plat::AlertShown> shown = plat::AlertsShown();
+  ASSERT_EQ(shown.size(), alertsBefore + 1) << "the refusal is told, once";
+  EXPECT_NE(shown.back().params[0].find("“Ann”"), std::string::npos) << shown.back().params[0];
+  auto reopened = ReopenProps();
+  EXPECT_TRUE(reopened->Users()->GetUserBySN(7)->GetAttr(kUserAttrAdministrator)) << "stored at once";
+  EXPECT_FALSE(reopened->Users()->GetUserBySN(prefstest::kMe)->GetAttr(kUserAttrAdministrator));
 }
 
 TEST_F(PrivPageTest, UsersAnotherProgramChangedMeanwhileStayInTheTable) {
