@@ -265,13 +265,19 @@ void CCustAddress::BuildProfiles(CToggleWind* window, short* minHeight) {
   for (long i = 1; props && i <= props->GetNumProperties() && !personLevel; ++i)
     if (CCustPropBase* prop = props->NthProperty(i)) personLevel = prop->IsPersonLevel();
   const long grow = GUIScaleSize(personLevel ? kPersonProfileGrowth : kCompanyProfileGrowth);
+  long width = 0, heightBefore = 0, heightAfter = 0;
+  GetLengths(&width, &heightBefore);
   if (window) {
     Rect bounds;
     window->GetBounds(&bounds);
     window->ChangeSize(short(bounds.right - bounds.left), short(bounds.bottom - bounds.top + grow));
     *minHeight = short(*minHeight + grow);
   }
-  Rect pageGrowth{0, 0, short(grow), 0};
+  // A page that follows the window's height (beside the history) has grown
+  // with it already; growing it again pushed the salesperson, which keeps
+  // to the page's bottom, out of the window.
+  GetLengths(&width, &heightAfter);
+  Rect pageGrowth{0, 0, short(grow - (heightAfter - heightBefore)), 0};
   CCustPane::ChangeSize(&pageGrowth, false);
   Rect cardLoss{0, 0, short(-GUIScaleSize(kCompanyProfileGrowth)), 0};
   card->ChangeSize(&cardLoss, false);
