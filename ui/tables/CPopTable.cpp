@@ -10,6 +10,7 @@
 #include "framework/documents/CPrinter.h"
 #include "framework/views/CPanorama.h"
 #include "framework/views/CPaneBorder.h"
+#include "framework/views/CScrollBar.h"
 #include "framework/views/CScrollPane.h"
 #include "platform/clock/Ticks.h"
 #include "platform/cursors/Cursors.h"
@@ -71,6 +72,14 @@ CPopTable::CPopTable(long headerMenuID, CView* headerEnclosure, long headerTop, 
     Rect margin{1, 1, -1, -2};
     paneBorder->SetMargin(&margin);
     pane->SetBorder(paneBorder);
+    // The rows end where the horizontal bar begins: a frame reaching under
+    // the bar had the bottom row drawn over it.
+    if (CScrollBar* bar = pane->GetHorizBar()) {
+      long barWidth = 0, barHeight = 0;
+      bar->GetLengths(&barWidth, &barHeight);
+      Rect shorter{0, 0, short(-barHeight), 0};
+      ChangeSize(&shorter, false);
+    }
     pane->InstallPanorama(this);
   } else {
     addColumnButton = new C7IconButton(this, this, 16, 16, h + width - 17, -1, kAddColumnIcon, C7IconButton::kPush,

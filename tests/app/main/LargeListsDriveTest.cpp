@@ -36,6 +36,8 @@
 #include "framework/menus/CBartender.h"
 #include "framework/documents/CFile.h"
 #include "framework/views/CPanorama.h"
+#include "framework/views/CScrollBar.h"
+#include "framework/views/CScrollPane.h"
 #include "framework/windows/CWindow.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/draw/Screen.h"
@@ -101,6 +103,14 @@ class LargeListsDriveTest : public PriceListDriveTest {
     const Rect shown = uitest::OnScreen(table, aperture);
     ASSERT_GE(cell.top, shown.top) << "the last row is in view";
     ASSERT_LE(cell.bottom, shown.bottom) << "the last row is in view";
+    // Clear of the horizontal bar, which draws over nothing of it.
+    if (CScrollBar* bar = table->GetScrollPane() ? table->GetScrollPane()->GetHorizBar() : nullptr) {
+      LongRect barFrame;
+      bar->GetFrame(&barFrame);
+      const Rect barShown = uitest::OnScreen(bar, barFrame);
+      EXPECT_LE(cell.bottom, barShown.top) << "the last row ends above the horizontal bar";
+      EXPECT_LE(shown.bottom, barShown.top) << "the rows' aperture ends above the horizontal bar";
+    }
     Click(uitest::Centre(cell));
     TableCell selected{0, 0};
     // The first selected row from the top is the last row: it alone.
