@@ -51,7 +51,7 @@ class CQuoteEntry : public CStoredPriceEntry {
   // The line's money for a line without discount, breaks or bundle:
   // quantity × the retail of the price type, rounded to money; not
   // available when the retail is not.
-  virtual double GetQtyPrice(long priceType);
+  double GetQtyPrice(long priceType) override;
   // GetQtyPrice at the line's own price type.
   virtual double GetLineTotal();
   // The tax of the line total for one tax code (all codes for null), from

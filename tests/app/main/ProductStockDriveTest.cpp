@@ -48,6 +48,7 @@
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/controls/C7IconButton.h"
 #include "ui/controls/CDateMgr.h"
 #include "ui/controls/ControlClassIds.h"
 #include "ui/controls/CTimeBasePane.h"
