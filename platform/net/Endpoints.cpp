@@ -299,7 +299,11 @@ class NetNotifier {
       epoll_event events[32];
       const int n = epoll_wait(epfd, events, 32, -1);
       for (int i = 0; i < n; ++i) {
-        if (events[i].data.u64 == 0) {
+        // epoll_event is packed, so its key is copied before anything binds
+        // a reference to it.
+        const UInt64 key = events[i].data.u64;
+        const uint32_t ready = events[i].events;
+        if (key == 0) {
           UInt64 count;
           [[maybe_unused]] ssize_t r = read(wakefd, &count, sizeof count);
           continue;
@@ -307,10 +311,10 @@ class NetNotifier {
         EndpointPtr ep;
         {
           std::lock_guard lock(mapLock);
-          auto it = endpoints.find(events[i].data.u64);
+          auto it = endpoints.find(key);
           if (it != endpoints.end()) ep = it->second;
         }
-        if (ep) Ready(ep, events[i].events);
+        if (ep) Ready(ep, ready);
       }
     }
   }

@@ -84,7 +84,7 @@ bool CQtyEdit::BecomeGopher(bool entering) {
 }
 
 CInvTable::CInvTable(CPane* enclosure, CCustInvoiceDisplay* display)
-    : CArrayPane(enclosure, display, 10, 10, 0, 0, sizELASTIC, sizELASTIC), display(display) {
+    : CArrayPane(enclosure, display, 10, 10, 0, 0, sizELASTIC, sizELASTIC) {
   FitToEnclosure(true, true);
   SetWantsClicks(true);
   SetSelectionFlags(kSelOneCell);

@@ -83,7 +83,6 @@ class CInvTable : public CArrayPane {
   std::string GetCellText(TableCell cell, short width) override;
 
  private:
-  CCustInvoiceDisplay* display;  // the supervisor; not owned
   CInvoice* invoice = nullptr;    // not owned
   std::vector<Row> rows;
   CQtyEdit* editor = nullptr;     // a subview while open
