@@ -412,6 +412,15 @@ bool PlannedFailure(Endpoint& ep, OSStatus* err) {
   return true;
 }
 
+// What a call answers before it touches the endpoint: an unknown endpoint,
+// or the failure a test planned for this call; noErr to go on.
+OSStatus Refused(const Held& ep) {
+  if (!ep) return kNetBadAddressErr;
+  OSStatus err = noErr;
+  PlannedFailure(*ep.ep, &err);
+  return err;
+}
+
 // A fresh, unbound socket in place of the endpoint's; ep.m held.
 void ReplaceSocket(Endpoint& ep) {
   ep.tls.reset();
@@ -525,9 +534,7 @@ EndpointRef OpenEndpoint(TEndpointInfo* info, OSStatus* err) {
 
 OSStatus SetAsynchronous(EndpointRef raw) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   ep->async = true;
   NetNotifier::Get().UpdateInterest(*ep.ep);
@@ -594,9 +601,7 @@ InetAddress PeerAddress(EndpointRef raw) {
 
 OSStatus Unbind(EndpointRef raw) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   bool async;
   {
     std::lock_guard lock(ep->m);
@@ -609,9 +614,7 @@ OSStatus Unbind(EndpointRef raw) {
 
 OSStatus Listen(EndpointRef raw, TCall* call) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::unique_lock lock(ep->m);
   if (!ep->listening) return kNetOutStateErr;
   if (!ep->async) {
@@ -697,9 +700,7 @@ OSStatus Accept(EndpointRef rawListener, EndpointRef rawAcceptor, TCall* call) {
 
 OSStatus Connect(EndpointRef raw, TCall* sndCall, TCall*) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   InetAddress to;
   if (!GetAddress(sndCall, &to)) return kNetBadAddressErr;
   std::unique_lock lock(ep->m);
@@ -738,9 +739,7 @@ OSStatus Connect(EndpointRef raw, TCall* sndCall, TCall*) {
 
 OSStatus RcvConnect(EndpointRef raw, TCall* call) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected) return kNetOutStateErr;
   PutAddress(call, ep->peer);
@@ -749,9 +748,7 @@ OSStatus RcvConnect(EndpointRef raw, TCall* call) {
 
 OSStatus Snd(EndpointRef raw, const void* bytes, UInt32 count, UInt32) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (ep->lookEvent) return kNetLookErr;
   if (!ep->connected) return kNetOutStateErr;
@@ -796,9 +793,7 @@ OSStatus Snd(EndpointRef raw, const void* bytes, UInt32 count, UInt32) {
 OSStatus Rcv(EndpointRef raw, void* bytes, UInt32 count, UInt32* flags) {
   if (flags) *flags = 0;
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (ep->lookEvent) return kNetLookErr;
   if (!ep->connected) return kNetOutStateErr;
@@ -865,9 +860,7 @@ OSStatus Rcv(EndpointRef raw, void* bytes, UInt32 count, UInt32* flags) {
 OSStatus CountDataBytes(EndpointRef raw, UInt32* count) {
   *count = 0;
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected) return kNetOutStateErr;
   if (ep->tls) {
@@ -892,9 +885,7 @@ UInt32 Look(EndpointRef raw) {
 
 OSStatus SndOrderlyDisconnect(EndpointRef raw) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected) return kNetOutStateErr;
   if (ep->tls) ep->tls->CloseNotify();
@@ -904,9 +895,7 @@ OSStatus SndOrderlyDisconnect(EndpointRef raw) {
 
 OSStatus RcvOrderlyDisconnect(EndpointRef raw) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected) return kNetOutStateErr;
   ep->ordrelSeen = true;
@@ -917,9 +906,7 @@ OSStatus RcvOrderlyDisconnect(EndpointRef raw) {
 
 OSStatus SndDisconnect(EndpointRef raw, TCall*) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected && !ep->connecting) return kNetOutStateErr;
   // A zero linger makes the close a reset.
@@ -931,9 +918,7 @@ OSStatus SndDisconnect(EndpointRef raw, TCall*) {
 
 OSStatus StartTLS(EndpointRef raw, const std::string& hostName) {
   Held ep(raw);
-  if (!ep) return kNetBadAddressErr;
-  OSStatus err;
-  if (PlannedFailure(*ep.ep, &err)) return err;
+  if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected || ep->tls || ep->ordrelSeen || ep->resetSeen) return kNetOutStateErr;
   // Bytes already received were sent before TLS began: taking them into

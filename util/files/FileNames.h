@@ -33,7 +33,7 @@ void MakeSafeFileName(char* name);
 // whole characters before it as fit; one without an extension (or with one
 // as long as the limit) is cut at 255.
 void CheckMaxFileNameLen(char* name);
-// When a file of the specification's name is in its folder, the name
+// When a file of the name `spec` gives is in its folder, the name
 // becomes the first free one of the form base, a space, a number from 2
 // and the extension, the base cut on a character boundary so that the name
 // stays within 255 bytes. Asks the file system only whether files exist.

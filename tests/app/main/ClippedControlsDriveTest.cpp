@@ -53,37 +53,8 @@ T* FindView(CView* view, short classId) {
   return nullptr;
 }
 
-class ClippedControlsDriveTest : public CustomerDriveTest {
+class ClippedControlsDriveTest : public ScreenDriveTest {
  protected:
-  void SetUp() override {
-    CustomerDriveTest::SetUp();
-    FirstRun();
-  }
-  void TearDown() override {
-    plat::ClearFileDialogScript();
-    quote = nullptr;
-    app.reset();
-    CQuoteApp::DisposePendingLists();
-    plat::ResizeScreen(plat::kDefaultScreenWidth, plat::kDefaultScreenHeight);
-    CustomerDriveTest::TearDown();
-  }
-  void StartOn(int width, int height) {
-    plat::ResizeScreen(width, height);
-    plat::ScreenResized();
-    ASSERT_EQ(Start(), 0) << Said();
-    gStartupActionsDone = true;
-    RunWith([] {});
-  }
-  CCustWindow* NewContact() {
-    user.answers.push_back(DialogAnswerer::ClickThenReturn(10));
-    RunWith([] { PostCommandKey('N'); });
-    CCustWindow* window = OnlyCustomerWindow();
-    if (window) {
-      window->Select();
-      RunWith([] {});
-    }
-    return window;
-  }
   // The window made as small as it allows.
   void Smallest(CWindow* window) {
     const Rect limits = window->GetSizeRect();
@@ -100,7 +71,7 @@ TEST_F(ClippedControlsDriveTest, TheSalespersonPopupLiesWithinTheCustomerWindow)
   for (const auto& [width, height] : {std::pair{plat::kDefaultScreenWidth, plat::kDefaultScreenHeight},
                                       std::pair{800, 600}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    StartOn(width, height);
+    StartOn(width, height, false);
     CCustWindow* window = NewContact();
     ASSERT_NE(window, nullptr) << Said();
     CCustAddress* page = window->GetLink()->GetAddressPage();

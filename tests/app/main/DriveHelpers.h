@@ -221,4 +221,43 @@ class CustomerDriveTest : public QuoteStartTest {
   }
 };
 
+// The program started on a screen of a chosen size, after a first run, for
+// windows to be measured against it; the usual screen comes back after.
+class ScreenDriveTest : public CustomerDriveTest {
+ protected:
+  void SetUp() override {
+    CustomerDriveTest::SetUp();
+    FirstRun();
+  }
+  void TearDown() override {
+    plat::ClearFileDialogScript();
+    quote = nullptr;
+    app.reset();
+    CQuoteApp::DisposePendingLists();
+    plat::ResizeScreen(plat::kDefaultScreenWidth, plat::kDefaultScreenHeight);
+    CustomerDriveTest::TearDown();
+  }
+  // With `pagesApart`, a customer's pages open apart rather than beside
+  // the history, as a first run sets them.
+  void StartOn(int width, int height, bool pagesApart) {
+    plat::ResizeScreen(width, height);
+    plat::ScreenResized();
+    ASSERT_EQ(Start(), 0) << Said();
+    gStartupActionsDone = true;
+    if (pagesApart) CustomerPagesApart();
+    RunWith([] {});
+  }
+  // File › New's contact, its window in front.
+  CCustWindow* NewContact() {
+    user.answers.push_back(DialogAnswerer::ClickThenReturn(10));
+    RunWith([] { PostCommandKey('N'); });
+    CCustWindow* window = OnlyCustomerWindow();
+    if (window) {
+      window->Select();
+      RunWith([] {});
+    }
+    return window;
+  }
+};
+
 }  // namespace programtest

@@ -33,39 +33,7 @@ Rect Frame(CWindow* window) {
   return frame;
 }
 
-class WorkAreaDriveTest : public CustomerDriveTest {
- protected:
-  void SetUp() override {
-    CustomerDriveTest::SetUp();
-    FirstRun();
-  }
-  void TearDown() override {
-    plat::ClearFileDialogScript();
-    quote = nullptr;
-    app.reset();
-    CQuoteApp::DisposePendingLists();
-    plat::ResizeScreen(plat::kDefaultScreenWidth, plat::kDefaultScreenHeight);
-    CustomerDriveTest::TearDown();
-  }
-  void StartOn(int width, int height) {
-    plat::ResizeScreen(width, height);
-    plat::ScreenResized();
-    ASSERT_EQ(Start(), 0) << Said();
-    gStartupActionsDone = true;
-    CustomerPagesApart();
-    RunWith([] {});
-  }
-  CCustWindow* NewContact() {
-    user.answers.push_back(DialogAnswerer::ClickThenReturn(10));
-    RunWith([] { PostCommandKey('N'); });
-    CCustWindow* window = OnlyCustomerWindow();
-    if (window) {
-      window->Select();
-      RunWith([] {});
-    }
-    return window;
-  }
-};
+using WorkAreaDriveTest = ScreenDriveTest;
 
 // On the usual screen and on an 800×600 one, a new customer's window lies
 // wholly within the work area, which starts below the tool bar; zoomed from
@@ -74,7 +42,7 @@ TEST_F(WorkAreaDriveTest, ACustomerWindowOpensAndZoomsBelowTheToolBarAndWithinTh
   for (const auto& [width, height] : {std::pair{plat::kDefaultScreenWidth, plat::kDefaultScreenHeight},
                                       std::pair{800, 600}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    StartOn(width, height);
+    StartOn(width, height, true);
     ASSERT_NE(quote->GetToolBarWindow(), nullptr) << "the tool bar shows at the start";
     const Rect bar = Frame(quote->GetToolBarWindow());
     const Rect area = plat::GetWindowWorkArea();
