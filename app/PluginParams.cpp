@@ -201,7 +201,8 @@ OSErr AddPrintParamBufferField(PrintPlugParams* record, std::int32_t* field, con
   const std::int32_t offset = pool.Add(text);
   if (!pool.Prepare()) return plat::memFullErr;
   pool.Commit(record);
-  *field = offset;
+  // The field sits on the record's two-byte boundaries.
+  std::memcpy(field, &offset, sizeof offset);
   return plat::noErr;
 }
 

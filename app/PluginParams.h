@@ -140,6 +140,14 @@ struct PrintPlugParams {
 
 #pragma pack(pop)
 
+// The records above keep two-byte boundaries, so a wider field may sit
+// where no reference to it can: a comparison or std::max reads it through
+// this copy.
+template <typename T>
+constexpr T FieldValue(T value) {
+  return value;
+}
+
 static_assert(sizeof(PlugFileSpec) == 70);
 static_assert(sizeof(PrintPlugAddressInfo) == 26);
 static_assert(offsetof(PrintPlugAddressInfo, complete) == 2);

@@ -35,20 +35,20 @@ class PluginParamsTest : public ::testing::Test {
 };
 
 TEST_F(PluginParamsTest, ARecordStartsWithItsConstructionValues) {
-  EXPECT_EQ(record.version, 2);
-  EXPECT_EQ(record.mode, kPlugModeMail);
-  EXPECT_EQ(record.command, 0);
-  EXPECT_EQ(record.result, 0);
-  EXPECT_EQ(record.sender.addressType, kPlugAddressSender);
-  EXPECT_EQ(record.progress, -1);
-  EXPECT_EQ(record.progressTotal, -1);
-  EXPECT_EQ(record.innerProgress, -1);
-  EXPECT_EQ(record.innerTotal, -1);
-  EXPECT_EQ(record.capabilities, words);
-  EXPECT_EQ(record.poolLength, 0);
-  EXPECT_EQ(record.pool, nullptr);
-  EXPECT_EQ(record.addressCount, 0);
-  EXPECT_EQ(record.statusText, nullptr);
+  EXPECT_EQ(FieldValue(record.version), 2);
+  EXPECT_EQ(FieldValue(record.mode), kPlugModeMail);
+  EXPECT_EQ(FieldValue(record.command), 0);
+  EXPECT_EQ(FieldValue(record.result), 0);
+  EXPECT_EQ(FieldValue(record.sender.addressType), kPlugAddressSender);
+  EXPECT_EQ(FieldValue(record.progress), -1);
+  EXPECT_EQ(FieldValue(record.progressTotal), -1);
+  EXPECT_EQ(FieldValue(record.innerProgress), -1);
+  EXPECT_EQ(FieldValue(record.innerTotal), -1);
+  EXPECT_EQ(FieldValue(record.capabilities), words);
+  EXPECT_EQ(FieldValue(record.poolLength), 0);
+  EXPECT_EQ(FieldValue(record.pool), nullptr);
+  EXPECT_EQ(FieldValue(record.addressCount), 0);
+  EXPECT_EQ(FieldValue(record.statusText), nullptr);
   EXPECT_STREQ(record.errorPosition, "");
   // With no texts every field reads empty, and so does an offset the pool
   // does not hold.
@@ -69,17 +69,17 @@ TEST_F(PluginParamsTest, ThePoolStartsWithAZeroAndStoresEachTextWithItsEnd) {
     std::int32_t field = 99;
     ASSERT_EQ(AddPrintParamBufferField(&record, &field, s.text), 0);
     EXPECT_EQ(field, s.offset) << (s.text ? s.text : "null");
-    EXPECT_EQ(record.poolLength, s.poolLength) << (s.text ? s.text : "null");
+    EXPECT_EQ(FieldValue(record.poolLength), s.poolLength) << (s.text ? s.text : "null");
   }
-  EXPECT_EQ(record.pool[0], '\0');
+  EXPECT_EQ(FieldValue(record.pool[0]), '\0');
   EXPECT_EQ(Text(1), "a");
   EXPECT_EQ(Text(3), "bc");
   EXPECT_TRUE(HasPrintParamBufferField(&record, 3));
 
   // An empty subject is never stored.
   ASSERT_EQ(AddPrintParamBufferField(&record, &record.subject, ""), 0);
-  EXPECT_EQ(record.subject, 0);
-  EXPECT_EQ(record.poolLength, 6);
+  EXPECT_EQ(FieldValue(record.subject), 0);
+  EXPECT_EQ(FieldValue(record.poolLength), 6);
 }
 
 TEST_F(PluginParamsTest, ATextThePoolDoesNotEndIsNeverReadPast) {
@@ -96,24 +96,24 @@ TEST_F(PluginParamsTest, ATextThePoolDoesNotEndIsNeverReadPast) {
 TEST_F(PluginParamsTest, AnAddressStoresItsDisplayNameFirst) {
   ASSERT_EQ(AddPrintParamAddress(&record, "Ann Lee <ann@x.test>", "Ann", "Lee", "Acme", "ann@x.test", kPlugAddressTo),
             0);
-  EXPECT_EQ(record.poolLength, 54);
-  ASSERT_EQ(record.addressCount, 1);
+  EXPECT_EQ(FieldValue(record.poolLength), 54);
+  ASSERT_EQ(FieldValue(record.addressCount), 1);
   const PrintPlugAddressInfo& address = record.addresses[0];
-  EXPECT_EQ(address.addressType, kPlugAddressTo);
-  EXPECT_EQ(address.displayName, 1);
-  EXPECT_EQ(address.complete, 9);
-  EXPECT_EQ(address.firstName, 30);
-  EXPECT_EQ(address.lastName, 34);
-  EXPECT_EQ(address.company, 38);
-  EXPECT_EQ(address.destination, 43);
+  EXPECT_EQ(FieldValue(address.addressType), kPlugAddressTo);
+  EXPECT_EQ(FieldValue(address.displayName), 1);
+  EXPECT_EQ(FieldValue(address.complete), 9);
+  EXPECT_EQ(FieldValue(address.firstName), 30);
+  EXPECT_EQ(FieldValue(address.lastName), 34);
+  EXPECT_EQ(FieldValue(address.company), 38);
+  EXPECT_EQ(FieldValue(address.destination), 43);
   EXPECT_EQ(Text(address.displayName), "Ann Lee");
   EXPECT_EQ(Text(address.destination), "ann@x.test");
 
   // A second one keeps the first where it was.
   ASSERT_EQ(AddPrintParamAddress(&record, "bob@x.test", nullptr, nullptr, nullptr, "bob@x.test", kPlugAddressCc), 0);
-  ASSERT_EQ(record.addressCount, 2);
+  ASSERT_EQ(FieldValue(record.addressCount), 2);
   EXPECT_EQ(Text(record.addresses[0].complete), "Ann Lee <ann@x.test>");
-  EXPECT_EQ(record.addresses[1].displayName, 0);
+  EXPECT_EQ(FieldValue(record.addresses[1].displayName), 0);
   EXPECT_EQ(Text(record.addresses[1].complete), "bob@x.test");
 
   // The sender is filled in place.
@@ -121,12 +121,12 @@ TEST_F(PluginParamsTest, AnAddressStoresItsDisplayNameFirst) {
                                        "me@x.test", kPlugAddressSender),
             0);
   EXPECT_EQ(Text(record.sender.displayName), "Shop");
-  EXPECT_EQ(record.sender.addressType, kPlugAddressSender);
+  EXPECT_EQ(FieldValue(record.sender.addressType), kPlugAddressSender);
 
   ASSERT_EQ(AddEmptyPrintParamAddress(&record), 0);
-  ASSERT_EQ(record.addressCount, 3);
-  EXPECT_EQ(record.addresses[2].addressType, 0);
-  EXPECT_EQ(record.addresses[2].complete, 0);
+  ASSERT_EQ(FieldValue(record.addressCount), 3);
+  EXPECT_EQ(FieldValue(record.addresses[2].addressType), 0);
+  EXPECT_EQ(FieldValue(record.addresses[2].complete), 0);
 }
 
 TEST(PluginDisplayNameTest, NamesThenTheCompany) {
@@ -146,16 +146,16 @@ TEST(PluginDisplayNameTest, NamesThenTheCompany) {
 
 TEST_F(PluginParamsTest, ContentsStoreTheTypeThenTheText) {
   ASSERT_EQ(AddPrintParamContent(&record, "<p>Hi</p>", "text/html", 1), 0);
-  ASSERT_EQ(record.contentCount, 1);
-  EXPECT_EQ(record.contents[0].type, 1);
-  EXPECT_EQ(record.contents[0].text, 11);
-  EXPECT_EQ(record.contents[0].alternative, 1);
+  ASSERT_EQ(FieldValue(record.contentCount), 1);
+  EXPECT_EQ(FieldValue(record.contents[0].type), 1);
+  EXPECT_EQ(FieldValue(record.contents[0].text), 11);
+  EXPECT_EQ(FieldValue(record.contents[0].alternative), 1);
   EXPECT_EQ(Text(record.contents[0].text), "<p>Hi</p>");
   ASSERT_EQ(AddEmptyPrintParamContentInfo(&record), 0);
-  ASSERT_EQ(record.contentCount, 2);
+  ASSERT_EQ(FieldValue(record.contentCount), 2);
   ASSERT_EQ(AddPrintParamContentFields(&record, &record.contents[1], "plain", "text/plain", 0), 0);
   EXPECT_EQ(Text(record.contents[1].type), "text/plain");
-  EXPECT_EQ(record.contents[1].alternative, 0);
+  EXPECT_EQ(FieldValue(record.contents[1].alternative), 0);
   EXPECT_EQ(Text(record.contents[0].type), "text/html");
 }
 
@@ -163,8 +163,8 @@ TEST_F(PluginParamsTest, AnAttachmentHoldsACopyOfItsAlias) {
   Handle alias = nullptr;
   ASSERT_EQ(plat::PtrToHand("alias", &alias, 5), 0);
   ASSERT_EQ(AddPrintParamAttachment(&record, alias, "Content-Type: application/pdf"), 0);
-  ASSERT_EQ(record.attachmentCount, 1);
-  EXPECT_NE(record.attachments[0].alias, alias);
+  ASSERT_EQ(FieldValue(record.attachmentCount), 1);
+  EXPECT_NE(FieldValue(record.attachments[0].alias), alias);
   ASSERT_EQ(plat::GetHandleSize(record.attachments[0].alias), 5);
   EXPECT_EQ(std::memcmp(*record.attachments[0].alias, "alias", 5), 0);
   EXPECT_EQ(Text(record.attachments[0].headers), "Content-Type: application/pdf");
@@ -199,11 +199,11 @@ TEST_F(PluginParamsTest, TheErrorPositionKeepsSevenBytes) {
 
 TEST_F(PluginParamsTest, TheStatusLineIsACopyReplacedOnlyWhenItChanges) {
   SetWaiterMessage(&record, "Fetching");
-  ASSERT_NE(record.statusText, nullptr);
+  ASSERT_NE(FieldValue(record.statusText), nullptr);
   EXPECT_STREQ(record.statusText, "Fetching");
   const char* before = record.statusText;
   SetWaiterMessage(&record, "Fetching");
-  EXPECT_EQ(record.statusText, before) << "the same text keeps the line";
+  EXPECT_EQ(FieldValue(record.statusText), before) << "the same text keeps the line";
   SetWaiterCountMessage(&record, 2, 3, 12);
   EXPECT_STREQ(record.statusText, "Fetching message 3/12");
   SetWaiterMessage(&record, kPlugStatusLines, 1);
@@ -232,8 +232,8 @@ TEST(PlugFileSpecTest, ANameLongerThanTheFieldIsCutOnACharacterBoundary) {
   plat::SetPString(spec.name, std::string(62, 'x') + "\xC3\xA9" + "tail");
   const PlugFileSpec stored = ToPlugFileSpec(spec);
   const plat::FSSpec back = FromPlugFileSpec(stored);
-  EXPECT_EQ(back.vRefNum, 3);
-  EXPECT_EQ(back.parID, 4242);
+  EXPECT_EQ(FieldValue(back.vRefNum), 3);
+  EXPECT_EQ(FieldValue(back.parID), 4242);
   EXPECT_EQ(plat::PStringView(back.name), std::string(62, 'x'));
 
   PrinterPlugBlock block;

@@ -49,10 +49,10 @@ TEST_F(PrintPluginRegistryTest, PluginsOfEveryKindReadBackInOrder) {
     const PrinterPlugBlock& block = plugins[i];
     SCOPED_TRACE(r.name);
     EXPECT_EQ(block.Name(), r.name);
-    EXPECT_EQ(block.spec.vRefNum, 0);
-    EXPECT_EQ(block.spec.parID, 0);
-    ASSERT_NE(block.capabilities, nullptr);
-    EXPECT_EQ(block.capabilities[0], 2);
+    EXPECT_EQ(FieldValue(block.spec.vRefNum), 0);
+    EXPECT_EQ(FieldValue(block.spec.parID), 0);
+    ASSERT_NE(FieldValue(block.capabilities), nullptr);
+    EXPECT_EQ(FieldValue(block.capabilities[0]), 2);
     EXPECT_EQ(block.CommandMask(), r.commands);
     EXPECT_EQ(block.KindMask(), r.kinds);
     EXPECT_EQ(block.OptionBits(), r.options);
@@ -61,11 +61,11 @@ TEST_F(PrintPluginRegistryTest, PluginsOfEveryKindReadBackInOrder) {
     EXPECT_EQ(entry, r.entry);
   }
   // Each block has words of its own.
-  EXPECT_NE(plugins[0].capabilities, plugins[1].capabilities);
+  EXPECT_NE(FieldValue(plugins[0].capabilities), FieldValue(plugins[1].capabilities));
 
   // A copy handed out points at the registry's words.
   const PrinterPlugBlock copy = plugins[2];
-  EXPECT_EQ(copy.capabilities, plugins[2].capabilities);
+  EXPECT_EQ(FieldValue(copy.capabilities), FieldValue(plugins[2].capabilities));
 }
 
 TEST_F(PrintPluginRegistryTest, ALongNameIsCutOnACharacterBoundary) {
@@ -148,7 +148,7 @@ TEST_F(RegistryPluginSourceTest, EMailGoesThroughTheDefaultAccountsSendPlugInAnd
   // The block found is a copy sharing the registry's words.
   PrinterPlugBlock block;
   ASSERT_TRUE(FindPrintPluginByCmd(kPlugCmdFax, &block, false));
-  EXPECT_EQ(block.capabilities, PrintPlugins()[3].capabilities);
+  EXPECT_EQ(FieldValue(block.capabilities), FieldValue(PrintPlugins()[3].capabilities));
 
   // A send plug-in of that name that is not registered serves nothing.
   account->SetEmailPlugin("Gone SMTP", false);

@@ -147,8 +147,8 @@ TEST_F(PlugParamsTest, TheRecordStartsWithItsConstructionValues) {
   EXPECT_EQ(int(p->sender.addressType), kPlugAddressSender);
   EXPECT_EQ(int(p->progress), -1);
   EXPECT_EQ(int(p->innerTotal), -1);
-  EXPECT_EQ(p->capabilities, block.capabilities);
-  EXPECT_EQ(holder->resetFlag, 0);
+  EXPECT_EQ(FieldValue(p->capabilities), FieldValue(block.capabilities));
+  EXPECT_EQ(FieldValue(holder->resetFlag), 0);
 }
 
 TEST_F(PlugParamsTest, SequencesSendTheirCommandsInOrder) {
@@ -184,7 +184,7 @@ TEST_F(PlugParamsTest, SequencesSendTheirCommandsInOrder) {
     });
     EXPECT_EQ(outcome, c.outcome);
     holder.reset();  // nothing is left open to close
-    EXPECT_EQ(script.received, c.received);
+    EXPECT_EQ(FieldValue(script.received), c.received);
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(messages.size(), c.messages);
     for (const std::string& m : messages) EXPECT_NE(m.find("Scripted"), std::string::npos) << m;
@@ -201,7 +201,7 @@ TEST_F(PlugParamsTest, AFailedCallNamesThePlugInItsStepAndItsReason) {
   EXPECT_NE(messages[0].find("Step"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("command 2"), std::string::npos) << messages[0];
   EXPECT_STREQ(holder->GetParams()->errorPosition, "") << "the position is cleared once reported";
-  EXPECT_EQ(holder->GetParams()->result, 0);
+  EXPECT_EQ(FieldValue(holder->GetParams()->result), 0);
 
   // Quietly, the same text goes to the log window and no alert is shown.
   script = Script{};
@@ -211,8 +211,8 @@ TEST_F(PlugParamsTest, AFailedCallNamesThePlugInItsStepAndItsReason) {
   EXPECT_EQ(Outcome([&] { return quiet->DoPrintPlugin(); }), kSilentCancel);
   EXPECT_TRUE(Messages().empty());
   ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_NE(log.entries[0].find("Scripted"), std::string::npos) << log.entries[0];
-  EXPECT_NE(log.entries[0].find("command 2"), std::string::npos) << log.entries[0];
+  EXPECT_NE(FieldValue(log.entries[0]).find("Scripted"), std::string::npos) << FieldValue(log.entries[0]);
+  EXPECT_NE(FieldValue(log.entries[0]).find("command 2"), std::string::npos) << FieldValue(log.entries[0]);
 }
 
 TEST_F(PlugParamsTest, TheRequestLoopCallsAgainUntilThePlugInAsksNothing) {
@@ -220,7 +220,7 @@ TEST_F(PlugParamsTest, TheRequestLoopCallsAgainUntilThePlugInAsksNothing) {
   script.requests = {{101, {9}}};
   auto holder = Holder();
   EXPECT_EQ(Outcome([&] { return holder->DoSynchroniseMail(); }), kSilentCancel);
-  EXPECT_EQ(script.received, (std::vector<long>{100, 101, 102}));
+  EXPECT_EQ(FieldValue(script.received), (std::vector<long>{100, 101, 102}));
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("Scripted"), std::string::npos);
@@ -231,8 +231,8 @@ TEST_F(PlugParamsTest, TheRequestLoopCallsAgainUntilThePlugInAsksNothing) {
   script.requests = {{1, {0}}};
   auto again = Holder();
   EXPECT_TRUE(again->CallPrintPlugIn(1));
-  EXPECT_EQ(script.received, (std::vector<long>{1}));
-  EXPECT_EQ(script.requestsSeen, (std::vector<long>{0})) << "the request is cleared before the call";
+  EXPECT_EQ(FieldValue(script.received), (std::vector<long>{1}));
+  EXPECT_EQ(FieldValue(script.requestsSeen), (std::vector<long>{0})) << "the request is cleared before the call";
 }
 
 TEST_F(PlugParamsTest, ThePlugInCallFlagIsSetDuringACallAndRestoredAfterIt) {
@@ -250,7 +250,7 @@ TEST_F(PlugParamsTest, ThePlugInCallFlagIsSetDuringACallAndRestoredAfterIt) {
   };
   EXPECT_TRUE(holder->CallPrintPlugIn(1));
   EXPECT_TRUE(afterNested) << "a nested call leaves the flag set";
-  EXPECT_EQ(script.callingSeen, (std::vector<bool>{true, true}));
+  EXPECT_EQ(FieldValue(script.callingSeen), (std::vector<bool>{true, true}));
   EXPECT_FALSE(gCallingPlugin);
 }
 
@@ -265,7 +265,7 @@ TEST_F(PlugParamsTest, AStoppedOrCancelledThreadEndsItsCallWithoutAWord) {
     EXPECT_TRUE(log.entries.empty());
     EXPECT_FALSE(gCallingPlugin);
     holder.reset();
-    EXPECT_EQ(script.received, (std::vector<long>{101, 102})) << "closed when the job goes";
+    EXPECT_EQ(FieldValue(script.received), (std::vector<long>{101, 102})) << "closed when the job goes";
   }
   // Another failure is the plug-in's: reported once.
   script = Script{};
@@ -316,25 +316,25 @@ TEST_F(PlugParamsTest, AddressesAndTheHtmlFormGoIntoTheirEntries) {
   holder->AddAddress(&cc);
   holder->AddAlternateContent("<p>Hi</p>", "text/html");
   const PrintPlugParams* p = holder->GetParams();
-  ASSERT_EQ(p->addressCount, 2);
+  ASSERT_EQ(FieldValue(p->addressCount), 2);
   EXPECT_EQ(int(p->addresses[1].addressType), kPlugAddressCc);
   EXPECT_EQ(PrintParamText(p, p->addresses[1].displayName), "Acme");
   EXPECT_EQ(PrintParamText(p, p->addresses[1].destination), "info@acme.test");
-  ASSERT_EQ(p->contentCount, 1);
-  EXPECT_EQ(p->contents[0].alternative, 1);
+  ASSERT_EQ(FieldValue(p->contentCount), 1);
+  EXPECT_EQ(FieldValue(p->contents[0].alternative), 1);
   EXPECT_EQ(PrintParamText(p, p->contents[0].type), "text/html");
 
   // Emptying the message keeps the job's own fields.
   holder->GetParams()->command = 101;
   holder->GetParams()->idSource = 3;
   holder->DisposeFields();
-  EXPECT_EQ(p->addressCount, 0);
-  EXPECT_EQ(p->contentCount, 0);
-  EXPECT_EQ(p->poolLength, 0);
-  EXPECT_EQ(p->pool, nullptr);
-  EXPECT_EQ(p->command, 101);
+  EXPECT_EQ(FieldValue(p->addressCount), 0);
+  EXPECT_EQ(FieldValue(p->contentCount), 0);
+  EXPECT_EQ(FieldValue(p->poolLength), 0);
+  EXPECT_EQ(FieldValue(p->pool), nullptr);
+  EXPECT_EQ(FieldValue(p->command), 101);
   EXPECT_EQ(int(p->idSource), 3);
-  EXPECT_EQ(p->privateData, &script);
+  EXPECT_EQ(FieldValue(p->privateData), &script);
   holder->GetParams()->command = 0;
 }
 
@@ -392,7 +392,7 @@ TEST_F(PlugParamsTest, ACustomersAddressGoesToAnOutputPlugInAsItsFaxNumber) {
     CPrintPlugParams holder(c.plugin, kPlugModePrint);
     holder.AddCustAddress(&customer, id);
     const PrintPlugParams* p = holder.GetParams();
-    ASSERT_EQ(p->addressCount, 1);
+    ASSERT_EQ(FieldValue(p->addressCount), 1);
     EXPECT_EQ(int(p->addresses[0].addressType), kPlugAddressTo);
     EXPECT_EQ(PrintParamText(p, p->addresses[0].destination), c.destination);
     EXPECT_EQ(PrintParamText(p, p->addresses[0].displayName), "Ann Lee");
@@ -436,7 +436,7 @@ TEST_F(PlugParamsTest, AFailureOnAMailThreadIsShownOnceFromTheMainLoop) {
   while (app->GetUrgentChores()->GetNumItems() == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   app->RunUrgentChores();
-  EXPECT_EQ(script.received, (std::vector<long>{1, 2, 6}));
+  EXPECT_EQ(FieldValue(script.received), (std::vector<long>{1, 2, 6}));
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u) << "the cancel that ends the thread adds nothing";
   EXPECT_NE(messages[0].find("Scripted"), std::string::npos) << messages[0];
