@@ -37,7 +37,7 @@
 #include "util/dates/DateTime.h"
 #include "util/text/Collation.h"
 
-thread_local CMultiUserDoc* gConvertMultiDoc = nullptr;
+constinit thread_local CMultiUserDoc* gConvertMultiDoc = nullptr;
 unsigned long custInfoConvertAddrID = 0;
 
 namespace {

@@ -132,7 +132,7 @@ void SetCustomerConversion(CCustomerConversion* conversion);
 // The document whose records are being loaded (AppendRecords), for stored
 // objects of other layers that need it while they load; null otherwise.
 // Each thread's own: a worker's quiet update loads beside the main thread.
-extern thread_local CMultiUserDoc* gConvertMultiDoc;
+extern constinit thread_local CMultiUserDoc* gConvertMultiDoc;
 // The default address's id of a customer file converted from the resource
 // format, read by the customer document after it opened.
 extern unsigned long custInfoConvertAddrID;

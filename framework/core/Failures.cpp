@@ -5,8 +5,8 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 
-thread_local long gLastError = 0;
-thread_local long gLastMessage = 0;
+constinit thread_local long gLastError = 0;
+constinit thread_local long gLastMessage = 0;
 
 void Failure(short code, long message) {
   gLastError = code;

@@ -24,8 +24,8 @@ constexpr short kDataErrorList = 2001;
 // thread has its own pair, so a worker's failure never changes what the
 // main loop reports; the loop clears the main thread's pair after every
 // event handled without a failure.
-extern thread_local long gLastError;
-extern thread_local long gLastMessage;
+extern constinit thread_local long gLastError;
+extern constinit thread_local long gLastMessage;
 
 [[noreturn]] void Failure(short code, long message);
 [[noreturn]] void Fail(short code);

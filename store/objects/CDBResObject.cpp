@@ -5,7 +5,7 @@
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 
-thread_local bool gResObjectSetChanged = false;
+constinit thread_local bool gResObjectSetChanged = false;
 
 namespace {
 constexpr short kExportRecordID = -100;

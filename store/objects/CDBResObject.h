@@ -33,7 +33,7 @@ constexpr short kResFlagHasName = 2;
 // Cleared at the start of every record load; a record that changes its own
 // data while loading sets it, so that its file saves it again. Each thread
 // loads with its own.
-extern thread_local bool gResObjectSetChanged;
+extern constinit thread_local bool gResObjectSetChanged;
 
 class CDBResObject : public CDBEventObj {
  public:

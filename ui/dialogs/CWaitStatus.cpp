@@ -23,7 +23,7 @@
 #include "ui/dialogs/StandardDialogs.h"
 #include "ui/dialogs/WaiterBridge.h"
 
-thread_local CWaitStatus* gWaiter = nullptr;
+constinit thread_local CWaitStatus* gWaiter = nullptr;
 unsigned long gWaiterSetNumberNext = 0;
 
 namespace {

@@ -20,7 +20,10 @@ class CWaitDir;
 // its own: a worker's waiter shows nothing and lets no events through, and
 // the main thread's is never touched by a worker.
 class CWaitStatus;
-extern thread_local CWaitStatus* gWaiter;
+// constinit: with no dynamic initialiser to run, every use reaches the
+// variable directly instead of through a wrapper that first looks for a weak
+// initialiser, which the sanitizer builds of some programs resolved to null.
+extern constinit thread_local CWaitStatus* gWaiter;
 // The tick before which the counts text is not written again.
 extern unsigned long gWaiterSetNumberNext;
 
