@@ -96,9 +96,14 @@ inline bool FeedClientPieces(FeedPeer& peer, const std::vector<std::string_view>
   std::size_t total = 0;
   for (auto piece : pieces) total += piece.size();
   FeedClient client;
+  // The peer sends only once the client has seen its connection made: a
+  // peer that sent and closed first could have the client see the release
+  // before the connection, and then there is nothing of the feed to check.
+  std::atomic<bool> connectDone{false};
   std::thread sender([&] {
     const int call = accept4(peer.fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (call < 0) return;
+    while (!connectDone) std::this_thread::yield();
     for (auto piece : pieces) send(call, piece.data(), piece.size(), MSG_NOSIGNAL);
     shutdown(call, SHUT_WR);
     char byte;
@@ -106,6 +111,7 @@ inline bool FeedClientPieces(FeedPeer& peer, const std::vector<std::string_view>
     close(call);
   });
   bool sound = client.ConnectToServer(peer.port, 0x7F000001) == 0;
+  connectDone = true;
   std::size_t consumed = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (sound && consumed < total && std::chrono::steady_clock::now() < end) {
