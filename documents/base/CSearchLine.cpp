@@ -116,10 +116,12 @@ bool CSearchLine::SameFiltersAs(const CSearchLine& other) const {
 const CString& CSearchLine::GetNameDraw() {
   std::string name;
   if (itsKind == 0 || itsField == 0) {
-    name = "<" +
-           ReplaceParam(plat::IndString(search_line::kMenuTexts, search_line::kMenuNewObject),
-                        plat::IndString(search_line::kObjectKinds, search_line::kObjectKindItem), 0) +
-           ">";
+    // Built up in place: GCC 12 at -O3 takes "<" + a temporary for an
+    // overlapping copy and stops the optimised build.
+    name = "<";
+    name += ReplaceParam(plat::IndString(search_line::kMenuTexts, search_line::kMenuNewObject),
+                         plat::IndString(search_line::kObjectKinds, search_line::kObjectKindItem), 0);
+    name += ">";
   } else {
     if (itsCalc != kCalcSingle) name = plat::IndString(kReportCalcNames, CalcTypeFilterToIndex(itsCalc)) + " ";
     name += plat::IndString(kReportKindNames, Filter1ToStrIndex(itsKind));

@@ -34,9 +34,16 @@ inline void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
   b[at + 3] = static_cast<unsigned char>(v);
 }
 
+// Read in one piece: tests read whole files after every change, and byte by
+// byte that was most of their time under the sanitizers.
 inline Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  Bytes b(std::size_t(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+  b.resize(std::size_t(in.gcount()));
+  return b;
 }
 inline void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
