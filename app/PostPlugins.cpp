@@ -9,6 +9,7 @@
 #include "framework/core/LogWindow.h"
 #include "framework/core/PStrings.h"
 #include "platform/files/Files.h"
+#include "platform/memory/Memory.h"
 #include "platform/plugins/PluginCode.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -94,41 +95,57 @@ void PlugInError(long code, std::string_view errorPosition, std::string_view plu
   Failure(kFailCancelled, 0);
 }
 
-void CallPostPlugIn(const plat::FSSpec& file, PostPlugParams* params, long command) {
-  params->command = std::int32_t(command);
+namespace post_plugins {
+
+// Loads the code of the plug-in `file` describes and finds `entry` in it:
+// both files must still pass the check the listing made, the code is
+// loaded from the descriptor that check opened. Any failure is reported
+// naming the plug-in (a refused file also once in the error log) and ends
+// as the silent cancel.
+void LoadPlugInCode(const plat::FSSpec& file, const char* entry, long command, plat::PluginCode* code) {
   const std::string name(plat::PStringView(file.name));
   std::filesystem::path description;
   plat::OSErr err = plat::FSSpecToPath(file, &description);
-  plat::PluginCode code;
   std::string why;
   plat::PluginRefusal refusal = plat::PluginRefusal::kPluginAccepted;
   std::filesystem::path refused;
   if (err == plat::noErr) {
-    // The description must still pass the check the listing made; the code
-    // beside it is checked the same way as it is loaded.
     plat::PluginFile checked;
     err = plat::OpenPluginFile(description.parent_path(), name, &checked, &refusal);
     if (err != plat::noErr) refused = description;
   }
   if (err == plat::noErr) {
     const std::string codeName = plat::PluginCodeName(name);
-    err = code.Load(description.parent_path(), codeName, kPostPlugInEntryName, &why, &refusal);
+    err = code->Load(description.parent_path(), codeName, entry, &why, &refusal);
     if (err != plat::noErr) refused = description.parent_path() / codeName;
   }
-  if (err != plat::noErr) {
-    if (refusal != plat::PluginRefusal::kPluginAccepted && gKeelixApp)
-      gKeelixApp->LogRefusedPlugin(refused, plat::PluginRefusalText(refusal));
-    else if (!why.empty())
-      LogWindowError(why);
-    PlugInError(err, "App", name, command, false);
-  }
+  if (err == plat::noErr) return;
+  if (refusal != plat::PluginRefusal::kPluginAccepted && gKeelixApp)
+    gKeelixApp->LogRefusedPlugin(refused, plat::PluginRefusalText(refusal));
+  else if (!why.empty())
+    LogWindowError(why);
+  PlugInError(err, "App", name, command, false);
+}
+
+// Enters the plug-in with its record, marked as a plug-in call for as long
+// as it runs.
+template <typename Record>
+void Enter(plat::PluginCode& code, Record* params) {
+  const bool wasCalling = gCallingPlugin;
+  gCallingPlugin = true;
+  reinterpret_cast<void (*)(Record*)>(code.Function())(params);
+  gCallingPlugin = wasCalling;
+}
+
+}  // namespace post_plugins
+
+void CallPostPlugIn(const plat::FSSpec& file, PostPlugParams* params, long command) {
+  params->command = std::int32_t(command);
+  const std::string name(plat::PStringView(file.name));
+  plat::PluginCode code;
+  LoadPlugInCode(file, kPostPlugInEntryName, command, &code);
   const std::string handedOver = params->PostCode();
-  {
-    const bool wasCalling = gCallingPlugin;
-    gCallingPlugin = true;
-    reinterpret_cast<PostPlugInEntry>(code.Function())(params);
-    gCallingPlugin = wasCalling;
-  }
+  Enter(code, params);
   code.Unload();
 
   if (params->result == kPostCodeNotFound) {
@@ -146,3 +163,46 @@ void CallPostPlugIn(const plat::FSSpec& file, PostPlugParams* params, long comma
     PlugInError(params->result, plat::MakeValidUtf8(params->ErrorPosition()), name, command, false);
   if (!AnswerIsText(*params)) PlugInError(kPlugInBadAnswer, "Answer", name, command, false);
 }
+
+std::string HHPlugParams::ErrorPosition() const { return Bounded(errorPosition, kErrorPositionBytes); }
+
+void InitHandheldPlugInParams(HHPlugParams* params) {
+  params->version = 2;
+  params->command = 0;
+  params->result = 0;
+  std::memset(params->errorPosition, 0, sizeof params->errorPosition);
+  params->lines = nullptr;
+}
+
+void CallHandheldPlugIn(const plat::FSSpec& file, HHPlugParams* params, long command) {
+  params->command = std::int32_t(command);
+  const std::string name(plat::PStringView(file.name));
+  {
+    plat::PluginCode code;
+    LoadPlugInCode(file, kHandheldPlugInEntryName, command, &code);
+    Enter(code, params);
+  }
+  if (params->result != 0)
+    PlugInError(params->result, plat::MakeValidUtf8(params->ErrorPosition()), name, command, false);
+  Handle lines = params->lines;
+  if (lines == nullptr) return;
+  // Read no further than the handle holds, whatever the plug-in wrote.
+  const long size = plat::GetHandleSize(lines);
+  const std::string text(*lines, ::strnlen(*lines, std::size_t(size)));
+  if (IsUtf8(text)) return;
+  plat::DisposeHandle(lines);
+  params->lines = nullptr;
+  PlugInError(kPlugInBadAnswer, "Answer", name, command, false);
+}
+
+Handle PlugNewHandle(long size) { return plat::NewHandle(size); }
+
+long PlugGetHandleSize(Handle h) { return h ? long(plat::GetHandleSize(h)) : 0; }
+
+short PlugSetHandleSize(Handle h, long size) {
+  if (!h) return plat::nilHandleErr;
+  plat::SetHandleSize(h, size);
+  return plat::MemError();
+}
+
+void PlugDisposeHandle(Handle h) { plat::DisposeHandle(h); }

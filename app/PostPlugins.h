@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/Toolbox.h"
 #include "platform/types.h"
 
 #pragma pack(push, 2)
@@ -62,6 +63,50 @@ constexpr const char* kPostPlugInEntryName = "PostPlugInMain";
 // The version 2 and every other field emptied, before each look-up.
 void InitPostPlugInParams(PostPlugParams* params);
 
+// The record of a handheld exchange. The contact text is a handle the
+// program makes and disposes of; a plug-in may change it in place or put
+// another there, through the handle calls below, which the program exports
+// by name for plug-in code (app/PluginExports.list).
+#pragma pack(push, 2)
+struct HHPlugParams {
+  static constexpr std::size_t kErrorPositionBytes = 8;
+  // Command bits, added together.
+  static constexpr std::int32_t kSendToHandheld = 1;
+  static constexpr std::int32_t kTakeFromHandheld = 2;
+
+  std::int16_t version;
+  std::int32_t command;
+  std::int32_t result;
+  char errorPosition[kErrorPositionBytes];
+  Handle lines;
+
+  std::string ErrorPosition() const;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(HHPlugParams) == 26);
+static_assert(offsetof(HHPlugParams, command) == 2);
+static_assert(offsetof(HHPlugParams, result) == 6);
+static_assert(offsetof(HHPlugParams, errorPosition) == 10);
+static_assert(offsetof(HHPlugParams, lines) == 18);
+
+extern "C" {
+using HandheldPlugInEntry = void (*)(HHPlugParams* params);
+
+// The handle calls plug-in code makes on the contact text: each answers
+// as the program's own (null, or no change, when memory is short).
+Handle PlugNewHandle(long size);
+long PlugGetHandleSize(Handle h);
+// 0, or -108 with the handle left as it was.
+short PlugSetHandleSize(Handle h, long size);
+void PlugDisposeHandle(Handle h);
+}
+constexpr const char* kHandheldPlugInEntryName = "HandheldPlugInMain";
+
+// The version 2 and every other field emptied; the lines handle is only
+// forgotten, never disposed of.
+void InitHandheldPlugInParams(HHPlugParams* params);
+
 // Result codes.
 constexpr std::int32_t kPostCodeNotFound = 101;
 // The program's own reasons for a failed plug-in call (entries of string
@@ -81,6 +126,14 @@ constexpr long kPlugInBadAnswer = 0x40000006;
 // goes through PlugInError. A refused file is also named once in the
 // error log.
 void CallPostPlugIn(const plat::FSSpec& file, PostPlugParams* params, long command);
+
+// Runs one call of the handheld plug-in described by `file` (an entry of
+// the application's handheld list) as CallPostPlugIn does, entering its
+// HandheldPlugInMain. Returns normally only when the plug-in answered
+// result 0 and the contact text it left (read up to its first zero byte,
+// within its handle's size) is UTF-8; text that is not is disposed of, the
+// lines emptied, and reported through PlugInError naming the plug-in.
+void CallHandheldPlugIn(const plat::FSSpec& file, HHPlugParams* params, long command);
 
 // Reports a failed plug-in call (2310/8 for an unknown command, nothing for
 // kPlugInQuietFailure, else 2310/1 with the reason) and always ends with the

@@ -85,6 +85,12 @@ CEMailAttachment::CEMailAttachment(plat::FSSpec* spec) : CFileLink(spec) { origi
 
 CEMailAttachment* CEMailAttachment::Copy() { return new CEMailAttachment(*this); }
 
+bool CEMailAttachment::ValidateLocation(unsigned char* moved) {
+  if (moved) *moved = 0;
+  plat::FSSpec spec;
+  return GetLastFileSpec(&spec);
+}
+
 void CEMailAttachment::StoreDB(CDBStream* stream) {
   CFileLink::StoreDB(stream);
   stream->StoreCString(originalName);

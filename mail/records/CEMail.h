@@ -83,6 +83,9 @@ class CEMailAttachment : public CFileLink {
   const CString& GetStoredName() const { return originalName; }
   CString& GetHeaders() { return GetNote(); }
   void SetHeaders(const char* text) { SetNote(text); }
+  // Whether the file is there, where the link last saw it or where its
+  // FileRef puts it; `moved` is set when it had to be found elsewhere.
+  bool ValidateLocation(unsigned char* moved);
   unsigned char GetTemporaryFile() const { return temporaryFile; }
   void SetTemporaryFile(unsigned char on) { temporaryFile = on ? 1 : 0; }
 

@@ -909,6 +909,9 @@ OSStatus SndDisconnect(EndpointRef raw, TCall*) {
   if (const OSStatus refused = Refused(ep)) return refused;
   std::lock_guard lock(ep->m);
   if (!ep->connected && !ep->connecting) return kNetOutStateErr;
+  // The close notice goes out before the reset, so the peer can tell a
+  // connection we ended from one cut on the way.
+  if (ep->tls && ep->connected && !ep->resetSeen) ep->tls->CloseNotify();
   // A zero linger makes the close a reset.
   linger l{1, 0};
   setsockopt(ep->fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
@@ -967,6 +970,11 @@ OSStatus HandshakeFailure(TlsSession& tls, int result) {
     return kNetTLSFailedErr;
   }
   if (result == MBEDTLS_ERR_SSL_BAD_HS_PROTOCOL_VERSION) return kNetTLSProtocolVersionErr;
+  // A server that speaks only newer versions than ours says so in its
+  // alert, the record last read.
+  if (result == MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE && tls.ssl.in_msgtype == MBEDTLS_SSL_MSG_ALERT &&
+      tls.ssl.in_msglen >= 2 && tls.ssl.in_msg[1] == MBEDTLS_SSL_ALERT_MSG_PROTOCOL_VERSION)
+    return kNetTLSProtocolVersionErr;
   return kNetTLSFailedErr;
 }
 

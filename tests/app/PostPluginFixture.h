@@ -24,6 +24,17 @@ inline void InstallTestPostPlugin(const std::filesystem::path& folder, const std
   ::chmod(code.c_str(), 0644);
 }
 
+// Installs the test handheld plug-in as "<stem>.hhpg" and "<stem>.so" in
+// `folder` (its code is built beside the post-code one).
+inline void InstallTestHandheldPlugin(const std::filesystem::path& folder, const std::string& stem = "Sync") {
+  plugintest::WritePlugin(folder / (stem + ".hhpg"), plat::FourCC("HhPg"),
+                          {{plat::FourCC("HhPg"), 100, {0x00, 0x01}}});
+  const std::filesystem::path code = folder / (stem + ".so");
+  std::filesystem::copy_file(std::filesystem::path(VQ_TEST_POST_PLUGIN).parent_path() / "test_handheld_plugin.so",
+                             code, std::filesystem::copy_options::overwrite_existing);
+  ::chmod(code.c_str(), 0644);
+}
+
 // The texts of the alerts queued for the next idle turn, taken out of the
 // queue (and deleted) so that none is shown later.
 inline std::vector<std::string> TakeIdleAlerts(CApplication* app) {

@@ -67,11 +67,15 @@ class PostPlugInCall : public ::testing::Test {
     folder = app->GetPluginFolder();
     plugintest::MakePluginFolder(folder);
     InstallTestPostPlugin(folder);
+    InstallTestHandheldPlugin(folder);
     app->LookTranslateFiles();
     CArray* list = app->GetPostPlugins();
     ASSERT_EQ(list->GetNumItems(), 1);
     list->GetArrayItem(&plugin, 1);
     ASSERT_EQ(plat::PStringView(plugin.spec.name), "Test.pspg");
+    ASSERT_EQ(app->GetHandheldPlugins()->GetNumItems(), 1);
+    app->GetHandheldPlugins()->GetArrayItem(&handheld, 1);
+    ASSERT_EQ(plat::PStringView(handheld.spec.name), "Sync.hhpg");
   }
   void TearDown() override {
     TakeIdleAlerts(app.get());
@@ -99,6 +103,7 @@ class PostPlugInCall : public ::testing::Test {
   fs::path root, folder;
   std::unique_ptr<CKeelixApp> app;
   WordPluginEntry plugin;
+  WordPluginEntry handheld;
 };
 
 TEST(PostPlugParamsRecord, InitEmptiesEveryFieldAndThePostCodeIsCutOnACharacterBoundary) {
@@ -302,6 +307,117 @@ TEST_F(PostPlugInCall, PlugInErrorShowsItsMessageFromTheMainLoopUnlessQuiet) {
     }
     EXPECT_TRUE(log.entries.empty()) << "not quiet: nothing in the log";
     EXPECT_TRUE(alerts.shown.empty()) << "never at once";
+  }
+}
+
+TEST(HHPlugParamsRecord, InitSetsTheVersionAndEmptiesEveryOtherField) {
+  HHPlugParams params;
+  std::memset(&params, 0xAB, sizeof params);
+  InitHandheldPlugInParams(&params);
+  EXPECT_EQ(int(params.version), 2);
+  EXPECT_EQ(int(params.command), 0);
+  EXPECT_EQ(int(params.result), 0);
+  EXPECT_EQ(params.ErrorPosition(), "");
+  Handle lines = params.lines;
+  EXPECT_EQ(lines, nullptr);
+}
+
+// A handheld exchange: the lines sent in a handle, what the plug-in hands
+// back, and the failures it may answer with.
+class HandheldPlugInCall : public PostPlugInCall {
+ protected:
+  // The call of `command` sending `sent`: 0 when it returned, else the
+  // failure's code; `back` is the text the lines then hold.
+  short Call(const std::string& sent, long command, HHPlugParams* params, std::string* back = nullptr) {
+    InitHandheldPlugInParams(params);
+    Handle lines = nullptr;
+    EXPECT_EQ(plat::PtrToHand(sent.c_str(), &lines, plat::Size(sent.size() + 1)), plat::noErr);
+    params->lines = lines;
+    short code = 0;
+    try {
+      CallHandheldPlugIn(handheld.spec, params, command);
+    } catch (const CException& e) {
+      code = e.Code();
+    }
+    lines = params->lines;
+    if (back) *back = lines ? std::string(*lines, ::strnlen(*lines, std::size_t(plat::GetHandleSize(lines)))) : "";
+    plat::DisposeHandle(lines);  // the host's to dispose of
+    params->lines = nullptr;
+    return code;
+  }
+};
+
+TEST_F(HandheldPlugInCall, ThePlugInReceivesTheCommandAndHandsBackContactsThroughTheProgramsHandleCalls) {
+  const long loaded = plat::PluginCodeLoadedNow();
+  const long loads = plat::PluginCodeLoadCount();
+  // 1 sends only: the plug-in changes the text in place; 2 and 3 read
+  // back: it hands over a handle of its own making.
+  for (long command : {1L, 2L, 3L}) {
+    SCOPED_TRACE(command);
+    HHPlugParams params;
+    std::string back;
+    ASSERT_EQ(Call("Ann\tLee\r", command, &params, &back), 0);
+    EXPECT_EQ(long(params.command), command);
+    EXPECT_EQ(back, "command " + std::to_string(command) + "\rAnn\tLee\r");
+  }
+  EXPECT_EQ(plat::PluginCodeLoadCount(), loads + 3);
+  EXPECT_EQ(plat::PluginCodeLoadedNow(), loaded) << "unloaded after each call";
+  EXPECT_TRUE(TakeIdleAlerts(app.get()).empty());
+  EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(HandheldPlugInCall, AFailureOrContactTextThatIsNotUtf8IsReportedNamingThePlugIn) {
+  struct Case {
+    const char* sent;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"FAIL", "The plug-in “Sync.hhpg” failed (step “Sync”, command 2). \rError 5: "},
+      {"NOTUTF8", "The plug-in “Sync.hhpg” failed (step “Answer”, command 2). The plug-in answered with text that "
+                  "is not UTF-8, so nothing was taken from it.\rError 6: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    HHPlugParams params;
+    std::string back;
+    EXPECT_EQ(Call(c.sent, 2, &params, &back), 1);
+    if (std::string(c.sent) == "NOTUTF8") {
+      EXPECT_EQ(back, "") << "refused as a whole";
+    }
+    const std::vector<std::string> shown = TakeIdleAlerts(app.get());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].substr(0, c.message.size()), c.message) << shown[0];
+  }
+}
+
+TEST_F(HandheldPlugInCall, APlugInWhoseFilesFailTheCheckIsNeverLoaded) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"group-writable code", [](const fs::path& f) { ::chmod((f / "Sync.so").c_str(), 0664); }},
+      {"code a symbolic link",
+       [](const fs::path& f) {
+         fs::rename(f / "Sync.so", f / "Elsewhere.so");
+         fs::create_symlink(f / "Elsewhere.so", f / "Sync.so");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    plugintest::MakePluginFolder(folder);
+    InstallTestHandheldPlugin(folder);
+    c.spoil(folder);
+    const long loads = plat::PluginCodeLoadCount();
+    HHPlugParams params;
+    std::string back;
+    EXPECT_EQ(Call("Ann\r", 1, &params, &back), 1);
+    EXPECT_EQ(back, "Ann\r") << "nothing answered";
+    EXPECT_EQ(plat::PluginCodeLoadCount(), loads) << "the code was loaded";
+    const std::vector<std::string> shown = TakeIdleAlerts(app.get());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("“Sync.hhpg”"), std::string::npos) << shown[0];
   }
 }
 

@@ -4,7 +4,10 @@
 #include "comms/ClientConnection.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,67 @@ TEST_F(ClientTlsTest, ServersThatFailTheirChecksAreRefusedSayingWhy) {
   std::string message;
   FillStringWithError(&message, plat::kNetTLSNameMismatchErr, 0);
   EXPECT_NE(message.find("another name"), std::string::npos) << message;
+}
+
+// What the server wrote of the messages it received, once `text` is there.
+bool TranscriptShows(const fs::path& transcript, const std::string& text) {
+  return WaitUntil([&] {
+    std::ifstream in(transcript);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str().find(text) != std::string::npos;
+  });
+}
+
+TEST_F(ClientTlsTest, ClosingSendsTheCloseNoticeBeforeTheConnectionGoes) {
+  const char* kReceivedCloseNotice = "<<< TLS 1.2, Alert [length 0002], warning close_notify";
+  {
+    SCOPED_TRACE("the orderly release after the last byte sent");
+    const fs::path transcript = pki->Path("released.msg");
+    tlspeers::TlsServer server(pki->Path("localhost.crt"), pki->Path("localhost.key"), {}, transcript);
+    ASSERT_TRUE(server.ready);
+    TestClient client(false);
+    ASSERT_EQ(client.ConnectToServer(server.port, kLoopback), 0);
+    ASSERT_EQ(client.StartTLS("localhost"), 0);
+    ASSERT_EQ(client.SendData("hello\n", 6), 0);
+    EXPECT_TRUE(TranscriptShows(transcript, kReceivedCloseNotice));
+  }
+  {
+    SCOPED_TRACE("a connected client destroyed");
+    const fs::path transcript = pki->Path("destroyed.msg");
+    tlspeers::TlsServer server(pki->Path("localhost.crt"), pki->Path("localhost.key"), {}, transcript);
+    ASSERT_TRUE(server.ready);
+    {
+      TestClient client;
+      ASSERT_EQ(client.ConnectToServer(server.port, kLoopback), 0);
+      ASSERT_EQ(client.StartTLS("localhost"), 0);
+      ASSERT_TRUE(TranscriptShows(transcript, "Finished"));
+    }
+    EXPECT_TRUE(TranscriptShows(transcript, kReceivedCloseNotice));
+  }
+}
+
+TEST_F(ClientTlsTest, AServerOfNoVersionFromTLS12UpIsRefusedAsProtocolVersion) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"a server that speaks at most TLS 1.1", {"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"}},
+      {"a server that asks for more than this side speaks", {"-tls1_3"}},
+  };
+  ASSERT_EQ(plat::LoadResourceFolder(std::string(VQ_SOURCE_DIR) + "/resources"), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tlspeers::TlsServer server(pki->Path("localhost.crt"), pki->Path("localhost.key"), c.options);
+    ASSERT_TRUE(server.ready);
+    TestClient client;
+    ASSERT_EQ(client.ConnectToServer(server.port, kLoopback), 0);
+    EXPECT_EQ(client.StartTLS("localhost"), plat::kNetTLSProtocolVersionErr);
+  }
+  std::string message;
+  FillStringWithError(&message, plat::kNetTLSProtocolVersionErr, 0);
+  EXPECT_NE(message.find("protocol version"), std::string::npos) << message;
 }
 
 TEST_F(ClientTlsTest, TLSIsRefusedWhileReceivedBytesWaitUnread) {

@@ -59,10 +59,13 @@ class TestPki {
   fs::path dir;
 };
 
-// `openssl s_server` with one certificate, on a free port of 127.0.0.1.
+// `openssl s_server` with one certificate, on a free port of 127.0.0.1;
+// `options` are added to its command line, and with a `transcript` file
+// every TLS message it sends or receives is written there.
 class TlsServer {
  public:
-  TlsServer(const fs::path& cert, const fs::path& key) {
+  TlsServer(const fs::path& cert, const fs::path& key, const std::vector<std::string>& options = {},
+            const fs::path& transcript = {}) {
     const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -74,14 +77,17 @@ class TlsServer {
     close(probe);
     const std::string accept = "127.0.0.1:" + std::to_string(port);
     std::vector<std::string> args = {"openssl", "s_server", "-accept", accept, "-cert", cert.string(),
-                                     "-key", key.string(), "-rev", "-quiet"};
+                                     "-key", key.string(), "-rev"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(transcript.empty() ? "-quiet" : "-msg");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string out = transcript.empty() ? "/dev/null" : transcript.string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);

@@ -7,6 +7,9 @@
 #include "app/PostPlugins.h"
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
+#include "platform/files/Aliases.h"
+#include "platform/memory/Memory.h"
+#include "mail/records/CEMail.h"
 #include "mail/records/CEMailAddress.h"
 #include "mail/records/MailIds.h"
 #include "prefs/CEMailAccount.h"
@@ -23,6 +26,10 @@ namespace print_plug_params {
 // user cancelled.
 constexpr short kFailThreadStopped = 65;
 constexpr short kFailUserCancelled = 18;
+// An attachment's file that cannot be found, and its message (the code's
+// own entry of the list words a password failure).
+constexpr short kAttachmentMissing = 66;
+constexpr short kAttachmentMissingText = 67;
 
 const char* Text(const CString& text) { return static_cast<const char*>(text); }
 
@@ -97,6 +104,36 @@ void CPrintPlugParams::AddAddresses(CObjectList* addresses) {
     CDBObject* item = addresses->NthItem(i);
     AddAddress(item ? static_cast<CPlugInAddress*>(item->GetBasedOn(kClassCPlugInAddress)) : nullptr);
   }
+}
+
+void CPrintPlugParams::AddAttachment(CEMailAttachment* attachment) {
+  if (!attachment) return;
+  plat::AliasRecord alias;
+  if (const plat::AliasRecord* kept = attachment->GetFileAlias()) {
+    alias = *kept;
+  } else {
+    plat::FSSpec spec;
+    if (!attachment->GetLastFileSpec(&spec)) Failure(kAttachmentMissing, SpecifyMsg(kDataErrorList, kAttachmentMissingText));
+    FailOSErr(plat::NewAlias(spec, &alias));
+  }
+  const std::string bytes = plat::AliasToBytes(alias);
+  Handle handle = nullptr;
+  FailOSErr(plat::PtrToHand(bytes.data(), &handle, plat::Size(bytes.size())));
+  const OSErr err = AddPrintParamAttachment(&params, handle, Text(attachment->GetHeaders()));
+  plat::DisposeHandle(handle);
+  FailOSErr(err);
+}
+
+void CPrintPlugParams::AddAttachments(CObjectList* attachments) {
+  if (!attachments) return;
+  auto nth = [&](long i) { return dynamic_cast<CEMailAttachment*>(attachments->NthItem(i)); };
+  // A message never goes out with part of its attachments.
+  for (long i = 1; i <= attachments->GetNumItems(); ++i) {
+    unsigned char moved = 0;
+    if (CEMailAttachment* attachment = nth(i); attachment && !attachment->ValidateLocation(&moved))
+      Failure(kAttachmentMissing, SpecifyMsg(kDataErrorList, kAttachmentMissingText));
+  }
+  for (long i = 1; i <= attachments->GetNumItems(); ++i) AddAttachment(nth(i));
 }
 
 void CPrintPlugParams::AddCustAddress(CCustomer* customer, long addressId) {

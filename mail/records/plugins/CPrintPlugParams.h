@@ -10,6 +10,7 @@
 #include "app/PluginParams.h"
 
 class CCustomer;
+class CEMailAttachment;
 class CObjectList;
 class CPlugInAddress;
 
@@ -54,6 +55,14 @@ class CPrintPlugParams {
   // The customer's address as a To entry; an output plug-in (kind 1) gets
   // its fax number as the destination.
   void AddCustAddress(CCustomer* customer, long addressId);
+
+  // One attachment entry: the file's alias, in its stored form (see
+  // platform/files/FORMATS.md) in a handle the record owns, and the
+  // attachment's MIME header lines.
+  void AddAttachment(CEMailAttachment* attachment);
+  // Every attachment of the list, once every file was found: a missing one
+  // fails with 66 (2001/66) and nothing is added.
+  void AddAttachments(CObjectList* attachments);
 
   // One command with the program's answers to the plug-in's requests. True
   // when the plug-in handled it. A plug-in's failure closes the sequence,

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,7 +25,12 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
+#include "mail/records/CEMail.h"
 #include "mail/records/CEMailAddress.h"
+#include "platform/files/Aliases.h"
+#include "platform/files/Files.h"
+#include "platform/memory/Memory.h"
+#include "store/objects/CObjectList.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrintPlugins.h"
@@ -440,6 +447,56 @@ TEST_F(PlugParamsTest, AFailureOnAMailThreadIsShownOnceFromTheMainLoop) {
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u) << "the cancel that ends the thread adds nothing";
   EXPECT_NE(messages[0].find("Scripted"), std::string::npos) << messages[0];
+}
+
+}  // namespace print_plug_params_test
+
+namespace print_plug_params_test {
+
+TEST_F(PlugParamsTest, AttachmentsGoInWithTheirAliasAndHeadersOnlyWhenEveryFileIsThere) {
+  struct File {
+    const char* name;
+    const char* headers;
+  };
+  const File files[] = {{"Quote 12.pdf", "Content-Type: application/pdf"}, {"notes.txt", "Content-Type: text/plain"}};
+  CObjectList attachments(true, false, false, false);
+  for (const File& f : files) {
+    std::ofstream(folder / f.name) << "bytes";
+    plat::FSSpec spec;
+    ASSERT_EQ(plat::PathToFSSpec(folder / f.name, &spec), plat::noErr);
+    auto* attachment = new CEMailAttachment(&spec);
+    attachment->SetHeaders(f.headers);
+    attachments.Append(attachment);
+  }
+
+  auto holder = Holder();
+  holder->AddAttachments(&attachments);
+  const PrintPlugParams* p = holder->GetParams();
+  ASSERT_EQ(long(p->attachmentCount), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(files[i].name);
+    // A copy: the entries keep the record's two-byte boundaries.
+    PrintPlugAttachment entry;
+    std::memcpy(&entry, reinterpret_cast<const char*>(p->attachments) + i * sizeof entry, sizeof entry);
+    ASSERT_NE(entry.alias, nullptr);
+    plat::AliasRecord alias;
+    ASSERT_EQ(plat::AliasFromBytes(std::string(*entry.alias, std::size_t(plat::GetHandleSize(entry.alias))), &alias),
+              plat::noErr);
+    EXPECT_EQ(alias.name, files[i].name);
+    EXPECT_EQ(PrintParamText(p, entry.headers), files[i].headers);
+  }
+
+  // One file gone: the job fails before the plug-in hears of it.
+  fs::remove(folder / files[1].name);
+  auto second = Holder();
+  EXPECT_EQ(Outcome([&] {
+              second->AddAttachments(&attachments);
+              return second->DoPrintPlugin();
+            }),
+            -1000 - 66);
+  EXPECT_EQ(gLastMessage, SpecifyMsg(kDataErrorList, 67));
+  EXPECT_EQ(long(second->GetParams()->attachmentCount), 0) << "none of them added";
+  EXPECT_TRUE(script.received.empty()) << "the plug-in was called";
 }
 
 }  // namespace print_plug_params_test
