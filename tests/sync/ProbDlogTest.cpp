@@ -42,7 +42,7 @@ class ProbDlogTest : public uitest::DialogTest {
   }
   void TearDown() override {
     gApplication->CancelIdleChore(&chore);
-    problems.DeleteItems();
+    problems.DisposeItems();
     DialogTest::TearDown();
   }
 
