@@ -1,5 +1,6 @@
 #include "sync/CSynchAction.h"
 
+#include <memory>
 #include <string>
 
 #include "contacts/records/CAddress.h"
@@ -12,6 +13,8 @@
 #include "store/recordfile/ObjRecord.h"
 #include "store/stream/CDBStream.h"
 #include "sync/CSynchDoc.h"
+#include "todo/records/CTodo.h"
+#include "todo/records/CTodoDoc.h"
 #include "util/dates/DateTime.h"
 
 namespace {
@@ -151,6 +154,14 @@ void GetRecordName(ObjRecord* record, CSynchDoc* doc, unsigned char* name) {
     }
   } else if (type == kSubFileRecordType) {
     found = SubFileCustomerName(Bytes(record), Size(record));
+  } else if (type == kRecTodo || type == kRecTodoAuto) {
+    // The user's own to-do document reads the record as the to-do list
+    // would; the title needs nothing of the customer an automatic one
+    // belongs to.
+    std::unique_ptr<CTodo> todo;
+    if (type == kRecTodoAuto) todo = std::make_unique<CTodoAuto>(gTodoDoc);
+    else todo = std::make_unique<CTodo>(gTodoDoc);
+    if (LoadStored(record, todo.get())) found = todo->GetTitle();
   }
   found.GetPStr(name);
 }

@@ -11,6 +11,7 @@
 
 class CSynchDoc;
 class CSynchRecord;
+class CView;
 
 enum SynchProblemKind : short {
   kProblemOnlyOnPartner = 1,  // first: the partner's entry; documents partner, local
@@ -41,6 +42,9 @@ class CSynchProblem : public CDBObject {
   long DefaultCommand() const;
   // The first entry's description, its name read through the first document.
   void SetText();
+  // Fills and shows the conflict dialog's details and choices in `window`
+  // and makes the default choice its default button.
+  void SetButtons(CView* window);
 
   const CString& Text() const { return text; }
   short Kind() const { return kind; }

@@ -28,7 +28,7 @@ constexpr short kUserCanceledErr = -128;
 constexpr short kFileGoneCode = 35;
 constexpr short kFileNotFoundErr = -43;
 // "The file ^0 is no longer there…" of the shared-file notices.
-constexpr short kSharedNoticesList = 2142;
+constexpr short kSharedNoticesList = 2147;
 constexpr short kFileGoneMessage = 1;
 
 bool SameSpec(const plat::FSSpec& a, const plat::FSSpec& b) {

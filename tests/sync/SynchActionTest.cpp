@@ -21,6 +21,7 @@
 #include "store/stream/CDBStream.h"
 #include "sync/CSynchAction.h"
 #include "sync/CSynchDoc.h"
+#include "todo/records/CTodo.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
 #include "tests/framework/core/FailureCode.h"
 #include "tests/sync/MemoryDoc.h"
@@ -100,6 +101,10 @@ TEST_F(SynchActionTest, DisplayNamesComeFromEachTypesOwnContents) {
   const std::string whole = static_cast<const char*>(address.GetWholeContact());
   doc.records[{FourCC("qTHd"), 12}] = Header(80, 2, {"Spring offer"});
   doc.records[{FourCC("iVHd"), 13}] = Header(80, 0, {});
+  CTodo todo(nullptr);
+  todo.SetNotes(CString("Ring Ann about the order\rand the delivery"));
+  CTodoAuto automatic(static_cast<CTodoDoc*>(nullptr));
+  automatic.SetNotes(CString("Quote for Gamma due"));
 
   // A sub-file image holding one customer header record.
   Bytes sub = Header(80, 0, {});
@@ -126,6 +131,9 @@ TEST_F(SynchActionTest, DisplayNamesComeFromEachTypesOwnContents) {
       {"an invoice header without a name", "iVOb", 13, Header(80, 0, {}), true, ""},
       {"an invoice without a header", "iVOb", 14, Header(80, 0, {}), true, ""},
       {"a sub-file by its customer", "scFi", 5, sub, false, "Gamma"},
+      {"a to-do by the first line of its notes", "toDo", 3, StoredObject(&todo), false, "Ring Ann about the o"},
+      {"an automatic to-do", "toDA", 4, StoredObject(&automatic), false, "Quote for Gamma due"},
+      {"a to-do that cannot be read", "toDo", 5, Header(80, 0, {}), false, ""},
       {"a memo that cannot be read", "mMOb", 1, Bytes{0, 0, 0, 80, 0}, false, ""},
       {"a type without names", "pLOb", 1, Header(80, 2, {"Widget"}), true, ""},
   };
