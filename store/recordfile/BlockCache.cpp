@@ -20,7 +20,9 @@ const unsigned char* BlockCache::Find(std::int64_t offset, std::size_t length) c
 void BlockCache::Keep(std::int64_t offset, const unsigned char* bytes, std::size_t length) {
   if (length == 0 || length > kLimit / 8) return;
   if (!ring) {
-    ring = std::make_unique<unsigned char[]>(kLimit);
+    // Only bytes a slot names are ever read, and those are written first,
+    // so the megabyte is not cleared at every open.
+    ring = std::make_unique_for_overwrite<unsigned char[]>(kLimit);
     slots = std::make_unique<Slot[]>(std::size_t(1) << kSlotBits);
   }
   // A block never wraps round the ring's end.
