@@ -2,6 +2,7 @@
 
 #include "app/office/OfficeFileChoosing.h"
 #include "app/office/OfficeRegistries.h"
+#include "catalogue/records/CCatObjPane.h"
 #include "catalogue/records/CProductIcon.h"
 #include "documents/links/LinkServices.h"
 #include "documents/shared/CMultiUserDoc.h"
@@ -473,6 +474,12 @@ void CCatObject::GetIconRgn(plat::RgnHandle rgn, const Rect* frame) {
   plat::DisposeRgn(outline);
 }
 
+// ---- Scripting
+
+void CCatObject::AESelectObject(unsigned char select) {
+  BroadcastChange(select ? kReasonScriptSelected : kReasonScriptDeselected, nullptr);
+}
+
 // ---- Providers
 
 void CCatObject::RemoveProvider(CCollaborator* provider) {
@@ -481,7 +488,7 @@ void CCatObject::RemoveProvider(CCollaborator* provider) {
   if (provider == sourceProduct) {
     sourceProduct = nullptr;
     BroadcastChange(kReasonProductLinkLost, nullptr);
-  } else if (provider == static_cast<CCollaborator*>(reinterpret_cast<CCollaborator*>(pane)) && pane) {
+  } else if (pane && provider == static_cast<CCollaborator*>(pane)) {
     pane = nullptr;
   } else if (sourceDocument && provider == static_cast<CCollaborator*>(sourceDocument)) {
     sourceDocument = nullptr;
@@ -526,7 +533,30 @@ void CCatObject::ProviderChanged(CCollaborator* provider, long reason, void* inf
   }
 }
 
-// ---- Pane (temporary)
-void CCatObject::ShowPane(CBinderView*, CBureaucrat*) {}
-void CCatObject::RemovePane() {}
-void CCatObject::MovePane() {}
+// ---- Pane
+
+void CCatObject::ShowPane(CBinderView* view, CBureaucrat* supervisor) {
+  const bool wasHighlighted = pane && pane->GetHilite();
+  RemovePane();
+  if (ItemsShowSmall()) {
+    pane = new CCatObjPane(this, view, supervisor);
+  } else {
+    pane = new CCatBigPane(this, view, supervisor);
+  }
+  DependUpon(pane);
+  if (wasHighlighted) pane->SetHilite(true);
+}
+
+void CCatObject::RemovePane() {
+  CCatObjPane* old = pane;
+  if (!old) return;
+  pane = nullptr;
+  CancelDependency(old);
+  old->Prepare();
+  old->Refresh();
+  delete old;
+}
+
+void CCatObject::MovePane() {
+  if (pane) pane->SetObjLoc(location);
+}

@@ -151,6 +151,9 @@ class CCatObject : public CDBEventObj {
   virtual void DrawIcon(const Rect* frame, bool selected);
   virtual void GetIconRgn(plat::RgnHandle rgn, const Rect* frame);
 
+  // A script's selection: the pane highlights (2052) or not (2053).
+  void AESelectObject(unsigned char select) override;
+
   void RemoveProvider(CCollaborator* provider) override;
   // 2026 from the product drops the link; a product that resigns in
   // favour of a fresh copy (2038) hands the link to the copy (2024).
