@@ -7,9 +7,29 @@
 // price list answers); the product cancels that dependency when it leaves
 // its list, or broadcasts its state change (2026), and the item forgets it.
 
+#include <memory>
+#include <string>
+
 #include "catalogue/records/CatalogueIds.h"
+#include "framework/core/CString.h"
+#include "platform/draw/Region.h"
 #include "store/objects/CDBEventObj.h"
 #include "util/files/FileRef.h"
+
+class CBaseDoc;
+class CBinderView;
+class CBureaucrat;
+class CCatObjPane;
+class CDocument;
+class CExchangeRate;
+class CPriceObject;
+class CProductIcon;
+class CSalesTaxGroup;
+class NumberPattern;
+
+// Set while a catalogue or quote body loads: no item looks its source
+// document up then, so that loading never opens other files.
+extern bool gCatObjectPause;
 
 class CCatObject : public CDBEventObj {
  public:
@@ -31,16 +51,33 @@ class CCatObject : public CDBEventObj {
 
   virtual CString& GetProdCode() { return GetStringID(); }
   virtual void SetProdCode(const CString& code) { SetStringID(code); }
+  // Sets the product code and links the product when it can.
+  virtual void SetDef(const CString& code);
 
   virtual bool HasASourceDocument();
   virtual void GetFileSpec(FileRef* ref) { *ref = sourceFile; }
   // Drops both links and forgets whether the file was seen.
   virtual void SetFileSpec(const FileRef* ref);
 
+  OSType GetSourceFileType() const { return sourceFileType; }
+  void SetSourceFileType(OSType type) { sourceFileType = type; }
+
   virtual Point GetLocation() { return location; }
-  virtual void SetLocation(Point where) { location = where; }
+  // A new point moves the pane too.
+  virtual void SetLocation(Point where);
   virtual CString& GetDisplayInfo() { return displayInfo; }
   virtual void SetDisplayInfo(const CString& text) { displayInfo = text; }
+  // Empty while items show small; otherwise the product's specification.
+  virtual void MakeDisplayInfo();
+  virtual CString CreateDefaultInfo();
+  virtual CString GetListName();
+  virtual CString GetListSuggestions();
+
+  // The pane that draws the item on `view`'s page: a small pane while
+  // items show small, a large one otherwise; a highlight carries over.
+  virtual void ShowPane(CBinderView* view, CBureaucrat* supervisor);
+  virtual CCatObjPane* GetPane() { return pane; }
+  virtual void RemovePane();
   virtual CString& GetSupplierProdCode() { return supplierProdCode; }
   virtual void SetSupplierProdCode(const CString& code) { supplierProdCode = code; }
   virtual CString& GetUnit() { return unit; }
@@ -56,13 +93,66 @@ class CCatObject : public CDBEventObj {
   // broadcasts 2022; a null product drops the link.
   virtual CDBEventObj* GetSourceProduct() { return sourceProduct; }
   virtual void SetSourceProduct(CDBEventObj* product);
-  // Cancels the dependency on the product (broadcasting 2021).
+  // Cancels the dependency on the document and the product.
   virtual void DropSourceLink();
+  virtual void CheckSourceLink();
 
-  // Money: without a source document 0, otherwise not available until a
-  // price list answers price questions.
+  // The open document of the source file, without linking it; with
+  // `open` a closed file of the source type is opened. `exists` tells
+  // whether the file is open or there as a file of that type.
+  virtual CDocument* GetListDocument(bool open, bool* exists);
+  // The linked document, or the one looked up and linked (2020); none
+  // while looking up already or while gCatObjectPause is set.
+  virtual CDocument* GetDocument(bool open);
+  // The product the open source document holds under the code, not linked.
+  virtual CDBEventObj* GetListObject();
+  // The linked product, or the one looked up and linked (2022).
+  virtual CDBEventObj* GetObject();
+  // Finds a source file that is not where it was: true when it was found
+  // under another name or place.
+  virtual bool ResolveSourceDoc();
+  // Lets the user pick another source file (asking first with 2090/8 when
+  // `lost`, 2090/9 otherwise).
+  virtual bool ChooseNewSource(bool lost);
+  virtual bool OpenInfoDoc(CBaseDoc* doc, bool show);
+  virtual bool OpenListInfoDoc();
+  virtual bool CloseInfoDoc(bool /*save*/) { return true; }
+  // True when there is nothing to report; else the status text and icon.
+  virtual bool CheckSourceStatus(std::string* text, short* icon);
+  // What the item copies from its product: the name (unless fixed) and
+  // the display info.
+  virtual void UpdateStoredListInfo();
+
+  // Money. Without a source document the list's prices are 0, without
+  // its product (a CPriceObject) they are not available.
   virtual double GetQty() { return 1.0; }
+  virtual double GetCost() { return GetListCost(); }
+  virtual double GetListCost();
+  virtual double GetListValueRaw(long priceType);
+  virtual double GetListValueQtyDiscount();
   virtual double GetListValue(long priceType);
+  virtual double GetRetail(long priceType) { return GetListValue(priceType); }
+  virtual double GetQtyPrice(long priceType) { return GetRetail(priceType); }
+  virtual CExchangeRate* GetListCurrency(long priceType);
+  virtual CSalesTaxGroup* GetSalesTaxGroup();
+  virtual CString GetTaxCodes();
+  // The tax of one code (all for null) on the price its taxes are based on.
+  virtual double GetGSTValue(const char* taxCode);
+  virtual double GetAfterGSTValue();
+  // Never null.
+  virtual const NumberPattern* GetNumberFormat(bool withCurrency, long priceType);
+  // Valid until the next call; 2007/13 for a price not available.
+  virtual CString& GetPriceText(bool withCurrency, long priceType, bool afterTax);
+
+  // The product's icon in its price list, or none.
+  virtual CProductIcon* GetIcon() { return GetListIcon(); }
+  virtual CProductIcon* GetListIcon();
+  // The product's icon when it holds data, else the default family.
+  virtual void DrawIcon(const Rect* frame, bool selected);
+  virtual void GetIconRgn(plat::RgnHandle rgn, const Rect* frame);
+
+  // A script's selection: the pane highlights (2052) or not (2053).
+  void AESelectObject(unsigned char select) override;
 
   void RemoveProvider(CCollaborator* provider) override;
   // 2026 from the product drops the link; a product that resigns in
@@ -70,6 +160,20 @@ class CCatObject : public CDBEventObj {
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
 
  protected:
+  CPriceObject* GetPriceProduct();
+  // The pane follows the item's location.
+  void MovePane();
+
+  OSType sourceFileType = FourCC("PLst");
+  short fileMissingIcon = kFileMissingIconFamily;
+  short productMissingIcon = kProductMissingIconFamily;
+  short productMissingText = kProductMissingText;
+  CCatObjPane* pane = nullptr;  // owned
+  CDocument* sourceDocument = nullptr;  // not owned; a provider while set
+  unsigned char resolving = false;
+  CString priceText;
+  std::unique_ptr<NumberPattern> plainFormat;
+
   unsigned char fixedName = false;
   short defaultIcon = kDefaultProductIconFamily;
   CString displayInfo;

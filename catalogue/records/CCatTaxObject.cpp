@@ -47,6 +47,11 @@ void CCatTaxObject::LoadOwnTaxGroup(CDBStream* stream) {
   ownTaxes = std::move(group);
 }
 
+CSalesTaxGroup* CCatTaxObject::GetSalesTaxGroup() {
+  if (ownTaxes) return ownTaxes.get();
+  return CCatObject::GetSalesTaxGroup();
+}
+
 void CCatTaxObject::SetSalesTaxGroup(CSalesTaxGroupEnsam* group) { ownTaxes.reset(group); }
 
 void CCatTaxObject::CopySalesTaxGroup(CSalesTaxGroupEnsam* group) { SetSalesTaxGroup(group ? group->Copy() : nullptr); }

@@ -26,6 +26,8 @@ class CCatTaxObject : public CCatObject {
   void LoadDB(CDBStream* stream) override;
 
   virtual CSalesTaxGroupEnsam* GetMySalesTaxGroup() { return ownTaxes.get(); }
+  // The own group ahead of the product's.
+  CSalesTaxGroup* GetSalesTaxGroup() override;
   // Takes ownership; null removes the own group.
   virtual void SetSalesTaxGroup(CSalesTaxGroupEnsam* group);
   // A self-contained group of the office's taxes the references name, its

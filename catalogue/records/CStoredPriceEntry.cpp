@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "prefs/CLocale.h"
+#include "prefs/CNumberFormat.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
 #include "products/records/CPricePrefs.h"
 #include "products/records/CPriceType.h"
 #include "store/objects/CDBResObject.h"
@@ -52,6 +56,18 @@ CStoredPriceEntry::CStoredPriceEntry() : retail(MONEY_VALUE_NA) {}
 
 CStoredPriceEntry::CStoredPriceEntry(unsigned short tag, OSType aeClass)
     : CCatTaxObject(tag, aeClass), retail(MONEY_VALUE_NA) {}
+
+CStoredPriceEntry::CStoredPriceEntry(const CStoredPriceEntry& other)
+    : CCatTaxObject(other),
+      hasStoredPrices(other.hasStoredPrices),
+      storedPrices(other.storedPrices),
+      keepOwnTax(other.keepOwnTax),
+      followsList(other.followsList),
+      retail(other.retail),
+      quantity(other.quantity),
+      storedCurrency(other.storedCurrency ? new CCustomCurrency(*other.storedCurrency) : nullptr) {}
+
+CStoredPriceEntry::~CStoredPriceEntry() = default;
 
 void* CStoredPriceEntry::GetBasedOn(short classId) {
   if (classId == kClassCStoredPriceEntry) return this;
@@ -162,13 +178,76 @@ void CStoredPriceEntry::FillRetailList() {
     CObjectList* types = prefs->GetPriceTypes();
     for (long i = 1; i <= types->GetNumItems(); ++i) {
       const long id = static_cast<CPriceType*>(types->NthItem(i))->GetID();
-      // No currency of its own until a price list answers for the product.
       StoredPrice item;
       item.priceTypeID = id;
       item.retail = CCatTaxObject::GetListValue(id);
+      if (CExchangeRate* currency = GetListCurrency(id)) {
+        item.symbolBefore = currency->GetCurrencyBefore();
+        // Whole characters only: a symbol cut inside one would not read back.
+        const std::string symbol = currency->GetCurrencySymbol();
+        std::size_t n = 0;
+        while (n < symbol.size()) {
+          std::size_t next = n + 1;
+          while (next < symbol.size() && (static_cast<unsigned char>(symbol[next]) & 0xC0) == 0x80) ++next;
+          if (next > item.symbol.size()) break;
+          n = next;
+        }
+        std::memcpy(item.symbol.data(), symbol.data(), n);
+      }
       if (typeOne && !IsMoneyNA(retail) && retail == item.retail) priceTypeID = id;
       items.push_back(item);
     }
   }
   SetStoredPrices(&items);
+}
+
+void CStoredPriceEntry::SetTaxExempt(bool exempt) {
+  SetStoredTaxAcct(exempt);
+  if (exempt) {
+    SetSalesTaxGroup(nullptr);
+  } else {
+    UpdateStoredListInfo();
+  }
+}
+
+void CStoredPriceEntry::UpdateStoredListInfo() {
+  CCatTaxObject::UpdateStoredListInfo();
+  CDBEventObj* source = GetObject();
+  if (!source) return;
+  auto* product = dynamic_cast<CPriceObject*>(source);
+  const double old = GetRetail(priceTypeID);
+  const bool keepsPrices = !followsList && hasStoredPrices && !storedPrices.empty() && !IsMoneyNA(old);
+  if (!keepsPrices) {
+    FillRetailList();
+    if (!IsMoneyNA(old) || priceTypeID == 1) {
+      if (priceTypeID == 1) {
+        CPriceList* list = product ? product->GetPriceList() : nullptr;
+        if (list) {
+          priceTypeID = list->GetDefaultPriceID();
+        } else if (CPricePrefs* prefs = OfficePricePrefs(); prefs && prefs->GetPriceTypes()->GetNumItems() > 0) {
+          priceTypeID = static_cast<CPriceType*>(prefs->GetPriceTypes()->NthItem(1))->GetID();
+        }
+      }
+      // A price the entry never had is not one to keep: the list's stands.
+      if (!followsList && !IsMoneyNA(old)) SetRetail(old, priceTypeID);
+    }
+  }
+  if (product && !keepOwnTax) CopySalesTaxGroup(product->GetSalesTaxGroup(priceTypeID));
+}
+
+const NumberPattern* CStoredPriceEntry::GetNumberFormat(bool withCurrency, long priceType) {
+  if (withCurrency && hasStoredPrices)
+    for (const StoredPrice& item : storedPrices) {
+      if (item.priceTypeID != priceType || item.symbol[0] == 0) continue;
+      std::string symbol;
+      for (unsigned char c : item.symbol) {
+        if (c == 0) break;
+        symbol.push_back(static_cast<char>(c));
+      }
+      if (!storedCurrency) storedCurrency = std::make_unique<CCustomCurrency>(CLocale::Current(), 0, false);
+      storedCurrency->SetCurrencySymbol(symbol.c_str());
+      storedCurrency->SetCurrencyBefore(item.symbolBefore != 0);
+      return storedCurrency.get();
+    }
+  return CCatTaxObject::GetNumberFormat(withCurrency, priceType);
 }

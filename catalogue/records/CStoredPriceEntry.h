@@ -4,9 +4,12 @@
 // keeps its prices while its price list is closed or gone.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "catalogue/records/CCatTaxObject.h"
+
+class CCustomCurrency;
 
 // One price type's stored price: 16 bytes in a stream (id i32, retail
 // double, symbol-before byte, three symbol bytes as they are).
@@ -28,8 +31,8 @@ class CStoredPriceEntry : public CCatTaxObject {
  public:
   CStoredPriceEntry();
   CStoredPriceEntry(unsigned short tag, OSType aeClass);
-  CStoredPriceEntry(const CStoredPriceEntry& other) = default;
-  ~CStoredPriceEntry() override = default;
+  CStoredPriceEntry(const CStoredPriceEntry& other);
+  ~CStoredPriceEntry() override;
 
   void* GetBasedOn(short classId) override;
   [[nodiscard]] CStoredPriceEntry* Copy() override;
@@ -45,19 +48,29 @@ class CStoredPriceEntry : public CCatTaxObject {
   virtual void SetQty(double qty) { quantity = qty; }
   // The stored price of the type when there is one and the type is not 1;
   // the retail field otherwise.
-  virtual double GetRetail(long priceType);
+  double GetRetail(long priceType) override;
   // The retail field, and the stored price of that type when there is one;
   // broadcasts 2018.
   virtual void SetRetail(double value, long priceType);
   // GetRetail times the quantity, not rounded; not available when the
   // retail is not.
-  virtual double GetQtyPrice(long priceType);
+  double GetQtyPrice(long priceType) override;
   // Without a source document the line's own price.
   double GetListValue(long priceType) override;
-  // One stored price per office price type, from the list's values. An
-  // entry of price type 1 takes the last type whose value is its retail,
-  // without a notice.
+  // One stored price per office price type, from the list's values and
+  // currencies. An entry of price type 1 takes the last type whose value
+  // is its retail, without a notice.
   virtual void FillRetailList();
+  // Exempt: no tax group at all.
+  virtual bool GetTaxExempt() { return GetSalesTaxGroup() == nullptr; }
+  // Keeps the choice as the entry's own: exempt drops the own group, not
+  // exempt copies the product's again.
+  virtual void SetTaxExempt(bool exempt);
+  // The item's copies, then the stored prices (kept while the entry does
+  // not follow its list and has a price) and the product's taxes.
+  void UpdateStoredListInfo() override;
+  // A stored currency symbol of the price type comes first.
+  const NumberPattern* GetNumberFormat(bool withCurrency, long priceType) override;
   virtual bool GetStoredTaxAcct() { return keepOwnTax; }
   virtual void SetStoredTaxAcct(bool keep) { keepOwnTax = keep; }
   virtual bool GetFollowsList() { return followsList; }
@@ -80,4 +93,6 @@ class CStoredPriceEntry : public CCatTaxObject {
   unsigned char followsList = false;
   double retail;
   double quantity = 1.0;
+  // Made from a stored symbol on demand, and reused.
+  std::unique_ptr<CCustomCurrency> storedCurrency;
 };

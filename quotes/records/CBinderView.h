@@ -11,6 +11,7 @@
 
 #include "framework/core/Toolbox.h"
 
+class CBaseDoc;
 class CBinderEdit;
 class CCatObject;
 class CDBObject;
@@ -47,6 +48,12 @@ class CBinderView {
   virtual void AdjustViewBounds() {}
   // The page view: the line, just installed, is drawn and selected.
   virtual void ShowViewObject(CCatObject* /*line*/) {}
+
+  // The page view as the panes of its objects see it: the document it
+  // belongs to, and a click on an object's pane (`where` in the view's
+  // coordinates, the click's modifiers and time as they came).
+  virtual CBaseDoc* GetViewDocument() { return nullptr; }
+  virtual void DoHitObject(CCatObject* /*object*/, Point /*where*/, short /*modifiers*/, long /*when*/) {}
 
   // The outline decides about a drag over it while the contents show.
   virtual bool ViewDragIsValid(Point /*where*/, CDragCats* /*task*/) { return false; }

@@ -4,6 +4,7 @@
 // cost and list value, an account code and when its product last changed.
 
 #include "catalogue/records/CStoredPriceEntry.h"
+#include "products/records/CPriceObject.h"
 
 class CPriceList;
 class CPriceObject;
@@ -36,13 +37,14 @@ class CQuoteEntry : public CStoredPriceEntry {
   virtual void BorrowPriceClipData(CPriceObjectClip* clip);
   // The suggestions text of the line's product, found by its code in its
   // price list while that list is open; empty otherwise.
-  virtual CString GetListSuggestions();
+  CString GetListSuggestions() override;
   // The line's product: the linked one, or the one its open source price
   // list holds under the line's code, which is then linked; null when the
   // line has no source document, its list is not open or the list no
   // longer holds the code.
-  virtual CPriceObject* GetObject();
+  CPriceObject* GetObject() override;
   // The open price list whose file is the line's source file, or null.
+  using CStoredPriceEntry::GetListDocument;
   CPriceList* GetListDocument();
   // Takes the product's prices for every price type of the office, its
   // price at the line's own price type and its taxes.

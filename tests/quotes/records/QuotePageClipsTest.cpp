@@ -226,7 +226,8 @@ TEST_F(QuotePageClipsTest, TheCustomersTaxAndPriceTypeReachTheNewLine) {
   };
   const Case cases[] = {
       {"an ordinary customer", false, false, 1, kTradeTypeID, "N,S", 40.00},
-      {"a customer of the retail type", false, false, kRetailTypeID, kRetailTypeID, "N,S", MONEY_VALUE_NA},
+      // The line's new price type brings its product's taxes of that type.
+      {"a customer of the retail type", false, false, kRetailTypeID, kRetailTypeID, "N", MONEY_VALUE_NA},
       {"a tax-exempt customer", true, false, 1, kTradeTypeID, nullptr, 40.00},
       {"a customer whose tax is quoted", false, true, 1, kTradeTypeID, "Q", 40.00},
   };

@@ -1,0 +1,296 @@
+// Catalogue items against real price-list files: the look-ups of the
+// source document and product, the prices and texts they give, the status
+// an item reports, and the notices of each link state.
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/records/CCatObject.h"
+#include "catalogue/records/CStoredPriceEntry.h"
+#include "platform/resources/Resources.h"
+#include "prefs/CLocale.h"
+#include "products/records/CPriceBreaks.h"
+#include "products/records/CPriceTypeSettings.h"
+#include "products/records/CSalesTaxGroupEnsam.h"
+#include "store/objects/StoreIds.h"
+#include "tests/products/records/PriceListFixture.h"
+#include "util/text/NumberText.h"
+
+namespace recordstest {
+namespace c_cat_object_test {
+
+// Counts the notices an item sends.
+class Watcher : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
+  std::vector<long> reasons;
+};
+
+class CatObjectTest : public PriceListTest {
+ protected:
+  void TearDown() override {
+    gCatObjectPause = false;
+    PriceListTest::TearDown();
+  }
+
+  // A saved list "Prices.pls", open, holding product A1 at `retail` for
+  // every type (not available when asked) and a list-wide quantity
+  // discount of `discount` from one item on.
+  std::unique_ptr<TestPriceList> OpenPrices(double retail, double discount) {
+    auto list = NewList("Prices.pls");
+    CPriceObject* product = NewProduct("A1", "Apple");
+    product->SetPriceList(list.get());
+    product->SetCost(40.0);
+    list->GetProdList()->Append(product);
+    for (long i = 1; i <= list->GetPriceTypeSettings()->GetNumItems(); ++i) {
+      auto* own = new CProdTypeSetting(*static_cast<CPrListTypeSetting*>(list->GetPriceTypeSettings()->NthItem(i)));
+      own->SetRetailMode(kRetailFixedSell);
+      own->SetFixedSell(retail);
+      product->GetProdTypeSettings()->Append(own);
+    }
+    if (discount != 0.0) {
+      auto* breaks = new CPriceBreaks;
+      breaks->GetPriceBreaksList()->Append(new CQtyDiscount(1, discount));
+      list->SetPriceBreaks(breaks);
+    }
+    return list;
+  }
+  // An item of product `code` from the file `name` of the test's folder.
+  std::unique_ptr<CCatObject> Item(const std::string& code, const std::string& name = "Prices.pls") {
+    auto item = std::make_unique<CCatObject>();
+    item->SetProdCode(code.c_str());
+    FileRef ref = ListRef(name);
+    item->SetFileSpec(&ref);
+    return item;
+  }
+  static std::string Text(short list, short index) { return plat::IndString(list, index); }
+};
+
+TEST_F(CatObjectTest, PricesAndStatusFollowTheStateOfTheSourceListAndProduct) {
+  struct Case {
+    const char* what;
+    bool source;       // the item names a file
+    bool listOpen;     // the list is open
+    bool fileThere;    // the list's file exists (closed)
+    bool hasProduct;   // the list holds the item's product
+    bool retailNA;
+    double cost;       // expected GetListCost (NA marks not available)
+    double value;      // expected GetListValue
+    bool status;
+    short text;        // of list 2007, 0 for none
+    short icon;
+  };
+  const double NA = MONEY_VALUE_NA;
+  const Case cases[] = {
+      {"new, no source file", false, false, false, false, false, 0.0, 0.0, true, 0, 0},
+      {"open list, retail 100, discount 0.1", true, true, true, true, false, 40.0, 90.0, true, 0, 0},
+      {"open list, retail not available", true, true, true, true, true, 40.0, NA, true, 0, 0},
+      {"open list without the product", true, true, true, false, false, NA, NA, false, 8, 1001},
+      {"file present, not open", true, false, true, true, false, NA, NA, false, 7, 1022},
+      {"file gone", true, false, false, false, false, NA, NA, false, 6, 1020},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TestPriceList> list;
+    if (c.listOpen || c.fileThere) list = OpenPrices(c.retailNA ? NA : 100.0, 0.1);
+    if (!c.listOpen) list.reset();
+    std::unique_ptr<CCatObject> item;
+    if (c.source) {
+      item = Item(c.hasProduct ? "A1" : "Z9", c.fileThere ? "Prices.pls" : "Gone.pls");
+    } else {
+      item = std::make_unique<CCatObject>();
+    }
+    const double cost = item->GetListCost();
+    const double value = item->GetListValue(1);
+    if (IsMoneyNA(c.cost)) {
+      EXPECT_TRUE(IsMoneyNA(cost)) << cost;
+    } else {
+      EXPECT_DOUBLE_EQ(cost, c.cost);
+    }
+    if (IsMoneyNA(c.value)) {
+      EXPECT_TRUE(IsMoneyNA(value)) << value;
+    } else {
+      EXPECT_DOUBLE_EQ(value, c.value);
+    }
+    std::string text = "unset";
+    short icon = -1;
+    EXPECT_EQ(item->CheckSourceStatus(&text, &icon), c.status);
+    EXPECT_EQ(text, c.text ? Text(kCatTextsList, c.text) : std::string());
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_FALSE(text == "Entry" || text == "Sheet" || text == "Card") << "a status text of its own";
+    // Without a tax group nothing after tax is available.
+    if (!c.hasProduct) {
+      EXPECT_TRUE(IsMoneyNA(item->GetAfterGSTValue()));
+    }
+    item.reset();
+    list.reset();
+    std::filesystem::remove(folder / "Prices.pls");
+  }
+}
+
+TEST_F(CatObjectTest, ANewItemHasTheDefaultsAndAnswersNothingMissing) {
+  CCatObject item;
+  EXPECT_EQ(item.GetPriceTypeID(), 1);
+  EXPECT_EQ(item.GetDefaultIcon(), 1000);
+  EXPECT_FALSE(item.HasASourceDocument());
+  EXPECT_EQ(item.GetQty(), 1.0);
+  EXPECT_EQ(item.GetListValueRaw(1), 0.0);
+  EXPECT_TRUE(item.GetListName().IsEmpty());
+  EXPECT_EQ(item.GetDocument(true), nullptr);
+  EXPECT_EQ(item.GetObject(), nullptr);
+  EXPECT_TRUE(IsMoneyNA(item.GetAfterGSTValue())) << "no tax group";
+}
+
+TEST_F(CatObjectTest, TheLinkStatesAreAnnouncedOnceEach) {
+  auto list = OpenPrices(100.0, 0.0);
+  auto item = Item("A1");
+  Watcher watcher;
+  item->AddDependent(&watcher);
+
+  ASSERT_NE(item->GetObject(), nullptr);
+  EXPECT_EQ(watcher.reasons, (std::vector<long>{kReasonDocumentLinked, kReasonFileAppeared, kReasonProductLinked}));
+  EXPECT_EQ(std::string(item->GetName()), "Apple") << "the item took the product's name";
+  EXPECT_EQ(item->GetDocument(false), list.get());
+
+  // A second look-up answers the links without a word.
+  watcher.reasons.clear();
+  (void)item->GetObject();
+  item->SetPriceTypeID(5);
+  item->SetPriceTypeID(5);
+  EXPECT_EQ(watcher.reasons, (std::vector<long>{kReasonPriceTypeChanged})) << "one notice for two equal ids";
+
+  // The product leaves (its state changes): the link goes, the document stays.
+  watcher.reasons.clear();
+  CDBEventObj* product = item->GetSourceProduct();
+  item->ProviderChanged(product, kReasonResStateChanged, nullptr);
+  EXPECT_EQ(item->GetSourceProduct(), nullptr);
+  EXPECT_EQ(watcher.reasons, (std::vector<long>{kReasonProductLinkLost}));
+
+  // And comes back at the next look-up.
+  watcher.reasons.clear();
+  EXPECT_EQ(item->GetObject(), product);
+  EXPECT_EQ(watcher.reasons, (std::vector<long>{kReasonProductLinked}));
+
+  // The list closes: product and document go, and the file is known to be there.
+  watcher.reasons.clear();
+  list.reset();
+  EXPECT_EQ(item->GetSourceProduct(), nullptr);
+  EXPECT_EQ(item->GetDocument(false), nullptr);
+  EXPECT_EQ(watcher.reasons, (std::vector<long>{kReasonProductLinkLost, kReasonDocumentLost}));
+
+  // The file goes as well: the next look-up finds that out once.
+  watcher.reasons.clear();
+  std::filesystem::remove(folder / "Prices.pls");
+  std::string text;
+  short icon = 0;
+  EXPECT_FALSE(item->CheckSourceStatus(&text, &icon));
+  EXPECT_EQ(icon, 1020);
+  EXPECT_EQ(watcher.reasons, (std::vector<long>{kReasonFileVanished}));
+  item->RemoveDependent(&watcher);
+}
+
+TEST_F(CatObjectTest, WhileLoadingPausesAnItemNotYetLinkedFindsNoDocument) {
+  auto list = OpenPrices(100.0, 0.0);
+  auto item = Item("A1");
+  gCatObjectPause = true;
+  EXPECT_EQ(item->GetDocument(false), nullptr) << "the open list is not looked up";
+  EXPECT_EQ(item->GetObject(), nullptr);
+  gCatObjectPause = false;
+  EXPECT_EQ(item->GetDocument(false), list.get());
+  // Once linked the pause no longer matters.
+  gCatObjectPause = true;
+  EXPECT_EQ(item->GetDocument(false), list.get());
+}
+
+TEST_F(CatObjectTest, ThePriceTextIsTheLocalesMoneyOrTheNotAvailableText) {
+  auto list = OpenPrices(100.0, 0.1);
+  auto item = Item("A1");
+  std::string expected;
+  CLocale::Current()->Double2StringFmt(90.0, &expected, *CLocale::Current()->GetMoneyFormat());
+  EXPECT_EQ(std::string(item->GetPriceText(false, 1, false)), expected);
+
+  auto missing = Item("Z9");
+  EXPECT_EQ(std::string(missing->GetPriceText(true, 1, false)), Text(kCatTextsList, kPriceNAText));
+  EXPECT_EQ(std::string(missing->GetPriceText(true, 1, true)), Text(kCatTextsList, kPriceNAText));
+}
+
+TEST_F(CatObjectTest, TheCopyKeepsTheSettingsButNoLinks) {
+  auto list = OpenPrices(100.0, 0.0);
+  auto item = Item("A1");
+  item->SetLocation(Point{20, 30});
+  ASSERT_NE(item->GetObject(), nullptr);
+  std::unique_ptr<CCatObject> copy(item->Copy());
+  EXPECT_EQ(copy->GetSourceProduct(), nullptr);
+  EXPECT_EQ(copy->GetPane(), nullptr);
+  EXPECT_EQ(copy->GetLocation().h, 30);
+  EXPECT_TRUE(copy->HasASourceDocument());
+  EXPECT_EQ(copy->GetObject(), item->GetSourceProduct()) << "and links on its own";
+}
+
+// ---- Stored-price entries against their product.
+
+TEST_F(CatObjectTest, AnEntryTakesItsProductsPricesAndKeepsThemWhenNotFollowing) {
+  auto list = OpenPrices(100.0, 0.0);
+  CStoredPriceEntry entry;
+  entry.SetProdCode("A1");
+  FileRef ref = ListRef("Prices.pls");
+  entry.SetFileSpec(&ref);
+  ASSERT_NE(entry.GetObject(), nullptr);
+  ASSERT_TRUE(entry.HasStoredPrices());
+  EXPECT_EQ(entry.GetStoredPrices().size(), size_t(Office()->GetPriceTypes()->GetNumItems()));
+  EXPECT_EQ(entry.GetPriceTypeID(), list->GetDefaultPriceID()) << "type 1 becomes the list's default";
+  EXPECT_DOUBLE_EQ(entry.GetRetail(entry.GetPriceTypeID()), 100.0);
+
+  // A retail of its own survives a refresh while the entry keeps its prices.
+  entry.SetRetail(80.0, entry.GetPriceTypeID());
+  entry.UpdateStoredListInfo();
+  EXPECT_DOUBLE_EQ(entry.GetRetail(entry.GetPriceTypeID()), 80.0);
+}
+
+TEST_F(CatObjectTest, TaxExemptionDropsTheOwnGroupAndItsEndTakesTheProductsAgain) {
+  CStoredPriceEntry entry;
+  EXPECT_TRUE(entry.GetTaxExempt()) << "no group at all";
+  entry.SetSalesTaxGroup(new CSalesTaxGroupEnsam(true));
+  EXPECT_FALSE(entry.GetTaxExempt());
+  entry.SetTaxExempt(true);
+  EXPECT_TRUE(entry.GetStoredTaxAcct());
+  EXPECT_EQ(entry.GetMySalesTaxGroup(), nullptr);
+  EXPECT_TRUE(entry.GetTaxExempt());
+  entry.SetTaxExempt(false);
+  EXPECT_FALSE(entry.GetStoredTaxAcct());
+}
+
+TEST_F(CatObjectTest, AStoredSymbolComesBeforeTheLocalesCurrency) {
+  struct Case {
+    std::array<unsigned char, 3> bytes;
+    unsigned char before;
+    const char* symbol;  // null: the locale's own format
+  };
+  const Case cases[] = {
+      {{0x24, 0, 0}, 1, "$"},
+      {{0xE2, 0x82, 0xAC}, 0, "\xE2\x82\xAC"},
+      {{0xD0, 0xBB, 0}, 0, "\xD0\xBB"},
+      {{0, 0, 0}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    CStoredPriceEntry entry;
+    const std::vector<StoredPrice> items = {StoredPrice{2, 10.0, c.before, c.bytes}};
+    entry.SetStoredPrices(&items);
+    const NumberPattern* format = entry.GetNumberFormat(true, 2);
+    ASSERT_NE(format, nullptr);
+    if (!c.symbol) {
+      EXPECT_EQ(format, CLocale::Current()->GetCurrencyFormat());
+      continue;
+    }
+    EXPECT_EQ(format->GetCurrencySymbol(), c.symbol);
+    EXPECT_EQ(format->GetCurrencyBefore(), c.before != 0);
+    EXPECT_EQ(entry.GetNumberFormat(false, 2), CLocale::Current()->GetMoneyFormat()) << "no symbol asked";
+    EXPECT_EQ(entry.GetNumberFormat(true, 3), CLocale::Current()->GetCurrencyFormat()) << "another type";
+  }
+}
+
+}  // namespace c_cat_object_test
+}  // namespace recordstest
