@@ -11,6 +11,9 @@
 // name, by cost ÷ (1 − the margin the cascade gives) joined from the
 // groups, and by stock).
 //
+// ScaleBuildAndSort builds every row anew and sorts by name at 1,000 to
+// 1,000,000 products, to show how each path grows.
+//
 // Counter "vs_sqlite", on our line: SQLite's time over ours, each the
 // median of its own benchmark's seven passes in the same run;
 // SQLite's benchmark runs first.
@@ -23,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchFiles.h"
 #include "BenchRecords.h"
@@ -62,6 +66,42 @@ const std::map<long, Query> kQueries = {
     {kPTFieldStock, {kPTFieldStock, "p.stock"}},
 };
 
+double GroupMargin(long group) { return 0.1 + double(group % 10) / 50.0; }
+
+// A list of `count` products in 50 groups as the header describes.
+std::unique_ptr<CPriceList> MakeProducts(long count, long typeID) {
+  auto list = bench::NewOneTypeList(typeID, kListMargin);
+  auto* setting = static_cast<CPrListTypeSetting*>(list->GetPriceTypeSettings()->NthItem(1));
+  list->GetProdGroupList()->Append(new CProdGroup(CString("")));
+  for (long g = 1; g <= kGroups; ++g) {
+    auto* group = new CProdGroup(CString(("Group " + std::to_string(100 + g)).c_str()));
+    group->SetElementID(g);
+    auto* margin = new CPrGroupTypeSetting;
+    margin->SetElementID(typeID);
+    margin->SetMargin(GroupMargin(g));
+    group->GetPrGroupTypeSettings()->Append(margin);
+    list->GetProdGroupList()->Append(group);
+  }
+  for (long n = 0; n < count; ++n) {
+    auto* product = new CPriceObject;
+    const long mixed = (n * 7919) % count;  // names out of list order
+    product->SetProdCode(("T-" + std::to_string(n + 1)).c_str());
+    product->SetName(((n % 3 ? "tile " : "Tile ") + std::to_string(mixed)).c_str());
+    product->SetCost(1.25 + double(mixed % 400) / 100.0);
+    product->SetGroupID(1 + n % kGroups);
+    if (n % 10 == 0) {
+      auto* own = new CProdTypeSetting(*setting);
+      own->SetRetailMode(kRetailOwnMargin);
+      own->SetMargin(0.4);
+      product->GetProdTypeSettings()->Append(own);
+    }
+    product->AddStockAdjustment(1, CString("Delivery"), double(mixed % 500), 3'900'000'000LL, 1);
+    product->SetPriceList(list.get());
+    list->GetProdList()->Append(product);
+  }
+  return list;
+}
+
 class Office : public bench::PriceListOffice {
  public:
   Office() : PriceListOffice("vq-prodtable", "products.db") {
@@ -75,42 +115,12 @@ class Office : public bench::PriceListOffice {
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  double GroupMargin(long group) const { return 0.1 + double(group % 10) / 50.0; }
+  long TypeID() const { return typeID; }
 
   std::map<std::string, double> sqliteMedian;  // seconds, by benchmark and argument
 
  private:
-  void MakeList() {
-    list = bench::NewOneTypeList(typeID, kListMargin);
-    auto* setting = static_cast<CPrListTypeSetting*>(list->GetPriceTypeSettings()->NthItem(1));
-    list->GetProdGroupList()->Append(new CProdGroup(CString("")));
-    for (long g = 1; g <= kGroups; ++g) {
-      auto* group = new CProdGroup(CString(("Group " + std::to_string(100 + g)).c_str()));
-      group->SetElementID(g);
-      auto* margin = new CPrGroupTypeSetting;
-      margin->SetElementID(typeID);
-      margin->SetMargin(GroupMargin(g));
-      group->GetPrGroupTypeSettings()->Append(margin);
-      list->GetProdGroupList()->Append(group);
-    }
-    for (long n = 0; n < kProducts; ++n) {
-      auto* product = new CPriceObject;
-      const long mixed = (n * 7919) % kProducts;  // names out of list order
-      product->SetProdCode(("T-" + std::to_string(n + 1)).c_str());
-      product->SetName(((n % 3 ? "tile " : "Tile ") + std::to_string(mixed)).c_str());
-      product->SetCost(1.25 + double(mixed % 400) / 100.0);
-      product->SetGroupID(1 + n % kGroups);
-      if (n % 10 == 0) {
-        auto* own = new CProdTypeSetting(*setting);
-        own->SetRetailMode(kRetailOwnMargin);
-        own->SetMargin(0.4);
-        product->GetProdTypeSettings()->Append(own);
-      }
-      product->AddStockAdjustment(1, CString("Delivery"), double(mixed % 500), 3'900'000'000LL, 1);
-      product->SetPriceList(list.get());
-      list->GetProdList()->Append(product);
-    }
-  }
+  void MakeList() { list = MakeProducts(kProducts, typeID); }
 
   void MakeDatabase() {
     sqlite3* db = nullptr;
@@ -213,6 +223,31 @@ void SortDisplayList(benchmark::State& state) {
   bench::ReportVsSqlite(state, office.sqliteMedian["sort" + std::to_string(state.range(0))], passes);
 }
 
+// How the paths grow, from 1,000 to 1,000,000 products: each pass builds
+// every row anew (from the products of one group to all of them) and sorts
+// them by name. Counters build_ms and sort_ms are the medians.
+void ScaleBuildAndSort(benchmark::State& state) {
+  const long count = state.range(0);
+  std::unique_ptr<CPriceList> list = MakeProducts(count, TheOffice().TypeID());
+  std::vector<double> build, sort;
+  {
+    Stage stage(list.get());
+    for (auto _ : state) {
+      stage.ChooseGroup(short(kChosenGroup + 3));
+      auto start = std::chrono::steady_clock::now();
+      stage.ChooseGroup(1);
+      build.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      start = std::chrono::steady_clock::now();
+      stage.table->SortListByCol(0, true);
+      sort.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (stage.table->GetDisplayList()->GetNumItems() != count) state.SkipWithError("the display list is not whole");
+  }
+  list->GetProdList()->DisposeItems();
+  state.counters["build_ms"] = bench::Median(build) * 1000;
+  state.counters["sort_ms"] = bench::Median(sort) * 1000;
+}
+
 // Runs the prepared query once per iteration, then closes it and its
 // database and keeps its median for the matching table run.
 void TimeQuery(benchmark::State& state, sqlite3* db, sqlite3_stmt* query, const char* what) {
@@ -261,4 +296,11 @@ BENCHMARK(SortDisplayList)
     ->Arg(kPTFieldRetail)
     ->Arg(kPTFieldStock)
     ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScaleBuildAndSort)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -14,6 +14,12 @@
 
 namespace {
 
+// How many slots the storage grows or shrinks by: a block at a time while
+// the array is small, an eighth of its slots once it is large, so that
+// filling or emptying an array of n items moves its storage O(log n) times
+// rather than n / block times (each move may copy the whole array).
+long SlotStep(short blockSize, long numSlots) { return std::max<long>(blockSize, numSlots / 8); }
+
 // Keeps the storage from moving while it is read through raw addresses,
 // and puts its previous state back after.
 class PinnedBlock {
@@ -86,12 +92,21 @@ void CArray::DeleteItem(long index) {
   CheckIndex(index);
   const long old = numItems;
   --numItems;
-  std::vector<unsigned char> gone(std::size_t(elementSize > 0 ? elementSize : 0));
-  if (!gone.empty()) std::memcpy(gone.data(), ItemAddress(index), gone.size());
-  ArrDeleteInfo info{index, ItemAddress(index), gone.empty() ? nullptr : gone.data()};
+  // The copy the notice carries; most items are pointers or small
+  // records, which a list of thousands deletes without a heap block each.
+  alignas(std::max_align_t) unsigned char small[64];
+  std::vector<unsigned char> large;
+  unsigned char* gone = nullptr;
+  if (elementSize > 0) {
+    if (elementSize > long(sizeof small)) large.resize(std::size_t(elementSize));
+    gone = large.empty() ? small : large.data();
+    std::memcpy(gone, ItemAddress(index), std::size_t(elementSize));
+  }
+  ArrDeleteInfo info{index, ItemAddress(index), gone};
   if (index <= numItems && elementSize > 0)
     std::memmove(ItemAddress(index), ItemAddress(index + 1), std::size_t((old - index) * elementSize));
-  if (numSlots > blockSize + numItems) Resize(numSlots - blockSize);
+  const long step = SlotStep(blockSize, numSlots);
+  if (numSlots > step + numItems) Resize(numSlots - step);
   BroadcastChange(kArrDeleted, &info);
   TellIterators(kArrDeleted, &info);
 }
@@ -156,7 +171,7 @@ void CArray::Resize(long slots) {
   if (slots < numItems) numItems = slots;
 }
 
-void CArray::MoreSlots() { Resize(numSlots + blockSize); }
+void CArray::MoreSlots() { Resize(numSlots + SlotStep(blockSize, numSlots)); }
 
 void CArray::Store(void* item, long index) {
   CheckIndex(index);

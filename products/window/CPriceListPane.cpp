@@ -1,7 +1,13 @@
 #include "products/window/CPriceListPane.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "catalogue/records/CPriceIcons.h"
@@ -51,6 +57,7 @@
 #include "framework/menus/CBartenderQ.h"
 #include "util/find/MatchTests.h"
 #include "util/find/Sorting.h"
+#include "util/text/Collation.h"
 
 namespace price_list_pane {
 
@@ -260,6 +267,52 @@ int CompareValues(const SortValue& a, const SortValue& b) {
   return Sign(a.number, b.number);
 }
 
+// A row as the table's sort holds it: its product and the key its field
+// gives, a number or a text of ranked characters whose first characters
+// also stand packed in `head`.
+struct RowKey {
+  CDBObject* product = nullptr;
+  double number = 0;
+  std::uint64_t head[2] = {0, 0};
+  const std::u32string* text = nullptr;
+  bool whole = false;  // the text ends within the head
+};
+
+// Ranks the rows' texts (CollationCharacters, case ignored) and fills in
+// their heads.
+void RankTexts(std::vector<RowKey>* rows, std::vector<std::u32string>* texts) {
+  std::vector<std::u32string*> all;
+  all.reserve(texts->size());
+  for (std::u32string& text : *texts) all.push_back(&text);
+  const char32_t highest = RankPrepared(all);
+  // Ranks beyond 16 bits compare through the whole texts only.
+  const unsigned bits = highest > 0xFFFF ? 0 : highest > 0xFF ? 16 : 8;
+  const std::size_t perWord = bits ? 64 / bits : 0;
+  for (std::size_t r = 0; r < rows->size(); ++r) {
+    RowKey& row = (*rows)[r];
+    const std::u32string& text = (*texts)[r];
+    row.text = &text;
+    if (!bits) continue;
+    for (std::size_t word = 0; word < 2; ++word) {
+      std::uint64_t head = 0;
+      for (std::size_t i = word * perWord; i < (word + 1) * perWord; ++i)
+        head = (head << bits) | (i < text.size() ? std::uint64_t(text[i]) : 0);
+      row.head[word] = head;
+    }
+    row.whole = text.size() <= 2 * perWord;
+  }
+}
+
+// Ranks start at 1, so a text that ends pads its head with a lower value
+// than any character: the shorter text first, as CollatePrepared has it.
+int CompareTextKeys(const RowKey& a, const RowKey& b) {
+  for (std::size_t word = 0; word < 2; ++word)
+    if (a.head[word] != b.head[word]) return a.head[word] < b.head[word] ? -1 : 1;
+  if (a.whole && b.whole) return 0;
+  const int order = std::u32string_view(*a.text).compare(*b.text);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
 }  // namespace price_list_pane
 
 // Every field compares a with b, so that ascending always puts the smaller
@@ -360,12 +413,23 @@ void CPriceListPane::BuildDisplayList() {
     ignoreListChanges = true;
     // The rows are taken over whole once the list is full, not one by one.
     SetObjectList(nullptr);
-    for (long i = displayList->GetNumItems(); i >= 1; --i) displayList->DeleteItem(i);
+    std::vector<CDBObject*> wanted;
+    // Whether a group id belongs is asked once per id, not once per product.
+    std::unordered_map<long, bool> groupBelongs;
     CObjectList* products = priceList->GetProdList();
-    for (long i = 1; products && i <= products->GetNumItems(); ++i) {
+    const long count = products ? products->GetNumItems() : 0;
+    wanted.reserve(static_cast<std::size_t>(count));
+    for (long i = 1; i <= count; ++i) {
       auto* product = static_cast<CPriceObject*>(products->NthItem(i));
-      if (ShouldInclude(product, all, groupID)) displayList->Append(product);
+      if (!product || product->GetResState(kResStateDeleted)) continue;
+      if (!all) {
+        auto [at, added] = groupBelongs.try_emplace(product->GetGroupID(), false);
+        if (added) at->second = ShouldInclude(product, all, groupID);
+        if (!at->second) continue;
+      }
+      wanted.push_back(product);
     }
+    FillDisplayList(wanted);
     BindDisplayList();
   } catch (...) {
     ignoreListChanges = wasIgnoring;
@@ -375,6 +439,42 @@ void CPriceListPane::BuildDisplayList() {
   ignoreListChanges = wasIgnoring;
   SetSuspendSort(wasSuspended);
   SetItemCountField();
+}
+
+void CPriceListPane::FillDisplayList(const std::vector<CDBObject*>& wanted) {
+  CPtrArray<CDBObject>* rows = displayList->GetList();
+  const long n = long(wanted.size());
+  if (rows->GetNumItems() == n) {
+    // The same products as the rows hold, perhaps in another order (the
+    // list rebuilt after a sort): put back in place, each keeping the
+    // dependency it has, where taking every row out and in again made and
+    // cancelled one per product.
+    bool same = true;
+    for (long i = 1; i <= n && same; ++i) same = rows->NthItem(i) == wanted[std::size_t(i - 1)];
+    if (same) return;
+    std::unordered_map<CDBObject*, long> held;
+    held.reserve(wanted.size());
+    for (long i = 1; i <= n; ++i) ++held[rows->NthItem(i)];
+    for (CDBObject* product : wanted) {
+      auto found = held.find(product);
+      if (found == held.end() || found->second == 0) {
+        same = false;
+        break;
+      }
+      --found->second;
+    }
+    if (same) {
+      for (long i = 1; i <= n; ++i) {
+        CDBObject* product = wanted[std::size_t(i - 1)];
+        rows->Store(&product, i);
+      }
+      return;
+    }
+  }
+  // Emptied whole: one by one from the back, a sorted list's products were
+  // each looked for among all the list's providers.
+  displayList->DeleteItems();
+  for (CDBObject* product : wanted) displayList->Append(product);
 }
 
 void CPriceListPane::BindDisplayList() {
@@ -568,22 +668,43 @@ void CPriceListPane::SortListByCol(short column, bool ascending) {
   const long field = GetColIndex(column);
   // Each row's value is asked once (a retail is a price question through
   // the settings), then merged in order as CPriceListPane_CompareObjects
-  // orders them; equal rows keep their order both ways.
+  // orders them; equal rows keep their order both ways. Texts are decoded
+  // and folded once and their characters ranked, so that the merge
+  // compares plain numbers, the first few characters in two words.
   CPtrArray<CDBObject>* rows = displayList->GetList();
   const long n = rows->GetNumItems();
   if (n < 2) return;
-  struct Row {
-    CDBObject* product;
-    const SortValue* value;
-  };
-  std::vector<SortValue> values;
-  values.reserve(std::size_t(n));
-  std::vector<Row> sorted;
-  sorted.reserve(std::size_t(n));
-  for (long i = 1; i <= n; ++i) values.push_back(ValueOf(static_cast<CPriceObject*>(rows->NthItem(i)), field, priceList));
-  for (long i = 1; i <= n; ++i) sorted.push_back({rows->NthItem(i), &values[std::size_t(i - 1)]});
-  SortValuesMerge(&sorted, [ascending](const Row& a, const Row& b) {
-    const int order = CompareValues(*a.value, *b.value);
+  std::vector<RowKey> sorted(static_cast<std::size_t>(n));
+  // A field gives every row a text, or every row a number.
+  const bool byText = ValueOf(static_cast<CPriceObject*>(rows->NthItem(1)), field, priceList).isText;
+  std::vector<std::u32string> texts(byText ? static_cast<std::size_t>(n) : 0);
+  std::unordered_map<std::uint64_t, std::u32string> stockTexts;
+  for (long i = 1; i <= n; ++i) {
+    RowKey& row = sorted[std::size_t(i - 1)];
+    row.product = rows->NthItem(i);
+    auto* product = static_cast<CPriceObject*>(row.product);
+    if (!byText) {
+      row.number = ValueOf(product, field, priceList).number;
+      continue;
+    }
+    std::u32string& text = texts[std::size_t(i - 1)];
+    if (field == kPTFieldStock) {
+      // A level above nothing (or unknown) shows as its number whatever
+      // the product's events, and many products share a level: each
+      // level is written out once.
+      const double level = product->GetStockLevel();
+      if (level > 0 || std::isnan(level)) {
+        auto [at, added] = stockTexts.try_emplace(std::bit_cast<std::uint64_t>(level));
+        if (added) at->second = CollationCharacters(static_cast<const char*>(product->GetStockLevelDrawText()), true);
+        text = at->second;
+        continue;
+      }
+    }
+    text = CollationCharacters(static_cast<const char*>(ValueOf(product, field, priceList).text), true);
+  }
+  if (byText) RankTexts(&sorted, &texts);
+  SortValuesMerge(&sorted, [ascending, byText](const RowKey& a, const RowKey& b) {
+    const int order = byText ? CompareTextKeys(a, b) : Sign(a.number, b.number);
     return ascending ? order : -order;
   });
   bool changed = false;

@@ -12,6 +12,7 @@
 #include "ui/tables/CPopTable.h"
 
 class CBroadcastPop;
+class CDBObject;
 class CDBStream;
 class CObjectList;
 class CPriceList;
@@ -169,6 +170,8 @@ class CPriceListPane : public CPopTable {
   static void SetStockAdjustAsker(StockAdjustAsker asker);
 
  private:
+  // Makes the display list hold `wanted`, in that order.
+  void FillDisplayList(const std::vector<CDBObject*>& wanted);
   // Binds the table's rows to the display list, when they can hold it.
   void BindDisplayList();
   // Brings the edit buttons' right edge to the scroll pane's.

@@ -4,6 +4,8 @@
 // own prices; the group popup's keys; and how the table follows products
 // that come, change group or go.
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -473,6 +475,56 @@ TEST_F(PriceListPaneTest, EveryColumnSortsSmallerFirstAscendingAndKeepsEqualRows
     table->BuildDisplayList();
     table->SortListByCol(2, false);
     EXPECT_EQ(ShownCodes(), c.descending);
+  }
+}
+
+TEST_F(PriceListPaneTest, EveryColumnSortsTwoThousandProductsAsTheRowByRowComparisonOrdersThem) {
+  // Values drawn from small pools, so that every field has many ties,
+  // empty texts, accents and case differences, zero and negative stock and
+  // stock that shows the date of an uncounted delivery.
+  const char* const names[] = {"", "apple", "Apple", "élan", "Elan", "elan", "Ölfass", "zeta", "Zeta 2", "zeta 10"};
+  const char* const words[] = {"", "b", "B", "a", "é", "box", "Box", "each"};
+  const char* const groups[] = {"", "beta", "Alpha"};
+  const char* const taxes[] = {"", "N", "S", "N,S"};
+  std::uint32_t state = 95;
+  const auto next = [&state](std::uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % bound;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const std::string code = "P" + std::to_string(next(700));
+    CPriceObject* product =
+        Add({code.c_str(), names[next(10)], double(next(5)) * 2.5, next(3) ? 0 : 0.1 * double(next(4)),
+             words[next(8)], taxes[next(4)], groups[next(3)], words[next(8)], 0, double(next(4)), words[next(8)],
+             words[next(8)], words[next(8)], long(next(3)), long(next(5))});
+    switch (next(5)) {
+      case 0: break;  // no stock at all
+      case 1: product->AddStockAdjustment(3, CString(""), double(next(4)) * 5, 0, 1); break;
+      case 2: product->AddStockAdjustment(3, CString(""), -double(next(3)), 0, 1); break;
+      default: product->AddStockAdjustment(3, CString(""), 4, 3'900'000'000LL + next(3) * 86'400LL, 0); break;
+    }
+  }
+  MakeTable();
+  for (long field = 1; field <= kPTFieldCount; ++field) {
+    for (const bool ascending : {true, false}) {
+      SCOPED_TRACE("field " + std::to_string(field) + (ascending ? " ascending" : " descending"));
+      table->SetColIndex(2, field);
+      table->BuildDisplayList();
+      CObjectList* shown = table->GetDisplayList();
+      std::vector<CDBObject*> expected;
+      for (long i = 1; i <= shown->GetNumItems(); ++i) expected.push_back(shown->NthItem(i));
+      PriceTableSortKey key{field, list.get()};
+      std::stable_sort(expected.begin(), expected.end(), [&](CDBObject* a, CDBObject* b) {
+        const int order = CPriceListPane_CompareObjects(a, b, &key);
+        return ascending ? order < 0 : order > 0;
+      });
+      table->SortListByCol(2, ascending);
+      ASSERT_EQ(shown->GetNumItems(), long(expected.size()));
+      long differ = 0;
+      for (long i = 1; i <= shown->GetNumItems(); ++i)
+        if (shown->NthItem(i) != expected[std::size_t(i - 1)]) ++differ;
+      EXPECT_EQ(differ, 0);
+    }
   }
 }
 
