@@ -111,7 +111,9 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
     file = nullptr;
     throw;
   }
-  if (IsOtherUsersFile() && !GetRemoteViewAttr(kTodoAllRemoteBits)) ShowAccessStates();
+  // A hidden document is read for the program itself (the start-up's look
+  // at a file's owner): the user is asked nothing.
+  if (!IsHidden() && IsOtherUsersFile() && !GetRemoteViewAttr(kTodoAllRemoteBits)) ShowAccessStates();
 }
 
 void CTodoDoc::TakeOwnFileOwner() {

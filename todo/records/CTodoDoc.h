@@ -86,7 +86,7 @@ class CTodoDoc : public CMultiUserDoc {
   // with failure 34. A file without owner takes the local user and records
   // it. An owner above 255 is damaged data (failure 7). Another user's file
   // that does not grant all of what others may do shows the access dialog
-  // once it is open.
+  // once it is open, unless the document is hidden.
   void OpenFSFile(plat::FSSpec* spec) override;
 
   // Reads record -86 into the header; failure 37 when it is missing.

@@ -761,6 +761,15 @@ TEST_F(TodoDocWindowsTest, AnotherUsersFileShowsItsAccessUnlessAllIsGrantedAndIt
     }
     EXPECT_EQ(HeaderOnDisk("Theirs").remoteViewBits, c.granted);
   }
+  // The program's own look at a file's owner asks the user nothing.
+  windows.asked.clear();
+  MakeOthersFile("Theirs", 0);
+  CTodoDoc probe;
+  probe.SetHidden(true);
+  plat::FSSpec spec = Spec("Theirs");
+  probe.OpenFSFile(&spec);
+  EXPECT_EQ(probe.GetOwner(), kOtherUser);
+  EXPECT_TRUE(windows.asked.empty());
 }
 
 TEST_F(TodoDocWindowsTest, TheOwnerSetsWhatOthersMayDoAndTheHeaderIsSaved) {
