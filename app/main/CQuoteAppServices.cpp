@@ -17,6 +17,7 @@
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrintPlugins.h"
+#include "todo/TodoDialogs.h"
 #include "todo/records/CTodoDoc.h"
 
 CQuoteAppServices::CQuoteAppServices(CQuoteApp& app)
@@ -24,12 +25,14 @@ CQuoteAppServices::CQuoteAppServices(CQuoteApp& app)
       docServices(std::make_unique<CQuoteDocServices>(app)),
       sharedServices(std::make_unique<CQuoteSharedServices>(app)),
       autoProps(std::make_unique<CQuoteAutoProps>()),
-      pluginSource(std::make_unique<CRegistryPluginSource>()) {
+      pluginSource(std::make_unique<CRegistryPluginSource>()),
+      todoDialogs(std::make_unique<CTodoDialogs>()) {
   SetOfficeApplication(officeApp.get());
   SetDocumentServices(docServices.get());
   SetSharedDocServices(sharedServices.get());
   SetAutoPropSources(autoProps.get());
   SetPrintPluginSource(pluginSource.get());
+  SetTodoService(todoDialogs.get());
 }
 
 CQuoteAppServices::~CQuoteAppServices() { Remove(); }
@@ -42,6 +45,7 @@ void CQuoteAppServices::Remove() {
   if (SharedDocServices() == sharedServices.get()) SetSharedDocServices(nullptr);
   if (GetAutoPropSources() == autoProps.get()) SetAutoPropSources(nullptr);
   if (GetPrintPluginSource() == pluginSource.get()) SetPrintPluginSource(nullptr);
+  if (TodoService() == todoDialogs.get()) SetTodoService(nullptr);
 }
 
 void CQuoteAppServices::PropsDocOpened(CPropsDoc* doc) {

@@ -16,6 +16,7 @@ class CQuoteDocServices;
 class CQuoteOfficeApp;
 class CQuoteSharedServices;
 class CRegistryPluginSource;
+class CTodoDialogs;
 
 class CQuoteAppServices {
  public:
@@ -38,6 +39,7 @@ class CQuoteAppServices {
   std::unique_ptr<CQuoteSharedServices> sharedServices;
   std::unique_ptr<CQuoteAutoProps> autoProps;
   std::unique_ptr<CRegistryPluginSource> pluginSource;
+  std::unique_ptr<CTodoDialogs> todoDialogs;
   std::unique_ptr<CPropsLabels> officeLabels;
   std::unique_ptr<CPropsPropertyNames> propertyNames;
   std::unique_ptr<CPresetLists> presetLists;

@@ -18,10 +18,18 @@ constexpr OSType kRecMailbox = FourCC("sdTo");
 constexpr long kReasonTodoSent = 2043;
 
 // What sending and delivering need of a to-do; the to-do layer implements
-// it.
-class CTodoBase : public CDBObject {
+// it. It is an interface beside the stored object rather than its base, so
+// that the to-do records keep their own chain of bases (a record with a
+// document, matched by finds and reports) and hold one stored object only.
+class CTodoBase {
  public:
-  explicit CTodoBase(unsigned short tag = kTagTodo) : CDBObject(tag) {}
+  CTodoBase() = default;
+  CTodoBase(const CTodoBase&) = default;
+  CTodoBase& operator=(const CTodoBase&) = default;
+  virtual ~CTodoBase() = default;
+  // The stored object this to-do is: what a message stores and loads, and
+  // what the to-do's dependents hear from.
+  virtual CDBObject* TodoRecord() = 0;
   [[nodiscard]] virtual CTodoBase* CopyTodo() = 0;
   virtual CString GetNotes() = 0;
   virtual void SetNotes(const CString& notes) = 0;

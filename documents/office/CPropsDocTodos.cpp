@@ -60,7 +60,8 @@ void CPropsDoc::SendTodo2SNum(CTodoBase* todo, const CString& receiverName, long
   // Only once it is in the mailbox does the sender's copy say it was sent.
   todo->SetNotes(WithLine(todo->GetNotes(), SetSendMessage(receiverName, kSentToText)));
   todo->MarkChanged();
-  todo->BroadcastChange(kReasonTodoSent, todo);
+  CDBObject* record = todo->TodoRecord();
+  record->BroadcastChange(kReasonTodoSent, record);
 }
 
 CTodoBase* CPropsDoc::DeliverMessage(CSentMessageBase* message, MailDelivery* delivery) {

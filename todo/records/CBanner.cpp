@@ -5,6 +5,7 @@
 #include "store/stream/CDBStream.h"
 #include "todo/records/CTodo.h"
 #include "todo/records/CTodoDoc.h"
+#include "todo/records/TodoService.h"
 #include "util/files/FileRefs.h"
 
 namespace {
@@ -51,6 +52,11 @@ CTodoDoc* CBanner::GetToDoDoc() {
   auto* doc = dynamic_cast<CTodoDoc*>(GetContainerDocument());
   if (!doc) Failure(kErrNotInTodoFile, SpecifyMsg(kTodoScriptErrors, kNotInTodoFileMsg));
   return doc;
+}
+
+bool CBanner::ShowInfo() {
+  CTodoService* service = TodoService();
+  return service && service->EditBanner(this);
 }
 
 void CBanner::SetStartDate(LongDateTime when) {

@@ -53,6 +53,12 @@ class CBanner : public CDBResObject {
   virtual void SetDuration(unsigned long seconds) { duration = seconds; }
   virtual void GetColour(RGBColor* colour) { *colour = this->colour; }
   virtual void SetColour(const RGBColor* colour) { this->colour = *colour; }
+  // Redraws the banners of the file's month view; without a month view
+  // there is nothing to redraw.
+  virtual void Refresh() {}
+  // Runs the banner's dialog (the to-do service); true when the user
+  // confirmed. Without the to-do windows nothing is shown: false.
+  virtual bool ShowInfo();
   virtual bool GetHilite() { return hilite != 0; }
   virtual void SetHilite(bool on) { hilite = on ? 1 : 0; }
 

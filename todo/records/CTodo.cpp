@@ -8,6 +8,7 @@
 #include "documents/links/CHotLink.h"
 #include "documents/links/LinkIds.h"
 #include "framework/core/Failures.h"
+#include "platform/cursors/Cursors.h"
 #include "prefs/CUserPrefs.h"
 #include "quotes/records/CStickyQuote.h"
 #include "quotes/records/QuoteRecords.h"
@@ -15,6 +16,7 @@
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 #include "todo/records/CTodoDoc.h"
+#include "todo/records/TodoService.h"
 #include "framework/documents/CFile.h"
 #include "util/dates/DateText.h"
 #include "util/files/FileRefs.h"
@@ -55,7 +57,9 @@ LongDateTime FloorMod(LongDateTime a, LongDateTime b) { return ((a % b) + b) % b
 // Whether the byte begins a character of UTF-8 text.
 bool StartsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
 
-// The first `count` characters of the text.
+
+}  // namespace
+
 CString FirstCharacters(const CString& text, long count) {
   const char* s = text;
   const long length = text.length();
@@ -70,8 +74,6 @@ CString FirstCharacters(const CString& text, long count) {
   }
   return CString(s, at);
 }
-
-}  // namespace
 
 // ---- Factories.
 
@@ -155,6 +157,7 @@ CTodo::CTodo(unsigned short tag, OSType recordType, CTodoDoc* doc)
 
 CTodo::CTodo(const CTodo& other)
     : CResMatchDocObj(other),
+      CTodoBase(other),
       dateDependant(other.dateDependant),
       created(other.created),
       due(other.due),
@@ -299,10 +302,24 @@ bool CTodo::GetNotified(LongDateTime when, bool advance) {
   return (advance ? advanceNotified : dueNotified) == when;
 }
 
+void CTodo::MarkChanged() { SetResState(kResStateChanged, true); }
+
 void CTodo::SetNotified(LongDateTime when, bool advance) {
   if ((advance ? advanceNotified : dueNotified) != when) SetResState(kResStateChanged, true);
   advanceNotified = when;
   if (!advance) dueNotified = when;
+  if (when != 0)
+    if (CTodoService* service = TodoService()) service->CloseWarningPalette(this, !advance);
+}
+
+void CTodo::DoOpenSticky() { OpenInfoDoc(GetToDoDoc(), true); }
+
+CBaseDoc* CTodo::MakeInfoDoc(CBaseDoc* context, unsigned char /*bringForward*/) {
+  auto* doc = dynamic_cast<CTodoDoc*>(context);
+  CTodoService* service = TodoService();
+  if (!doc || !service) return nullptr;
+  plat::SetCursorID(plat::kWatchCursor);
+  return service->MakeStickyDoc(doc, this);
 }
 
 // ---- Texts.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "documents/base/CResMatchDocObj.h"
+#include "documents/office/CMailbox.h"
 #include "framework/core/CString.h"
 #include "todo/records/Recurrence.h"
 #include "util/files/FileRef.h"
@@ -68,7 +69,7 @@ constexpr unsigned long kTodoNotConfirmed = 1;
 // The title's length in characters.
 constexpr long kTodoTitleChars = 20;
 
-class CTodo : public CResMatchDocObj {
+class CTodo : public CResMatchDocObj, public CTodoBase {
  public:
   // A new to-do of `doc` (its container; null for none): due now, made now,
   // the user's default advance warning and duration, priority normal, a
@@ -93,6 +94,19 @@ class CTodo : public CResMatchDocObj {
   void GetClipData(CDBStream* stream) override;
   void RemoveProvider(CCollaborator* provider) override;
 
+  // ---- Its windows, made by the to-do windows (the to-do service).
+  // Opens the to-do's sticky note in its to-do file, or brings it forward.
+  virtual void DoOpenSticky();
+  // A sticky note when `context` is a to-do file, else nothing.
+  CBaseDoc* MakeInfoDoc(CBaseDoc* context, unsigned char bringForward) override;
+
+  // ---- What sending and delivering ask of a to-do.
+  CDBObject* TodoRecord() override { return this; }
+  // A copy of the same class (an automatic to-do stays automatic).
+  [[nodiscard]] CTodoBase* CopyTodo() override { return Copy(); }
+  // To be saved with its file (state bit 4).
+  void MarkChanged() override;
+
   // The container as a to-do file; failure 6 (2201/6) outside one.
   virtual CTodoDoc* GetToDoDoc();
   virtual bool CanChangeTodoTime() { return true; }
@@ -114,8 +128,8 @@ class CTodo : public CResMatchDocObj {
   virtual CStickyQuote* GetStickyQuote(long* position);
 
   // ---- Plain fields.
-  virtual void SetNotes(const CString& text) { notes = text; }
-  virtual CString GetNotes() { return notes; }
+  void SetNotes(const CString& text) override { notes = text; }
+  CString GetNotes() override { return notes; }
   virtual void SetPriority(unsigned char value) { priority = value; }
   virtual unsigned char GetPriority() { return priority; }
   virtual void SetType(short value) { type = value; }
@@ -158,7 +172,8 @@ class CTodo : public CResMatchDocObj {
   virtual void SetDue(LongDateTime when);
   virtual bool GetNotified(LongDateTime when, bool advance);
   // Records a notice: a due notice implies the advance notice. A change
-  // marks the record changed (state bit 4).
+  // marks the record changed (state bit 4). A notice closes the to-do's
+  // open warning palette, except a due palette at a due notice.
   virtual void SetNotified(LongDateTime when, bool advance);
   LongDateTime GetAdvanceNotified() const { return advanceNotified; }
   LongDateTime GetDueNotified() const { return dueNotified; }
@@ -276,6 +291,9 @@ class CTodoClip : public CTodo {
 CDBObject* MakeTodoHotLink(unsigned short tag, long masterData);
 // Makes the to-dos of a to-do file's list (73 and 90), or null.
 CDBObject* MakeTodoRecord(unsigned short tag, long masterData);
+
+// The first `count` characters of UTF-8 text, never part of one.
+CString FirstCharacters(const CString& text, long count);
 
 // "1 day 1 hour 1 minute"; empty for 0.
 CString GetDurationString(unsigned long seconds);

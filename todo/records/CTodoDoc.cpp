@@ -19,6 +19,10 @@
 #include "util/find/MatchTests.h"
 #include "todo/records/CBanner.h"
 #include "todo/records/CTodo.h"
+#include "todo/records/TodoService.h"
+#include "framework/app/MenuBarLayer.h"
+#include "framework/core/PStrings.h"
+#include "util/text/NumberText.h"
 #include "util/services/StandardDialogService.h"
 
 CTodoDoc* gTodoDoc = nullptr;
@@ -28,6 +32,14 @@ bool gTodoRunUserProved = false;
 }  // namespace
 
 namespace {
+
+// The characters of UTF-8 text.
+long CharacterCount(const std::string& text) {
+  long count = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++count;
+  return count;
+}
 
 // An element id no object of the list has: the tick count + 1, raised
 // until it is free.
@@ -99,6 +111,9 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
     file = nullptr;
     throw;
   }
+  // A hidden document is read for the program itself (the start-up's look
+  // at a file's owner): the user is asked nothing.
+  if (!IsHidden() && IsOtherUsersFile() && !GetRemoteViewAttr(kTodoAllRemoteBits)) ShowAccessStates();
 }
 
 void CTodoDoc::TakeOwnFileOwner() {
@@ -209,6 +224,66 @@ CDBResObject* CTodoDoc::FindSingleObject(unsigned short classTag, long id) {
   return CMultiUserDoc::FindSingleObject(classTag, id);
 }
 
+void CTodoDoc::GetName(Str255 name) {
+  if (file) {
+    CMultiUserDoc::GetName(name);
+    return;
+  }
+  std::string text;
+  if (gTodoDoc && gTodoDoc->GetFile()) {
+    plat::GetIndString(text, kOfficeFolderNames, kTodoUsersFileName);
+    const CString user = gUserPrefs ? gUserPrefs->GetUserName() : CString();
+    const std::string withoutUser = ReplaceParam(text, "", 0);
+    const long room = kTodoNameChars - CharacterCount(withoutUser);
+    const CString cut = FirstCharacters(user, room > 0 ? room : 0);
+    text = ReplaceParam(text, static_cast<const char*>(cut), 0);
+  } else {
+    plat::GetIndString(text, kDefaultDocNames, kTodoPlainName);
+  }
+  TCLctopstrcpy(name, text.c_str());
+}
+
+CString CTodoDoc::MakeRemoteWindName(const CString& title) {
+  CString name = title;
+  if (!IsOtherUsersFile()) {
+    name += GetIndCString(kTodoStringList, kTodoOwnViewSuffix);
+  } else {
+    name += " [";
+    name += fields.ownerName;
+    name += "]";
+  }
+  return name;
+}
+
+void CTodoDoc::DoCommand(long command) {
+  const bool own = IsOwnFile();
+  switch (command) {
+    case cmdSaveAs:
+      return;
+    case kCmdTodoAccessOwn:
+    case kCmdTodoAccessOther:
+      if (own != (command == kCmdTodoAccessOwn)) break;
+      ShowAccessStates();
+      return;
+    case kCmdTodoNewBannerOwn:
+    case kCmdTodoNewBannerOther:
+      if (command == kCmdTodoNewBannerOther && own) break;
+      AddBanner();
+      return;
+    default:
+      break;
+  }
+  CMultiUserDoc::DoCommand(command);
+}
+
+void CTodoDoc::UpdateMenus() {
+  CMultiUserDoc::UpdateMenus();
+  MenuBarLayer& menus = TheMenuBarLayer();
+  menus.EnableCommand(IsOwnFile() ? kCmdTodoAccessOwn : kCmdTodoAccessOther);
+  menus.EnableCommand(kCmdTodoNewBannerOwn);
+  if (!IsOwnFile()) menus.EnableCommand(kCmdTodoNewBannerOther);
+}
+
 void CTodoDoc::DoIdle() {}
 
 // No to-do is loaded and no view is open, so nothing needs closing; the
@@ -244,6 +319,13 @@ void CTodoDoc::RemoveToDo(CTodo* todo) {
     delete todo;
   }
   if (idleResume >= position && idleResume > 0) --idleResume;
+}
+
+CBanner* CTodoDoc::AddBanner() {
+  auto banner = std::make_unique<CBanner>(this);
+  if (!banner->ShowInfo()) Failure(kFailCancelled, 0);
+  AppendBanner(banner.get());
+  return banner.release();
 }
 
 void CTodoDoc::AppendBanner(CBanner* banner) {
@@ -343,6 +425,20 @@ bool CTodoDoc::GetPermission(unsigned long kind) {
   }
   if (IsOwnFile() || fields.owner == 0 || fields.owner == LocalUserNumber()) return true;
   return (fields.remoteViewBits & kind) == kind && kind != 0;
+}
+
+bool CTodoDoc::LocalUserOwns() const { return fields.owner == 0 || fields.owner == LocalUserNumber(); }
+
+bool CTodoDoc::ShowAccessStates() {
+  CTodoService* service = TodoService();
+  if (!service) return false;
+  const bool owner = LocalUserOwns();
+  unsigned long bits = fields.remoteViewBits & kTodoAllRemoteBits;
+  if (!service->AskAccessStates(this, owner, &bits)) return false;
+  if (!owner) return true;
+  for (unsigned long bit : {kTodoSeeDetails, kTodoAddChange, kTodoDelete}) SetRemoteViewAttr(bit, (bits & bit) != 0);
+  SaveHeader();
+  return true;
 }
 
 void CTodoDoc::SetRemoteViewAttr(unsigned long bits, bool on) {

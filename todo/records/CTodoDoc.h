@@ -29,6 +29,9 @@ constexpr short kErrTodoOwnedByOther = 34;
 
 // Strings of the to-do subsystem (list 2057).
 constexpr short kTodoStringList = 2057;
+constexpr short kTodoAccessToOthers = 21;  // the access dialog's message to other users (^0 the owner)
+constexpr short kTodoAccessToOwner = 22;   // and to the owner
+constexpr short kTodoOwnViewSuffix = 23;   // after a view's title for the local user's own file
 constexpr short kTodoSaveFailedMsg = 3;   // saving the own file failed
 constexpr short kTodoFileDescribed = 14;  // the user's to-do file, when it must be found
 
@@ -37,6 +40,24 @@ constexpr unsigned long kTodoSeeDetails = 1;
 constexpr unsigned long kTodoAddChange = 2;
 constexpr unsigned long kTodoDelete = 4;
 constexpr unsigned long kTodoAllRemoteBits = kTodoSeeDetails | kTodoAddChange | kTodoDelete;
+
+// The name of a to-do document without a file: the local user's (list
+// 2025, ^0 the user's name) once the application's own file has one, else
+// the plain name (list 2022).
+constexpr short kOfficeFolderNames = 2025;
+constexpr short kTodoUsersFileName = 4;
+constexpr short kDefaultDocNames = 2022;
+constexpr short kTodoPlainName = 1;
+constexpr long kTodoNameChars = 31;
+
+// The to-do file's commands. The first group is the application's own
+// file's, the second other users' files', the last every to-do file's.
+enum : long {
+  kCmdTodoAccessOwn = 2021,
+  kCmdTodoAccessOther = 2029,
+  kCmdTodoNewBannerOwn = 2041,
+  kCmdTodoNewBannerOther = 2044,
+};
 
 // The user switch (word 1) that lets this user see to-dos' details.
 constexpr unsigned long kTodoDetailsSwitch = 0x40000000;
@@ -63,7 +84,9 @@ class CTodoDoc : public CMultiUserDoc {
   // until the run's user is proved (SetRunUserProved) a file owned by
   // another user makes that user the local one; afterwards it is refused
   // with failure 34. A file without owner takes the local user and records
-  // it. An owner above 255 is damaged data (failure 7).
+  // it. An owner above 255 is damaged data (failure 7). Another user's file
+  // that does not grant all of what others may do shows the access dialog
+  // once it is open, unless the document is hidden.
   void OpenFSFile(plat::FSSpec* spec) override;
 
   // Reads record -86 into the header; failure 37 when it is missing.
@@ -82,6 +105,21 @@ class CTodoDoc : public CMultiUserDoc {
   // file closes.
   bool Close(bool quitting) override;
   CDBResObject* FindSingleObject(unsigned short classTag, long id) override;
+
+  // The file's name; without a file the local user's to-do name (2025/4
+  // with the user's name, the whole within 31 characters) once the
+  // application's own file has a file, else the plain name (2022/1).
+  void GetName(Str255 name) override;
+  // A view's title: `title`, then 2057/23 for the local user's file, else
+  // " [" the owner's name "]".
+  CString MakeRemoteWindName(const CString& title);
+
+  // Save As (6) is not offered. The access dialog (2021 for the own file,
+  // 2029 for another user's) and a new banner (2041 for every to-do file,
+  // 2044 for another user's); the rest, and a command of the other group,
+  // go to the shared file.
+  void DoCommand(long command) override;
+  void UpdateMenus() override;
 
   // Alarms and notices of due to-dos: none without to-dos.
   void DoIdle();
@@ -107,6 +145,10 @@ class CTodoDoc : public CMultiUserDoc {
   void SetIdleResumeIndex(long index) { idleResume = index; }
 
   // ---- Banners.
+  // A new banner, shown in its dialog first (CBanner::ShowInfo): confirmed,
+  // it is appended and returned; cancelled, it is deleted and the command
+  // ends silently (failure 1).
+  CBanner* AddBanner();
   // Gives the banner an element id no other banner has, makes it a new
   // record and appends it.
   void AppendBanner(CBanner* banner);
@@ -143,6 +185,13 @@ class CTodoDoc : public CMultiUserDoc {
   bool GetRemoteViewAttr(unsigned long bits) const { return (fields.remoteViewBits & bits) == bits; }
   // Grants or withdraws the bits; the header is due to be saved.
   void SetRemoteViewAttr(unsigned long bits, bool on);
+  // The owner of the file is the local user, or nobody yet.
+  bool LocalUserOwns() const;
+  // The access dialog (the to-do service): the owner sees and sets what
+  // others may do, another user only sees it. The owner's confirmed
+  // choices are stored and the header saved; another user's answer changes
+  // nothing, since only the owner writes the header. True when confirmed.
+  bool ShowAccessStates();
 
   // Sticky notes: to-dos shown as notes of their own. The simpler user
   // level collects the open ones and closes them, and the full level shows

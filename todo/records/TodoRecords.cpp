@@ -3,6 +3,7 @@
 #include "store/objects/ListFactories.h"
 #include "todo/records/CBanner.h"
 #include "todo/records/CTodo.h"
+#include "todo/records/TodoService.h"
 
 // The header record is read by the document itself, under its fixed id; the
 // lists' factories are listed here so that the stored formats' table can be
@@ -12,3 +13,10 @@ void RegisterTodoRecords() {
   RegisterListFactory("CTodoDoc_bannerList", MakeBannerRecord);
   RegisterListFactory("CTodo_hotLinks", MakeTodoHotLink);
 }
+
+namespace {
+CTodoService* gTodoService = nullptr;
+}  // namespace
+
+CTodoService* TodoService() { return gTodoService; }
+void SetTodoService(CTodoService* service) { gTodoService = service; }

@@ -14,11 +14,12 @@
 
 namespace todotest {
 
-class TestTodo : public CTodoBase {
+class TestTodo : public CDBObject, public CTodoBase {
  public:
-  TestTodo() = default;
-  explicit TestTodo(const char* n) : notes(n) {}
+  TestTodo() : CDBObject(kTagTodo) {}
+  explicit TestTodo(const char* n) : CDBObject(kTagTodo), notes(n) {}
   TestTodo(const TestTodo& other) = default;
+  CDBObject* TodoRecord() override { return this; }
   [[nodiscard]] CTodoBase* CopyTodo() override { return new TestTodo(*this); }
   CString GetNotes() override { return notes; }
   void SetNotes(const CString& n) override { notes = n; }
@@ -62,7 +63,7 @@ class TestSentTodo : public CSentMessageBase {
     s->StoreBoolean(askNotice);
     s->StoreBoolean(isText);
     if (isText) s->StoreCString(text);
-    else todo->StoreDB(s);
+    else todo->TodoRecord()->StoreDB(s);
   }
   void LoadDB(CDBStream* s) override {
     CDBObject::LoadDB(s);
@@ -76,7 +77,7 @@ class TestSentTodo : public CSentMessageBase {
       s->LoadCString(text);
     } else {
       todo = std::make_unique<TestTodo>();
-      todo->LoadDB(s);
+      todo->TodoRecord()->LoadDB(s);
     }
   }
   std::unique_ptr<CTodoBase> todo;

@@ -23,6 +23,7 @@
 #include "todo/records/CTodoDoc.h"
 #include "todo/records/CTodoDocHeader.h"
 #include "todo/records/TodoRecords.h"
+#include "todo/records/TodoService.h"
 #include "util/services/StandardDialogService.h"
 #include "util/text/NumberText.h"
 
@@ -663,6 +664,217 @@ TEST_F(TodoDocTest, FindingSearchesTheNotesOnlyWhereDetailsMayBeSeen) {
   EXPECT_EQ(find("1800", 8), 1) << "the duration in seconds";
   EXPECT_EQ(find("zzz", 4), 0);
   EXPECT_EQ(find("board", 99), 0);
+}
+
+
+// ---- What the document asks of the to-do windows
+
+// Answers the records' questions as a user of the windows would, and
+// records them.
+class ScriptedWindows : public CTodoService {
+ public:
+  CBaseDoc* MakeStickyDoc(CTodoDoc* doc, CTodo* todo) override {
+    stickies.push_back({doc, todo});
+    return nullptr;
+  }
+  void CloseWarningPalette(CTodo* todo, bool keepDuePalette) override {
+    palettes.push_back({todo, keepDuePalette});
+  }
+  bool AskAccessStates(CTodoDoc*, bool owner, unsigned long* bits) override {
+    asked.push_back({owner, *bits});
+    if (!confirm) return false;
+    *bits = answer;
+    return true;
+  }
+  bool EditBanner(CBanner* banner) override {
+    ++bannerDialogs;
+    if (!confirm) {
+      banner->SetDuration(99 * kSecondsPerDay);  // typed, then cancelled: the records must not keep it
+      return false;
+    }
+    banner->SetDuration(3 * kSecondsPerDay);
+    return true;
+  }
+  struct Asked {
+    bool owner;
+    unsigned long bits;
+  };
+  std::vector<std::pair<CTodoDoc*, CTodo*>> stickies;
+  std::vector<std::pair<CTodo*, bool>> palettes;
+  std::vector<Asked> asked;
+  int bannerDialogs = 0;
+  bool confirm = true;
+  unsigned long answer = 0;
+};
+
+class TodoDocWindowsTest : public TodoDocTest {
+ protected:
+  void SetUp() override {
+    TodoDocTest::SetUp();
+    previous = TodoService();
+    SetTodoService(&windows);
+  }
+  void TearDown() override {
+    SetTodoService(previous);
+    TodoDocTest::TearDown();
+  }
+  // Another user's file granting `bits`.
+  void MakeOthersFile(const std::string& name, unsigned long bits) {
+    CMultiUserDoc::SetLocalUserNumber(kOtherUser);
+    CTodoDoc doc;
+    doc.Fields().remoteViewBits = bits;
+    plat::FSSpec spec = Spec(name);
+    EXPECT_TRUE(doc.DoSaveAs(&spec));
+    CMultiUserDoc::SetLocalUserNumber(kMe);
+  }
+  ScriptedWindows windows;
+  CTodoService* previous = nullptr;
+};
+
+TEST_F(TodoDocWindowsTest, AnotherUsersFileShowsItsAccessUnlessAllIsGrantedAndItsAnswerWritesNothing) {
+  struct Case {
+    const char* what;
+    unsigned long granted;
+    bool shown;
+  };
+  const Case cases[] = {{"nothing granted", 0, true}, {"details and delete", 5, true}, {"everything", 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    windows.asked.clear();
+    MakeOthersFile("Theirs", c.granted);
+    {
+      CTodoDoc theirs;
+      plat::FSSpec spec = Spec("Theirs");
+      windows.answer = kTodoAllRemoteBits;  // whatever the boxes say, it is not this user's to give
+      theirs.OpenFSFile(&spec);
+      ASSERT_TRUE(theirs.IsOtherUsersFile());
+      ASSERT_EQ(windows.asked.size(), c.shown ? 1u : 0u);
+      if (c.shown) {
+        EXPECT_FALSE(windows.asked[0].owner);
+        EXPECT_EQ(windows.asked[0].bits, c.granted);
+      }
+      EXPECT_EQ(theirs.GetRemoteViewBits(), c.granted);
+      EXPECT_FALSE(theirs.GetPermission(kTodoAddChange) && c.granted != 7);
+      theirs.DoCommand(kCmdTodoAccessOther);
+      EXPECT_EQ(theirs.GetRemoteViewBits(), c.granted) << "the access command only shows it";
+      EXPECT_FALSE(theirs.GetChanged());
+    }
+    EXPECT_EQ(HeaderOnDisk("Theirs").remoteViewBits, c.granted);
+  }
+  // The program's own look at a file's owner asks the user nothing.
+  windows.asked.clear();
+  MakeOthersFile("Theirs", 0);
+  CTodoDoc probe;
+  probe.SetHidden(true);
+  plat::FSSpec spec = Spec("Theirs");
+  probe.OpenFSFile(&spec);
+  EXPECT_EQ(probe.GetOwner(), kOtherUser);
+  EXPECT_TRUE(windows.asked.empty());
+}
+
+TEST_F(TodoDocWindowsTest, TheOwnerSetsWhatOthersMayDoAndTheHeaderIsSaved) {
+  MakeTodoFile("Todo", 0);
+  NameTodoFile("Todo");
+  {
+    CTodoDoc doc;
+    doc.ReadAppsTodo();
+    EXPECT_TRUE(windows.asked.empty()) << "the own file opens without the dialog";
+    windows.answer = kTodoSeeDetails | kTodoDelete;
+    doc.DoCommand(kCmdTodoAccessOwn);
+    ASSERT_EQ(windows.asked.size(), 1u);
+    EXPECT_TRUE(windows.asked[0].owner);
+    EXPECT_EQ(windows.asked[0].bits, 0u);
+    EXPECT_EQ(HeaderOnDisk("Todo").remoteViewBits, kTodoSeeDetails | kTodoDelete) << "saved at once";
+    // Cancelled: nothing changes.
+    windows.confirm = false;
+    windows.answer = 0;
+    doc.DoCommand(kCmdTodoAccessOwn);
+    EXPECT_EQ(doc.GetRemoteViewBits(), kTodoSeeDetails | kTodoDelete);
+    // The other group's command is not the own file's.
+    windows.confirm = true;
+    doc.DoCommand(kCmdTodoAccessOther);
+    EXPECT_EQ(windows.asked.size(), 2u);
+  }
+  EXPECT_EQ(HeaderOnDisk("Todo").remoteViewBits, kTodoSeeDetails | kTodoDelete);
+}
+
+TEST_F(TodoDocWindowsTest, ANewBannerIsKeptOnlyWhenItsDialogIsConfirmed) {
+  CTodoDoc doc;
+  doc.SetOwnFile(true);
+  CBanner* banner = doc.AddBanner();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(doc.GetBannerList()->GetNumItems(), 1);
+  EXPECT_EQ(banner->GetEndDate(), banner->GetStartDate() + 2 * kSecondsPerDay) << "three days end on the third";
+  EXPECT_NE(banner->GetDBElementID(), 0);
+  windows.confirm = false;
+  EXPECT_EQ(FailureOf([&] { doc.AddBanner(); }), kFailCancelled) << "ends the command silently";
+  EXPECT_EQ(doc.GetBannerList()->GetNumItems(), 1);
+  windows.confirm = true;
+  doc.DoCommand(kCmdTodoNewBannerOwn);
+  EXPECT_EQ(doc.GetBannerList()->GetNumItems(), 2);
+  doc.DoCommand(kCmdTodoNewBannerOther);
+  EXPECT_EQ(windows.bannerDialogs, 3) << "2044 is another user's file's command";
+  CTodoDoc theirs;
+  theirs.Fields().owner = kOtherUser;
+  theirs.DoCommand(kCmdTodoNewBannerOther);
+  EXPECT_EQ(theirs.GetBannerList()->GetNumItems(), 1);
+}
+
+TEST_F(TodoDocWindowsTest, ANewBannerWithoutTheWindowsLastsOneDay) {
+  SetTodoService(nullptr);
+  CTodoDoc doc;
+  CBanner banner(&doc);
+  EXPECT_FALSE(banner.ShowInfo());
+  EXPECT_EQ(banner.GetEndDate(), banner.GetStartDate());
+  EXPECT_EQ(FailureOf([&] { doc.AddBanner(); }), kFailCancelled);
+  EXPECT_EQ(doc.GetBannerList()->GetNumItems(), 0);
+}
+
+TEST_F(TodoDocWindowsTest, NamesOfFilesAndTheirViews) {
+  const auto name = [](CTodoDoc& doc) {
+    Str255 n;
+    doc.GetName(n);
+    return std::string(reinterpret_cast<const char*>(n + 1), n[0]);
+  };
+  CTodoDoc unnamed;
+  EXPECT_EQ(name(unnamed), "To Do") << "no own file with a file yet";
+  MakeTodoFile("Todo", 0);
+  NameTodoFile("Todo");
+  CTodoDoc own;
+  own.ReadAppsTodo();
+  gTodoDoc = &own;
+  EXPECT_EQ(name(own), "Todo");
+  EXPECT_EQ(name(unnamed), "To Do of Ann Owner");
+  // "To Do of " leaves 22 of the 31 characters; two-byte characters are
+  // never cut in half.
+  userPrefs->Fields().myDetails[0] = "\xC3\x85sa \xC3\x96stergren-\xC3\x85kesson\xC3\xA5\xC3\xA5";
+  EXPECT_EQ(name(unnamed), "To Do of \xC3\x85sa \xC3\x96stergren-\xC3\x85kesson\xC3\xA5");
+  gTodoDoc = nullptr;
+
+  EXPECT_STREQ(own.MakeRemoteWindName("To-do List"), "To-do List");
+  CTodoDoc theirs;
+  theirs.Fields().owner = kOtherUser;
+  theirs.Fields().ownerName = "Bo";
+  EXPECT_STREQ(theirs.MakeRemoteWindName("To-do List"), "To-do List [Bo]");
+}
+
+TEST_F(TodoDocWindowsTest, StickyNotesAndPalettesGoThroughTheWindows) {
+  CTodoDoc doc;
+  CTodo* todo = doc.AddTodo(false);
+  todo->DoOpenSticky();
+  ASSERT_EQ(windows.stickies.size(), 1u);
+  EXPECT_EQ(windows.stickies[0].first, &doc);
+  EXPECT_EQ(windows.stickies[0].second, todo);
+  CTodo loose(nullptr);
+  EXPECT_EQ(FailureOf([&] { loose.DoOpenSticky(); }), kErrNotInTodoFile) << "a to-do outside a file has no note";
+
+  const LongDateTime when = LongDateToSeconds(2008, 1, 7, 10, 0, 0);
+  todo->SetNotified(when, true);
+  todo->SetNotified(when, false);
+  todo->SetNotified(0, false);
+  ASSERT_EQ(windows.palettes.size(), 2u) << "clearing the notices closes nothing";
+  EXPECT_FALSE(windows.palettes[0].second) << "an advance notice closes any palette";
+  EXPECT_TRUE(windows.palettes[1].second) << "a due notice keeps a due palette";
 }
 
 }  // namespace c_todo_doc_test

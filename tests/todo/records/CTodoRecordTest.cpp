@@ -404,4 +404,27 @@ TEST_F(TodoRecordTest, AToDoOutsideAFileFailsWithSix) {
   EXPECT_EQ(FailureOf([&] { banner.GetToDoDoc(); }), kErrNotInTodoFile);
 }
 
+
+// Sending and delivering reach a to-do through its mail interface: the
+// interface and the stored record are one object, copied whole.
+TEST_F(TodoRecordTest, TheMailInterfaceIsTheToDoItself) {
+  CTodoAuto todo(static_cast<CTodoDoc*>(nullptr));
+  todo.SetNotes("Call back");
+  todo.SetCheckStamp(40);
+  CTodoBase* mail = &todo;
+  EXPECT_EQ(mail->TodoRecord(), static_cast<CDBObject*>(&todo));
+  std::unique_ptr<CTodoBase> copy(mail->CopyTodo());
+  auto* record = dynamic_cast<CTodoAuto*>(copy->TodoRecord());
+  ASSERT_NE(record, nullptr) << "an automatic to-do stays automatic";
+  EXPECT_EQ(static_cast<CDBObject*>(record), copy->TodoRecord());
+  EXPECT_STREQ(copy->GetNotes(), "Call back");
+  EXPECT_EQ(record->GetCheckStamp(), 40u);
+  copy->SetNotes("Sent");
+  EXPECT_STREQ(record->GetNotes(), "Sent");
+  EXPECT_FALSE(record->GetResState(kResStateChanged));
+  copy->MarkChanged();
+  EXPECT_TRUE(record->GetResState(kResStateChanged));
+  EXPECT_STREQ(todo.GetNotes(), "Call back");
+}
+
 }  // namespace c_todo_record_test
