@@ -88,6 +88,14 @@ CBaseDoc::CBaseDoc(unsigned char printable, short prefix, OSType type)
     : CDocument(printable != 0), fileType(type), titlePrefix(prefix) {}
 
 CBaseDoc::~CBaseDoc() {
+  // The window goes with the director, after this part of the document, so
+  // its deactivation no longer reaches Deactivate here: a document closed
+  // in front takes its menu from the bar now, or the menu stays beside the
+  // next window's.
+  if (IsActive() && menuID && gBartender) {
+    gBartender->DeleteFromBar(short(menuID));
+    gBartender->RemoveMenu(short(menuID));
+  }
   if (CCollaborator* tracked = trackedTarget) {
     trackedTarget = nullptr;
     CancelDependency(tracked);

@@ -108,9 +108,11 @@ void CWindowMenu::RebuildMenu() {
   for (std::size_t i = 0; i < titled.size(); ++i) {
     std::string text = titled[i].first;
     const long kind = WindowKindOf(titled[i].second);
-    if (kind > 0) {
-      std::string kindName;
-      plat::GetIndString(kindName, kWindowKindNames, short(kind));
+    // A kind whose windows' titles already say what they are (the contact
+    // list, a customer's "Contact: …") has an empty name and adds nothing,
+    // not even the space.
+    std::string kindName;
+    if (kind > 0 && plat::GetIndString(kindName, kWindowKindNames, short(kind)) && !kindName.empty()) {
       text += ' ';
       text += kindName;
     }

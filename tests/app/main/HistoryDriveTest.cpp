@@ -34,6 +34,7 @@
 #include "framework/app/MenuBarLayer.h"
 #include "framework/documents/CFile.h"
 #include "framework/menus/CBartender.h"
+#include "platform/draw/Icons.h"
 #include "platform/menus/Menus.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailAddress.h"
@@ -432,6 +433,23 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Codes(dynamic_cast<CQuoteObject*>(copy->GetBindersObject())), std::vector<std::string>{"DRL"});
     EXPECT_EQ(quotes->GetNumItems(), path == bayPath ? 1 : 2);
+  }
+}
+
+// Every icon a history row draws at 16 pixels has a form of that size:
+// the invoice's had only its 32-pixel form, which shrank to stray dots.
+TEST_F(HistoryDriveTest, EveryIconOfAHistoryRowHasASixteenPixelForm) {
+  const struct {
+    short id;
+    const char* what;
+  } icons[] = {{1031, "quote"},   {1030, "invoice"},    {1033, "memo"},     {1036, "call sheet"},
+               {154, "e-mail"},   {1012, "link"},       {1080, "due"},      {2050, "done"},
+               {1100, "future"},  {1110, "deadline"},   {1130, "meeting"},  {1060, "row closed"},
+               {1061, "row open"}};
+  for (const auto& icon : icons) {
+    plat::IconFamily family;
+    ASSERT_TRUE(plat::GetIconFamily(icon.id, &family)) << icon.what;
+    EXPECT_TRUE(!family.small1.empty() || !family.small8.empty()) << icon.what << " (" << icon.id << ")";
   }
 }
 

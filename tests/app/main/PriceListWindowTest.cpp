@@ -219,10 +219,11 @@ TEST_F(PriceListWindowTest, ANewListTurnsItsPagesFromItsMenuAndClosingOnAnotherP
   }
   EXPECT_EQ(plat::SaveScreenPNG(fs::path(::testing::TempDir()) / "vq-price-list-groups.png", plat::ScreenBounds()),
             plat::noErr);
-  // Finding and the translators are not offered yet; new products,
-  // importing, exporting and the price settings are.
+  // Finding and the translators are not offered yet; a new group (the
+  // menu's New names the page's kind), importing, exporting and the price
+  // settings are.
   for (long command : {2003L, 2601L}) EXPECT_FALSE(Offered(command)) << command;
-  for (long command : {2245L, 2050L, 2052L, 2600L, 3027L}) EXPECT_TRUE(Offered(command)) << command;
+  for (long command : {2000L, 2050L, 2052L, 2600L, 3027L}) EXPECT_TRUE(Offered(command)) << command;
 
   // Closing on the groups page asks; its first button only hides.
   user.met_.clear();

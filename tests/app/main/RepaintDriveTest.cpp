@@ -12,16 +12,24 @@
 
 #include "app/main/CQuoteApp.h"
 #include "contacts/records/CCustInfo.h"
+#include "contacts/records/CCustomer.h"
+#include "contacts/records/CMemo.h"
 #include "contacts/window/CAddressCard.h"
 #include "contacts/window/CCustAddress.h"
+#include "contacts/window/CCustHistory.h"
 #include "contacts/window/CCustWindow.h"
+#include "contacts/window/CMemoInfoPane.h"
 #include "contacts/window/CustAddressItems.h"
+#include "framework/views/CPanorama.h"
 #include "framework/app/AppGlobals.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
+#include "ui/dialogs/CIntegerText.h"
+#include "util/dates/DateTime.h"
 
 namespace programtest {
 namespace repaint_drive_test {
@@ -105,6 +113,74 @@ TEST_F(RepaintDriveTest, ACustomerWindowLooksTheSameAfterADialogOverItIsCancelle
   RunWith([] {});
   const Picture after = Take(window);
   EXPECT_EQ(Differences(after, before, "vq-repaint-customer-after.png"), "");
+}
+
+// A customer of 60 plain memos, done ones, opened on its History page,
+// scrolled to its end with the End key and a row there clicked: the memo
+// pane shows the memo, and the rows look as a whole redraw of the window
+// draws them. The pane's duration fields, hidden with their row for a
+// plain memo, drew their "0" over the selected row when the memo's values
+// went into them.
+TEST_F(RepaintDriveTest, AScrolledHistorysSelectedRowShowsNothingOfTheHiddenMemoFields) {
+  const fs::path path = home / "Harbour Tiles.cus";
+  {
+    const OSType signature = gSignature;
+    gSignature = kCustCreator;
+    auto* customer = new CCustomer(false);
+    customer->SetDataDepth(kCustDepthFull);
+    customer->SetName("Harbour Tiles");
+    if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
+    customer->SetWholeContact("Ann Smith", 1);
+    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+    for (int n = 1; n <= 60; ++n) {
+      CMemo* memo = customer->AddNewMemo();
+      memo->SetDone(1);
+      memo->SetNotes(("Call " + std::to_string(n)).c_str());
+      memo->SetDate(LongDateToSeconds(2026, 1, 1) + n * 86'400LL);
+    }
+    CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
+    writer.SetChanged(true);
+    plat::FSSpec spec{};
+    (void)plat::PathToFSSpec(path, &spec);
+    const bool saved = writer.DoSaveAs(&spec);
+    gSignature = signature;
+    ASSERT_TRUE(saved);
+  }
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
+  RunWith([] { PostCommandKey('O'); });
+  CCustWindow* window = OnlyCustomerWindow();
+  ASSERT_NE(window, nullptr) << Said();
+  window->Select();
+  ClickPage(window, kCustHistoryPage);
+  auto* history = dynamic_cast<CCustHistory*>(window->GetLink()->GetHistoryPane());
+  ASSERT_NE(history, nullptr);
+  CTable* table = history->GetTable();
+  ASSERT_EQ(table->GetRowCount(), 60);
+  ASSERT_TRUE(table->BecomeGopher(true));
+  RunWith([] { DialogAnswerer::PostKey(4, kEndKey); });
+  LongPt at{};
+  table->GetPosition(&at);
+  ASSERT_GT(at.v, 0) << "the list scrolled";
+  for (long row : {57L, 55L}) {
+    SCOPED_TRACE(row);
+    Click(uitest::Centre(uitest::CellOnScreen(table, TableCell{row, 1})));
+    auto* pane = dynamic_cast<CMemoInfoPane*>(history->GetCurrentPane());
+    ASSERT_NE(pane, nullptr) << "a memo's row shows the memo pane";
+    ASSERT_NE(pane->GetMemo(), nullptr);
+    for (short id : {kMemoHoursField, kMemoMinutesField}) {
+      auto* field = dynamic_cast<CIntegerText*>(pane->FindMyViewByID(id));
+      ASSERT_NE(field, nullptr) << id;
+      EXPECT_FALSE(field->ReallyVisible()) << "a plain memo's duration is hidden";
+    }
+    const Picture shown = Take(window);
+    // The whole content drawn afresh, as after a window over it went.
+    Rect whole{};
+    plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowContentRgn, &whole);
+    plat::InvalWindowRect(window->GetMacWindow(), &whole);
+    const Picture redrawn = Take(window);
+    EXPECT_EQ(Differences(shown, redrawn, ("vq-repaint-history-" + std::to_string(row) + ".png").c_str()), "");
+  }
+  Snap(window, "vq-repaint-history-selected.png");
 }
 
 }  // namespace repaint_drive_test

@@ -46,14 +46,15 @@ TEST_F(MenusTest, WindowsAreListedByTitleWithTheirKindsAndIcons) {
       {"A", 0, "A", 0},
       {"c", 0, "c", 0},
       {"Prices", 3, "Prices " + Kind(3), 259},
-      {"Quote 12", 4, "Quote 12 " + Kind(4), 262},
+      // The contact list's kind has no name: its title says it.
+      {"Contact List", 4, "Contact List", 262},
       {"Odd", 15, "Odd " + Kind(15), 0},
       {"Zed", 18, "Zed " + Kind(18), 275},
   };
   for (const Case& c : cases) Listed(c.title, c.kind);
   // Sorted without regard to case, after a separator.
-  const std::vector<std::string> expected{"-", "A", "b", "c", "Odd " + Kind(15), "Prices " + Kind(3),
-                                          "Quote 12 " + Kind(4), "Zed " + Kind(18)};
+  const std::vector<std::string> expected{"-", "A", "b", "c", "Contact List", "Odd " + Kind(15), "Prices " + Kind(3),
+                                          "Zed " + Kind(18)};
   EXPECT_EQ(Items(kWindowMenuID, short(first - 1)), expected);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

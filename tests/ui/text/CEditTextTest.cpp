@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "framework/views/CScrollBar.h"
 #include "platform/sound/Beep.h"
@@ -209,6 +211,40 @@ TEST_F(EditTextTest, ReadOnlyPanesBeepAtEditCommandsAndIgnoreStyleCommands) {
   EXPECT_EQ(plat::BeepCount(), 3u);
   EXPECT_EQ(pane->GetAlignCmd(), cmdAlignLeft);
   EXPECT_EQ(pane->GetLastTask(), nullptr);
+}
+
+// Text put into a field draws at once only where the field is shown: a
+// field hidden itself or in a hidden enclosure leaves the window's pixels
+// alone (a memo's hidden duration drew its "0" over the history's rows).
+TEST_F(EditTextTest, NewTextDrawsAtOnceOnlyInAShownField) {
+  struct Case {
+    const char* name;
+    bool hideEnclosure, hideField, drawn;
+  };
+  const Case cases[] = {{"shown", false, false, true},
+                        {"in a hidden enclosure", true, false, false},
+                        {"hidden itself", false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeWindow(kContent, kProcZoomDocument);
+    auto* row = new CPane(window, director, 300, 60, 10, 10, sizFIXEDLEFT, sizFIXEDTOP);
+    auto* field = new CEditText(row, director, 100, 20, 20, 20, sizFIXEDLEFT, sizFIXEDTOP, 0, false, false, true);
+    RunWith([] {});
+    if (c.hideEnclosure) row->Hide();
+    if (c.hideField) field->Hide();
+    RunWith([] {});
+    const Point at = GlobalOf(field, 0, 0);
+    const Rect area{at.v, at.h, short(at.v + 20), short(at.h + 100)};
+    auto pixels = [&] {
+      std::vector<std::uint32_t> out;
+      for (int v = area.top; v < area.bottom; ++v)
+        for (int h = area.left; h < area.right; ++h) out.push_back(plat::ScreenPixel(h, v).value_or(0));
+      return out;
+    };
+    const std::vector<std::uint32_t> before = pixels();
+    field->SetTextPtr("0000000", 7);
+    EXPECT_EQ(pixels() != before, c.drawn);
+  }
 }
 
 }  // namespace c_edit_text_test
