@@ -15,11 +15,11 @@
 constexpr short kSaveWhereDialog = 2071;
 constexpr short kSaveWhereTitle = 47;
 
-// The name of the contact group last chosen or made (at most 31 bytes),
+// The name of the contact group last chosen or made (at most 255 bytes),
 // which the dialog preselects; the folder preferences set it too. Kept
 // until the program ends.
 extern std::string gLastChosenGroup;
-constexpr std::size_t kGroupNameBytes = 31;
+constexpr std::size_t kGroupNameBytes = kFileRefNameBytes;
 
 class CSaveWhere : public CDLOGExtraDir {
  public:

@@ -120,7 +120,7 @@ void LoadOne(CDBStream& s, unsigned char kind) {
     case 17: {
       FileRef r;
       s.LoadFileRef(&r);
-      if (r.vName[0] > 31 || r.name[0] > 31) std::abort();
+      if (r.vName[0] > kVolumeNameBytes || r.name[0] > kFileRefNameBytes) std::abort();
       break;
     }
     case 18:
@@ -133,11 +133,14 @@ void LoadOne(CDBStream& s, unsigned char kind) {
       break;
     }
     case 21: {
-      const long sizes[] = {68, 72, 74};
-      const long size = sizes[kind / kLoadKinds % 3];
+      // The registries' entries: a reference alone, with a type, with a
+      // date and label.
+      const long extras[] = {0, 4, 6};
+      const long extra = extras[kind / kLoadKinds % 3];
+      const long size = long(sizeof(FileRef)) + extra;
       CArray a(size, 4);
       auto element = std::make_unique<unsigned char[]>(std::size_t(size));
-      s.LoadFileRefArray(&a, element.get(), size);
+      s.LoadFileRefArray(&a, element.get(), size, extra);
       break;
     }
     case 22: {

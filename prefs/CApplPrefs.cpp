@@ -163,7 +163,9 @@ void CApplPrefs::LoadPrefs(Handle data) {
     CreateNewPrefFile();
     return;
   }
-  if (version != kPrefsFileVersion &&
+  // Version 80 differs only in the registries' shorter names, which read
+  // as they are: nothing to ask.
+  if (version < kOldestUnaskedPrefsFileVersion &&
       !ConfirmDialogString(prefs::kAlertList, kConvertQuestion, 0, 0, 0))
     Failure(kFailCancelled, 0);
   try {
@@ -188,6 +190,7 @@ void CApplPrefs::LoadPrefs(Handle data) {
     language = read.language;
     region = read.region;
     SetGUIScalePercent(read.scale);
+    installationUser = read.installationUser;
   } catch (const CException& e) {
     if (e.Code() == kFailCancelled) throw;
     if (!ConfirmDialogString(prefs::kAlertList, kDamagedQuestion, 0, 0, 0)) throw;
@@ -239,6 +242,7 @@ void CApplPrefs::StorePrefs() {
   stream.StoreCString(language);
   stream.StoreShort(region);
   stream.StoreShort(GetGUIScalePercent());
+  stream.StoreUnsignedLong(installationUser);
 
   if (!prefFile) {
     const std::filesystem::path path = PrefsFilePath();

@@ -15,8 +15,12 @@
 
 constexpr OSType kPrefsFileType = FourCC("QPrf");
 constexpr OSType kPrefsCreator = FourCC("vCus");
-constexpr long kPrefsFileVersion = 80;
+// 81: the registries hold file names of up to 255 bytes, and the file
+// ends with the installation's user number.
+constexpr long kPrefsFileVersion = 81;
 constexpr long kOldestPrefsFileVersion = 29;
+// Older files are converted only when the user agrees.
+constexpr long kOldestUnaskedPrefsFileVersion = 80;
 // Files of this version or older keep machine and user preferences as one record.
 constexpr long kLastCombinedPrefsVersion = 74;
 
@@ -86,6 +90,10 @@ class CApplPrefs : public CLocale {
   // either, so the first look-up of a run always lists the folder.
   plat::UInt32 GetMergeFolderDate() const { return mergeFolderDate; }
   void SetMergeFolderDate(plat::UInt32 date) { mergeFolderDate = date; }
+  // The user this installation works as, kept for a start that finds no
+  // to-do file in its home to say so; 0 before it is known.
+  unsigned long GetInstallationUser() const { return installationUser; }
+  void SetInstallationUser(unsigned long number) { installationUser = number; }
   bool IsFirstRun() const { return firstRun; }
   void SetFirstRun(bool first) { firstRun = first; }
   const CString& GetLanguage() const { return language; }
@@ -117,6 +125,7 @@ class CApplPrefs : public CLocale {
   short mergeFolderVRef = 0;
   long mergeFolderDirID = 0;
   plat::UInt32 mergeFolderDate = 0;
+  unsigned long installationUser = 0;
   bool firstRun = false;
   bool languageOpen = false;
   CString language;

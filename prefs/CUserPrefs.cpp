@@ -233,7 +233,7 @@ void CUserPrefs::StoreDB(CDBStream* stream) {
   for (auto entry = d.callerLog.rbegin(); entry != d.callerLog.rend(); ++entry) {
     stream->StorePart(entry->data(), long(kCallerEntrySize));
     FileRef ref;
-    std::memcpy(&ref, entry->data() + kCallerEntryFileRef, sizeof ref);
+    FileRefFromOldRecord(entry->data() + kCallerEntryFileRef, &ref);
     stream->StoreFileRef(&ref);
   }
   stream->StoreCString(d.phoneText4);
@@ -306,7 +306,7 @@ void LoadCallerLog(CDBStream* stream, std::vector<CallerLogEntry>* log) {
     stream->LoadPart(entry.data(), long(kCallerEntrySize));
     FileRef ref;
     stream->LoadFileRef(&ref);
-    std::memcpy(entry.data() + kCallerEntryFileRef, &ref, sizeof ref);
+    OldRecordFromFileRef(ref, entry.data() + kCallerEntryFileRef);
     log->insert(log->begin(), entry);
   }
 }

@@ -52,7 +52,8 @@ struct FinanceTerm {
 };
 
 // One entry of the caller-identification log, as the communications layer
-// keeps it; the record holds the bytes and the file reference inside them.
+// keeps it; the record holds the bytes and the file reference inside them,
+// which the entry keeps as the 68-byte reference record (FileRefFromOldRecord).
 constexpr std::size_t kCallerEntrySize = 404;
 constexpr std::size_t kCallerEntryFileRef = 328;
 using CallerLogEntry = std::array<unsigned char, kCallerEntrySize>;

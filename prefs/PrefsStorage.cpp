@@ -13,8 +13,11 @@ namespace prefsfile {
 
 namespace {
 
-static_assert(offsetof(CustFileEntry, modDate) == 68 && offsetof(CustFileEntry, label) == 72);
-static_assert(sizeof(UsefulFileEntry) == kStoredUsefulFileEntry && offsetof(UsefulFileEntry, type) == 68);
+// The entries' own fields follow their reference without a gap, as they
+// are stored.
+static_assert(offsetof(CustFileEntry, modDate) == sizeof(FileRef) &&
+              offsetof(CustFileEntry, label) == sizeof(FileRef) + 4);
+static_assert(offsetof(UsefulFileEntry, type) == sizeof(FileRef));
 
 void CustFileNumbers(void* element) {
   auto* entry = static_cast<CustFileEntry*>(element);
@@ -43,22 +46,22 @@ void StoreProgramPassword(CDBStream* stream, const CString& stored) {
 
 void StoreCustFiles(CDBStream* stream, CArray* files) {
   CustFileEntry entry;
-  stream->StoreFileRefArray(files, &entry, sizeof entry, kStoredCustFileEntry, CustFileNumbers);
+  stream->StoreFileRefArray(files, &entry, sizeof entry, kCustFileEntryBytes, CustFileNumbers);
 }
 
 void LoadCustFiles(CDBStream* stream, CArray* files) {
   CustFileEntry entry;
-  stream->LoadFileRefArray(files, &entry, sizeof entry, kStoredCustFileEntry, CustFileNumbers);
+  stream->LoadFileRefArray(files, &entry, sizeof entry, kCustFileEntryBytes, CustFileNumbers);
 }
 
 void StoreUsefulFiles(CDBStream* stream, CArray* files) {
   UsefulFileEntry entry;
-  stream->StoreFileRefArray(files, &entry, sizeof entry, kStoredUsefulFileEntry, UsefulFileType);
+  stream->StoreFileRefArray(files, &entry, sizeof entry, kUsefulFileEntryBytes, UsefulFileType);
 }
 
 void LoadUsefulFiles(CDBStream* stream, CArray* files) {
   UsefulFileEntry entry;
-  stream->LoadFileRefArray(files, &entry, sizeof entry, kStoredUsefulFileEntry, UsefulFileType);
+  stream->LoadFileRefArray(files, &entry, sizeof entry, kUsefulFileEntryBytes, UsefulFileType);
 }
 
 MachineFields::MachineFields()
@@ -96,6 +99,7 @@ void LoadMachineFields(CDBStream* stream, MachineFields* fields) {
   stream->LoadCString(fields->language);
   stream->LoadShort(&fields->region);
   stream->LoadShort(&fields->scale);
+  if (stream->GetVersionNum() >= kFirstInstallationUserVersion) stream->LoadUnsignedLong(&fields->installationUser);
 }
 
 }  // namespace prefsfile

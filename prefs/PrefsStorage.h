@@ -1,8 +1,8 @@
 #pragma once
 // Stored forms the machine preferences share with the user record: the
-// program password field and the registries' arrays, whose stored entry
-// sizes are those of the file format (prefs/FORMATS.md) whatever the
-// entries' sizes in memory.
+// program password field and the registries' arrays, whose stored entries
+// are those of the file format (prefs/FORMATS.md) whatever the entries'
+// sizes in memory.
 
 #include <memory>
 
@@ -14,9 +14,13 @@ class CDBStream;
 
 namespace prefsfile {
 
-// Stored sizes of the registries' entries.
-constexpr long kStoredCustFileEntry = 74;
-constexpr long kStoredUsefulFileEntry = 72;
+// The bytes the registries' entries store after their file reference:
+// the modification date and label, the file type.
+constexpr long kCustFileEntryBytes = 6;
+constexpr long kUsefulFileEntryBytes = 4;
+// The first machine-preferences version that ends with the installation's
+// user number.
+constexpr long kFirstInstallationUserVersion = 81;
 
 // A hash is a plain string; the older scrambled form is read as such (and
 // can be written back only as it was read), so an older password is kept
@@ -47,6 +51,7 @@ struct MachineFields {
   CString language;
   short region = 0;
   short scale = 100;
+  unsigned long installationUser = 0;
 
   MachineFields();
 };

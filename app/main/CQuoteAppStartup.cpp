@@ -256,7 +256,11 @@ void CQuoteApp::RunStartupSteps(std::string* stepMessage) {
   // record is read: the start-up user's record links the to-do file of the
   // installation that made the office, and followed from another
   // installation that link made it that user, administrator rights and all.
-  if (const unsigned long homeUser = HomeTodoOwner(); homeUser != 0) {
+  // A home whose to-do file was deleted still knows its user from the
+  // machine preferences.
+  unsigned long homeUser = HomeTodoOwner();
+  if (homeUser == 0) homeUser = applPrefs->GetInstallationUser();
+  if (homeUser != 0) {
     if (homeUser != CMultiUserDoc::LocalUserNumber()) {
       CMultiUserDoc::SetLocalUserNumber(homeUser);
       LocalUserChanged();
@@ -368,6 +372,16 @@ void CQuoteApp::OpenTodoDocument() {
     LoadUserRecord();
     ProveUser(false);
     if (!userPrefs->GetTodoFile() && todoAlias) userPrefs->SetTodoFile(todoAlias.get());
+  }
+  if (applPrefs->GetInstallationUser() != number) {
+    applPrefs->SetInstallationUser(number);
+    // Kept at once: a to-do file lost before the next quit must not make
+    // the next start another user.
+    try {
+      applPrefs->StorePrefs();
+    } catch (const CException&) {
+      // The quit writes the preferences again and tells what fails then.
+    }
   }
   CTodoDoc::SetRunUserProved(true);
 }

@@ -51,7 +51,7 @@ constexpr short kErrGroupWithoutSubFile = 21;
 constexpr unsigned long kLogAdded = 1;
 constexpr unsigned long kLogDeleted = 2;
 // A customer's own file name, extension included.
-constexpr std::size_t kCustFileNameBytes = 31;
+constexpr std::size_t kCustFileNameBytes = kFileRefNameBytes;
 // The user's switch (word 2) that leaves existing e-mails unfiled when a
 // customer gains an address.
 constexpr unsigned long kSwitchNoMailFiling = 0x20000000;

@@ -8,16 +8,17 @@
 
 #include "framework/core/Toolbox.h"
 #include "platform/files/Files.h"
+#include "util/files/FileRef.h"
 
 class CCustomer;
 class CObjectList;
 
-// The most bytes of a name made from data, as older file systems allowed.
-constexpr std::size_t kDataFileNameBytes = 31;
+// The most bytes of a name made from data: what a file reference holds.
+constexpr std::size_t kDataFileNameBytes = kFileRefNameBytes;
 
 // A name taken from data (a customer's name, a handheld's group name) made
 // fit to be a file name: '/', NUL and control characters replaced, no
-// leading '.', cut to 31 bytes on a character boundary; when nothing is
+// leading '.', cut to kDataFileNameBytes on a character boundary; when nothing is
 // left, the office's untitled name. Not yet unique in any folder.
 std::string FileNameFromData(std::string_view name);
 // The same, then made free in the folder of `folder` (its volume and

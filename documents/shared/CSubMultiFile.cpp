@@ -570,6 +570,10 @@ bool CSubMultiFile::DoSaveAs(plat::FSSpec* spec) {
     fileAlias = nullptr;
     subFileID = kNoSubFileID;
     recordType = kSubFileRecordType;
+    // The save inside may have finished before the failure and marked the
+    // document saved; without a file nothing it holds is, so Save stays
+    // offered and quitting asks about it.
+    SetChanged(true);
     throw;
   }
 }

@@ -30,6 +30,9 @@ struct AliasRecord;
 
 // The version every stream is written with, and the oldest that is read.
 constexpr long kStreamVersion = 80;
+// The first stream version whose arrays of file references hold each
+// reference in its own stream form, names of up to 255 bytes.
+constexpr long kFirstNamedFileRefArrayVersion = 81;
 constexpr long kOldestStreamVersion = 29;
 
 // Failure 7: the data ended early or is damaged.
@@ -157,16 +160,16 @@ class CDBStream : public CObject {
   void StoreArray(CArray* array, void* element, long size, ArrayConvert convert);
   // Appends to the array; the elements are added only once all have been read.
   void LoadArray(CArray* array, void* element, long size, ArrayConvert convert);
-  // Elements that begin with a FileRef (size at least that of a FileRef).
-  void StoreFileRefArray(CArray* array, void* element, long size);
-  void LoadFileRefArray(CArray* array, void* element, long size);
-  // Elements that begin with a FileRef and are stored shorter than they
-  // lie in memory (padding, or fields the stored form leaves out): each is
-  // its first `storedSize` bytes, the FileRef's folder id and then the
-  // element's own numbers (`convert`) in stored order. Loading zeroes the
-  // bytes past `storedSize`.
-  void StoreFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert);
-  void LoadFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert);
+  // Elements that begin with a FileRef, followed by `extraBytes` bytes of
+  // the element's own, whose numbers `convert` puts into stored order: a
+  // count, then per element the reference as StoreFileRef writes it and
+  // those bytes. Streams before kFirstNamedFileRefArrayVersion hold the
+  // reference as the 68-byte record of 31-byte names instead. Loading
+  // zeroes the rest of the element.
+  void StoreFileRefArray(CArray* array, void* element, long size, long extraBytes = 0,
+                         ArrayConvert convert = PCDummyArrayConvert);
+  void LoadFileRefArray(CArray* array, void* element, long size, long extraBytes = 0,
+                        ArrayConvert convert = PCDummyArrayConvert);
   void StoreDirRefArray(CArray* array);
   void LoadDirRefArray(CArray* array);
 

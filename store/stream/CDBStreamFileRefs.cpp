@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,43 +21,17 @@ namespace {
 constexpr long kFirstVolumeFieldVersion = 54;  // before: the whole record as it lay
 constexpr long kFirstPackedFileRefVersion = 78;
 constexpr long kNameFieldBytes = 32;
-constexpr long kRawFileRefBytes = 68;
 constexpr long kMaxStoredPath = kStoredPathCapacity - 1;
-
-// A length byte above what the field holds would make every reader of the
-// name run past it; such a field keeps what fits.
-void KeepFieldInBounds(unsigned char* field) {
-  if (field[0] <= kFileRefNameBytes) return;
-  const std::string_view bytes(reinterpret_cast<const char*>(field + 1), kFileRefNameBytes);
-  field[0] = static_cast<unsigned char>(plat::Utf8CutLength(bytes, kFileRefNameBytes));
-}
-
-// By offset, since the caller's scratch space need not be aligned.
-void KeepFileRefInBounds(void* element) {
-  auto* bytes = static_cast<unsigned char*>(element);
-  KeepFieldInBounds(bytes + offsetof(FileRef, vName));
-  KeepFieldInBounds(bytes + offsetof(FileRef, name));
-}
-
-void LoadedFileRefConvert(void* element) {
-  PCFileRefConvert(element);
-  KeepFileRefInBounds(element);
-}
-
 void LoadedDirRefConvert(void* element) {
   PCDirRefConvert(element);
-  KeepFieldInBounds(static_cast<unsigned char*>(element) + offsetof(DirRef, vName));
-}
-
-std::string_view FieldView(const unsigned char* field) {
-  return {reinterpret_cast<const char*>(field + 1), std::min<std::size_t>(field[0], kFileRefNameBytes)};
+  KeepNameFieldInBounds(static_cast<unsigned char*>(element) + offsetof(DirRef, vName), kVolumeNameBytes);
 }
 
 }  // namespace
 
 void CDBStream::StoreFileRef(const FileRef* ref) {
-  const std::string_view volume = FieldView(ref->vName);
-  const std::string_view name = FieldView(ref->name);
+  const std::string_view volume = NameFieldView(ref->vName, kVolumeNameBytes);
+  const std::string_view name = NameFieldView(ref->name, kFileRefNameBytes);
   if (volume.empty() || name.empty()) {
     StoreChar(0);
     return;
@@ -82,23 +57,21 @@ void CDBStream::LoadFileRefName(unsigned char* field, long length, bool isVolume
   // The writers keep names within the field; anything longer is read whole
   // to stay in step and cut. A volume's name keeps its colon, without which
   // it could never be found again.
-  if (isVolume && length > long(kFileRefNameBytes) && bytes.back() == ':') {
+  if (isVolume && length > long(kVolumeNameBytes) && bytes.back() == ':') {
     bytes.pop_back();
     StoredVolumeName(bytes, field);
     return;
   }
-  plat::SetPString(field, bytes, kFileRefNameBytes);
+  plat::SetPString(field, bytes, isVolume ? kVolumeNameBytes : kFileRefNameBytes);
 }
 
 void CDBStream::LoadFileRef(FileRef* ref) {
   LoadGuard guard(*this);
   FileRef loaded;
   if (version < kFirstVolumeFieldVersion) {
-    unsigned char raw[kRawFileRefBytes];
+    unsigned char raw[kOldFileRefRecordBytes];
     LoadPart(raw, sizeof raw);
-    std::memcpy(&loaded, raw, sizeof raw);
-    PCFileRefConvert(&loaded);
-    KeepFileRefInBounds(&loaded);
+    FileRefFromOldRecord(raw, &loaded);
     *ref = loaded;
     guard.Done();
     return;
@@ -106,7 +79,7 @@ void CDBStream::LoadFileRef(FileRef* ref) {
 
   if (version < kFirstPackedFileRefVersion) {
     LoadPart(loaded.vName, kNameFieldBytes);
-    KeepFieldInBounds(loaded.vName);
+    KeepNameFieldInBounds(loaded.vName, kVolumeNameBytes);
   } else {
     const unsigned char volumeLength = LoadBoolean();
     if (volumeLength == 0) {
@@ -142,43 +115,56 @@ void CDBStream::LoadFileRef(FileRef* ref) {
   guard.Done();
 }
 
-void CDBStream::StoreFileRefArray(CArray* array, void* element, long size) {
-  if (size < long(sizeof(FileRef))) Fail(plat::paramErr);
-  StoreArray(array, element, size, PCFileRefConvert);
-}
-
-void CDBStream::LoadFileRefArray(CArray* array, void* element, long size) {
-  if (size < long(sizeof(FileRef))) Fail(plat::paramErr);
-  LoadArray(array, element, size, LoadedFileRefConvert);
-}
-
-void CDBStream::StoreFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert) {
-  if (storedSize < long(sizeof(FileRef)) || storedSize > size) Fail(plat::paramErr);
+void CDBStream::StoreFileRefArray(CArray* array, void* element, long size, long extraBytes, ArrayConvert convert) {
+  if (extraBytes < 0 || long(sizeof(FileRef)) + extraBytes > size) Fail(plat::paramErr);
   const long count = array ? array->GetNumItems() : 0;
   StoreUnsignedLong(static_cast<unsigned long>(count));
+  auto* bytes = static_cast<unsigned char*>(element);
   for (long i = 1; i <= count; ++i) {
     array->GetArrayItem(element, i);
-    PCFileRefConvert(element);
     convert(element);
-    StorePart(element, storedSize);
+    // Copied out, since the caller's scratch space need not be aligned.
+    FileRef ref;
+    std::memcpy(&ref, element, sizeof ref);
+    if (version < kFirstNamedFileRefArrayVersion) {
+      unsigned char raw[kOldFileRefRecordBytes];
+      OldRecordFromFileRef(ref, raw);
+      StorePart(raw, sizeof raw);
+    } else {
+      StoreFileRef(&ref);
+    }
+    StorePart(bytes + sizeof(FileRef), extraBytes);
   }
 }
 
-void CDBStream::LoadFileRefArray(CArray* array, void* element, long size, long storedSize, ArrayConvert convert) {
-  if (storedSize < long(sizeof(FileRef)) || storedSize > size || size != array->GetElementSize()) Fail(plat::paramErr);
+void CDBStream::LoadFileRefArray(CArray* array, void* element, long size, long extraBytes, ArrayConvert convert) {
+  if (extraBytes < 0 || long(sizeof(FileRef)) + extraBytes > size || size != array->GetElementSize())
+    Fail(plat::paramErr);
   LoadGuard guard(*this);
   unsigned long count = 0;
   LoadUnsignedLong(&count);
-  // Checked before anything is added, and without overflow.
-  if (count > static_cast<unsigned long>(storedLength) / static_cast<unsigned long>(storedSize) ||
-      !CanReadMore(long(count) * storedSize))
+  // Checked before anything is added, and without overflow: an entry takes
+  // at least its reference's first byte.
+  const bool records = version < kFirstNamedFileRefArrayVersion;
+  const long least = (records ? long(kOldFileRefRecordBytes) : 1) + extraBytes;
+  if (count > static_cast<unsigned long>(storedLength) / static_cast<unsigned long>(least) ||
+      !CanReadMore(long(count) * least))
     FailEndOfData();
   const long before = array->GetNumItems();
+  auto* bytes = static_cast<unsigned char*>(element);
   try {
     for (unsigned long i = 0; i < count; ++i) {
       std::memset(element, 0, std::size_t(size));
-      LoadPart(element, storedSize);
-      LoadedFileRefConvert(element);
+      FileRef ref;
+      if (records) {
+        unsigned char raw[kOldFileRefRecordBytes];
+        LoadPart(raw, sizeof raw);
+        FileRefFromOldRecord(raw, &ref);
+      } else {
+        LoadFileRef(&ref);
+      }
+      std::memcpy(element, &ref, sizeof ref);
+      LoadPart(bytes + sizeof(FileRef), extraBytes);
       convert(element);
       array->Add(element);
     }

@@ -3,7 +3,11 @@
 // converters of the stream's arrays. Their stored forms are in
 // store/FORMATS.md.
 
+#include <cstddef>
+#include <string_view>
+
 #include "platform/types.h"
+#include "util/files/FileRef.h"
 
 // One column of a sortable list of a main window.
 struct PopTableColDef {
@@ -53,3 +57,15 @@ void PCDummyArrayConvert(void* element);
 void PCFileRefConvert(void* element);
 // For DirRef elements: the folder id and the mark.
 void PCDirRefConvert(void* element);
+
+// A length byte above `capacity` would make every reader of the name run
+// past the field: such a field keeps what fits, cut on a character boundary.
+void KeepNameFieldInBounds(unsigned char* field, std::size_t capacity);
+// The name a length-prefixed field holds, at most `capacity` bytes of it.
+std::string_view NameFieldView(const unsigned char* field, std::size_t capacity);
+// The 68-byte file reference record of older stored forms: a 32-byte volume
+// field, the folder id (big-endian) and a 32-byte name field of at most 31
+// bytes. Made from a reference, a longer name is cut on a character
+// boundary, as the record can hold no more.
+void FileRefFromOldRecord(const unsigned char* raw, FileRef* ref);
+void OldRecordFromFileRef(const FileRef& ref, unsigned char* raw);

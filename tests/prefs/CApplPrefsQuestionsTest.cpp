@@ -70,7 +70,7 @@ TEST_F(ApplPrefsQuestionsTest, ADamagedFileIsReplacedWhenTheUserAgreesAndKeptBes
   std::filesystem::path kept = PrefsFile();
   kept += " (old)";
   EXPECT_EQ(FileBytes(kept), damaged);
-  EXPECT_EQ(FileBytes(PrefsFile()).substr(0, 4), std::string("\0\0\0\x50", 4));
+  EXPECT_EQ(FileBytes(PrefsFile()).substr(0, 4), std::string("\0\0\0\x51", 4)) << "a file of the current version";
 
   // Refused, the failure reaches the caller and the file stays.
   Write(damaged);

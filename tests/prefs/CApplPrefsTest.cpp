@@ -14,6 +14,8 @@
 #include "framework/core/GUIScale.h"
 #include "platform/clock/Ticks.h"
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
+#include "store/stream/CDBStream.h"
 #include "tests/prefs/ApplPrefsFixture.h"
 #include "util/files/FileRegistries.h"
 #include "util/text/Passwords.h"
@@ -90,7 +92,8 @@ class ApplPrefsFile : public ApplPrefsTest {
     app->GetFolderAliases()->Add(&alias);
     app->SetCustFilesChanged(0xA0B0C0D0);
   }
-  std::string RegistryBytes() const {
+  // The registries as a version-80 file holds them: 68-byte references.
+  static std::string OldRegistryBytes() {
     return BE32(1) + Field32("Disk:") + BE32(0x11223344) + BE32(2) +                               // folders
            BE32(1) + Field32("Disk:") + BE32(0x10) + Field32("A.cus") + BE32(0x01020304) + BE16(7) + // customers
            BE32(0xA0B0C0D0) +                                                                     // changed
@@ -98,14 +101,36 @@ class ApplPrefsFile : public ApplPrefsTest {
            BE32(1) + Field32("Disk:") + BE32(0x30) + Field32("L.lyt") + "QtLt" +                  // typed files
            BE32(1) + Field32("Disk:") + BE32(0x40) + Field32("Office");                           // aliases
   }
+  // A reference in the data stream's own form, as the registries now hold it.
+  static std::string StreamRef(const FileRef& ref) {
+    CDBStream s(kPrefsFileVersion);
+    s.StoreFileRef(&ref);
+    Handle h = s.GetDBHandle();
+    return std::string(*h + 4, std::size_t(s.GetStoredLength() - 4));
+  }
+  static std::string RegistryBytes(const std::string& customerName = "A.cus") {
+    return BE32(1) + Field32("Disk:") + BE32(0x11223344) + BE32(2) +                                 // folders
+           BE32(1) + StreamRef(Ref("Disk:", 0x10, customerName.c_str())) + BE32(0x01020304) + BE16(7) + // customers
+           BE32(0xA0B0C0D0) +                                                                       // changed
+           BE32(1) + StreamRef(Ref("Disk:", 0x20, "G.cgp")) +                                       // groups
+           BE32(1) + StreamRef(Ref("Disk:", 0x30, "L.lyt")) + "QtLt" +                              // typed files
+           BE32(1) + StreamRef(Ref("Disk:", 0x40, "Office"));                                       // aliases
+  }
+  // Every registry emptied, as before a file is read.
+  void EmptyRegistries() {
+    for (CArray* a : {app->GetScanFolders(), app->GetCustomerFiles(), app->GetGroupFiles(), app->GetUsefulFiles(),
+                      app->GetFolderAliases()})
+      a->DeleteItems();
+  }
+  static std::string RefName(const FileRef& ref) { return std::string(plat::PStringView(ref.name)); }
 };
 
 TEST_F(ApplPrefsFile, ANewFileHasItsDefaultsAndTheRegistriesInTheirStoredSizes) {
   FillRegistries();
   SetGUIScalePercent(100);
-  const std::string expected = BE32(80) + BE32(2) + BE32(0) + BE32(0) + BE32(0) + std::string(1, '\0') +
+  const std::string expected = BE32(81) + BE32(2) + BE32(0) + BE32(0) + BE32(0) + std::string(1, '\0') +
                                std::string(1, '\x01') + RegistryBytes() + BE32(0) + "USA English" +
-                               std::string(1, '\0') + BE16(0) + BE16(100);
+                               std::string(1, '\0') + BE16(0) + BE16(100) + BE32(0);
   {
     // The file stays open (for writing) while its object lives.
     CApplPrefs prefs;
@@ -118,9 +143,7 @@ TEST_F(ApplPrefsFile, ANewFileHasItsDefaultsAndTheRegistriesInTheirStoredSizes) 
   }
 
   // Read back into empty registries.
-  for (CArray* a : {app->GetScanFolders(), app->GetCustomerFiles(), app->GetGroupFiles(), app->GetUsefulFiles(),
-                    app->GetFolderAliases()})
-    a->DeleteItems();
+  EmptyRegistries();
   CApplPrefs again;
   again.SetShiftAtStart(false);
   again.LoadFromFile();
@@ -152,6 +175,7 @@ TEST_F(ApplPrefsFile, WhatIsStoredReadsBack) {
   props.path = (home / "Office.prp").string();
   props.name = "Office.prp";
   prefs.SetPropFile(&props);
+  prefs.SetInstallationUser(102);
   prefs.StorePrefs();
   SetGUIScalePercent(100);
   first.reset();
@@ -168,13 +192,14 @@ TEST_F(ApplPrefsFile, WhatIsStoredReadsBack) {
   ASSERT_NE(again.GetPropFile(), nullptr);
   EXPECT_EQ(again.GetPropFile()->name, "Office.prp");
   EXPECT_FALSE(again.IsFirstRun());
+  EXPECT_EQ(again.GetInstallationUser(), 102UL);
   EXPECT_STREQ(again.GetDialCode(), "61") << "the region's values are applied";
   EXPECT_EQ(FileBytes(PrefsFile()).find("Secret"), std::string::npos) << "only the hash is stored";
   SetGUIScalePercent(100);
 }
 
 TEST_F(ApplPrefsFile, UnknownVersionsGiveANewFileAndKeepTheOldOne) {
-  for (unsigned long version : {28ul, 81ul}) {
+  for (unsigned long version : {28ul, static_cast<unsigned long>(kPrefsFileVersion + 1)}) {
     SCOPED_TRACE(version);
     std::error_code ec;
     std::filesystem::remove_all(PrefsFile().parent_path(), ec);
@@ -184,11 +209,72 @@ TEST_F(ApplPrefsFile, UnknownVersionsGiveANewFileAndKeepTheOldOne) {
     CApplPrefs prefs;
     prefs.SetShiftAtStart(false);
     prefs.LoadFromFile();
-    EXPECT_EQ(FileBytes(PrefsFile()).substr(0, 4), BE32(80));
+    EXPECT_EQ(FileBytes(PrefsFile()).substr(0, 4), BE32(81));
     std::filesystem::path kept = PrefsFile();
     kept += " (old)";
     EXPECT_EQ(FileBytes(kept), old) << "nothing of the office is lost";
   }
+}
+
+// A file the previous version wrote, byte for byte, is read without a
+// question, its registries' 68-byte references and all, and is written
+// back in the current form, the names past 31 bytes then kept whole.
+TEST_F(ApplPrefsFile, AVersion80FileIsReadWithoutAQuestionAndWrittenBackWithLongNames) {
+  const std::string old = BE32(80) + BE32(2) + BE32(0) + BE32(0) + BE32(0) + std::string(1, '\0') +
+                          std::string(1, '\0') + OldRegistryBytes() + BE32(0) + "UK English" + std::string(1, '\0') +
+                          BE16(4) + BE16(100);
+  WriteFile(PrefsFile(), old);
+  // A question, asked off the main thread, would be refused and fail the read.
+  ASSERT_EQ(LoadOffTheMainThread(), 0) << "read without a question";
+  EmptyRegistries();
+  {
+    CApplPrefs prefs;
+    prefs.SetShiftAtStart(false);
+    prefs.LoadFromFile();
+    EXPECT_EQ(prefs.GetRegion(), 4);
+    EXPECT_STREQ(prefs.GetLanguage(), "UK English");
+    EXPECT_EQ(prefs.GetInstallationUser(), 0UL) << "not in the older file";
+    ASSERT_EQ(app->GetCustomerFiles()->GetNumItems(), 1);
+    CustFileEntry customer;
+    app->GetCustomerFiles()->GetArrayItem(&customer, 1);
+    EXPECT_EQ(RefName(customer.ref), "A.cus");
+    EXPECT_EQ(customer.ref.parID, 0x10);
+    EXPECT_EQ(customer.modDate, 0x01020304u);
+    EXPECT_EQ(customer.label, 7);
+    ASSERT_EQ(app->GetUsefulFiles()->GetNumItems(), 1);
+    UsefulFileEntry useful;
+    app->GetUsefulFiles()->GetArrayItem(&useful, 1);
+    EXPECT_EQ(RefName(useful.ref), "L.lyt");
+    EXPECT_EQ(useful.type, FourCC("QtLt"));
+    FileRef ref;
+    ASSERT_EQ(app->GetGroupFiles()->GetNumItems(), 1);
+    app->GetGroupFiles()->GetArrayItem(&ref, 1);
+    EXPECT_EQ(RefName(ref), "G.cgp");
+    ASSERT_EQ(app->GetFolderAliases()->GetNumItems(), 1);
+    app->GetFolderAliases()->GetArrayItem(&ref, 1);
+    EXPECT_EQ(RefName(ref), "Office");
+    EXPECT_EQ(app->GetCustFilesChanged(), 0xA0B0C0D0u);
+
+    // A customer file whose name the older records could not hold.
+    const std::string longName = "Trade customers of the west region \xC3\xA9" + std::string(200, 'x') + ".cus";
+    ASSERT_EQ(longName.size(), 241u);
+    app->GetCustomerFiles()->DeleteItems();
+    CustFileEntry named{Ref("Disk:", 0x10, longName.c_str()), 0x01020304, 7};
+    app->GetCustomerFiles()->Add(&named);
+    prefs.StorePrefs();
+    EXPECT_EQ(FileBytes(PrefsFile()), BE32(81) + BE32(2) + BE32(0) + BE32(0) + BE32(0) + std::string(1, '\0') +
+                                          std::string(1, '\0') + RegistryBytes(longName) + BE32(0) + "UK English" +
+                                          std::string(1, '\0') + BE16(4) + BE16(100) + BE32(0));
+  }
+  EmptyRegistries();
+  CApplPrefs again;
+  again.SetShiftAtStart(false);
+  again.LoadFromFile();
+  ASSERT_EQ(app->GetCustomerFiles()->GetNumItems(), 1);
+  CustFileEntry customer;
+  app->GetCustomerFiles()->GetArrayItem(&customer, 1);
+  EXPECT_EQ(RefName(customer.ref).size(), 241u) << "kept whole";
+  EXPECT_EQ(customer.label, 7);
 }
 
 // Cut at every byte, a file's reading fails where it ends; the question

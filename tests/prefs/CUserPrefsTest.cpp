@@ -222,7 +222,7 @@ TEST_F(UserRecordTest, TheCallerLogIsStoredLastEntryFirstAndReadsBackInOrder) {
     std::memcpy(ref.vName, "\x05" "Disk:", 6);
     ref.name[0] = 1;
     ref.name[1] = 'a' + n;
-    std::memcpy(entry.data() + kCallerEntryFileRef, &ref, sizeof ref);
+    OldRecordFromFileRef(ref, entry.data() + kCallerEntryFileRef);
     prefs.Fields().callerLog.push_back(entry);
   }
   auto out = Stored(prefs);

@@ -6,14 +6,18 @@
 
 #include "platform/types.h"
 
-// Volume names and file names hold at most 31 bytes, cut on a character
-// boundary.
-constexpr std::size_t kFileRefNameBytes = 31;
+// File names hold at most 255 bytes, volume names (with their colon) 31,
+// each cut on a character boundary. Older stored forms kept file names of
+// 31 bytes (kOldFileRefNameBytes) in 68-byte records (kOldFileRefRecordBytes).
+constexpr std::size_t kFileRefNameBytes = 255;
+constexpr std::size_t kVolumeNameBytes = 31;
+constexpr std::size_t kOldFileRefNameBytes = 31;
+constexpr std::size_t kOldFileRefRecordBytes = 68;
 
 struct FileRef {
   plat::Str31 vName = {};  // the volume's name followed by a colon
   plat::SInt32 parID = 0;  // the folder that holds the file
-  plat::Str31 name = {};   // empty, with an empty volume name: no file
+  plat::Str255 name = {};  // empty, with an empty volume name: no file
 };
 
 struct DirRef {

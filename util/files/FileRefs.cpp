@@ -58,15 +58,15 @@ void SetFSSpec(plat::FSSpec* to, const plat::FSSpec& from) { *to = from; }
 void SetDirRef(DirRef* to, const DirRef& from) { *to = from; }
 
 void StoredVolumeName(std::string_view volumeName, StringPtr stored) {
-  std::string text(plat::Utf8Cut(volumeName, kFileRefNameBytes - 1));
+  std::string text(plat::Utf8Cut(volumeName, kVolumeNameBytes - 1));
   text += ':';
-  plat::SetPString(stored, text, kFileRefNameBytes);
+  plat::SetPString(stored, text, kVolumeNameBytes);
 }
 
 bool StoredVolumeNameMatches(std::string_view stored, std::string_view volumeName) {
   if (EqualFileName(stored, volumeName)) return true;
-  return volumeName.size() > kFileRefNameBytes - 1 &&
-         EqualFileName(stored, plat::Utf8Cut(volumeName, kFileRefNameBytes - 1));
+  return volumeName.size() > kVolumeNameBytes - 1 &&
+         EqualFileName(stored, plat::Utf8Cut(volumeName, kVolumeNameBytes - 1));
 }
 
 void VRef2VolName(plat::SInt16 vRefNum, StringPtr name) {

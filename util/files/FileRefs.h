@@ -10,9 +10,9 @@
 #include "util/files/FileRef.h"
 
 // The reference of `spec`. An empty name only empties the reference's
-// name. Otherwise the name (cut to 31 bytes in the reference; the caller's
-// specification is left as it is), the parent folder and the volume's name
-// with a colon. Raises the platform's error when the volume is unknown.
+// name. Otherwise the name (cut to kFileRefNameBytes on a character
+// boundary in the reference; the caller's specification is left as it
+// is), the parent folder and the volume's name with a colon. Raises the platform's error when the volume is unknown.
 void FSSpec2FileRef(const plat::FSSpec& spec, FileRef* ref);
 // The specification of a reference on a mounted volume. An empty name
 // gives an empty name and true, the volume and folder left as they were.

@@ -126,7 +126,7 @@ namespace {
 
 std::string_view NameOf(const std::vector<unsigned char>& item) {
   const FileRef* ref = reinterpret_cast<const FileRef*>(item.data());
-  return std::string_view(reinterpret_cast<const char*>(ref->name + 1), std::min<std::size_t>(ref->name[0], 31));
+  return std::string_view(reinterpret_cast<const char*>(ref->name + 1), std::min<std::size_t>(ref->name[0], kFileRefNameBytes));
 }
 
 void SortByName(CArray* array) {

@@ -35,6 +35,7 @@
 #include "platform/menus/Menus.h"
 #include "prefs/CUserPrefs.h"
 #include "tests/app/PostPluginFixture.h"
+#include "tests/app/main/ContactGroups.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "ui/text/CAbstractText.h"
@@ -47,14 +48,6 @@ namespace fs = std::filesystem;
 using namespace cust_address;
 
 std::string S(const CString& s) { return static_cast<const char*>(s); }
-
-struct Listed {
-  const char* name;
-  const char* postCode;
-  const char* town;
-  const char* state;
-  const char* phone;
-};
 
 class NewContactDriveTest : public CustomerDriveTest {
  protected:
@@ -89,36 +82,8 @@ class NewContactDriveTest : public CustomerDriveTest {
     CustomerDriveTest::TearDown();
   }
 
-  // A contact-group file holding the customers, one address each, written
-  // as the program writes them.
   static void WriteGroup(const fs::path& path, const std::vector<Listed>& customers) {
-    const OSType signature = gSignature;
-    gSignature = kCustCreator;
-    plat::FSSpec spec{};
-    (void)plat::PathToFSSpec(path, &spec);
-    {
-      CMultiUserDoc group(0, 0, kGroupFileType);
-      group.SetBuildsWindow(false);
-      ASSERT_TRUE(group.DoSaveAs(&spec));
-    }
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    long sub = 1;
-    for (const Listed& c : customers) {
-      auto* customer = new CCustomer(&ref, sub++, false);
-      customer->SetDataDepth(kCustDepthFull);
-      CCustInfo doc(customer, kLoadMaskAll, false, true, true);
-      customer->SetName(c.name);
-      if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
-      CAddress* address = customer->GetAddressByIndex(1);
-      address->SetPostCode(c.postCode);
-      address->SetTown(c.town);
-      address->SetState(c.state);
-      address->SetPhone(c.phone);
-      customer->SetDefaultAddrID(address->GetResID());
-      ASSERT_TRUE(doc.DoSaveAs(&spec));
-    }
-    gSignature = signature;
+    WriteContactGroup(path, customers);
   }
   std::vector<CCustInfo*> CustomerDocs() {
     std::vector<CCustInfo*> found;

@@ -19,6 +19,7 @@
 #include "documents/office/PropsIds.h"
 #include "documents/shared/CMultiUserDoc.h"
 #include "framework/views/CControl.h"
+#include "platform/dialogs/StandardFile.h"
 #include "platform/events/Events.h"
 #include "platform/files/PreferencesFolder.h"
 #include "platform/resources/Resources.h"
@@ -250,6 +251,34 @@ TEST_F(OfficeAdministratorDrive, AJoinedInstallationStaysItsOwnUserAndAdminister
   const LaterRun first = LaterRunAs(One());
   EXPECT_EQ(first.user, 101UL);
   EXPECT_TRUE(first.administrator) << "granting takes nothing from the first";
+}
+
+// The to-do file of the joined installation's home deleted: the start
+// cannot read its owner there, and the start-up user's record names the
+// first installation's file. The machine preferences still say who works
+// here, so the second installation stays its own user, no administrator.
+TEST_F(OfficeAdministratorDrive, AJoinedInstallationWhoseToDoFileWasDeletedStaysItsOwnUser) {
+  FirstRunAs(One());
+  FirstRunAs(Two());
+  const fs::path todo = Two() / "app" / TodoFile().filename();
+  ASSERT_TRUE(fs::remove(todo)) << todo;
+
+  // Told that its to-do file is missing, the user makes a new one (New,
+  // then the file's place in the save dialog).
+  user.answers.push_back([](CWindow* dialog) {
+    auto* newButton = dynamic_cast<CPane*>(dialog->FindViewByID(2));
+    ASSERT_NE(newButton, nullptr) << "the New button";
+    PostClick(uitest::PaneCentreOnScreen(newButton));
+  });
+  plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(todo));
+  const LaterRun run = LaterRunAs(Two());
+  plat::ClearFileDialogScript();
+  EXPECT_EQ(run.user, 102UL) << Said();
+  EXPECT_FALSE(run.administrator);
+  EXPECT_FALSE(OffersAdministration(run.pages));
+  const LaterRun first = LaterRunAs(One());
+  EXPECT_EQ(first.user, 101UL);
+  EXPECT_TRUE(first.administrator);
 }
 
 }  // namespace office_administrator_drive_test

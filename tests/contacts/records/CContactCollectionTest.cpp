@@ -206,9 +206,13 @@ std::string RefAs(const FileRef& ref, long version) {
     s.StoreFileRef(&ref);
     return StreamBytes(s).substr(4);
   }
+  if (version < 54) {
+    unsigned char raw[kOldFileRefRecordBytes];
+    OldRecordFromFileRef(ref, raw);
+    return std::string(reinterpret_cast<const char*>(raw), sizeof raw);
+  }
   std::string out(reinterpret_cast<const char*>(ref.vName), sizeof ref.vName);
   PutBE32(&out, unsigned(ref.parID));
-  if (version < 54) return out + std::string(reinterpret_cast<const char*>(ref.name), sizeof ref.name);
   out += std::string(reinterpret_cast<const char*>(ref.name), std::size_t(ref.name[0]) + 1);
   return out + std::string(2, '\0');
 }

@@ -58,6 +58,14 @@ class SubCardDoc : public CSubMultiFile {
   using CMultiUserDoc::records;
   CObjectList named{true, true, false, false};
   bool failSave = false;
+  // The sub-file's announcement to other programs fails: the document's
+  // own save inside has then finished.
+  void AddHappening(unsigned short classTag, long id, bool hasStringID, const char* stringID,
+                    short action) override {
+    if (failAnnouncement) FailOSErr(plat::fnfErr);
+    CSubMultiFile::AddHappening(classTag, id, hasStringID, stringID, action);
+  }
+  bool failAnnouncement = false;
 };
 
 using Names = std::map<std::string, long>;
@@ -540,7 +548,7 @@ TEST_F(SubFileTest, SaveAsMakesTheSubFileANewSubFileOfAnotherGroupFile) {
   }
 }
 
-TEST_F(SubFileTest, AFailedSaveAsTakesBackTheSubFileRecordAndLeavesTheDocumentWithoutAFile) {
+TEST_F(SubFileTest, AFailedSaveAsTakesBackTheSubFileRecordAndLeavesTheDocumentChangedWithoutAFile) {
   {
     auto other = NewFile("other", {"o"});
   }
@@ -548,8 +556,11 @@ TEST_F(SubFileTest, AFailedSaveAsTakesBackTheSubFileRecordAndLeavesTheDocumentWi
     const char* what;
     const char* target;
     bool failSave;
+    bool failAnnouncement;
   };
-  const Case cases[] = {{"missing file", "missing", false}, {"failing save", "other", true}};
+  const Case cases[] = {{"missing file", "missing", false, false},
+                        {"failing save", "other", true, false},
+                        {"failing after the save inside", "other", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto doc = OpenSub(kSubA);
@@ -558,8 +569,10 @@ TEST_F(SubFileTest, AFailedSaveAsTakesBackTheSubFileRecordAndLeavesTheDocumentWi
     const auto before = RecordBytes(kSubFileRecordType, kSubA);
     const auto otherSubFiles = RecordIDs("other", kSubFileRecordType);
     doc->failSave = c.failSave;
+    doc->failAnnouncement = c.failAnnouncement;
     plat::FSSpec spec = Spec(c.target);
     EXPECT_NE(FailureOf([&] { doc->DoSaveAs(&spec); }), 0);
+    EXPECT_TRUE(doc->GetChanged()) << "nothing is saved: Save stays offered and quitting asks";
     EXPECT_EQ(doc->GetSubFileID(), -1);
     EXPECT_EQ(doc->GetFile(), nullptr);
     EXPECT_FALSE(suspendSubFileIndexWrite);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/CArray.h"
 #include "platform/files/FileTestFolder.h"
 #include "platform/files/Volumes.h"
 #include "platform/text/Utf8.h"
@@ -15,6 +16,7 @@
 #include "store/stream/StoreDirCache.h"
 #include "store/stream/StreamPaths.h"
 #include "tests/store/stream/StreamTestSupport.h"
+#include "util/files/ByteOrder.h"
 #include "util/files/FileRefs.h"
 
 namespace cdb_stream_file_ref_test {
@@ -137,8 +139,8 @@ TEST_F(StreamFileRefs, AReferenceWithoutAFolderReadsBackAsItself) {
   EXPECT_EQ(Payload(second), Payload(first));
 }
 
-// Names, volume names and paths longer than what is kept used to be read
-// only as far as kept, leaving the rest to be read as the next field.
+// Volume names and paths longer than what is kept used to be read only as
+// far as kept, leaving the rest to be read as the next field.
 TEST_F(StreamFileRefs, OverlongPartsAreSkippedSoTheNextFieldStillReads) {
   const std::string volume = std::string(39, 'V') + ":";
   const std::string name = std::string(40, 'n');
@@ -148,7 +150,7 @@ TEST_F(StreamFileRefs, OverlongPartsAreSkippedSoTheNextFieldStillReads) {
   auto s = Reading(kStreamVersion, payload);
   FileRef back;
   s->LoadFileRef(&back);
-  EXPECT_EQ(std::string(plat::PStringView(back.name)), std::string(31, 'n'));
+  EXPECT_EQ(std::string(plat::PStringView(back.name)), name) << "a name of up to 255 bytes is kept whole";
   const std::string keptVolume(plat::PStringView(back.vName));
   EXPECT_EQ(keptVolume.size(), 31u);
   EXPECT_EQ(keptVolume.back(), ':') << "a volume name keeps its colon";
@@ -237,6 +239,51 @@ TEST_F(StreamFileRefs, PathsThatCannotBeMadeFallBack) {
     std::string path(std::size_t(c.capacity) + 4, '#');
     MakePathFromFileRef(&c.ref, path.data(), c.capacity);
     EXPECT_EQ(std::string(path.c_str()), c.path) << c.what;
+  }
+}
+
+// The registries' arrays: from version 81 each entry holds its reference
+// in the stream's own form, so a file name past 31 bytes comes back whole
+// with the entry's own bytes; a stream of an older version holds 68-byte
+// records, whose names are cut on a character boundary and read as such.
+TEST_F(StreamFileRefs, ArraysOfReferencesKeepLongNamesFromVersion81AndReadTheOlderRecords) {
+  struct Entry {
+    FileRef ref;
+    plat::UInt32 stamp = 0;
+  };
+  const std::string longName = std::string(30, 'T') + "\xC3\xA9 of the west region.cgp";
+  WriteText(prices / longName, "g");
+  Entry entry;
+  entry.ref = RefOf(prices / longName);
+  entry.stamp = 0x01020304;
+  CArray written(sizeof(Entry), 4);
+  written.Add(&entry);
+  const auto turn = [](void* e) { PCNum(&static_cast<Entry*>(e)->stamp); };
+  struct Case {
+    long version;
+    std::string name;  // as read back
+  };
+  const Case cases[] = {{kFirstNamedFileRefArrayVersion, longName},
+                        {kFirstNamedFileRefArrayVersion - 1, std::string(30, 'T')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    CDBStream out(c.version);
+    Entry scratch;
+    out.StoreFileRefArray(&written, &scratch, sizeof scratch, 4, turn);
+    const Bytes payload = Payload(out);
+    if (c.version < kFirstNamedFileRefArrayVersion) {
+      EXPECT_EQ(payload.size(), 4u + kOldFileRefRecordBytes + 4u) << "a count, one 68-byte record, its stamp";
+    }
+    auto in = Reading(c.version, payload);
+    CArray read(sizeof(Entry), 4);
+    in->LoadFileRefArray(&read, &scratch, sizeof scratch, 4, turn);
+    ASSERT_EQ(read.GetNumItems(), 1);
+    Entry back;
+    read.GetArrayItem(&back, 1);
+    EXPECT_EQ(std::string(plat::PStringView(back.ref.name)), c.name);
+    EXPECT_EQ(back.ref.parID, entry.ref.parID);
+    EXPECT_EQ(back.stamp, 0x01020304u);
+    EXPECT_EQ(in->GetLoadPosition(), 4 + long(payload.size())) << "nothing left behind, after the version word";
   }
 }
 

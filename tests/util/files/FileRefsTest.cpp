@@ -63,15 +63,21 @@ TEST_F(FileRefsTest, SpecificationsRoundTripThroughReferences) {
   }()));
 }
 
-// A name too long for a stored reference is cut in the reference only.
-TEST_F(FileRefsTest, CuttingTheNameLeavesTheCallersSpecification) {
-  const std::string longName = std::string(29, 'L') + "\xC3\xA9\xC3\xA9.txt";
-  WriteText(docs / longName, "x");
-  plat::FSSpec spec = SpecOf(docs / longName);
-  FileRef ref;
-  FSSpec2FileRef(spec, &ref);
-  EXPECT_EQ(View(spec.name), longName);
-  EXPECT_EQ(View(ref.name), std::string(29, 'L') + "\xC3\xA9") << "cut on a character boundary";
+// Names past the 31 bytes older references held, up to the longest a
+// folder takes, are kept whole and lead back to their file.
+TEST_F(FileRefsTest, LongNamesAreKeptWhole) {
+  for (const std::string& longName :
+       {std::string("Trade customers of the west region.cgp"), std::string(29, 'L') + "\xC3\xA9\xC3\xA9.txt",
+        std::string(251, 'M') + ".txt"}) {
+    WriteText(docs / longName, "x");
+    plat::FSSpec spec = SpecOf(docs / longName);
+    FileRef ref;
+    FSSpec2FileRef(spec, &ref);
+    EXPECT_EQ(View(ref.name), longName);
+    plat::FSSpec back;
+    ASSERT_TRUE(FileRef2FSSpec(ref, &back));
+    EXPECT_TRUE(FileRefExists(ref)) << longName;
+  }
 }
 
 TEST_F(FileRefsTest, UnusableReferencesAnswerFalse) {
