@@ -41,6 +41,7 @@ class ApplPrefsTest : public PrefsTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void WriteFile(const std::filesystem::path& path, const std::string& bytes) const {
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   }
 

@@ -50,14 +50,14 @@ TEST_F(FileNameFromDataTest, NamesFromDataAreSafeShortAndNeverEmpty) {
     std::string data;
     std::string want;
   };
-  const std::string long32 = std::string(30, 'a') + "\xC3\xA9";  // 32 bytes, "é" across byte 31
+  const std::string long256 = std::string(254, 'a') + "\xC3\xA9";  // 256 bytes, "é" across byte 255
   const Case cases[] = {
       {"a plain name", "Acme Ltd", "Acme Ltd"},
       {"slashes", "A/B/C", "A-B-C"},
       {"a path upwards", "../../etc/passwd", "_.-..-etc-passwd"},
       {"a hidden name", ".profile", "_profile"},
       {"control characters", std::string("Tab\there\x01", 10), "Tab-here--"},
-      {"cut on a character boundary", long32, std::string(30, 'a')},
+      {"cut on a character boundary", long256, std::string(254, 'a')},
       {"nothing", "", Untitled()},
   };
   for (const Case& c : cases) {
