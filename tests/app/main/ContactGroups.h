@@ -24,6 +24,7 @@ struct Listed {
   const char* town;
   const char* state;
   const char* phone;
+  const char* code = nullptr;  // the customer's own number, where it has one
 };
 
 // The group file holding the customers, one address each.
@@ -45,6 +46,7 @@ inline void WriteContactGroup(const std::filesystem::path& path, const std::vect
     customer->SetDataDepth(kCustDepthFull);
     CCustInfo doc(customer, kLoadMaskAll, false, true, true);
     customer->SetName(c.name);
+    if (c.code) customer->SetCode(CString(c.code));
     if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
     CAddress* address = customer->GetAddressByIndex(1);
     address->SetPostCode(c.postCode);

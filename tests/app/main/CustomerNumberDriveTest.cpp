@@ -23,6 +23,7 @@
 #include "framework/app/AppGlobals.h"
 #include "platform/files/Files.h"
 #include "prefs/CUserPrefs.h"
+#include "tests/app/main/ContactGroups.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "platform/memory/Memory.h"
@@ -39,7 +40,7 @@ class CustomerNumberDrive : public CustomerDriveTest {
   void SetUp() override {
     CustomerDriveTest::SetUp();
     FirstRun();
-    WriteGroup(home / "Numbered.cgp", {{"North Ltd", "121"}, {"South Ltd", "122"}});
+    WriteContactGroup(home / "Numbered.cgp", {{"North Ltd", "", "", "", "", "121"}, {"South Ltd", "", "", "", "", "122"}});
     // The contact folder is remembered for the program's life: one an
     // earlier test's office scan settled is not this home's.
     ForgetDefContactFolder();
@@ -53,32 +54,6 @@ class CustomerNumberDrive : public CustomerDriveTest {
     app.reset();
     CQuoteApp::DisposePendingLists();
     CustomerDriveTest::TearDown();
-  }
-  // A contact-group file whose customers hold these names and codes.
-  static void WriteGroup(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& customers) {
-    const OSType signature = gSignature;
-    gSignature = kCustCreator;
-    plat::FSSpec spec{};
-    (void)plat::PathToFSSpec(path, &spec);
-    {
-      CMultiUserDoc group(0, 0, kGroupFileType);
-      group.SetBuildsWindow(false);
-      ASSERT_TRUE(group.DoSaveAs(&spec));
-    }
-    FileRef ref{};
-    FSSpec2FileRef(spec, &ref);
-    long sub = 1;
-    for (const auto& [name, code] : customers) {
-      auto* customer = new CCustomer(&ref, sub++, false);
-      customer->SetDataDepth(kCustDepthFull);
-      CCustInfo doc(customer, kLoadMaskAll, false, true, true);
-      customer->SetName(name.c_str());
-      customer->SetCode(CString(code.c_str()));
-      if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
-      customer->SetDefaultAddrID(customer->GetAddressByIndex(1)->GetResID());
-      ASSERT_TRUE(doc.DoSaveAs(&spec));
-    }
-    gSignature = signature;
   }
   // The office's last customer number as the properties file holds it.
   long OfficeLast() {
