@@ -104,11 +104,6 @@ class ContactFormsTest : public StandardDialogsTest {
     StandardDialogsTest::TearDown();
   }
 
-  static void ClickAt(Point p) {
-    plat::ScriptMouse({{p, true}, {p, false}});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
-    plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
-  }
   static void ClickItem(CWindow* w, short item) {
     auto* pane = dynamic_cast<CPane*>(w->FindViewByID(item));
     ASSERT_NE(pane, nullptr) << "item " << item;

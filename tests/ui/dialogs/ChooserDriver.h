@@ -15,6 +15,7 @@
 #include "framework/windows/WindowGlobals.h"
 #include "platform/clock/Ticks.h"
 #include "platform/events/Events.h"
+#include "tests/ui/dialogs/ScreenPoints.h"
 #include "platform/files/Files.h"
 #include "platform/windows/Windows.h"
 #include "ui/dialogs/CChooseDir.h"
@@ -52,10 +53,7 @@ inline void PostClick(CPane* pane, LongRect frame) {
   pane->FrameToWindR(&frame, &r);
   Rect c;
   plat::GetWindowBounds(static_cast<CWindow*>(pane->GetWindow())->GetMacWindow(), plat::kWindowContentRgn, &c);
-  const Point p{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)};
-  plat::ScriptMouse({{p, true}, {p, false}});
-  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
-  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
+  uitest::ClickAt(Point{short(c.top + (r.top + r.bottom) / 2), short(c.left + (r.left + r.right) / 2)});
 }
 
 inline void ClickRow(CChooseFileRef* list, short row) {

@@ -4,6 +4,7 @@
 
 #include "framework/views/CPane.h"
 #include "framework/windows/CWindow.h"
+#include "platform/events/Events.h"
 #include "platform/types.h"
 #include "platform/windows/Windows.h"
 
@@ -24,6 +25,14 @@ inline Point PaneCentreOnScreen(CPane* pane) {
   LongRect frame;
   pane->GetFrame(&frame);
   return Centre(OnScreen(pane, frame));
+}
+
+// A click there as the user's: scripted for a loop that tracks the mouse
+// itself, and posted for one that waits on events.
+inline void ClickAt(Point p) {
+  plat::ScriptMouse({{p, true}, {p, false}});
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseDown, .where = p});
+  plat::PostEvent({.eventClass = plat::kEventClassMouse, .kind = plat::kEventMouseUp, .where = p});
 }
 
 // A table's (or grid's) cell, in global coordinates; a braced cell is
