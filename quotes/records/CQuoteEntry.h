@@ -58,13 +58,13 @@ class CQuoteEntry : public CStoredPriceEntry {
   virtual double GetLineTotal();
   // The tax of the line total for one tax code (all codes for null), from
   // the line's own tax group; 0 without one.
-  virtual double GetGSTValue(const char* code);
+  double GetGSTValue(const char* code) override;
   // The tax codes text of the line's own group; empty without one.
-  virtual CString GetTaxCodes();
+  CString GetTaxCodes() override;
   // The stored cost when there is one; else 0 for a line typed in, and the
   // product's cost (in the price type's currency) for a line made from one,
   // not available while that product cannot be found.
-  virtual double GetCost();
+  double GetCost() override;
   // The product code printed for the line.
   virtual CString GetDrawProdCode() { return GetProdCode(); }
   // The supplier lines of the line's product (a linked price-list
