@@ -96,9 +96,9 @@ inline bool FeedClientPieces(FeedPeer& peer, const std::vector<std::string_view>
   std::size_t total = 0;
   for (auto piece : pieces) total += piece.size();
   FeedClient client;
-  // The peer sends only once the client has seen its connection made: a
-  // peer that sent and closed first could have the client see the release
-  // before the connection, and then there is nothing of the feed to check.
+  // The peer sends only once the client's connect has returned, so the feed
+  // checks the reading of lines alone; a greeting sent before the connect is
+  // handled has a test of its own (ClientConnectionTest).
   std::atomic<bool> connectDone{false};
   std::thread sender([&] {
     const int call = accept4(peer.fd, nullptr, nullptr, SOCK_CLOEXEC);
