@@ -51,9 +51,7 @@ bool HHFindNewContactGroupFile(std::string_view name, plat::FSSpec* spec) {
   Str255 extension;
   plat::SetPString(extension, "x");
   AppendFileTypeToName(extension, ::kGroupFileType);
-  // A name the file could not carry whole would be cut below, and the next
-  // look-up by the handheld's name would then make the group again.
-  if (safe.size() > kMaxNameBeforeExtension || safe.size() + (extension[0] - 1) > kDataFileNameBytes) return false;
+  if (safe.size() + (extension[0] - 1) > kDataFileNameBytes) return false;
   const std::filesystem::path folder = NewGroupFolder();
   if (folder.empty()) return false;
   plat::FSSpec target{};

@@ -20,7 +20,9 @@ namespace {
 constexpr short kNamesList = 128;
 constexpr short kDefaultNameIndex = 5;
 constexpr char kFallbackName[] = "untitled";
-constexpr std::size_t kCountedNameBytes = 26;  // before a space and the counter
+// Before a space and the counter, which with the extension stay within a
+// stored name's limit.
+constexpr std::size_t kCountedNameBytes = kMaxNameBeforeExtension - 1;
 constexpr long kLastCounter = 2147483647;
 
 // The extension of a name: from its last full stop, unless that begins it.

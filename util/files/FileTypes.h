@@ -37,10 +37,11 @@
 // own. Names are UTF-8; every cut falls on a character boundary.
 
 #include "framework/core/Toolbox.h"
+#include "util/files/FileRef.h"
 
 // Names that get an extension are cut to this many bytes first, so that
-// with the extension they stay within a stored name's 31.
-constexpr std::size_t kMaxNameBeforeExtension = 27;
+// with the extension they stay within a stored name's limit.
+constexpr std::size_t kMaxNameBeforeExtension = kFileRefNameBytes - 4;
 
 // The kind a name's ending tells: ".html" gives ".htm", ".aiff" gives
 // 'aiff' (and the plug-ins' ".vntx" 'vntx' and so on), any other full stop and three characters give that extension

@@ -187,8 +187,9 @@ class CustInfoSaveTest : public CustomerFilesTest {
 
 // ---- The name the own file takes.
 
-TEST_F(CustInfoSaveTest, TheFileNameIsSafeAndAtMost31BytesCutOnACharacter) {
+TEST_F(CustInfoSaveTest, TheFileNameIsSafeAndAtMost255BytesCutOnACharacter) {
   const std::string forty = "Ågren & Söner Byggnadsplåt Aktiebolag XY";  // more than 31 bytes
+  const std::string longest = std::string(250, 'a') + "\xC3\xA9" + "bc";  // "é" across byte 251
   struct Case {
     std::string name, file;
   } cases[] = {
@@ -196,12 +197,13 @@ TEST_F(CustInfoSaveTest, TheFileNameIsSafeAndAtMost31BytesCutOnACharacter) {
       {"A/B Supplies", "A-B Supplies.cus"},
       {".hidden", "_hidden.cus"},
       {"", ""},
-      {forty, "Ågren & Söner Byggnadspl.cus"},
+      {forty, forty + ".cus"},
+      {longest, std::string(250, 'a') + ".cus"},
   };
   for (const Case& c : cases) {
     const std::string made = CCustInfo::CustFileNameFor(c.name);
     EXPECT_EQ(made, c.file) << c.name;
-    EXPECT_LE(made.size(), 31u) << c.name;
+    EXPECT_LE(made.size(), 255u) << c.name;
   }
 }
 

@@ -103,8 +103,8 @@ TEST_F(HandheldGroupFilesTest, NewGroupsAreMadeSafelyRegisteredAndFoundAgain) {
       {"a plain name", "North", true, "Home/North.cgp"},
       {"a path in the name", "../../evil", true, "Home/_.-..-evil.cgp"},
       {"a control character", std::string("Tab\there"), true, "Home/Tab-here.cgp"},
-      {"27 bytes fit with the extension", std::string(27, 'n'), true, "Home/" + std::string(27, 'n') + ".cgp"},
-      {"28 bytes do not", std::string(28, 'm'), false, ""},
+      {"251 bytes fit with the extension", std::string(251, 'n'), true, "Home/" + std::string(251, 'n') + ".cgp"},
+      {"252 bytes do not", std::string(252, 'm'), false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

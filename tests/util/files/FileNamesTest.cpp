@@ -31,8 +31,9 @@ TEST_F(FileNamesTest, UniqueFileNames) {
   std::filesystem::create_directories(docs / "Letters");
   std::filesystem::create_directories(docs / "Plans.txt");
 
-  const std::string long40 = std::string(40, 'x') + ".txt";
-  WriteText(docs / (std::string(27, 'x') + ".txt"), "l");
+  // A name of 255 bytes, taken: the counted name is cut to leave room.
+  const std::string longest = std::string(251, 'x') + ".txt";
+  WriteText(docs / longest, "l");
 
   struct Case {
     std::string current;  // the name the item has now
@@ -50,8 +51,8 @@ TEST_F(FileNamesTest, UniqueFileNames) {
       {"old.txt", "Renamed", true, "Renamed.txt"},  // keeps the current extension
       {"Report 2.txt", "Report.txt", true, "Report 3.txt"},
       {"report 3.txt", "Report.txt", false, "Report.txt"},  // already its own name
-      {"", long40, true, std::string(25, 'x') + " 2.txt"},
-      // Within 31 bytes only with its extension: the extension is kept whole.
+      {"", longest, true, std::string(249, 'x') + " 2.txt"},
+      // Names past the old 31 bytes are kept whole with their extension.
       {"", std::string(24, 'y') + ".txt", true, std::string(24, 'y') + ".txt"},
       {"", "Zürich Büromöbel Großh.txt", true, "Zürich Büromöbel Großh.txt"},
   };

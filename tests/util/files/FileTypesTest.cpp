@@ -78,7 +78,8 @@ TEST(FileTypesTest, AppendingExtensions) {
       {"Smith", "Cust", "Smith.cus"},
       {"Smith.cus", "Cust", "Smith.cus"},
       {"Smith.CUS", "Cust", "Smith.CUS"},
-      {forty, "Cust", std::string(27, 'n') + ".cus"},
+      {forty, "Cust", forty + ".cus"},
+      {std::string(253, 'n'), "Cust", std::string(251, 'n') + ".cus"},
       {"Mail", "QMal", "Mail"},
       {"Song", "aiff", "Song"},
       {"Export", ".csv", "Export.csv"},
@@ -86,8 +87,8 @@ TEST(FileTypesTest, AppendingExtensions) {
       {"page.html", ".htm", "page.html"},
       {"Notes", ".PDF", "Notes.pdf"},  // an unknown type is taken as an extension
       {"Notes", "JPEG", "Notes"},      // one that is no extension adds nothing
-      // 26 ASCII bytes and a two-byte letter: the cut leaves the letter out whole.
-      {std::string(26, 'a') + "\xC3\xA9xyz", "TEXT", std::string(26, 'a') + ".txt"},
+      // 250 ASCII bytes and a two-byte letter: the cut leaves the letter out whole.
+      {std::string(250, 'a') + "\xC3\xA9xyz", "TEXT", std::string(250, 'a') + ".txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(Appended(c.name, plat::FourCCFrom(c.type)), c.result) << c.name;
   EXPECT_EQ(Appended("Smith", 0), "Smith");
