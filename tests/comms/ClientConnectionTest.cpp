@@ -114,13 +114,7 @@ TEST(ClientConnectionTest, AConnectThatIsNeverAnsweredTimesOutAfter7200Ticks) {
   // A listener that never accepts, its queue filled by calls of the test.
   unsigned short port = 0;
   const int listener = ListenSocket(0, &port);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in sa = LoopbackAddress(port);
-    connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    fillers.push_back(fd);
-  }
+  const std::vector<int> fillers = FillAcceptQueue(port);
   TestClient client;
   std::atomic<long> result{1};
   Owner owner([&] { result = client.ConnectToServer(port, kLoopback); });

@@ -167,6 +167,19 @@ inline int ListenSocket(int backlog, unsigned short* port) {
   return fd;
 }
 
+// Calls that fill a listener's accept queue, which it never takes, so a
+// further call is left unanswered.
+inline std::vector<int> FillAcceptQueue(unsigned short port) {
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in sa = LoopbackAddress(port);
+    connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    fillers.push_back(fd);
+  }
+  return fillers;
+}
+
 inline int ConnectSocket(unsigned short port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa = LoopbackAddress(port);

@@ -200,13 +200,7 @@ TEST_F(RawEndpointsTest, AClientStartThatIsNeverAnsweredFailsAfter1200Ticks) {
   ManualClock clock;
   unsigned short port = 0;
   const int listener = ListenSocket(0, &port);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in sa = LoopbackAddress(port);
-    connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    fillers.push_back(fd);
-  }
+  const std::vector<int> fillers = FillAcceptQueue(port);
   plat::EndpointRef ep = nullptr;
   std::atomic<short> code{0};
   std::atomic<long> message{0};

@@ -20,16 +20,6 @@
 namespace programtest {
 namespace clipped_controls_drive_test {
 
-std::string Show(const Rect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
-}
-
-bool Within(const Rect& inner, const Rect& outer) {
-  return inner.top >= outer.top && inner.left >= outer.left && inner.bottom <= outer.bottom &&
-         inner.right <= outer.right;
-}
-
 Rect Content(CWindow* window) {
   Rect content{};
   plat::GetWindowBounds(window->GetMacWindow(), plat::kWindowContentRgn, &content);

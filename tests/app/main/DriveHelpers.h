@@ -221,6 +221,18 @@ class CustomerDriveTest : public QuoteStartTest {
   }
 };
 
+// A rectangle as a failure message shows it, and whether one lies wholly
+// inside another, for the drives that measure windows against the screen.
+inline std::string Show(const Rect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+inline bool Within(const Rect& inner, const Rect& outer) {
+  return inner.top >= outer.top && inner.left >= outer.left && inner.bottom <= outer.bottom &&
+         inner.right <= outer.right;
+}
+
 // The program started on a screen of a chosen size, after a first run, for
 // windows to be measured against it; the usual screen comes back after.
 class ScreenDriveTest : public CustomerDriveTest {
