@@ -128,7 +128,7 @@ void ShowQuietly(plat::ControlRef control, bool show) {
     else
       plat::HideControl(control);
   }
-  const Rect bounds = plat::GetControlBounds(control);
+  const Rect bounds = plat::GetControlPaintedBounds(control);
   plat::InvalRect(&bounds);
 }
 

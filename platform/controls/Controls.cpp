@@ -54,10 +54,12 @@ void Redraw(const ControlRecord& c) {
   if (c.visible) InOwner(c, [&] { DrawControlNow(c); });
 }
 
+Rect PaintedRect(const ControlRecord& c) { return IsDefaultButton(c) ? Outset(c.rect, kDefaultRingOutset) : c.rect; }
+
 // Clears the control's place and has what lies beneath drawn again.
 void EraseAndInval(const ControlRecord& c) {
   InOwner(c, [&] {
-    const Rect r = IsDefaultButton(c) ? Outset(c.rect, kDefaultRingOutset) : c.rect;
+    const Rect r = PaintedRect(c);
     EraseRect(&r);
     InvalRect(&r);
   });
@@ -329,6 +331,7 @@ Rect GetControlBounds(ControlRef control) { return control ? control->rect : Rec
 void GetControlBounds(ControlRef control, Rect* bounds) {
   if (bounds) *bounds = GetControlBounds(control);
 }
+Rect GetControlPaintedBounds(ControlRef control) { return control ? PaintedRect(*control) : Rect{}; }
 
 std::vector<ControlRef> GetPortControls(GrafPtr owner) {
   const auto it = gControls.find(owner);

@@ -122,6 +122,10 @@ GrafPtr GetControlOwner(ControlRef control);
 SInt16 GetControlProcID(ControlRef control);
 Rect GetControlBounds(ControlRef control);
 void GetControlBounds(ControlRef control, Rect* bounds);
+// What the control paints: its bounds, and around a window's default button
+// the ring as well, so a caller that leaves the control to the next update
+// clears or draws all of it.
+Rect GetControlPaintedBounds(ControlRef control);
 // The owner's controls, first made first.
 std::vector<ControlRef> GetPortControls(GrafPtr owner);
 

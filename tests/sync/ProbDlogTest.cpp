@@ -77,6 +77,18 @@ class ProbDlogTest : public uitest::DialogTest {
     pane->GetFrame(&frame);
     PostClick(pane, frame);
   }
+  // Whether the screen shows the default ring just left of the button: the
+  // ring lies outside the button, where only the ring paints.
+  static bool RingDrawnAround(CProbDlog* dlog, short item) {
+    auto* button = dynamic_cast<CButton*>(dlog->GetWindow()->FindViewByID(item));
+    if (!button) return false;
+    const Rect r = plat::GetControlBounds(button->GetMacControl());
+    Rect c;
+    plat::GetWindowBounds(dlog->GetWindow()->GetMacWindow(), plat::kWindowContentRgn, &c);
+    const plat::UInt32 px = plat::ScreenPixel(c.left + r.left - 2, c.top + (r.top + r.bottom) / 2).value_or(0xFFFFFF);
+    const int light = int((px >> 16) & 0xFF) + int((px >> 8) & 0xFF) + int(px & 0xFF);
+    return light < 3 * 96;
+  }
   static CSynchRecord Entry(const char* type, long id, unsigned long stamp, const char* name) {
     CSynchRecord entry(plat::FourCCFrom(type), id);
     entry.stamp = plat::UInt32(stamp);
@@ -149,6 +161,8 @@ TEST_F(ProbDlogTest, ResolvingRowsSelectsTheOneBeforeAndTheLastClosesTheDialog) 
     Rect bounds;
     plat::GetWindowBounds(dlog->GetWindow()->GetMacWindow(), plat::kWindowStructureRgn, &bounds);
     EXPECT_EQ(plat::SaveScreenPNG(shot, bounds), plat::noErr);
+    EXPECT_TRUE(RingDrawnAround(dlog, 2)) << "the default choice has no ring on the screen";
+    EXPECT_FALSE(RingDrawnAround(dlog, 3)) << "the earlier default keeps its ring";
     ClickItem(dlog, 2);  // take the partner's version
   };
   chore.phases.push_back(picture);

@@ -75,7 +75,11 @@ void CButton::DoGoodClick(short /*part*/) {
 }
 
 void CButton::SetDefault(bool on) {
-  if (on && macControl) plat::SetWindowDefaultButton(plat::GetControlOwner(macControl), macControl);
+  if (!on || !macControl) return;
+  // The platform erases the old ring and draws the new one in the port's
+  // present coordinates; a scrolled pane's origin would move both away.
+  Prepare();
+  plat::SetWindowDefaultButton(plat::GetControlOwner(macControl), macControl);
 }
 
 void CButton::SimulateClick() {
