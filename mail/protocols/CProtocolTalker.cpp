@@ -402,7 +402,12 @@ void CProtocolTalker::CheckError(long error, short index, const char* text) {
 
 void CProtocolTalker::StartSecurity() {
   if (secure) return;
-  CheckError(connection.StartTLS(host), kProtNoConnection, host);
+  if (const long err = connection.StartTLS(host)) {
+    // A failed handshake leaves nothing that can carry a command, not even
+    // a closing one.
+    Disconnect();
+    CheckError(err, kProtNoConnection, host);
+  }
   secure = true;
   Log("(TLS started)", "I: ");
 }

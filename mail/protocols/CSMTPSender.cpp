@@ -217,8 +217,10 @@ void CSMTPSender::Authenticate() {
   bool secret = false;
   for (int round = 0; round < kMaxAuthRounds; ++round) {
     CString reply;
+    // Mechanism names are upper case (RFC 4422), and servers that compare
+    // them exactly refuse "login".
     if (round == 0)
-      SendCommandGetResult("AUTH login", nullptr, authLoginActions, reply, false);
+      SendCommandGetResult("AUTH LOGIN", nullptr, authLoginActions, reply, false);
     else
       // The answer goes as the argument, so a secret one is logged as stars.
       SendCommandGetResult("", answer.c_str(), authLoginActions, reply, secret);
@@ -228,13 +230,20 @@ void CSMTPSender::Authenticate() {
     std::string word = space == std::string::npos ? "" : text.substr(space + 1);
     word = word.substr(0, word.find(' '));
     const std::string challenge(Base64DecodeString(word.c_str()));
-    if (StringOffset("Username:", challenge.c_str(), true) >= 0) {
+    // Servers word the two challenges differently ("Username:", "User
+    // Name"), so the words are looked for, not one spelling.
+    if (StringOffset("user", challenge.c_str(), true) >= 0) {
       answer = std::string(Base64EncodeString(user.c_str()));
       secret = false;
-    } else if (StringOffset("Password:", challenge.c_str(), true) >= 0) {
+    } else if (StringOffset("pass", challenge.c_str(), true) >= 0) {
       answer = std::string(Base64EncodeString(password.c_str()));
       secret = true;
     } else {
+      // Cancelled, so that the server does not take the next command as
+      // the answer; the dialogue goes on without logging in.
+      SendCommand("*", nullptr, nullptr, false);
+      CString cancelled;
+      GetCommandResponse(cancelled);
       return;
     }
   }

@@ -74,9 +74,9 @@ TEST_F(SmtpScriptTest, TheEhloReplyDecidesWhetherAndHowToLogIn) {
     const char* logLine;   // an "E: " line the log holds, or ""
     short failure;
   } cases[] = {
-      {"250-mail.test\r\n250-AUTH PLAIN LOGIN\r\n250 HELP\r\n", "user", "AUTH login", "", 0},
-      {"250-mail.test\r\n250 AUTH LOGIN\r\n", "user", "AUTH login", "", 0},
-      {"250-mail.test\r\n250 AUTH=LOGIN\r\n", "user", "AUTH login", "", 0},
+      {"250-mail.test\r\n250-AUTH PLAIN LOGIN\r\n250 HELP\r\n", "user", "AUTH LOGIN", "", 0},
+      {"250-mail.test\r\n250 AUTH LOGIN\r\n", "user", "AUTH LOGIN", "", 0},
+      {"250-mail.test\r\n250 AUTH=LOGIN\r\n", "user", "AUTH LOGIN", "", 0},
       {"250-mail.test\r\n250-AUTH PLAIN\r\n250 HELP\r\n", "user", "QUIT", "", 1},
       {"250 mail.test\r\n", "user", "MAIL FROM:<sales@office.test>", "E: [Username not required]\r", 0},
       {"250-mail.test\r\n250 AUTH LOGIN\r\n", "", "MAIL FROM:<sales@office.test>", "E: [No username supplied]\r", 0},
@@ -105,12 +105,42 @@ TEST_F(SmtpScriptTest, TheEhloReplyDecidesWhetherAndHowToLogIn) {
     } else {
       EXPECT_EQ(log.find("s3cret"), std::string::npos);
       EXPECT_EQ(log.find("czNjcmV0"), std::string::npos);
-      if (std::string(c.next) == "AUTH login") {
+      if (std::string(c.next) == "AUTH LOGIN") {
         EXPECT_TRUE(Has(lines, "czNjcmV0"));
         EXPECT_NE(log.find("S: *****\r"), std::string::npos) << log;
       }
     }
     SetThreadErrorQueue(&queue);
+  }
+}
+
+TEST_F(SmtpScriptTest, LoginChallengesAreAnsweredByTheirWordsAndAnOddOneIsCancelled) {
+  struct Case {
+    const char* userChallenge;
+    const char* passwordChallenge;
+    const char* after;  // the line after the user name's answer
+  } cases[] = {
+      {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n", "czNjcmV0"},  // "Username:", "Password:"
+      {"334 VXNlciBOYW1lAA==\r\n", "334 UGFzc3dvcmQA\r\n", "czNjcmV0"},  // "User Name", "Password"
+      {"334 VXNlcm5hbWU6\r\n", "334 T3RoZXI6\r\n", "*"},  // "Other:"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passwordChallenge);
+    const std::string userChallenge = c.userChallenge, passwordChallenge = c.passwordChallenge;
+    ScriptedSmtpPeer peer("220 hi\r\n", [=](const std::string& line) -> std::string {
+      if (line == "AUTH LOGIN") return userChallenge;
+      if (line == "dXNlcg==") return passwordChallenge;
+      if (line == "*") return "501 cancelled\r\n";
+      return ScriptedSmtpPeer::Usual("250-mail.test\r\n250 AUTH LOGIN\r\n")(line);
+    });
+    auto sender = Sender(peer, "user");
+    EXPECT_EQ(FailureOf([&] { sender->Send(); }), 0);
+    ASSERT_TRUE(peer.Served());
+    const auto lines = peer.Lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "dXNlcg==");
+    EXPECT_EQ(lines[3], c.after);
+    EXPECT_EQ(lines[4], "MAIL FROM:<sales@office.test>");
   }
 }
 
@@ -228,7 +258,7 @@ TEST_F(SmtpScriptTest, WithoutTlsOfferedTheDialogueStopsBeforeAnyLoginOrAddressU
     const bool plain = security == ProtSecurity::kPlainAllowed;
     EXPECT_EQ(FailureOf([&] { sender->Send(); }), plain ? 0 : 1);
     ASSERT_TRUE(peer.Served());
-    EXPECT_EQ(Has(peer.Lines(), "AUTH login"), plain);
+    EXPECT_EQ(Has(peer.Lines(), "AUTH LOGIN"), plain);
     EXPECT_EQ(Has(peer.Lines(), "MAIL FROM:<sales@office.test>"), plain);
     if (!plain) {
       ASSERT_EQ(errors.Count(), 1u);

@@ -81,7 +81,7 @@ class ScriptedSmtpPeer {
     return [ehlo = std::move(ehlo)](const std::string& line) -> std::string {
       if (line.rfind("EHLO", 0) == 0) return ehlo;
       if (line.rfind("HELO", 0) == 0) return "250 hello\r\n";
-      if (line == "AUTH login") return "334 VXNlcm5hbWU6\r\n";
+      if (line == "AUTH LOGIN") return "334 VXNlcm5hbWU6\r\n";
       if (line == "dXNlcg==") return "334 UGFzc3dvcmQ6\r\n";
       if (line == "czNjcmV0") return "235 welcome\r\n";
       if (line.rfind("QUIT", 0) == 0) return "221 bye\r\n";
