@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "MailProtocolFixture.h"
+#include "mail/protocols/CMIMEHeader.h"
 #include "mail/protocols/CSMTPSender.h"
 #include "mail/protocols/TextCodecs.h"
 #include "peers/MailPeers.h"
@@ -114,7 +115,12 @@ TEST_F(SmtpServerTest, EncodedSubjectsReadBackAsTheirText) {
     const std::string box = Mailbox("subject" + std::to_string(++n) + "-");
     auto sender = Sender(peers->starttls, ProtSecurity::kStartTLS);
     sender->AddRecipient((box + "@shop.test").c_str());
-    sender->SetData(("Subject: " + std::string(EmbeddedEncodingEncode(subject.c_str())) + "\r\n\r\nbody\r\n").c_str());
+    CMIMEHeader header;
+    header.AddField("Subject", EmbeddedEncodingEncode(subject.c_str()));
+    header.SetContentTypeAndCharset("text/plain", "utf-8");
+    CString text;
+    header.ToString(text);
+    sender->SetData((std::string(text) + "\r\n\r\nbody\r\n").c_str());
     EXPECT_EQ(FailureOf([&] { sender->Send(); }), 0) << std::string(sender->GetLog());
     std::string bytes;
     nlohmann::json reading;
