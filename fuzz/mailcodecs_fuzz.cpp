@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/core/ThreadSafe.h"
+#include "util/threads/ThreadMemory.h"
 #include "mail/protocols/TextCodecs.h"
 #include "platform/text/Utf8.h"
 

@@ -10,6 +10,7 @@
 #include <unicode/ucnv_err.h>
 
 #include "framework/core/ThreadSafe.h"
+#include "util/threads/ThreadMemory.h"
 #include "platform/text/Utf8.h"
 
 namespace {

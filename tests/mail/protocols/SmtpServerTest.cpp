@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "peers/MailPeers.h"
 #include "peers/TlsPeers.h"
 #include "platform/net/Endpoints.h"
+#include "util/threads/ThreadMemory.h"
 
 namespace mailtest {
 namespace {

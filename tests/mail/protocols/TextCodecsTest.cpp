@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/ThreadSafe.h"
+#include "util/threads/ThreadMemory.h"
 #include "mail/protocols/TextCodecs.h"
 #include "platform/text/Utf8.h"
 
