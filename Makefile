@@ -75,11 +75,13 @@ check-layers:
 install: program
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The network peers (scripts/test-peers.sh) start once for the run and
+# stop after it, whatever its outcome.
 test-normal: build
-	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	bash scripts/test-peers.sh run $(BUILD) sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)'
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	bash scripts/test-peers.sh run $(ASAN_BUILD) sh -c 'cd $(ASAN_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)'
 
 # The whole suite five times over while a second copy runs beside it;
 # names every test that failed even once.

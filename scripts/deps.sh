@@ -44,6 +44,7 @@ packages=(
   curl                   # a real HTTP client against the listener in the tests
   openssl                # a TLS server and a test certificate authority in the tests
   ca-certificates        # the trust anchors a TLS connection checks servers against
+  python3-aiosmtpd        # the SMTP servers the mail tests send to (tests/peers/smtp_peer.py)
 )
 
 missing=()
