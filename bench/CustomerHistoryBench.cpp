@@ -12,9 +12,9 @@
 // selected in the same order; and one row inserted and the ordered rows
 // selected again.
 //
-// Counter "ratio": our time over SQLite's, each the mean of its own
-// benchmark in the same run (the SQLite benchmark reports it, so it runs
-// second).
+// Counter "vs_sqlite", on our line: SQLite's time over ours, each the
+// median of its own benchmark's seven passes in the same run; SQLite's
+// benchmark runs first.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchRecords.h"
+#include "BenchSqlite.h"
 #include "BenchWindow.h"
 #include "Lcg.h"
 #include "app/CKeelixApp.h"
@@ -93,8 +94,8 @@ class Office : public bench::WindowOffice {
   CToggleWind* window = nullptr;
   CCustHistory* page = nullptr;  // the window's
   std::vector<Row> rows;         // what SQLite holds
-  double buildMean = 0;
-  double resortMean = 0;
+  double selectMedian = 0;  // SQLite's, seconds
+  double insertSelectMedian = 0;
 
  private:
   void Fill() {
@@ -209,55 +210,48 @@ class Database {
 
 void HistoryBuildList(benchmark::State& state) {
   Office& office = TheOffice();
-  double seconds = 0;
-  long builds = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     office.page->BuildDisplayList();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++builds;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (office.page->NumCustObjects() != office.Records()) {
       state.SkipWithError("the history was not listed whole");
       break;
     }
   }
-  office.buildMean = builds ? seconds / double(builds) : 0;
   state.counters["records"] = double(office.Records());
+  bench::ReportVsSqlite(state, office.selectMedian, passes);
 }
 
 void SqliteSelectOrdered(benchmark::State& state) {
   Office& office = TheOffice();
   Database db(office.rows);
-  double seconds = 0;
-  long reads = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const long count = db.SelectOrdered();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++reads;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (count != office.Records()) {
       state.SkipWithError("the rows were not read whole");
       break;
     }
   }
-  const double mean = reads ? seconds / double(reads) : 0;
+  office.selectMedian = bench::Median(passes);
   state.counters["records"] = double(office.Records());
-  if (mean > 0 && office.buildMean > 0) state.counters["ratio"] = office.buildMean / mean;
 }
 
 void HistoryResortAfterNewMemo(benchmark::State& state) {
   Office& office = TheOffice();
   office.page->BuildDisplayList();
-  double seconds = 0;
-  long sorts = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     auto* memo = new CMemo;
     memo->SetNotes("Called back about the tiles");
     memo->SetDate(kFirstDay + 1500 * kDay);
     const auto start = std::chrono::steady_clock::now();
     office.customer->AppendMemo(memo);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++sorts;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     const bool shown = office.page->GetShownObject() == memo;
     office.customer->RemoveMemo(memo);
@@ -267,22 +261,20 @@ void HistoryResortAfterNewMemo(benchmark::State& state) {
       break;
     }
   }
-  office.resortMean = sorts ? seconds / double(sorts) : 0;
   state.counters["records"] = double(office.Records() + 1);
+  bench::ReportVsSqlite(state, office.insertSelectMedian, passes);
 }
 
 void SqliteInsertSelectOrdered(benchmark::State& state) {
   Office& office = TheOffice();
   Database db(office.rows);
   const Row memo{kHistKindMemo, 0, kFirstDay + 1500 * kDay, "Called back about the tiles"};
-  double seconds = 0;
-  long reads = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const long long rowid = db.Insert(memo);
     const long count = db.SelectOrdered();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++reads;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     db.Erase(rowid);
     state.ResumeTiming();
@@ -291,14 +283,13 @@ void SqliteInsertSelectOrdered(benchmark::State& state) {
       break;
     }
   }
-  const double mean = reads ? seconds / double(reads) : 0;
+  office.insertSelectMedian = bench::Median(passes);
   state.counters["records"] = double(office.Records() + 1);
-  if (mean > 0 && office.resortMean > 0) state.counters["ratio"] = office.resortMean / mean;
 }
 
 }  // namespace
 
-BENCHMARK(HistoryBuildList)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteSelectOrdered)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryResortAfterNewMemo)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteInsertSelectOrdered)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteSelectOrdered)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryBuildList)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteInsertSelectOrdered)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryResortAfterNewMemo)->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -11,9 +11,9 @@
 // code, in one transaction. Beside them, closing a list of 100,000
 // products (ours alone).
 //
-// Counter "ratio": our time over SQLite's, each the mean of its own
-// benchmark in the same run (the SQLite benchmark reports it, so it runs
-// second).
+// Counter "vs_sqlite", on our line: SQLite's time over ours, each the
+// median of its own benchmark's five passes in the same run; SQLite's
+// benchmark runs first.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BenchSqlite.h"
 #include "products/records/CPriceList.h"
@@ -123,7 +124,7 @@ class Office : public bench::PriceListOffice {
 
   long typeID = 2;
   const std::string file;
-  double oursMean = 0;
+  double sqliteMedian = 0;  // seconds per import, from SQLite's benchmark
 };
 
 Office& TheOffice() {
@@ -167,7 +168,7 @@ bool ImportOnce(Office& office, double* reading) {
 void ImportProducts(benchmark::State& state) {
   Office& office = TheOffice();
   double seconds = 0, reading = 0;
-  long runs = 0;
+  std::vector<double> passes;
   bool whole = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -175,14 +176,14 @@ void ImportProducts(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     whole = ImportOnce(office, &reading) && whole;
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds += passes.back();
   }
   if (!whole) state.SkipWithError("the list did not take the whole file");
   state.counters["lines"] = double(kLines);
   // The share of the time spent reading and checking the lines.
   if (seconds > 0) state.counters["reading"] = reading / seconds;
-  office.oursMean = runs ? seconds / double(runs) : 0;
+  bench::ReportVsSqlite(state, office.sqliteMedian, passes);
 }
 
 // Splits each line at its tabs and upserts it by code; the products the
@@ -229,8 +230,7 @@ long UpsertOnce(Office& office) {
 
 void SqliteUpsert(benchmark::State& state) {
   Office& office = TheOffice();
-  double seconds = 0;
-  long runs = 0;
+  std::vector<double> passes;
   bool whole = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -238,13 +238,11 @@ void SqliteUpsert(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     whole = UpsertOnce(office) != 0 && whole;
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   if (!whole) state.SkipWithError("SQLite did not take the whole file");
-  const double mean = runs ? seconds / double(runs) : 0;
+  office.sqliteMedian = bench::Median(passes);
   state.counters["lines"] = double(kLines);
-  if (mean > 0 && office.oursMean > 0) state.counters["ratio"] = office.oursMean / mean;
 }
 
 // Closing a list of 100,000 products. Arg 0: the list goes as a closed
@@ -276,5 +274,5 @@ void CloseList(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(CloseList)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportProducts)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteUpsert)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteUpsert)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportProducts)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,9 @@
 // stored bytes as rows of one table, every row selected and read into a
 // product.
 //
-// Counter "ratio": our time over SQLite's, each the mean of its own
-// benchmark in the same run (the SQLite benchmark reports it, so it runs
-// second).
+// Counter "vs_sqlite", on our line without a window: SQLite's time over
+// ours, each the median of its own benchmark's five passes in the same
+// run; SQLite's benchmark runs first.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -65,7 +65,7 @@ class Office : public bench::RecordOffice {
   }
   const std::string& Database() const { return database; }
 
-  double oursMean = 0;  // seconds per open, from the first benchmark
+  double sqliteMedian = 0;  // seconds per read, from SQLite's benchmark
 
  private:
   void MakePriceList() {
@@ -153,8 +153,7 @@ void OpenPriceList(benchmark::State& state) {
     gBartender = bartender.get();
     SetPriceListWindowMaker(&MakePriceListWind);
   }
-  double seconds = 0;
-  long opens = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     auto list = std::make_unique<CPriceList>();
     list->SetBuildsWindow(withWindow);
@@ -162,8 +161,7 @@ void OpenPriceList(benchmark::State& state) {
     plat::FSSpec spec = office.Spec();
     const auto start = std::chrono::steady_clock::now();
     list->OpenFSFile(&spec);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++opens;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     if (list->GetProdList()->GetNumItems() != kProducts) {
       state.SkipWithError("the products were not read whole");
@@ -181,7 +179,7 @@ void OpenPriceList(benchmark::State& state) {
     SetPriceListWindowMaker(nullptr);
     gBartender = nullptr;
   } else {
-    office.oursMean = opens ? seconds / double(opens) : 0;
+    bench::ReportVsSqlite(state, office.sqliteMedian, passes);
   }
   state.counters["products"] = double(kProducts);
 }
@@ -190,8 +188,7 @@ void SqliteProductRows(benchmark::State& state) {
   Office& office = TheOffice();
   sqlite3* db = nullptr;
   sqlite3_stmt* select = bench::OpenQuery(office.Database(), "SELECT id, data FROM products", &db);
-  double seconds = 0;
-  long reads = 0;
+  std::vector<double> passes;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CObjectList products(true, true, true, true);
@@ -203,8 +200,7 @@ void SqliteProductRows(benchmark::State& state) {
       products.Append(product);
     }
     sqlite3_reset(select);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++reads;
+    passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     if (products.GetNumItems() != kProducts) {
       state.SkipWithError("the rows were not read whole");
@@ -214,12 +210,11 @@ void SqliteProductRows(benchmark::State& state) {
     state.ResumeTiming();
   }
   bench::CloseQuery(db, select);
-  const double mean = reads ? seconds / double(reads) : 0;
+  office.sqliteMedian = bench::Median(passes);
   state.counters["products"] = double(kProducts);
-  if (mean > 0 && office.oursMean > 0) state.counters["ratio"] = office.oursMean / mean;
 }
 
 }  // namespace
 
-BENCHMARK(OpenPriceList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteProductRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteProductRows)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPriceList)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -10,18 +10,20 @@
 // LIKE '%abc%' OR name LIKE '%abc%'`.
 //
 // Both are timed to the first result (ours: the first item appended to the
-// found list; SQLite's: the first row stepped to) and to the end. The
-// finder runs here without yielding to an event loop: the time is the
-// search's own. Counters "ratio_first" and "ratio_end": our time over
-// SQLite's, each the mean of its own benchmark in the same run (the SQLite
-// benchmark reports them, so it runs second).
+// found list; SQLite's: the first row stepped to) and to the end, argument
+// 1 and 0. The finder runs here without yielding to an event loop: the
+// time is the search's own. Counter "vs_sqlite", on our line: SQLite's
+// median time over ours for the same work in the same run, seven passes
+// each; SQLite's benchmark runs first.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSqlite.h"
 #include "framework/core/CArray.h"
@@ -58,8 +60,8 @@ class Office : public bench::PriceListOffice {
 
   CPriceList* Second() { return second.get(); }
 
-  double oursFirst = 0, oursEnd = 0;  // mean seconds
-  long oursFound = 0;
+  std::map<long, double> sqliteMedian;  // seconds, by argument
+  long sqliteFound = 0;
 
  private:
   static std::unique_ptr<CPriceList> MakeList(long first) {
@@ -127,25 +129,23 @@ void FinderTwoLists(benchmark::State& state) {
     docs.Add(&doc);
   FirstResult first;
   first.DependUpon(found.GetList());
-  double toFirst = 0, toEnd = 0;
-  long runs = 0;
+  std::vector<double> toFirst, toEnd;
   for (auto _ : state) {
     first.seen = false;
     const auto start = Clock::now();
     request.QueueFind(&docs);
     const auto end = Clock::now();
-    if (first.seen) toFirst += std::chrono::duration<double>(first.at - start).count();
-    toEnd += std::chrono::duration<double>(end - start).count();
-    ++runs;
+    toFirst.push_back(first.seen ? std::chrono::duration<double>(first.at - start).count() : 0);
+    toEnd.push_back(std::chrono::duration<double>(end - start).count());
   }
-  office.oursFound = found.GetNumItems();
+  const long rows = found.GetNumItems();
   first.CancelDependency(found.GetList());
   found.DisposeItems();
-  if (office.oursFound == 0) state.SkipWithError("the finder found nothing");
-  state.counters["rows"] = double(office.oursFound);
-  office.oursFirst = runs ? toFirst / double(runs) : 0;
-  office.oursEnd = runs ? toEnd / double(runs) : 0;
-  state.counters["first_ms"] = office.oursFirst * 1000;
+  if (rows == 0) state.SkipWithError("the finder found nothing");
+  if (office.sqliteFound && rows != office.sqliteFound) state.SkipWithError("SQLite found other rows");
+  state.counters["rows"] = double(rows);
+  state.counters["first_ms"] = bench::Median(toFirst) * 1000;
+  bench::ReportVsSqlite(state, office.sqliteMedian[state.range(0)], state.range(0) ? toFirst : toEnd);
 }
 
 void SqliteLikeCodeOrName(benchmark::State& state) {
@@ -154,30 +154,26 @@ void SqliteLikeCodeOrName(benchmark::State& state) {
   sqlite3_stmt* query = bench::OpenQuery(
       office.Database(), "SELECT id FROM products WHERE code LIKE '%' || ?1 || '%' OR name LIKE '%' || ?1 || '%'", &db);
   sqlite3_bind_text(query, 1, kFindText, -1, SQLITE_STATIC);
-  double toFirst = 0, toEnd = 0;
-  long runs = 0, rows = 0;
+  std::vector<double> toFirst, toEnd;
+  long rows = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     rows = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
-      if (rows++ == 0) toFirst += std::chrono::duration<double>(Clock::now() - start).count();
+      if (rows++ == 0) toFirst.push_back(std::chrono::duration<double>(Clock::now() - start).count());
       benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
     }
     sqlite3_reset(query);
-    toEnd += std::chrono::duration<double>(Clock::now() - start).count();
-    ++runs;
+    toEnd.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
   bench::CloseQuery(db, query);
-  if (office.oursFound && rows != office.oursFound) state.SkipWithError("SQLite found other rows");
+  office.sqliteFound = rows;
   state.counters["rows"] = double(rows);
-  const double first = runs ? toFirst / double(runs) : 0;
-  const double end = runs ? toEnd / double(runs) : 0;
-  state.counters["first_ms"] = first * 1000;
-  if (first > 0 && office.oursFirst > 0) state.counters["ratio_first"] = office.oursFirst / first;
-  if (end > 0 && office.oursEnd > 0) state.counters["ratio_end"] = office.oursEnd / end;
+  state.counters["first_ms"] = bench::Median(toFirst) * 1000;
+  office.sqliteMedian[state.range(0)] = bench::Median(state.range(0) ? toFirst : toEnd);
 }
 
 }  // namespace
 
-BENCHMARK(FinderTwoLists)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteLikeCodeOrName)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteLikeCodeOrName)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(FinderTwoLists)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "products/window/CPriceListPane.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -267,50 +268,59 @@ int CompareValues(const SortValue& a, const SortValue& b) {
   return Sign(a.number, b.number);
 }
 
-// A row as the table's sort holds it: its product and the key its field
-// gives, a number or a text of ranked characters whose first characters
-// also stand packed in `head`.
+// A row as the table's sort holds it: its place in the list and its key,
+// bits that order as its value does: a number's own (OrderedBits), or a
+// text's first ranked characters packed in two words.
 struct RowKey {
-  CDBObject* product = nullptr;
-  double number = 0;
   std::uint64_t head[2] = {0, 0};
-  const std::u32string* text = nullptr;
-  bool whole = false;  // the text ends within the head
+  std::uint32_t row = 0;
 };
 
-// Ranks the rows' texts (CollationCharacters, case ignored) and fills in
-// their heads.
-void RankTexts(std::vector<RowKey>* rows, std::vector<std::u32string>* texts) {
-  std::vector<std::u32string*> all;
-  all.reserve(texts->size());
-  for (std::u32string& text : *texts) all.push_back(&text);
-  const char32_t highest = RankPrepared(all);
-  // Ranks beyond 16 bits compare through the whole texts only.
+// Bits of a number that, as unsigned integers, order as Sign orders the
+// numbers: the sign bit set for positive ones, every bit flipped for
+// negative ones. A zero of either sign is the same zero.
+std::uint64_t OrderedBits(double number) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(number == 0 ? 0.0 : number);
+  return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// The rows' texts decoded and folded (CollationCharacters, case ignored)
+// one after another in one string: row r's from starts[r] to starts[r + 1].
+struct RowTexts {
+  std::u32string chars;
+  std::vector<std::uint32_t> starts;
+  std::size_t headLength = 0;  // how many characters a head holds
+
+  std::u32string_view Of(std::uint32_t row) const {
+    return std::u32string_view(chars).substr(starts[row], starts[row + 1] - starts[row]);
+  }
+  // The rows' whole ranked texts compared code by code.
+  int Compare(const RowKey& a, const RowKey& b) const {
+    const int order = Of(a.row).compare(Of(b.row));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  }
+};
+
+// Ranks the rows' characters and fills in their heads. Ranks start at 1,
+// so a text that ends pads its head with a lower value than any character:
+// the shorter text first, as CollatePrepared has it. With more ranks than a
+// head holds, the heads stay empty and only the whole texts tell the rows
+// apart.
+void RankTexts(std::vector<RowKey>* rows, RowTexts* texts) {
+  const char32_t highest = RankPrepared({&texts->chars});
   const unsigned bits = highest > 0xFFFF ? 0 : highest > 0xFF ? 16 : 8;
-  const std::size_t perWord = bits ? 64 / bits : 0;
-  for (std::size_t r = 0; r < rows->size(); ++r) {
-    RowKey& row = (*rows)[r];
-    const std::u32string& text = (*texts)[r];
-    row.text = &text;
-    if (!bits) continue;
+  if (!bits) return;
+  const std::size_t perWord = 64 / bits;
+  texts->headLength = 2 * perWord;
+  for (RowKey& row : *rows) {
+    const std::u32string_view text = texts->Of(row.row);
     for (std::size_t word = 0; word < 2; ++word) {
       std::uint64_t head = 0;
       for (std::size_t i = word * perWord; i < (word + 1) * perWord; ++i)
         head = (head << bits) | (i < text.size() ? std::uint64_t(text[i]) : 0);
       row.head[word] = head;
     }
-    row.whole = text.size() <= 2 * perWord;
   }
-}
-
-// Ranks start at 1, so a text that ends pads its head with a lower value
-// than any character: the shorter text first, as CollatePrepared has it.
-int CompareTextKeys(const RowKey& a, const RowKey& b) {
-  for (std::size_t word = 0; word < 2; ++word)
-    if (a.head[word] != b.head[word]) return a.head[word] < b.head[word] ? -1 : 1;
-  if (a.whole && b.whole) return 0;
-  const int order = std::u32string_view(*a.text).compare(*b.text);
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 }  // namespace price_list_pane
@@ -667,52 +677,104 @@ void CPriceListPane::DrawCell(TableCell cell, Rect* r) {
 void CPriceListPane::SortListByCol(short column, bool ascending) {
   const long field = GetColIndex(column);
   // Each row's value is asked once (a retail is a price question through
-  // the settings), then merged in order as CPriceListPane_CompareObjects
-  // orders them; equal rows keep their order both ways. Texts are decoded
-  // and folded once and their characters ranked, so that the merge
-  // compares plain numbers, the first few characters in two words.
+  // the settings) and made a key of plain bits, then the keys are sorted
+  // by their bits, as CPriceListPane_CompareObjects orders the rows; equal
+  // rows keep their order both ways. Texts are decoded and folded once and
+  // their characters ranked, the first few packed in two words; rows whose
+  // words agree are put in order by their whole texts.
   CPtrArray<CDBObject>* rows = displayList->GetList();
   const long n = rows->GetNumItems();
   if (n < 2) return;
+  std::vector<CDBObject*> products(static_cast<std::size_t>(n));
+  for (long i = 1; i <= n; ++i) products[std::size_t(i - 1)] = rows->NthItem(i);
   std::vector<RowKey> sorted(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i].row = std::uint32_t(i);
+  const auto product = [&products](std::size_t i) { return static_cast<CPriceObject*>(products[i]); };
   // A field gives every row a text, or every row a number.
-  const bool byText = ValueOf(static_cast<CPriceObject*>(rows->NthItem(1)), field, priceList).isText;
-  std::vector<std::u32string> texts(byText ? static_cast<std::size_t>(n) : 0);
-  std::unordered_map<std::uint64_t, std::u32string> stockTexts;
-  for (long i = 1; i <= n; ++i) {
-    RowKey& row = sorted[std::size_t(i - 1)];
-    row.product = rows->NthItem(i);
-    auto* product = static_cast<CPriceObject*>(row.product);
-    if (!byText) {
-      row.number = ValueOf(product, field, priceList).number;
-      continue;
+  if (!ValueOf(product(0), field, priceList).isText) {
+    std::vector<double> numbers(sorted.size());
+    bool unordered = false;  // a number that is not a number
+    for (RowKey& row : sorted) {
+      const double number = numbers[row.row] = ValueOf(product(row.row), field, priceList).number;
+      unordered = unordered || std::isnan(number);
+      row.head[0] = OrderedBits(number) ^ (ascending ? 0 : ~std::uint64_t(0));
     }
-    std::u32string& text = texts[std::size_t(i - 1)];
-    if (field == kPTFieldStock) {
-      // A level above nothing (or unknown) shows as its number whatever
-      // the product's events, and many products share a level: each
-      // level is written out once.
-      const double level = product->GetStockLevel();
-      if (level > 0 || std::isnan(level)) {
-        auto [at, added] = stockTexts.try_emplace(std::bit_cast<std::uint64_t>(level));
-        if (added) at->second = CollationCharacters(static_cast<const char*>(product->GetStockLevelDrawText()), true);
+    if (unordered) {
+      // A number that is not a number equals every other, which no order
+      // of bits can say: the rows are merged as the comparison has it.
+      SortValuesMerge(&sorted, [ascending, &numbers](const RowKey& a, const RowKey& b) {
+        const int order = Sign(numbers[a.row], numbers[b.row]);
+        return ascending ? order : -order;
+      });
+    } else {
+      SortValuesRadix(&sorted, 1, [](const RowKey& row, std::size_t) { return row.head[0]; });
+    }
+  } else {
+    // The texts are gathered first, so that their characters go into a
+    // string made once to their length. The code and the name are the
+    // product's own and need no copy; a stock level above nothing (or
+    // unknown) shows as its number whatever the product's events, and many
+    // products share a level: each level is written out once.
+    std::vector<std::string_view> views(sorted.size());
+    std::vector<CString> made;
+    std::unordered_map<std::uint64_t, CString> levels;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      CPriceObject* p = product(i);
+      const char* text = nullptr;
+      if (field == kPTFieldCode) {
+        text = p->GetProdCode();
+      } else if (field == kPTFieldName) {
+        text = p->GetName();
+      } else if (const double level = field == kPTFieldStock ? p->GetStockLevel() : 0;
+                 field == kPTFieldStock && (level > 0 || std::isnan(level))) {
+        auto [at, added] = levels.try_emplace(std::bit_cast<std::uint64_t>(level));
+        if (added) at->second = p->GetStockLevelDrawText();
         text = at->second;
-        continue;
+      } else {
+        if (made.empty()) made.reserve(views.size());
+        made.push_back(ValueOf(p, field, priceList).text);
+        text = made.back();
       }
+      views[i] = text ? std::string_view(text) : std::string_view();
+      bytes += views[i].size();
     }
-    text = CollationCharacters(static_cast<const char*>(ValueOf(product, field, priceList).text), true);
+    RowTexts texts;
+    texts.chars.reserve(bytes);  // a character takes a byte at least
+    texts.starts.reserve(views.size() + 1);
+    for (const std::string_view text : views) {
+      texts.starts.push_back(std::uint32_t(texts.chars.size()));
+      AppendCollationCharacters(text, true, &texts.chars);
+    }
+    texts.starts.push_back(std::uint32_t(texts.chars.size()));
+    RankTexts(&sorted, &texts);
+    // Descending, the bits are flipped: the longer text, whose head is
+    // padded less, goes first where one begins the other.
+    if (!ascending)
+      for (RowKey& row : sorted) row.head[0] = ~row.head[0], row.head[1] = ~row.head[1];
+    if (texts.headLength)
+      SortValuesRadix(&sorted, 2, [](const RowKey& row, std::size_t word) { return row.head[word]; });
+    // Rows of the same head stand in their list order; where a text goes
+    // on past its head, they are sorted by their whole texts.
+    const auto longer = [&texts](const RowKey& row) { return texts.Of(row.row).size() > texts.headLength; };
+    for (auto run = sorted.begin(); run != sorted.end();) {
+      auto end = std::find_if(run + 1, sorted.end(), [&run](const RowKey& row) {
+        return row.head[0] != run->head[0] || row.head[1] != run->head[1];
+      });
+      if (end - run > 1 && std::any_of(run, end, longer))
+        std::stable_sort(run, end, [&texts, ascending](const RowKey& a, const RowKey& b) {
+          const int order = texts.Compare(a, b);
+          return ascending ? order < 0 : order > 0;
+        });
+      run = end;
+    }
   }
-  if (byText) RankTexts(&sorted, &texts);
-  SortValuesMerge(&sorted, [ascending, byText](const RowKey& a, const RowKey& b) {
-    const int order = byText ? CompareTextKeys(a, b) : Sign(a.number, b.number);
-    return ascending ? order : -order;
-  });
   bool changed = false;
   // Each placing reports a changed row, which must not sort again.
   const bool was = std::exchange(sorting, true);
   try {
     for (long i = 1; i <= n; ++i) {
-      CDBObject* product = sorted[std::size_t(i - 1)].product;
+      CDBObject* product = products[sorted[std::size_t(i - 1)].row];
       if (rows->NthItem(i) == product) continue;
       rows->SetArrayItem(product, i);
       changed = true;

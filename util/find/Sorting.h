@@ -4,6 +4,8 @@
 // waiter (WaiterService), which may cancel them.
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "framework/core/CArray.h"
@@ -52,6 +54,44 @@ void SortValuesMerge(std::vector<T>* sorted, Order order) {
       while (right < high) merged[out++] = items[right++];
     }
     items.swap(merged);
+  }
+  sorted->swap(items);
+}
+// Orders values by an unsigned key of `words` 64-bit words, `word(value,
+// 0)` the most significant, smaller keys first and equal keys keeping
+// their order: a radix sort of 11 bits a pass, each pass reported as the
+// merge's are (a cancel leaves the values as they were). A pass whose bits
+// all values share is left out. For long lists of keys made once: a few
+// passes over the values instead of n log n comparisons.
+template <class T, class Word>
+void SortValuesRadix(std::vector<T>* sorted, std::size_t words, Word word) {
+  constexpr unsigned kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t(1) << kBits;
+  const std::size_t n = sorted->size();
+  if (n < 2 || words == 0) return;
+  // Six passes cover a word: the last takes its top 9 bits.
+  const std::size_t perWord = (64 + kBits - 1) / kBits;
+  const std::size_t digits = words * perWord;
+  const auto digitOf = [&](const T& value, std::size_t d) {
+    const std::size_t w = words - 1 - d / perWord;
+    return std::size_t((word(value, w) >> ((d % perWord) * kBits)) & (kBuckets - 1));
+  };
+  // Every digit's counts in one reading of the values.
+  std::vector<std::size_t> counts(digits * kBuckets, 0);
+  for (const T& value : *sorted)
+    for (std::size_t d = 0; d < digits; ++d) ++counts[d * kBuckets + digitOf(value, d)];
+  std::vector<std::size_t> used;
+  for (std::size_t d = 0; d < digits; ++d)
+    if (counts[d * kBuckets + digitOf((*sorted)[0], d)] != n) used.push_back(d);
+  std::vector<T> items(*sorted), other(n);
+  long pass = 0;
+  for (const std::size_t d : used) {
+    ReportMergePass(++pass, long(used.size()));
+    std::size_t* start = &counts[d * kBuckets];
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) at += std::exchange(start[b], at);
+    for (const T& value : items) other[start[digitOf(value, d)]++] = value;
+    items.swap(other);
   }
   sorted->swap(items);
 }

@@ -117,9 +117,13 @@ int CollateCharacters(std::string_view a, std::string_view b, bool ignoreCase) {
 std::u32string CollationCharacters(std::string_view text, bool ignoreCase) {
   std::u32string out;
   out.reserve(text.size());
-  int32_t i = 0;
-  while (i < int32_t(text.size())) out.push_back(char32_t(Folded(Next(text, &i), ignoreCase)));
+  AppendCollationCharacters(text, ignoreCase, &out);
   return out;
+}
+
+void AppendCollationCharacters(std::string_view text, bool ignoreCase, std::u32string* out) {
+  int32_t i = 0;
+  while (i < int32_t(text.size())) out->push_back(char32_t(Folded(Next(text, &i), ignoreCase)));
 }
 
 int CollatePrepared(std::u32string_view a, std::u32string_view b) {

@@ -16,6 +16,9 @@ int CollateCharacters(std::string_view a, std::string_view b, bool ignoreCase);
 // sort compares each text many times. An invalid byte becomes 0x110000 +
 // its value, as CollateCharacters reads it.
 std::u32string CollationCharacters(std::string_view text, bool ignoreCase);
+// The same characters added at the end of `out`: many texts prepared into
+// one string take one heap block rather than one each.
+void AppendCollationCharacters(std::string_view text, bool ignoreCase, std::u32string* out);
 // CollateCharacters of the two texts CollationCharacters prepared (both
 // with the same ignoreCase): the same answer.
 int CollatePrepared(std::u32string_view a, std::u32string_view b);

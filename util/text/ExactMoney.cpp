@@ -19,8 +19,45 @@ struct Decimal {
   int exp = 0;
 };
 
+// Exact powers of ten, as far as a double holds them: 10^22 is the last.
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLastExactPower = 22;
+// Below this a whole number and a power of ten give an exact quotient
+// rounded once, and a decimal of these places is the only one of them
+// that rounds to the double (the double's spacing times 10^places is
+// below one).
+constexpr double kExactMantissa = 0x1p50;
+// Amounts seldom carry more decimals; others are printed out.
+constexpr int kQuickPlaces = 8;
+
+// Money has few decimals: the fewest places whose whole number, divided
+// by the power of ten in one correctly rounded step, gives the double back
+// are the shortest decimal, as printing it would find, without printing.
+bool QuickDecimal(double x, Decimal* d) {
+  const double magnitude = std::fabs(x);
+  for (int places = 0; places <= kQuickPlaces; ++places) {
+    const double scaled = magnitude * kPowers[places];
+    if (!(scaled < kExactMantissa)) return false;
+    const double whole = std::nearbyint(scaled);
+    if (whole / kPowers[places] != magnitude) continue;
+    auto mantissa = static_cast<__int128>(static_cast<long long>(whole));
+    int exp = -places;
+    // Only whole numbers may end in zeros, which printing leaves out.
+    while (mantissa != 0 && mantissa % 10 == 0) {
+      mantissa /= 10;
+      ++exp;
+    }
+    d->mantissa = x < 0 ? -mantissa : mantissa;
+    d->exp = mantissa == 0 ? 0 : exp;
+    return true;
+  }
+  return false;
+}
+
 bool ToDecimal(double x, Decimal* d) {
   if (!std::isfinite(x)) return false;
+  if (QuickDecimal(x, d)) return true;
   char text[64];
   auto [end, ec] = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
   if (ec != std::errc()) return false;
@@ -45,6 +82,13 @@ bool ToDecimal(double x, Decimal* d) {
 
 double FromDecimal(const Decimal& d) {
   if (d.mantissa == 0) return 0.0;  // never a negative zero
+  // A mantissa a double holds exactly and an exact power of ten: one
+  // correctly rounded multiplication or division is the nearest double.
+  const __int128 limit = __int128(1) << 53;
+  if (d.mantissa <= limit && d.mantissa >= -limit && d.exp >= -kLastExactPower && d.exp <= kLastExactPower) {
+    const auto m = double(static_cast<long long>(d.mantissa));
+    return d.exp >= 0 ? m * kPowers[d.exp] : m / kPowers[-d.exp];
+  }
   __int128 m = d.mantissa < 0 ? -d.mantissa : d.mantissa;
   std::string digits;
   do {

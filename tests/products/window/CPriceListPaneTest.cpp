@@ -528,6 +528,39 @@ TEST_F(PriceListPaneTest, EveryColumnSortsTwoThousandProductsAsTheRowByRowCompar
   }
 }
 
+// Texts that agree in their first sixteen characters and more are told
+// apart by the rest: case, accents, a text that begins another, equal ones.
+TEST_F(PriceListPaneTest, LongTextsThatBeginAlikeSortAsTheRowByRowComparisonOrdersThem) {
+  const char* const texts[] = {"Stainless steel hinge 40mm", "stainless steel hinge 4mm", "Stainless steel hinge",
+                               "STAINLESS STEEL HINGE 40MM", "Stainless steel hinge, brass", "Stainless steel hingé",
+                               "Stainless steel hinge 40mm", "Stainless", "Stainless steel hingf",
+                               "Stainless steel hinge 40mm black"};
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const std::string code = std::string(texts[(i * 3) % std::size(texts)]) + " #" + std::to_string(i % 2);
+    Add({code.c_str(), texts[i], 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
+  }
+  MakeTable();
+  for (const long field : {kPTFieldName, kPTFieldCode}) {
+    for (const bool ascending : {true, false}) {
+      SCOPED_TRACE("field " + std::to_string(field) + (ascending ? " ascending" : " descending"));
+      table->SetColIndex(2, field);
+      table->BuildDisplayList();
+      CObjectList* shown = table->GetDisplayList();
+      std::vector<CDBObject*> expected;
+      for (long i = 1; i <= shown->GetNumItems(); ++i) expected.push_back(shown->NthItem(i));
+      PriceTableSortKey key{field, list.get()};
+      std::stable_sort(expected.begin(), expected.end(), [&](CDBObject* a, CDBObject* b) {
+        const int order = CPriceListPane_CompareObjects(a, b, &key);
+        return ascending ? order < 0 : order > 0;
+      });
+      table->SortListByCol(2, ascending);
+      ASSERT_EQ(shown->GetNumItems(), long(expected.size()));
+      for (long i = 1; i <= shown->GetNumItems(); ++i)
+        EXPECT_EQ(shown->NthItem(i), expected[std::size_t(i - 1)]) << "row " << i;
+    }
+  }
+}
+
 TEST_F(PriceListPaneTest, AChangedRowMovesToItsSortedPlace) {
   Add({"a", "Apple", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});
   CPriceObject* moving = Add({"b", "Banana", 1, 0, "", "", "", "", 0, 0, "", "", "", 0, 0});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -184,6 +185,59 @@ TEST(Sorting, TheMergeSortReportsEachPassAndACancelLeavesTheArrayAsItWas) {
   EXPECT_EQ(Values(array), (std::vector<long>{5, 4, 3, 2, 1}));
   EXPECT_TRUE(SortItMerge(&array, CompareInts, nullptr, true));
   EXPECT_EQ(Values(array), (std::vector<long>{1, 2, 3, 4, 5}));
+}
+
+// Keys of two words drawn so that some bits vary and others never do, and
+// many keys are equal: the radix sort must order as a stable sort of the
+// keys does, and a cancel must leave the values as they were.
+TEST(Sorting, TheRadixSortOrdersAsAStableSortOfTheKeysDoes) {
+  struct Value {
+    std::uint64_t key[2];
+    int place;
+  };
+  const auto word = [](const Value& v, std::size_t w) { return v.key[w]; };
+  std::mt19937_64 random(95);
+  struct Case {
+    const char* what;
+    std::uint64_t high, low;  // the bits that vary in each word
+    std::size_t words;
+  };
+  const Case cases[] = {
+      {"one word, every bit", ~0ULL, 0, 1},
+      {"one word, a few low bits", 0, 0, 1},
+      {"two words, the top bits only", 0xF000000000000000ULL, 0xF000000000000000ULL, 2},
+      {"two words, scattered bits", 0x8000000100000401ULL, 0x0000F0000000000FULL, 2},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t size : {0, 1, 2, 3, 100, 5000}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size) + " values");
+      std::vector<Value> values(size);
+      for (std::size_t i = 0; i < size; ++i) {
+        const std::uint64_t low = c.words == 1 && c.high == 0 ? random() % 7 : random() & c.low;
+        values[i] = {{random() & c.high, low}, int(i)};
+        if (c.words == 1) values[i].key[0] = c.high ? values[i].key[0] : low;
+      }
+      std::vector<Value> expected = values;
+      std::stable_sort(expected.begin(), expected.end(), [&](const Value& a, const Value& b) {
+        for (std::size_t w = 0; w < c.words; ++w)
+          if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
+        return false;
+      });
+      SortValuesRadix(&values, c.words, word);
+      ASSERT_EQ(values.size(), expected.size());
+      for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(values[i].place, expected[i].place) << "at " << i;
+    }
+  }
+  CancellingWaiter waiter;
+  SetWaiterService(&waiter);
+  std::vector<Value> values;
+  for (int i = 0; i < 100; ++i) values.push_back({{random(), 0}, i});
+  const std::vector<Value> before = values;
+  EXPECT_THROW(SortValuesRadix(&values, 1, word), std::runtime_error);
+  SetWaiterService(nullptr);
+  // A word of random bits takes all six passes.
+  EXPECT_EQ(waiter.stages, (std::vector<std::vector<long>>{{0, 1, 6}, {0, 2, 6}}));
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i].place, before[i].place);
 }
 
 struct FileAndKind {

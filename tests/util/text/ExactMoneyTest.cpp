@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "util/text/NumberSettings.h"
 #include "util/text/NumberText.h"
@@ -52,6 +54,36 @@ TEST_F(ExactMoneyTest, ProductsAndQuotientsRoundTheExactDecimalOnce) {
   }
   EXPECT_TRUE(std::isnan(MoneyQuotient(std::nan(""), 2)));
   EXPECT_TRUE(std::isnan(MoneyProduct(std::nan(""), 2)));
+}
+
+// Every amount of a thousandth up to 200.000, either sign, is read as the
+// decimal it prints as: its half cents round up, never down as the binary
+// fraction just below the half would; and any double comes back unchanged
+// through an exact product by one.
+TEST_F(ExactMoneyTest, EveryAmountIsReadAsTheDecimalItPrintsAs) {
+  NumberSettings settings;
+  settings.currencyPlaces = 2;
+  SetNumberSettings(settings);
+  long wrong = 0;
+  for (long mills = -200'000; mills <= 200'000; ++mills) {
+    const double amount = double(mills) / 1000;
+    // Halves up toward plus infinity, in whole cents.
+    const long cents = (mills + 5 >= 0 ? (mills + 5) / 10 : -((-(mills + 5) + 9) / 10));
+    const double expected = double(cents) / 100;
+    if (MoneyQuotient(amount, 1) != expected) ++wrong;
+    if (ExactMoneySum(amount, 0) != amount) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  std::uint64_t bits = 95;
+  for (int i = 0; i < 200'000; ++i) {
+    bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double any = std::bit_cast<double>(bits);
+    if (std::isfinite(any) && ExactMoneyProduct(any, 1) != any) ++wrong;
+    // Amounts of a few decimals with many digits before the point.
+    const double amount = double(std::int64_t(bits >> 14) - (std::int64_t(1) << 49)) / 10'000;
+    if (ExactMoneyProduct(amount, 1) != amount || ExactMoneySum(amount, 0) != amount) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace exact_money_test
