@@ -63,13 +63,44 @@ class CFindRequest::DocWatch : public CCollaborator {
   std::vector<CBaseDoc*> watched;  // sorted
 };
 
+// Hears every change to the found list's items; a change the request did
+// not make itself leaves its set of found objects to be made again.
+class CFindRequest::FoundWatch : public CCollaborator {
+ public:
+  explicit FoundWatch(CObjectList* list) : items(list ? list->GetList() : nullptr) {
+    if (items) DependUpon(items);
+  }
+  ~FoundWatch() override {
+    if (items) CancelDependency(items);
+  }
+  FoundWatch(const FoundWatch&) = delete;
+  FoundWatch& operator=(const FoundWatch&) = delete;
+
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override {
+    if (provider == items && !appending) stale = true;
+    CCollaborator::ProviderChanged(provider, reason, info);
+  }
+  void RemoveProvider(CCollaborator* provider) override {
+    CCollaborator::RemoveProvider(provider);
+    if (provider == items) {
+      items = nullptr;
+      stale = true;
+    }
+  }
+
+  CCollaborator* items;
+  bool appending = false;
+  bool stale = true;
+};
+
 CFindRequest::CFindRequest(CObjectList* foundList)
     : keys(sizeof(long), 4),
       foundList(foundList),
       queue(sizeof(CBaseDoc*), 4),
-      watch(std::make_unique<DocWatch>(*this)) {}
+      watch(std::make_unique<DocWatch>(*this)),
+      foundWatch(std::make_unique<FoundWatch>(foundList)) {}
 
-CFindRequest::~CFindRequest() = default;
+CFindRequest::~CFindRequest() { DisposeSetAside(); }
 
 void CFindRequest::Init(CString& text, long key, short type) {
   DeleteKeys();
@@ -155,7 +186,7 @@ void CFindRequest::Rewatch() {
 void CFindRequest::StartOver() {
   restart = false;
   keepFinding = true;
-  ClearFoundList();
+  SetAsideFound();
   keyCursor = 0;
   lastYieldTick = plat::TickCount();
 }
@@ -198,6 +229,25 @@ void CFindRequest::EndFind() {
   currentDoc = nullptr;
   currentDocGone = false;
   Rewatch();
+  DisposeSetAside();
+}
+
+void CFindRequest::SetAsideFound() {
+  if (!foundList || foundList->IsEmpty()) return;
+  if (!setAside) setAside = std::make_unique<CObjectList>(true, false, false, false);
+  // From the last, so that no item moves the others; each item, when its
+  // object or document goes meanwhile, takes itself out of the list it
+  // is now in.
+  for (long i = foundList->GetNumItems(); i >= 1; --i) {
+    CDBObject* object = foundList->NthItem(i);
+    foundList->DeleteItem(i);
+    if (auto* item = dynamic_cast<CFoundItem*>(object)) item->foundList = setAside.get();
+    setAside->Append(object);
+  }
+}
+
+void CFindRequest::DisposeSetAside() {
+  if (setAside) setAside->DisposeItems();
 }
 
 void CFindRequest::EmptyQueue() {
@@ -253,19 +303,35 @@ void CFindRequest::Append(CFoundItem* item) {
     delete item;
     throw;
   }
-  foundList->Append(item);
+  // Contains has just made the set afresh if it had to.
+  foundWatch->appending = true;
+  try {
+    foundList->Append(item);
+  } catch (...) {
+    foundWatch->appending = false;
+    foundWatch->stale = true;
+    throw;
+  }
+  foundWatch->appending = false;
+  foundObjects.insert(item->GetFoundObject());
 }
 
 bool CFindRequest::Contains(CDBObject* object) {
   if (!foundList) return false;
-  const long n = foundList->GetNumItems();
-  for (long i = 1; i <= n; ++i)
-    if (FindFoundItem(foundList->NthItem(i), reinterpret_cast<long>(object))) return true;
-  return false;
+  if (foundWatch->stale || !foundWatch->items) {
+    foundObjects.clear();
+    const long n = foundList->GetNumItems();
+    for (long i = 1; i <= n; ++i)
+      if (auto* item = dynamic_cast<CFoundItem*>(foundList->NthItem(i))) foundObjects.insert(item->GetFoundObject());
+    // A list whose items it no longer hears is read through every time.
+    foundWatch->stale = foundWatch->items == nullptr;
+  }
+  return foundObjects.contains(object);
 }
 
 void CFindRequest::ClearFoundList() {
-  if (foundList) foundList->DisposeItems();
+  SetAsideFound();
+  DisposeSetAside();
 }
 
 void CFindRequest::FindDocRefType(CArray* files, unsigned long type) {

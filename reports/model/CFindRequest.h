@@ -12,6 +12,7 @@
 // its next CanKeepFinding.
 
 #include <memory>
+#include <unordered_set>
 
 #include "framework/core/CArray.h"
 #include "framework/core/CString.h"
@@ -89,7 +90,13 @@ class CFindRequest : public CString {
 
  private:
   class DocWatch;
+  class FoundWatch;
   void StartOver();
+  // Takes the found items out of the found list, to be deleted once the
+  // search has ended: a new search's first result does not wait for the
+  // last one's items to go.
+  void SetAsideFound();
+  void DisposeSetAside();
   void EndFind();
   void SetQueue(CBaseDoc* const* docs, long count);
   // The watch follows the queue and the document being searched.
@@ -115,6 +122,13 @@ class CFindRequest : public CString {
   CArray queue;
   bool background = false;
   std::unique_ptr<DocWatch> watch;
+  // The objects of the found list's items, so that a search asks in one
+  // step whether it found an object already; made again from the list
+  // after any change to it that Append did not make.
+  std::unordered_set<CDBObject*> foundObjects;
+  std::unique_ptr<FoundWatch> foundWatch;
+  // The items of the last search, until this one ends.
+  std::unique_ptr<CObjectList> setAside;
 };
 
 // The found list's search: true when the item's found object is `object`.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "reports/model/CFoundItem.h"
 #include "store/objects/StoreIds.h"
 #include "tests/products/records/PriceQuestionsFixture.h"
+#include "util/find/MatchTests.h"
 #include "util/text/NumberText.h"
 
 namespace recordstest {
@@ -92,6 +94,77 @@ TEST_F(PriceListFindTest, EachKeyAndModeFindsTheProductsItShould) {
       {"key 0 never matches", 0, 6, "x", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Find(c.key, c.mode, c.criterion), c.found) << c.what;
+}
+
+// Notes the first item a found list gets.
+class FirstFound : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator* /*provider*/, long reason, void* info) override {
+    if (reason == kArrInserted && first == 0) first = *static_cast<long*>(info);
+  }
+  long first = 0;
+};
+
+// One request kept while the user types, as the quote pane's finder keeps
+// it, searching codes and then names: each text's first result and whole
+// list are those of a plain scan of the products, key by key in list
+// order, each product listed once.
+TEST_F(PriceListFindTest, TypingFindsWhatAPlainScanOfCodesAndNamesFinds) {
+  const char* const products[][2] = {
+      {"STE-1", "Steel hinge"},    {"AB-2", "stainless steel"}, {"CD-3", "Élan tile"},     {"EL-4", "elan TILE"},
+      {"ste-5", "Ölfass"},         {"GH-6", "Brass hinge"},     {"ELA-7", "Tile, élan"},   {"IJ-8", ""},
+      {"KL-9", "STEEL STEEL"},     {"MN-10", "ölfass"},         {"OP-11", "tiles"},        {"TI-12", "steel tile"},
+  };
+  for (const auto& p : products) {
+    CPriceObject* product = AddProduct(p[0]);
+    product->SetName(p[1]);
+  }
+  AddProduct("ste-13")->SetResState(2, 1);  // deleted: never found
+  struct Case {
+    const char* what;
+    short mode;
+    std::vector<const char*> typed;
+  };
+  const Case cases[] = {
+      {"contains, narrowing as the user types", kMatchContains, {"st", "ste", "stee", "steel"}},
+      {"begins with", kMatchBeginning, {"st", "ste", "til"}},
+      {"a code", kMatchContains, {"ab-", "ab-2"}},
+      {"accents and case", kMatchContains, {"élan", "ÉLAN", "elan", "ÖLF"}},
+      {"no hit, then hits again", kMatchContains, {"zzz", "til"}},
+  };
+  const long keys[] = {1, 2};  // code, name
+  for (const Case& c : cases) {
+    CObjectList results(true, false, false, false);
+    CFindRequest request(&results);
+    CString none("");
+    request.Init(none, keys[0], c.mode);
+    request.AddKey(keys[1]);
+    for (const char* typed : c.typed) {
+      SCOPED_TRACE(std::string(c.what) + ", typed " + typed);
+      CString text(typed);
+      CodeList scan;
+      for (const long key : keys)
+        for (long i = 1; i <= list->GetProdList()->GetNumItems(); ++i) {
+          auto* product = static_cast<CPriceObject*>(list->GetProdList()->NthItem(i));
+          const std::string code(product->GetProdCode());
+          if (product->GetResState(2) || std::find(scan.begin(), scan.end(), code) != scan.end()) continue;
+          if (list->CheckProductMatch(product, text, key, c.mode)) scan.push_back(code);
+        }
+      FirstFound first;
+      first.DependUpon(results.GetList());
+      request.SetFindText(text);
+      request.QueueFind(list.get());
+      first.CancelDependency(results.GetList());
+      const CodeList found = FoundCodes(results);
+      EXPECT_EQ(found, scan);
+      if (scan.empty()) {
+        EXPECT_EQ(first.first, 0);
+      } else {
+        EXPECT_EQ(first.first, 1);
+        EXPECT_EQ(found.front(), scan.front());
+      }
+    }
+  }
 }
 
 TEST_F(PriceListFindTest, GroupKeyTakesTheFirstGroupForNoneAndUnknownIds) {

@@ -199,10 +199,14 @@ TEST_F(FindRequestTest, FoundItemsFollowTheirProductAndGoWithItOrItsDocument) {
   EXPECT_EQ(item->GetFoundObject(), successor);
   EXPECT_EQ(listener.changedRows, std::vector<long>{2});
   listener.CancelDependency(results.GetList());
+  // A search still running would not list the successor twice.
+  EXPECT_TRUE(request.Contains(successor));
+  EXPECT_FALSE(request.Contains(p2));
 
   // A found product deleted takes its item.
   delete successor;
   EXPECT_EQ(FoundCodes(), (CodeList{"P1", "P3", "Q1", "Q2"}));
+  EXPECT_FALSE(request.Contains(successor));
 
   // The items of a closed document go with it, and so does its place in
   // the queue; the others stay.
