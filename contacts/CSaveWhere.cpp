@@ -42,6 +42,7 @@ constexpr short kFolderNames = 2025;
 constexpr short kNewGroupNameIndex = 21;
 constexpr short kSaveWhereMessages = 2089;
 constexpr short kGroupNotCreated = 1;
+constexpr short kContactNotSaved = 2;
 constexpr short kSaveWherePrompts = 2073;
 constexpr short kManyOwnFilesQuestion = 18;
 constexpr short kManyOwnFilesOK = 4;
@@ -132,7 +133,10 @@ bool CSaveWhere::DoWhat(plat::FSSpec* spec, bool* ownFile, bool* existingGroup) 
   CView* w = GetWindow();
   CControl* ownBox = ControlOf(w, kOwnFileItem);
   const bool ownShown = ownBox && ownBox->IsVisible();
-  if (CControl* start = ControlOf(w, *ownFile && ownShown ? kOwnFileItem : kExistingGroupItem)) start->SetValue(1);
+  // Without a listed group the proposal is a new one: an existing group
+  // proposed where none exists would lead OK to an empty file dialog.
+  const short proposed = *ownFile && ownShown ? kOwnFileItem : groups.empty() ? kNewGroupItem : kExistingGroupItem;
+  if (CControl* start = ControlOf(w, proposed)) start->SetValue(1);
   BeginModalDialog();
   const bool accepted = DoModalDialog(cmdOK) == cmdOK;
   const bool newGroup = IsOn(w, kNewGroupItem);
@@ -181,6 +185,13 @@ void CSaveWhere::ProviderChanged(CCollaborator* provider, long reason, void* inf
 bool SaveContactWhere(plat::FSSpec* spec, bool* ownFile, bool* existingGroup) {
   auto dialog = std::make_unique<CSaveWhere>();
   return dialog->DoWhat(spec, ownFile, existingGroup);
+}
+
+void TellContactNotSaved(const std::string& name) {
+  const std::string message = ReplaceParam(plat::IndString(kSaveWhereMessages, kContactNotSaved), name, 0);
+  Str255 text;
+  plat::SetPString(text, plat::Utf8Cut(message, 255));
+  AlertDialog(text);
 }
 
 bool SaveNewContactGroup(plat::FSSpec* spec) {

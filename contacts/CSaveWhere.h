@@ -27,6 +27,7 @@ class CSaveWhere : public CDLOGExtraDir {
   static constexpr short kExistingGroupItem = 4;
   static constexpr short kGroupPopupItem = 5;
   static constexpr short kNewGroupItem = 6;
+  static constexpr short kHeadingItem = 7;
   // Item 1 of the popup chooses a group file on disk, item 2 is a line;
   // group k of the listed groups is item k + 2.
   static constexpr short kChooseGroupFileItem = 1;
@@ -59,3 +60,5 @@ bool SaveContactWhere(plat::FSSpec* spec, bool* ownFile, bool* existingGroup);
 // A file that cannot be made is shown with the failure's explanation, then
 // the silent cancel is raised: nothing is saved.
 bool SaveNewContactGroup(plat::FSSpec* spec);
+// The alert that a contact's save did not happen, its place not chosen.
+void TellContactNotSaved(const std::string& name);

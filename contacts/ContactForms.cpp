@@ -11,6 +11,8 @@ bool CContactForms::SaveContactWhere(plat::FSSpec* spec, bool* ownFiles, bool* e
 
 bool CContactForms::SaveNewContactGroup(plat::FSSpec* spec) { return ::SaveNewContactGroup(spec); }
 
+void CContactForms::SaveCancelled(const char* name) { ::TellContactNotSaved(name); }
+
 bool CContactForms::ChooseSalesperson(long* userIndex, bool* withHistory) {
   CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
   if (!props) return false;

@@ -9,6 +9,7 @@ class CContactForms : public CCustListForms {
  public:
   bool SaveContactWhere(plat::FSSpec* spec, bool* ownFiles, bool* existingGroup) override;
   bool SaveNewContactGroup(plat::FSSpec* spec) override;
+  void SaveCancelled(const char* name) override;
   // Over the properties file's users; without one there is nobody to
   // choose.
   bool ChooseSalesperson(long* userIndex, bool* withHistory) override;

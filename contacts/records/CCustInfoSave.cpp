@@ -229,7 +229,13 @@ bool CCustInfo::PickFileName(plat::FSSpec* spec) {
   bool existingGroup = false;
   if (!automatic || !ownFile) {
     CCustListForms* forms = GetCustListForms();
-    if (!forms || !forms->SaveContactWhere(spec, &ownFile, &existingGroup)) return false;
+    if (!forms) return false;
+    if (!forms->SaveContactWhere(spec, &ownFile, &existingGroup)) {
+      Str255 name;
+      GetName(name);
+      forms->SaveCancelled(std::string(plat::PStringView(name)).c_str());
+      return false;
+    }
     if (existingGroup) {
       GoIntoNewSubFile();
       return true;

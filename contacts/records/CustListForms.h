@@ -20,6 +20,9 @@ class CCustListForms {
   // registered; `spec` names it. False when cancelled or when it could not
   // be made (that failure is not shown).
   virtual bool SaveNewContactGroup(plat::FSSpec* spec) = 0;
+  // Tells the user that the save of the contact named `name` did not
+  // happen, after the question where it goes was cancelled.
+  virtual void SaveCancelled(const char* name) { (void)name; }
   // The change-of-salesperson dialog. True only when accepted with a user
   // selected: `userIndex` is that user's 1-based index among the
   // properties file's users, `withHistory` whether quotes, invoices and

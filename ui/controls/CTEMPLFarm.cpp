@@ -347,6 +347,14 @@ void CTEMPLFarm::AddDITLItems(short itemListId, long idOffset) {
           made = AddOverloadedItem(std::string(plat::Utf8Cut(item.text.substr(1), kMaxText)), width, height, h, v,
                                    enclosure, (item.type & 0x7F) == plat::kStaticTextItem);
           if (made) GrowToOneLine(made);
+        } else if ((item.type & 0x7F) == plat::kStaticTextItem && !item.text.empty()) {
+          // A plain label (a dialog's heading, a field's name) shows its
+          // text as the layout gives it.
+          auto* label = new CTextPane(enclosure, this, width, height, h, v, sizFIXEDSTICKY, sizFIXEDSTICKY);
+          label->SetFontNumber(0);
+          label->SetFontSize(12);
+          label->SetString(std::string(plat::Utf8Cut(item.text, kMaxText)).c_str());
+          made = label;
         }
         break;
       default:

@@ -119,7 +119,7 @@ class PagedWindowTest : public edittest::EditTextTest {
     dialog(kResizeDialog, 8, kResizeDialog + 1, {100, 100, 400, 520});
     items(kResizeDialog + 1, R"([{"kind":"text","rect":[0,0,300,420],"text":"@\u221E$f$f"}])");
     dialog(kNoAreaDialog, 4, kNoAreaDialog + 1, {100, 100, 400, 520});
-    items(kNoAreaDialog + 1, R"([{"kind":"text","rect":[10,10,30,200],"text":"no view"}])");
+    items(kNoAreaDialog + 1, R"([{"kind":"text","rect":[10,10,30,200],"text":""}])");
     items(kPageItems, R"([
         {"kind":"edit","rect":[10,10,26,200],"text":"@\u00A3"},
         {"kind":"edit","rect":[40,10,56,200],"text":"@\u00A3"}])");
