@@ -4,7 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/CKeelixApp.h"
+#include "documents/base/CBaseDoc.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CPropsUserList.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "mail/records/MailRecordsServices.h"
+#include "prefs/CUserPrefs.h"
+#include "util/dates/DateText.h"
 #include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
 #include "mail/records/CMailCentre.h"
@@ -145,7 +152,9 @@ CEMail::CEMail(const CEMail& other)
       customerAddressID(other.customerAddressID),
       draft(other.draft ? other.draft->Copy() : nullptr),
       accountID(other.accountID),
-      label(other.label) {}
+      label(other.label),
+      pluginLock(other.pluginLock),
+      inSending(other.inSending) {}
 
 CEMail::~CEMail() = default;
 
@@ -426,6 +435,139 @@ CEMailAddress* CEMail::FindExactAddress(const char* email) {
   return nullptr;
 }
 
+void CEMail::AddAddressString(const char* text, unsigned char kind) {
+  if (!text || !*text) return;
+  const char* rest = text;
+  for (;;) {
+    auto address = std::make_unique<CEMailAddress>();
+    const long used = address->ReadAddressFromString(rest);
+    if (used <= 0) return;
+    AddAddress(address.release(), kind);
+    rest += used;
+  }
+}
+
+bool CEMail::MakeAddressFromString(const char* text, CEMailAddress** result, unsigned char wanted) {
+  if (result) *result = nullptr;
+  const std::string_view typed(text ? text : "");
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    const CString complete = address->GetCompleteString();
+    if (std::string_view(complete, std::size_t(complete.length())) != typed) continue;
+    if (wanted && result) {
+      *result = address->Copy();
+      (*result)->SetAddressType(kAddressTo);
+    }
+    return true;
+  }
+  auto address = std::make_unique<CEMailAddress>();
+  if (address->ReadAddressFromString(text ? text : "") <= 0) return false;
+  if (wanted && result) *result = address.release();
+  return true;
+}
+
+CObjectList* CEMail::GetAddressListCopy(unsigned char kind) {
+  std::unique_ptr<CObjectList> list;
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    if (address->GetAddressType() != kind) continue;
+    if (!list) list = std::make_unique<CObjectList>(false, false, false, false);
+    list->Append(address);
+  }
+  return list.release();
+}
+
+CString CEMail::GetAddressString(unsigned char kind) {
+  std::string out;
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    if (address->GetAddressType() != kind) continue;
+    if (!out.empty()) out += ",";
+    out += static_cast<const char*>(address->GetCompleteString());
+  }
+  return CString(out.c_str());
+}
+
+CString CEMail::GetFromAddressString() { return fromAddress->GetCompleteString(); }
+
+CString CEMail::GetWhoAddressString() {
+  return HasAction(kEMailReceived) ? GetFromAddressString() : GetAddressString(kAddressTo);
+}
+
+bool CEMail::GetLinkedToCustomerTo() {
+  for (long i = 1; i <= recipients->GetNumItems(); ++i)
+    if (static_cast<CEMailAddress*>(recipients->NthItem(i))->GetLinkedToCustomer()) return true;
+  return false;
+}
+
+void CEMail::ClearLinkedToCustomer() {
+  fromAddress->SetLinkedToCustomer(0);
+  for (long i = 1; i <= recipients->GetNumItems(); ++i)
+    static_cast<CEMailAddress*>(recipients->NthItem(i))->SetLinkedToCustomer(0);
+}
+
+void CEMail::SetFullDepthButKeepAddressRef(CEMailAddress** address, CMultiUserDoc* store) {
+  if (loadDepth == kEMailFullDepth) return;
+  // Where the address stood, found before the record read again replaces
+  // the addresses: the From address, else a recipient's place from 1.
+  bool wasFrom = false;
+  long place = 0;
+  if (address && *address) {
+    wasFrom = *address == fromAddress.get();
+    if (!wasFrom) place = recipients->Offset(*address) + 1;
+  }
+  SetLoadDepth(kEMailFullDepth, store);
+  if (wasFrom) *address = fromAddress.get();
+  else if (place > 0) *address = static_cast<CEMailAddress*>(recipients->NthItem(place));
+}
+
+// ---- Dates
+
+CString CEMail::GetDateString(long long date, unsigned char shortForm, unsigned char display) {
+  if (date == 0) return CString("");
+  const auto when = LongDateTime(date);
+  std::string out = MyLongTimeString(when, false) + " ";
+  out += display ? GetDisplayDate(when) : MyLongDateString(when, shortForm ? kShortDate : kLongDate);
+  return CString(out.c_str());
+}
+
+CString CEMail::GetSentDateString(unsigned char shortForm, unsigned char display) const {
+  return GetDateString(sentDate, shortForm, display);
+}
+
+CString CEMail::GetReceivedDateString(unsigned char shortForm, unsigned char display) const {
+  return GetDateString(GetReceivedDate(), shortForm, display);
+}
+
+// ---- Sending
+
+bool CEMail::SetLockForPlugin(unsigned char lock) {
+  if (lock && GetInfoDoc()) {
+    // The window's unsaved changes would be lost to the message sent.
+    if (GetInfoDoc()->GetChanged()) return false;
+    if (!CloseWindows(0)) return false;
+  }
+  pluginLock = lock ? 1 : 0;
+  BroadcastChange(kEMailLockChanged, nullptr);
+  return true;
+}
+
+// ---- Owner, label and account
+
+CString CEMail::GetLabelName() const {
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  return props ? props->GetLabelNameByIndex(label) : CString("");
+}
+
+CString CEMail::GetSalesman() const {
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  return props ? props->Users()->GetUsersName(owner) : CString("");
+}
+
+CEMailAccount* CEMail::GetAccount() const {
+  return gUserPrefs ? gUserPrefs->GetBestEMailAccountByID(accountID) : nullptr;
+}
+
 // ---- Action bits, read state, label, location
 
 void CEMail::SetAction(unsigned char bits) {
@@ -517,12 +659,11 @@ CDBObject* CEMail_attachments(unsigned short tag, long) {
   return tag == kTagCFileLink ? new CEMailAttachment : nullptr;
 }
 
-namespace {
-CEMail::InfoDocShower gInfoDocShower = nullptr;
-}
-void CEMail::SetInfoDocShower(InfoDocShower shower) { gInfoDocShower = shower; }
-bool CEMail::CanDisplayInfoDoc() { return gInfoDocShower != nullptr; }
+// ---- Showing
+
+bool CEMail::CanDisplayInfoDoc() { return CMailRecordsServices::Get().CanShowEMail(); }
+
 void CEMail::DisplayInfoDoc() {
-  if (!gInfoDocShower) Failure(30, 0);
-  gInfoDocShower(this);
+  if (!CMailRecordsServices::Get().ShowEMail(this))
+    Failure(kErrNoObjectAtIndex, SpecifyMsg(kFailureMessagesList, kErrNoObjectAtIndex));
 }
