@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/CKeelixApp.h"
@@ -11,10 +12,14 @@
 #include "documents/shared/CMultiUserDoc.h"
 #include "mail/records/MailRecordsServices.h"
 #include "prefs/CUserPrefs.h"
+#include "prefs/MailSwitches.h"
+#include "util/files/FileCopy.h"
+#include "util/files/FileNames.h"
 #include "util/dates/DateText.h"
 #include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
 #include "mail/records/CMailCentre.h"
+#include "contacts/records/QuietUpdates.h"
 #include "contacts/records/RecordTexts.h"
 #include "documents/links/LinkIds.h"
 #include "framework/core/TextCase.h"
@@ -604,6 +609,16 @@ void CEMail::SetRead(unsigned char read) {
   BroadcastChange(kEMailReadChanged, &flag);
 }
 
+void CEMail::UpdateAllContactEMailsRead() { UpdateAllContactEMailsReadAddress(fromAddress.get()); }
+
+// The quiet update writes no message copies yet: for a message it answers
+// without touching the customer's file.
+void CEMail::UpdateAllContactEMailsReadAddress(CEMailAddress* address) {
+  if (!address || !address->GetLinkedToCustomer()) return;
+  long index = 0;
+  if (CCustomer* customer = address->FindCustomer(&index)) QuietObjectEdit(customer, this);
+}
+
 void CEMail::SetLabel(short value) {
   if (value == label) return;
   RaiseToFull();
@@ -615,6 +630,10 @@ void CEMail::SetLocation(long where) {
   if (where == location) return;
   RaiseToFull();
   long moved[2] = {location, where};
+  const long mine = kLocationPrivateBase + long(CMultiUserDoc::LocalUserNumber());
+  if (location == mine) MoveAttachmentsTo(false, false);
+  else if (where == mine) MoveAttachmentsTo(true, false);
+  else if (where == kLocationSent && PrefCopySentAttachments()) MoveAttachmentsTo(false, true);
   location = where;
   SetChanged();
   BroadcastChange(kEMailLocationChanged, moved);
@@ -637,6 +656,36 @@ CObjectList* CEMail::GetAttachmentList() {
 CObjectList* CEMail::MakeAttachmentList() {
   if (!attachments) attachments.reset(MakeAttachments());
   return attachments.get();
+}
+
+void CEMail::MoveAttachmentsTo(unsigned char toPrivate, unsigned char keepFiles) {
+  if (!attachments) return;
+  const std::filesystem::path folder = CMailCentre::GetAttachmentFolderPath(toPrivate);
+  bool anyMoved = false;
+  for (long i = 1; i <= attachments->GetNumItems(); ++i) {
+    auto* attachment = static_cast<CEMailAttachment*>(attachments->NthItem(i));
+    plat::FSSpec from;
+    std::filesystem::path path;
+    if (!attachment->GetLastFileSpec(&from) || plat::FSSpecToPath(from, &path) != plat::noErr) continue;
+    std::error_code error;
+    if (std::filesystem::equivalent(path.parent_path(), folder, error)) continue;
+    // The name as sent comes from outside: it names a file in the folder
+    // and nothing beyond it.
+    std::string name = static_cast<const char*>(attachment->GetOriginalName());
+    if (name.empty()) name = path.filename().string();
+    name.push_back('\0');
+    MakeSafeFileName(name.data());
+    CheckMaxFileNameLen(name.data());
+    plat::FSSpec to;
+    const OSErr err = plat::PathToFSSpec(folder / std::string(name.c_str()), &to);
+    if (err != plat::noErr && err != plat::fnfErr) FailOSErr(err);
+    MakeUniqueFileName(&to);
+    CopyFile(from, to);
+    attachment->SetFileSpec(&to);
+    if (!keepFiles) plat::FSpDelete(from);
+    anyMoved = true;
+  }
+  if (anyMoved) SetChanged();
 }
 
 // ---- List factories

@@ -224,6 +224,11 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // Whether the local user is in the read-by list.
   bool GetRead();
   void SetRead(unsigned char read);
+  // The copy of the message in the file of the customer the sender (or
+  // `address`) belongs to takes the action bits and the local user's
+  // read state; nothing for an address not linked to a customer.
+  void UpdateAllContactEMailsRead();
+  void UpdateAllContactEMailsReadAddress(CEMailAddress* address);
   CArray* GetReadByList() { return readBy.get(); }
   short GetLabel() const { return label; }
   void SetLabel(short value);
@@ -248,6 +253,10 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   long GetLocation() const { return location; }
   // Raises the depth, marks the message changed and tells the dependents
   // (2065, then 2067 with the old and new location); nothing when equal.
+  // The attached files follow: out of the user's private folder into the
+  // shared attachments folder, into it into the private one; a message
+  // entering the Sent folder leaves a copy of each in the shared folder
+  // when the user's switch asks for that.
   void SetLocation(long where);
 
   // ---- Attachments
@@ -257,6 +266,13 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // Fails with 51 without a list.
   CObjectList* GetAttachmentList();
   CObjectList* MakeAttachmentList();
+  // Brings the attached files into the private or the shared attachments
+  // folder: each file found elsewhere is copied there under its name as
+  // sent (made unique), the attachment points at the copy and the old
+  // file is deleted unless `keepFiles`. The message is marked changed
+  // (2065) once when any file moved. Failures to find the folder or to
+  // copy a file are raised; files moved before stay moved.
+  void MoveAttachmentsTo(unsigned char toPrivate, unsigned char keepFiles);
 
  private:
   // Fails with 51 at summary depth.
