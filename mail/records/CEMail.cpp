@@ -2,12 +2,24 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "app/CKeelixApp.h"
+#include "documents/base/CBaseDoc.h"
+#include "documents/office/CPropsDoc.h"
+#include "documents/office/CPropsUserList.h"
 #include "documents/shared/CMultiUserDoc.h"
+#include "mail/records/MailRecordsServices.h"
+#include "prefs/CUserPrefs.h"
+#include "prefs/MailSwitches.h"
+#include "util/files/FileCopy.h"
+#include "util/files/FileNames.h"
+#include "util/dates/DateText.h"
 #include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
 #include "mail/records/CMailCentre.h"
+#include "contacts/records/QuietUpdates.h"
 #include "contacts/records/RecordTexts.h"
 #include "documents/links/LinkIds.h"
 #include "framework/core/TextCase.h"
@@ -145,7 +157,9 @@ CEMail::CEMail(const CEMail& other)
       customerAddressID(other.customerAddressID),
       draft(other.draft ? other.draft->Copy() : nullptr),
       accountID(other.accountID),
-      label(other.label) {}
+      label(other.label),
+      pluginLock(other.pluginLock),
+      inSending(other.inSending) {}
 
 CEMail::~CEMail() = default;
 
@@ -426,6 +440,139 @@ CEMailAddress* CEMail::FindExactAddress(const char* email) {
   return nullptr;
 }
 
+void CEMail::AddAddressString(const char* text, unsigned char kind) {
+  if (!text || !*text) return;
+  const char* rest = text;
+  for (;;) {
+    auto address = std::make_unique<CEMailAddress>();
+    const long used = address->ReadAddressFromString(rest);
+    if (used <= 0) return;
+    AddAddress(address.release(), kind);
+    rest += used;
+  }
+}
+
+bool CEMail::MakeAddressFromString(const char* text, CEMailAddress** result, unsigned char wanted) {
+  if (result) *result = nullptr;
+  const std::string_view typed(text ? text : "");
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    const CString complete = address->GetCompleteString();
+    if (std::string_view(complete, std::size_t(complete.length())) != typed) continue;
+    if (wanted && result) {
+      *result = address->Copy();
+      (*result)->SetAddressType(kAddressTo);
+    }
+    return true;
+  }
+  auto address = std::make_unique<CEMailAddress>();
+  if (address->ReadAddressFromString(text ? text : "") <= 0) return false;
+  if (wanted && result) *result = address.release();
+  return true;
+}
+
+CObjectList* CEMail::GetAddressListCopy(unsigned char kind) {
+  std::unique_ptr<CObjectList> list;
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    if (address->GetAddressType() != kind) continue;
+    if (!list) list = std::make_unique<CObjectList>(false, false, false, false);
+    list->Append(address);
+  }
+  return list.release();
+}
+
+CString CEMail::GetAddressString(unsigned char kind) {
+  std::string out;
+  for (long i = 1; i <= recipients->GetNumItems(); ++i) {
+    auto* address = static_cast<CEMailAddress*>(recipients->NthItem(i));
+    if (address->GetAddressType() != kind) continue;
+    if (!out.empty()) out += ",";
+    out += static_cast<const char*>(address->GetCompleteString());
+  }
+  return CString(out.c_str());
+}
+
+CString CEMail::GetFromAddressString() { return fromAddress->GetCompleteString(); }
+
+CString CEMail::GetWhoAddressString() {
+  return HasAction(kEMailReceived) ? GetFromAddressString() : GetAddressString(kAddressTo);
+}
+
+bool CEMail::GetLinkedToCustomerTo() {
+  for (long i = 1; i <= recipients->GetNumItems(); ++i)
+    if (static_cast<CEMailAddress*>(recipients->NthItem(i))->GetLinkedToCustomer()) return true;
+  return false;
+}
+
+void CEMail::ClearLinkedToCustomer() {
+  fromAddress->SetLinkedToCustomer(0);
+  for (long i = 1; i <= recipients->GetNumItems(); ++i)
+    static_cast<CEMailAddress*>(recipients->NthItem(i))->SetLinkedToCustomer(0);
+}
+
+void CEMail::SetFullDepthButKeepAddressRef(CEMailAddress** address, CMultiUserDoc* store) {
+  if (loadDepth == kEMailFullDepth) return;
+  // Where the address stood, found before the record read again replaces
+  // the addresses: the From address, else a recipient's place from 1.
+  bool wasFrom = false;
+  long place = 0;
+  if (address && *address) {
+    wasFrom = *address == fromAddress.get();
+    if (!wasFrom) place = recipients->Offset(*address) + 1;
+  }
+  SetLoadDepth(kEMailFullDepth, store);
+  if (wasFrom) *address = fromAddress.get();
+  else if (place > 0) *address = static_cast<CEMailAddress*>(recipients->NthItem(place));
+}
+
+// ---- Dates
+
+CString CEMail::GetDateString(long long date, unsigned char shortForm, unsigned char display) {
+  if (date == 0) return CString("");
+  const auto when = LongDateTime(date);
+  std::string out = MyLongTimeString(when, false) + " ";
+  out += display ? GetDisplayDate(when) : MyLongDateString(when, shortForm ? kShortDate : kLongDate);
+  return CString(out.c_str());
+}
+
+CString CEMail::GetSentDateString(unsigned char shortForm, unsigned char display) const {
+  return GetDateString(sentDate, shortForm, display);
+}
+
+CString CEMail::GetReceivedDateString(unsigned char shortForm, unsigned char display) const {
+  return GetDateString(GetReceivedDate(), shortForm, display);
+}
+
+// ---- Sending
+
+bool CEMail::SetLockForPlugin(unsigned char lock) {
+  if (lock && GetInfoDoc()) {
+    // The window's unsaved changes would be lost to the message sent.
+    if (GetInfoDoc()->GetChanged()) return false;
+    if (!CloseWindows(0)) return false;
+  }
+  pluginLock = lock ? 1 : 0;
+  BroadcastChange(kEMailLockChanged, nullptr);
+  return true;
+}
+
+// ---- Owner, label and account
+
+CString CEMail::GetLabelName() const {
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  return props ? props->GetLabelNameByIndex(label) : CString("");
+}
+
+CString CEMail::GetSalesman() const {
+  CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
+  return props ? props->Users()->GetUsersName(owner) : CString("");
+}
+
+CEMailAccount* CEMail::GetAccount() const {
+  return gUserPrefs ? gUserPrefs->GetBestEMailAccountByID(accountID) : nullptr;
+}
+
 // ---- Action bits, read state, label, location
 
 void CEMail::SetAction(unsigned char bits) {
@@ -462,6 +609,16 @@ void CEMail::SetRead(unsigned char read) {
   BroadcastChange(kEMailReadChanged, &flag);
 }
 
+void CEMail::UpdateAllContactEMailsRead() { UpdateAllContactEMailsReadAddress(fromAddress.get()); }
+
+// The quiet update writes no message copies yet: for a message it answers
+// without touching the customer's file.
+void CEMail::UpdateAllContactEMailsReadAddress(CEMailAddress* address) {
+  if (!address || !address->GetLinkedToCustomer()) return;
+  long index = 0;
+  if (CCustomer* customer = address->FindCustomer(&index)) QuietObjectEdit(customer, this);
+}
+
 void CEMail::SetLabel(short value) {
   if (value == label) return;
   RaiseToFull();
@@ -473,6 +630,10 @@ void CEMail::SetLocation(long where) {
   if (where == location) return;
   RaiseToFull();
   long moved[2] = {location, where};
+  const long mine = kLocationPrivateBase + long(CMultiUserDoc::LocalUserNumber());
+  if (location == mine) MoveAttachmentsTo(false, false);
+  else if (where == mine) MoveAttachmentsTo(true, false);
+  else if (where == kLocationSent && PrefCopySentAttachments()) MoveAttachmentsTo(false, true);
   location = where;
   SetChanged();
   BroadcastChange(kEMailLocationChanged, moved);
@@ -497,6 +658,36 @@ CObjectList* CEMail::MakeAttachmentList() {
   return attachments.get();
 }
 
+void CEMail::MoveAttachmentsTo(unsigned char toPrivate, unsigned char keepFiles) {
+  if (!attachments) return;
+  const std::filesystem::path folder = CMailCentre::GetAttachmentFolderPath(toPrivate);
+  bool anyMoved = false;
+  for (long i = 1; i <= attachments->GetNumItems(); ++i) {
+    auto* attachment = static_cast<CEMailAttachment*>(attachments->NthItem(i));
+    plat::FSSpec from;
+    std::filesystem::path path;
+    if (!attachment->GetLastFileSpec(&from) || plat::FSSpecToPath(from, &path) != plat::noErr) continue;
+    std::error_code error;
+    if (std::filesystem::equivalent(path.parent_path(), folder, error)) continue;
+    // The name as sent comes from outside: it names a file in the folder
+    // and nothing beyond it.
+    std::string name = static_cast<const char*>(attachment->GetOriginalName());
+    if (name.empty()) name = path.filename().string();
+    name.push_back('\0');
+    MakeSafeFileName(name.data());
+    CheckMaxFileNameLen(name.data());
+    plat::FSSpec to;
+    const OSErr err = plat::PathToFSSpec(folder / std::string(name.c_str()), &to);
+    if (err != plat::noErr && err != plat::fnfErr) FailOSErr(err);
+    MakeUniqueFileName(&to);
+    CopyFile(from, to);
+    attachment->SetFileSpec(&to);
+    if (!keepFiles) plat::FSpDelete(from);
+    anyMoved = true;
+  }
+  if (anyMoved) SetChanged();
+}
+
 // ---- List factories
 
 CDBObject* CCustomer_itsEMailList(unsigned short tag, long masterData) {
@@ -517,12 +708,11 @@ CDBObject* CEMail_attachments(unsigned short tag, long) {
   return tag == kTagCFileLink ? new CEMailAttachment : nullptr;
 }
 
-namespace {
-CEMail::InfoDocShower gInfoDocShower = nullptr;
-}
-void CEMail::SetInfoDocShower(InfoDocShower shower) { gInfoDocShower = shower; }
-bool CEMail::CanDisplayInfoDoc() { return gInfoDocShower != nullptr; }
+// ---- Showing
+
+bool CEMail::CanDisplayInfoDoc() { return CMailRecordsServices::Get().CanShowEMail(); }
+
 void CEMail::DisplayInfoDoc() {
-  if (!gInfoDocShower) Failure(30, 0);
-  gInfoDocShower(this);
+  if (!CMailRecordsServices::Get().ShowEMail(this))
+    Failure(kErrNoObjectAtIndex, SpecifyMsg(kFailureMessagesList, kErrNoObjectAtIndex));
 }

@@ -20,6 +20,7 @@
 
 class CArray;
 class CDBStyledText;
+class CEMailAccount;
 class CMultiUserDoc;
 class CObjectList;
 
@@ -52,7 +53,10 @@ constexpr unsigned char kEMailSendLater = 32;
 constexpr long kEMailChanged = 2065;
 constexpr long kEMailActionChanged = 2066;
 constexpr long kEMailLocationChanged = 2067;
+constexpr long kEMailLockChanged = 2068;
 constexpr long kEMailReadChanged = 2069;
+constexpr long kEMailAttachmentsChanged = 2070;
+constexpr long kEMailSavedOrQueued = 2071;
 
 // A message longer than this many characters lists as its first ones and
 // "...".
@@ -144,13 +148,27 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   void SetDraftStyledText(CDBStyledText* draft);   // full
 
   // ---- Showing
-  // The message's window. Until the program has one, a shower installed
-  // for it takes the message; without one the call fails with 30 and the
-  // message stays the caller's.
-  using InfoDocShower = void (*)(CEMail* mail);
-  static void SetInfoDocShower(InfoDocShower shower);
+  // The message's window, through the mail records' services. Without
+  // one the call fails with 30 and the message stays the caller's.
   static bool CanDisplayInfoDoc();
   void DisplayInfoDoc();
+
+  // ---- Sending: neither is stored.
+  // Set while a sender thread holds the message for its plug-in.
+  unsigned char GetLockForPlugin() const { return pluginLock; }
+  // Locking a message whose window has unsaved changes answers false and
+  // changes nothing; an unchanged window is closed first. Then the lock
+  // is set and the dependents told (2068).
+  bool SetLockForPlugin(unsigned char lock);
+  // Set while the sender thread passes the message on.
+  unsigned char GetInSending() const { return inSending; }
+  void SetInSending(unsigned char on) { inSending = on ? 1 : 0; }
+
+  // At summary depth: raised to full, and `address` (which pointed into
+  // the summary) points to the same address of the message read again:
+  // the From address, or the recipient at the same place. Nothing at full
+  // depth. `store` as for SetLoadDepth.
+  void SetFullDepthButKeepAddressRef(CEMailAddress** address, CMultiUserDoc* store = nullptr);
 
   // ---- Addresses
   CObjectList* GetAddressList() { return recipients.get(); }
@@ -163,6 +181,26 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // Null for an empty text; else the From address when its e-mail equals
   // the text ignoring case, else the first such recipient.
   CEMailAddress* FindExactAddress(const char* email);
+  // Every address the text holds, one after the other, as recipients of
+  // the kind; nothing for an empty text.
+  void AddAddressString(const char* text, unsigned char kind);
+  // True when a recipient's complete string is exactly the text, or when
+  // the text holds an address; `*result` is then (when `wanted`) a new
+  // address: a copy of that recipient as a To address, or the address
+  // read. Null otherwise.
+  bool MakeAddressFromString(const char* text, CEMailAddress** result, unsigned char wanted);
+  // A list of the recipients of the kind that owns none of them; null when
+  // there is none.
+  [[nodiscard]] CObjectList* GetAddressListCopy(unsigned char kind);
+  // The complete strings of the recipients of the kind joined by ",",
+  // "" when there is none.
+  CString GetAddressString(unsigned char kind);
+  CString GetFromAddressString();
+  // The sender of a received message, else the To addresses.
+  CString GetWhoAddressString();
+  bool GetLinkedToCustomerFrom() const { return fromAddress->GetLinkedToCustomer() != 0; }
+  bool GetLinkedToCustomerTo();
+  void ClearLinkedToCustomer();
 
   // ---- Dates: seconds since 1904.
   long long GetSentDate() const { return sentDate; }
@@ -170,6 +208,12 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // The sent date when no received date is set.
   long long GetReceivedDate() const { return receivedDate ? receivedDate : sentDate; }
   void SetReceivedDate(long long date) { receivedDate = date; }
+  // "" for 0; else the time of day without seconds, a blank and the date:
+  // the friendly date when `display`, else the system's short or long
+  // date.
+  static CString GetDateString(long long date, unsigned char shortForm, unsigned char display);
+  CString GetSentDateString(unsigned char shortForm, unsigned char display) const;
+  CString GetReceivedDateString(unsigned char shortForm, unsigned char display) const;
 
   // ---- Action bits, read state, label, owner, account, identity
   unsigned char GetAction() const { return action; }
@@ -180,15 +224,26 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // Whether the local user is in the read-by list.
   bool GetRead();
   void SetRead(unsigned char read);
+  // The copy of the message in the file of the customer the sender (or
+  // `address`) belongs to takes the action bits and the local user's
+  // read state; nothing for an address not linked to a customer.
+  void UpdateAllContactEMailsRead();
+  void UpdateAllContactEMailsReadAddress(CEMailAddress* address);
   CArray* GetReadByList() { return readBy.get(); }
   short GetLabel() const { return label; }
   void SetLabel(short value);
+  // The office's name of the label; "" without a properties file.
+  CString GetLabelName() const;
   unsigned long GetSalesmanNum() const { return owner; }
   // Reports show another user's messages only to those allowed to.
   unsigned long GetReportOwner() override { return owner; }
   void SetSalesmanNum(unsigned long number) { owner = number; }
+  // The owner's user name; "" without a properties file.
+  CString GetSalesman() const;
   long GetAccountID() const { return accountID; }
   void SetAccountID(long id) { accountID = id; }
+  // The user's account best matching the id; null without preferences.
+  CEMailAccount* GetAccount() const;
   long GetCustomerAddressID() const { return customerAddressID; }
   void SetCustomerAddressID(long id) { customerAddressID = id; }
   const CString& GetExternalID() const { return externalID; }
@@ -198,6 +253,10 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   long GetLocation() const { return location; }
   // Raises the depth, marks the message changed and tells the dependents
   // (2065, then 2067 with the old and new location); nothing when equal.
+  // The attached files follow: out of the user's private folder into the
+  // shared attachments folder, into it into the private one; a message
+  // entering the Sent folder leaves a copy of each in the shared folder
+  // when the user's switch asks for that.
   void SetLocation(long where);
 
   // ---- Attachments
@@ -207,6 +266,13 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   // Fails with 51 without a list.
   CObjectList* GetAttachmentList();
   CObjectList* MakeAttachmentList();
+  // Brings the attached files into the private or the shared attachments
+  // folder: each file found elsewhere is copied there under its name as
+  // sent (made unique), the attachment points at the copy and the old
+  // file is deleted unless `keepFiles`. The message is marked changed
+  // (2065) once when any file moved. Failures to find the folder or to
+  // copy a file are raised; files moved before stay moved.
+  void MoveAttachmentsTo(unsigned char toPrivate, unsigned char keepFiles);
 
  private:
   // Fails with 51 at summary depth.
@@ -237,6 +303,8 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
   std::unique_ptr<CDBStyledText> draft;
   long accountID = 0;
   short label = 0;
+  unsigned char pluginLock = 0;
+  unsigned char inSending = 0;
 };
 
 // The list factories of messages and their parts: a CEMail for tag 16723

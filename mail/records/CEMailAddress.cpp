@@ -7,6 +7,11 @@
 #include "contacts/records/CAddress.h"
 #include "contacts/records/CCustomer.h"
 #include "store/stream/CDBStream.h"
+#include "app/PluginParams.h"
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CCustomerList.h"
+#include "util/text/HTMLText.h"
+#include "util/text/LineScan.h"
 #include "util/text/WebTexts.h"
 
 namespace {
@@ -159,10 +164,9 @@ void CPlugInAddress::SetWholeName(const char* text) {
 
 namespace {
 
-bool IsAddressChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
-         c == '_';
-}
+// The local part's characters before the at sign, the domain's after it.
+bool IsLocalChar(char c) { return ValidAddressChar(c, false); }
+bool IsDomainChar(char c) { return ValidAddressChar(c, true); }
 
 bool IsNameTrim(char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ',' || c == ';' || c == '"';
@@ -192,12 +196,12 @@ AddressScan ScanBracketed(std::string_view s) {
     if (scan.at < 0) {
       if (c == '@') {
         if (inside) scan.at = i;
-      } else if (inside && !IsAddressChar(c)) {
+      } else if (inside && !IsLocalChar(c)) {
         inside = false;
       }
       continue;
     }
-    if (IsAddressChar(c)) {
+    if (IsDomainChar(c)) {
       scan.end = i;
       continue;
     }
@@ -220,7 +224,7 @@ AddressScan ScanBare(std::string_view s) {
       if (c == '@') scan.at = i;
       continue;
     }
-    if (!IsAddressChar(c)) {
+    if (!IsDomainChar(c)) {
       scan.stop = i;
       return scan;
     }
@@ -244,9 +248,9 @@ long CEMailAddress::ReadAddressFromString(const char* text) {
     if (separator != std::string_view::npos) result = long(separator) + 1;
   }
   const long at = scan.at, end = scan.end;
-  if (at == 0 || !IsAddressChar(s[std::size_t(at - 1)])) return -1;
+  if (at == 0 || !IsLocalChar(s[std::size_t(at - 1)])) return -1;
   long begin = at - 1;
-  while (begin > 0 && IsAddressChar(s[std::size_t(begin - 1)])) --begin;
+  while (begin > 0 && IsLocalChar(s[std::size_t(begin - 1)])) --begin;
   std::string_view name;
   if (begin >= 3) name = s.substr(0, std::size_t(begin - 1));
   else if (end < result - 2) name = s.substr(std::size_t(end + 2), std::size_t(result - end - 2));
@@ -265,4 +269,78 @@ void CPlugInAddress::SetCustomerFields(CCustomer* customer, long addressId, bool
   SetLastName(address ? static_cast<const char*>(address->GetLastName()) : "");
   if (!address) SetDestAddress("");
   else SetDestAddress(fax ? address->GetFax() : address->GetEMail());
+}
+
+CString CEMailAddress::GetDomain() const {
+  const std::string_view address(destination, std::size_t(destination.length()));
+  const std::size_t at = address.find('@');
+  const std::string_view domain = at == std::string_view::npos ? address : address.substr(at + 1);
+  std::string lowered(domain);
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return CString(lowered.c_str());
+}
+
+CString CEMailAddress::GetMIMEFormat() {
+  std::string out = static_cast<const char*>(GetWholeName());
+  if (out.empty() && !company.IsEmpty()) out = "\"" + std::string(static_cast<const char*>(company)) + "\"";
+  out += "<";
+  out += static_cast<const char*>(destination);
+  out += ">";
+  return CString(out.c_str());
+}
+
+void CEMailAddress::ReadFromPlugin(PrintPlugParams* record, PrintPlugAddressInfo* info) {
+  if (!record || !info) return;
+  // The record is packed: its fields are read as copies, never bound.
+  const std::int32_t complete = FieldValue(info->complete), display = FieldValue(info->displayName),
+                     first = FieldValue(info->firstName), last = FieldValue(info->lastName),
+                     firm = FieldValue(info->company), dest = FieldValue(info->destination);
+  const auto has = [record](std::int32_t field) { return HasPrintParamBufferField(record, field) != 0; };
+  const auto text = [record](std::int32_t field) { return GetPrintParamBufferField(record, field); };
+  if (has(first) || has(last)) {
+    if (has(first)) SetFirstName(text(first));
+    if (has(last)) SetLastName(text(last));
+  } else if (has(complete)) {
+    ReadAddressFromString(text(complete));
+  } else if (has(display)) {
+    SetWholeName(text(display));
+  }
+  if (has(firm)) SetCompany(text(firm));
+  if (has(dest)) SetEMail(text(dest));
+  SetAddressType(FieldValue(info->addressType));
+}
+
+CCustomer* CEMailAddress::FindCustomer(long* index) {
+  if (index) *index = 0;
+  CContactList* list = ContactList();
+  if (destination.IsEmpty() || !list || !list->GetCustList()) return nullptr;
+  const CString domain = MakeDomain(destination);
+  CCustomerList* customers = list->GetCustList();
+  const long count = customers->GetNumItems();
+  const auto linkable = [customers](long n) {
+    auto* customer = static_cast<CCustomer*>(customers->NthItem(n));
+    return customer && !customer->GetDontLinkEMails() ? customer : nullptr;
+  };
+  // A customer holding the very address wins over any that merely has its
+  // domain, wherever each stands in the list.
+  for (long n = 1; n <= count; ++n) {
+    CCustomer* customer = linkable(n);
+    if (!customer) continue;
+    for (long j = 1; j <= customer->GetNumAddresses(); ++j) {
+      if (!ContainsLine(destination, customer->GetEMail(j), true)) continue;
+      if (index) *index = j;
+      return customer;
+    }
+  }
+  if (!domain.IsEmpty()) {
+    for (long n = 1; n <= count; ++n) {
+      CCustomer* customer = linkable(n);
+      if (!customer || !customer->HasDomain(domain)) continue;
+      if (index) *index = customer->GetBestDefaultIndex();
+      return customer;
+    }
+  }
+  if (index) *index = -1;
+  return nullptr;
 }

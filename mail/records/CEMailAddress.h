@@ -17,6 +17,8 @@
 #include "store/objects/CDBObject.h"
 
 class CCustomer;
+struct PrintPlugAddressInfo;
+struct PrintPlugParams;
 
 constexpr unsigned char kAddressTo = 1;
 constexpr unsigned char kAddressCc = 2;
@@ -100,8 +102,26 @@ class CEMailAddress : public CPlugInAddress {
   // them.
   long ReadAddressFromString(const char* text);
 
+  // Fills the address from a plug-in's address record: the first and last
+  // names when it has either, else its complete text read as typed, else
+  // its display name as the whole name; then the company, the address and
+  // the kind.
+  void ReadFromPlugin(PrintPlugParams* record, PrintPlugAddressInfo* info);
+
   void SetEMail(const char* text) { SetDestAddress(text); }
   CString& GetEMail() { return GetDestAddress(); }
+  // What follows the at sign (the whole address without one), lower case.
+  CString GetDomain() const;
+  // The form of the address headers: the quoted whole name, else the
+  // quoted company, then the address in angle brackets.
+  CString GetMIMEFormat();
+  // The customer of the open contact list this address belongs to, and
+  // in `index` the customer's address: first a customer one of whose
+  // addresses holds this address (compared without case), else the first
+  // with its domain (`index` its default address). Customers that keep
+  // their e-mails unlinked are passed over. Null with index 0 for an
+  // empty address or without a contact list, with -1 when none matched.
+  CCustomer* FindCustomer(long* index);
   void SetLinkedToCustomer(unsigned char linked) { linkedToCustomer = linked ? 1 : 0; }
   unsigned char GetLinkedToCustomer() const { return linkedToCustomer; }
 

@@ -10,6 +10,8 @@
 #include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
 #include "platform/files/Aliases.h"
+#include "platform/files/UserFolders.h"
+#include "util/files/Folders.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
 #include "prefs/CApplPrefs.h"
@@ -121,6 +123,45 @@ bool CMailCentre::GetDefaultFileSpec(plat::FSSpec* spec) {
   AppendFileTypeToName(name, kMailCentreExtension);
   const OSErr err = plat::PathToFSSpec(folder / std::string(plat::PStringView(name)), spec);
   return err == plat::noErr || err == plat::fnfErr;
+}
+
+std::filesystem::path CMailCentre::GetAttachmentFolderPath(unsigned char isPrivate) {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (isPrivate) {
+    base = plat::UserDataFolder();
+  } else {
+    // Beside the properties file, where the store lies by default.
+    plat::FSSpec props;
+    fs::path path;
+    if (gKeelixApp && gKeelixApp->GetPropsFileSpec(&props) && plat::FSSpecToPath(props, &path) == plat::noErr)
+      base = path.parent_path();
+    else if (gKeelixApp)
+      base = gKeelixApp->GetHomeFolder();
+  }
+  const std::string name = plat::IndString(kFolderNamesList, kAttachmentsFolderName);
+  if (base.empty() || name.empty()) FailOSErr(plat::fnfErr);
+  const fs::path folder = base / name;
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return folder;
+  if (fs::exists(folder, error)) FailOSErr(plat::dupFNErr);
+  if (isPrivate) {
+    // The data folder and the private attachments in it are the user's
+    // alone.
+    if (!fs::is_directory(base, error)) {
+      fs::create_directories(base, error);
+      if (error) FailOSErr(plat::ioErr);
+      fs::permissions(base, fs::perms::owner_all, error);
+    }
+  }
+  fs::create_directory(folder, error);
+  if (error) FailOSErr(error == std::errc::permission_denied ? plat::permErr : plat::ioErr);
+  if (isPrivate) fs::permissions(folder, fs::perms::owner_all, error);
+  return folder;
+}
+
+void CMailCentre::GetAttachmentFolder(plat::FSSpec* result, unsigned char isPrivate) {
+  FailOSErr(plat::PathToFSSpec(GetAttachmentFolderPath(isPrivate), result));
 }
 
 void CMailCentre::Build() {

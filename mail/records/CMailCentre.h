@@ -11,6 +11,7 @@
 // identities' records stay in the file as they are until their classes
 // exist, and the store answers as one without messages, threads or windows.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,14 @@ class CMailCentre : public CMultiUserDoc {
   // the folder of the properties file, or of the home folder without one;
   // false when neither is known.
   static bool GetDefaultFileSpec(plat::FSSpec* spec);
+  // The folder of the attached files of messages (folder names, 2025/26),
+  // made when missing: beside the properties file (in the home folder
+  // without one) for the office's messages; for messages in the user's
+  // private folder, in the user's own data folder, which only the user
+  // may open, never in a folder other accounts of the machine share.
+  // Failures are raised.
+  static void GetAttachmentFolder(plat::FSSpec* result, unsigned char isPrivate);
+  static std::filesystem::path GetAttachmentFolderPath(unsigned char isPrivate);
 
   // Saves the store (a failed save is the silent cancel, 1), then closes.
   bool Close(bool quitting) override;

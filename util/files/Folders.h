@@ -37,6 +37,7 @@ enum : short {
   kMergeResultsFolder2 = 23,
   kMergeTemplatesFolder2 = 24,
   kNeverScanned = 26,
+  kAttachmentsFolderName = 26,
   kNeverScanned2 = 29,
   kTemplatesFolder = 30,
 };

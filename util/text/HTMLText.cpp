@@ -1,7 +1,11 @@
 #include "util/text/HTMLText.h"
 #include "util/text/LineScan.h"
 
+#include "platform/text/Utf8.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -89,9 +93,9 @@ std::string InsertLinks(std::string_view text) {
       continue;
     }
     std::size_t begin = at;
-    while (begin > from && IsLinkAddressChar(text[begin - 1])) --begin;
+    while (begin > from && ValidAddressChar(text[begin - 1])) --begin;
     std::size_t end = at + 1;
-    while (end < text.size() && IsLinkAddressChar(text[end])) ++end;
+    while (end < text.size() && ValidAddressChar(text[end], true)) ++end;
     if (begin == at || end == at + 1) {
       from = at + 1;
       continue;
@@ -103,7 +107,103 @@ std::string InsertLinks(std::string_view text) {
   return out;
 }
 
+// ---- Decoding
+
+// The tags and entities of the first and last steps, compared without case.
+constexpr Pair kDecodeFirst[] = {{"\r", "<br>"}, {"\r", "<p>"}, {"\"", "&quot;"}, {" ", "&nbsp;"}};
+constexpr Pair kDecodeLast[] = {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}};
+// How far a reference's ";" and a tag's ">" may lie from its beginning.
+constexpr std::size_t kReferenceReach = 10;
+constexpr std::size_t kTagReach = 1000;
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lowered) {
+  if (text.size() - at < lowered.size()) return false;
+  for (std::size_t i = 0; i < lowered.size(); ++i)
+    if (LowerAscii(text[at + i]) != lowered[i]) return false;
+  return true;
+}
+
+// Every occurrence of `pair.html`, left to right, by `pair.plain`.
+std::string ReplaceNoCase(const std::string& text, const Pair& pair) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (StartsWithNoCase(text, i, pair.html)) {
+      out.append(pair.plain);
+      i += pair.html.size();
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
+}
+
+// The character of a reference's digits ("65", "x41"); U+FFFD for none
+// that may stand in text.
+std::uint32_t ReferenceValue(std::string_view digits) {
+  unsigned base = 10;
+  if (!digits.empty() && (digits.front() == 'x' || digits.front() == 'X')) {
+    base = 16;
+    digits.remove_prefix(1);
+  }
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') digit = unsigned(c - '0');
+    else if (base == 16 && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f') digit = unsigned(LowerAscii(c) - 'a' + 10);
+    else break;
+    value = value * base + digit;
+    // Past the last character already: the rest cannot bring it back.
+    if (value > 0x10FFFF) return plat::kReplacementCharacter;
+  }
+  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return plat::kReplacementCharacter;
+  return value;
+}
+
+std::string DecodeReferences(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", copied)) {
+    const std::size_t semicolon = text.find(';', at);
+    if (semicolon == std::string::npos || semicolon - at > kReferenceReach) break;
+    out.append(text, copied, at - copied);
+    plat::AppendUtf8(out, ReferenceValue(std::string_view(text).substr(at + 2, semicolon - at - 2)));
+    copied = semicolon + 1;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
+std::string RemoveTags(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', copied)) {
+    // Only the stretch a tag may span is searched, so no text is searched
+    // twice.
+    const std::size_t reach = std::min(text.size() - open, kTagReach + 1);
+    const void* close = std::memchr(text.data() + open, '>', reach);
+    if (!close) break;
+    out.append(text, copied, open - copied);
+    copied = std::size_t(static_cast<const char*>(close) - text.data()) + 1;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
 }  // namespace
+
+CString HTMLDecode(const char* text) {
+  if (!text) return CString();
+  std::string s = plat::MakeValidUtf8(text);
+  for (const Pair& pair : kDecodeFirst) s = ReplaceNoCase(s, pair);
+  s = RemoveTags(DecodeReferences(s));
+  for (const Pair& pair : kDecodeLast) s = ReplaceNoCase(s, pair);
+  return CString(s.c_str(), long(s.size()));
+}
 
 CString HTMLEncode(const char* text, unsigned char) { return text ? HTMLEncodeText(text) : CString(); }
 
@@ -129,9 +229,10 @@ CString ExtractURL(const char* text) {
   return CString(url.data(), long(url.size()));
 }
 
-bool IsLinkAddressChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' ||
-         c == '_' || c == '+';
+bool ValidAddressChar(char c, bool inDomain) {
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.') return true;
+  if (inDomain || c == 0) return false;
+  return std::string_view("!#$%&'*+/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
 CString HTMLInsertLinks(const char* text) {

@@ -18,19 +18,34 @@ CString HTMLEncode(const char* text, unsigned char flag = 1);
 // one is encoded like the rest.
 CString HTMLEncodeText(std::string_view text);
 
+// HTML as plain text, in four steps: line-break and paragraph tags become
+// CR and "&quot;" and "&nbsp;" their characters (without case); numeric
+// references ("&#8364;", "&#x20AC;") their characters, up to the first
+// "&#" whose ";" is missing or more than 10 bytes on; tags are removed, up
+// to the first "<" with no ">" within 1,000 bytes; last "&lt;", "&gt;"
+// and "&amp;" (without case), so that what they make is never taken for a
+// tag or a reference. A reference to 0, a surrogate or a value above
+// U+10FFFF gives U+FFFD, as does every byte of the text that is not UTF-8:
+// the result is always UTF-8. Each step is one pass, so any text is
+// decoded in time in proportion to its length.
+CString HTMLDecode(const char* text);
+
 // The web address at the start of the first line (ended by CR or LF):
 // leading blanks skipped, then up to a blank, a comma, "<" or a double
 // quote. Empty when the line holds nothing more, or starts with one of those.
 CString ExtractURL(const char* text);
 
-// The letters, digits and marks an e-mail address is made of where links
-// are made: "-", ".", "_" and "+" ("jo+sales@example.com" is one address).
-bool IsLinkAddressChar(char c);
+// The characters of an e-mail address, for every reader of addresses in
+// text. Before the at sign: letters, digits, the full stop and the marks a
+// local part may hold unquoted (! # $ % & ' * + - / = ? ^ _ ` { | } ~), so
+// "jo+sales@example.com" is one address; after it: letters, digits, the
+// hyphen and the full stop. Characters above 127 are in neither.
+bool ValidAddressChar(char c, bool inDomain = false);
 
 // Links in text that HTMLEncode made: every web address beginning "http:"
 // or "https:" (exact case) becomes <a href="address">address</a>, with the
 // address as escaped in both, so that a reader reads the same address in
 // each; every e-mail address (address
-// characters on both sides of an at sign) becomes a "mailto:" link. An at
+// characters, ValidAddressChar, on both sides of an at sign) becomes a "mailto:" link. An at
 // sign with no address character before or after it stays plain text.
 CString HTMLInsertLinks(const char* text);

@@ -15,6 +15,7 @@
 #include "mail/records/CMailCentre.h"
 #include "mail/records/MailRecords.h"
 #include "store/objects/CObjectList.h"
+#include "tests/mail/records/RecordingMailServices.h"
 #include "tests/contacts/window/AddressPageFixture.h"
 #include "ui/controls/C7IconButton.h"
 
@@ -24,8 +25,7 @@ namespace email_list_test {
 class EMailListTest : public AddressPageTest {
  protected:
   void TearDown() override {
-    CEMail::SetInfoDocShower(nullptr);
-    shown.clear();
+    services.reset();
     CMailCentre::DisposeMailCentre();
     AddressPageTest::TearDown();
   }
@@ -56,7 +56,7 @@ class EMailListTest : public AddressPageTest {
     return out;
   }
 
-  static inline std::vector<std::unique_ptr<CEMail>> shown;
+  std::unique_ptr<mailtest::RecordingMailServices> services;
 };
 
 TEST_F(EMailListTest, TypingIntoTheEmptyLastLineMakesANewOneAndTheButtonsMoveToTheFilledLine) {
@@ -218,7 +218,8 @@ TEST_F(EMailListTest, OnAFileTheUserMayNotChangeTheButtonsTakeNoClicks) {
 TEST_F(EMailListTest, TheNewEMailButtonStartsAMessageToTheLinesAddressWithTheCardsNames) {
   RegisterMailRecords();
   keelix->SetHomeFolder(std::filesystem::path(::testing::TempDir()));
-  CEMail::SetInfoDocShower([](CEMail* mail) { shown.emplace_back(mail); });
+  services = std::make_unique<mailtest::RecordingMailServices>();
+  auto& shown = services->shown;
   CCustomer* customer = Customer("Harbour Tiles", {{"Ann", "Smith"}});
   customer->SetEMail("ann@harbour.se\rsales@harbour.se", 1);
   Open(customer);

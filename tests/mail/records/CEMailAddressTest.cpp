@@ -7,10 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/PluginParams.h"
+#include "contacts/records/CAddress.h"
+#include "contacts/records/CContactList.h"
+#include "contacts/records/CCustomer.h"
+#include "tests/contacts/records/ContactRecordsFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 
 namespace c_e_mail_address_test {
@@ -133,9 +141,13 @@ TEST(EMailAddressRead, TypedAndReceivedTextsGiveTheFirstAddressItsNameAndWhereTh
       {"Jo <x@y.se>", 11, "x@y.se", "Jo", ""},
       // Not closed: read again as a bare address.
       {"Ann Lee <ann@acme.se", 20, "ann@acme.se", "Ann", "Lee"},
-      // A plus sign is no address character.
-      {"ab+cd@x.se", 10, "cd@x.se", "ab", ""},
-      {"a+cd@x.se", 9, "cd@x.se", "Old", "Name"},
+      // The marks a local part may hold are the address's, never a name.
+      {"ab+cd@example.test", 18, "ab+cd@example.test", "Old", "Name"},
+      {"a+cd@x.se", 9, "a+cd@x.se", "Old", "Name"},
+      {"o'neil@example.test", 19, "o'neil@example.test", "Old", "Name"},
+      {"Jo <j.o!#$%&*/=?^_`{|}~-1@x.se>", 31, "j.o!#$%&*/=?^_`{|}~-1@x.se", "Jo", ""},
+      // Characters above 127 are in neither part.
+      {"J\xC3\xB6rg j\xC3\xB6@x.se", -1, "keep@old.se", "Old", "Name"},
       {"Ops; ops@other.org; x@y.se", 19, "ops@other.org", "Ops", ""},
   };
   for (const Case& c : cases) {
@@ -184,3 +196,133 @@ TEST(EMailAddressRead, AWholeNameSplitsAtItsFirstBlank) {
 }
 
 }  // namespace c_e_mail_address_read_test
+
+namespace c_e_mail_address_customer_test {
+
+// A customer of the open contact list: its addresses' e-mail lines and
+// its domains.
+CCustomer* Customer(const char* name, std::vector<const char*> emails, const char* domain = "",
+                    bool dontLink = false) {
+  auto* customer = new CCustomer(false);
+  customer->SetDataDepth(kCustDepthFull);
+  customer->SetName(name);
+  for (std::size_t i = 0; i < emails.size(); ++i) {
+    CAddress* address = i == 0 && customer->GetNumAddresses() == 1 ? customer->GetAddressByIndex(1)
+                                                                    : customer->GetNewAddress();
+    address->SetFirstName(name);
+  }
+  customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+  for (std::size_t i = 0; i < emails.size(); ++i) customer->SetEMail(emails[i], long(i) + 1);
+  customer->AddDomain(domain);
+  customer->SetDontLinkEMails(dontLink);
+  return customer;
+}
+
+class FindCustomerTest : public recordstest::RecordsTest {};
+
+TEST_F(FindCustomerTest, TheExactAddressWinsOverAnEarlierCustomersDomainAndUnlinkedCustomersArePassedOver) {
+  CEMailAddress address;
+  long index = 99;
+  address.SetEMail("ann@example.test");
+  EXPECT_EQ(address.FindCustomer(&index), nullptr) << "no contact list";
+  EXPECT_EQ(index, 0);
+
+  auto list = std::make_unique<CContactList>();
+  CCustomer* one = Customer("One", {"office@one.se"}, "example.test");
+  CCustomer* unlinked = Customer("Unlinked", {"ann@example.test"}, "", true);
+  CCustomer* three = Customer("Three", {"desk@three.se", "misc@three.se\rAnn@Example.test"});
+  for (CCustomer* c : {one, unlinked, three}) list->AddCustomer(c);
+
+  struct Row {
+    const char* email;
+    CCustomer* customer;
+    long index;
+  };
+  const Row rows[] = {
+      {"ann@example.test", three, 2},  // the exact address, compared without case
+      {"bo@example.test", one, 1},     // the domain: the customer's default address
+      {"cy@nowhere.se", nullptr, -1},
+      {"", nullptr, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.email);
+    address.SetEMail(row.email);
+    index = 99;
+    EXPECT_EQ(address.FindCustomer(&index), row.customer);
+    EXPECT_EQ(index, row.index);
+  }
+}
+
+TEST(EMailAddressPlugIn, AnAddressRecordGivesItsNamesElseItsTextElseItsDisplayName) {
+  struct Row {
+    const char *complete, *display, *first, *last, *company, *destination;
+    unsigned char kind;
+    const char *wantFirst, *wantLast, *wantCompany, *wantEmail;
+  };
+  const Row rows[] = {
+      // What the record does not hold stays as it was.
+      {"Bo Berg <bo@x.se>", "Cy Dahl", "Ann", "", "", "ann@acme.se", 2, "Ann", "Name", "Old Co", "ann@acme.se"},
+      {"Bo Berg <bo@x.se>", "Cy Dahl", "", "", "Acme", "", 3, "Bo", "Berg", "Acme", "bo@x.se"},
+      {"", "Cy Dahl", "", "", "", "cy@x.se", 4, "Cy", "Dahl", "Old Co", "cy@x.se"},
+      {"", "", "", "Lee", "", "", 1, "Old", "Lee", "Old Co", "keep@old.se"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.complete + std::string("|") + row.display);
+    PrintPlugParams record{};
+    InitPrintPlugParams(&record, 0, nullptr);
+    PrintPlugAddressInfo info{};
+    EmptyPrintParamAddress(&info);
+    // The record is packed: its offsets are written as bytes.
+    const auto put = [&](std::size_t offset, const char* text) {
+      std::int32_t field = 0;
+      ASSERT_EQ(AddPrintParamBufferField(&record, &field, text), 0);
+      std::memcpy(reinterpret_cast<char*>(&info) + offset, &field, sizeof field);
+    };
+    put(offsetof(PrintPlugAddressInfo, complete), row.complete);
+    put(offsetof(PrintPlugAddressInfo, displayName), row.display);
+    put(offsetof(PrintPlugAddressInfo, firstName), row.first);
+    put(offsetof(PrintPlugAddressInfo, lastName), row.last);
+    put(offsetof(PrintPlugAddressInfo, company), row.company);
+    put(offsetof(PrintPlugAddressInfo, destination), row.destination);
+    info.addressType = row.kind;
+    CEMailAddress a;
+    a.SetFirstName("Old");
+    a.SetLastName("Name");
+    a.SetCompany("Old Co");
+    a.SetEMail("keep@old.se");
+    a.ReadFromPlugin(&record, &info);
+    EXPECT_EQ(StdString(a.GetFirstName()), row.wantFirst);
+    EXPECT_EQ(StdString(a.GetLastName()), row.wantLast);
+    EXPECT_EQ(StdString(a.GetCompany()), row.wantCompany);
+    EXPECT_EQ(StdString(a.GetEMail()), row.wantEmail);
+    EXPECT_EQ(a.GetAddressType(), row.kind);
+    FreePrintParamBuffers(&record);
+  }
+}
+
+TEST(EMailAddressForms, TheDomainAndTheHeaderFormFollowTheAddressNamesAndCompany) {
+  struct Row {
+    const char *first, *last, *company, *email;
+    const char *domain, *mime;
+  };
+  const Row rows[] = {
+      {"Ann", "Lee", "Acme", "Ann@ACME.se", "acme.se", "\"Ann Lee\"<Ann@ACME.se>"},
+      {"", "Lee", "", "lee@x.se", "x.se", "\"Lee\"<lee@x.se>"},
+      {"", "", "Acme", "info@acme.se", "acme.se", "\"Acme\"<info@acme.se>"},
+      {"", "", "", "ab+cd@example.test", "example.test", "<ab+cd@example.test>"},
+      {"", "", "", "no-at-sign", "no-at-sign", "<no-at-sign>"},
+      {"", "", "", "", "", "<>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.email);
+    CEMailAddress a;
+    a.SetFirstName(row.first);
+    a.SetLastName(row.last);
+    a.SetCompany(row.company);
+    a.SetEMail(row.email);
+    EXPECT_EQ(StdString(a.GetDomain()), row.domain);
+    EXPECT_EQ(StdString(a.GetMIMEFormat()), row.mime);
+  }
+}
+
+}  // namespace c_e_mail_address_customer_test

@@ -18,7 +18,9 @@
 #include "store/objects/CObjectList.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
 #include "tests/documents/MultiUserDocFixture.h"
+#include "documents/base/CBaseDoc.h"
 #include "ui/text/CDBStyledText.h"
+#include "util/dates/DateText.h"
 
 namespace c_e_mail_test {
 
@@ -469,6 +471,178 @@ TEST_F(EMailDepthTest, LoweringDropsTheTextsUnlessTheMessageHasUnsavedChanges) {
       EXPECT_EQ(mail->GetDraftStyledText(), nullptr);
     }
   }
+}
+
+
+TEST_F(EMailDepthTest, RaisingASummaryKeepsAnAddressPointingToTheSameAddressReadAgain) {
+  auto doc = FileWithMessage();
+  const auto raised = [&](auto pick) {
+    std::unique_ptr<CEMail> summary(NewSummary());
+    auto stream = Reading(80, EMailForm(80));
+    summary->LoadDB(stream.get());
+    summary->SetResID(12);
+    CEMailAddress* before = pick(summary.get());
+    CEMailAddress* kept = before;
+    summary->SetFullDepthButKeepAddressRef(&kept, doc.get());
+    EXPECT_EQ(summary->GetLoadDepth(), kEMailFullDepth);
+    EXPECT_EQ(kept, pick(summary.get())) << "the same place in the message read again";
+    return StdString(kept->GetEMail());
+  };
+  EXPECT_EQ(raised([](CEMail* m) { return m->GetFromAddress(); }), "ann@acme.se");
+  EXPECT_EQ(raised([](CEMail* m) { return Recipient(m, 2); }), "cy@shop.se");
+  // At full depth nothing is read and the pointer stays.
+  std::unique_ptr<CEMail> full(NewFull());
+  full->AddAddressString("dee@shop.se", kAddressTo);
+  CEMailAddress* kept = Recipient(full.get(), 1);
+  full->SetFullDepthButKeepAddressRef(&kept, doc.get());
+  EXPECT_EQ(kept, Recipient(full.get(), 1));
+}
+
+// ---- Addresses, dates, the plug-in lock
+
+// Hears what a message tells its dependents.
+class MailListener : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override { reasons.push_back(reason); }
+  std::vector<long> reasons;
+};
+
+class EMailOperationsTest : public RecordsTest {};
+
+TEST_F(EMailOperationsTest, AddressTextsReadEveryAddressAndJoinEachKindWithoutABlank) {
+  CEMail mail;
+  mail.SetAsFileBased();
+  mail.AddAddressString("Ann Lee <ann@acme.se>, bo@shop.se", kAddressTo);
+  mail.AddAddressString("", kAddressCc);
+  mail.AddAddressString("Cy <cy@shop.se>", kAddressCc);
+  mail.AddAddressString("no address here", kAddressBcc);
+  mail.GetFromAddress()->SetEMail("me@office.se");
+  ASSERT_EQ(mail.GetAddressList()->GetNumItems(), 3);
+
+  struct Row {
+    unsigned char kind;
+    const char* joined;
+  };
+  const Row rows[] = {{kAddressTo, "Ann Lee <ann@acme.se>,bo@shop.se"}, {kAddressCc, "Cy <cy@shop.se>"}, {kAddressBcc, ""}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(StdString(mail.GetAddressString(row.kind)), row.joined) << int(row.kind);
+    std::unique_ptr<CObjectList> copy(mail.GetAddressListCopy(row.kind));
+    EXPECT_EQ(copy != nullptr, *row.joined != 0) << "no list for a kind without recipients";
+  }
+  {
+    // The copy owns nothing: the message's addresses outlive it.
+    std::unique_ptr<CObjectList> to(mail.GetAddressListCopy(kAddressTo));
+    ASSERT_EQ(to->GetNumItems(), 2);
+    EXPECT_EQ(to->NthItem(2), Recipient(&mail, 2));
+  }
+  EXPECT_EQ(StdString(Recipient(&mail, 2)->GetEMail()), "bo@shop.se");
+
+  EXPECT_EQ(StdString(mail.GetWhoAddressString()), "Ann Lee <ann@acme.se>,bo@shop.se") << "sent: the To addresses";
+  mail.AddAction(kEMailReceived);
+  EXPECT_EQ(StdString(mail.GetWhoAddressString()), "me@office.se") << "received: the sender";
+  EXPECT_EQ(StdString(mail.GetFromAddressString()), "me@office.se");
+}
+
+TEST_F(EMailOperationsTest, AnAddressIsMadeFromARecipientsExactTextOrFromTheTextRead) {
+  CEMail mail;
+  mail.SetAsFileBased();
+  mail.AddAddressString("Cy Berg <cy@shop.se>", kAddressCc);
+  Recipient(&mail, 1)->SetLinkedToCustomer(1);
+
+  struct Row {
+    const char* text;
+    bool answer;
+    const char* email;  // of the address made; null for none
+    const char* first;
+  };
+  const Row rows[] = {
+      {"Cy Berg <cy@shop.se>", true, "cy@shop.se", "Cy"},    // the recipient, copied
+      {"Dee <dee@shop.se>", true, "dee@shop.se", "Dee"},      // read from the text
+      {"Cy Berg <cy@shop.se> ", true, "cy@shop.se", "Cy"},   // not exact: read
+      {"nobody", false, nullptr, nullptr},
+      {"", false, nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    CEMailAddress* made = reinterpret_cast<CEMailAddress*>(&mail);  // must be reset
+    EXPECT_EQ(mail.MakeAddressFromString(row.text, &made, 1), row.answer);
+    std::unique_ptr<CEMailAddress> owned(made);
+    if (!row.email) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, Recipient(&mail, 1)) << "always a new address";
+    EXPECT_EQ(StdString(made->GetEMail()), row.email);
+    EXPECT_EQ(StdString(made->GetFirstName()), row.first);
+    EXPECT_EQ(made->GetAddressType(), kAddressTo);
+    // Not wanted: the same answer, nothing made.
+    CEMailAddress* none = nullptr;
+    EXPECT_EQ(mail.MakeAddressFromString(row.text, &none, 0), row.answer);
+    EXPECT_EQ(none, nullptr);
+  }
+  EXPECT_EQ(mail.GetAddressList()->GetNumItems(), 1) << "the message's recipients stay";
+}
+
+TEST_F(EMailOperationsTest, TheLinkedFlagsAreAskedOfTheSenderAndOfAnyRecipientAndClearedTogether) {
+  CEMail mail;
+  mail.SetAsFileBased();
+  mail.AddAddressString("a@x.se, b@x.se", kAddressTo);
+  EXPECT_FALSE(mail.GetLinkedToCustomerFrom());
+  EXPECT_FALSE(mail.GetLinkedToCustomerTo());
+  Recipient(&mail, 2)->SetLinkedToCustomer(1);
+  mail.GetFromAddress()->SetLinkedToCustomer(1);
+  EXPECT_TRUE(mail.GetLinkedToCustomerFrom());
+  EXPECT_TRUE(mail.GetLinkedToCustomerTo());
+  mail.ClearLinkedToCustomer();
+  EXPECT_FALSE(mail.GetLinkedToCustomerFrom());
+  EXPECT_FALSE(mail.GetLinkedToCustomerTo());
+}
+
+TEST_F(EMailOperationsTest, DateTextsAreTheTimeWithoutSecondsAndTheAskedDateAndEmptyForNone) {
+  CEMail mail;
+  mail.SetSentDate(kSent);
+  mail.SetReceivedDate(0);
+  const auto when = LongDateTime(kSent);
+  const std::string time = MyLongTimeString(when, false);
+  ASSERT_EQ(time.find(MyLongTimeString(when, true)), std::string::npos) << "the clock shows seconds apart";
+  EXPECT_EQ(StdString(mail.GetSentDateString(1, 0)), time + " " + MyLongDateString(when, kShortDate));
+  EXPECT_EQ(StdString(mail.GetSentDateString(0, 0)), time + " " + MyLongDateString(when, kLongDate));
+  EXPECT_EQ(StdString(mail.GetSentDateString(0, 1)), time + " " + GetDisplayDate(when));
+  EXPECT_EQ(StdString(mail.GetReceivedDateString(1, 0)), StdString(mail.GetSentDateString(1, 0)))
+      << "no received date: the sent one";
+  mail.SetSentDate(0);
+  EXPECT_EQ(StdString(mail.GetSentDateString(1, 1)), "");
+  EXPECT_EQ(StdString(CEMail::GetDateString(0, 0, 0)), "");
+}
+
+TEST_F(EMailOperationsTest, ThePlugInLockIsRefusedWhileTheWindowHoldsUnsavedChanges) {
+  CEMail mail;
+  MailListener listener;
+  listener.DependUpon(&mail);
+  auto* window = new CBaseDoc;
+  mail.SetInfoDoc(window);
+  window->SetChanged(true);
+  EXPECT_FALSE(mail.SetLockForPlugin(1));
+  EXPECT_EQ(mail.GetLockForPlugin(), 0);
+  EXPECT_TRUE(listener.reasons.empty());
+  EXPECT_EQ(mail.GetInfoDoc(), window) << "the window stays open";
+  window->SetChanged(false);
+  mail.SetInfoDoc(nullptr);
+  delete window;
+
+  ASSERT_TRUE(mail.SetLockForPlugin(1));
+  EXPECT_EQ(mail.GetLockForPlugin(), 1);
+  ASSERT_TRUE(mail.SetLockForPlugin(0));
+  EXPECT_EQ(mail.GetLockForPlugin(), 0);
+  EXPECT_EQ(listener.reasons, (std::vector<long>{kEMailLockChanged, kEMailLockChanged}));
+  // Neither mark is stored, but a copy keeps both.
+  mail.SetLockForPlugin(1);
+  mail.SetInSending(1);
+  std::unique_ptr<CEMail> copy(mail.Copy());
+  EXPECT_EQ(copy->GetLockForPlugin(), 1);
+  EXPECT_EQ(copy->GetInSending(), 1);
+  listener.CancelDependency(&mail);
 }
 
 }  // namespace c_e_mail_test

@@ -17,6 +17,7 @@
 #include "platform/files/Aliases.h"
 #include "prefs/CUserPrefs.h"
 #include "platform/text/Utf8.h"
+#include "tests/mail/records/RecordingMailServices.h"
 #include "tests/mail/records/MailStoreFixture.h"
 #include "tests/store/objects/ObjectTestSupport.h"
 #include "util/files/FileRefs.h"
@@ -392,12 +393,11 @@ TEST_F(NewEMailTest, ShowingAMessageWithoutAWindowFailsAndLeavesItToTheCaller) {
   CMailCentre* store = CMailCentre::GetMailCentre();
   ASSERT_FALSE(CEMail::CanDisplayInfoDoc());
   EXPECT_THROW(delete store->MakeNewEMailFromUser(true), CException);
-  static CEMail* shown = nullptr;
-  CEMail::SetInfoDocShower([](CEMail* mail) { shown = mail; });
+  mailtest::RecordingMailServices services;
+  EXPECT_TRUE(CEMail::CanDisplayInfoDoc());
   CEMail* made = store->MakeNewEMailFromUser(true);
-  CEMail::SetInfoDocShower(nullptr);
-  EXPECT_EQ(shown, made);
-  delete shown;
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].get(), made);
 }
 
 }  // namespace mail_centre_new_test

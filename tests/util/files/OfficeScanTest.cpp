@@ -28,7 +28,7 @@ TEST_F(OfficeScanTest, AnOfficeTreeFillsTheRegistriesAndEachFolderIsScannedOnceP
   Write(office / "Labels" / "Mailing Labels.lbl");
   Write(office / "Tools.app" / "Inside.cus");
   Write(office / "manual" / "Manual.cus");
-  Write(office / "Help" / "Help.cus");
+  Write(office / "Attachments" / "Copy.cus");
   fs::create_symlink(office / "Shared", office / "Shared link");
 
   Registries r;

@@ -83,6 +83,8 @@ TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
        "&quot;<a href=\"http://x.com&quot;\">http://x.com&quot;</a>"},
       {"a plus is part of the mailbox", "to jo+sales@example.com.",
        "to <a href=\"mailto:jo+sales@example.com.\">jo+sales@example.com.</a>"},
+      {"the marks a mailbox may hold are in it, not in the domain", "to o'neil{1}@example.test!",
+       "to <a href=\"mailto:o'neil{1}@example.test\">o'neil{1}@example.test</a>!"},
       {"two addresses", "a@b.com, c_d@e-f.org",
        "<a href=\"mailto:a@b.com\">a@b.com</a>, <a href=\"mailto:c_d@e-f.org\">c_d@e-f.org</a>"},
       {"a lone at sign stays text", "meet @ 5, x@ or @y", "meet @ 5, x@ or @y"},
@@ -100,6 +102,56 @@ TEST(HTMLText, InsertLinksLinksWebAndMailAddressesOfEscapedText) {
        "<a href=\"https://a.example/@x.example@y.example\">https://a.example/@x.example@y.example</a>"},
   };
   for (const Case& c : cases) EXPECT_EQ(StdString(HTMLInsertLinks(c.text)), c.html) << c.what;
+}
+
+
+TEST(HTMLText, DecodeGivesThePlainTextOfTagsEntitiesAndReferences) {
+  struct Case {
+    const char* html;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a<BR>b", "a\rb"},
+      {"a<br>b<P>c", "a\rb\rc"},
+      {"&QUOT;hi&quot;&nbsp;there", "\"hi\" there"},
+      {"&#65;&#66;", "AB"},
+      // A reference used to keep only its low 8 bits: a stray byte.
+      {"&#8364; and &#x20AC;", "\xE2\x82\xAC and \xE2\x82\xAC"},
+      {"&#X1F600;", "\xF0\x9F\x98\x80"},
+      {"&#0;|&#xD800;|&#x110000;|&#9999999;|&#;", "\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD"},
+      // The ";" more than 10 bytes on ends the step: the rest stays.
+      {"&#65;&#1234567890123;x&#66;", "A&#1234567890123;x&#66;"},
+      {"&#65 no end", "&#65 no end"},
+      {"&lt;b&gt;bold&lt;/b&gt;", "<b>bold</b>"},
+      {"a < b", "a < b"},
+      {"x <y <b>z", "x z"},
+      {"<p class=\"x\">Hi</P>", "Hi"},
+      {"&amp;lt;", "&lt;"},
+      {"&AMP;#65;", "&#65;"},
+      {"&#60;b&#62;gone", "gone"},
+      // A "<" without a ">" after it ends the step.
+      {"<b>a <", "a <"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StdString(HTMLDecode(c.html)), c.text) << c.html;
+  EXPECT_EQ(StdString(HTMLDecode(nullptr)), "");
+
+  // Nor may the ">" lie more than 1,000 bytes on.
+  const std::string far = "<b>x<" + std::string(1000, 'y') + "><i>";
+  EXPECT_EQ(StdString(HTMLDecode(far.c_str())), "x<" + std::string(1000, 'y') + "><i>");
+  const std::string near = "<" + std::string(999, 'y') + ">z";
+  EXPECT_EQ(StdString(HTMLDecode(near.c_str())), "z");
+}
+
+TEST(HTMLText, DecodeAnswersUTF8ForAnyBytesAndDecodesALargePartInOnePass) {
+  // Bytes that are no UTF-8 become U+FFFD each; valid text stays.
+  EXPECT_EQ(StdString(HTMLDecode("a\xFF<b>\xC3\xA9\xC3")), "a\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD");
+  // Two hundred thousand different tags: searching the whole text again
+  // for each took minutes.
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big += "<t" + std::to_string(i) + ">w&#" + std::to_string(97 + i % 26) + ";";
+  const std::string text = StdString(HTMLDecode(big.c_str()));
+  ASSERT_EQ(text.size(), 400000u);
+  EXPECT_EQ(text.substr(0, 6), "wawbwc");
 }
 
 }  // namespace html_text_test
