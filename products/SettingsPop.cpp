@@ -8,7 +8,7 @@
 #include "ui/controls/CBroadcastPop.h"
 #include "ui/controls/CPopupMenu.h"
 
-void FillSettingsPop(CBroadcastPop* pop, long select, CObjectList* types) {
+void FillSettingsPop(CBroadcastPop* pop, long select, CObjectList* types, CView* label) {
   if (!pop || !pop->GetMenu()) return;
   if (!types)
     if (CPricePrefs* prefs = OfficePricePrefs()) types = prefs->GetPriceTypes();
@@ -22,10 +22,13 @@ void FillSettingsPop(CBroadcastPop* pop, long select, CObjectList* types) {
   }
   menu->MenuItemsChanged();
   if (select != 0) menu->SelectItem(short(select), kPMCheck);
-  if (count > 1)
-    pop->Show();
-  else
-    pop->Hide();
+  for (CView* view : {static_cast<CView*>(pop), label}) {
+    if (!view) continue;
+    if (count > 1)
+      view->Show();
+    else
+      view->Hide();
+  }
   pop->Refresh();
   if (gBartender) gBartender->DisableCmd(kCmdPriceTypeSettings);
 }

@@ -192,7 +192,7 @@ void CEditGroupDlog::BuildPop() {
   if (CBroadcastPop* pop = Popup(kTypesItem)) {
     const bool was = settingControls;
     settingControls = true;
-    FillSettingsPop(pop, ItemOfType(type), nullptr);
+    FillSettingsPop(pop, ItemOfType(type), nullptr, Item(kTypesLabelItem));
     settingControls = was;
   }
   DisplaySetting(type);

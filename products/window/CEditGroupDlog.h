@@ -32,6 +32,7 @@ class CEditGroupDlog : public CModalSharedEdit {
   static constexpr long kAccountItem = 9;
   static constexpr long kTaxesItem = 10;
   static constexpr long kBreaksItem = 11;
+  static constexpr long kTypesLabelItem = 15;
   // The two choices of the margin and account popups.
   static constexpr short kAsPriceList = 1;
   static constexpr short kOwnValue = 2;

@@ -316,7 +316,8 @@ void CPriceCostPane::BuildPop() {
 
   CProdTypeSetting* setting = ShownSetting();
   cp::FlagOn quiet(building);
-  if (CBroadcastPop* types = cp::Popup(Item(kCostTypePop))) FillSettingsPop(types, list->GetAPriceIndex(shownType), nullptr);
+  if (CBroadcastPop* types = cp::Popup(Item(kCostTypePop)))
+    FillSettingsPop(types, list->GetAPriceIndex(shownType), nullptr, Item(kCostTypeLabel));
   if (CBroadcastPop* based = cp::Popup(Item(kCostBasedPop)))
     BuildBasedTypePop(based, listSettings, setting ? setting->GetBasedOnType() : 0, shownType);
 }

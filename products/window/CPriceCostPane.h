@@ -39,6 +39,7 @@ constexpr long kCostBasedPop = 12;
 constexpr long kCostMarginLabel = 13;
 constexpr long kCostSellRights = 14;
 constexpr long kCostCostRights = 15;
+constexpr long kCostTypeLabel = 16;
 
 // Use the price list's defaults for the type shown.
 constexpr long kCmdCostListDefaults = 3031;

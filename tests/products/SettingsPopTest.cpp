@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/menus/Menus.h"
+#include "framework/views/CPane.h"
 #include "products/SettingsPop.h"
 #include "products/records/CPriceType.h"
 #include "store/objects/CObjectList.h"
@@ -31,6 +32,8 @@ TEST_F(SettingsPopTest, ListsThePriceTypes) {
                      {{"title", "Prices"}, {"items", {MenuItemJson("Settings#2175")}}}});
   bartender->AddMenu(kSettingsMenu, false, 0);
   auto* pop = new CBroadcastPop(kColours, w, &host, 140, 20, 20, 20, true, false);
+  // The popup's label beside it.
+  auto* label = new CPane(w, &host, 80, 20, 20, 48, sizFIXEDSTICKY, sizFIXEDSTICKY);
   CObjectList types(true, false, false, false);
   types.Append(new CPriceType("Trade", 7));
   types.Append(new CPriceType("Retail", 8));
@@ -53,10 +56,12 @@ TEST_F(SettingsPopTest, ListsThePriceTypes) {
     SCOPED_TRACE(std::to_string(c.keep) + " types");
     while (types.GetNumItems() > c.keep) types.DisposeItem(types.GetNumItems());
     pop->Show();
+    label->Show();
     bartender->EnableCmd(kCmdPriceTypeSettings);
-    FillSettingsPop(pop, c.select, &types);
+    FillSettingsPop(pop, c.select, &types, label);
     EXPECT_EQ(Items(pop), c.items) << "the menu is emptied before it is filled";
     EXPECT_EQ(pop->IsVisible(), c.shown);
+    EXPECT_EQ(label->IsVisible(), c.shown) << "the label goes with its popup";
     if (c.chosen) {
       EXPECT_EQ(pop->GetMenu()->GetHighlightSelection(), c.chosen);
     }

@@ -50,7 +50,7 @@ void CTitlePane::GetSelection(long* start, long* end) {
 
 void CTitlePane::AdjustCursor(Point /*where*/, plat::RgnHandle /*mouseRgn*/) { SetDefaultCursor(); }
 
-void CTitlePane::Draw(Rect* area) {
+void CTitlePane::UseFont() {
   Prepare();
   plat::TextFont(fontNumber);
   plat::TextFace(plat::Style(fontStyle));
@@ -58,6 +58,20 @@ void CTitlePane::Draw(Rect* area) {
     GUITextSize(fontSize);
   else
     plat::TextSize(fontSize);
+}
+
+short CTitlePane::NeededWidth() {
+  Str255 str;
+  GetTextContent(str);
+  if (str[0] == 0) return 0;
+  UseFont();
+  const short width = plat::StringWidth(str);
+  plat::TextFace(plat::Style(0));
+  return short(width + 1 + marginH);
+}
+
+void CTitlePane::Draw(Rect* area) {
+  UseFont();
   Str255 str;
   GetTextContent(str);
   if (str[0] == 0) return;

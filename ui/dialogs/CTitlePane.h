@@ -34,11 +34,17 @@ class CTitlePane : public CPane {
   virtual void GetTextArea(Rect* r);
   virtual void GetTextContent(unsigned char* str);
   virtual void GetSelection(long* start, long* end);
+  // The width the text takes as drawn, with its margin: wider than the
+  // frame, its end is cut off.
+  short NeededWidth();
 
   // The font size passes through the interface scale unless turned off.
   void SetScaleText(bool scale) { scaleText = scale; }
 
  protected:
+  // The port prepared and the label's font set, as it draws.
+  void UseFont();
+
   short marginV = 0;
   short marginH = 0;
   short alignment = kAlignLeft;

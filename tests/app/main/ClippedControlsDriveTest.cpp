@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main/CQuoteApp.h"
 #include "contacts/window/CCustAddress.h"
@@ -15,7 +16,15 @@
 #include "platform/windows/Windows.h"
 #include "tests/app/main/DriveHelpers.h"
 #include "tests/app/main/QuoteStartFixture.h"
+#include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/window/CPriceInfoDoc.h"
+#include "products/window/CPriceListPane.h"
+#include "products/window/CPriceListWind.h"
 #include "ui/controls/CBroadcastPop.h"
+#include "ui/controls/ControlClassIds.h"
+#include "ui/dialogs/CTitlePane.h"
+#include "ui/text/CToggleWind.h"
 
 namespace programtest {
 namespace clipped_controls_drive_test {
@@ -43,8 +52,57 @@ T* FindView(CView* view, short classId) {
   return nullptr;
 }
 
+// Every label shown in and under `view` whose text is wider than its
+// frame, as "text (needed > frame)".
+void CutLabels(CView* view, std::vector<std::string>* cut) {
+  if (!view) return;
+  if (auto* label = static_cast<CTitlePane*>(view->GetBasedOn(kClassCTitlePane)); label && label->ReallyVisible()) {
+    LongRect frame{};
+    label->GetFrame(&frame);
+    const short needed = label->NeededWidth();
+    if (needed > frame.right - frame.left) {
+      Str255 text;
+      label->GetTextContent(text);
+      cut->push_back(std::string(reinterpret_cast<const char*>(text + 1), text[0]) + " (" + std::to_string(needed) +
+                     " > " + std::to_string(frame.right - frame.left) + ")");
+    }
+  }
+  CList<CView>* subviews = view->GetSubviews();
+  for (long i = 1; subviews && i <= subviews->GetNumItems(); ++i) CutLabels(subviews->NthItem(i), cut);
+}
+
 class ClippedControlsDriveTest : public ScreenDriveTest {
  protected:
+  // A new price list from File › New holding one product, whose window is
+  // opened from its row as a user does; null when it did not open.
+  CToggleWind* NewProductWindow() {
+    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
+    RunWith([] { PostCommandKey('N'); });
+    CPriceList* list = nullptr;
+    CPtrArray<CDirector>* all = quote->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* found = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) list = found;
+    if (!list) return nullptr;
+    auto* product = new CPriceObject;
+    product->SetProdCode("B2");
+    product->SetName("Bolt");
+    product->SetCost(4);
+    if (list->AddSaveObject(product) != kSaveOK) return nullptr;
+    RunWith([] {});
+    auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
+    if (!wind) return nullptr;
+    CPriceListPane* table = wind->GetProductTable();
+    const Point cell = uitest::Centre(
+        uitest::CellOnScreen(table, Point{short(table->GetDisplayList()->Offset(list->FindByCode("B2"))), 1}));
+    Click(cell);
+    RunWith([cell] { PostClick(cell, 2); });
+    CPriceObject* shown = list->FindByCode("B2");
+    if (!shown || !shown->GetInfoDoc()) return nullptr;
+    auto* doc = static_cast<CPriceInfoDoc*>(shown->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
+    return doc ? doc->GetToggleWindow() : nullptr;
+  }
+
   // The window made as small as it allows.
   void Smallest(CWindow* window) {
     const Rect limits = window->GetSizeRect();
@@ -79,6 +137,53 @@ TEST_F(ClippedControlsDriveTest, TheSalespersonPopupLiesWithinTheCustomerWindow)
       Snap(window, ("vq-salesperson-" + std::to_string(width) + (smallest ? "-smallest" : "") + ".png").c_str());
     }
     RunAndExit();
+  }
+}
+
+// Every label of every page of a customer's and a product's window shows
+// its whole text, on the usual screen and on an 800×600 one, at the size
+// the window opens with and at its smallest: a label cannot be widened by
+// the user, so its text must fit. The cost page's "worked out" was cut to
+// "worked o".
+TEST_F(ClippedControlsDriveTest, EveryLabelOfEveryPageShowsItsWholeText) {
+  struct Case {
+    const char* window;
+    bool pagesApart;
+  };
+  const Case cases[] = {{"customer", false}, {"customer", true}, {"product", true}};
+  for (const auto& [width, height] : {std::pair{plat::kDefaultScreenWidth, plat::kDefaultScreenHeight},
+                                      std::pair{800, 600}}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.window) + (c.pagesApart ? "" : "-beside") + "-" + std::to_string(width);
+      SCOPED_TRACE(name);
+      StartOn(width, height, c.pagesApart);
+      CToggleWind* window = nullptr;
+      if (std::string(c.window) == "customer")
+        window = NewContact();
+      else
+        window = NewProductWindow();
+      ASSERT_NE(window, nullptr) << Said();
+      window->Select();
+      RunWith([] {});
+      for (bool smallest : {false, true}) {
+        if (smallest) Smallest(window);
+        for (short page = 0; page < window->CountPages(); ++page) {
+          paneInfoStruct info;
+          window->GetPaneInfo(page, &info);
+          if (!info.shown) continue;
+          Point tab{};
+          if (!PageTabPoint(window, page, &tab)) continue;
+          Click(tab);
+          SCOPED_TRACE("page " + std::to_string(page) + (smallest ? ", smallest" : ""));
+          std::vector<std::string> cut;
+          CutLabels(window, &cut);
+          EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+          Snap(window, ("vq-labels-" + name + "-page" + std::to_string(page) + (smallest ? "-smallest" : "") + ".png")
+                           .c_str());
+        }
+      }
+      RunAndExit();
+    }
   }
 }
 

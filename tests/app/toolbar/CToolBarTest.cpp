@@ -205,6 +205,28 @@ TEST_F(ToolBarTest, EachModeShowsItsButtonsInAWindowSizedAroundThem) {
   }
 }
 
+// The customer card on the bar and the quote in a customer's history, its
+// pane and its links are two pictures: they shared one icon number, so
+// the quote was drawn as the card. A quote's stored links keep naming the
+// quote's number.
+TEST_F(ToolBarTest, TheCustomerCardButtonAndTheQuoteHaveIconsOfTheirOwn) {
+  constexpr short kQuoteIcon = 1031;
+  prefs.SetPrefToolMode(kToolModeLargeIcons);
+  RunWith([] { ShowToolBar(); });
+  ASSERT_NE(gToolBar, nullptr);
+  for (const Shown& b : ButtonsOf(BarWindow()))
+    EXPECT_NE(static_cast<C7IconButton*>(b.pane)->GetIconID(), kQuoteIcon) << "the button for " << b.command;
+  const Shown card = ButtonOf(2242);
+  ASSERT_NE(card.pane, nullptr);
+  plat::IconFamily cardIcon, quoteIcon;
+  ASSERT_TRUE(plat::GetIconFamily(short(static_cast<C7IconButton*>(card.pane)->GetIconID()), &cardIcon));
+  ASSERT_TRUE(plat::GetIconFamily(kQuoteIcon, &quoteIcon));
+  EXPECT_TRUE(cardIcon.large1 != quoteIcon.large1) << "the 32-pixel pictures differ";
+  EXPECT_TRUE(cardIcon.small1 != quoteIcon.small1) << "the 16-pixel pictures differ";
+  EXPECT_FALSE(quoteIcon.large8.empty());
+  EXPECT_FALSE(quoteIcon.small8.empty());
+}
+
 TEST_F(ToolBarTest, AtALargerInterfaceScaleTheBarGrowsWithItsButtons) {
   SetGUIScalePercent(150);
   prefs.SetPrefToolMode(kToolModeSmallIcons);
