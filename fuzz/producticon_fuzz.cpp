@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a product icon record, as clipboard data of
-// each icon type (another program's), and as a stored-price entry. The
-// first byte chooses which and the stream's version. An icon or entry that
-// loads must give, stored and read again, the same bytes; an icon pasted
+// each icon type (another program's), as a stored-price entry, and as a
+// catalogue item with and without its own taxes. The first byte chooses
+// which and the stream's version. An icon, entry or item that loads must
+// give, stored and read again, the same bytes; an icon pasted
 // from any flavours is repaired into six types of their right lengths, and
 // every conversion between its types stays inside the data.
 
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/records/CCatObject.h"
+#include "catalogue/records/CCatTaxObject.h"
 #include "catalogue/records/CIconPart.h"
 #include "catalogue/records/CProductIcon.h"
 #include "catalogue/records/CStoredPriceEntry.h"
@@ -90,9 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Ready();
   (void)ready;
   if (size < 1) return 0;
-  switch (data[0] % 3) {
-    case 0: ReadTwice<CProductIcon>(VersionedBytes(data[0] / 3, data, size, 1)); break;
-    case 1: ReadTwice<CStoredPriceEntry>(VersionedBytes(data[0] / 3, data, size, 1)); break;
+  switch (data[0] % 5) {
+    case 0: ReadTwice<CProductIcon>(VersionedBytes(data[0] / 5, data, size, 1)); break;
+    case 1: ReadTwice<CStoredPriceEntry>(VersionedBytes(data[0] / 5, data, size, 1)); break;
+    case 2: ReadTwice<CCatObject>(VersionedBytes(data[0] / 5, data, size, 1)); break;
+    case 3: ReadTwice<CCatTaxObject>(VersionedBytes(data[0] / 5, data, size, 1)); break;
     default: PasteFlavours(data + 1, size - 1); break;
   }
   return 0;

@@ -22,7 +22,9 @@ class CBureaucrat;
 class CCatObjPane;
 class CDocument;
 class CExchangeRate;
+class CObjectList;
 class CPriceObject;
+class CPriceObjectClip;
 class CProductIcon;
 class CSalesTaxGroup;
 class NumberPattern;
@@ -58,6 +60,18 @@ class CCatObject : public CDBEventObj {
   virtual void GetFileSpec(FileRef* ref) { *ref = sourceFile; }
   // Drops both links and forgets whether the file was seen.
   virtual void SetFileSpec(const FileRef* ref);
+  // The source file as this machine names it; false when it cannot.
+  virtual bool GetFileSpec(plat::FSSpec* spec);
+  virtual void SetFileSpec(const plat::FSSpec* spec);
+
+  // Takes over another item's location, product code, name and source
+  // file, as when an item is replaced by another kind of item.
+  virtual void BorrowData(CCatObject* other);
+  // Takes a product dropped or pasted from a price list: the list's file
+  // as source file, the product's name, code, unit and supplier code.
+  virtual void BorrowPriceClipData(CPriceObjectClip* clip);
+  // The page that holds the item; fails with 6 when it is on none.
+  virtual CObjectList* GetPage();
 
   OSType GetSourceFileType() const { return sourceFileType; }
   void SetSourceFileType(OSType type) { sourceFileType = type; }
@@ -153,6 +167,24 @@ class CCatObject : public CDBEventObj {
 
   // A script's selection: the pane highlights (2052) or not (2053).
   void AESelectObject(unsigned char select) override;
+  // 'pCde' the product code; 'fSpc' the source file; 'sDoc' the source
+  // document, opened when needed; 'sObj' the product, or the copy its open
+  // info window edits.
+  void DoPropertyGetDataEvent(DescType property, const AEDesc* requestedType, AEDesc* result) override;
+  // 'fSpc' sets the source file; 'pCde' the product code, both links
+  // dropped.
+  void DoPropertySetDataEvent(DescType property, const AEDesc* data) override;
+  // After the identity: 'kpos' the location, 'kfil' the source file when
+  // there is one, 'speC' the display info when there is one.
+  void StoreAE(AEDesc* record) override;
+  // The same, each optional but the product code; an item without a
+  // source file then draws icon 1005, and one without a name is named
+  // with the text for an untitled item.
+  void LoadAE(CAppleEvent* event) override;
+  // The product's info window, through the page the item is on.
+  CAppleEventObject* DoQEventGetInfo() override;
+  // The pane goes with the item to its successor.
+  void HandInResignation(CDBObject* successor) override;
 
   void RemoveProvider(CCollaborator* provider) override;
   // 2026 from the product drops the link; a product that resigns in

@@ -9,13 +9,23 @@
 #include "framework/windows/CWindow.h"
 #include "platform/draw/Icons.h"
 #include "platform/draw/Shapes.h"
+#include "framework/documents/CFile.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/records/CPriceObjectClip.h"
+#include "store/stream/CDBStream.h"
 #include "ui/tables/CNameEditTable.h"
+#include "util/files/FileRefs.h"
 
 namespace {
 // The Edit menu's name for an icon.
 constexpr short kEditKindIcon = 3;
+
+CIconChooser* gIconChooser = nullptr;
 }  // namespace
+
+void SetIconChooser(CIconChooser* chooser) { gIconChooser = chooser; }
+CIconChooser* GetIconChooser() { return gIconChooser; }
 
 CPriceIconPane::CPriceIconPane(CPriceList* list, CView* enclosure, CBureaucrat* supervisor, long h, long v,
                                long iconID)
@@ -56,13 +66,21 @@ bool CPriceIconPane::BecomeGopher(bool become) {
 
 void CPriceIconPane::UpdateMenus() {
   CDragIcon::UpdateMenus();
-  if (!gBartender || !CPriceIcons::ValidPossPaste()) return;
-  gBartender->EnableCmd(cmdPaste);
+  if (!gBartender) return;
+  const bool paste = CPriceIcons::ValidPossPaste();
+  const bool choose = enabled && gIconChooser;
+  if (paste) gBartender->EnableCmd(cmdPaste);
+  if (choose) gBartender->EnableCmd(kCmdChooseIcon);
   // Edit menu items name what they act on: an icon.
-  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender)) named->SetEditObjectType(kEditKindIcon, 0, false);
+  if (auto* named = dynamic_cast<CBartenderQ*>(gBartender); named && (paste || choose))
+    named->SetEditObjectType(kEditKindIcon, 0, false);
 }
 
 void CPriceIconPane::DoCommand(long command) {
+  if (command == kCmdChooseIcon && enabled && gIconChooser) {
+    if (gIconChooser->ChooseIcon(this) && IsVisible()) Refresh();
+    return;
+  }
   if (command != cmdPaste) return CDragIcon::DoCommand(command);
   if (!CPriceIcons::ValidPossPaste()) return;
   auto icon = std::make_unique<CProductIcon>();
@@ -101,4 +119,37 @@ void CPriceIconPane::DrawIcon(bool hilite) {
   else
     plat::PlotIconID(&r, plat::kAlignNone, hilite ? plat::kTransformSelected : plat::kTransformNone,
                      kDefaultProductIconFamily);
+}
+
+PlottableIcon* CPriceIconPane::GetDragClipGuff(CString& name, short* iconID) {
+  auto* product = dynamic_cast<CPriceObject*>(dragObject);
+  if (!product) return CDragIcon::GetDragClipGuff(name, iconID);
+  name = product->GetName();
+  *iconID = kDefaultProductIconFamily;
+  auto* icon = dynamic_cast<CProductIcon*>(GetIconObject());
+  clipCopy.reset(icon ? new CProductIcon(*icon) : nullptr);
+  return clipCopy.get();
+}
+
+CDBObject* CPriceIconPane::GetDragObject() {
+  auto* product = dynamic_cast<CPriceObject*>(dragObject);
+  if (!product || !priceList) return CDragIcon::GetDragObject();
+  clip.reset();
+  CFile* file = priceList->GetFileRequired();
+  if (!file) return nullptr;
+  plat::FSSpec spec{};
+  file->GetFSSpec(&spec);
+  FileRef ref;
+  FSSpec2FileRef(spec, &ref);
+  clip = std::make_unique<CPriceObjectClip>(*product, &ref, dynamic_cast<CProductIcon*>(GetIconObject()),
+                                            Point{0, 0});
+  return clip.get();
+}
+
+CDBStream* CPriceIconPane::GetCloners(Point /*where*/) {
+  CDBObject* object = GetDragObject();
+  if (!object) return nullptr;
+  auto stream = std::make_unique<CDBStream>(kStreamVersion);
+  object->GetClipData(stream.get());
+  return stream.release();
 }

@@ -173,17 +173,6 @@ CString CQuoteEntry::GetSupplierText() {
 
 // ---- The line's product
 
-void CQuoteEntry::BorrowPriceClipData(CPriceObjectClip* clip) {
-  if (!clip) return;
-  FileRef ref{};
-  clip->GetFileSpec(&ref);
-  SetFileSpec(&ref);
-  SetName(clip->GetName());
-  SetProdCode(clip->GetProdCode());
-  SetUnit(clip->GetUnit());
-  SetSupplierProdCode(clip->GetSupplierProdCode());
-}
-
 CPriceList* CQuoteEntry::GetListDocument() {
   return HasASourceDocument() ? OpenPriceListOf(sourceFile) : nullptr;
 }

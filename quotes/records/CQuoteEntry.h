@@ -31,10 +31,6 @@ class CQuoteEntry : public CStoredPriceEntry {
 
   void SetFixedName(bool on) { fixedName = on; }
 
-  // Takes a product dropped or pasted from a price list: the list's file
-  // as source file, the product's name, code, unit and supplier code, and
-  // its prices for every price type of the office.
-  virtual void BorrowPriceClipData(CPriceObjectClip* clip);
   // The suggestions text of the line's product, found by its code in its
   // price list while that list is open; empty otherwise.
   CString GetListSuggestions() override;

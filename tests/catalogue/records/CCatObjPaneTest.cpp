@@ -218,6 +218,25 @@ TEST_F(CatObjPaneTest, TheItemOwnsOnePaneMovesItAndHandsClicksToThePage) {
   EXPECT_EQ(item->GetPane(), nullptr);
 }
 
+TEST_F(CatObjPaneTest, AnItemReplacedByItsSuccessorHandsItsPaneOver) {
+  CCatObject* item = Item("Garden hose", Point{40, 60});
+  item->ShowPane(view, w);
+  CCatObjPane* pane = item->GetPane();
+  ASSERT_NE(pane, nullptr);
+  auto* successor = item->Copy();
+  ASSERT_EQ(successor->GetPane(), nullptr);
+  // The item goes with its resignation.
+  items.back().release();
+  items.emplace_back(successor);
+  item->HandInResignation(successor);
+  EXPECT_EQ(successor->GetPane(), pane) << "the same pane, not a new one";
+  pane->DoClick(nullptr, Point{5, 5}, 0, 0);
+  ASSERT_EQ(view->hits.size(), 1u);
+  EXPECT_EQ(view->hits[0], successor) << "the pane now speaks for the successor";
+  successor->AESelectObject(true);
+  EXPECT_TRUE(pane->GetHilite());
+}
+
 TEST_F(CatObjPaneTest, APageShowsSmallItemsWithTheirStatusAndALargeOne) {
   CCatObject* plain = Item("Garden hose", Point{20, 30});
   CCatObject* lost = Item("Rake", Point{100, 30}, true);

@@ -4,12 +4,20 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/records/CCatObject.h"
 #include "catalogue/records/CStoredPriceEntry.h"
+#include "framework/core/CException.h"
+#include "framework/scripting/CAppleEvent.h"
+#include "framework/scripting/CAppleEventObject.h"
+#include "platform/appleevents/AEDesc.h"
+#include "quotes/records/CPageQuote.h"
+#include "store/objects/StoredAE.h"
 #include "platform/resources/Resources.h"
 #include "prefs/CLocale.h"
 #include "products/records/CPriceBreaks.h"
@@ -228,6 +236,118 @@ TEST_F(CatObjectTest, TheCopyKeepsTheSettingsButNoLinks) {
   EXPECT_EQ(copy->GetLocation().h, 30);
   EXPECT_TRUE(copy->HasASourceDocument());
   EXPECT_EQ(copy->GetObject(), item->GetSourceProduct()) << "and links on its own";
+}
+
+// ---- Scripting
+
+// The failure's code, 0 when `action` succeeded.
+short CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CException& failure) {
+    return failure.Code();
+  }
+  return 0;
+}
+
+std::string TextOf(const AEDesc* desc) {
+  Str255 text = {};
+  CAppleEventObject::GetDescString(desc, text, 255);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+TEST_F(CatObjectTest, ScriptsReadAndSetTheProductCodeAndTheSource) {
+  auto list = OpenPrices(100.0, 0.0);
+  auto item = Item("A1");
+  DescHolder code;
+  item->DoPropertyGetDataEvent(FourCC("pCde"), nullptr, code.ptr());
+  EXPECT_EQ(TextOf(code.ptr()), "A1");
+
+  DescHolder file;
+  item->DoPropertyGetDataEvent(FourCC("fSpc"), nullptr, file.ptr());
+  ASSERT_EQ(file.get().descriptorType, plat::typeFSS);
+  plat::FSSpec spec{};
+  CAppleEventObject::GetDescData(file.ptr(), &spec, sizeof spec);
+  EXPECT_EQ(std::string(plat::PStringView(spec.name)), "Prices.pls");
+
+  ASSERT_NE(item->GetObject(), nullptr);
+  // A new code drops the links; the item finds its new product itself.
+  DescHolder other;
+  ASSERT_EQ(plat::AECreateDesc(plat::typeChar, "Z9", 2, other.ptr()), plat::noErr);
+  item->DoPropertySetDataEvent(FourCC("pCde"), other.ptr());
+  EXPECT_EQ(std::string(item->GetProdCode()), "Z9");
+  EXPECT_EQ(item->GetSourceProduct(), nullptr);
+
+  // A new source file, as a script gives it.
+  std::ofstream(folder / "Other.pls") << "";
+  const plat::FSSpec elsewhere = ListSpec("Other.pls");
+  DescHolder moved;
+  ASSERT_EQ(plat::AECreateDesc(plat::typeFSS, &elsewhere, sizeof elsewhere, moved.ptr()), plat::noErr);
+  item->DoPropertySetDataEvent(FourCC("fSpc"), moved.ptr());
+  FileRef ref{};
+  item->GetFileSpec(&ref);
+  EXPECT_TRUE(EqualFileRef(ref, ListRef("Other.pls")));
+}
+
+TEST_F(CatObjectTest, AnItemGoesIntoAScriptsRecordAndComesBack) {
+  auto item = Item("A1");
+  item->SetName("Apple");
+  item->SetLocation(Point{30, 20});
+  item->SetDisplayInfo("Red and round");
+  AppleEvent e{};
+  ASSERT_EQ(plat::AECreateAppleEvent(FourCC("test"), FourCC("load"), nullptr, plat::kAutoGenerateReturnID,
+                                     plat::kAnyTransactionID, &e),
+            plat::noErr);
+  item->StoreAE(&e);
+  AppleEvent reply{};
+  {
+    CAppleEvent wrapped(&e, &reply, 0);
+    CString name;
+    ASSERT_TRUE(LoadAECString(name, keyObjectName, &wrapped, true));
+    EXPECT_EQ(std::string(name), "Apple") << "the display info leaves the name alone";
+    CCatObject loaded;
+    loaded.LoadAE(&wrapped);
+    EXPECT_EQ(std::string(loaded.GetName()), "Apple");
+    EXPECT_EQ(std::string(loaded.GetProdCode()), "A1");
+    EXPECT_EQ(loaded.GetLocation().h, 20);
+    EXPECT_EQ(loaded.GetLocation().v, 30);
+    EXPECT_EQ(std::string(loaded.GetDisplayInfo()), "Red and round");
+    FileRef ref{};
+    loaded.GetFileSpec(&ref);
+    EXPECT_TRUE(EqualFileRef(ref, ListRef("Prices.pls")));
+    EXPECT_EQ(loaded.GetDefaultIcon(), 1000);
+  }
+  plat::AEDisposeDesc(&e);
+
+  // Only a class and a code: no source, no name.
+  AppleEvent bare{};
+  ASSERT_EQ(plat::AECreateAppleEvent(FourCC("test"), FourCC("load"), nullptr, plat::kAutoGenerateReturnID,
+                                     plat::kAnyTransactionID, &bare),
+            plat::noErr);
+  CCatObject plain;
+  plain.SetProdCode("B2");
+  plain.StoreAE(&bare);
+  plat::Size size = 0;
+  EXPECT_NE(plat::AESizeOfParam(&bare, FourCC("kfil"), nullptr, &size), plat::noErr);
+  EXPECT_NE(plat::AESizeOfParam(&bare, FourCC("speC"), nullptr, &size), plat::noErr);
+  {
+    CAppleEvent wrapped(&bare, &reply, 0);
+    CCatObject loaded;
+    loaded.LoadAE(&wrapped);
+    EXPECT_EQ(loaded.GetDefaultIcon(), 1005);
+    EXPECT_EQ(std::string(loaded.GetName()), Text(128, 5));
+  }
+  plat::AEDisposeDesc(&bare);
+}
+
+TEST_F(CatObjectTest, AnItemAnswersItsPageOnlyOnOne) {
+  auto item = Item("A1");
+  EXPECT_EQ(CodeOf([&] { item->GetPage(); }), 6);
+  EXPECT_EQ(CodeOf([&] { item->DoQEventGetInfo(); }), 6);
+  CPageQuote page;
+  item->SetContainer(&page);
+  EXPECT_EQ(item->GetPage(), &page);
+  item->SetContainer(static_cast<CDBEventObj*>(nullptr));
 }
 
 // ---- Stored-price entries against their product.

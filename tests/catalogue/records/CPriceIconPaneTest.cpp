@@ -22,6 +22,10 @@
 #include "platform/draw/Screen.h"
 #include "platform/resources/Resources.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "documents/base/CBaseDoc.h"
+#include "store/stream/CDBStream.h"
+#include "ui/dialogs/StandardDialogs.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 
@@ -179,6 +183,80 @@ TEST_F(PriceIconPaneTest, PasteTakesAnIconFromTheClipboardAsAnotherProgramLeftIt
   EXPECT_NE(after, before) << "the pasted icon shows in place of the list's";
   pane->RemoveDependent(&listener);
   plat::ClearCurrentScrap();
+}
+
+// The application's chooser: records the panes it is asked for.
+class TestChooser : public CIconChooser {
+ public:
+  bool ChooseIcon(CPriceIconPane* pane) override {
+    asked.push_back(pane);
+    return true;
+  }
+  std::vector<CPriceIconPane*> asked;
+};
+
+TEST_F(PriceIconPaneTest, ChoosingAnIconGoesToTheApplicationsChooserOnlyWhileEnabled) {
+  // Without a chooser the command goes on to the supervisor, as before.
+  pane->Enable(true);
+  pane->DoCommand(kCmdChooseIcon);
+  EXPECT_EQ(holder->commands, (std::vector<long>{kCmdChooseIcon}));
+
+  TestChooser chooser;
+  SetIconChooser(&chooser);
+  pane->DoCommand(kCmdChooseIcon);
+  EXPECT_EQ(chooser.asked, (std::vector<CPriceIconPane*>{pane}));
+  pane->Enable(false);
+  pane->DoCommand(kCmdChooseIcon);
+  EXPECT_EQ(chooser.asked.size(), 1u) << "a disabled pane chooses nothing";
+  SetIconChooser(nullptr);
+}
+
+// The save dialog is cancelled; alerts are recorded.
+class CancelledSave : public CDocumentServices {
+ public:
+  bool GetNewFileName(ConstStringPtr, OSType, plat::FSSpec*) override {
+    ++asked;
+    return false;
+  }
+  bool ChooseTypeFile(OSType, plat::FSSpec*) override { return false; }
+  CDocument* MatchDirectorDoc(const plat::FSSpec&, OSType) override { return nullptr; }
+  bool GetToolBarRect(Rect*) override { return false; }
+  int asked = 0;
+};
+class AlertLog : public CStandardDialogService {
+ public:
+  void AlertDialog(ConstStringPtr) override {}
+  void AlertDialogString(short list, short index) override { alerts.emplace_back(list, index); }
+  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return false; }
+  std::vector<std::pair<short, short>> alerts;
+};
+
+TEST_F(PriceIconPaneTest, AProductOfAListNeverSavedIsNotDraggedUntilTheListIsSaved) {
+  CancelledSave docs;
+  AlertLog dialogs;
+  SetDocumentServices(&docs);
+  SetStandardDialogService(&dialogs);
+  CPriceObject product;
+  product.SetName("Lantern");
+  pane->SetDragObject(&product, FourCC("PrOb"), false);
+
+  EXPECT_EQ(pane->GetCloners(Point{0, 0}), nullptr);
+  EXPECT_EQ(dialogs.alerts, (std::vector<std::pair<short, short>>{{2002, 10}}));
+  EXPECT_EQ(docs.asked, 1) << "the user is offered to save the list";
+
+  // The clip file is named after the product and shows a copy of its icon.
+  CString name;
+  short iconID = 0;
+  PlottableIcon* shown = pane->GetDragClipGuff(name, &iconID);
+  EXPECT_EQ(std::string(name), "Lantern");
+  EXPECT_EQ(iconID, 1000);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, pane->GetIconObject()) << "a copy, not the list's own icon";
+  EXPECT_TRUE(EqualProductIcon(*static_cast<CProductIcon*>(shown), *static_cast<CProductIcon*>(pane->GetIconObject())));
+
+  pane->SetDragObject(nullptr, 0, false);
+  SetStandardDialogService(nullptr);
+  SetDocumentServices(nullptr);
 }
 
 }  // namespace c_price_icon_pane_test
