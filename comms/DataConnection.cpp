@@ -9,6 +9,17 @@
 
 namespace {
 constexpr short kDataWrongThreadMemory = 64;
+
+// What a read found, unless a complete input still waits for the owner's
+// DoIdle: the notifier and the owner's idle both read, and a read that
+// comes second finds nothing (or the peer's release) after the first has
+// completed the input; it must not hide that input, or it is never
+// processed.
+void SetReadState(std::atomic<std::uint8_t>& state, std::uint8_t to) {
+  std::uint8_t now = state.load();
+  while (now != PROC_DATA_COMPLETE && !state.compare_exchange_weak(now, to)) {
+  }
+}
 }  // namespace
 
 DataConnection::DataConnection(unsigned short port, unsigned char keepOpen) : Connection(port, keepOpen) {}
@@ -135,7 +146,7 @@ void DataConnection::ReadInput() {
   // One read loop at a time: a second caller leaves the bytes to it, or to
   // the next DoIdle.
   if (reading.exchange(true)) {
-    procState = PROC_READ_NEXT_BLOCK_DATA;
+    SetReadState(procState, PROC_READ_NEXT_BLOCK_DATA);
     return;
   }
   pendingData = false;
@@ -148,10 +159,10 @@ void DataConnection::ReadInput() {
       if (result > 0) ++receiveCount;
       if (!IsConnected() || result == 0) break;
       if (result == plat::kNetLookErr) {
-        procState = PROC_READ_NEXT_BLOCK_DATA;
+        SetReadState(procState, PROC_READ_NEXT_BLOCK_DATA);
         if (const plat::UInt32 event = plat::Look(ep)) ContextEventHandler(this, event, 0, nullptr);
       } else if (result < 0) {
-        procState = PROC_NONE;
+        SetReadState(procState, PROC_NONE);
         if (result != plat::kNetNoDataErr) CheckError(result, "Error in Rcv");
         break;
       } else {

@@ -257,6 +257,38 @@ TEST(ClientConnectionTest, ReadsOnTwoThreadsBesideTheNotifierKeepEveryByteInOrde
   finished = true;
 }
 
+// The notifier and the owner's idle both read. When one has taken the
+// whole reply, the other's read finds nothing (or the peer's release
+// behind it); the reply stays complete and is still processed.
+TEST(ClientConnectionTest, AReadThatFindsNothingAfterTheReplyIsCompleteLeavesItToBeProcessed) {
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "the peer released" : "the peer waits");
+    std::atomic<bool> connected{false}, finished{false};
+    ScriptedPeer peer([&](int fd) {
+      WaitUntil([&] { return connected.load(); });
+      SendAll(fd, "\nz");
+      if (released) shutdown(fd, SHUT_WR);
+      WaitUntil([&] { return finished.load(); });
+    });
+    TestClient client;
+    ASSERT_EQ(client.ConnectToServer(peer.port, kLoopback), 0);
+    connected = true;
+    // The notifier has read the reply; this thread has not looked yet.
+    ASSERT_TRUE(WaitUntil([&] { return client.procState == PROC_DATA_COMPLETE; }));
+    if (released) {
+      ASSERT_TRUE(WaitUntil([&] { return client.Release() != 0; }));
+    }
+    client.ReadInput();
+    EXPECT_TRUE(WaitUntil([&] {
+      client.BackgroundProcess();
+      return client.procState == PROC_PROCESSING;
+    }, 5s)) << "the reply is taken up";
+    EXPECT_EQ(StdString(client.GetResponseLine()), "");
+    EXPECT_EQ(StdString(client.GetResponseLine()), "z");
+    finished = true;
+  }
+}
+
 }  // namespace client_connection_test
 
 namespace client_connection_test {
