@@ -1,6 +1,8 @@
 #include "todo/records/CTodoDoc.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "platform/clock/Ticks.h"
 #include "prefs/CUserPrefs.h"
 #include "reports/model/CFindRequest.h"
+#include "store/stream/CDBStream.h"
 #include "reports/model/CFoundItem.h"
 #include "util/find/MatchTests.h"
 #include "todo/records/CBanner.h"
@@ -65,6 +68,19 @@ CTodoDoc::CTodoDoc()
   RegisterObjsList(banners.get(), kTagCBanner, true);
 }
 
+CTodoDoc::CTodoDoc(plat::FSSpec* spec, CTodo* todo)
+    : CMultiUserDoc(0, 0, kTodoFileType),
+      header(std::make_unique<CTodoDocHeader>(this)),
+      todos(std::make_unique<CObjectList>(true, true, false, false)),
+      banners(std::make_unique<CObjectList>(true, true, false, false)) {
+  delivering = true;
+  SetAskToSave(false);
+  todos->SetMasterProc(MakeTodoRecord);
+  banners->SetMasterProc(MakeBannerRecord);
+  RegisterObjsList(todos.get(), todo ? todo->GetBlockStart() : kTagCTodo, true);
+  MakeQuietFile(spec, false);
+}
+
 CTodoDoc::~CTodoDoc() {
   if (gTodoDoc == this) gTodoDoc = nullptr;
   // The lists go before the base lets go of its registrations.
@@ -94,9 +110,20 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
   todos->SetListener(nullptr);
   try {
     CMultiUserDoc::OpenFSFile(spec);
-  } catch (const CException&) {
+  } catch (const CException& e) {
+    // A user who cancelled is not asked again; any other failure may be a
+    // file of the older flat form.
+    bool converted = false;
+    if (e.Code() != kFailCancelled) {
+      try {
+        converted = ConvertFlatFile(spec);
+      } catch (const CException&) {
+        todos->SetListener(this);
+        throw;
+      }
+    }
     todos->SetListener(this);
-    throw;
+    if (!converted) throw;
   }
   todos->SetListener(this);
   try {
@@ -114,6 +141,65 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
   // A hidden document is read for the program itself (the start-up's look
   // at a file's owner): the user is asked nothing.
   if (!IsHidden() && IsOtherUsersFile() && !GetRemoteViewAttr(kTodoAllRemoteBits)) ShowAccessStates();
+}
+
+bool CTodoDoc::ConvertFlatFile(plat::FSSpec* spec) {
+  std::filesystem::path path;
+  if (plat::FSSpecToPath(*spec, &path) != plat::noErr) return false;
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The whole stream must read as the flat form and end with it: a damaged
+  // shared file is never taken for one and written over.
+  CDBStream stream(bytes.data(), long(bytes.size()));
+  if (stream.GetVersionNum() < kOldestStreamVersion || stream.GetVersionNum() > kStreamVersion) return false;
+  CTodoDocHeader readHeader(nullptr);
+  CObjectList readTodos(true, true, false, false);
+  readTodos.SetMasterProc(MakeTodoRecord);
+  try {
+    Rect frame;
+    stream.LoadRect(&frame);
+    readHeader.LoadDB(&stream);
+    readTodos.LoadDB(&stream);
+  } catch (const CException&) {
+    readTodos.DisposeItems();
+    return false;
+  }
+  if (stream.CanReadMore(1)) {
+    readTodos.DisposeItems();
+    return false;
+  }
+
+  delete file;
+  file = nullptr;
+  records.reset();
+  borrowedPath = false;
+  fields = std::move(readHeader.Fields());
+  header->SetResID(0);
+  todos->DisposeItems();
+  while (readTodos.GetNumItems() > 0) {
+    CDBObject* todo = readTodos.NthItem(1);
+    readTodos.Remove(todo);
+    todos->Append(todo);
+  }
+  SetContainers();
+  // Written as a new file in the old one's place, the header with it: it is
+  // the owner's header as the owner's program wrote it.
+  convertingFlat = true;
+  try {
+    const bool saved = CMultiUserDoc::DoSaveAs(spec);
+    convertingFlat = false;
+    if (!saved) Failure(kFailCancelled, 0);
+  } catch (const CException&) {
+    convertingFlat = false;
+    todos->DisposeItems();
+    header->SetResID(0);
+    throw;
+  }
+  return true;
 }
 
 void CTodoDoc::TakeOwnFileOwner() {
@@ -159,7 +245,7 @@ bool CTodoDoc::SaveHeader() {
 }
 
 bool CTodoDoc::SaveExtras() {
-  if (IsOtherUsersFile()) return true;
+  if (delivering || (IsOtherUsersFile() && !convertingFlat)) return true;
   return SaveHeader();
 }
 

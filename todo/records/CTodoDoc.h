@@ -70,6 +70,11 @@ class CTodoDoc : public CMultiUserDoc {
  public:
   // An empty to-do document without a file; it never asks to save.
   CTodoDoc();
+  // A document without windows on another user's to-do file, to deliver
+  // `todo` into it: only the to-do's list is known (its class alone), the
+  // file is attached quietly and never opened whole, and the header is
+  // never written. Failures pass on.
+  CTodoDoc(plat::FSSpec* spec, CTodo* todo);
   ~CTodoDoc() override;
 
   // Opens the to-do file of the current user's preferences, or one the
@@ -88,6 +93,14 @@ class CTodoDoc : public CMultiUserDoc {
   // that does not grant all of what others may do shows the access dialog
   // once it is open, unless the document is hidden.
   void OpenFSFile(plat::FSSpec* spec) override;
+
+  // A file of the older flat form (a frame, the header and the to-do list
+  // in one stream) is read and written again as a shared file in its place:
+  // the new file is built beside it and takes the old one's name only once
+  // it is complete, so a program stopped halfway leaves the flat file, which
+  // the next open converts again. False, changing nothing, when the file is
+  // not of that form.
+  bool ConvertFlatFile(plat::FSSpec* spec);
 
   // Reads record -86 into the header; failure 37 when it is missing.
   void ReadHeader();
@@ -259,6 +272,10 @@ class CTodoDoc : public CMultiUserDoc {
 
   TodoHeaderFields fields;
   std::unique_ptr<CTodoDocHeader> header;
+  // Made to deliver a to-do: the header is never written.
+  bool delivering = false;
+  // A flat file is being written anew, header and all, whoever owns it.
+  bool convertingFlat = false;
   unsigned char ownFile = 0;
   std::unique_ptr<CObjectList> todos;
   std::unique_ptr<CObjectList> banners;
