@@ -5,16 +5,19 @@
 #include <iterator>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
+#include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
 #include "platform/files/Aliases.h"
 #include "platform/resources/Resources.h"
 #include "platform/clock/Ticks.h"
+#include "platform/cursors/Cursors.h"
 #include "prefs/CUserPrefs.h"
 #include "reports/model/CFindRequest.h"
 #include "store/stream/CDBStream.h"
@@ -137,6 +140,11 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
     delete file;
     file = nullptr;
     throw;
+  }
+  SetMenuID(IsOtherUsersFile() ? kTodoOthersMenu : kTodoOwnMenu);
+  {
+    plat::SetCursorID(plat::kWatchCursor);
+    BuildWindow(nullptr);
   }
   // A hidden document is read for the program itself (the start-up's look
   // at a file's owner): the user is asked nothing.
@@ -372,10 +380,15 @@ void CTodoDoc::UpdateMenus() {
 
 void CTodoDoc::DoIdle() {}
 
-// No to-do is loaded and no view is open, so nothing needs closing; the
-// sticky notes remembered in the header stay remembered, since no to-do
-// could say whether its note is open.
-bool CTodoDoc::CloseAllWindows(bool /*quitting*/) { return true; }
+// No view of the file is made yet, so the to-dos' notes are all there is
+// to close.
+bool CTodoDoc::CloseAllWindows(bool quitting) {
+  if (IsOwnFile()) {
+    CollectOpenStickies();
+    SetChanged(true);
+  }
+  return CloseStickyWindows(quitting);
+}
 
 CTodo* CTodoDoc::FindTodoByID(long id) { return static_cast<CTodo*>(todos->FindObjectByID(id)); }
 
@@ -495,10 +508,56 @@ void CTodoDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
   CMultiUserDoc::RemoveObject(object, list);
 }
 
+void CTodoDoc::ChangedObject(CDBResObject* object) {
+  auto* todo = object ? static_cast<CTodo*>(object->GetBasedOn(kClassCTodo)) : nullptr;
+  if (todo)
+    if (CTodoService* service = TodoService()) service->TodoChanged(this, todo);
+  CMultiUserDoc::ChangedObject(object);
+}
+
+void CTodoDoc::AppendObject(CDBResObject* object, CObjectList* list) {
+  CMultiUserDoc::AppendObject(object, list);
+  auto* todo = static_cast<CTodo*>(object->GetBasedOn(kClassCTodo));
+  if (list != todos.get() || !todo || !GetPermission(kTodoSeeDetails)) return;
+  todo->SetContainerDocument(this);
+  try {
+    todo->DoOpenSticky();
+  } catch (const CException&) {
+  }
+}
+
+void CTodoDoc::LoadChangedObjects() {
+  CollectOpenStickies();
+  const std::vector<long> open = fields.openStickies;
+  CMultiUserDoc::LoadChangedObjects();
+  // Another file's notes open again too: the reload is not the start-up.
+  fields.openStickies = open;
+  for (long id : open) {
+    CTodo* todo = FindTodoByID(id);
+    if (!todo || todo->GetInfoDoc()) continue;
+    try {
+      todo->DoOpenSticky();
+    } catch (const CException&) {
+    }
+  }
+  fields.openStickies.clear();
+}
+
 void CTodoDoc::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  auto* todo = provider ? static_cast<CTodo*>(provider->GetBasedOn(kClassCTodo)) : nullptr;
-  if (reason == kReasonTodoDueSet && todo && todos->Contains(todo)) {
+  if (provider == todos.get() && (reason == kArrInserted || reason == kArrDeleted)) {
+    if (reason == kArrInserted && info) {
+      const long at = *static_cast<long*>(info);
+      if (at >= 1 && at <= todos->GetNumItems())
+        if (CTodoService* service = TodoService())
+          service->TodoChanged(this, static_cast<CTodo*>(todos->NthItem(at)));
+    }
+    Notify(nullptr);
+    SetChanged(true);
+  } else if (auto* todo = provider ? static_cast<CTodo*>(provider->GetBasedOn(kClassCTodo)) : nullptr;
+             reason == kReasonTodoDueSet && todo && todos->Contains(todo)) {
+    if (CTodoService* service = TodoService()) service->TodoChanged(this, todo);
     todo->SetResState(kResStateChanged, true);
+    Notify(nullptr);
     SetChanged(true);
   }
   CMultiUserDoc::ProviderChanged(provider, reason, info);
@@ -535,10 +594,45 @@ void CTodoDoc::SetRemoteViewAttr(unsigned long bits, bool on) {
   SetChanged(true);
 }
 
-// Without to-dos there is no note to collect, close or show again.
-void CTodoDoc::CollectOpenStickies() {}
-void CTodoDoc::CloseStickyWindows(bool /*quitting*/) {}
-void CTodoDoc::ShowOpenStickies() {}
+void CTodoDoc::CollectOpenStickies() {
+  std::vector<long> open;
+  for (long i = 1; i <= todos->GetNumItems(); ++i) {
+    auto* todo = static_cast<CTodo*>(todos->NthItem(i));
+    CBaseDoc* note = todo->GetInfoDoc();
+    if (!note) continue;
+    // A new to-do gets its id from the record its note's save adds.
+    if (todo->GetResID() == 0) {
+      try {
+        note->DoSave();
+      } catch (const CException&) {
+      }
+    }
+    open.push_back(todo->GetDBElementID());
+  }
+  fields.openStickies = std::move(open);
+}
+
+bool CTodoDoc::CloseStickyWindows(bool quitting) {
+  for (long i = 1; i <= todos->GetNumItems(); ++i)
+    if (!static_cast<CTodo*>(todos->NthItem(i))->CloseWindows(quitting)) return false;
+  return true;
+}
+
+void CTodoDoc::ShowOpenStickies() {
+  if (IsOwnFile()) {
+    for (long id : fields.openStickies) {
+      CTodo* todo = FindTodoByID(id);
+      if (!todo) continue;
+      try {
+        todo->DoOpenSticky();
+      } catch (const CException&) {
+      }
+    }
+  }
+  fields.openStickies.clear();
+}
+
+void CTodoDoc::BuildWindow(CDBStream* /*stream*/) { ShowOpenStickies(); }
 
 // The automatic to-dos are not kept yet: there is nothing of a customer's
 // to remove, and nothing a summary could be compared with.

@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 #include "framework/app/AppGlobals.h"
+#include "framework/app/MenuBarLayer.h"
+#include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
 #include "platform/clock/Ticks.h"
 #include "reports/model/CFindRequest.h"
 #include "platform/dialogs/StandardFile.h"
@@ -682,8 +685,10 @@ class ScriptedWindows : public CTodoService {
  public:
   CBaseDoc* MakeStickyDoc(CTodoDoc* doc, CTodo* todo) override {
     stickies.push_back({doc, todo});
-    return nullptr;
+    // A document without a window stands for the note.
+    return makeNotes ? new CBaseDoc(0, 0, FourCC("Note")) : nullptr;
   }
+  void TodoChanged(CTodoDoc* doc, CTodo* todo) override { changed.push_back({doc, todo}); }
   void CloseWarningPalette(CTodo* todo, bool keepDuePalette) override {
     palettes.push_back({todo, keepDuePalette});
   }
@@ -708,6 +713,8 @@ class ScriptedWindows : public CTodoService {
   };
   std::vector<std::pair<CTodoDoc*, CTodo*>> stickies;
   std::vector<std::pair<CTodo*, bool>> palettes;
+  std::vector<std::pair<CTodoDoc*, CTodo*>> changed;
+  bool makeNotes = false;
   std::vector<Asked> asked;
   int bannerDialogs = 0;
   bool confirm = true;
@@ -835,6 +842,137 @@ TEST_F(TodoDocWindowsTest, ANewBannerWithoutTheWindowsLastsOneDay) {
   EXPECT_EQ(banner.GetEndDate(), banner.GetStartDate());
   EXPECT_EQ(FailureOf([&] { doc.AddBanner(); }), kFailCancelled);
   EXPECT_EQ(doc.GetBannerList()->GetNumItems(), 0);
+}
+
+TEST_F(TodoDocWindowsTest, OpenNotesAreRememberedWhenTheOwnFilesWindowsCloseAndOpenAgainWithIt) {
+  MakeTodoFile("Todo", kMe);
+  NameTodoFile("Todo");
+  windows.makeNotes = true;
+  long shown = 0;
+  {
+    CTodoDoc doc;
+    doc.ReadAppsTodo();
+    CTodo* open = doc.AddTodo(false);
+    open->SetNotes("Shown");
+    doc.AddTodo(false)->SetNotes("Not shown");
+    ASSERT_TRUE(doc.DoSave());
+    shown = open->GetDBElementID();
+    open->DoOpenSticky();
+    ASSERT_NE(open->GetInfoDoc(), nullptr);
+    doc.SetChanged(false);
+    EXPECT_TRUE(doc.CloseAllWindows(true));
+    EXPECT_EQ(open->GetInfoDoc(), nullptr) << "the note closed";
+    EXPECT_EQ(doc.Fields().openStickies, std::vector<long>{shown});
+    EXPECT_TRUE(doc.GetChanged()) << "to be saved with the file";
+    ASSERT_TRUE(doc.DoSave());
+  }
+  EXPECT_EQ(HeaderOnDisk("Todo").openStickies, std::vector<long>{shown});
+  windows.stickies.clear();
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  ASSERT_EQ(windows.stickies.size(), 1u) << "the remembered note opens with the file";
+  EXPECT_EQ(windows.stickies[0].first, &doc);
+  EXPECT_EQ(windows.stickies[0].second, doc.FindTodoByID(shown));
+  EXPECT_TRUE(doc.Fields().openStickies.empty());
+  EXPECT_TRUE(doc.CloseAllWindows(true));
+
+  // Another user's file remembers nothing and opens no note.
+  MakeOthersFile("Theirs", kTodoAllRemoteBits);
+  windows.stickies.clear();
+  CTodoDoc theirs;
+  plat::FSSpec spec = Spec("Theirs");
+  theirs.OpenFSFile(&spec);
+  EXPECT_TRUE(windows.stickies.empty());
+}
+
+TEST_F(TodoDocWindowsTest, AnotherProgramsChangesReachTheViewsAndAnArrivingToDoOpensItsNote) {
+  MakeTodoFile("Todo", kMe);
+  plat::FSSpec spec = Spec("Todo");
+  for (bool detailsSeen : {true, false}) {
+    SCOPED_TRACE(detailsSeen ? "details may be seen" : "details are not shown to this user");
+    userPrefs->SetUserLevel(detailsSeen ? 2 : 1);
+    CTodoDoc mine, theirs;
+    mine.OpenFSFile(&spec);
+    theirs.OpenFSFile(&spec);
+    windows.stickies.clear();
+    windows.changed.clear();
+    CTodo* sent = theirs.AddTodo(false);
+    sent->SetNotes("From the other program");
+    ASSERT_TRUE(theirs.DoSave());
+    mine.CheckSharedObjects();
+    CTodo* arrived = mine.FindTodoByID(sent->GetDBElementID());
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(arrived->GetToDoDoc(), &mine);
+    if (detailsSeen) {
+      ASSERT_EQ(windows.stickies.size(), 1u);
+      EXPECT_EQ(windows.stickies[0].second, arrived);
+    } else {
+      EXPECT_TRUE(windows.stickies.empty());
+    }
+
+    windows.changed.clear();
+    sent->SetNotes("Changed by the other program");
+    sent->SetResState(kResStateChanged, true);
+    ASSERT_TRUE(theirs.DoSave());
+    mine.CheckSharedObjects();
+    arrived = mine.FindTodoByID(sent->GetDBElementID());
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_STREQ(arrived->GetNotes(), "Changed by the other program");
+    bool told = false;
+    for (auto [doc, todo] : windows.changed) told = told || (doc == &mine && todo == arrived);
+    EXPECT_TRUE(told) << "the views hear of the changed to-do";
+    theirs.RemoveToDo(sent);
+    ASSERT_TRUE(theirs.DoSave());
+    mine.CheckSharedObjects();
+    EXPECT_EQ(mine.GetTodoList()->GetNumItems(), 0);
+  }
+}
+
+// Records the commands the document enables.
+class EnabledCommands : public MenuBarLayer {
+ public:
+  void EnableCommand(long command) override { enabled.insert(command); }
+  std::set<long> enabled;
+};
+
+TEST_F(TodoDocWindowsTest, EachItemOfTheFilesMenuIsEnabledAndOpensItsDialog) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/todo.json"), plat::noErr);
+  MakeTodoFile("Todo", 0);
+  NameTodoFile("Todo");
+  MakeOthersFile("Theirs", kTodoAllRemoteBits);
+  CTodoDoc own;
+  own.ReadAppsTodo();
+  CTodoDoc theirs;
+  plat::FSSpec spec = Spec("Theirs");
+  theirs.OpenFSFile(&spec);
+  EXPECT_EQ(own.GetDocMenuID(), kTodoOwnMenu);
+  EXPECT_EQ(theirs.GetDocMenuID(), kTodoOthersMenu);
+  EnabledCommands bar;
+  SetMenuBarLayer(&bar);
+  for (CTodoDoc* doc : {&own, &theirs}) {
+    SCOPED_TRACE(doc == &own ? "own file" : "another user's file");
+    plat::MenuRef menu = plat::GetMenu(short(doc->GetDocMenuID()));
+    ASSERT_NE(menu, nullptr);
+    bar.enabled.clear();
+    doc->UpdateMenus();
+    int commands = 0;
+    for (short item = 1; item <= plat::CountMenuItems(menu); ++item) {
+      const std::string text = plat::GetMenuItemText(menu, item);
+      const auto hash = text.rfind('#');
+      if (hash == std::string::npos) continue;
+      const long command = std::stol(text.substr(hash + 1));
+      SCOPED_TRACE(text);
+      ++commands;
+      EXPECT_TRUE(bar.enabled.count(command));
+      const size_t asked = windows.asked.size();
+      const int banners = windows.bannerDialogs;
+      doc->DoCommand(command);
+      EXPECT_EQ(windows.asked.size() + size_t(windows.bannerDialogs), asked + size_t(banners) + 1)
+          << "one dialog shown";
+    }
+    EXPECT_EQ(commands, 2);
+  }
+  SetMenuBarLayer(nullptr);
 }
 
 TEST_F(TodoDocWindowsTest, NamesOfFilesAndTheirViews) {
