@@ -128,6 +128,8 @@ CBaseDoc* CTodoDialogs::MakeStickyDoc(CTodoDoc* /*doc*/, CTodo* /*todo*/) { retu
 
 void CTodoDialogs::CloseWarningPalette(CTodo* /*todo*/, bool /*keepDuePalette*/) {}
 
+void CTodoDialogs::TodoChanged(CTodoDoc* /*doc*/, CTodo* /*todo*/) {}
+
 bool CTodoDialogs::AskAccessStates(CTodoDoc* doc, bool owner, unsigned long* bits) {
   auto dialog = std::make_unique<CTodoAccessDialog>(doc, owner, *bits);
   dialog->BeginModalDialog();

@@ -75,4 +75,6 @@ class CTodoDialogs : public CTodoService {
   void CloseWarningPalette(CTodo* todo, bool keepDuePalette) override;
   bool AskAccessStates(CTodoDoc* doc, bool owner, unsigned long* bits) override;
   bool EditBanner(CBanner* banner) override;
+  // No view of a to-do file is made yet: there is none to tell.
+  void TodoChanged(CTodoDoc* doc, CTodo* todo) override;
 };

@@ -7,8 +7,13 @@
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/CHotLink.h"
 #include "documents/links/LinkIds.h"
+#include "contacts/records/RecordTexts.h"
 #include "framework/core/Failures.h"
+#include "framework/views/ViewServices.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/draw/Fonts.h"
+#include "platform/draw/GrafPort.h"
+#include "platform/draw/Icons.h"
 #include "prefs/CUserPrefs.h"
 #include "quotes/records/CStickyQuote.h"
 #include "quotes/records/QuoteRecords.h"
@@ -16,6 +21,8 @@
 #include "store/objects/CObjectList.h"
 #include "store/stream/CDBStream.h"
 #include "todo/records/CTodoDoc.h"
+#include "ui/controls/DrawUtils.h"
+#include "ui/tables/CDragTable.h"
 #include "todo/records/TodoService.h"
 #include "framework/documents/CFile.h"
 #include "util/dates/DateText.h"
@@ -382,12 +389,9 @@ CString CTodo::GetRowsColText(long /*row*/, long /*col*/, short field, LongDateT
     case kTodoFieldPriority:
       return GetPriorityString();
     case kTodoFieldText: {
-      CString text = GetDrawText();
+      const CString text = GetDrawText();
       if (text.IsEmpty()) return GetIndCString(kTodoEmptyTextList, kTodoEmptyText);
-      std::string shown(static_cast<const char*>(text), std::size_t(text.length()));
-      for (char& c : shown)
-        if (c == '\r') c = '\xAC';
-      return CString(shown.c_str());
+      return FlattenReturns(text);
     }
     case kTodoFieldDueTime:
     case kTodoFieldDueDate:
@@ -407,6 +411,90 @@ CString CTodo::GetRowsColText(long /*row*/, long /*col*/, short field, LongDateT
     default:
       return CString();
   }
+}
+
+// ---- Drawing.
+
+void DrawTypeIcon(Rect* rect, short icon) {
+  (void)plat::PlotIconID(rect, 0, 0, icon);
+  rect->left = short(rect->left + Scaled(kTypeIconStep));
+  rect->right = short(rect->right + Scaled(kTypeIconStep));
+}
+
+void DrawMemoTypeIcons(short type, Rect* rect) {
+  for (const MemoTypeIcon& kind : kMemoTypeIcons)
+    if (type & kind.bit) DrawTypeIcon(rect, kind.icon);
+}
+
+void CTodo::DrawTypeIcons(Rect* rect) {
+  if (type == 1)
+    DrawTypeIcon(rect, kTodoPlainIcon);
+  else
+    DrawMemoTypeIcons(type, rect);
+}
+
+void CTodo::SetDrawTextMode(CView* pane) {
+  short depth = 1;
+  const bool colour = GetPaneScreenDepth(&depth, pane) && depth > 3;
+  auto* doc = dynamic_cast<CTodoDoc*>(GetContainerDocument());
+  const bool ownFile = doc && doc == gTodoDoc;
+  plat::Style face = plat::normal;
+  short colourIndex = 0;
+  if (IsAuto()) {
+    if (colour)
+      colourIndex = ownFile ? kTodoColourAutoOwn : kTodoColourAutoOthers;
+    else
+      face = plat::underline;
+  } else if (!ownFile && doc) {
+    colourIndex = kTodoColourOthers;
+  }
+  if (colourIndex > 0 && gUserPrefs) plat::RGBForeColor(&gUserPrefs->Fields().todoColours[std::size_t(colourIndex - 1)]);
+  if (priority == 1) face |= plat::italic;
+  if (priority == 3) face |= plat::bold;
+  plat::TextFace(face);
+}
+
+void CTodo::DrawCell(CDragTable* table, TableCell cell, Rect* rect, short field, LongDateTime periodStart,
+                     LongDateTime periodEnd, bool alarm) {
+  if (rect->bottom - rect->top < kTodoCellMinHeight) return;
+  if (field == kTodoFieldDone) {
+    if (!done) return;
+    Rect icon;
+    SetIconRect(&icon, short(rect->left + 1), short(rect->top + 1), false);
+    (void)plat::PlotIconID(&icon, 0, 0, kTodoDoneIcon);
+    return;
+  }
+  short textLeft = short(rect->left + Scaled(3));
+  CString text;
+  if (field == kTodoFieldType) {
+    Rect icon;
+    table->GetCellIconRect(rect, &icon, 0);
+    DrawTypeIcons(&icon);
+    textLeft = short(icon.left + Scaled(2));
+    text = GetTypeString();
+  } else {
+    if (field == kTodoFieldText) {
+      auto* doc = dynamic_cast<CTodoDoc*>(GetContainerDocument());
+      if (doc && doc == gTodoDoc && IsDueNow(GetLongDateTime())) {
+        Rect icon;
+        table->GetCellIconRect(rect, &icon, 0);
+        if (alarm) (void)plat::PlotIconID(&icon, 0, 0, kTodoDueIcon);
+        textLeft = short(icon.right + Scaled(2));
+      }
+    }
+    text = GetRowsColText(cell.v, cell.h, field, periodStart, periodEnd);
+  }
+  if (text.IsEmpty() || textLeft >= rect->right) return;
+  Str255 shown;
+  text.GetPStr(shown);
+  TruncStringWidth(shown, short(rect->right - textLeft));
+  RGBColor fore;
+  plat::GetForeColor(&fore);
+  SetDrawTextMode(table);
+  plat::MoveTo(textLeft, short(rect->bottom - table->GetTextDescentGap()));
+  plat::DrawString(shown);
+  plat::RGBForeColor(&fore);
+  plat::TextFace(plat::normal);
 }
 
 // ---- Stored form.

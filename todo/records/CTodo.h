@@ -12,10 +12,13 @@
 #include "documents/office/CMailbox.h"
 #include "framework/core/CString.h"
 #include "todo/records/Recurrence.h"
+#include "ui/tables/TableCell.h"
 #include "util/files/FileRef.h"
 
+class CDragTable;
 class CHotLink;
 class CObjectList;
+class CView;
 class CStickyQuote;
 class CTodoDoc;
 
@@ -62,6 +65,19 @@ enum : short {
   kTodoFieldDueLongDate = 7,
   kTodoFieldDuration = 8,
 };
+
+// Icons of the list's cells.
+constexpr short kTodoDoneIcon = 2050;
+constexpr short kTodoDueIcon = 1080;
+constexpr short kTodoPlainIcon = 1150;
+// A to-do's cells need at least this height to be drawn.
+constexpr short kTodoCellMinHeight = 11;
+// The user's to-do colours (1-based) a to-do's text is drawn in: an
+// automatic to-do of the own file and of another user's file, and a plain
+// to-do of another user's file.
+constexpr short kTodoColourAutoOwn = 4;
+constexpr short kTodoColourAutoOthers = 5;
+constexpr short kTodoColourOthers = 6;
 
 // A check-pass stamp no pass has: the automatic to-do is not yet confirmed.
 constexpr unsigned long kTodoNotConfirmed = 1;
@@ -189,6 +205,22 @@ class CTodo : public CResMatchDocObj, public CTodoBase {
   // The text of a column of the to-do list for the period (fields 1 to 8).
   virtual CString GetRowsColText(long row, long col, short field, LongDateTime periodStart, LongDateTime periodEnd);
 
+  // ---- Drawing in a list.
+  // One cell of the table for the period: the done mark, the type icons and
+  // text, the text (after the due alarm's icon, `alarm` showing it, for a
+  // to-do of the application's own file that is due now) or the field's
+  // text, cut to the cell, in the to-do's colour and face. Nothing in a
+  // cell lower than 11 pixels.
+  virtual void DrawCell(CDragTable* table, TableCell cell, Rect* rect, short field, LongDateTime periodStart,
+                        LongDateTime periodEnd, bool alarm);
+  // The type's icons from the rect's left, the rect moved past each.
+  virtual void DrawTypeIcons(Rect* rect);
+  // The fore colour and face the to-do's text is drawn in on `pane`'s
+  // screen: an automatic or another user's to-do in its colour (on a
+  // screen without colour an automatic one underlined), a low priority
+  // italic, a high one bold.
+  virtual void SetDrawTextMode(CView* pane);
+
   // The to-do last deleted (compared, never used).
   static const CTodo* LastDisposed();
 
@@ -286,6 +318,20 @@ class CTodoClip : public CTodo {
   long sourceID = 0;
   bool hasSource = false;
 };
+
+// The icon of each memo kind (to-do type bit), in drawing order.
+struct MemoTypeIcon {
+  short bit;
+  short icon;
+};
+inline constexpr MemoTypeIcon kMemoTypeIcons[] = {{2, 1100}, {4, 1130}, {8, 1110}, {16, 1031}, {32, 1030}};
+// How far the rect moves right after each icon, unscaled.
+constexpr short kTypeIconStep = 17;
+// Draws one icon in the rect and moves the rect right by 17 scaled pixels.
+void DrawTypeIcon(Rect* rect, short icon);
+// The icon of each kind of `type` from the rect's left, one beside the
+// other.
+void DrawMemoTypeIcons(short type, Rect* rect);
 
 // Makes the hot links a to-do's list stores, or null for any other tag.
 CDBObject* MakeTodoHotLink(unsigned short tag, long masterData);

@@ -1,20 +1,26 @@
 #include "todo/records/CTodoDoc.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CLimboCustomer.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
+#include "framework/core/CArray.h"
 #include "framework/core/Failures.h"
 #include "framework/core/LogWindow.h"
 #include "platform/files/Aliases.h"
 #include "platform/resources/Resources.h"
 #include "platform/clock/Ticks.h"
+#include "platform/cursors/Cursors.h"
 #include "prefs/CUserPrefs.h"
 #include "reports/model/CFindRequest.h"
+#include "store/stream/CDBStream.h"
 #include "reports/model/CFoundItem.h"
 #include "util/find/MatchTests.h"
 #include "todo/records/CBanner.h"
@@ -65,6 +71,19 @@ CTodoDoc::CTodoDoc()
   RegisterObjsList(banners.get(), kTagCBanner, true);
 }
 
+CTodoDoc::CTodoDoc(plat::FSSpec* spec, CTodo* todo)
+    : CMultiUserDoc(0, 0, kTodoFileType),
+      header(std::make_unique<CTodoDocHeader>(this)),
+      todos(std::make_unique<CObjectList>(true, true, false, false)),
+      banners(std::make_unique<CObjectList>(true, true, false, false)) {
+  delivering = true;
+  SetAskToSave(false);
+  todos->SetMasterProc(MakeTodoRecord);
+  banners->SetMasterProc(MakeBannerRecord);
+  RegisterObjsList(todos.get(), todo ? todo->GetBlockStart() : kTagCTodo, true);
+  MakeQuietFile(spec, false);
+}
+
 CTodoDoc::~CTodoDoc() {
   if (gTodoDoc == this) gTodoDoc = nullptr;
   // The lists go before the base lets go of its registrations.
@@ -94,9 +113,20 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
   todos->SetListener(nullptr);
   try {
     CMultiUserDoc::OpenFSFile(spec);
-  } catch (const CException&) {
+  } catch (const CException& e) {
+    // A user who cancelled is not asked again; any other failure may be a
+    // file of the older flat form.
+    bool converted = false;
+    if (e.Code() != kFailCancelled) {
+      try {
+        converted = ConvertFlatFile(spec);
+      } catch (const CException&) {
+        todos->SetListener(this);
+        throw;
+      }
+    }
     todos->SetListener(this);
-    throw;
+    if (!converted) throw;
   }
   todos->SetListener(this);
   try {
@@ -111,9 +141,73 @@ void CTodoDoc::OpenFSFile(plat::FSSpec* spec) {
     file = nullptr;
     throw;
   }
+  SetMenuID(IsOtherUsersFile() ? kTodoOthersMenu : kTodoOwnMenu);
+  {
+    plat::SetCursorID(plat::kWatchCursor);
+    BuildWindow(nullptr);
+  }
   // A hidden document is read for the program itself (the start-up's look
   // at a file's owner): the user is asked nothing.
   if (!IsHidden() && IsOtherUsersFile() && !GetRemoteViewAttr(kTodoAllRemoteBits)) ShowAccessStates();
+}
+
+bool CTodoDoc::ConvertFlatFile(plat::FSSpec* spec) {
+  std::filesystem::path path;
+  if (plat::FSSpecToPath(*spec, &path) != plat::noErr) return false;
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The whole stream must read as the flat form and end with it: a damaged
+  // shared file is never taken for one and written over.
+  CDBStream stream(bytes.data(), long(bytes.size()));
+  if (stream.GetVersionNum() < kOldestStreamVersion || stream.GetVersionNum() > kStreamVersion) return false;
+  CTodoDocHeader readHeader(nullptr);
+  CObjectList readTodos(true, true, false, false);
+  readTodos.SetMasterProc(MakeTodoRecord);
+  try {
+    Rect frame;
+    stream.LoadRect(&frame);
+    readHeader.LoadDB(&stream);
+    readTodos.LoadDB(&stream);
+  } catch (const CException&) {
+    readTodos.DisposeItems();
+    return false;
+  }
+  if (stream.CanReadMore(1)) {
+    readTodos.DisposeItems();
+    return false;
+  }
+
+  delete file;
+  file = nullptr;
+  records.reset();
+  borrowedPath = false;
+  fields = std::move(readHeader.Fields());
+  header->SetResID(0);
+  todos->DisposeItems();
+  while (readTodos.GetNumItems() > 0) {
+    CDBObject* todo = readTodos.NthItem(1);
+    readTodos.Remove(todo);
+    todos->Append(todo);
+  }
+  SetContainers();
+  // Written as a new file in the old one's place, the header with it: it is
+  // the owner's header as the owner's program wrote it.
+  convertingFlat = true;
+  try {
+    const bool saved = CMultiUserDoc::DoSaveAs(spec);
+    convertingFlat = false;
+    if (!saved) Failure(kFailCancelled, 0);
+  } catch (const CException&) {
+    convertingFlat = false;
+    todos->DisposeItems();
+    header->SetResID(0);
+    throw;
+  }
+  return true;
 }
 
 void CTodoDoc::TakeOwnFileOwner() {
@@ -159,7 +253,7 @@ bool CTodoDoc::SaveHeader() {
 }
 
 bool CTodoDoc::SaveExtras() {
-  if (IsOtherUsersFile()) return true;
+  if (delivering || (IsOtherUsersFile() && !convertingFlat)) return true;
   return SaveHeader();
 }
 
@@ -286,10 +380,15 @@ void CTodoDoc::UpdateMenus() {
 
 void CTodoDoc::DoIdle() {}
 
-// No to-do is loaded and no view is open, so nothing needs closing; the
-// sticky notes remembered in the header stay remembered, since no to-do
-// could say whether its note is open.
-bool CTodoDoc::CloseAllWindows(bool /*quitting*/) { return true; }
+// No view of the file is made yet, so the to-dos' notes are all there is
+// to close.
+bool CTodoDoc::CloseAllWindows(bool quitting) {
+  if (IsOwnFile()) {
+    CollectOpenStickies();
+    SetChanged(true);
+  }
+  return CloseStickyWindows(quitting);
+}
 
 CTodo* CTodoDoc::FindTodoByID(long id) { return static_cast<CTodo*>(todos->FindObjectByID(id)); }
 
@@ -409,10 +508,56 @@ void CTodoDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
   CMultiUserDoc::RemoveObject(object, list);
 }
 
+void CTodoDoc::ChangedObject(CDBResObject* object) {
+  auto* todo = object ? static_cast<CTodo*>(object->GetBasedOn(kClassCTodo)) : nullptr;
+  if (todo)
+    if (CTodoService* service = TodoService()) service->TodoChanged(this, todo);
+  CMultiUserDoc::ChangedObject(object);
+}
+
+void CTodoDoc::AppendObject(CDBResObject* object, CObjectList* list) {
+  CMultiUserDoc::AppendObject(object, list);
+  auto* todo = static_cast<CTodo*>(object->GetBasedOn(kClassCTodo));
+  if (list != todos.get() || !todo || !GetPermission(kTodoSeeDetails)) return;
+  todo->SetContainerDocument(this);
+  try {
+    todo->DoOpenSticky();
+  } catch (const CException&) {
+  }
+}
+
+void CTodoDoc::LoadChangedObjects() {
+  CollectOpenStickies();
+  const std::vector<long> open = fields.openStickies;
+  CMultiUserDoc::LoadChangedObjects();
+  // Another file's notes open again too: the reload is not the start-up.
+  fields.openStickies = open;
+  for (long id : open) {
+    CTodo* todo = FindTodoByID(id);
+    if (!todo || todo->GetInfoDoc()) continue;
+    try {
+      todo->DoOpenSticky();
+    } catch (const CException&) {
+    }
+  }
+  fields.openStickies.clear();
+}
+
 void CTodoDoc::ProviderChanged(CCollaborator* provider, long reason, void* info) {
-  auto* todo = provider ? static_cast<CTodo*>(provider->GetBasedOn(kClassCTodo)) : nullptr;
-  if (reason == kReasonTodoDueSet && todo && todos->Contains(todo)) {
+  if (provider == todos.get() && (reason == kArrInserted || reason == kArrDeleted)) {
+    if (reason == kArrInserted && info) {
+      const long at = *static_cast<long*>(info);
+      if (at >= 1 && at <= todos->GetNumItems())
+        if (CTodoService* service = TodoService())
+          service->TodoChanged(this, static_cast<CTodo*>(todos->NthItem(at)));
+    }
+    Notify(nullptr);
+    SetChanged(true);
+  } else if (auto* todo = provider ? static_cast<CTodo*>(provider->GetBasedOn(kClassCTodo)) : nullptr;
+             reason == kReasonTodoDueSet && todo && todos->Contains(todo)) {
+    if (CTodoService* service = TodoService()) service->TodoChanged(this, todo);
     todo->SetResState(kResStateChanged, true);
+    Notify(nullptr);
     SetChanged(true);
   }
   CMultiUserDoc::ProviderChanged(provider, reason, info);
@@ -449,10 +594,45 @@ void CTodoDoc::SetRemoteViewAttr(unsigned long bits, bool on) {
   SetChanged(true);
 }
 
-// Without to-dos there is no note to collect, close or show again.
-void CTodoDoc::CollectOpenStickies() {}
-void CTodoDoc::CloseStickyWindows(bool /*quitting*/) {}
-void CTodoDoc::ShowOpenStickies() {}
+void CTodoDoc::CollectOpenStickies() {
+  std::vector<long> open;
+  for (long i = 1; i <= todos->GetNumItems(); ++i) {
+    auto* todo = static_cast<CTodo*>(todos->NthItem(i));
+    CBaseDoc* note = todo->GetInfoDoc();
+    if (!note) continue;
+    // A new to-do gets its id from the record its note's save adds.
+    if (todo->GetResID() == 0) {
+      try {
+        note->DoSave();
+      } catch (const CException&) {
+      }
+    }
+    open.push_back(todo->GetDBElementID());
+  }
+  fields.openStickies = std::move(open);
+}
+
+bool CTodoDoc::CloseStickyWindows(bool quitting) {
+  for (long i = 1; i <= todos->GetNumItems(); ++i)
+    if (!static_cast<CTodo*>(todos->NthItem(i))->CloseWindows(quitting)) return false;
+  return true;
+}
+
+void CTodoDoc::ShowOpenStickies() {
+  if (IsOwnFile()) {
+    for (long id : fields.openStickies) {
+      CTodo* todo = FindTodoByID(id);
+      if (!todo) continue;
+      try {
+        todo->DoOpenSticky();
+      } catch (const CException&) {
+      }
+    }
+  }
+  fields.openStickies.clear();
+}
+
+void CTodoDoc::BuildWindow(CDBStream* /*stream*/) { ShowOpenStickies(); }
 
 // The automatic to-dos are not kept yet: there is nothing of a customer's
 // to remove, and nothing a summary could be compared with.

@@ -59,6 +59,11 @@ enum : long {
   kCmdTodoNewBannerOther = 2044,
 };
 
+// The document's own menu while it is active: the local user's files', and
+// other users'.
+constexpr long kTodoOwnMenu = 1000;
+constexpr long kTodoOthersMenu = 9;
+
 // The user switch (word 1) that lets this user see to-dos' details.
 constexpr unsigned long kTodoDetailsSwitch = 0x40000000;
 
@@ -70,6 +75,11 @@ class CTodoDoc : public CMultiUserDoc {
  public:
   // An empty to-do document without a file; it never asks to save.
   CTodoDoc();
+  // A document without windows on another user's to-do file, to deliver
+  // `todo` into it: only the to-do's list is known (its class alone), the
+  // file is attached quietly and never opened whole, and the header is
+  // never written. Failures pass on.
+  CTodoDoc(plat::FSSpec* spec, CTodo* todo);
   ~CTodoDoc() override;
 
   // Opens the to-do file of the current user's preferences, or one the
@@ -84,10 +94,19 @@ class CTodoDoc : public CMultiUserDoc {
   // until the run's user is proved (SetRunUserProved) a file owned by
   // another user makes that user the local one; afterwards it is refused
   // with failure 34. A file without owner takes the local user and records
-  // it. An owner above 255 is damaged data (failure 7). Another user's file
+  // it. An owner above 255 is damaged data (failure 7). The document's menu
+  // is the other users' files' or the own one's. Another user's file
   // that does not grant all of what others may do shows the access dialog
   // once it is open, unless the document is hidden.
   void OpenFSFile(plat::FSSpec* spec) override;
+
+  // A file of the older flat form (a frame, the header and the to-do list
+  // in one stream) is read and written again as a shared file in its place:
+  // the new file is built beside it and takes the old one's name only once
+  // it is complete, so a program stopped halfway leaves the flat file, which
+  // the next open converts again. False, changing nothing, when the file is
+  // not of that form.
+  bool ConvertFlatFile(plat::FSSpec* spec);
 
   // Reads record -86 into the header; failure 37 when it is missing.
   void ReadHeader();
@@ -123,7 +142,8 @@ class CTodoDoc : public CMultiUserDoc {
 
   // Alarms and notices of due to-dos: none without to-dos.
   void DoIdle();
-  // Closes the to-dos' windows and the views; true when none is left open.
+  // Closes the to-dos' windows (the own file remembers the open notes
+  // first, to be saved with it) and the views; false when one stays open.
   bool CloseAllWindows(bool quitting);
   // The to-do of the element id, or null.
   CTodo* FindTodoByID(long id);
@@ -160,12 +180,24 @@ class CTodoDoc : public CMultiUserDoc {
   // The document contains every to-do and banner.
   void SetContainers() override;
 
-  // Another user's changes arriving. A to-do leaving the list is announced
-  // first (2044 with its 1-based position).
+  // Another user's changes arriving. A changed to-do is shown anew by the
+  // views.
+  void ChangedObject(CDBResObject* object) override;
+  // A new to-do arriving in a file whose details may be seen opens its
+  // sticky note (a note that cannot open is left closed).
+  void AppendObject(CDBResObject* object, CObjectList* list) override;
+  // A to-do leaving the list is announced first (2044 with its 1-based
+  // position).
   void RemoveObject(CDBResObject* object, CObjectList* list) override;
-  // A to-do whose due time was set (2043) is due to be saved, and so is
-  // the file.
+  // The open sticky notes stay open across the reload.
+  void LoadChangedObjects() override;
+  // A to-do inserted into the list or changed (its due time set, 2043) is
+  // shown anew by the views, due to be saved, and so is the file; one
+  // taken out leaves the file to be saved. Either way the undo notice goes
+  // up.
   void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
+  // Without a stream: the remembered sticky notes open again.
+  void BuildWindow(CDBStream* stream) override;
 
   // The find window's search: every live to-do tested against each key of
   // the request. Another user's file is searched only when its owner lets
@@ -195,9 +227,15 @@ class CTodoDoc : public CMultiUserDoc {
 
   // Sticky notes: to-dos shown as notes of their own. The simpler user
   // level collects the open ones and closes them, and the full level shows
-  // the collected ones again. Until to-dos are kept no note is ever open.
+  // the collected ones again.
+  // The ids of the to-dos whose note is open become the remembered ones; a
+  // note of a to-do not yet stored is saved first (a failure there is
+  // left for the note to tell).
   void CollectOpenStickies();
-  void CloseStickyWindows(bool quitting);
+  // Every to-do's windows close; false at the first that stays open.
+  bool CloseStickyWindows(bool quitting);
+  // The own file opens the note of each remembered to-do still there;
+  // every file then forgets them.
   void ShowOpenStickies();
 
   // The automatic to-dos derived from customers' data. Until to-dos are
@@ -232,6 +270,8 @@ class CTodoDoc : public CMultiUserDoc {
   bool IsOwnFile() const { return ownFile != 0; }
   void SetOwnFile(bool own) { ownFile = own ? 1 : 0; }
   CTodoDocHeader* GetHeader() const { return header.get(); }
+  // The menu the document puts in the bar while it is active.
+  long GetDocMenuID() const { return menuID; }
 
   // Once the run's user is proved, it cannot change: an own file of
   // another user is refused from then on. The application sets it when
@@ -259,6 +299,10 @@ class CTodoDoc : public CMultiUserDoc {
 
   TodoHeaderFields fields;
   std::unique_ptr<CTodoDocHeader> header;
+  // Made to deliver a to-do: the header is never written.
+  bool delivering = false;
+  // A flat file is being written anew, header and all, whoever owns it.
+  bool convertingFlat = false;
   unsigned char ownFile = 0;
   std::unique_ptr<CObjectList> todos;
   std::unique_ptr<CObjectList> banners;

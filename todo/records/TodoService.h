@@ -27,6 +27,9 @@ class CTodoService {
   // The banner's dialog; true when the user confirmed, and only then has
   // the banner changed.
   virtual bool EditBanner(CBanner* banner) = 0;
+  // A to-do of the file changed (another user's change taken in, or one
+  // made here): every open view of the file shows it anew.
+  virtual void TodoChanged(CTodoDoc* doc, CTodo* todo) = 0;
 };
 
 // Null while none is set.

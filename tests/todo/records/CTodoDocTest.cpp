@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "framework/app/AppGlobals.h"
+#include "framework/app/MenuBarLayer.h"
+#include "platform/menus/Menus.h"
+#include "platform/resources/Resources.h"
 #include "platform/clock/Ticks.h"
 #include "reports/model/CFindRequest.h"
 #include "platform/dialogs/StandardFile.h"
@@ -675,8 +685,10 @@ class ScriptedWindows : public CTodoService {
  public:
   CBaseDoc* MakeStickyDoc(CTodoDoc* doc, CTodo* todo) override {
     stickies.push_back({doc, todo});
-    return nullptr;
+    // A document without a window stands for the note.
+    return makeNotes ? new CBaseDoc(0, 0, FourCC("Note")) : nullptr;
   }
+  void TodoChanged(CTodoDoc* doc, CTodo* todo) override { changed.push_back({doc, todo}); }
   void CloseWarningPalette(CTodo* todo, bool keepDuePalette) override {
     palettes.push_back({todo, keepDuePalette});
   }
@@ -701,6 +713,8 @@ class ScriptedWindows : public CTodoService {
   };
   std::vector<std::pair<CTodoDoc*, CTodo*>> stickies;
   std::vector<std::pair<CTodo*, bool>> palettes;
+  std::vector<std::pair<CTodoDoc*, CTodo*>> changed;
+  bool makeNotes = false;
   std::vector<Asked> asked;
   int bannerDialogs = 0;
   bool confirm = true;
@@ -830,6 +844,137 @@ TEST_F(TodoDocWindowsTest, ANewBannerWithoutTheWindowsLastsOneDay) {
   EXPECT_EQ(doc.GetBannerList()->GetNumItems(), 0);
 }
 
+TEST_F(TodoDocWindowsTest, OpenNotesAreRememberedWhenTheOwnFilesWindowsCloseAndOpenAgainWithIt) {
+  MakeTodoFile("Todo", kMe);
+  NameTodoFile("Todo");
+  windows.makeNotes = true;
+  long shown = 0;
+  {
+    CTodoDoc doc;
+    doc.ReadAppsTodo();
+    CTodo* open = doc.AddTodo(false);
+    open->SetNotes("Shown");
+    doc.AddTodo(false)->SetNotes("Not shown");
+    ASSERT_TRUE(doc.DoSave());
+    shown = open->GetDBElementID();
+    open->DoOpenSticky();
+    ASSERT_NE(open->GetInfoDoc(), nullptr);
+    doc.SetChanged(false);
+    EXPECT_TRUE(doc.CloseAllWindows(true));
+    EXPECT_EQ(open->GetInfoDoc(), nullptr) << "the note closed";
+    EXPECT_EQ(doc.Fields().openStickies, std::vector<long>{shown});
+    EXPECT_TRUE(doc.GetChanged()) << "to be saved with the file";
+    ASSERT_TRUE(doc.DoSave());
+  }
+  EXPECT_EQ(HeaderOnDisk("Todo").openStickies, std::vector<long>{shown});
+  windows.stickies.clear();
+  CTodoDoc doc;
+  doc.ReadAppsTodo();
+  ASSERT_EQ(windows.stickies.size(), 1u) << "the remembered note opens with the file";
+  EXPECT_EQ(windows.stickies[0].first, &doc);
+  EXPECT_EQ(windows.stickies[0].second, doc.FindTodoByID(shown));
+  EXPECT_TRUE(doc.Fields().openStickies.empty());
+  EXPECT_TRUE(doc.CloseAllWindows(true));
+
+  // Another user's file remembers nothing and opens no note.
+  MakeOthersFile("Theirs", kTodoAllRemoteBits);
+  windows.stickies.clear();
+  CTodoDoc theirs;
+  plat::FSSpec spec = Spec("Theirs");
+  theirs.OpenFSFile(&spec);
+  EXPECT_TRUE(windows.stickies.empty());
+}
+
+TEST_F(TodoDocWindowsTest, AnotherProgramsChangesReachTheViewsAndAnArrivingToDoOpensItsNote) {
+  MakeTodoFile("Todo", kMe);
+  plat::FSSpec spec = Spec("Todo");
+  for (bool detailsSeen : {true, false}) {
+    SCOPED_TRACE(detailsSeen ? "details may be seen" : "details are not shown to this user");
+    userPrefs->SetUserLevel(detailsSeen ? 2 : 1);
+    CTodoDoc mine, theirs;
+    mine.OpenFSFile(&spec);
+    theirs.OpenFSFile(&spec);
+    windows.stickies.clear();
+    windows.changed.clear();
+    CTodo* sent = theirs.AddTodo(false);
+    sent->SetNotes("From the other program");
+    ASSERT_TRUE(theirs.DoSave());
+    mine.CheckSharedObjects();
+    CTodo* arrived = mine.FindTodoByID(sent->GetDBElementID());
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(arrived->GetToDoDoc(), &mine);
+    if (detailsSeen) {
+      ASSERT_EQ(windows.stickies.size(), 1u);
+      EXPECT_EQ(windows.stickies[0].second, arrived);
+    } else {
+      EXPECT_TRUE(windows.stickies.empty());
+    }
+
+    windows.changed.clear();
+    sent->SetNotes("Changed by the other program");
+    sent->SetResState(kResStateChanged, true);
+    ASSERT_TRUE(theirs.DoSave());
+    mine.CheckSharedObjects();
+    arrived = mine.FindTodoByID(sent->GetDBElementID());
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_STREQ(arrived->GetNotes(), "Changed by the other program");
+    bool told = false;
+    for (auto [doc, todo] : windows.changed) told = told || (doc == &mine && todo == arrived);
+    EXPECT_TRUE(told) << "the views hear of the changed to-do";
+    theirs.RemoveToDo(sent);
+    ASSERT_TRUE(theirs.DoSave());
+    mine.CheckSharedObjects();
+    EXPECT_EQ(mine.GetTodoList()->GetNumItems(), 0);
+  }
+}
+
+// Records the commands the document enables.
+class EnabledCommands : public MenuBarLayer {
+ public:
+  void EnableCommand(long command) override { enabled.insert(command); }
+  std::set<long> enabled;
+};
+
+TEST_F(TodoDocWindowsTest, EachItemOfTheFilesMenuIsEnabledAndOpensItsDialog) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/todo.json"), plat::noErr);
+  MakeTodoFile("Todo", 0);
+  NameTodoFile("Todo");
+  MakeOthersFile("Theirs", kTodoAllRemoteBits);
+  CTodoDoc own;
+  own.ReadAppsTodo();
+  CTodoDoc theirs;
+  plat::FSSpec spec = Spec("Theirs");
+  theirs.OpenFSFile(&spec);
+  EXPECT_EQ(own.GetDocMenuID(), kTodoOwnMenu);
+  EXPECT_EQ(theirs.GetDocMenuID(), kTodoOthersMenu);
+  EnabledCommands bar;
+  SetMenuBarLayer(&bar);
+  for (CTodoDoc* doc : {&own, &theirs}) {
+    SCOPED_TRACE(doc == &own ? "own file" : "another user's file");
+    plat::MenuRef menu = plat::GetMenu(short(doc->GetDocMenuID()));
+    ASSERT_NE(menu, nullptr);
+    bar.enabled.clear();
+    doc->UpdateMenus();
+    int commands = 0;
+    for (short item = 1; item <= plat::CountMenuItems(menu); ++item) {
+      const std::string text = plat::GetMenuItemText(menu, item);
+      const auto hash = text.rfind('#');
+      if (hash == std::string::npos) continue;
+      const long command = std::stol(text.substr(hash + 1));
+      SCOPED_TRACE(text);
+      ++commands;
+      EXPECT_TRUE(bar.enabled.count(command));
+      const size_t asked = windows.asked.size();
+      const int banners = windows.bannerDialogs;
+      doc->DoCommand(command);
+      EXPECT_EQ(windows.asked.size() + size_t(windows.bannerDialogs), asked + size_t(banners) + 1)
+          << "one dialog shown";
+    }
+    EXPECT_EQ(commands, 2);
+  }
+  SetMenuBarLayer(nullptr);
+}
+
 TEST_F(TodoDocWindowsTest, NamesOfFilesAndTheirViews) {
   const auto name = [](CTodoDoc& doc) {
     Str255 n;
@@ -875,6 +1020,289 @@ TEST_F(TodoDocWindowsTest, StickyNotesAndPalettesGoThroughTheWindows) {
   ASSERT_EQ(windows.palettes.size(), 2u) << "clearing the notices closes nothing";
   EXPECT_FALSE(windows.palettes[0].second) << "an advance notice closes any palette";
   EXPECT_TRUE(windows.palettes[1].second) << "a due notice keeps a due palette";
+}
+
+
+// ---- Delivering into another user's file
+
+TEST_F(TodoDocTest, AToDoDeliveredIntoAnotherUsersFileIsAddedAndTheHeaderLeftToItsOwner) {
+  MakeTodoFile("Theirs", kOtherUser);
+  const Bytes headerBefore = RecordBytes("Theirs", kRecTodoDocHeader, kTodoDocHeaderID);
+  plat::FSSpec spec = Spec("Theirs");
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "automatic" : "plain");
+    std::unique_ptr<CTodo> sent(automatic ? new CTodoAuto(static_cast<CTodoDoc*>(nullptr)) : new CTodo(nullptr));
+    sent->SetNotes(automatic ? "Quote due" : "Ring Ann");
+    CTodoDoc delivery(&spec, sent.get());
+    EXPECT_EQ(delivery.GetWindow(), nullptr);
+    delivery.AppendTodo(sent->Copy());
+    delivery.Fields().listPeriodChoice = 9;
+    EXPECT_TRUE(delivery.DoSave());
+  }
+  EXPECT_EQ(RecordBytes("Theirs", kRecTodoDocHeader, kTodoDocHeaderID), headerBefore);
+
+  CMultiUserDoc::SetLocalUserNumber(kOtherUser);
+  CTodoDoc owners;
+  owners.OpenFSFile(&spec);
+  CMultiUserDoc::SetLocalUserNumber(kMe);
+  ASSERT_EQ(owners.GetTodoList()->GetNumItems(), 2);
+  auto* plain = static_cast<CTodo*>(owners.GetTodoList()->NthItem(1));
+  auto* automatic = static_cast<CTodo*>(owners.GetTodoList()->NthItem(2));
+  if (plain->IsAuto()) std::swap(plain, automatic);
+  EXPECT_STREQ(plain->GetNotes(), "Ring Ann");
+  EXPECT_FALSE(plain->IsAuto());
+  EXPECT_STREQ(automatic->GetNotes(), "Quote due");
+  EXPECT_TRUE(automatic->IsAuto());
+}
+
+TEST_F(TodoDocTest, DeliveringIntoAFileThatIsNotThereFails) {
+  plat::FSSpec spec = Spec("Nobody's");
+  CTodo sent(nullptr);
+  std::unique_ptr<CTodoDoc> delivery;
+  try {
+    delivery = std::make_unique<CTodoDoc>(&spec, &sent);
+    delivery->AppendTodo(sent.Copy());
+    EXPECT_THROW(delivery->DoSave(), CException);
+  } catch (const CException&) {
+  }
+  EXPECT_FALSE(fs::exists(folder / "Nobody's"));
+}
+
+// ---- Files of the older flat form
+
+namespace {
+
+LongDateTime FlatAt(int y, int mo, int d, int h = 0, int mi = 0) { return LongDateToSeconds(y, mo, d, h, mi, 0); }
+
+// A to-do file of the flat form as version 72 wrote it: the window's frame,
+// the header and the to-do list in one stream.
+Bytes FlatTodoFile(unsigned long owner) {
+  return Cat({Word(72), Hex("00 28 00 28 01 90 02 58"),  // the frame, dropped
+              // The header: the record part, the owner's name, what others may do.
+              Hex("00 59 00 00 00 07 00 00 00 59"), Z("Ann Owner"), Word(3),
+              Hex("00 32 00 32 01 2C 01 F4  00 3C 00 3C 01 F4 02 BC"),  // list and month frames
+              Hex("00 46 00 46 01 E0 02 80  00 50 00 50 01 F0 02 90"),  // day and week frames
+              Hex("00 3F 00 02 00 01"),  // show bits, period and display choices
+              Hex("00 03  00 00 00 04 00 00 00 78  00 00 00 02 00 00 00 32  00 00 00 08 00 00 00 3C"),
+              Hex("00 00"),  // the short of versions up to 74
+              Hex("00 02 00"), Word(5),  // sorted by column 2, descending; the check stamp
+              Word(1), Word(0x1001),     // one open sticky note
+              Word(owner), Word(0), Z(""),
+              // The to-do list: a plain list, two to-dos, the end mark.
+              Hex("00 43"),
+              Hex("00 49 00 00 00 11 00 00 00 49"), Word(0x1001), Hex("00 0A 00 14 00 6E 00 DC"), Z("Call Ann\rRoof"),
+              Hex("03 01 00"), Word(static_cast<unsigned long>(FlatAt(2008, 1, 2, 8))), Word(900),
+              Word(static_cast<unsigned long>(FlatAt(2008, 1, 7, 10))), Hex("00 06"), Word(5400),
+              Hex("00 02 00 01 02 05"), Hex("00 00"),  // every 2 weeks, kind 5; no hot links
+              Hex("00 49 00 00 00 12 00 00 00 49"), Word(0x1002), Hex("00 00 00 00 00 00 00 00"), Z("Order tiles"),
+              Hex("01 00 01"), Word(static_cast<unsigned long>(FlatAt(2008, 2, 1, 9))), Word(0),
+              Word(static_cast<unsigned long>(FlatAt(2008, 2, 4, 23, 59) + 59)), Hex("00 01"), Word(0),
+              Hex("00 00 00 00 00 00"), Hex("00 00"),
+              Hex("00 00")});
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+class FlatTodoFileTest : public TodoDocTest {
+ protected:
+  // Everything the flat file held, as the document shows it.
+  static void ExpectFlatContents(CTodoDoc& doc) {
+    const TodoHeaderFields& f = doc.Fields();
+    EXPECT_EQ(f.owner, kMe);
+    EXPECT_EQ(f.remoteViewBits, 3u);
+    EXPECT_EQ(f.listFrame, (Rect{50, 50, 300, 500}));
+    EXPECT_EQ(f.monthFrame, (Rect{60, 60, 500, 700}));
+    EXPECT_EQ(f.dayFrame, (Rect{70, 70, 480, 640}));
+    EXPECT_EQ(f.weekFrame, (Rect{80, 80, 496, 656}));
+    EXPECT_EQ(f.listShowBits, 0x3F);
+    EXPECT_EQ(f.listPeriodChoice, 2);
+    EXPECT_EQ(f.listDisplayChoice, 1);
+    EXPECT_EQ(f.listColumns[0].fieldIndex, 4);
+    EXPECT_EQ(f.listColumns[1].fieldIndex, 2);
+    EXPECT_EQ(f.listColumns[2].fieldIndex, 8);
+    EXPECT_EQ(f.listColumns[2].width, 60);
+    EXPECT_EQ(f.listColumns[3].fieldIndex, 0) << "a shorter list's rest is empty";
+    EXPECT_EQ(f.listSortColumn, 2);
+    EXPECT_EQ(f.listSortAscending, 0);
+    EXPECT_EQ(f.checkPassStamp, 5u);
+    ASSERT_EQ(doc.GetTodoList()->GetNumItems(), 2);
+    auto* call = static_cast<CTodo*>(doc.GetTodoList()->NthItem(1));
+    EXPECT_STREQ(call->GetNotes(), "Call Ann\rRoof");
+    EXPECT_EQ(call->GetStickyRect(), (Rect{10, 20, 110, 220}));
+    EXPECT_EQ(call->GetPriority(), 3);
+    EXPECT_EQ(call->GetDateDependant(), 1);
+    EXPECT_EQ(call->GetDone(), 0);
+    EXPECT_EQ(call->GetCreated(), FlatAt(2008, 1, 2, 8));
+    EXPECT_EQ(call->GetAdvanceWarn(), 900u);
+    EXPECT_EQ(call->GetDue(), FlatAt(2008, 1, 7, 10));
+    EXPECT_EQ(call->GetType(), 6);
+    EXPECT_EQ(call->GetDuration(), 5400u);
+    short interval = 0, value = 0;
+    unsigned char unit = 0, kind = 0;
+    call->GetRecurring(&interval, &unit, &value, &kind);
+    EXPECT_EQ(interval, 2);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(unit, kRecurWeeks);
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(call->GetToDoDoc(), &doc);
+    auto* tiles = static_cast<CTodo*>(doc.GetTodoList()->NthItem(2));
+    EXPECT_STREQ(tiles->GetNotes(), "Order tiles");
+    EXPECT_EQ(tiles->GetPriority(), 1);
+    EXPECT_EQ(tiles->GetDone(), 1);
+    EXPECT_FALSE(tiles->HasTimePart());
+    EXPECT_FALSE(tiles->IsRecurring());
+  }
+  bool IsRecordFile(const std::string& name) {
+    const Bytes bytes = ReadBytes(folder / name);
+    return bytes.size() > 12 && Bytes(bytes.begin(), bytes.begin() + 4) == Word(80) &&
+           !RecordBytes(name, kRecTodoDocHeader, kTodoDocHeaderID).empty();
+  }
+  // The names in the test's folder that a save left beside its files.
+  std::vector<std::string> Leftovers() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("~vq-save-", 0) == 0) names.push_back(entry.path().filename());
+    return names;
+  }
+};
+
+TEST_F(FlatTodoFileTest, AFlatFileIsConvertedInPlaceWithNothingLost) {
+  WriteBytes(folder / "Todo", FlatTodoFile(kMe));
+  // A to-do file of this program, as the older one left it.
+  plat::FInfo info{};
+  const plat::FSSpec spec = Spec("Todo");
+  ASSERT_EQ(plat::FSpGetFInfo(spec, &info), plat::noErr);
+  info.fdType = kTodoFileType;
+  info.fdCreator = gSignature;
+  ASSERT_EQ(plat::FSpSetFInfo(spec, info), plat::noErr);
+  NameTodoFile("Todo");
+  {
+    CTodoDoc doc;
+    doc.ReadAppsTodo();
+    ExpectFlatContents(doc);
+  }
+  EXPECT_TRUE(IsRecordFile("Todo")) << "a shared file now, under the old name";
+  EXPECT_TRUE(Leftovers().empty());
+  const TodoHeaderFields onDisk = HeaderOnDisk("Todo");
+  EXPECT_EQ(onDisk.owner, kMe);
+  EXPECT_EQ(onDisk.listSortColumn, 2);
+  // Opened again, it is read as the shared file it became.
+  CTodoDoc again;
+  again.ReadAppsTodo();
+  ExpectFlatContents(again);
+}
+
+TEST_F(FlatTodoFileTest, AFileThatIsNeitherFormFailsAndStaysAsItWas) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  Bytes longer = FlatTodoFile(kMe);
+  longer.push_back(0);
+  Bytes cut = FlatTodoFile(kMe);
+  cut.resize(cut.size() - 3);
+  Bytes damagedRecordFile = Cat({Word(80), Word(812), Word(1), Hex("FF FF FF AA"), Hex("74 6F 44 48"), Word(812), Word(40)});
+  const Case cases[] = {
+      {"a flat file with a byte more", longer},
+      {"a flat file cut short", cut},
+      {"a shared file whose index points past its end", damagedRecordFile},
+      {"a version no program wrote", Cat({Word(81), Bytes(40, 0)})},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Odd " + std::to_string(++n);
+    WriteBytes(folder / name, c.bytes);
+    CTodoDoc doc;
+    plat::FSSpec spec = Spec(name);
+    EXPECT_THROW(doc.OpenFSFile(&spec), CException);
+    EXPECT_EQ(ReadBytes(folder / name), c.bytes);
+    EXPECT_EQ(doc.GetTodoList()->GetNumItems(), 0);
+    EXPECT_EQ(doc.GetFile(), nullptr);
+  }
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// The flat file's conversion, killed where it stops in a child process.
+class KilledConversionDoc : public CTodoDoc {
+ public:
+  enum class At { none, beforeRename, afterRename };
+  explicit KilledConversionDoc(At at) : at(at) {}
+  bool DoSave() override {
+    const bool saved = CTodoDoc::DoSave();
+    if (at == At::beforeRename) ::raise(SIGKILL);
+    return saved;
+  }
+  void SetWindName() override {
+    if (at == At::afterRename) ::raise(SIGKILL);
+    CTodoDoc::SetWindName();
+  }
+  At at;
+};
+
+int gCommitsToKill = 0;
+void KillAtCommitStep(int, CRecordFile::CommitStep) {
+  if (--gCommitsToKill == 0) ::raise(SIGKILL);
+}
+
+TEST_F(FlatTodoFileTest, AProgramKilledWhileItReplacesAFlatFileLeavesItWholeAndTheNextOpenConverts) {
+  using At = KilledConversionDoc::At;
+  struct Case {
+    const char* what;
+    At at;
+    int commitStep;  // 0: none
+    bool replaced;   // the file is the shared file afterwards
+  };
+  const Case cases[] = {
+      {"at the first commit step of the new file", At::none, 1, false},
+      {"at the third commit step", At::none, 3, false},
+      {"at the sixth commit step", At::none, 6, false},
+      {"with the new file complete, before the rename", At::beforeRename, 0, false},
+      {"right after the rename", At::afterRename, 0, true},
+  };
+  const Bytes flat = FlatTodoFile(kMe);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Killed " + std::to_string(++n);
+    WriteBytes(folder / name, flat);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      gCommitsToKill = c.commitStep;
+      if (c.commitStep) CRecordFile::SetCommitHook(KillAtCommitStep);
+      KilledConversionDoc doc(c.at);
+      plat::FSSpec spec = Spec(name);
+      try {
+        doc.OpenFSFile(&spec);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the program died where it was meant to";
+    if (c.replaced)
+      EXPECT_TRUE(IsRecordFile(name));
+    else
+      EXPECT_EQ(ReadBytes(folder / name), flat) << "the flat file as it was";
+
+    CMultiUserDoc::SetLocalUserNumber(kMe);
+    CTodoDoc doc;
+    plat::FSSpec spec = Spec(name);
+    ASSERT_NO_THROW(doc.OpenFSFile(&spec));
+    ExpectFlatContents(doc);
+    EXPECT_TRUE(IsRecordFile(name));
+  }
 }
 
 }  // namespace c_todo_doc_test
