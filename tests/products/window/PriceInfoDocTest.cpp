@@ -18,6 +18,7 @@
 #include "platform/dialogs/ModalDialog.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "products/records/CPriceObjectClip.h"
 #include "products/records/CProdGroup.h"
 #include "products/records/ProductInfoWindow.h"
 #include "store/objects/StoreIds.h"
@@ -65,7 +66,7 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
   EXPECT_EQ(doc->GetLinksPage()->GetList(), doc->GetCopyObject()->GetDocLinkList());
 
   // The icon sits 46 from the header's right edge and 6 below its top,
-  // and drags the working copy.
+  // and drags a clip of the working copy.
   CPriceIconPane* icon = doc->GetIconPane();
   ASSERT_NE(icon, nullptr);
   auto* header = static_cast<CPane*>(window->FindViewByID(kPriceInfoHeader));
@@ -75,7 +76,7 @@ TEST_F(PriceInfoDocTest, TheWindowShowsTheProductInItsHeaderAndOnlyThePagesItHas
   const Rect headerOnScreen = uitest::OnScreen(header, h), iconOnScreen = uitest::OnScreen(icon, i);
   EXPECT_EQ(headerOnScreen.right - iconOnScreen.left, GUIScaleSize(46));
   EXPECT_EQ(iconOnScreen.top - headerOnScreen.top, GUIScaleSize(6));
-  EXPECT_EQ(icon->GetDragObject(), doc->GetCopyObject());
+  EXPECT_NE(dynamic_cast<CPriceObjectClip*>(icon->GetDragObject()), nullptr) << "the icon drags no product clip";
 
   // Opening again brings the same window forward; scripts find it from the
   // product and from its copy.
