@@ -283,7 +283,13 @@ CString CEMailAddress::GetDomain() const {
 
 CString CEMailAddress::GetMIMEFormat() {
   std::string out = static_cast<const char*>(GetWholeName());
-  if (out.empty() && !company.IsEmpty()) out = "\"" + std::string(static_cast<const char*>(company)) + "\"";
+  // Appended piece by piece: GCC 12's optimiser misreads a prefix added to
+  // a temporary string as an overlapping copy and stops the build.
+  if (out.empty() && !company.IsEmpty()) {
+    out = '"';
+    out += static_cast<const char*>(company);
+    out += '"';
+  }
   out += "<";
   out += static_cast<const char*>(destination);
   out += ">";
