@@ -61,26 +61,8 @@ void LoadLongTime(CDBStream* stream, LongDateTime* when) {
 
 LongDateTime FloorMod(LongDateTime a, LongDateTime b) { return ((a % b) + b) % b; }
 
-// Whether the byte begins a character of UTF-8 text.
-bool StartsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
-
 
 }  // namespace
-
-CString FirstCharacters(const CString& text, long count) {
-  const char* s = text;
-  const long length = text.length();
-  long at = 0;
-  long seen = 0;
-  while (at < length) {
-    if (StartsCharacter(static_cast<unsigned char>(s[at]))) {
-      if (seen == count) break;
-      ++seen;
-    }
-    ++at;
-  }
-  return CString(s, at);
-}
 
 // ---- Factories.
 
@@ -351,7 +333,8 @@ CString CTodo::GetTitle() {
   long end = 0;
   while (end < all.length() && s[end] != '\r' && s[end] != '\n') ++end;
   CString& text = NextText();
-  text = FirstCharacters(CString(s, end), kTodoTitleChars);
+  text = CString(s, end);
+  CutToCharacters(text, kTodoTitleChars);
   return text;
 }
 

@@ -338,9 +338,6 @@ CDBObject* MakeTodoHotLink(unsigned short tag, long masterData);
 // Makes the to-dos of a to-do file's list (73 and 90), or null.
 CDBObject* MakeTodoRecord(unsigned short tag, long masterData);
 
-// The first `count` characters of UTF-8 text, never part of one.
-CString FirstCharacters(const CString& text, long count);
-
 // "1 day 1 hour 1 minute"; empty for 0.
 CString GetDurationString(unsigned long seconds);
 // Appends (after a blank when not empty) the number and the period's

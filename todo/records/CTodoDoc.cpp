@@ -9,6 +9,7 @@
 
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CLimboCustomer.h"
+#include "contacts/records/RecordTexts.h"
 #include "documents/shared/MultiUserDocFile.h"
 #include "framework/core/CException.h"
 #include "framework/core/CArray.h"
@@ -329,7 +330,8 @@ void CTodoDoc::GetName(Str255 name) {
     const CString user = gUserPrefs ? gUserPrefs->GetUserName() : CString();
     const std::string withoutUser = ReplaceParam(text, "", 0);
     const long room = kTodoNameChars - CharacterCount(withoutUser);
-    const CString cut = FirstCharacters(user, room > 0 ? room : 0);
+    CString cut = user;
+    CutToCharacters(cut, room > 0 ? room : 0);
     text = ReplaceParam(text, static_cast<const char*>(cut), 0);
   } else {
     plat::GetIndString(text, kDefaultDocNames, kTodoPlainName);
