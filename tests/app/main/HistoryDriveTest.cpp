@@ -112,29 +112,6 @@ class HistoryDriveTest : public PriceListDriveTest {
   }
   // A customer file written by a document without a window, as an import
   // writes one; `fill` adds the records.
-  template <class Fill>
-  fs::path MakeCustomer(const std::string& name, Fill fill) {
-    const OSType signature = gSignature;
-    gSignature = kCustCreator;
-    auto* customer = new CCustomer(false);
-    customer->SetDataDepth(kCustDepthFull);
-    customer->SetName(name.c_str());
-    if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
-    customer->SetWholeContact("Ann Smith", 1);
-    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
-    fill(customer);
-    const fs::path path = home / (name + ".cus");
-    bool saved = false;
-    {
-      CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
-      writer.SetChanged(true);
-      plat::FSSpec spec{};
-      (void)plat::PathToFSSpec(path, &spec);
-      saved = writer.DoSaveAs(&spec);
-    }
-    gSignature = signature;
-    return saved && fs::exists(path) ? path : fs::path();
-  }
   CCustWindow* Open(const fs::path& path) {
     plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
     RunWith([] { PostCommandKey('O'); });
@@ -195,7 +172,7 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
   const fs::path listPath = MakeList();
   ASSERT_FALSE(listPath.empty()) << Said();
   std::ofstream((home / "plan.txt").string()) << "plan";
-  const fs::path harbourPath = MakeCustomer("Harbour Tiles", [&](CCustomer* customer) {
+  const fs::path harbourPath = SaveFilledCustomer(home, "Harbour Tiles", [&](CCustomer* customer) {
     for (auto [notes, date] : {std::pair{"Call about tiles", Date(2026, 6, 3) + 86'399},
                                std::pair{"Send samples", Date(2026, 6, 4) + 1},
                                std::pair{"Visit the site", Date(2026, 5, 20)}}) {
@@ -376,7 +353,7 @@ TEST_F(HistoryDriveTest, AHistoryIsOpenedFilteredAddedToConvertedCopiedAndSaved)
   // The stored quote copied from its row with Edit › Copy, and pasted with
   // Edit › Paste on the History page of another customer's window: a new
   // quote row there, shown, with the drill.
-  const fs::path bayPath = MakeCustomer("Bay Stores", [](CCustomer*) {});
+  const fs::path bayPath = SaveFilledCustomer(home, "Bay Stores", [](CCustomer*) {});
   ASSERT_FALSE(bayPath.empty());
   window->Select();
   Drain();

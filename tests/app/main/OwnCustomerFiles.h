@@ -33,6 +33,33 @@ inline void SaveOwnCustomerFiles(const std::filesystem::path& folder, const std:
   gSignature = signature;
 }
 
+// A customer of `name` with one address, its contact "Ann Smith", filled by
+// `fill` and saved straight into `folder`/<name>.cus; the file's path, or
+// empty when the save failed.
+template <class Fill>
+std::filesystem::path SaveFilledCustomer(const std::filesystem::path& folder, const std::string& name, Fill fill) {
+  const OSType signature = gSignature;
+  gSignature = kCustCreator;
+  auto* customer = new CCustomer(false);
+  customer->SetDataDepth(kCustDepthFull);
+  customer->SetName(name.c_str());
+  if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
+  customer->SetWholeContact("Ann Smith", 1);
+  customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+  fill(customer);
+  const std::filesystem::path path = folder / (name + ".cus");
+  bool saved = false;
+  {
+    CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
+    writer.SetChanged(true);
+    plat::FSSpec spec{};
+    (void)plat::PathToFSSpec(path, &spec);
+    saved = writer.DoSaveAs(&spec);
+  }
+  gSignature = signature;
+  return saved && std::filesystem::exists(path) ? path : std::filesystem::path();
+}
+
 // The customer as its file holds it, read by a document of its own.
 struct StoredCustomer {
   std::unique_ptr<CCustInfo> doc;

@@ -26,6 +26,7 @@
 #include "platform/events/Events.h"
 #include "platform/windows/Windows.h"
 #include "tests/app/main/DriveHelpers.h"
+#include "tests/app/main/OwnCustomerFiles.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/dialogs/CIntegerText.h"
@@ -122,30 +123,15 @@ TEST_F(RepaintDriveTest, ACustomerWindowLooksTheSameAfterADialogOverItIsCancelle
 // plain memo, drew their "0" over the selected row when the memo's values
 // went into them.
 TEST_F(RepaintDriveTest, AScrolledHistorysSelectedRowShowsNothingOfTheHiddenMemoFields) {
-  const fs::path path = home / "Harbour Tiles.cus";
-  {
-    const OSType signature = gSignature;
-    gSignature = kCustCreator;
-    auto* customer = new CCustomer(false);
-    customer->SetDataDepth(kCustDepthFull);
-    customer->SetName("Harbour Tiles");
-    if (customer->GetNumAddresses() == 0) customer->GetNewAddress();
-    customer->SetWholeContact("Ann Smith", 1);
-    customer->SetDefaultAddrID(customer->GetAddrIDByIndex(1));
+  const fs::path path = SaveFilledCustomer(home, "Harbour Tiles", [](CCustomer* customer) {
     for (int n = 1; n <= 60; ++n) {
       CMemo* memo = customer->AddNewMemo();
       memo->SetDone(1);
       memo->SetNotes(("Call " + std::to_string(n)).c_str());
       memo->SetDate(LongDateToSeconds(2026, 1, 1) + n * 86'400LL);
     }
-    CCustInfo writer(customer, kLoadMaskFull, 0, 1, 1);
-    writer.SetChanged(true);
-    plat::FSSpec spec{};
-    (void)plat::PathToFSSpec(path, &spec);
-    const bool saved = writer.DoSaveAs(&spec);
-    gSignature = signature;
-    ASSERT_TRUE(saved);
-  }
+  });
+  ASSERT_FALSE(path.empty());
   plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(path));
   RunWith([] { PostCommandKey('O'); });
   CCustWindow* window = OnlyCustomerWindow();
