@@ -25,6 +25,7 @@
 #include "products/records/CSalesTaxGroupEnsam.h"
 #include "store/objects/StoreIds.h"
 #include "tests/products/records/PriceListFixture.h"
+#include "tests/products/records/ProductInfoTestWindow.h"
 #include "util/text/NumberText.h"
 
 namespace recordstest {
@@ -289,6 +290,108 @@ TEST_F(CatObjectTest, ScriptsReadAndSetTheProductCodeAndTheSource) {
   EXPECT_TRUE(EqualFileRef(ref, ListRef("Other.pls")));
 }
 
+// The program's application counts its documents by their file type, so
+// that a script names a price list as "price list 1"; the framework's own
+// knows only documents of the generic class. This one answers the test's
+// open lists the program's way.
+class ListsByTypeApp : public CKeelixApp {
+ public:
+  long CountObjects(DescType desiredClass) override {
+    if (desiredClass == kPriceListFileType) return long(lists.size());
+    return CKeelixApp::CountObjects(desiredClass);
+  }
+  void GetElementByIndex(DescType desiredClass, long index, AEDesc* token) override {
+    if (desiredClass != kPriceListFileType) return CKeelixApp::GetElementByIndex(desiredClass, index, token);
+    AERangeFail(index, 1, long(lists.size()));
+    lists[size_t(index - 1)]->MakeToken(token);
+  }
+  std::vector<CDocument*> lists;
+};
+
+std::vector<char> BytesOf(const AEDesc* desc) {
+  std::vector<char> bytes(size_t(plat::AEGetDescDataSize(desc)));
+  (void)plat::AEGetDescData(desc, bytes.data(), plat::Size(bytes.size()));
+  return bytes;
+}
+
+// A specifier's class and index (0 when not by index), and its container.
+struct SpecifierParts {
+  DescType cls = 0;
+  int32_t index = 0;
+  DescHolder container;
+};
+void ReadSpecifier(const AEDesc* spec, SpecifierParts* parts) {
+  DescType type = 0;
+  plat::Size size = 0;
+  EXPECT_EQ(
+      plat::AEGetKeyPtr(spec, plat::keyAEDesiredClass, plat::typeType, &type, &parts->cls, sizeof parts->cls, &size),
+      plat::noErr);
+  (void)plat::AEGetKeyPtr(spec, plat::keyAEKeyData, plat::typeSInt32, &type, &parts->index, sizeof parts->index, &size);
+  (void)plat::AEGetKeyDesc(spec, plat::keyAEContainer, plat::typeWildCard, parts->container.ptr());
+}
+
+TEST_F(CatObjectTest, ScriptsReachTheSourceListAndTheProductOrTheCopyItsWindowEdits) {
+  // One application at a time, and the office's file opened afresh under
+  // it, as the fixture does.
+  app->SetPropsDoc(nullptr);
+  office.reset();
+  app.reset();
+  auto lists = std::make_unique<ListsByTypeApp>();
+  ListsByTypeApp* byType = lists.get();
+  app = std::move(lists);
+  office = OtherProgram();
+  app->SetPropsDoc(office.get());
+
+  auto other = NewList("Other.pls");
+  auto list = OpenPrices(100.0, 0.0);
+  byType->lists = {other.get(), list.get()};
+  auto item = Item("A1");
+
+  DescHolder doc;
+  item->DoPropertyGetDataEvent(FourCC("sDoc"), nullptr, doc.ptr());
+  ASSERT_EQ(doc.get().descriptorType, plat::typeObjectSpecifier);
+  SpecifierParts docParts;
+  ReadSpecifier(doc.ptr(), &docParts);
+  EXPECT_EQ(docParts.cls, kPriceListFileType);
+  EXPECT_EQ(docParts.index, 2) << "the second list open";
+  EXPECT_EQ(item->GetDocument(false), list.get()) << "and the item is linked to it";
+
+  DescHolder product;
+  item->DoPropertyGetDataEvent(FourCC("sObj"), nullptr, product.ptr());
+  ASSERT_EQ(product.get().descriptorType, plat::typeObjectSpecifier);
+  SpecifierParts productParts;
+  ReadSpecifier(product.ptr(), &productParts);
+  EXPECT_EQ(productParts.cls, kClassPriceObject);
+  EXPECT_EQ(productParts.index, 1);
+  SpecifierParts listParts;
+  ReadSpecifier(productParts.container.ptr(), &listParts);
+  EXPECT_EQ(listParts.cls, kPriceListFileType);
+  EXPECT_EQ(listParts.index, 2) << "in its list";
+
+  // While the product's info window edits a copy, a script works on that.
+  ProductInfoTestWindows windows;
+  windows.onCopy = true;
+  auto* priced = dynamic_cast<CPriceObject*>(item->GetSourceProduct());
+  ASSERT_NE(priced, nullptr);
+  ProductInfoWindow* window = windows.Open(priced);
+  window->GetWorkingProduct()->SetPriceList(list.get());  // as the real window's copy is
+  DescHolder copy;
+  item->DoPropertyGetDataEvent(FourCC("sObj"), nullptr, copy.ptr());
+  DescHolder expected;
+  window->GetWorkingProduct()->MakeSelfSpecifier(expected.ptr());
+  EXPECT_EQ(BytesOf(copy.ptr()), BytesOf(expected.ptr()));
+  EXPECT_NE(BytesOf(copy.ptr()), BytesOf(product.ptr())) << "not the list's own product";
+
+  // A source file that is gone answers nothing, without a failure.
+  auto lost = Item("A1", "Gone.pls");
+  DescHolder none;
+  lost->DoPropertyGetDataEvent(FourCC("sDoc"), nullptr, none.ptr());
+  EXPECT_EQ(none.get().descriptorType, plat::typeNull);
+  lost->DoPropertyGetDataEvent(FourCC("sObj"), nullptr, none.ptr());
+  EXPECT_EQ(none.get().descriptorType, plat::typeNull);
+  byType->lists.clear();
+}
+
 TEST_F(CatObjectTest, AnItemGoesIntoAScriptsRecordAndComesBack) {
   auto item = Item("A1");
   item->SetName("Apple");
@@ -414,3 +517,4 @@ TEST_F(CatObjectTest, AStoredSymbolComesBeforeTheLocalesCurrency) {
 
 }  // namespace c_cat_object_test
 }  // namespace recordstest
+
