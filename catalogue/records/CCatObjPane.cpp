@@ -71,9 +71,9 @@ CCatObjPane::CCatObjPane(CCatObject* anObject, CBinderView* aView, CBureaucrat* 
   SetWantsClicks(true);
   SetCanBeGopher(true);
   outline = plat::NewRgn();
-  SetSizes();
-  SetObjLoc(object->GetLocation());
-  changed = true;
+  // Laid out now, not at the first draw: a draw finds the pane's frame and
+  // clip as they were when it began, and a 0 × 0 pane shows nothing.
+  ContentChanged();
 }
 
 CCatObjPane::~CCatObjPane() { plat::DisposeRgn(outline); }
@@ -346,8 +346,11 @@ CCatBigPane::CCatBigPane(CCatObject* anObject, CBinderView* aView, CBureaucrat* 
   ChangeSize(&delta, false);
   fileLine = FileLineOn();
   MakeScrollPane();
-  SetSizes();
   if (gUserPrefs) DependUpon(gUserPrefs);
+  // The small pane's layout, made while this pane was being built, is not
+  // this one's.
+  changed = true;
+  ContentChanged();
 }
 
 CCatBigPane::~CCatBigPane() = default;

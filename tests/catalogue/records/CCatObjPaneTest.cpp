@@ -18,6 +18,7 @@
 #include "platform/draw/Screen.h"
 #include "platform/resources/Resources.h"
 #include "quotes/records/CBinderView.h"
+#include "prefs/CUserPrefs.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/text/CEditText.h"
 #include "util/files/FileRefs.h"
@@ -245,9 +246,8 @@ TEST_F(CatObjPaneTest, APageShowsSmallItemsWithTheirStatusAndALargeOne) {
   auto* small1 = new CCatObjPane(plain, view, w);
   auto* small2 = new CCatObjPane(lost, view, w);
   auto* big = new CCatBigPane(large, view, w);
-  // The page lays its panes out (hit tests, outlines) before it draws them.
-  for (CCatObjPane* pane : {static_cast<CCatObjPane*>(small1), small2, static_cast<CCatObjPane*>(big)})
-    (void)pane->GetOutline();
+  // Drawn as made: a pane is laid out before its first draw, which would
+  // otherwise find it 0 × 0 and clip everything away.
   Clean(w);
   w->Prepare();
   Rect everything{0, 0, 1000, 1000};
