@@ -183,6 +183,8 @@ class CCatObject : public CDBEventObj {
   void LoadAE(CAppleEvent* event) override;
   // The product's info window, through the page the item is on.
   CAppleEventObject* DoQEventGetInfo() override;
+  // The page the item is on deletes it; fails with 6 off a page.
+  void DoQEventDelete(CAppleEvent* event, AEDesc* reply) override;
   // The pane goes with the item to its successor.
   void HandInResignation(CDBObject* successor) override;
 

@@ -144,6 +144,15 @@ CAppleEventObject* CCatObject::DoQEventGetInfo() {
   return nullptr;
 }
 
+void CCatObject::DoQEventDelete(CAppleEvent* /*event*/, AEDesc* /*reply*/) {
+  // Every page the item can be on here is a quote page; the catalogue's
+  // own pages bring their own deletion.
+  CObjectList* page = GetPage();
+  auto* quotePage = dynamic_cast<CPageQuote*>(page);
+  if (!quotePage) Failure(kErrNotOnPage, SpecifyMsg(kScriptingErrorsList, kNotOnPageText));
+  quotePage->DeleteObject(this);
+}
+
 void CCatObject::HandInResignation(CDBObject* successor) {
   auto* next = successor ? static_cast<CCatObject*>(successor->GetBasedOn(kClassCCatObject)) : nullptr;
   if (next && next != this && pane) {

@@ -104,6 +104,20 @@ void CPageQuote::AddObject(CQuoteEntry* line, long index) {
   BroadcastChange(kChangePageContents, nullptr);
 }
 
+void CPageQuote::RemoveObject(CCatObject* line) {
+  if (!line || Offset(line) < 0) return;
+  line->RemovePane();
+  if (line == itsLastHit) itsLastHit = nullptr;
+  Remove(line);
+  BroadcastChange(kChangePageContents, nullptr);
+}
+
+void CPageQuote::DeleteObject(CCatObject* line) {
+  if (!line || Offset(line) < 0) return;
+  RemoveObject(line);
+  delete line;
+}
+
 CQuoteEntry* CPageQuote::GetLine(long index) {
   return static_cast<CQuoteEntry*>(NthItem(index)->GetBasedOn(kClassCQuoteEntry));
 }

@@ -28,6 +28,10 @@ class CPageQuote : public CObjectList {
   virtual void AddObject(CQuoteEntry* line, long index);
   // (Append, as the list's, adds a line without notices, as a page being
   // read or a print-out's page does.)
+  // Takes a line off the page, its pane first (not deleted).
+  virtual void RemoveObject(CCatObject* line);
+  // Takes a line off the page and deletes it.
+  virtual void DeleteObject(CCatObject* line);
   // The line at a 1-based index; fails with 30 when there is none.
   CQuoteEntry* GetLine(long index);
 

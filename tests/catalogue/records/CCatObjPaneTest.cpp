@@ -18,6 +18,12 @@
 #include "platform/draw/Screen.h"
 #include "platform/resources/Resources.h"
 #include "quotes/records/CBinderView.h"
+#include "quotes/records/CPageQuote.h"
+#include "quotes/records/CQuoteEntry.h"
+#include "quotes/records/QuoteRecords.h"
+#include "framework/core/CException.h"
+#include "framework/scripting/CAppleEvent.h"
+#include "store/objects/StoreIds.h"
 #include "prefs/CUserPrefs.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/text/CEditText.h"
@@ -236,6 +242,59 @@ TEST_F(CatObjPaneTest, AnItemReplacedByItsSuccessorHandsItsPaneOver) {
   EXPECT_EQ(view->hits[0], successor) << "the pane now speaks for the successor";
   successor->AESelectObject(true);
   EXPECT_TRUE(pane->GetHilite());
+}
+
+// Counts the page's notices of changed contents.
+class PageWatcher : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override {
+    if (reason == kChangePageContents) ++contentChanges;
+  }
+  int contentChanges = 0;
+};
+
+long PanesIn(CView* view) { return view->GetSubviews() ? view->GetSubviews()->GetNumItems() : 0; }
+
+TEST_F(CatObjPaneTest, AScriptDeletesAnItemThroughItsPageAndItsPaneGoesWithIt) {
+  CPageQuote page;
+  auto* kept = new CQuoteEntry;
+  auto* going = new CQuoteEntry;
+  going->SetName("Rake");
+  page.AddObject(kept, 0);
+  page.AddObject(going, 0);
+  kept->ShowPane(view, w);
+  going->ShowPane(view, w);
+  page.SetLastHitObject(going);
+  ASSERT_EQ(PanesIn(view), 2);
+  PageWatcher watcher;
+  page.AddDependent(&watcher);
+
+  AppleEvent e{};
+  ASSERT_EQ(plat::AECreateAppleEvent(kAECustomSuite, FourCC("delO"), nullptr, plat::kAutoGenerateReturnID,
+                                     plat::kAnyTransactionID, &e),
+            plat::noErr);
+  AppleEvent reply{};
+  {
+    CAppleEvent wrapped(&e, &reply, 0);
+    going->DoQEventDelete(&wrapped, nullptr);
+  }
+  plat::AEDisposeDesc(&e);
+  EXPECT_EQ(page.GetNumItems(), 1);
+  EXPECT_EQ(page.NthItem(1), kept);
+  EXPECT_EQ(PanesIn(view), 1) << "the deleted item's pane left the view";
+  EXPECT_EQ(page.GetLastHitObject(), nullptr);
+  EXPECT_EQ(watcher.contentChanges, 1);
+  page.RemoveDependent(&watcher);
+
+  // Off a page there is nothing to delete it from.
+  CQuoteEntry loose;
+  short code = 0;
+  try {
+    loose.DoQEventDelete(nullptr, nullptr);
+  } catch (const CException& failure) {
+    code = failure.Code();
+  }
+  EXPECT_EQ(code, 6);
 }
 
 TEST_F(CatObjPaneTest, APageShowsSmallItemsWithTheirStatusAndALargeOne) {
