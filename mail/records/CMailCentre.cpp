@@ -59,6 +59,7 @@ CMailCentre::CMailCentre()
   RegisterObjsList(externalIDLists.get(), kTagEMailExternalIDList, true);
   RegisterObjsList(emailList.get(), kTagEMail, true);
   RegisterObjsList(folderList.get(), kTagEMailFolder, true);
+  emailList->SetListener(this);
   SetPrefContext(kMailCentrePrefContext);
   SetMenuID(kMailCentreMenu);
   SetCompactionThreshold(kMailCentreCompaction);

@@ -121,8 +121,12 @@ class CMailCentre : public CMultiUserDoc {
   // The first number from the tick count up that is above 999 and no
   // folder's location.
   long GetNewFolderLocationID();
-  // Takes the folder, gives it a new location and marks the store changed;
-  // the caller sorts.
+  // Takes the folder and gives it a new location. With a file the
+  // location is chosen while the file is held exclusively, after other
+  // programs' folders were read, and the folder is written in the same
+  // hold, so two programs adding folders at once never share a location;
+  // a folder that could not be written stays changed for the next save.
+  // The caller sorts.
   void AddEMailFolder(CEMailFolder* folder);
   // Nothing for a location without a folder.
   void SetEMailFolderName(long location, const char* name);
@@ -226,10 +230,24 @@ class CMailCentre : public CMultiUserDoc {
   void GetEMailsFromPlugin(CEMailAccount* account, bool userAsked, bool quiet);
   const std::vector<PendingFetch>& GetPendingFetches() const { return pendingFetches; }
 
-  // ---- Unread counts.
+  // ---- Unread counts, kept in memory while the store's window exists.
   // Whether a folder of the location shows a count at all: not the sent
   // folder.
   static bool UseForUnreadCount(long location) { return location != kLocationSent; }
+  // Whether the message counts in the folder of the location: every
+  // message in drafts and the outbox, none in sent, elsewhere an unread
+  // one.
+  static bool UseForUnreadCount(CEMail* mail, long location);
+  // Keeps the counts of both folders right for a message moved (`to` 0:
+  // deleted). Nothing while the window does not exist.
+  void EMailChangedLocation(CEMail* mail, long from, long to);
+  // The folder of the message's location counts one more (one less, never
+  // below 0); nothing for a location without a folder.
+  void AddToUnreadCount(CEMail* mail);
+  void RemoveFromUnreadCount(CEMail* mail);
+  // The store hears its messages: moves and read-state changes adjust the
+  // counts.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
 
   // ---- Filing.
   // Files the waiting mail from the customer's addresses with the
@@ -243,6 +261,10 @@ class CMailCentre : public CMultiUserDoc {
   CEMailFolder* NthFolder(long n);
 
   CEMailExternalIDList* FirstIDList(unsigned char kind);
+  // One more or one less in the folder of the location; true when a
+  // folder's count changed.
+  bool AdjustUnreadCount(long location, long delta);
+  void UnreadCountsChanged();
 
   std::unique_ptr<CObjectList> folderList;
   std::unique_ptr<CObjectList> emailList;

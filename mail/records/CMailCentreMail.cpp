@@ -95,6 +95,7 @@ bool CMailCentre::DeleteEMail(CEMail* mail) {
     const bool linked = copy->GetLinkedToCustomerFrom() || copy->GetLinkedToCustomerTo();
     if (!linked || copy->GetLocation() == kLocationCustomerCopy) DeleteAttachmentFiles(copy.get());
   }
+  if (deleted) EMailChangedLocation(copy.get(), copy->GetLocation(), 0);
   return deleted;
 }
 
