@@ -2,25 +2,30 @@
 // from arbitrary bytes, as a damaged or hostile customer file or mail store
 // would give them: the first byte chooses the stream's version (29 to 80),
 // the second what is read (a whole message, a message as the mail store
-// lists it, an address, an attachment), the rest is the stream after its
-// version word. A damaged record may only fail as damaged data (or name a
+// lists it, an address, an attachment, an attachment that then holds a
+// received part's bytes, the identities of fetched messages), the rest is
+// the stream after its version word. A damaged record may only fail as damaged data (or name a
 // class its lists cannot make); nothing may be read outside the bytes; and
 // whatever loads whole must store, load again and store the same bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "contacts/records/BusinessRecords.h"
 #include "fuzz/DamagedLoads.h"
 #include "mail/records/CEMail.h"
+#include "mail/records/CEMailExternalIDList.h"
+#include "platform/memory/Memory.h"
 #include "store/stream/CDBStream.h"
 
 namespace {
 
-enum Kind { kWhole, kSummary, kAddress, kAttachment, kKinds };
+enum Kind { kWhole, kSummary, kAddress, kAttachment, kPending, kIDList, kKinds };
 
 CDBObject* Make(int kind) {
   switch (kind) {
@@ -30,6 +35,8 @@ CDBObject* Make(int kind) {
       return CMailCentre_emailList(kTagEMail, 0);
     case kAddress:
       return new CEMailAddress;
+    case kIDList:
+      return CMailCentre_externalIDList(kTagEMailExternalIDList, 0);
     default:
       return new CEMailAttachment;
   }
@@ -52,6 +59,31 @@ void AskEverything(CEMail& mail) {
   for (long i = 1; i <= mail.GetNumAttachments(); ++i) (void)mail.GetAttachment(i)->GetOriginalName();
 }
 
+// An attachment holding the input's bytes as a received part's data: a
+// copy holds the same bytes in a block of its own, and the header fields
+// read back what was set.
+void HoldPending(CEMailAttachment& attachment, const uint8_t* data, size_t size) {
+  Handle bytes = nullptr;
+  if (plat::PtrToHand(data, &bytes, plat::Size(size)) != plat::noErr) return;
+  attachment.SetTempFileData(nullptr, bytes, FourCC("prvw"), FourCC("PNGf"));
+  std::unique_ptr<CEMailAttachment> copy(attachment.Copy());
+  Handle copied = copy->GetTempFileData(nullptr, nullptr, nullptr);
+  if (!copied || copied == bytes || plat::GetHandleSize(copied) != plat::Size(size)) std::abort();
+  if (size && std::memcmp(*copied, data, size) != 0) std::abort();
+  const std::string id(reinterpret_cast<const char*>(data), ::strnlen(reinterpret_cast<const char*>(data), size));
+  attachment.SetContentID(id.c_str());
+  const CString read = attachment.GetContentID();
+  const std::string value(static_cast<const char*>(read), std::size_t(read.length()));
+  if (value.find_first_of("\r\n") != std::string::npos) std::abort();
+  (void)attachment.GetContentLocation();
+}
+
+void AskEverything(CEMailExternalIDList& list) {
+  (void)list.ContainsID("4711");
+  (void)list.GetReceivedDate("");
+  (void)list.FindID("a");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         object->LoadDB(&in);
       }))
     return 0;
+  if (kind == kPending) HoldPending(*static_cast<CEMailAttachment*>(object.get()), data + 2, size - 2);
+  if (kind == kIDList) AskEverything(*static_cast<CEMailExternalIDList*>(object.get()));
   auto* mail = dynamic_cast<CEMail*>(object.get());
   if (mail) {
     AskEverything(*mail);

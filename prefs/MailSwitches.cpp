@@ -5,6 +5,8 @@
 namespace {
 
 constexpr unsigned char kMailSwitchWord = 3;
+constexpr unsigned long kKeepTrashMask = 1;
+constexpr unsigned long kDeleteReceivedAttachmentsMask = 32;
 constexpr unsigned long kCopySentAttachmentsMask = 0x40000;
 
 bool MailSwitch(unsigned long mask) { return gUserPrefs && gUserPrefs->GetPrefAttr(kMailSwitchWord, mask); }
@@ -12,3 +14,7 @@ bool MailSwitch(unsigned long mask) { return gUserPrefs && gUserPrefs->GetPrefAt
 }  // namespace
 
 bool PrefCopySentAttachments() { return MailSwitch(kCopySentAttachmentsMask); }
+
+bool PrefDeleteReceivedAttachments() { return MailSwitch(kDeleteReceivedAttachmentsMask); }
+
+bool PrefKeepTrash() { return MailSwitch(kKeepTrashMask); }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/CKeelixApp.h"
 #include "documents/base/CBaseDoc.h"
@@ -17,6 +19,9 @@
 #include "util/files/FileNames.h"
 #include "util/dates/DateText.h"
 #include "framework/core/CArray.h"
+#include "framework/core/CException.h"
+#include "platform/cursors/Cursors.h"
+#include "platform/memory/Memory.h"
 #include "framework/core/Failures.h"
 #include "mail/records/CMailCentre.h"
 #include "contacts/records/QuietUpdates.h"
@@ -93,14 +98,210 @@ long FindReader(CArray* readBy, std::uint32_t user) {
 
 // ---- CEMailAttachment
 
+namespace {
+
+// One field of a part's header lines: a line "Name: value" and the lines
+// folded under it, or a line without a colon, kept as it stands.
+struct HeaderLine {
+  std::string name;
+  std::string value;
+  bool hasColon = false;
+};
+
+// The fields as the MIME header reads them: lines end at CR, LF or CR LF,
+// a line starting with a blank or tab continues the field above it, and
+// an empty line ends the header.
+std::vector<HeaderLine> SplitHeaderFields(std::string_view text) {
+  std::vector<HeaderLine> fields;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view line = text.substr(at, end - at);
+    if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+    at = end;
+    if (line.empty()) break;
+    if ((line[0] == ' ' || line[0] == '\t') && !fields.empty()) {
+      fields.back().value += "\r\n";
+      fields.back().value += line;
+      continue;
+    }
+    HeaderLine field;
+    const std::size_t colon = line.find(':');
+    field.hasColon = colon != std::string_view::npos;
+    if (!field.hasColon) {
+      field.value = line;
+    } else {
+      field.name = line.substr(0, colon);
+      std::size_t start = colon + 1;
+      if (start < line.size() && line[start] == ' ') ++start;
+      field.value = line.substr(start);
+    }
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+std::string JoinHeaderFields(const std::vector<HeaderLine>& fields) {
+  std::string out;
+  for (const HeaderLine& field : fields) {
+    if (!out.empty()) out += "\r\n";
+    if (field.hasColon) out += field.name + ": ";
+    out += field.value;
+  }
+  return out;
+}
+
+bool SameFieldName(std::string_view a, std::string_view b) { return Lowered(a) == Lowered(b); }
+
+constexpr const char* kContentIDField = "Content-ID";
+constexpr const char* kContentLocationField = "Content-Location";
+
+}  // namespace
+
 CEMailAttachment::CEMailAttachment(plat::FSSpec* spec) : CFileLink(spec) { originalName = GetLastFileName(); }
 
+CEMailAttachment::CEMailAttachment(plat::AliasRecord** alias) : CFileLink(alias) {
+  originalName = GetLastFileName();
+}
+
+CEMailAttachment::CEMailAttachment(CFileLink& link) : CFileLink(link) {
+  plat::FSSpec resolved;
+  try {
+    CFileLink::GetFileSpec(&resolved);
+  } catch (const CException&) {
+    // A link that resolves to nothing keeps the name it last knew.
+  }
+  originalName = GetLastFileName();
+}
+
+CEMailAttachment::CEMailAttachment(const CEMailAttachment& other)
+    : CFileLink(other),
+      originalName(other.originalName),
+      temporaryFile(other.temporaryFile),
+      pendingCreator(other.pendingCreator),
+      pendingType(other.pendingType),
+      pendingTarget(other.pendingTarget) {
+  if (other.pendingData) {
+    pendingData = plat::HandToHand(other.pendingData);
+    if (!pendingData) FailOSErr(plat::MemError() != plat::noErr ? plat::MemError() : OSErr(plat::memFullErr));
+  }
+}
+
+CEMailAttachment::~CEMailAttachment() { DisposeTempData(); }
+
 CEMailAttachment* CEMailAttachment::Copy() { return new CEMailAttachment(*this); }
+
+void CEMailAttachment::DisposeTempData() {
+  if (pendingData) plat::DisposeHandle(pendingData);
+  pendingData = nullptr;
+}
+
+void CEMailAttachment::SetTempFileData(plat::FSSpec* target, plat::Handle data, unsigned long creator,
+                                       unsigned long type) {
+  if (data != pendingData) DisposeTempData();
+  pendingData = data;
+  pendingTarget = target ? *target : plat::FSSpec{};
+  pendingCreator = creator;
+  pendingType = type;
+}
+
+plat::Handle CEMailAttachment::GetTempFileData(plat::FSSpec* target, unsigned long* creator, unsigned long* type) {
+  if (target) *target = pendingTarget;
+  if (creator) *creator = pendingCreator;
+  if (type) *type = pendingType;
+  return pendingData;
+}
+
+CString CEMailAttachment::HeaderField(const char* name) {
+  if (!HasNote() || GetNote().IsEmpty()) return CString("");
+  const CString& note = GetNote();
+  for (const auto& field : SplitHeaderFields(std::string_view(note, std::size_t(note.length()))))
+    if (field.hasColon && SameFieldName(field.name, name)) return CString(field.value.c_str());
+  return CString("");
+}
+
+void CEMailAttachment::SetHeaderField(const char* name, const char* value) {
+  const CString& note = GetNote();
+  std::vector<HeaderLine> fields = SplitHeaderFields(std::string_view(note, std::size_t(note.length())));
+  // A value keeps no line break of its own, so it never starts a field.
+  std::string safe = value ? value : "";
+  for (char& c : safe)
+    if (c == '\r' || c == '\n') c = ' ';
+  bool replaced = false;
+  for (auto& field : fields) {
+    if (field.hasColon && SameFieldName(field.name, name)) {
+      field.value = safe;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) fields.push_back({name, safe, true});
+  SetNote(JoinHeaderFields(fields).c_str());
+}
+
+CString CEMailAttachment::GetContentID() { return HeaderField(kContentIDField); }
+
+CString CEMailAttachment::GetContentLocation() { return HeaderField(kContentLocationField); }
+
+void CEMailAttachment::SetContentID(const char* value) { SetHeaderField(kContentIDField, value); }
+
+void CEMailAttachment::SetContentLocation(const char* value) { SetHeaderField(kContentLocationField, value); }
+
+bool CEMailAttachment::FindAttachment(plat::FSSpec* spec) {
+  // Looking must not make the store (and its file) as a side effect.
+  if (!CMailCentre::GetExisting()) return false;
+  std::string name = static_cast<const char*>(GetLastFileName());
+  if (name.empty()) name = std::string(plat::PStringView(lastSpec.name));
+  // Only a plain file name can lie in an attachments folder.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
+  for (const unsigned char isPrivate : {0, 1}) {
+    std::filesystem::path folder;
+    try {
+      folder = CMailCentre::GetAttachmentFolderPath(isPrivate);
+    } catch (const CException&) {
+      continue;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder / name, error)) continue;
+    plat::FSSpec found;
+    if (plat::PathToFSSpec(folder / name, &found) != plat::noErr) continue;
+    if (spec) *spec = found;
+    return true;
+  }
+  return false;
+}
+
+bool CEMailAttachment::GetLastFileSpec(plat::FSSpec* spec) {
+  if (CFileLink::GetLastFileSpec(spec)) return true;
+  plat::FSSpec found;
+  if (!FindAttachment(&found)) return false;
+  SetFileSpec(&found);
+  *spec = found;
+  return true;
+}
 
 bool CEMailAttachment::ValidateLocation(unsigned char* moved) {
   if (moved) *moved = 0;
   plat::FSSpec spec;
-  return GetLastFileSpec(&spec);
+  if (CFileLink::GetLastFileSpec(&spec)) return true;
+  if (!FindAttachment(&spec)) return false;
+  SetFileSpec(&spec);
+  if (moved) *moved = 1;
+  return true;
+}
+
+void CEMailAttachment::OpenFile(short how) {
+  plat::SetCursorID(plat::kWatchCursor);
+  plat::FSSpec spec;
+  if (!GetLastFileSpec(&spec)) {
+    try {
+      CFileLink::GetFileSpec(&spec);
+    } catch (const CException&) {
+      FailOSErr(plat::fnfErr);
+    }
+  }
+  CFileLink::OpenFile(&spec, how);
 }
 
 void CEMailAttachment::StoreDB(CDBStream* stream) {

@@ -64,19 +64,27 @@ constexpr long kEMailAbbrevChars = 25;
 
 // One attachment of a message: a link to the attached file and the file
 // name the message gave it. The note of the link holds the part's MIME
-// header lines.
+// header lines. A received part not yet written to disk holds its decoded
+// bytes (its pending data) until its message is filed.
 class CEMailAttachment : public CFileLink {
  public:
   CEMailAttachment() = default;
   // A link to the file; its name is the name in the message.
   explicit CEMailAttachment(plat::FSSpec* spec);
-  CEMailAttachment(const CEMailAttachment& other) = default;
-  ~CEMailAttachment() override = default;
+  // A link from the alias, or a copy of the link; the name in the message
+  // is the name of the file it resolves to.
+  explicit CEMailAttachment(plat::AliasRecord** alias);
+  explicit CEMailAttachment(CFileLink& link);
+  // Everything, the pending data duplicated (a memory failure is raised).
+  CEMailAttachment(const CEMailAttachment& other);
+  ~CEMailAttachment() override;
+  CEMailAttachment& operator=(const CEMailAttachment&) = delete;
 
   [[nodiscard]] CEMailAttachment* Copy() override;
   // The link's stored form, then the name in the message as a plain C
   // string; streams of version 77 and older have no name and take the
-  // file name of the link's FileRef.
+  // file name of the link's FileRef. Neither the temporary flag nor the
+  // pending data is stored.
   void StoreDB(CDBStream* stream) override;
   void LoadDB(CDBStream* stream) override;
 
@@ -87,15 +95,53 @@ class CEMailAttachment : public CFileLink {
   const CString& GetStoredName() const { return originalName; }
   CString& GetHeaders() { return GetNote(); }
   void SetHeaders(const char* text) { SetNote(text); }
-  // Whether the file is there, where the link last saw it or where its
-  // FileRef puts it; `moved` is set when it had to be found elsewhere.
-  bool ValidateLocation(unsigned char* moved);
+  // The value of the header field as the note holds it, not decoded; ""
+  // when the note or the field is empty.
+  CString GetContentID();
+  CString GetContentLocation();
+  // The first field of the name (compared without case) takes the value,
+  // else the field is appended; the note is written back.
+  void SetContentID(const char* value);
+  void SetContentLocation(const char* value);
+
   unsigned char GetTemporaryFile() const { return temporaryFile; }
   void SetTemporaryFile(unsigned char on) { temporaryFile = on ? 1 : 0; }
 
+  // Disposes of any pending data, then keeps the four; a null `data`
+  // leaves none. The attachment owns `data`.
+  void SetTempFileData(plat::FSSpec* target, plat::Handle data, unsigned long creator, unsigned long type);
+  // The pending data (still the attachment's), or null; the target,
+  // creator and type of the file to write it to.
+  plat::Handle GetTempFileData(plat::FSSpec* target, unsigned long* creator, unsigned long* type);
+
+  // The file under its last name (else its FileRef's, else its last
+  // specification's) in the shared attachments folder, else in the
+  // private one. False without a mail store built: nothing is built to
+  // look.
+  bool FindAttachment(plat::FSSpec* spec);
+  // Where the link last saw the file when it is there; else where
+  // FindAttachment finds it, the link re-pointed there.
+  bool GetLastFileSpec(plat::FSSpec* spec) override;
+  // Whether the file is there; `moved` is set when it had to be found in
+  // an attachments folder (and the link was re-pointed).
+  bool ValidateLocation(unsigned char* moved);
+  // Opens the file with its application, found as GetLastFileSpec finds
+  // it, else through the alias; a missing file fails with -43. Programs
+  // are never started.
+  void OpenFile(short how) override;
+  using CFileLink::OpenFile;
+
  private:
+  CString HeaderField(const char* name);
+  void SetHeaderField(const char* name, const char* value);
+  void DisposeTempData();
+
   CString originalName;
   unsigned char temporaryFile = 0;
+  unsigned long pendingCreator = 0;
+  unsigned long pendingType = 0;
+  plat::Handle pendingData = nullptr;  // owned
+  plat::FSSpec pendingTarget{};
 };
 
 class CEMail : public CResMatchDocObj, public CReportOwnedRecord {

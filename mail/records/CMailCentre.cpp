@@ -9,6 +9,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
+#include "mail/records/CEMailExternalIDList.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/UserFolders.h"
 #include "util/files/Folders.h"
@@ -49,9 +50,16 @@ CDBObject* CMailCentre_folderList(unsigned short tag, long) {
 
 CMailCentre::CMailCentre()
     : CMultiUserDoc(true, kMailCentreTitleIndex, kMailCentreFileType),
-      folderList(std::make_unique<CObjectList>(true, true, false, true)) {
+      folderList(std::make_unique<CObjectList>(true, true, false, true)),
+      emailList(std::make_unique<CObjectList>(true, true, false, false)),
+      externalIDLists(std::make_unique<CObjectList>(true, true, false, false)) {
   folderList->SetMasterProc(CMailCentre_folderList);
+  emailList->SetMasterProc(CMailCentre_emailList);
+  externalIDLists->SetMasterProc(CMailCentre_externalIDList);
+  RegisterObjsList(externalIDLists.get(), kTagEMailExternalIDList, true);
+  RegisterObjsList(emailList.get(), kTagEMail, true);
   RegisterObjsList(folderList.get(), kTagEMailFolder, true);
+  emailList->SetListener(this);
   SetPrefContext(kMailCentrePrefContext);
   SetMenuID(kMailCentreMenu);
   SetCompactionThreshold(kMailCentreCompaction);

@@ -7,12 +7,15 @@
 // the records up to the windows, reaches it here rather than through the
 // application object.
 //
-// Only the folder list is registered so far: the messages' and the
-// identities' records stay in the file as they are until their classes
-// exist, and the store answers as one without messages, threads or windows.
+// Its lists are registered identities first, then messages, then folders.
+// The messages are listed at summary depth. The identity lists are read and
+// changed by the mail threads while the main thread files and saves: every
+// identity operation, and every change of the message list made here, holds
+// the store's one identity lock.
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,12 @@
 
 class CCustomer;
 class CEMail;
+class CEMailExternalIDList;
 class CObjectList;
+
+// Answers of ShouldDeleteMail.
+constexpr short kDeleteServerMail = 7;
+constexpr short kKeepServerMail = 8;
 
 // The title of the store's window (list 2006) and its preference context.
 constexpr short kMailCentreTitleIndex = 77;
@@ -113,8 +121,12 @@ class CMailCentre : public CMultiUserDoc {
   // The first number from the tick count up that is above 999 and no
   // folder's location.
   long GetNewFolderLocationID();
-  // Takes the folder, gives it a new location and marks the store changed;
-  // the caller sorts.
+  // Takes the folder and gives it a new location. With a file the
+  // location is chosen while the file is held exclusively, after other
+  // programs' folders were read, and the folder is written in the same
+  // hold, so two programs adding folders at once never share a location;
+  // a folder that could not be written stays changed for the next save.
+  // The caller sorts.
   void AddEMailFolder(CEMailFolder* folder);
   // Nothing for a location without a folder.
   void SetEMailFolderName(long location, const char* name);
@@ -146,6 +158,63 @@ class CMailCentre : public CMultiUserDoc {
   // without an address.
   void SetEMailFromAddress(CEMail* mail, CEMailAccount* account, unsigned char below);
 
+  // ---- Messages.
+  CObjectList* GetEMailList() { return emailList.get(); }
+  // The message with that element id, or null.
+  CEMail* FindEMailByID(long id);
+  // Whether the list holds that very message.
+  bool ContainsEMail(CEMail* mail);
+  // Full depth, owned by the local user.
+  void PrepareNewEMail(CEMail* mail);
+  // Appends the message (the store takes it) and marks the store changed.
+  void AppendEMail(CEMail* mail);
+  // As AppendEMail for a message without a record: one without an
+  // identity gets one of this program's (kind 1), a fetched one has its
+  // identity recorded.
+  void AppendNewEMail(CEMail* mail);
+  // An edit of the message's record, or a new record (the message
+  // appended first when the list lacks it). Saved, the message returns to
+  // summary depth unless a window shows it. Any other result than 0
+  // leaves the store marked changed, for the next save to write, and
+  // answers false.
+  bool SaveEMail(CEMail* mail);
+  // Closes the message's windows, then sets the location; false when a
+  // window stays open.
+  bool MoveToLocation(CEMail* mail, long location);
+  // Deletes the record and the message (another user's change meanwhile
+  // is asked about). The files of a received message's attachments go
+  // with it when the user's switch says so, unless the message is linked
+  // to a customer outside a customer's copy. Answers whether it went.
+  bool DeleteEMail(CEMail* mail);
+  // Every message in the trash, from the last to the first.
+  void EmptyTrash();
+
+  // ---- Identities of fetched messages (any thread).
+  CObjectList* GetExternalIDLists() { return externalIDLists.get(); }
+  // The first message of exactly that kind and identity, or null.
+  CEMail* FindEMailByExternalID(unsigned char kind, const char* id);
+  // The tick count as decimal text, counted up past identities a message
+  // of the kind already has.
+  CString MakeUniqueExternalID(unsigned char kind);
+  // The kind of the list of the server's name (lower-cased); a new list
+  // for a new name, its kind one above every list's and at least 20.
+  unsigned char GetServerExternalAppID(const char* serverName);
+  // Records the identity in the first list of the kind, made when
+  // missing; the store is marked changed.
+  void AddExternalID(unsigned char kind, const char* id);
+  bool ContainsExternalID(unsigned char kind, const char* id);
+  // The first list of the kind forgets every identity.
+  void ResetExternalIDs(unsigned char kind);
+  // The first list of the kind forgets the identities before this one.
+  void PurgeOldIDs(unsigned char kind, const char* id);
+  // Whether a message may be deleted from the account's server:
+  // kDeleteServerMail or kKeepServerMail. An account that keeps no mail
+  // there deletes it; one that deletes what was deleted here deletes a
+  // recorded message the store no longer holds; a recorded message is
+  // deleted once it has been kept its days. A message whose identity was
+  // never recorded is kept: it may be on its way to being filed.
+  short ShouldDeleteMail(long accountID, unsigned char kind, const char* id);
+
   // ---- Fetching mail.
   // A fetch of the account's new mail through its receive plug-in, asked
   // for now (`userAsked`: by the user, not by the timed check; `quiet`:
@@ -161,10 +230,24 @@ class CMailCentre : public CMultiUserDoc {
   void GetEMailsFromPlugin(CEMailAccount* account, bool userAsked, bool quiet);
   const std::vector<PendingFetch>& GetPendingFetches() const { return pendingFetches; }
 
-  // ---- Unread counts.
+  // ---- Unread counts, kept in memory while the store's window exists.
   // Whether a folder of the location shows a count at all: not the sent
   // folder.
   static bool UseForUnreadCount(long location) { return location != kLocationSent; }
+  // Whether the message counts in the folder of the location: every
+  // message in drafts and the outbox, none in sent, elsewhere an unread
+  // one.
+  static bool UseForUnreadCount(CEMail* mail, long location);
+  // Keeps the counts of both folders right for a message moved (`to` 0:
+  // deleted). Nothing while the window does not exist.
+  void EMailChangedLocation(CEMail* mail, long from, long to);
+  // The folder of the message's location counts one more (one less, never
+  // below 0); nothing for a location without a folder.
+  void AddToUnreadCount(CEMail* mail);
+  void RemoveFromUnreadCount(CEMail* mail);
+  // The store hears its messages: moves and read-state changes adjust the
+  // counts.
+  void ProviderChanged(CCollaborator* provider, long reason, void* info) override;
 
   // ---- Filing.
   // Files the waiting mail from the customer's addresses with the
@@ -177,7 +260,16 @@ class CMailCentre : public CMultiUserDoc {
   CEMailFolder* FindAnyFolder(long location);
   CEMailFolder* NthFolder(long n);
 
+  CEMailExternalIDList* FirstIDList(unsigned char kind);
+  // One more or one less in the folder of the location; true when a
+  // folder's count changed.
+  bool AdjustUnreadCount(long location, long delta);
+  void UnreadCountsChanged();
+
   std::unique_ptr<CObjectList> folderList;
+  std::unique_ptr<CObjectList> emailList;
+  std::unique_ptr<CObjectList> externalIDLists;
+  std::recursive_mutex identityLock;
   std::vector<PendingFetch> pendingFetches;
 };
 

@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "mail/records/CMailCentre.h"
+
+#include "framework/core/CException.h"
+#include "mail/records/CEMail.h"
+#include "mail/records/MailRecordsServices.h"
 #include "platform/clock/Ticks.h"
 #include "store/objects/CObjectList.h"
 #include "util/find/MatchTests.h"
@@ -120,7 +124,62 @@ void CMailCentre::SortEMailFolders() {
   for (std::size_t i = 0; i < folders.size(); ++i) folderList->MoveToIndex(folders[i], long(i + 1));
 }
 
-void CMailCentre::EMailFoldersChanged() { SortEMailFolders(); }
+void CMailCentre::EMailFoldersChanged() {
+  SortEMailFolders();
+  CMailRecordsServices::Get().MailFoldersChanged();
+}
+
+// ---- Unread counts.
+
+bool CMailCentre::UseForUnreadCount(CEMail* mail, long location) {
+  if (location == kLocationSent) return false;
+  if (location == kLocationDrafts || location == kLocationOutbox) return true;
+  return !mail->GetRead();
+}
+
+bool CMailCentre::AdjustUnreadCount(long location, long delta) {
+  CEMailFolder* folder = FindEMailFolderByLocationID(location);
+  if (!folder) return false;
+  const long before = folder->GetUnreadCount();
+  return folder->AdjustUnreadCount(delta) != before;
+}
+
+void CMailCentre::UnreadCountsChanged() { EMailFoldersChanged(); }
+
+void CMailCentre::EMailChangedLocation(CEMail* mail, long from, long to) {
+  if (!CMailRecordsServices::Get().HasMailCentreWindow()) return;
+  bool changed = false;
+  if (from != 0 && from != kLocationSent && UseForUnreadCount(mail, from)) changed |= AdjustUnreadCount(from, -1);
+  if (to != 0 && to != kLocationSent && UseForUnreadCount(mail, to)) changed |= AdjustUnreadCount(to, 1);
+  if (changed) UnreadCountsChanged();
+}
+
+void CMailCentre::AddToUnreadCount(CEMail* mail) {
+  if (!FindEMailFolderByLocationID(mail->GetLocation())) return;
+  AdjustUnreadCount(mail->GetLocation(), 1);
+  UnreadCountsChanged();
+}
+
+void CMailCentre::RemoveFromUnreadCount(CEMail* mail) {
+  if (!FindEMailFolderByLocationID(mail->GetLocation())) return;
+  AdjustUnreadCount(mail->GetLocation(), -1);
+  UnreadCountsChanged();
+}
+
+void CMailCentre::ProviderChanged(CCollaborator* provider, long reason, void* info) {
+  auto* mail = provider ? static_cast<CEMail*>(provider->GetBasedOn(kClassCEMail)) : nullptr;
+  if (mail && reason == kEMailLocationChanged && info) {
+    const long* moved = static_cast<const long*>(info);
+    EMailChangedLocation(mail, moved[0], moved[1]);
+  } else if (mail && reason == kEMailReadChanged && info && CMailRecordsServices::Get().HasMailCentreWindow()) {
+    const long location = mail->GetLocation();
+    if (location != kLocationDrafts && location != kLocationOutbox && location != kLocationSent) {
+      const bool nowRead = *static_cast<const unsigned char*>(info) != 0;
+      if (AdjustUnreadCount(location, nowRead ? -1 : 1)) UnreadCountsChanged();
+    }
+  }
+  CMultiUserDoc::ProviderChanged(provider, reason, info);
+}
 
 // ---- Changing folders.
 
@@ -134,9 +193,26 @@ long CMailCentre::GetNewFolderLocationID() {
 }
 
 void CMailCentre::AddEMailFolder(CEMailFolder* folder) {
-  folder->SetLocationID(GetNewFolderLocationID());
-  folderList->Append(folder);
-  SetChanged(true);
+  if (!file) {
+    folder->SetLocationID(GetNewFolderLocationID());
+    folderList->Append(folder);
+    SetChanged(true);
+    return;
+  }
+  const bool took = !FileHeld();
+  OpenSharedFile(3);
+  try {
+    HoldLatestOpen();
+    folder->SetLocationID(GetNewFolderLocationID());
+    folderList->Append(folder);
+    folder->SetResState(kResStateChanged, true);
+    SetChanged(true);
+    AddSaveObject(folder);
+  } catch (const CException&) {
+    if (took && FileHeld()) CloseSharedFile();
+    throw;
+  }
+  if (took && FileHeld()) CloseSharedFile();
 }
 
 void CMailCentre::SetEMailFolderName(long location, const char* name) {

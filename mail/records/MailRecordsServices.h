@@ -18,6 +18,13 @@ class CMailRecordsServices {
   // the message with the caller.
   virtual bool ShowEMail(CEMail* /*mail*/) { return false; }
 
+  // Whether the mail store's window exists: its tabs show the folders'
+  // unread counts, which are kept only while it does.
+  virtual bool HasMailCentreWindow() { return false; }
+  // The store's folders changed order, names or counts: the window
+  // rebuilds its tabs and the Move To menu.
+  virtual void MailFoldersChanged() {}
+
   // The installed services, or the defaults when none is installed.
   static CMailRecordsServices& Get();
   // The caller keeps `services` alive while installed; null installs the

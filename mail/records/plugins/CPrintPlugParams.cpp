@@ -12,6 +12,8 @@
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailAddress.h"
 #include "mail/records/MailIds.h"
+#include "mail/records/CMailCentre.h"
+#include "mail/records/NewMail.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrintPlugins.h"
@@ -193,17 +195,37 @@ bool CPrintPlugParams::CallPrintPlugIn(long command) {
 }
 
 bool CPrintPlugParams::AnswerRequest() {
-  switch (params.request) {
-    case kPlugRequestNone:
-      return false;
-    default:
-      // The mail store's answers (known identities, filing, deleting from
-      // the server) are not given by this program yet: the request is one
-      // it does not know.
-      SetErrorPos(&params, "");
-      params.result = kPlugResultUnknownRequest;
-      return false;
+  const std::int32_t request = FieldValue(params.request);
+  if (request == kPlugRequestNone) return false;
+  if (request < kPlugRequestIsKnown || request > kPlugRequestForgetBefore) {
+    SetErrorPos(&params, "");
+    params.result = kPlugResultUnknownRequest;
+    return false;
   }
+  CMailCentre* store = CMailCentre::GetMailCentre();
+  const unsigned char kind = FieldValue(params.idSource);
+  const std::string id = PrintParamText(&params, FieldValue(params.externalID));
+  switch (request) {
+    case kPlugRequestIsKnown:
+      if (resetFlag) {
+        resetFlag = 0;
+        store->ResetExternalIDs(kind);
+      }
+      params.answer = store->ContainsExternalID(kind, id.c_str()) ? kPlugAnswerKnown : kPlugAnswerNew;
+      break;
+    case kPlugRequestFile:
+      AppendNewReceivedEMail(&params);
+      DisposeFields();
+      break;
+    case kPlugRequestShouldDelete:
+      params.answer = store->ShouldDeleteMail(FieldValue(params.accountID), kind, id.c_str());
+      break;
+    default:
+      store->PurgeOldIDs(kind, id.c_str());
+      params.answer = 0;
+      break;
+  }
+  return true;
 }
 
 void CPrintPlugParams::CallQuietly(long command) {

@@ -22,6 +22,7 @@
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/CFileLink.h"
 #include "mail/records/CEMail.h"
+#include "mail/records/CEMailExternalIDList.h"
 #include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CEMailRule.h"
@@ -111,6 +112,7 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CEMailRule_actions", 16982, Is<CEMailRuleAction>},
       {"CMailCentre_folderList", 16978, Is<CEMailFolder>},
       {"CMailCentre_emailList", 16723, Is<CEMail>},
+      {"CMailCentre_externalIDList", 16726, Is<CEMailExternalIDList>},
       {"CCustomer_itsEMailList", 16723, Is<CEMail>},
       {"CEMail_emailAddresses", 16724, Is<CEMailAddress>},
       {"CEMail_attachments", 71, Is<CEMailAttachment>},

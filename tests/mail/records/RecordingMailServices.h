@@ -24,7 +24,14 @@ class RecordingMailServices : public CMailRecordsServices {
     return true;
   }
 
+  bool HasMailCentreWindow() override { return window; }
+  void MailFoldersChanged() override { ++foldersChanged; }
+
   std::vector<std::unique_ptr<CEMail>> shown;
+  // Whether the store's window is open, and how often its tabs were
+  // rebuilt.
+  bool window = false;
+  int foldersChanged = 0;
 };
 
 }  // namespace mailtest

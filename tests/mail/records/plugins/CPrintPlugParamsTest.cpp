@@ -27,6 +27,10 @@
 #include "framework/core/LogWindow.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailAddress.h"
+#include "mail/records/CMailCentre.h"
+#include "mail/records/MailRecords.h"
+#include "mail/records/NewMail.h"
+#include "framework/app/CChore.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -497,6 +501,122 @@ TEST_F(PlugParamsTest, AttachmentsGoInWithTheirAliasAndHeadersOnlyWhenEveryFileI
   EXPECT_EQ(gLastMessage, SpecifyMsg(kDataErrorList, 67));
   EXPECT_EQ(long(second->GetParams()->attachmentCount), 0) << "none of them added";
   EXPECT_TRUE(script.received.empty()) << "the plug-in was called";
+}
+
+// The mail store's answers to a mail plug-in during a check, over a store
+// in the test's folder.
+class PlugRequestsTest : public PlugParamsTest {
+ protected:
+  void SetUp() override {
+    PlugParamsTest::SetUp();
+    RegisterMailRecords();
+    store = CMailCentre::GetMailCentre();
+    kind = store->GetServerExternalAppID("pop.x.test");
+  }
+  void TearDown() override {
+    CMailCentre::DisposeMailCentre();
+    PlugParamsTest::TearDown();
+  }
+  // Each call of 101 asks about the identity `id` of the server's kind.
+  void AskAbout(const char* id) {
+    script.during = [this, id](PrintPlugParams* params) {
+      params->idSource = kind;
+      std::int32_t offset = 0;
+      if (params->externalID == 0) {
+        ASSERT_EQ(AddPrintParamBufferField(params, &offset, id), 0);
+        params->externalID = offset;
+      }
+    };
+  }
+
+  CMailCentre* store = nullptr;
+  unsigned char kind = 0;
+};
+
+TEST_F(PlugRequestsTest, AKnownIdentityIsToldAndTheResetFlagForgetsTheSourcesFirst) {
+  store->AddExternalID(kind, "m1");
+  AskAbout("m1");
+  script.requests = {{101, {kPlugRequestIsKnown, 0}}};
+  auto holder = Holder();
+  EXPECT_TRUE(holder->CallPrintPlugIn(101));
+  EXPECT_EQ(FieldValue(script.answersSeen), (std::vector<long>{0, kPlugAnswerKnown}));
+  EXPECT_EQ(FieldValue(script.requestsSeen), (std::vector<long>{0, kPlugRequestIsKnown}));
+
+  script.received.clear();
+  script.answersSeen.clear();
+  script.requests = {{101, {kPlugRequestIsKnown, 0}}};
+  auto reset = Holder();
+  reset->resetFlag = 1;
+  EXPECT_TRUE(reset->CallPrintPlugIn(101));
+  EXPECT_EQ(FieldValue(script.answersSeen), (std::vector<long>{0, kPlugAnswerNew})) << "forgotten first";
+  EXPECT_EQ(FieldValue(reset->resetFlag), 0);
+  EXPECT_FALSE(store->ContainsExternalID(kind, "m1"));
+}
+
+TEST_F(PlugRequestsTest, TheServersCopyIsKeptOrDeletedAndOlderIdentitiesAreForgotten) {
+  account->attributes = kAccountLeaveOnServer;
+  account->daysOnServer = 1;
+  store->AddExternalID(kind, "old");
+  store->AddExternalID(kind, "m1");
+  AskAbout("m1");
+  script.requests = {{101, {kPlugRequestShouldDelete, kPlugRequestForgetBefore, 0}}};
+  auto holder = Holder();
+  EXPECT_TRUE(holder->CallPrintPlugIn(101));
+  EXPECT_EQ(FieldValue(script.answersSeen), (std::vector<long>{0, kPlugAnswerKeep, 0}));
+  EXPECT_FALSE(store->ContainsExternalID(kind, "old"));
+  EXPECT_TRUE(store->ContainsExternalID(kind, "m1"));
+
+  account->attributes = 0;
+  script = Script{};
+  AskAbout("m1");
+  script.requests = {{101, {kPlugRequestShouldDelete, 0}}};
+  auto again = Holder();
+  EXPECT_TRUE(again->CallPrintPlugIn(101));
+  EXPECT_EQ(FieldValue(script.answersSeen), (std::vector<long>{0, kPlugAnswerDelete})) << "keeps no mail there";
+}
+
+TEST_F(PlugRequestsTest, AFetchedMessageIsFiledInTheInBoxWithItsIdentityAtTheNextIdleTurn) {
+  gImportedMailCount = 0;
+  script.during = [this](PrintPlugParams* params) {
+    if (params->request != 0) return;  // the second call sees the fields emptied
+    params->idSource = kind;
+    std::int32_t offset = 0;
+    ASSERT_EQ(AddPrintParamBufferField(params, &offset, "<41@x.test>"), 0);
+    params->externalID = offset;
+    ASSERT_EQ(AddPrintParamBufferField(params, &offset, "Order 12"), 0);
+    params->subject = offset;
+    ASSERT_EQ(AddPrintParamBufferField(params, &offset, "Twelve tiles, please."), 0);
+    params->body = offset;
+    PrintPlugAddressInfo sender = params->sender;
+    ASSERT_EQ(AddPrintParamAddressFields(params, &sender, "Ann Lee <ann@acme.test>", "Ann", "Lee", "Acme",
+                                         "ann@acme.test", kPlugAddressSender),
+              0);
+    params->sender = sender;
+    ASSERT_EQ(AddPrintParamAddress(params, "shop@x.test", "", "", "", "shop@x.test", kPlugAddressTo), 0);
+    params->sentDate = 3700000000LL;
+  };
+  script.requests = {{101, {kPlugRequestFile, 0}}};
+  auto holder = Holder();
+  EXPECT_TRUE(holder->CallPrintPlugIn(101));
+  EXPECT_EQ(long(holder->GetParams()->subject), 0) << "the record's texts are freed once handed over";
+  EXPECT_EQ(store->GetEMailList()->GetNumItems(), 0) << "filed on the main thread's idle turn";
+
+  long sleep = kChoreNoSleepLimit;
+  DoChores(app->GetIdleChores(), &gItsIdleChores, &sleep);
+  ASSERT_EQ(store->GetEMailList()->GetNumItems(), 1);
+  auto* mail = static_cast<CEMail*>(store->GetEMailList()->NthItem(1));
+  EXPECT_EQ(mail->GetLocation(), kLocationReceived);
+  EXPECT_STREQ(mail->GetSubject(), "Order 12");
+  EXPECT_TRUE(mail->HasAction(kEMailReceived));
+  EXPECT_EQ(mail->GetSentDate(), 3700000000LL);
+  EXPECT_EQ(std::string(static_cast<const char*>(mail->GetFromAddressString())), "Ann Lee <ann@acme.test>");
+  EXPECT_EQ(std::string(static_cast<const char*>(mail->GetAddressString(kAddressTo))), "shop@x.test");
+  EXPECT_TRUE(store->ContainsExternalID(kind, "<41@x.test>"));
+  EXPECT_EQ(store->FindEMailByExternalID(kind, "<41@x.test>"), mail);
+  EXPECT_EQ(gImportedMailCount, 1);
+  mail->SetLoadDepth(kEMailFullDepth);
+  EXPECT_STREQ(mail->GetMessage(), "Twelve tiles, please.");
+  EXPECT_TRUE(app->GetIdleChores()->GetNumItems() == 0) << "the filing chore is gone";
 }
 
 }  // namespace print_plug_params_test
