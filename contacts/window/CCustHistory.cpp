@@ -317,6 +317,11 @@ void CCustHistory::CancelCustomerDependency() {
   SetObject(nullptr, 0, 1);
   built = false;
   for (CCollaborator* array : std::exchange(customerArrays, {})) CancelDependency(array);
+  // The customer's records go next. Rows left behind would each hear their
+  // record go and leave one at a time, every one looked for among all the
+  // rows and the table resized after it: closing a history of tens of
+  // thousands of entries took minutes. All go now, at once.
+  DropAllRows();
 }
 
 void CCustHistory::RemoveProvider(CCollaborator* provider) {
@@ -425,6 +430,13 @@ void CCustHistory::BuildDisplayList() {
   open.DeleteItems();
   CheckSummaryButtonState();
   SortObjects(0);
+}
+
+void CCustHistory::DropAllRows() {
+  // Away from the table, which would otherwise follow each row out.
+  table->SetObjectList(nullptr);
+  displayList->DisposeItems();
+  table->SetObjectList(displayList);
 }
 
 void CCustHistory::CheckToRemoveDisplay(CDBObject* object) {

@@ -90,7 +90,8 @@ class CCustHistory : public CCustPane {
 
   // ---- The customer.
   void DependUponCustomer(CCustomer* customer);
-  // Shows nothing and forgets the built list first.
+  // Shows nothing and forgets the built list first: no row is left that
+  // names one of the customer's records.
   void CancelCustomerDependency();
 
   // ---- The list.
@@ -181,6 +182,8 @@ class CCustHistory : public CCustPane {
   // gone before it is emptied (emptying would otherwise reach the record).
   void DropShownObject(bool destroyed);
   void ListenTo(CCollaborator* array);
+  // Every row deleted at once, the table told once.
+  void DropAllRows();
 
   // Turning the shown quote into an invoice (2075) and back (2110).
   void DoQuoteToInvoice();

@@ -209,20 +209,9 @@ void CObjectList::Remove(CDBObject* object) {
   if (at >= 0) DeleteItem(at + 1);
 }
 
-bool CObjectList::TakingOutHeard() {
-  if (objects->HasDependentOtherThan(this)) return true;
-  return !ignoreChanges && (dependents || (listener && !listenerMuted));
-}
+void CObjectList::DeleteItems() { TakeOutAll(nullptr); }
 
-void CObjectList::DeleteItems() {
-  // Taking the first object out moves every other one, so emptying a big
-  // list from the front takes n*n/2 steps. The order is only seen by
-  // whoever hears the notices; when nobody does, the list empties from the
-  // back.
-  if (TakingOutHeard()) {
-    while (!IsEmpty()) DeleteItem(1);
-    return;
-  }
+void CObjectList::TakeOutAll(std::vector<CDBObject*>* taken) {
   // Each object taken out cancels its dependency, which looks for the
   // object from the providers' end. Once the list has been sorted its
   // objects no longer stand there in the order they were added, and
@@ -256,7 +245,18 @@ void CObjectList::DeleteItems() {
     }
     providers = std::move(ordered);
   }
-  for (long i = GetNumItems(); i >= 1; --i) DeleteItem(i);
+  // Taking the first object out moves every other one, so emptying a big
+  // list from the front took n*n/2 steps (with tens of thousands of rows a
+  // table's list took minutes). The last one moves nothing. Whoever hears
+  // the notices is told each index as it goes, as for any other deletion;
+  // one who takes more out, or puts some in, while hearing them is
+  // followed until the list is empty.
+  while (!IsEmpty()) {
+    const long last = GetNumItems();
+    CDBObject* object = NthItem(last);
+    DeleteItem(last);
+    if (taken) taken->push_back(object);
+  }
 }
 
 void CObjectList::DisposeItem(long index) {
@@ -266,17 +266,12 @@ void CObjectList::DisposeItem(long index) {
 }
 
 void CObjectList::DisposeItems() {
-  // As DeleteItems; the objects are still deleted from the first to the
-  // last, once all are out.
-  if (!TakingOutHeard()) {
-    std::vector<CDBObject*> gone;
-    gone.reserve(std::size_t(GetNumItems()));
-    for (long i = 1; i <= GetNumItems(); ++i) gone.push_back(objects->NthItem(i));
-    CObjectList::DeleteItems();
-    for (CDBObject* object : gone) delete object;
-    return;
-  }
-  while (!IsEmpty()) DisposeItem(1);
+  // The objects are deleted once all are out, from the first to the last;
+  // only those this list took out (a listener may have taken others).
+  std::vector<CDBObject*> gone;
+  gone.reserve(std::size_t(GetNumItems()));
+  TakeOutAll(&gone);
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) delete *it;
 }
 
 // ---- broadcasting ----

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/core/CPtrArray.h"
 #include "store/objects/CDBEventObj.h"
@@ -74,11 +75,11 @@ class CObjectList : public CDBEventObj {
 
   virtual long GetNumItems();
   virtual bool IsEmpty();
-  // Takes every object out without deleting it: from the front while
-  // anyone hears the notices, else from the back.
+  // Takes every object out without deleting it, from the back: each
+  // notice names the list's last object.
   virtual void DeleteItems();
-  // Takes every object out, as DeleteItems does, and deletes it; objects
-  // are deleted from the first to the last.
+  // Takes every object out, as DeleteItems does, and deletes it once all
+  // are out; objects are deleted from the first to the last.
   virtual void DisposeItems();
   virtual void DisposeItem(long index);
   // Fails with 30 when there is no object at the index.
@@ -116,8 +117,9 @@ class CObjectList : public CDBEventObj {
 
  protected:
   void TakeOutAdded(long before);
-  // Whether anyone but this list hears the notices of objects taken out.
-  bool TakingOutHeard();
+  // Empties the list from the back, noting in `taken` (when given) each
+  // object taken out, in the order taken.
+  void TakeOutAll(std::vector<CDBObject*>* taken);
 
   std::unique_ptr<CPtrArray<CDBObject>> objects;
   bool ownsObjects = false;

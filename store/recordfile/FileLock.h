@@ -16,8 +16,9 @@ enum class LockKind { none, shared, exclusive };
 constexpr plat::UInt32 kDefaultLockWaitTicks = 5 * 60;
 
 // Takes, converts or (with LockKind::none) drops the lock on the whole file.
-// A lock held by someone else is retried with short pauses until `waitTicks`
-// have passed, then kFileBusyErr. Converting a shared lock to an exclusive
+// A lock held by someone else is retried, after pauses that grow from a
+// fraction of a millisecond to a few (sooner when this program gives a lock
+// back), until `waitTicks` have passed, then kFileBusyErr. Converting a shared lock to an exclusive
 // one keeps the shared lock while waiting, so callers that may wait let the
 // shared lock go first (CRecordFile::HoldFile).
 RecordStatus SetFileLock(int fd, LockKind kind, plat::UInt32 waitTicks);

@@ -100,13 +100,11 @@ void CDisplayTable::ProviderChanged(CCollaborator* provider, long reason, void* 
       const long i = *static_cast<long*>(info);
       displayList->Append(sourceList->NthItem(i));
     } else if (!rebuilding) {
-      for (long i = 1; i <= displayList->GetNumItems(); ++i) {
-        CDBObject* obj = displayList->NthItem(i);
-        if (!sourceList->Contains(obj)) {
-          displayList->DeleteItem(i);
-          break;
-        }
-      }
+      // The notice names the object that went: looking for it among all
+      // the rows at each step made emptying a large source slow.
+      const auto* gone = static_cast<const ArrDeleteInfo*>(info);
+      auto* went = gone && gone->item ? *static_cast<CDBObject* const*>(gone->item) : nullptr;
+      if (went && !sourceList->Contains(went)) displayList->Remove(went);
     }
     return;
   }

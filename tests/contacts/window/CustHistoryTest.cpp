@@ -415,14 +415,55 @@ TEST_F(CustHistoryTest, AHistoryInsideAnotherPageWaitsForItsCustomer) {
   AddMemo("after", Today() - kDay);
   EXPECT_EQ(page->NumCustObjects(), 3);
 
-  // The document lets go of its customer: the page hears nothing more.
+  // The document lets go of its customer: the page shows nothing and hears
+  // nothing more.
   page->CancelCustomerDependency();
   EXPECT_FALSE(page->IsBuilt());
+  EXPECT_EQ(page->NumCustObjects(), 0);
   AddMemo("unheard", Today());
-  EXPECT_EQ(page->NumCustObjects(), 3);
+  EXPECT_EQ(page->NumCustObjects(), 0);
   page->DependUponCustomer(customer);
   page->BuildDisplayList();
   EXPECT_EQ(page->NumCustObjects(), 4);
+}
+
+// Counts the rows taken out of a page's list one at a time.
+class RowsTakenOut : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override {
+    if (reason == kArrDeleted) ++count;
+  }
+  long count = 0;
+};
+
+// Closing a customer deletes its records after the page let go of it. A
+// row left behind heard its record go and left on its own, looked for
+// among all the rows, the table resized after each: a history of 40,000
+// entries took minutes to close. The rows go when the customer is let go.
+TEST_F(CustHistoryTest, LettingGoOfTheCustomerDropsEveryRowBeforeItsRecordsGo) {
+  constexpr long kMemos = 300;
+  for (long n = 0; n < kMemos; ++n) AddMemo(("memo " + std::to_string(n)).c_str(), Today() - n * kDay, true);
+  MakePage();
+  ASSERT_EQ(page->NumCustObjects(), kMemos);
+  page->SetObject(page->NthCustObject(1), 1, 1);
+  ASSERT_NE(page->GetShownObject(), nullptr);
+
+  page->CancelCustomerDependency();
+  EXPECT_EQ(page->NumCustObjects(), 0);
+  EXPECT_EQ(page->GetTable()->GetRowCount(), 0);
+  EXPECT_EQ(page->GetShownObject(), nullptr);
+
+  RowsTakenOut rows;
+  rows.DependUpon(page->GetDisplayList()->GetList());
+  customer->GetMemoList()->DisposeItems();
+  EXPECT_EQ(rows.count, 0) << "no row was left to remove one at a time";
+  rows.CancelDependency(page->GetDisplayList()->GetList());
+
+  // The page shows the customer again once it follows it.
+  AddMemo("after", Today());
+  page->DependUponCustomer(customer);
+  page->BuildDisplayList();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"after"}));
 }
 
 TEST_F(CustHistoryTest, ABodyIsInUseWhileItsHeadersRowIsOpen) {

@@ -218,10 +218,12 @@ class DeletionRecorder : public CCollaborator {
   std::vector<long> indexes;
 };
 
-// Emptying a list takes a shortcut when nobody hears it: the objects must
-// still go first to last, their links to the list must all be cut (a link
-// left behind is touched again when the list goes), and whoever listens
-// must still hear the first object taken out each time.
+// Emptying a list takes its objects out from the back, heard or not: the
+// objects must still be deleted first to last, their links to the list
+// must all be cut (a link left behind is touched again when the list
+// goes), and whoever listens hears each index as it goes, always the last,
+// so no object left in the list moves (from the front, every step moved
+// all the others).
 TEST(ObjectLists, EmptyingAListKeepsItsOrderAndCutsEveryLink) {
   enum Hearer { kNobody, kListener, kDependent };
   for (Hearer hearer : {kNobody, kListener, kDependent}) {
@@ -237,8 +239,8 @@ TEST(ObjectLists, EmptyingAListKeepsItsOrderAndCutsEveryLink) {
     list->DisposeItems();
     EXPECT_TRUE(list->IsEmpty());
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
-    const std::vector<long> fromTheFront{1, 1, 1, 1};
-    EXPECT_EQ(recorder.indexes, hearer == kNobody ? std::vector<long>{} : fromTheFront);
+    const std::vector<long> fromTheBack{4, 3, 2, 1};
+    EXPECT_EQ(recorder.indexes, hearer == kNobody ? std::vector<long>{} : fromTheBack);
 
     // Taken out without deleting: nothing links an object to the list any
     // more, and the list works on.
@@ -252,12 +254,43 @@ TEST(ObjectLists, EmptyingAListKeepsItsOrderAndCutsEveryLink) {
     EXPECT_FALSE(kept->HasDependentOtherThan(nullptr));
     EXPECT_FALSE(other->HasDependentOtherThan(nullptr));
     if (hearer != kNobody) {
-      EXPECT_EQ(recorder.indexes, (std::vector<long>{1, 1}));
+      EXPECT_EQ(recorder.indexes, (std::vector<long>{2, 1}));
     }
     list->Append(new LoggedRecord("g", &log));
     list.reset();
     EXPECT_EQ(log.back(), "g");
   }
+}
+
+// Takes the list's first object out (without deleting it) when it hears
+// the first deletion.
+class FirstTaker : public CCollaborator {
+ public:
+  void ProviderChanged(CCollaborator*, long reason, void*) override {
+    if (reason != kArrDeleted || taken || list->IsEmpty()) return;
+    taken = list->NthItem(1);
+    list->DeleteItem(1);
+  }
+  CObjectList* list = nullptr;
+  CDBObject* taken = nullptr;
+};
+
+// A listener may change the list while it empties: the list still ends
+// empty, and deletes only the objects it took out itself.
+TEST(ObjectLists, EmptyingAListFollowsAListenerThatTakesObjectsOut) {
+  std::vector<std::string> log;
+  FirstTaker taker;
+  auto list = OwningList();
+  taker.list = list.get();
+  list->SetListener(&taker);
+  for (const char* id : {"a", "b", "c", "d"}) list->Append(new LoggedRecord(id, &log));
+
+  list->DisposeItems();
+  EXPECT_TRUE(list->IsEmpty());
+  ASSERT_NE(taker.taken, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(static_cast<LoggedRecord*>(taker.taken)->GetStringID())), "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "d"})) << "the taker's object is its own";
+  delete taker.taken;
 }
 
 TEST(ObjectLists, CopyKeepsItsListenerMutedUntilSet) {

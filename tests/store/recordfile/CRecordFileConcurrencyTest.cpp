@@ -2,6 +2,7 @@
 // see each other, and four processes writing at once.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -67,6 +68,35 @@ TEST_F(TwoUsers, AHeldLockIsWaitedForABoundedTimeThenReported) {
       EXPECT_GE(plat::TickCount() - began, 30u);
     }
     ASSERT_TRUE(a.ReleaseFile().Ok());
+  }
+}
+
+// The times this thread has gone to sleep of its own accord.
+long VoluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+// On the real clock a waiter sleeps in pauses that grow to a few
+// milliseconds. Trying every half millisecond, eight waiters kept the
+// holder from the CPU on two cores, so it took many times longer to let go.
+TEST_F(TwoUsers, AWaitForAHeldLockSleepsInGrowingPausesAndEndsOnTime) {
+  plat::UseManualClock(false);
+  for (const LockKind held : {LockKind::exclusive, LockKind::shared}) {
+    SCOPED_TRACE(held == LockKind::exclusive ? "exclusive held" : "shared held");
+    ASSERT_TRUE(a.HoldFile(held).Ok());
+    b.SetLockWait(30);
+    const long slept = VoluntarySwitches();
+    const plat::UInt32 began = plat::TickCount();
+    EXPECT_EQ(b.HoldFile(LockKind::exclusive).OSError(), kFileBusyErr);
+    EXPECT_GE(plat::TickCount() - began, 30u);
+    // Half a second of pauses of at most 4 ms is about 130 of them; of
+    // half a millisecond, about a thousand.
+    EXPECT_LT(VoluntarySwitches() - slept, 300);
+    ASSERT_TRUE(a.ReleaseFile().Ok());
+    EXPECT_TRUE(b.HoldFile(LockKind::exclusive).Ok()) << "a released lock is had at once";
+    ASSERT_TRUE(b.ReleaseFile().Ok());
   }
 }
 

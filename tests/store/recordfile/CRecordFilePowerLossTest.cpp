@@ -3,6 +3,7 @@
 // committed, so a journal that never fully reached the disk leaves the file
 // as it was before the change, every record whole.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +22,24 @@ using LockKind = CRecordFile::LockKind;
 
 using State = std::map<std::int32_t, Parsed>;
 
-Bytes FileBytes(int fd) {
+// The whole file, read into `bytes`, whose storage serves every step: a
+// buffer made and zero-filled afresh at each of a thousand steps cost, under
+// the sanitizers, more than all the commits the test checks.
+void ReadFileBytes(int fd, Bytes* bytes) {
   struct stat st {};
   fstat(fd, &st);
-  Bytes b(std::size_t(st.st_size));
-  if (!b.empty() && pread(fd, b.data(), b.size(), 0) != ssize_t(b.size())) b.clear();
-  return b;
+  bytes->resize(std::size_t(st.st_size));
+  if (!bytes->empty() && pread(fd, bytes->data(), bytes->size(), 0) != ssize_t(bytes->size())) bytes->clear();
+}
+
+// `bytes` as the file at `path`, written over the one there rather than
+// into a file emptied first, so its pages are kept from step to step.
+void WriteCopy(const std::string& path, const Bytes& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  EXPECT_EQ(ftruncate(fd, off_t(bytes.size())), 0);
+  close(fd);
 }
 
 // Every block the index in `bytes` points at must still hold a whole record
@@ -41,14 +54,14 @@ std::string CheckBlocks(const Bytes& bytes) {
   return {};
 }
 
-// The index in `bytes` with the journal at its end laid over it, when there
-// is a whole one.
-std::optional<Bytes> WithJournal(int fd, const Bytes& bytes) {
+// The index in `bytes` with the journal at its end laid over it, into
+// `applied`, when there is a whole one.
+bool WithJournal(int fd, const Bytes& bytes, Bytes* applied) {
   std::optional<recfile::IndexJournal> journal;
-  if (recfile::ReadJournal(fd, std::int64_t(bytes.size()), 12, 0, &journal).Failed() || !journal) return std::nullopt;
-  Bytes applied = bytes;
-  journal->ApplyTo(applied.data(), 0, std::size_t(journal->start));
-  return applied;
+  if (recfile::ReadJournal(fd, std::int64_t(bytes.size()), 12, 0, &journal).Failed() || !journal) return false;
+  applied->assign(bytes.begin(), bytes.end());
+  journal->ApplyTo(applied->data(), 0, std::size_t(journal->start));
+  return true;
 }
 
 // The newest record of the index log, as [start, end) in `bytes`, and
@@ -119,6 +132,8 @@ struct Watch {
   int op = 0;
   bool logged = false;
   int logRecordsLost = 0;
+  // The file as read at a step, and with its journal applied.
+  Bytes bytes, applied;
 };
 Watch* gWatch = nullptr;
 
@@ -135,17 +150,18 @@ void CheckingHook(int fd, Step step) {
   Watch& w = *gWatch;
   if (w.inside) return;
   ++w.checks;
-  const Bytes bytes = FileBytes(fd);
+  ReadFileBytes(fd, &w.bytes);
+  const Bytes& bytes = w.bytes;
   std::string problem;
   // Without a log the index area alone is what is committed, with a whole
   // journal laid over it or not.
   if (!w.logged) problem = CheckBlocks(bytes);
   if (problem.empty() && !w.logged) {
-    if (const auto applied = WithJournal(fd, bytes)) problem = CheckBlocks(*applied);
+    if (WithJournal(fd, bytes, &w.applied)) problem = CheckBlocks(w.applied);
   }
   // What the next user would find had the power gone now.
   if (problem.empty()) {
-    WriteFile(w.copyPath, bytes);
+    WriteCopy(w.copyPath, bytes);
     w.inside = true;
     ReadStateAsWriter(w.copyPath, &problem);
     w.inside = false;
@@ -158,7 +174,8 @@ void CheckingHook(int fd, Step step) {
 void PowerLossHook(int fd, Step step) {
   Watch& w = *gWatch;
   if (w.inside) return;
-  Bytes bytes = FileBytes(fd);
+  ReadFileBytes(fd, &w.bytes);
+  Bytes& bytes = w.bytes;
   std::optional<recfile::IndexJournal> journal;
   (void)recfile::ReadJournal(fd, std::int64_t(bytes.size()), 12, 0, &journal);
   const unsigned how = w.cut++ % 3;
@@ -182,7 +199,7 @@ void PowerLossHook(int fd, Step step) {
     if (how == 1) std::fill(bytes.begin() + std::ptrdiff_t(start), bytes.end(), 0);  // never written
     if (how == 2) std::fill(bytes.end() - 4, bytes.end(), 0);                       // trailer torn
   }
-  WriteFile(w.copyPath, bytes);
+  WriteCopy(w.copyPath, bytes);
   ++w.losses;
   w.inside = true;
   std::string problem;
