@@ -11,6 +11,7 @@
 
 #include "framework/views/CPane.h"
 #include "layout/records/CLayoutBlock.h"
+#include "layout/records/CUserBlock.h"
 #include "layout/records/LayoutEditing.h"
 #include "platform/resources/Resources.h"
 #include "tests/store/objects/ObjectTestSupport.h"
@@ -58,14 +59,19 @@ class FakeEditor : public CLayoutEditorAccess {
  public:
   long GetPageAttr() override { return pageAttr; }
   void UnhiliteAll() override { calls.push_back("unhilite"); }
-  CDBObject* Install1Clone(unsigned short tag, Point*, long*, CDBStream*) override {
+  // Takes text and preset blocks, as the editor would place them.
+  CDBObject* Install1Clone(unsigned short tag, Point*, long*, CDBStream* stream) override {
     calls.push_back("install " + std::to_string(tag));
-    return nullptr;
+    if (tag != 69) return nullptr;
+    installed.push_back(std::make_unique<CUserBlock>());
+    installed.back()->LoadDB(stream);
+    return installed.back().get();
   }
   void RebuildBlockPanes() override { calls.push_back("rebuild"); }
 
   long pageAttr = 2;
   std::vector<std::string> calls;
+  std::vector<std::unique_ptr<CUserBlock>> installed;
 };
 
 class FakeLayoutServices : public CLayoutServices {
