@@ -5,6 +5,7 @@
 #include "catalogue/records/CCatObjPane.h"
 #include "catalogue/records/CCatObject.h"
 #include "framework/core/Failures.h"
+#include "framework/documents/CDocument.h"
 #include "framework/scripting/CAppleEvent.h"
 #include "framework/scripting/CAppleEventObject.h"
 #include "platform/resources/Resources.h"

@@ -1,6 +1,7 @@
 #include "contacts/records/BusinessRecords.h"
 
 #include "contacts/records/ContactRecords.h"
+#include "layout/records/CLayoutDoc.h"
 #include "mail/records/MailRecords.h"
 #include "products/records/ProductRecords.h"
 #include "quotes/records/QuoteRecords.h"
@@ -12,4 +13,5 @@ void RegisterBusinessRecords() {
   RegisterProductRecords();
   RegisterMailRecords();
   RegisterQuoteRecords();
+  RegisterLayoutRecords();
 }

@@ -41,8 +41,9 @@ inline constexpr const char* kTruncMark = "\xE2\x80\xA6";
 // another character where the mark would not fit.
 void TruncStringWidth(unsigned char* text, short width);
 
-// Alignment codes: 1 left, 2 centre, 3 right. Commands: 42 left, 40 centre,
-// 43 right; 41 stands for any other code.
+// Alignment codes, as layouts store them: 0 left, 1 centre, 2 right, 3 full
+// justification. Commands: 41 left, 42 centre, 40 right, 43 full
+// justification; an unknown command is code 0 and an unknown code is 41.
 short AlignCmdToConst(long command);
 long AlignConstToCmd(short code);
 

@@ -21,6 +21,9 @@
 #include "documents/links/CCustHotLinks.h"
 #include "documents/links/CFileHotLink.h"
 #include "documents/links/CFileLink.h"
+#include "layout/records/CBlockFieldName.h"
+#include "layout/records/CQuoteBlock.h"
+#include "layout/records/CUserBlock.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailExternalIDList.h"
 #include "mail/records/CEMailFolder.h"
@@ -147,6 +150,9 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CTodo_hotLinks", 16725, IsExactly<CEMailHotLink>},
       {"CTodo_hotLinks", 16727, IsExactly<CFileExternalHotLink>},
       {"CTodo_hotLinks", 16983, IsExactly<CCustPropHotLink>},
+      {"CLayoutDoc_itsLayout", 69, IsExactly<CUserBlock>},
+      {"CLayoutDoc_itsLayout", 70, IsExactly<CQuoteBlock>},
+      {"CQuoteBlock_fieldNames", 101, IsExactly<CBlockFieldName>},
   };
   rows.insert(rows.end(), std::begin(contactRows), std::end(contactRows));
   listfactorytable::CheckEveryRegisteredFactory(rows);

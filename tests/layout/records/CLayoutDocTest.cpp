@@ -1,0 +1,247 @@
+// The layout document: the layout part with its blocks and print record,
+// the printer made from the stored record, page setup, and dropped blocks.
+
+#include "layout/records/CLayoutDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/documents/CPrinter.h"
+#include "layout/records/CQuoteBlock.h"
+#include "layout/records/CUserBlock.h"
+#include "platform/dialogs/Alerts.h"
+#include "platform/memory/Memory.h"
+#include "platform/print/Printing.h"
+#include "store/objects/CObjectList.h"
+#include "tests/layout/records/LayoutTestSupport.h"
+#include "ui/drag/CDragCats.h"
+#include "util/services/StandardDialogService.h"
+#include "util/text/ErrorText.h"
+
+namespace layouttest {
+namespace layout_doc_test {
+
+// A printer that can open no print session: it answers no record.
+class SessionlessPrinter : public CPrinter {
+ public:
+  explicit SessionlessPrinter(CPrintable* doc) : CPrinter(doc, nullptr) {}
+  Handle GetOldPrintRecord() override { return nullptr; }
+  bool OpenPrintMgr(bool) override { return false; }
+};
+
+class TestLayoutDoc : public CLayoutDoc {
+ public:
+  TestLayoutDoc() : CLayoutDoc(kPageLayoutTitle, FourCC("QtLt")) {}
+  CPrinter* NewPrinter(Handle record) override {
+    if (!sessions) {
+      plat::DisposeHandle(record);
+      return new SessionlessPrinter(this);
+    }
+    return CLayoutDoc::NewPrinter(record);
+  }
+  CPrinter*& Printer() { return printer; }
+  CPane* MainPane() { return mainPane; }
+  bool sessions = true;
+};
+
+class AlertLog : public CStandardDialogService {
+ public:
+  void AlertDialog(ConstStringPtr message) override {
+    shown.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
+  }
+  void AlertDialogString(short, short) override {}
+  bool ConfirmDialog(ConstStringPtr, short, short, short) override { return false; }
+  std::vector<std::string> shown;
+};
+
+// The platform's own record of the default page, with marks in the bytes
+// no field of ours reads: the port and feed bytes and everything from 52.
+Bytes RecordBytes() {
+  CPrinter printer(nullptr, nullptr);
+  Handle made = printer.GetOldPrintRecord();
+  Bytes r(*made, *made + 120);
+  r[30] = 0xA5;
+  r[31] = 0x5A;
+  for (std::size_t i = 52; i < r.size(); ++i) r[i] = (unsigned char)(i * 7 + 3);
+  return r;
+}
+
+Handle HandleOf(const Bytes& b) {
+  Handle h = plat::NewHandle(long(b.size()));
+  std::memcpy(*h, b.data(), b.size());
+  return h;
+}
+
+class LayoutDocTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    SetStandardDialogService(&alerts);
+    plat::ClearPrintScript();
+  }
+  void TearDown() override {
+    plat::ClearPrintScript();
+    SetStandardDialogService(nullptr);
+    LayoutTest::TearDown();
+  }
+  AlertLog alerts;
+};
+
+// The layout part holding the factory's preset block (id 7) and a new
+// table, then `record`.
+Bytes LayoutPart(const Bytes& record) {
+  CUserBlock user(30, 20);
+  user.SetBlockID(7);
+  CQuoteBlock table(5, 50);
+  return Cat({Hex("00 43"), Stored(user), Stored(table), Hex("00 00"), Word(record.size()), record});
+}
+
+TEST_F(LayoutDocTest, TheLayoutPartKeepsItsBlocksAndTheRecordsBytes) {
+  TestLayoutDoc doc;
+  EXPECT_EQ(gDefLayoutFont, 21) << "the system has the sans serif family";
+  const Bytes part = LayoutPart(RecordBytes());
+  auto s = Reading(kStreamVersion, part);
+  doc.LoadDB(s.get());
+  ASSERT_EQ(doc.GetLayout()->GetNumItems(), 2);
+  EXPECT_NE(dynamic_cast<CUserBlock*>(doc.GetLayout()->NthItem(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CQuoteBlock*>(doc.GetLayout()->NthItem(2)), nullptr);
+  // Offsets 30, 31 and 52 on included, through a printer that answers no
+  // record of its own.
+  doc.sessions = false;
+  doc.MakePrinter();
+  EXPECT_EQ(ToHex(Stored(doc)), ToHex(part));
+}
+
+TEST_F(LayoutDocTest, AnUnknownBlockTagOrABadRecordLengthFailsTheLoad) {
+  TestLayoutDoc doc;
+  auto unknown = Reading(kStreamVersion, Hex("00 43 00 47 00 00 00 00 00 00"));
+  EXPECT_EQ(FailureOf([&] { doc.LoadDB(unknown.get()); }), 9);
+  auto shortRecord = Reading(kStreamVersion, Cat({Hex("00 43 00 00"), Word(3), Hex("01 02 03")}));
+  EXPECT_EQ(FailureOf([&] { doc.LoadDB(shortRecord.get()); }), kFailEndOfData);
+  const Bytes part = LayoutPart(RecordBytes());
+  for (std::size_t cut = 0; cut < part.size(); cut += 5) {
+    TestLayoutDoc fresh;
+    auto s = Reading(kStreamVersion, Bytes(part.begin(), part.begin() + long(cut)));
+    EXPECT_EQ(FailureOf([&] { fresh.LoadDB(s.get()); }), kFailEndOfData) << cut;
+  }
+}
+
+TEST_F(LayoutDocTest, WithoutARecordTheNextPrinterStoresItsOwn) {
+  TestLayoutDoc doc;
+  auto s = Reading(kStreamVersion, Hex("00 43 00 00 00 00 00 00"));
+  doc.LoadDB(s.get());
+  EXPECT_EQ(doc.GetMacTPrint(), nullptr);
+  doc.MakePrinter();
+  ASSERT_NE(doc.GetMacTPrint(), nullptr);
+  EXPECT_EQ(plat::GetHandleSize(doc.GetMacTPrint()), 120);
+}
+
+TEST_F(LayoutDocTest, StoringWithoutAPrintSessionKeepsTheRecordTheLayoutHolds) {
+  TestLayoutDoc doc;
+  const Bytes part = LayoutPart(RecordBytes());
+  auto s = Reading(kStreamVersion, part);
+  doc.LoadDB(s.get());
+  doc.sessions = false;
+  doc.MakePrinter();
+  EXPECT_EQ(ToHex(Stored(doc)), ToHex(part));
+}
+
+TEST_F(LayoutDocTest, NeedingAPrinterWithoutASessionSaysSoAndCancelsQuietly) {
+  TestLayoutDoc doc;
+  doc.sessions = false;
+  plat::ClearAlertsShown();
+  EXPECT_EQ(FailureOf([&] { doc.NeedPrinter(); }), kFailCancelled);
+  ASSERT_EQ(plat::AlertsShown().size(), 1u);
+  EXPECT_EQ(plat::AlertsShown()[0].params[0], plat::IndString(kGeneralAlertsList, kNoPrintSessionMessage));
+
+  TestLayoutDoc fine;
+  EXPECT_NE(fine.NeedPrinter(), nullptr);
+  EXPECT_EQ(plat::AlertsShown().size(), 1u);
+}
+
+TEST_F(LayoutDocTest, PageSetupStoresTheNewPageOnlyWhenAccepted) {
+  TestLayoutDoc doc;
+  doc.MakePrinter();
+  const Bytes before(*doc.GetMacTPrint(), *doc.GetMacTPrint() + 120);
+  plat::ScriptPageSetupDialog(plat::PageSetupAnswer{false});
+  doc.DoCommand(cmdPageSetup);
+  EXPECT_FALSE(doc.GetChanged());
+  EXPECT_EQ(ToHex(Bytes(*doc.GetMacTPrint(), *doc.GetMacTPrint() + 120)), ToHex(before));
+
+  plat::PageSetupAnswer landscape;
+  landscape.orientation = plat::kPMLandscape;
+  plat::ScriptPageSetupDialog(landscape);
+  doc.DoCommand(cmdPageSetup);
+  EXPECT_TRUE(doc.GetChanged());
+  const Bytes after(*doc.GetMacTPrint(), *doc.GetMacTPrint() + 120);
+  EXPECT_NE(ToHex(after), ToHex(before));
+  // The page rectangle (offset 8) is now wider than high.
+  const int height = (after[12] << 8 | after[13]) - (after[8] << 8 | after[9]);
+  const int width = (after[14] << 8 | after[15]) - (after[10] << 8 | after[11]);
+  EXPECT_GT(width, height);
+}
+
+TEST_F(LayoutDocTest, StoringFromAnEditorTakesThePlacesOfItsPageKind) {
+  CWindow* window = PlainWindow();
+  TestLayoutDoc doc;
+  auto s = Reading(kStreamVersion, LayoutPart(RecordBytes()));
+  doc.LoadDB(s.get());
+  auto* table = static_cast<CQuoteBlock*>(doc.GetLayout()->NthItem(2));
+  table->CreatePane(window, window);
+  table->GetPane()->Place(5, 80, false);
+  auto* user = static_cast<CUserBlock*>(doc.GetLayout()->NthItem(1));
+  user->CreatePane(window, window);
+  user->GetPane()->Place(60, 25, false);
+
+  // Without an editor the blocks keep their own values.
+  (void)Stored(doc);
+  EXPECT_EQ(user->GetSizeAttr(kSizeH), 30);
+  EXPECT_EQ(table->GetSizeAttr(kSizeMiddleV), 50);
+
+  auto* editorPane = new CPane(window, window, 400, 400, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  doc.SetMainPane(editorPane);
+  services.editorPane = editorPane;
+  services.editor.pageAttr = kBlockMiddlePages;
+  (void)Stored(doc);
+  EXPECT_EQ(user->GetSizeAttr(kSizeH), 60);
+  EXPECT_EQ(table->GetSizeAttr(kSizeMiddleV), 80);
+  EXPECT_EQ(table->GetSizeAttr(kSizeFirstV), 50);
+  doc.SetMainPane(nullptr);
+}
+
+class BlockDrag : public CDragCats {};
+
+TEST_F(LayoutDocTest, OnlyBlocksDroppedOnTheMainPaneAreTakenAndTheEditorInstallsThem) {
+  CWindow* window = PlainWindow();
+  TestLayoutDoc doc;
+  BlockDrag blocks;
+  blocks.AddClipType(kClipTypeBlocks);
+  BlockDrag other;
+  other.AddClipType(FourCC("TEXT"));
+  EXPECT_FALSE(doc.DragIsValid(Point{20, 20}, &blocks)) << "no main pane";
+
+  auto* editorPane = new CPane(window, window, 200, 100, 0, 0, sizFIXEDLEFT, sizFIXEDTOP);
+  doc.SetMainPane(editorPane);
+  services.editorPane = editorPane;
+  EXPECT_TRUE(doc.DragIsValid(Point{20, 20}, &blocks));
+  EXPECT_FALSE(doc.DragIsValid(Point{300, 20}, &blocks));
+  EXPECT_FALSE(doc.DragIsValid(Point{20, 20}, &other));
+
+  CUserBlock first(1, 1), second(2, 2);
+  CDBStream clip(kStreamVersion);
+  first.StoreDB(&clip);
+  second.StoreDB(&clip);
+  doc.InstallClones(&clip, Point{20, 20}, 1L);
+  ASSERT_FALSE(services.editor.calls.empty());
+  EXPECT_EQ(services.editor.calls[0], "unhilite");
+  EXPECT_EQ(services.editor.calls, (std::vector<std::string>{"unhilite", "install 69", "install 69"}));
+  EXPECT_EQ(services.editor.installed.size(), 2u);
+  EXPECT_TRUE(doc.GetChanged());
+  doc.SetMainPane(nullptr);
+}
+
+}  // namespace layout_doc_test
+}  // namespace layouttest
