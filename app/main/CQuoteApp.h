@@ -199,6 +199,9 @@ class CQuoteApp : public CKeelixApp,
   void CreateDocument() override;
   // A new empty document of that type, or null for a type made elsewhere.
   CDirector* CreateDocType(OSType type);
+  // Whether CreateDocType makes a document of the type; the New dialog
+  // dims the kinds it does not.
+  static bool MakesDocType(OSType type);
   CContactList* GetContactListDoc();
   // The contact list (command 2035): opened once, then only brought
   // forward (shown when `show`). A failure to open deletes it again.

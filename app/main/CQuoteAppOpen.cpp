@@ -254,13 +254,45 @@ void CQuoteApp::DoOpenOrPrintDocEvent(CAppleEvent* event) {
 
 // ---- The New dialog.
 
+namespace quote_app_open {
+
+// An entry of the New dialog: its button's item, and the command it sends
+// to the current target or the type of the new document it makes.
+struct NewEntry {
+  long entry;
+  long command;
+  OSType type;
+};
+constexpr NewEntry kNewEntries[] = {
+    {5, 3077, 0},  {6, 2240, 0},  {7, 2242, 0},  {8, 2243, 0},
+    {9, 2241, 0},  {10, 0, FourCC("Cust")}, {11, 0, FourCC("CLot")}, {12, 2020, 0},
+    {13, 0, FourCC("LTmp")}, {14, 0, FourCC("VQTm")}, {15, 2245, 0}, {16, 0, FourCC("PLst")},
+    {17, 0, FourCC("CtLg")}, {18, 0, FourCC("QtLt")}, {19, 0, FourCC("RBld")},
+};
+
+}  // namespace quote_app_open
+
+bool CQuoteApp::MakesDocType(OSType type) {
+  using namespace quote_app_open;
+  return type == kTypeCustomer || type == kTypeGroupFile || type == kPriceListFileType;
+}
+
 void CQuoteApp::CreateDocument() {
+  using namespace quote_app_open;
   long entry = 0;
   {
     auto dialog = std::make_unique<CDLOGExtraDir>(kNewDocDialog, 0);
     CView* w = dialog->GetWindow();
     auto* kinds = w ? dynamic_cast<CRadioGroupPane*>(w->FindViewByID(kNewDocKindsItem)) : nullptr;
     if (kinds) kinds->SetStationID(kNewDocFirstChoice);
+    // A kind whose documents the program cannot make yet is dimmed: chosen,
+    // it would make nothing.
+    for (const NewEntry& e : kNewEntries)
+      if (e.type != 0 && !MakesDocType(e.type))
+        if (auto* button = w ? dynamic_cast<CControl*>(w->FindViewByID(e.entry)) : nullptr) {
+          button->SetWantsClicks(false);
+          button->Deactivate();
+        }
     dialog->BeginModalDialog();
     if (dialog->DoModalDialog(cmdOK) == cmdOK && w) {
       // The button that is on, whichever way it was turned on.
@@ -269,18 +301,7 @@ void CQuoteApp::CreateDocument() {
           entry = item;
     }
   }
-  struct Entry {
-    long entry;
-    long command;  // to the current target
-    OSType type;   // or a new document of the type
-  };
-  static constexpr Entry kEntries[] = {
-      {5, 3077, 0},  {6, 2240, 0},  {7, 2242, 0},  {8, 2243, 0},
-      {9, 2241, 0},  {10, 0, FourCC("Cust")}, {11, 0, FourCC("CLot")}, {12, 2020, 0},
-      {13, 0, FourCC("LTmp")}, {14, 0, FourCC("VQTm")}, {15, 2245, 0}, {16, 0, FourCC("PLst")},
-      {17, 0, FourCC("CtLg")}, {18, 0, FourCC("QtLt")}, {19, 0, FourCC("RBld")},
-  };
-  for (const Entry& e : kEntries) {
+  for (const NewEntry& e : kNewEntries) {
     if (e.entry != entry) continue;
     if (e.command != 0) {
       if (gGopher) gGopher->DoCommand(e.command);

@@ -82,9 +82,6 @@ CPricePrefsDlog::CPricePrefsDlog(CPriceList* list) : CDLOGExtraDir(kDialogID, kT
   costCurrencyPosition = PopupChoice(kCostCurrencyItem);
 
   CView* root = Item(0);
-  if (list->GetPriceTypeSettings()->GetNumItems() < 2)
-    for (long id : {kDefaultTypeItem, kBasedOnLabelItem, kBasedOnItem}) SetFieldVisible(root, short(id), false);
-
   settings = std::make_unique<CObjectList>(*list->GetPriceTypeSettings());
   if (auto* pane = dynamic_cast<CScrollPane*>(Item(kTaxesItem))) taxEditor = new CEditSalesTaxGroup(pane, nullptr);
   if (auto* margin = dynamic_cast<CDecimalText*>(Item(kMarginItem)))
@@ -142,9 +139,13 @@ void CPricePrefsDlog::FillTypesPop() {
   if (CBroadcastPop* pop = Popup(kTypesItem)) {
     const bool was = building;
     building = true;
-    FillSettingsPop(pop, shownPosition, nullptr);
+    FillSettingsPop(pop, shownPosition, nullptr, Item(kTypesLabelItem));
     building = was;
   }
+  // One type is the list's default and based on nothing else; a type added
+  // meanwhile from the Price Types… button brings the choices back.
+  const bool several = settings && settings->GetNumItems() >= 2;
+  for (long id : {kDefaultTypeItem, kBasedOnLabelItem, kBasedOnItem}) SetFieldVisible(Item(0), short(id), several);
   // Filling the popup took the command away; the dialog offers it.
   if (gBartender) gBartender->EnableCmd(kCmdEditPriceTypes);
 }

@@ -25,6 +25,7 @@ class CPricePrefsDlog : public CDLOGExtraDir {
   static constexpr short kTitleIndex = 7;  // of the dialog titles
   static constexpr long kOKItem = 1;
   static constexpr long kCancelItem = 2;
+  static constexpr long kTypesLabelItem = 3;
   static constexpr long kCostCurrencyItem = 4;
   static constexpr long kTypesItem = 5;
   static constexpr long kBasedOnLabelItem = 6;

@@ -73,36 +73,6 @@ void CutLabels(CView* view, std::vector<std::string>* cut) {
 
 class ClippedControlsDriveTest : public ScreenDriveTest {
  protected:
-  // A new price list from File › New holding one product, whose window is
-  // opened from its row as a user does; null when it did not open.
-  CToggleWind* NewProductWindow() {
-    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
-    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
-    RunWith([] { PostCommandKey('N'); });
-    CPriceList* list = nullptr;
-    CPtrArray<CDirector>* all = quote->GetDirectors();
-    for (long i = 1; all && i <= all->GetNumItems(); ++i)
-      if (auto* found = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) list = found;
-    if (!list) return nullptr;
-    auto* product = new CPriceObject;
-    product->SetProdCode("B2");
-    product->SetName("Bolt");
-    product->SetCost(4);
-    if (list->AddSaveObject(product) != kSaveOK) return nullptr;
-    RunWith([] {});
-    auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
-    if (!wind) return nullptr;
-    CPriceListPane* table = wind->GetProductTable();
-    const Point cell = uitest::Centre(
-        uitest::CellOnScreen(table, Point{short(table->GetDisplayList()->Offset(list->FindByCode("B2"))), 1}));
-    Click(cell);
-    RunWith([cell] { PostClick(cell, 2); });
-    CPriceObject* shown = list->FindByCode("B2");
-    if (!shown || !shown->GetInfoDoc()) return nullptr;
-    auto* doc = static_cast<CPriceInfoDoc*>(shown->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
-    return doc ? doc->GetToggleWindow() : nullptr;
-  }
-
   // The window made as small as it allows.
   void Smallest(CWindow* window) {
     const Rect limits = window->GetSizeRect();

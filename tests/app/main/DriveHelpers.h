@@ -25,6 +25,10 @@
 #include "platform/windows/Windows.h"
 #include "prefs/CUserPrefs.h"
 #include "products/records/CPriceList.h"
+#include "products/records/CPriceObject.h"
+#include "products/window/CPriceInfoDoc.h"
+#include "products/window/CPriceListPane.h"
+#include "products/window/CPriceListWind.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ScreenPoints.h"
 #include "ui/tables/CTable.h"
@@ -269,6 +273,35 @@ class ScreenDriveTest : public CustomerDriveTest {
       RunWith([] {});
     }
     return window;
+  }
+  // A new price list from File › New holding one product, whose window is
+  // opened from its row as a user does; null when it did not open.
+  CToggleWind* NewProductWindow() {
+    user.answers.push_back(DialogAnswerer::ClickThenReturn(16));
+    plat::PushFileDialogAnswer(plat::FileDialogAnswer::Choose(home / "Prices"));
+    RunWith([] { PostCommandKey('N'); });
+    CPriceList* list = nullptr;
+    CPtrArray<CDirector>* all = quote->GetDirectors();
+    for (long i = 1; all && i <= all->GetNumItems(); ++i)
+      if (auto* found = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) list = found;
+    if (!list) return nullptr;
+    auto* product = new CPriceObject;
+    product->SetProdCode("B2");
+    product->SetName("Bolt");
+    product->SetCost(4);
+    if (list->AddSaveObject(product) != kSaveOK) return nullptr;
+    RunWith([] {});
+    auto* wind = dynamic_cast<CPriceListWind*>(list->GetListWindow());
+    if (!wind) return nullptr;
+    CPriceListPane* table = wind->GetProductTable();
+    const Point cell = uitest::Centre(
+        uitest::CellOnScreen(table, Point{short(table->GetDisplayList()->Offset(list->FindByCode("B2"))), 1}));
+    Click(cell);
+    RunWith([cell] { PostClick(cell, 2); });
+    CPriceObject* shown = list->FindByCode("B2");
+    if (!shown || !shown->GetInfoDoc()) return nullptr;
+    auto* doc = static_cast<CPriceInfoDoc*>(shown->GetInfoDoc()->GetBasedOn(kClassCPriceInfoDoc));
+    return doc ? doc->GetToggleWindow() : nullptr;
   }
 };
 
