@@ -10,6 +10,7 @@
 #include "platform/text/Utf8.h"
 #include "util/files/FileCopy.h"
 #include "util/find/MatchTests.h"
+#include "util/text/TextSearch.h"
 #include "util/text/TrimText.h"
 #include "util/threads/ThreadMemory.h"
 
@@ -431,4 +432,87 @@ void CMIMEMessage::MakeTypeAttachment(const plat::FSSpec* file, const char* head
   Handle h = data.get();
   const CString encoded = EncodeData(h);
   SetContent(encoded);
+}
+
+// ---------------------------------------------------------------------------
+// Content selection
+
+CMIMEMessage* CMIMEMessage::GetPartByType(const char* type) {
+  for (auto& part : parts)
+    if (part->header.IsContentType(type)) return part.get();
+  return nullptr;
+}
+
+CMIMEMessage* CMIMEMessage::GetAlternativePartByType(const char* type) {
+  if (!header.GetTypeMultiAlternative() || header.GetBoundary().IsEmpty()) return nullptr;
+  return GetPartByType(type);
+}
+
+CMIMEMessage* CMIMEMessage::GetContentByType(const char* type, const char* encoding) {
+  if (header.IsContentType(type)) {
+    const bool encodingMatches =
+        !encoding ||
+        CompareCStrings(TrimString(header.GetContentTransferEncoding()), encoding, true) == 0;
+    CString name;
+    if (CMIMEField* field = header.GetField("Content-Type")) field->GetValueParam(name, "name");
+    if (encodingMatches && name.IsEmpty()) return this;
+  }
+  for (auto& part : parts)
+    if (CMIMEMessage* found = part->GetContentByType(type, encoding)) return found;
+  return nullptr;
+}
+
+CMIMEMessage* CMIMEMessage::GetBestPlainTextContent() {
+  if (!header.GetTypeMulti()) return this;
+  for (const char* encoding : {"quoted-printable", "8bit", "7bit"})
+    if (CMIMEMessage* found = GetContentByType("text/plain", encoding)) return found;
+  return GetContentByType("text/plain", nullptr);
+}
+
+void AppendEMailField(CString& text, CMIMEMessage& message, const char* name) {
+  CMIMEField* field = message.GetHeader().GetField(name);
+  if (!field) return;
+  text += "\r";
+  text += name;
+  text += ": ";
+  text += field->GetValue();
+}
+
+CString CMIMEMessage::GetWorstTextContent() {
+  CString text;
+  if (!header.GetTypeMultiReport()) {
+    text = rawContent;
+  } else {
+    for (auto& part : parts)
+      if (!part->header.GetField("Content-Type")) {
+        text = part->content;
+        break;
+      }
+    for (auto& part : parts) {
+      if (!part->header.IsContentType("message/rfc822")) continue;
+      CMIMEMessage returned(part->content);
+      if (CMIMEMessage* body = returned.GetBestPlainTextContent()) {
+        if (!text.IsEmpty()) text += "\r\r";
+        for (const char* name : {"From", "To", "Cc", "Date", "Subject"}) AppendEMailField(text, returned, name);
+        text += "\r\r";
+        text += body->content;
+      }
+      break;
+    }
+  }
+  text.ConvertToMacLineEnds();
+  return text;
+}
+
+unsigned char CMIMEMessage::IsAttachmentType(unsigned char inAlternative) {
+  if (CMIMEField* disposition = header.GetField("Content-Disposition"))
+    if (StringOffset("attachment", disposition->GetValue(), true) >= 0) return true;
+  if (header.IsContentType("message/rfc822") || header.IsContentType("message/delivery-status") ||
+      header.IsContentType("application/"))
+    return true;
+  if (inAlternative && !header.IsContentType("text/plain") && !header.IsContentType("text/html")) return true;
+  CString name;
+  if (CMIMEField* type = header.GetField("Content-Type")) type->GetValueParam(name, "name");
+  if (!name.IsEmpty()) return true;
+  return header.IsContentType("image/jpeg");
 }

@@ -65,6 +65,21 @@ class CMIMEMessage : public CObject {
   // creator. The data is read whole and stored encoded.
   void MakeTypeAttachment(const plat::FSSpec* file, const char* headers);
 
+  // Content selection: which part is the text, which the HTML, which are
+  // attachments. They only read the tree.
+  // The first direct part of the type; null when none.
+  CMIMEMessage* GetPartByType(const char* type);
+  // The same, only in a multipart/alternative with a boundary.
+  CMIMEMessage* GetAlternativePartByType(const char* type);
+  // Depth first, the first part of the type (and transfer encoding, when
+  // one is given) that has no name: a named part is an attachment.
+  CMIMEMessage* GetContentByType(const char* type, const char* encoding);
+  CMIMEMessage* GetBestPlainTextContent();
+  // Text of last resort, for delivery reports: the report's readable part,
+  // then the returned message's main fields and text; CR line ends.
+  CString GetWorstTextContent();
+  unsigned char IsAttachmentType(unsigned char inAlternative);
+
  private:
   struct Budget {
     long partsLeft = kMaxMIMEParts;
@@ -81,3 +96,6 @@ class CMIMEMessage : public CObject {
   int depth = 0;
   Budget* budget = nullptr;
 };
+
+// Appends CR and "name: value" when the message's header has the field.
+void AppendEMailField(CString& text, CMIMEMessage& message, const char* name);

@@ -266,5 +266,78 @@ TEST(CMIMEMessage, AFileBecomesAnAttachmentPartOrKeepsTheHeaderItCameWith) {
   EXPECT_EQ(Txt(kept.GetContent()), "%PDF=00=01=02");
 }
 
+// The sources the selection cases read.
+const char kAlternative[] =
+    "Content-Type: multipart/alternative; boundary=\"a\"\r\n\r\n"
+    "--a\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 7bit\r\n\r\nplain\r\n"
+    "--a\r\nContent-Type: text/html\r\n\r\n<p>html</p>\r\n"
+    "--a\r\nContent-Type: image/gif\r\n\r\nGIF\r\n"
+    "--a--\r\n";
+const char kMixed[] =
+    "Content-Type: multipart/mixed; boundary=\"m\"\r\n\r\n"
+    "--m\r\nContent-Type: text/plain; name=\"notes.txt\"\r\n\r\nnamed\r\n"
+    "--m\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: 8bit\r\n\r\nunnamed 8bit\r\n"
+    "--m\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\nqp=20text\r\n"
+    "--m\r\nContent-Type: image/gif\r\n\r\nGIF\r\n"
+    "--m--\r\n";
+
+TEST(CMIMEMessage, TheTextIsTheFirstUnnamedPlainPartByEncodingAndAnAlternativeGivesItsHtml) {
+  CMIMEMessage alternative(kAlternative);
+  ASSERT_NE(alternative.GetBestPlainTextContent(), nullptr);
+  EXPECT_EQ(Txt(alternative.GetBestPlainTextContent()->GetContent()), "plain\r\n");
+  ASSERT_NE(alternative.GetAlternativePartByType("text/html"), nullptr);
+  EXPECT_EQ(Txt(alternative.GetAlternativePartByType("text/html")->GetContent()), "<p>html</p>\r\n");
+
+  CMIMEMessage mixed(kMixed);
+  EXPECT_EQ(mixed.GetAlternativePartByType("text/plain"), nullptr) << "only in an alternative";
+  EXPECT_EQ(mixed.GetPartByType("text/plain"), mixed.GetPart(1)) << "any direct part, named or not";
+  EXPECT_EQ(mixed.GetContentByType("text/plain", nullptr), mixed.GetPart(2)) << "a named part is no content";
+  EXPECT_EQ(mixed.GetBestPlainTextContent(), mixed.GetPart(3)) << "quoted-printable is asked for first";
+  EXPECT_EQ(mixed.GetContentByType("text/html", nullptr), nullptr);
+
+  CMIMEMessage single("Content-Type: text/html\r\n\r\n<p>x</p>\r\n");
+  EXPECT_EQ(single.GetBestPlainTextContent(), &single) << "a single part is its own text";
+}
+
+TEST(CMIMEMessage, AttachmentsAreTheTypesTheTestsListInTheirOrder) {
+  struct Case {
+    const char* header;
+    bool inAlternative;
+    bool attachment;
+  } cases[] = {
+      {"Content-Type: text/plain\r\nContent-Disposition: ATTACHMENT; filename=a.txt", false, true},
+      {"Content-Type: message/rfc822", false, true},
+      {"Content-Type: message/delivery-status", false, true},
+      {"Content-Type: application/pdf", false, true},
+      {"Content-Type: image/gif", true, true},
+      {"Content-Type: image/gif", false, false},
+      {"Content-Type: text/html", true, false},
+      {"Content-Type: text/plain; name=\"notes.txt\"", false, true},
+      {"Content-Type: image/jpeg", false, true},
+      {"Content-Type: text/plain\r\nContent-Disposition: inline", false, false},
+      {"Subject: no type", true, true},
+  };
+  for (const Case& c : cases) {
+    CMIMEMessage part((std::string(c.header) + "\r\n\r\nbody\r\n").c_str());
+    EXPECT_EQ(bool(part.IsAttachmentType(c.inAlternative)), c.attachment) << c.header << " " << c.inAlternative;
+  }
+}
+
+TEST(CMIMEMessage, ADeliveryReportReadsAsItsExplanationThenTheReturnedMessagesFieldsAndText) {
+  const std::string report =
+      "Content-Type: multipart/report; report-type=delivery-status; boundary=\"r\"\r\n\r\n"
+      "--r\r\n\r\nYour message could not be delivered.\r\n"
+      "--r\r\nContent-Type: message/delivery-status\r\n\r\nStatus: 5.1.1\r\n"
+      "--r\r\nContent-Type: message/rfc822\r\n\r\n"
+      "From: sales@office.test\r\nTo: nobody@shop.test\r\nSubject: Quote 12\r\nX-Other: x\r\n\r\nThe quote.\r\n"
+      "--r--\r\n";
+  CMIMEMessage message(report.c_str());
+  EXPECT_EQ(Txt(message.GetWorstTextContent()),
+            "Your message could not be delivered.\r\r\r\rFrom: sales@office.test\rTo: nobody@shop.test\r"
+            "Subject: Quote 12\r\rThe quote.\r");
+  CMIMEMessage plain("Subject: s\r\n\r\nbody\r\n");
+  EXPECT_EQ(Txt(plain.GetWorstTextContent()), "Subject: s\r\rbody\r") << "anything else is its whole source";
+}
+
 }  // namespace
 }  // namespace mimemessagetest
