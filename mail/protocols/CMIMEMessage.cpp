@@ -9,6 +9,7 @@
 #include "mail/protocols/TextCodecs.h"
 #include "platform/text/Utf8.h"
 #include "util/files/FileCopy.h"
+#include "util/files/FileNames.h"
 #include "util/find/MatchTests.h"
 #include "util/text/TextSearch.h"
 #include "util/text/TrimText.h"
@@ -89,6 +90,7 @@ class BlockHolder {
   BlockHolder(const BlockHolder&) = delete;
   BlockHolder& operator=(const BlockHolder&) = delete;
   Handle get() const { return block; }
+  void release() { block = nullptr; }
 
  private:
   Handle block;
@@ -515,4 +517,74 @@ unsigned char CMIMEMessage::IsAttachmentType(unsigned char inAlternative) {
   if (CMIMEField* type = header.GetField("Content-Type")) type->GetValueParam(name, "name");
   if (!name.IsEmpty()) return true;
   return header.IsContentType("image/jpeg");
+}
+
+// ---------------------------------------------------------------------------
+// Attachments
+
+CEMailAttachment* CMIMEMessage::SaveAttachmentFile(long index, plat::FSSpec* folder) {
+  long counter = 0;
+  return SaveAttachmentFile(index, &counter, folder, false);
+}
+
+CEMailAttachment* CMIMEMessage::SaveAttachmentFile(long index, long* counter, plat::FSSpec* folder,
+                                                   unsigned char inAlternative) {
+  if (!header.GetTypeMulti()) {
+    if (!IsAttachmentType(inAlternative)) return nullptr;
+    if (++*counter == index) return SavePartAsFile(folder);
+    return nullptr;
+  }
+  const unsigned char alternative = header.GetTypeMultiAlternative();
+  for (auto& part : parts)
+    if (CEMailAttachment* found = part->SaveAttachmentFile(index, counter, folder, alternative)) return found;
+  return nullptr;
+}
+
+CEMailAttachment* CMIMEMessage::SavePartAsFile(plat::FSSpec* folder) {
+  CString name;
+  OSType creator = 0, type = 0;
+  if (CMIMEField* contentType = header.GetField("Content-Type")) {
+    contentType->GetValueParam(name, "name");
+    CString hex;
+    contentType->GetValueParam(hex, "x-mac-creator");
+    creator = OSType(std::strtoul(hex, nullptr, 16));
+    contentType->GetValueParam(hex, "x-mac-type");
+    type = OSType(std::strtoul(hex, nullptr, 16));
+  }
+  if (name.IsEmpty())
+    if (CMIMEField* disposition = header.GetField("Content-Disposition")) disposition->GetValueParam(name, "filename");
+  std::string safe = name.IsEmpty() ? (header.IsContentType("image/jpeg") ? "image.jpg" : "attachment.txt")
+                                    : StdString(EmbeddedEncodingDecode(name));
+  // Cut first, keeping the extension: making it safe never lengthens it,
+  // but cuts a longer one at 255 bytes, extension and all.
+  safe.reserve(safe.size() + 1);
+  CheckMaxFileNameLen(safe.data());
+  safe.resize(std::strlen(safe.c_str()));
+  MakeSafeFileName(safe.data());
+  safe.resize(std::strlen(safe.c_str()));
+  // A name that came out empty ("=?x?Q??=") still needs one.
+  if (safe.empty()) safe = "attachment.txt";
+
+  plat::FSSpec file{};
+  plat::CatInfo info;
+  plat::SInt32 folderID = 0;
+  if (plat::GetCatInfo(*folder, &info) == plat::noErr && info.isFolder)
+    folderID = info.dirID;
+  else
+    FailOSErr(plat::FSpDirCreate(*folder, &folderID));
+  file.vRefNum = folder->vRefNum;
+  file.parID = folderID;
+  plat::SetPString(file.name, safe);
+  MakeUniqueFileName(&file);
+
+  mime_text::BlockHolder data(GetContentDecoded());
+  auto attachment = std::make_unique<CEMailAttachment>();
+  attachment->SetOriginalName(safe.c_str());
+  CString headerText;
+  header.ToString(headerText);
+  attachment->SetHeaders(headerText);
+  Handle bytes = data.get();
+  attachment->SetTempFileData(&file, bytes, creator, type);
+  data.release();
+  return attachment.release();
 }

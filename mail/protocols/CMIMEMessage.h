@@ -17,6 +17,7 @@
 #include "framework/core/CString.h"
 #include "framework/core/Toolbox.h"
 #include "mail/protocols/CMIMEHeader.h"
+#include "mail/records/CEMail.h"
 #include "platform/files/Files.h"
 
 constexpr int kMaxMIMEDepth = 32;
@@ -79,6 +80,15 @@ class CMIMEMessage : public CObject {
   // then the returned message's main fields and text; CR line ends.
   CString GetWorstTextContent();
   unsigned char IsAttachmentType(unsigned char inAlternative);
+  // The attachment numbered `index` (from 1, depth first) as a new
+  // attachment record whose decoded data waits to be written into `folder`;
+  // null when there are fewer. The caller owns it.
+  CEMailAttachment* SaveAttachmentFile(long index, long* counter, plat::FSSpec* folder, unsigned char inAlternative);
+  CEMailAttachment* SaveAttachmentFile(long index, plat::FSSpec* folder);
+  // This part as such a record. Its name comes from any sender: decoded,
+  // made safe and cut, so the file can only ever be made inside the folder
+  // (which is created when missing).
+  CEMailAttachment* SavePartAsFile(plat::FSSpec* folder);
 
  private:
   struct Budget {

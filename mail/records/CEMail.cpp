@@ -97,6 +97,91 @@ CEMailAttachment::CEMailAttachment(plat::FSSpec* spec) : CFileLink(spec) { origi
 
 CEMailAttachment* CEMailAttachment::Copy() { return new CEMailAttachment(*this); }
 
+CEMailAttachment::CEMailAttachment(const CEMailAttachment& other)
+    : CFileLink(other),
+      originalName(other.originalName),
+      temporaryFile(other.temporaryFile),
+      tempTarget(other.tempTarget),
+      tempCreator(other.tempCreator),
+      tempType(other.tempType) {
+  if (other.tempData) {
+    const plat::Size size = plat::GetHandleSize(other.tempData);
+    tempData = NewHandleSafe(size);
+    if (size > 0) std::memcpy(*tempData, *other.tempData, std::size_t(size));
+  }
+}
+
+CEMailAttachment::~CEMailAttachment() { DisposeHandleSafe(tempData); }
+
+void CEMailAttachment::SetTempFileData(const plat::FSSpec* target, Handle data, OSType creator, OSType type) {
+  if (tempData != data) DisposeHandleSafe(tempData);
+  tempData = data;
+  tempTarget = target ? *target : plat::FSSpec{};
+  tempCreator = creator;
+  tempType = type;
+}
+
+Handle CEMailAttachment::GetTempFileData(plat::FSSpec* target, OSType* creator, OSType* type) const {
+  if (target) *target = tempTarget;
+  if (creator) *creator = tempCreator;
+  if (type) *type = tempType;
+  return tempData;
+}
+
+namespace {
+
+// The name MakeUniqueFileName would try for `counter`: the base cut on a
+// character boundary, a space, the number and the extension, within 255
+// bytes. Used where a name it found free was taken before the file could
+// be made there.
+std::string NumberedName(const std::string& name, long counter) {
+  const std::size_t dot = name.rfind('.');
+  std::string_view extension = dot == std::string::npos || dot == 0 ? std::string_view() : std::string_view(name).substr(dot);
+  if (extension.size() >= plat::kMaxFileNameBytes) extension = {};
+  const std::string_view base = std::string_view(name).substr(0, name.size() - extension.size());
+  const std::string digits = std::to_string(counter);
+  const std::size_t room = plat::kMaxFileNameBytes - extension.size();
+  if (room < digits.size() + 1) return std::string();
+  std::string candidate(plat::Utf8Cut(base, room - digits.size() - 1));
+  candidate += ' ';
+  candidate += digits;
+  candidate += extension;
+  return candidate;
+}
+
+}  // namespace
+
+void CEMailAttachment::WriteTempFileData() {
+  if (!tempData) return;
+  plat::FSSpec spec = tempTarget;
+  const std::string wanted(plat::PStringView(spec.name));
+  MakeUniqueFileName(&spec);
+  // Created exclusively: a file made meanwhile under the name, or a
+  // symbolic link placed there, is never written through.
+  OSErr err = plat::FSpCreate(spec, tempCreator, tempType);
+  for (long counter = 2; err == plat::dupFNErr && counter < 10000; ++counter) {
+    const std::string next = NumberedName(wanted, counter);
+    if (next.empty()) break;
+    plat::SetPString(spec.name, next);
+    err = plat::FSpCreate(spec, tempCreator, tempType);
+  }
+  FailOSErr(err);
+  try {
+    plat::SInt16 refNum = 0;
+    FailOSErr(plat::FSpOpenDF(spec, plat::fsRdWrPerm, &refNum));
+    plat::Size count = plat::GetHandleSize(tempData);
+    const OSErr written = plat::FSWrite(refNum, &count, *tempData);
+    const OSErr closed = plat::FSClose(refNum);
+    FailOSErr(written);
+    FailOSErr(closed);
+  } catch (...) {
+    plat::FSpDelete(spec);
+    throw;
+  }
+  SetTempFileData(nullptr, nullptr, 0, 0);
+  SetFileSpec(&spec);
+}
+
 bool CEMailAttachment::ValidateLocation(unsigned char* moved) {
   if (moved) *moved = 0;
   plat::FSSpec spec;

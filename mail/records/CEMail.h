@@ -70,8 +70,10 @@ class CEMailAttachment : public CFileLink {
   CEMailAttachment() = default;
   // A link to the file; its name is the name in the message.
   explicit CEMailAttachment(plat::FSSpec* spec);
-  CEMailAttachment(const CEMailAttachment& other) = default;
-  ~CEMailAttachment() override = default;
+  // A copy holds its own copy of any pending data.
+  CEMailAttachment(const CEMailAttachment& other);
+  CEMailAttachment& operator=(const CEMailAttachment&) = delete;
+  ~CEMailAttachment() override;
 
   [[nodiscard]] CEMailAttachment* Copy() override;
   // The link's stored form, then the name in the message as a plain C
@@ -93,9 +95,24 @@ class CEMailAttachment : public CFileLink {
   unsigned char GetTemporaryFile() const { return temporaryFile; }
   void SetTemporaryFile(unsigned char on) { temporaryFile = on ? 1 : 0; }
 
+  // Data received for a file not yet written: where it is to go, the bytes
+  // (owned from here on), creator and type. Any earlier pending data is
+  // disposed of; a null handle leaves none.
+  void SetTempFileData(const plat::FSSpec* target, Handle data, OSType creator, OSType type);
+  Handle GetTempFileData(plat::FSSpec* target, OSType* creator, OSType* type) const;
+  // Writes the pending data as a new file in the target's folder, created
+  // exclusively: a name taken meanwhile, or held by a symbolic link, makes
+  // it take the next free one. The link then names that file and the data
+  // is let go. A failure leaves no file behind and is raised.
+  void WriteTempFileData();
+
  private:
   CString originalName;
   unsigned char temporaryFile = 0;
+  plat::FSSpec tempTarget{};
+  Handle tempData = nullptr;
+  OSType tempCreator = 0;
+  OSType tempType = 0;
 };
 
 class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
