@@ -347,10 +347,16 @@ class ClockMover {
   std::thread thread;
 };
 
-// An SMTP-like talker whose "220-" lines say more of the greeting follows.
+// An SMTP-like talker whose "220-" lines say more of the greeting follows,
+// counting the replies it has begun to wait for.
 struct ContinuedTalker : CEMailProtocol {
   using CEMailProtocol::CEMailProtocol;
   bool IsContinuation(const char* line) override { return std::strlen(line) > 3 && line[3] == '-'; }
+  void GetCommandResponse(CString& result) override {
+    ++replyWaits;
+    CEMailProtocol::GetCommandResponse(result);
+  }
+  std::atomic<int> replyWaits{0};
 };
 
 TEST_F(MailProtocolTest, AServerFallingSilentMidReplyTimesOutAsATimeOutOfThatStep) {
@@ -373,7 +379,8 @@ TEST_F(MailProtocolTest, AServerFallingSilentMidReplyTimesOutAsATimeOutOfThatSte
     short failure = 0;
     {
       ClockMover mover([&] {
-        return c.command ? !server.Received().empty()
+        // The command's reply is waited for once the greeting's has come.
+        return c.command ? talker.replyWaits >= 2 && !server.Received().empty()
                          : std::string(talker.GetLog()).find("R: 220-first line") != std::string::npos;
       });
       failure = FailureOf([&] {
