@@ -8,8 +8,9 @@
 #include "mail/protocols/CProtocolTalker.h"
 #include "mail/records/CEMailThreadError.h"
 
-// Button titles of the error dialogs (list 2003).
-constexpr short kButtonOK = 2;
+// Button titles of the error dialogs (list 2003, whose first item is "OK";
+// its second is "Cancel").
+constexpr short kButtonOK = 1;
 constexpr short kButtonDetails = 144;
 constexpr short kButtonShowLog = 145;
 

@@ -140,15 +140,34 @@ unsigned char CProtocolConnection::CheckDataComplete() {
 unsigned char CProtocolConnection::CheckError(long error, const char* text) {
   if (error == 0) return true;
   CheckErrorLock lock;
-  if (owner) owner->CheckError(error, kProtTransportError, text);
+  // The connection's own idle limit ends a wait for the server as the
+  // owner's time-out does, and is told the same way.
+  if (owner && error == kProtFailTimedOut)
+    owner->CheckError(error, kProtTimedOut, "GetResponse");
+  else if (owner)
+    owner->CheckError(error, kProtTransportError, text);
   return false;
 }
 
 void CProtocolConnection::DoIdle() {
   ClientConnection::DoIdle();
-  // Only the owner's thread may raise its parked error or run its idle
-  // procedure.
-  if (owner && GetCurrentThreadId() == owner->OwnerThread()) owner->DoConnectionIdle();
+  // Only the owner's thread may raise its parked error, fail its time-out
+  // or run its idle procedure.
+  if (owner && GetCurrentThreadId() == owner->OwnerThread()) {
+    CheckOwnerTimeout();
+    owner->DoConnectionIdle();
+  }
+}
+
+void CProtocolConnection::CheckOwnerTimeout() {
+  const std::uint32_t received = receiveCount;
+  if (received != seenReceived || outSent != seenSent) {
+    seenReceived = received;
+    seenSent = outSent;
+    owner->ResetTimeout();
+    return;
+  }
+  owner->CheckTimeout();
 }
 
 void CProtocolConnection::LogMessageCore(const char*) {}
@@ -224,6 +243,9 @@ void CProtocolTalker::AbortOnce() {
 CString CProtocolTalker::Connect(const ProtActionMap* actions) {
   const char* step = "Connect";
   try {
+    // The connection's waits check the time-out from here on; connecting
+    // has its own limit.
+    ResetTimeout();
     Log((std::string("Connecting to ") + static_cast<const char*>(host) + ", port " + std::to_string(port)).c_str(), "I: ");
     unsigned long address = 0;
     CheckError(TCPDotAddress(host, &address), kProtNoAddress, host);
@@ -303,7 +325,13 @@ void CProtocolTalker::SendCommandGetResult(const char* command, const char* argu
 
 void CProtocolTalker::SendData(const char* text) {
   CheckErrorQueue();
-  const long err = connection.SendData(text, std::strlen(text));
+  long err = 0;
+  try {
+    err = connection.SendData(text, std::strlen(text));
+  } catch (const CException& e) {
+    if (e.Code() == kProtFailTimedOut) CheckError(kProtFailTimedOut, kProtTimedOut, "SendData");
+    throw;
+  }
   CheckError(err, kProtSendFailed, nullptr);
   CheckErrorQueue();
 }

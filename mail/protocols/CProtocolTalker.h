@@ -105,6 +105,13 @@ class CProtocolConnection : public ClientConnection {
   // come is there to be taken.
   void WaitForInput();
   bool PeerReleased() const;
+  // The owner's time-out, measured from its last sign of life: a byte
+  // received or sent. The connection's own idle deadline is renewed by
+  // every wait for input, so a server that stops in mid-reply would
+  // otherwise be waited for as long as it holds the connection open.
+  void CheckOwnerTimeout();
+  std::uint32_t seenReceived = 0;
+  unsigned long seenSent = 0;
   // False once the server has closed its side and every byte it sent has
   // been read.
   bool MoreCanCome();

@@ -197,8 +197,8 @@ void CEMailAttachment::DisposeTempData() {
   pendingData = nullptr;
 }
 
-void CEMailAttachment::SetTempFileData(plat::FSSpec* target, plat::Handle data, unsigned long creator,
-                                       unsigned long type) {
+void CEMailAttachment::SetTempFileData(const plat::FSSpec* target, plat::Handle data, OSType creator,
+                                       OSType type) {
   if (data != pendingData) DisposeTempData();
   pendingData = data;
   pendingTarget = target ? *target : plat::FSSpec{};
@@ -206,7 +206,7 @@ void CEMailAttachment::SetTempFileData(plat::FSSpec* target, plat::Handle data, 
   pendingType = type;
 }
 
-plat::Handle CEMailAttachment::GetTempFileData(plat::FSSpec* target, unsigned long* creator, unsigned long* type) {
+plat::Handle CEMailAttachment::GetTempFileData(plat::FSSpec* target, OSType* creator, OSType* type) const {
   if (target) *target = pendingTarget;
   if (creator) *creator = pendingCreator;
   if (type) *type = pendingType;
@@ -279,6 +279,60 @@ bool CEMailAttachment::GetLastFileSpec(plat::FSSpec* spec) {
   SetFileSpec(&found);
   *spec = found;
   return true;
+}
+
+namespace {
+
+// The name MakeUniqueFileName would try for `counter`: the base cut on a
+// character boundary, a space, the number and the extension, within 255
+// bytes. Used where a name it found free was taken before the file could
+// be made there.
+std::string NumberedName(const std::string& name, long counter) {
+  const std::size_t dot = name.rfind('.');
+  std::string_view extension = dot == std::string::npos || dot == 0 ? std::string_view() : std::string_view(name).substr(dot);
+  if (extension.size() >= plat::kMaxFileNameBytes) extension = {};
+  const std::string_view base = std::string_view(name).substr(0, name.size() - extension.size());
+  const std::string digits = std::to_string(counter);
+  const std::size_t room = plat::kMaxFileNameBytes - extension.size();
+  if (room < digits.size() + 1) return std::string();
+  std::string candidate(plat::Utf8Cut(base, room - digits.size() - 1));
+  candidate += ' ';
+  candidate += digits;
+  candidate += extension;
+  return candidate;
+}
+
+}  // namespace
+
+void CEMailAttachment::WriteTempFileData() {
+  if (!pendingData) return;
+  plat::FSSpec spec = pendingTarget;
+  const std::string wanted(plat::PStringView(spec.name));
+  MakeUniqueFileName(&spec);
+  // Created exclusively: a file made meanwhile under the name, or a
+  // symbolic link placed there, is never written through.
+  OSErr err = plat::FSpCreate(spec, pendingCreator, pendingType);
+  for (long counter = 2; err == plat::dupFNErr && counter < 10000; ++counter) {
+    const std::string next = NumberedName(wanted, counter);
+    if (next.empty()) break;
+    plat::SetPString(spec.name, next);
+    err = plat::FSpCreate(spec, pendingCreator, pendingType);
+  }
+  FailOSErr(err);
+  try {
+    plat::SInt16 refNum = 0;
+    FailOSErr(plat::FSpOpenDF(spec, plat::fsRdWrPerm, &refNum));
+    plat::Size count = plat::GetHandleSize(pendingData);
+    const OSErr written = plat::FSWrite(refNum, &count, *pendingData);
+    const OSErr closed = plat::FSClose(refNum);
+    FailOSErr(written);
+    FailOSErr(closed);
+  } catch (...) {
+    plat::FSpDelete(spec);
+    throw;
+  }
+  SetTempFileData(nullptr, nullptr, 0, 0);
+  SetFileSpec(&spec);
 }
 
 bool CEMailAttachment::ValidateLocation(unsigned char* moved) {

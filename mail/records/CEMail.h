@@ -109,10 +109,15 @@ class CEMailAttachment : public CFileLink {
 
   // Disposes of any pending data, then keeps the four; a null `data`
   // leaves none. The attachment owns `data`.
-  void SetTempFileData(plat::FSSpec* target, plat::Handle data, unsigned long creator, unsigned long type);
+  void SetTempFileData(const plat::FSSpec* target, plat::Handle data, OSType creator, OSType type);
   // The pending data (still the attachment's), or null; the target,
   // creator and type of the file to write it to.
-  plat::Handle GetTempFileData(plat::FSSpec* target, unsigned long* creator, unsigned long* type);
+  plat::Handle GetTempFileData(plat::FSSpec* target, OSType* creator, OSType* type) const;
+  // Writes the pending data as a new file in the target's folder, created
+  // exclusively: a name taken meanwhile, or held by a symbolic link, makes
+  // it take the next free one. The link then names that file and the data
+  // is let go. A failure leaves no file behind and is raised.
+  void WriteTempFileData();
 
   // The file under its last name (else its FileRef's, else its last
   // specification's) in the shared attachments folder, else in the
@@ -138,8 +143,8 @@ class CEMailAttachment : public CFileLink {
 
   CString originalName;
   unsigned char temporaryFile = 0;
-  unsigned long pendingCreator = 0;
-  unsigned long pendingType = 0;
+  OSType pendingCreator = 0;
+  OSType pendingType = 0;
   plat::Handle pendingData = nullptr;  // owned
   plat::FSSpec pendingTarget{};
 };

@@ -3,9 +3,13 @@
 // on another thread.
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "MailProtocolFixture.h"
+#include "mail/protocols/ProtocolTexts.h"
+#include "platform/clock/Ticks.h"
 
 namespace mailtest {
 namespace {
@@ -30,6 +34,7 @@ const ProtActionMap kStopOtherwise[] = {{"250", kProtAccept, 0, 0}, {nullptr, kP
 const ProtActionMap kWarnOtherwise[] = {{"250", kProtAccept, 0, 0}, {nullptr, kProtWarn, 0, 0}, gEndActionRec};
 const ProtActionMap kOnly250[] = {{"250", kProtAccept, 0, 0}, gEndActionRec};
 const ProtActionMap kOnly220[] = {{"220", kProtAccept, 0, 0}, gEndActionRec};
+const ProtActionMap kAcceptAll[] = {{nullptr, kProtAccept, 0, 0}, gEndActionRec};
 
 // Greets, then answers each command line with the next reply; records the
 // lines it was sent.
@@ -301,6 +306,126 @@ TEST_F(MailProtocolTest, TheReaderUnstuffsEveryLineAndReadsTheAnnouncedSize) {
     EXPECT_EQ(bool(reader.CalcMessageSize(s.reply)), s.found) << s.reply;
     EXPECT_EQ(reader.expectedSize.load(), s.size) << s.reply;
   }
+}
+
+// The time-outs run on the test clock, which moves only when a test moves it.
+TEST_F(MailProtocolTest, CheckTimeoutFailsWith62OnlyOnceMoreThan7200TicksHavePassed) {
+  connpeers::ManualClock clock;
+  CEMailProtocol talker("mail.example.test", 25, nullptr);
+  talker.ResetTimeout();
+  plat::AdvanceTicks(7200);
+  unsigned long ticks = 0;
+  EXPECT_EQ(FailureOf([&] { ticks = talker.CheckTimeout(); }), 0);
+  EXPECT_EQ(ticks, 7200u);
+  plat::AdvanceTicks(1);
+  EXPECT_EQ(FailureOf([&] { talker.CheckTimeout(); }), kProtFailTimedOut);
+  talker.ResetTimeout();
+  EXPECT_EQ(FailureOf([&] { ticks = talker.CheckTimeout(); }), 0);
+  EXPECT_EQ(ticks, 0u);
+}
+
+// Moves the test clock two minutes on, again and again, once `ready`
+// holds, until the dialogue is over: the talker's waits then see no sign
+// of life for longer than their limit.
+class ClockMover {
+ public:
+  explicit ClockMover(std::function<bool()> ready)
+      : thread([this, ready = std::move(ready)] {
+          while (!stop && !ready()) std::this_thread::sleep_for(1ms);
+          while (!stop) {
+            plat::AdvanceTicks(kProtTimeoutTicks + 1);
+            std::this_thread::sleep_for(5ms);
+          }
+        }) {}
+  ~ClockMover() {
+    stop = true;
+    thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+// An SMTP-like talker whose "220-" lines say more of the greeting follows,
+// counting the replies it has begun to wait for.
+struct ContinuedTalker : CEMailProtocol {
+  using CEMailProtocol::CEMailProtocol;
+  bool IsContinuation(const char* line) override { return std::strlen(line) > 3 && line[3] == '-'; }
+  void GetCommandResponse(CString& result) override {
+    ++replyWaits;
+    CEMailProtocol::GetCommandResponse(result);
+  }
+  std::atomic<int> replyWaits{0};
+};
+
+TEST_F(MailProtocolTest, AServerFallingSilentMidReplyTimesOutAsATimeOutOfThatStep) {
+  connpeers::ManualClock clock;
+  const std::string expected =
+      protocol_texts::FillParams(Text(kProtocolMessagesList, kProtTimedOut), {"GetResponse"});
+  struct Case {
+    const char* name;
+    const char* greeting;  // the rest never comes
+    bool command;          // a command is sent and never answered
+  } cases[] = {
+      {"a greeting never ended", "220-first line\r\n", false},
+      {"a command never answered", "220 ready\r\n", true},
+  };
+  for (const Case& c : cases) {
+    RecordingQueue cases_queue;
+    SetThreadErrorQueue(&cases_queue);
+    LinePeer server(c.greeting, c.command ? std::vector<std::string>{""} : std::vector<std::string>{});
+    ContinuedTalker talker(Host(server.peer.port).c_str(), 25, nullptr);
+    short failure = 0;
+    {
+      ClockMover mover([&] {
+        // The command's reply is waited for once the greeting's has come.
+        return c.command ? talker.replyWaits >= 2 && !server.Received().empty()
+                         : std::string(talker.GetLog()).find("R: 220-first line") != std::string::npos;
+      });
+      failure = FailureOf([&] {
+        talker.Connect(kAcceptAll);
+        if (c.command) talker.SendCommand("NOOP", nullptr, kOnly250, false);
+      });
+    }
+    EXPECT_EQ(failure, 1) << c.name;
+    ASSERT_EQ(cases_queue.Count(), 1u) << c.name;
+    EXPECT_EQ(cases_queue.At(0)->GetMessage().rfind(expected, 0), 0u) << cases_queue.At(0)->GetMessage();
+    const std::string log(talker.GetLog());
+    EXPECT_NE(log.find("E: " + expected), std::string::npos) << log;
+    EXPECT_FALSE(talker.IsConnected()) << c.name;
+    if (c.command) {
+      EXPECT_EQ(server.Received(), std::vector<std::string>{"NOOP"});
+    }
+    SetThreadErrorQueue(&queue);
+  }
+}
+
+TEST_F(MailProtocolTest, BytesStillArrivingKeepAWaitAliveHoweverLongItTakes) {
+  connpeers::ManualClock clock;
+  // A greeting trickling in a byte at a time, three quarters of the limit
+  // passing before each: every step is under it, together far over it.
+  const std::string greeting = "220 slowly but surely\r\n";
+  std::atomic<CProtocolTalker*> client{nullptr};
+  ScriptedPeer peer([&](int fd) {
+    // Connecting has a limit of its own, which the clock is kept from.
+    connpeers::WaitUntil([&] {
+      CProtocolTalker* talker = client;
+      return talker && std::string(talker->GetLog()).find("I: (Connected)") != std::string::npos;
+    });
+    for (char ch : greeting) {
+      plat::AdvanceTicks(kProtTimeoutTicks * 3 / 4);
+      SendAll(fd, std::string(1, ch));
+      std::this_thread::sleep_for(10ms);
+    }
+    ReadLine(fd, 2s);
+  });
+  CEMailProtocol talker(Host(peer.port).c_str(), 25, nullptr);
+  client = &talker;
+  CString got;
+  EXPECT_EQ(FailureOf([&] { got = talker.Connect(kOnly220); }), 0) << std::string(talker.GetLog());
+  EXPECT_STREQ(got, "220 slowly but surely");
+  EXPECT_EQ(queue.Count(), 0u);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(AttachmentHeaders, ContentIDAndLocationAreReadAndSetInTheNote) {
 TEST(AttachmentPendingData, TheDecodedBytesAreOwnedDuplicatedByACopyAndReplaced) {
   CEMailAttachment attachment;
   plat::FSSpec target{};
-  unsigned long creator = 1, type = 1;
+  OSType creator = 1, type = 1;
   EXPECT_EQ(attachment.GetTempFileData(&target, &creator, &type), nullptr);
 
   plat::FSSpec where{};
