@@ -12,10 +12,12 @@
 #include "app/toolbar/ToolBar.h"
 #include "documents/office/CPropsDoc.h"
 #include "documents/shared/CCheckSharedFile.h"
+#include "framework/app/AppGlobals.h"
 #include "framework/app/CDirector.h"
 #include "framework/app/ClassIdsApp.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CException.h"
+#include "framework/core/LogWindow.h"
 #include "framework/windows/CWindow.h"
 #include "mail/records/CMailCentre.h"
 #include "platform/host/Host.h"
@@ -53,6 +55,11 @@ constexpr long kPassedOverViewID = -8;
 bool GoOnAfter(short list, short index, const CException& e) {
   std::string text = plat::IndString(list, index);
   FillStringWithError(&text, e.Code(), e.message);
+  // Ending on a request from outside: nobody answers, the program goes on.
+  if (gApplication && gApplication->IsTerminating()) {
+    LogWindowError(text);
+    return true;
+  }
   Str255 shown;
   plat::SetPString(shown, text);
   return ConfirmDialog(shown, 0, 0, 0);
@@ -75,7 +82,10 @@ bool CQuoteApp::Quit() {
   } marker(quitting);
 
   // 1. The offer to leave the office first.
-  if (userPrefs && userPrefs->GetPrefAttr(kLeaveSwitchWord, kLeaveSwitchMask) && !gSynchAwayFromOffice &&
+  // Ending on a request from outside asks nothing and never stops halfway:
+  // what refuses to close is passed over.
+  const bool ending = IsTerminating();
+  if (!ending && userPrefs && userPrefs->GetPrefAttr(kLeaveSwitchWord, kLeaveSwitchMask) && !gSynchAwayFromOffice &&
       ConfirmDialogString(kQuitAlerts, kLeaveOfficeQuestion, kLeaveYes, kLeaveNo, kLeaveCountDown)) {
     // Leaving the office quits by itself once the copies are taken away.
     DoCommand(kCmdLeaveOffice);
@@ -104,7 +114,15 @@ bool CQuoteApp::Quit() {
       // Brought to the front so the user sees which document asks; a window
       // put away (the clipboard's) stays away.
       if (windows.IsVisible(window)) window->Select();
-      if (!director->Quit()) return false;
+      bool agreed = false;
+      try {
+        agreed = director->Quit();
+      } catch (const CException& e) {
+        if (!ending) throw;
+        LogWindowError("A window could not be closed when the program was asked to end (error " +
+                       std::to_string(e.Code()) + ").");
+      }
+      if (!agreed && !ending) return false;
       asked.push_back(window);
       again = true;
       break;
@@ -113,11 +131,11 @@ bool CQuoteApp::Quit() {
 
   // 3. The mail store, when this run made it: saved and closed, and a
   // store that cannot be saved keeps the program open.
-  if (CMailCentre* mail = CMailCentre::GetExisting(); mail && !mail->Close(true)) return false;
+  if (CMailCentre* mail = CMailCentre::GetExisting(); mail && !mail->Close(true) && !ending) return false;
   // 4. The to-do document.
   if (todoDoc) {
     try {
-      if (todoDoc->CloseAllWindows(true) && !todoDoc->DoSave()) return false;
+      if (todoDoc->CloseAllWindows(true) && !todoDoc->DoSave() && !ending) return false;
     } catch (const CException& e) {
       if (!GoOnAfter(kTodoSaveFailedList, kTodoSaveFailed, e)) return false;
     }
@@ -132,7 +150,7 @@ bool CQuoteApp::Quit() {
   // 7. The properties document.
   if (propsDoc) {
     try {
-      if (!propsDoc->Close(true)) return false;
+      if (!propsDoc->Close(true) && !ending) return false;
     } catch (const CException& e) {
       if (!GoOnAfter(kPropsCloseFailedList, kPropsCloseFailed, e)) return false;
     }

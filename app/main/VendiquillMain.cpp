@@ -15,6 +15,7 @@
 #include "platform/dialogs/Alerts.h"
 #include "platform/draw/Screen.h"
 #include "platform/events/Events.h"
+#include "platform/events/Termination.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 
@@ -139,6 +140,10 @@ int VendiquillMain(const RunOptions& options) {
   }
   plat::DrawEmptyMenuBar();
 
+  // From here a SIGTERM ends the program through its own loop, saving what
+  // has a file; until the watch goes, after the last save, it cannot cut a
+  // save short.
+  plat::TerminationWatch termination;
   int status = 0;
   bool settleFailed = false;
   bool fileRefused = false;

@@ -75,8 +75,15 @@ class CCheckSharedFile::Watcher : public CCollaborator {
 CCustomerSummaryService* CustomerSummaryService() { return gSummaryService; }
 void SetCustomerSummaryService(CCustomerSummaryService* service) { gSummaryService = service; }
 
-CCheckSharedFile::CCheckSharedFile() {
-  if (gApplication) gApplication->AssignIdleChore(this);
+CCheckSharedFile::CCheckSharedFile() { AssignToApplication(); }
+
+void CCheckSharedFile::AssignToApplication() {
+  if (!gApplication) return;
+  ThreadLock(&gItsIdleChores);
+  CChoreList* chores = gApplication->GetIdleChores();
+  const bool assigned = chores && chores->Includes(this);
+  ThreadUnlock(&gItsIdleChores);
+  if (!assigned) gApplication->AssignIdleChore(this);
 }
 
 CCheckSharedFile::~CCheckSharedFile() {

@@ -54,6 +54,10 @@ class CCheckSharedFile : public CChore {
   ~CCheckSharedFile() override;
 
   void Perform(long* sleep) override;
+  // Makes it an idle chore of the application running now, unless it is
+  // one already: one made under an application that has gone (and its
+  // idle chores with it) would otherwise never run again.
+  void AssignToApplication();
 
   virtual void AddDoc(CMultiUserDoc* document);
   virtual void RemoveDoc(CMultiUserDoc* document);

@@ -26,6 +26,7 @@
 #include "documents/shared/CCheckSharedFile.h"
 #include "documents/shared/HappeningHistory.h"
 #include "documents/shared/MultiUserDocFile.h"
+#include "documents/shared/SaveLeftovers.h"
 #include "store/objects/CDBResObject.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
@@ -917,17 +918,6 @@ std::uint32_t RewriteInPlace(const std::string& from, const std::string& to) {
   return counter;
 }
 
-// A name for the file being built beside the chosen one.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-  static unsigned counter = 0;
-  for (;;) {
-    const std::string name = "~vq-save-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    std::filesystem::path candidate = target.parent_path() / name;
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) return candidate;
-  }
-}
-
 void CopyInPieces(const std::string& from, const std::string& to) {
   constexpr std::size_t kPiece = 20000;
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -1024,7 +1014,10 @@ bool CMultiUserDoc::DoSaveAs(plat::FSSpec* spec) {
   // whatever was there, the document's own file too. A shared file that
   // other programs may have open (the document's own, or another record
   // file) is rewritten where it lies; anything else is replaced.
-  const std::filesystem::path temporary = TemporaryBeside(target);
+  // What saves killed before their rename left in this folder goes first;
+  // a file that a running program may still be building stays.
+  (void)saveleftovers::RemoveAbandoned(target.parent_path());
+  const std::filesystem::path temporary = saveleftovers::TemporaryBeside(target);
   const bool inPlace = sameFile || IsRecordFile(target);
   plat::FSSpec temporarySpec;
   bool made = false;

@@ -181,6 +181,7 @@ void CMultiUserDoc::RemoveObject(CDBResObject* object, CObjectList* list) {
 
 void CMultiUserDoc::MakeMonitorChore() {
   if (!gCheckChore) gCheckChore = new CCheckSharedFile;
+  gCheckChore->AssignToApplication();
   gCheckChore->AddDoc(this);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/appleevents/AEManager.h"
 #include "platform/appleevents/Processes.h"
 #include "platform/cursors/Cursors.h"
+#include "platform/dialogs/RunAnswers.h"
 #include "platform/dialogs/StandardFile.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -574,6 +575,22 @@ void CApplication::SendAEQuit(OSType saving) {
   MakeEventToThis(kAERequiredSuite, kAEQuitApplication, false, event.ptr());
   FailOSErr(AEPutParamPtr(event.ptr(), keyAESaveOptions, typeEnumerated, &saving, sizeof saving));
   SendEventNoReply(event.ptr(), kAEAlwaysInteract);
+}
+
+void CApplication::Terminate() {
+  if (terminating) return;
+  terminating = true;
+  CDocument::SetUnattended(true);
+  // A question that comes all the same (a failure's alert) takes its
+  // default answer at once rather than waiting for nobody.
+  InstallRunAnswers({});
+  try {
+    Quit();
+  } catch (const CException& e) {
+    LogWindowError("Quitting on a request to end met error " + std::to_string(e.Code()) + "; the program ends.");
+  }
+  CDocument::SetUnattended(false);
+  running = false;
 }
 
 void CApplication::MakeSelfSpecifier(AEDesc* specifier) { AEInitializeDesc(specifier); }

@@ -93,6 +93,13 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   long CountObjects(DescType desiredClass) override;
   CAppleEventObject* GetSelection() override;
   virtual void SendAEQuit(OSType saving);
+  // A request from outside to end (a signal): nobody may be there to
+  // answer, so nothing is asked. What has a file is saved, the rest is
+  // closed as it stands (the error log names it), and the loop ends even
+  // where something refused to close. A second request meanwhile is
+  // ignored.
+  virtual void Terminate();
+  bool IsTerminating() const { return terminating; }
   void MakeSelfSpecifier(AEDesc* specifier) override;
   // Whether user actions are sent to the application itself as events.
   virtual bool Factoring();
@@ -192,6 +199,7 @@ class CApplication : public CDirectorOwner, public CAppleEventObject {
   CChoreList* urgentChores = nullptr;  // chores owned by the list
   std::atomic<bool> urgentChoresPending = false;
   bool running = true;
+  bool terminating = false;
   short phase = 0;
   long reserveSize = 0;
   long normalMinimum = 0;

@@ -9,6 +9,7 @@
 #include "framework/scripting/CAppleEventObject.h"
 #include "framework/scripting/GenericHandlers.h"
 #include "platform/clock/Ticks.h"
+#include "platform/events/Termination.h"
 #include "platform/menus/Menus.h"
 #include "platform/windows/Windows.h"
 
@@ -157,6 +158,9 @@ void CSwitchboard::DispatchEvent(EventRef event) {
         // The host's quit (its window's close button, the desktop's own
         // quit) is the user's Quit command.
         if (gApplication) gApplication->DoCommand(cmdQuit);
+        break;
+      case kEventAppTerminate:
+        if (gApplication) gApplication->Terminate();
         break;
       case kEventAppHideAll:
         windows.Hide();

@@ -10,6 +10,7 @@
 #include "framework/app/WindowLayer.h"
 #include "framework/core/DialogPosition.h"
 #include "framework/core/Failures.h"
+#include "framework/core/LogWindow.h"
 #include "framework/core/ThreadSafe.h"
 #include "framework/documents/CDataFile.h"
 #include "framework/documents/CPrinter.h"
@@ -43,6 +44,7 @@ bool SameSpec(const plat::FSSpec& a, const plat::FSSpec& b) {
 }  // namespace
 
 OSType CDocument::saveOption = kSaveAsk;
+bool CDocument::unattended = false;
 
 // A document made on a worker thread (a quiet update of a customer's file)
 // stays out of the application's directors, which the main thread walks.
@@ -113,6 +115,7 @@ void CDocument::SendOpen(long mode) {
 bool CDocument::ConfirmClose(bool quitting) {
   if (saveOption == kSaveNo) return true;
   if (!GetChanged()) return true;
+  if (unattended) return SaveUnattended();
   if (window) TheWindowLayer().Update(window);
   if (saveOption == kSaveAsk && askToSave) {
     if (gApplication && !gApplication->RequestInteraction(true)) FailEvent();
@@ -129,6 +132,26 @@ bool CDocument::ConfirmClose(bool quitting) {
   }
   plat::SetCursorID(plat::kWatchCursor);
   return DoSave();
+}
+
+bool CDocument::SaveUnattended() {
+  Str255 name;
+  GetName(name);
+  const std::string quoted = "\u201C" + std::string(plat::PStringView(name)) + "\u201D";
+  // Without a file a save would have to ask where: nobody will answer.
+  if (!file) {
+    LogWindowError(quoted + " was not saved: it had no file yet when the program was asked to end.");
+    return true;
+  }
+  std::string why;
+  try {
+    if (DoSave()) return true;
+  } catch (const CException& e) {
+    why = " (error " + std::to_string(e.Code()) + ")";
+  }
+  LogWindowError(quoted + " could not be saved when the program was asked to end" + why +
+                 "; its file holds what was saved before.");
+  return true;
 }
 
 bool CDocument::Close(bool quitting) {

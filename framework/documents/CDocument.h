@@ -135,6 +135,12 @@ class CDocument : public CDirector, public CAppleEventObject, public CPrintable 
 
   static void SetSaveOption(OSType option) { saveOption = option; }
   static OSType GetSaveOption() { return saveOption; }
+  // While set (a program ending on a request from outside), closing asks
+  // nothing: a changed document with a file is saved, one without is
+  // closed as it stands, and a save that fails does not keep it open;
+  // the error log names what was not saved.
+  static void SetUnattended(bool on) { unattended = on; }
+  static bool IsUnattended() { return unattended; }
 
  protected:
   // Points the file at `spec` and opens it for reading and writing, runs
@@ -157,4 +163,8 @@ class CDocument : public CDirector, public CAppleEventObject, public CPrintable 
   OSType saveType = 0;
 
   static OSType saveOption;
+  static bool unattended;
+
+ private:
+  bool SaveUnattended();
 };

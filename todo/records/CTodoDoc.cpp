@@ -634,7 +634,11 @@ void CTodoDoc::ShowOpenStickies() {
   fields.openStickies.clear();
 }
 
-void CTodoDoc::BuildWindow(CDBStream* /*stream*/) { ShowOpenStickies(); }
+void CTodoDoc::BuildWindow(CDBStream* /*stream*/) {
+  // Other programs' changes to the file come in by themselves.
+  MakeMonitorChore();
+  ShowOpenStickies();
+}
 
 // The automatic to-dos are not kept yet: there is nothing of a customer's
 // to remove, and nothing a summary could be compared with.

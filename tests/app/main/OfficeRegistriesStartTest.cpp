@@ -23,6 +23,7 @@
 #include "prefs/CApplPrefs.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/PrefsIds.h"
+#include "tests/app/main/HeadlessProgram.h"
 #include "tests/app/main/QuoteStartFixture.h"
 #include "tests/ui/dialogs/ChooserDriver.h"
 #include "util/dates/DateTime.h"
@@ -298,6 +299,52 @@ TEST(ProgramFolderTest, NoTestsHomeLiesInTheFolderThatHoldsTheProgram) {
         std::mismatch(programFolder.begin(), programFolder.end(), inside.begin(), inside.end()).first;
     EXPECT_NE(programEnd, programFolder.end()) << inside << " lies below the program's folder " << programFolder;
   }
+}
+
+// The user's own program, run from a copy of the build in a folder of the
+// test's with a home of the user's, as `make run` runs it after `make test`.
+class UsersProgram : public headlessprogram::HeadlessProgramTest {
+ public:
+  void TestBody() override {}
+  using HeadlessProgramTest::folder;
+  using HeadlessProgramTest::Run;
+  using HeadlessProgramTest::SetUp;
+  using HeadlessProgramTest::TearDown;
+};
+
+// Every file below `root` whose bytes hold `text`.
+std::vector<fs::path> FilesHolding(const fs::path& root, const std::string& text) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(text) != std::string::npos) found.push_back(it->path());
+  }
+  return found;
+}
+
+// A test's office, made by a start like every test's, stays the test's: the
+// program the user runs afterwards from the build, with the user's own
+// home, starts cleanly, and none of its files (its folder registry, its
+// office, its preferences and log) names the test's folders.
+TEST_F(OfficeRegistriesStartTest, AProgramRunAfterTheTestsKnowsNoneOfTheirFolders) {
+  FirstRun();
+  ASSERT_TRUE(fs::exists(PropsFile()));
+  UsersProgram user;
+  user.SetUp();
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  std::string said;
+  EXPECT_EQ(user.Run("", &said), 0) << said;
+  EXPECT_EQ(said.find("-43"), std::string::npos) << said;
+  EXPECT_TRUE(fs::exists(user.folder / "app" / "Office Properties.prp")) << "the user's office is the program's folder";
+  // The test's office, and the folder of everything its start wrote.
+  for (const fs::path& test : {home, folder}) {
+    const std::vector<fs::path> naming = FilesHolding(user.folder, test.string());
+    EXPECT_TRUE(naming.empty()) << naming.front() << " names " << test;
+  }
+  user.TearDown();
 }
 
 }  // namespace office_registries_start_test

@@ -6,6 +6,12 @@
 
 #include "documents/base/CResMatchDocObj.h"
 #include "documents/shared/MultiUserDocFile.h"
+#include "documents/shared/SaveLeftovers.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace multi_user_doc_saves_test {
 
@@ -363,6 +369,32 @@ TEST_F(SavesTest, ADamagedHistoryFailsTheSaveWithoutWritingAndTheNextSaveStartsA
   EXPECT_EQ(doc->EditSaveObject(r, r, false), kSaveOK);
   EXPECT_EQ(Read("cards", "r1").number, 5);
   EXPECT_EQ(RecordIDs("cards", kHistoryType), std::vector<long>{kHistoryID});
+}
+
+// A Save As killed before its rename left its half-built file beside the
+// chosen one; the next Save As into that folder takes it away, and leaves
+// the one a running program is building.
+TEST_F(SavesTest, ASaveAsRemovesWhatAKilledSaveLeftInItsFolderButNotASaveUnderWay) {
+  const std::string ours = saveleftovers::TemporaryBeside(folder / "cards").filename().string();
+  const std::string pid = std::to_string(::getpid());
+  const std::string host = ours.substr(9, ours.rfind("-" + pid + "-") - 9);
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const fs::path killed = folder / ("~vq-save-" + host + "-" + std::to_string(child) + "-1");
+  const fs::path underWay = folder / ("~vq-save-" + host + "-" + pid + "-999");
+  std::ofstream(killed) << "half a save";
+  std::ofstream(underWay) << "a save under way";
+
+  auto doc = std::make_unique<MatchDoc>();
+  doc->matches.Append(new MatchRecord("m1"));
+  plat::FSSpec spec = Spec("cards");
+  ASSERT_TRUE(doc->DoSaveAs(&spec));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(underWay));
+  EXPECT_TRUE(fs::exists(folder / "cards"));
+  fs::remove(underWay);
 }
 
 }  // namespace multi_user_doc_saves_test

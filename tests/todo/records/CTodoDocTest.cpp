@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "framework/app/AppGlobals.h"
+#include "documents/shared/CCheckSharedFile.h"
 #include "framework/app/MenuBarLayer.h"
 #include "platform/menus/Menus.h"
 #include "platform/resources/Resources.h"
@@ -79,6 +80,9 @@ class TodoDocTest : public prefstest::UserPrefsTest {
     CTodoDoc::SetRunUserProved(false);
   }
   void TearDown() override {
+    // The watch over the open files is the application's, deleted as it
+    // quits; a test's would otherwise carry its clock into the next test.
+    delete gCheckChore;
     CTodoDoc::SetRunUserProved(false);
     SetStandardDialogService(previousDialogs);
     gUserPrefs = nullptr;
@@ -926,6 +930,55 @@ TEST_F(TodoDocWindowsTest, AnotherProgramsChangesReachTheViewsAndAnArrivingToDoO
     mine.CheckSharedObjects();
     EXPECT_EQ(mine.GetTodoList()->GetNumItems(), 0);
   }
+}
+
+// Another process saves a new to-do into the file; the program's idle turns
+// take it in at the next look at the file, with nobody asking for a check,
+// and its note opens as any arriving to-do's does.
+TEST_F(TodoDocWindowsTest, AnotherProcesssNewToDoArrivesAtTheNextLookWithoutBeingAskedFor) {
+  const bool manual = plat::ManualClock();
+  plat::UseManualClock(true);
+  plat::SetTicks(1000);
+  userPrefs->SetUserLevel(2);
+  MakeTodoFile("Todo", kMe);
+  plat::FSSpec spec = Spec("Todo");
+  CTodoDoc mine;
+  mine.OpenFSFile(&spec);
+  ASSERT_NE(gCheckChore, nullptr) << "opening the file watches it";
+  auto idleTurns = [](plat::UInt32 from, plat::UInt32 to) {
+    for (plat::UInt32 t = from; t <= to; t += CCheckSharedFile::kPerformInterval) {
+      plat::SetTicks(t);
+      long sleep = kChoreNoSleepLimit;
+      gCheckChore->Perform(&sleep);
+    }
+  };
+  idleTurns(1000, 1000);
+  windows.stickies.clear();
+
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    try {
+      CTodoDoc theirs;
+      theirs.OpenFSFile(&spec);
+      theirs.AddTodo(false)->SetNotes("From the other program");
+      _exit(theirs.DoSave() ? 0 : 1);
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(mine.GetTodoList()->GetNumItems(), 0);
+
+  idleTurns(1000 + CCheckSharedFile::kPerformInterval, 1000 + 2 * CCheckSharedFile::kCheckInterval);
+  ASSERT_EQ(mine.GetTodoList()->GetNumItems(), 1) << "taken in by the idle turns alone";
+  auto* arrived = static_cast<CTodo*>(mine.GetTodoList()->NthItem(1));
+  EXPECT_STREQ(arrived->GetNotes(), "From the other program");
+  ASSERT_EQ(windows.stickies.size(), 1u);
+  EXPECT_EQ(windows.stickies[0].second, arrived);
+  plat::UseManualClock(manual);
 }
 
 // Records the commands the document enables.
