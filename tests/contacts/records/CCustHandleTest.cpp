@@ -75,7 +75,7 @@ TEST(CustHandle, EveryBrokenOffsetCountAndTerminatorDropsTheBlock) {
        [&](auto& b) { Put32(b, 42, good.addresses - 1); Put32(b, 34, good.links - 1); b.erase(b.begin() + good.addresses - 1); }},
       {"more links than records", [](auto& b) { Put32(b, 30, 3); }},
       {"a link name without terminator", [](auto& b) { b.back() = 'x'; }},
-      {"a link file name running off the end", [&](auto& b) { b.resize(b.size() - 8); }},
+      {"a link file name running off the end", [&](auto& b) { b.erase(b.end() - 8, b.end()); }},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes = good.bytes;
