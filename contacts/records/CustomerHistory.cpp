@@ -4,6 +4,9 @@
 // exist; until then their list holds nothing this program reads, and its
 // finds answer null. Quotes and invoices are in CustomerQuotes.cpp.
 
+#include <algorithm>
+#include <vector>
+
 #include "contacts/records/CCustHandle.h"
 #include "contacts/records/CCustomer.h"
 #include "contacts/records/CMemo.h"
@@ -13,6 +16,9 @@
 #include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
 #include "platform/clock/Ticks.h"
+#include "store/objects/CDBResObject.h"
+#include "store/objects/CObjectList.h"
+#include "store/objects/StoreIds.h"
 #include "util/dates/DateText.h"
 
 namespace customer_history {
@@ -71,7 +77,22 @@ CFileLink* CCustomer::FindDocByID(long id) {
 
 long CCustomer::NewElementID(CObjectList* list) {
   long id = long(plat::TickCount()) + 1;
-  while (list && list->FindLiveObjectByID(id)) ++id;
+  if (!list) return id;
+  // The first id from the clock's on that no live record of the list has,
+  // from one reading of the list: records added within the same tick take
+  // ids one after another, and asking the list for each id in turn read a
+  // long history once for every id it had already given.
+  std::vector<long> taken;
+  for (long i = 1; i <= list->GetNumItems(); ++i) {
+    auto* record = static_cast<CDBResObject*>(list->NthItem(i)->GetBasedOn(kClassCDBResObject));
+    if (record && !record->GetResState(kResStateDeleted) && record->GetDBElementID() >= id)
+      taken.push_back(record->GetDBElementID());
+  }
+  std::sort(taken.begin(), taken.end());
+  for (const long used : taken) {
+    if (used > id) break;
+    if (used == id) ++id;
+  }
   return id;
 }
 

@@ -1,9 +1,12 @@
 #include "contacts/window/CCustHistory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "app/CKeelixApp.h"
@@ -50,6 +53,7 @@
 #include "ui/text/CToggleWind.h"
 #include "util/find/MatchTests.h"
 #include "util/find/Sorting.h"
+#include "util/text/Collation.h"
 
 namespace cust_history {
 
@@ -100,20 +104,131 @@ void ForEachLine(const CString& text, Fn fn) {
   }
 }
 
-// A row's keys and its place before the sort, which keeps rows of equal
-// keys in the order they had.
-struct RowKey {
-  HistSortKey key;
-  long place = 0;
+// What a record is sorted by, its name the record's own text (no copy):
+// a sort reads it for every row.
+struct SortFields {
+  bool done = false;
+  long long date = 0;
+  const CString* name = nullptr;
 };
-using KeyMap = std::unordered_map<const void*, RowKey>;
 
-int CompareRows(void* a, void* b, void* context) {
-  const KeyMap& keys = *static_cast<const KeyMap*>(context);
-  const RowKey& ka = keys.at(a);
-  const RowKey& kb = keys.at(b);
-  if (const long order = CompareHistSortKeys(ka.key, kb.key)) return order < 0 ? -1 : 1;
-  return ka.place < kb.place ? -1 : (ka.place > kb.place ? 1 : 0);
+SortFields SortFieldsOf(CDBResObject* object) {
+  SortFields fields;
+  if (!object) return fields;
+  switch (object->GetBlockStart()) {
+    case kHistKindQuote: {
+      auto* quote = static_cast<CQuoteHeader*>(object);
+      fields.done = !quote->GetStillActive();
+      fields.date = quote->GetDueDate();
+      fields.name = &quote->GetName();
+      break;
+    }
+    case kHistKindInvoice: {
+      auto* invoice = static_cast<CInvoiceHeader*>(object);
+      long long paid = 0, due = 0;
+      const bool allPaid = invoice->GetPaid(&paid, &due);
+      fields.done = allPaid && invoice->GetCompleted();
+      fields.date = allPaid ? invoice->GetStartDate() : due;
+      fields.name = &invoice->GetName();
+      break;
+    }
+    case kHistKindMemo: {
+      auto* memo = static_cast<CMemo*>(object);
+      fields.done = memo->GetDone() != 0;
+      fields.date = memo->GetDate();
+      fields.name = &memo->GetNotes();
+      break;
+    }
+    case kHistKindLink: {
+      auto* link = static_cast<CFileLink*>(object);
+      fields.done = true;
+      fields.date = static_cast<long long>(link->GetLastFileCreateDate());
+      fields.name = &link->GetLastFileName();
+      break;
+    }
+    case kHistKindEMail: {
+      auto* mail = static_cast<CEMail*>(object);
+      fields.done = mail->GetRead() || !mail->HasAction(kEMailReceived);
+      fields.date = mail->GetSentDate();
+      fields.name = &mail->GetSubject();
+      break;
+    }
+    default: break;
+  }
+  return fields;
+}
+
+std::string_view NameOf(const SortFields& fields) {
+  const char* name = fields.name ? static_cast<const char*>(*fields.name) : nullptr;
+  return name ? std::string_view(name) : std::string_view();
+}
+
+// A row's done flag and date made into bits that order as
+// CompareHistSortKeys does (open work first and oldest first, finished
+// work newest first), and its place in the list before the sort.
+struct RowKey {
+  std::uint64_t word[2] = {};
+  std::uint32_t place = 0;
+  std::uint32_t name = 0;  // within a run of equal words: its decoded name
+};
+
+RowKey MakeRowKey(const SortFields& fields, std::uint32_t place) {
+  RowKey key;
+  key.word[0] = fields.done ? 1 : 0;
+  const std::uint64_t date = std::uint64_t(fields.date) ^ (std::uint64_t(1) << 63);
+  key.word[1] = fields.done ? ~date : date;
+  key.place = place;
+  return key;
+}
+
+// The places of `records` in their listed order: by done flag and date
+// through the keys' bits, then where those agree by name, equal rows
+// keeping their order.
+std::vector<std::uint32_t> SortedPlaces(const std::vector<CDBResObject*>& records) {
+  std::vector<SortFields> fields(records.size());
+  std::vector<RowKey> keys(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    fields[i] = SortFieldsOf(records[i]);
+    keys[i] = MakeRowKey(fields[i], std::uint32_t(i));
+  }
+  SortValuesRadix(&keys, 2, [](const RowKey& key, std::size_t word) { return key.word[word]; });
+  // The names of a run of equal dates are decoded once, and the run is
+  // sorted on them; most runs are one row long.
+  std::u32string chars;
+  std::vector<std::size_t> starts;
+  for (auto run = keys.begin(); run != keys.end();) {
+    const auto end = std::find_if(run + 1, keys.end(), [&run](const RowKey& key) {
+      return key.word[0] != run->word[0] || key.word[1] != run->word[1];
+    });
+    const std::string_view first = NameOf(fields[run->place]);
+    if (end - run > 1 && std::any_of(run + 1, end, [&](const RowKey& key) { return NameOf(fields[key.place]) != first; })) {
+      chars.clear();
+      starts.clear();
+      for (auto key = run; key != end; ++key) {
+        starts.push_back(chars.size());
+        AppendCollationCharacters(NameOf(fields[key->place]), false, &chars);
+        key->name = std::uint32_t(key - run);
+      }
+      starts.push_back(chars.size());
+      const auto text = [&](const RowKey& key) {
+        return std::u32string_view(chars).substr(starts[key.name], starts[key.name + 1] - starts[key.name]);
+      };
+      std::stable_sort(run, end, [&](const RowKey& a, const RowKey& b) { return CollatePrepared(text(a), text(b)) < 0; });
+    }
+    run = end;
+  }
+  std::vector<std::uint32_t> places(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) places[i] = keys[i].place;
+  return places;
+}
+
+// Deletes those of `rows` the list no longer holds, first to last.
+void LetGoOfRows(CObjectList* list, const std::vector<CHistObject*>& rows) {
+  std::unordered_set<const CDBObject*> listed;
+  listed.reserve(std::size_t(list->GetNumItems()));
+  for (long i = 1; i <= list->GetNumItems(); ++i) listed.insert(list->NthItem(i));
+  for (CHistObject* row : rows)
+    if (!listed.count(row)) delete row;
 }
 
 // Restores the flag on every path.
@@ -147,48 +262,11 @@ long HistPrivilegeOf(unsigned short kind) {
 // ---- Sort keys
 
 HistSortKey GetSortData(CDBResObject* object) {
+  const SortFields fields = SortFieldsOf(object);
   HistSortKey key;
-  if (!object) return key;
-  switch (object->GetBlockStart()) {
-    case kHistKindQuote: {
-      auto* quote = static_cast<CQuoteHeader*>(object);
-      key.done = !quote->GetStillActive();
-      key.date = quote->GetDueDate();
-      key.name = quote->GetName();
-      break;
-    }
-    case kHistKindInvoice: {
-      auto* invoice = static_cast<CInvoiceHeader*>(object);
-      long long paid = 0, due = 0;
-      const bool allPaid = invoice->GetPaid(&paid, &due);
-      key.done = allPaid && invoice->GetCompleted();
-      key.date = allPaid ? invoice->GetStartDate() : due;
-      key.name = invoice->GetName();
-      break;
-    }
-    case kHistKindMemo: {
-      auto* memo = static_cast<CMemo*>(object);
-      key.done = memo->GetDone() != 0;
-      key.date = memo->GetDate();
-      key.name = memo->GetNotes();
-      break;
-    }
-    case kHistKindLink: {
-      auto* link = static_cast<CFileLink*>(object);
-      key.done = true;
-      key.date = static_cast<long long>(link->GetLastFileCreateDate());
-      key.name = link->GetLastFileName();
-      break;
-    }
-    case kHistKindEMail: {
-      auto* mail = static_cast<CEMail*>(object);
-      key.done = mail->GetRead() || !mail->HasAction(kEMailReceived);
-      key.date = mail->GetSentDate();
-      key.name = mail->GetSubject();
-      break;
-    }
-    default: break;
-  }
+  key.done = fields.done;
+  key.date = fields.date;
+  if (fields.name) key.name = *fields.name;
   return key;
 }
 
@@ -376,7 +454,7 @@ bool CCustHistory::ShouldAdd(CDBResObject* object) {
     default: break;
   }
   if (dateTo != 0) {
-    const long long date = GetSortData(object).date;
+    const long long date = SortFieldsOf(object).date;
     if (date < dateFrom || date > dateTo + kDayLessASecond) return false;
   }
   if (salespersonFilter != 0 && salesperson != 0 && salesperson != salespersonFilter) return false;
@@ -395,39 +473,77 @@ void CCustHistory::BuildDisplayList() {
   plat::SetCursorID(plat::kWatchCursor);
   built = true;
   SetObject(nullptr, 1, 1);
-  CObjectList open(0, 0, 0, 0);
-  for (long i = 1; i <= displayList->GetNumItems(); ++i) {
-    auto* row = static_cast<CHistObject*>(displayList->NthItem(i));
-    if (row->IsOpen() && row->GetRecord()) open.Append(row->GetRecord());
+  // A record listed before keeps its row, and so whether the row is open:
+  // a history of thousands of records is listed again without making and
+  // letting go of a row, and its dependency, for each.
+  std::vector<CHistObject*> before(static_cast<std::size_t>(displayList->GetNumItems()));
+  std::unordered_map<const CDBObject*, CHistObject*> rowOf;
+  rowOf.reserve(before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    before[i] = static_cast<CHistObject*>(displayList->NthItem(long(i) + 1));
+    if (before[i]->GetRecord()) rowOf.try_emplace(before[i]->GetRecord(), before[i]);
   }
+  std::vector<CHistObject*> rows;
   {
     BusyHold hold(&busy);
     table->SetObjectList(nullptr);
+    // A shown record that stayed through the page's validation is let go,
+    // as its row going would.
+    if (shownObject && rowOf.count(shownObject)) DropShownObject(false);
+    std::vector<std::unique_ptr<CHistObject>> made;
     try {
-      displayList->DisposeItems();
       if (CCustomer* customer = GetCustObject(); customer && customer->GetDataDepth() != kCustDepthListEntry) {
         for (CObjectList* list : {customer->GetQuoteHeaderList(), customer->GetInvoiceHeaderList(),
                                   customer->GetMemoList(), customer->GetEMailList(false),
                                   customer->GetDocLinkList()}) {
-          for (long i = 1; list && i <= list->GetNumItems(); ++i)
-            CheckToAddDisplay(dynamic_cast<CDBResObject*>(list->NthItem(i)));
+          for (long i = 1; list && i <= list->GetNumItems(); ++i) {
+            auto* record = dynamic_cast<CDBResObject*>(list->NthItem(i));
+            if (!ShouldAdd(record)) continue;
+            if (auto kept = rowOf.find(record); kept != rowOf.end()) {
+              rows.push_back(kept->second);
+              rowOf.erase(kept);
+            } else {
+              made.push_back(std::make_unique<CHistObject>(record, this));
+              rows.push_back(made.back().get());
+            }
+          }
         }
       }
     } catch (...) {
       table->SetObjectList(displayList);
-      open.DeleteItems();
+      throw;
+    }
+    // The rows take the list's places in their new order: the rows already
+    // there are written over, the rest appended (a linked document's row
+    // checks its file as it is appended, and the kept ones as the rows
+    // written over), and places left over taken out from the back.
+    const long had = displayList->GetNumItems();
+    std::size_t nextMade = 0;
+    try {
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        CHistObject* row = rows[i];
+        const long at = long(i) + 1;
+        if (at <= had) {
+          if (displayList->NthItem(at) != row) displayList->SetArrayItem(row, at);
+          if (CDBResObject* record = row->GetRecord(); record && record->GetBlockStart() == kHistKindLink)
+            static_cast<CFileLink*>(record)->PreFlightDisplay(0);
+        } else {
+          displayList->Append(row);
+        }
+        // The list owns a made row from here on; they come in the order made.
+        if (nextMade < made.size() && made[nextMade].get() == row) static_cast<void>(made[nextMade++].release());
+      }
+      while (displayList->GetNumItems() > long(rows.size())) displayList->DeleteItem(displayList->GetNumItems());
+    } catch (...) {
+      table->SetObjectList(displayList);
+      LetGoOfRows(displayList, before);
       throw;
     }
     table->SetObjectList(displayList);
   }
-  for (long i = 1; i <= open.GetNumItems(); ++i) {
-    CHistObject* row = FindLineForObject(open.NthItem(i));
-    if (row && !row->IsOpen()) {
-      row->SetOpen(true);
-      ResizeLine(row, 0);
-    }
-  }
-  open.DeleteItems();
+  LetGoOfRows(displayList, before);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]->IsOpen()) ResizeRow(rows[i], long(i), 0);
   CheckSummaryButtonState();
   SortObjects(0);
 }
@@ -453,26 +569,40 @@ void CCustHistory::DeleteLine(CHistObject* row) {
 void CCustHistory::SortObjects(unsigned char scroll) {
   CPtrArray<CDBObject>* array = displayList->GetList();
   if (!array || array->GetNumItems() < 2) return;
-  KeyMap keys;
-  keys.reserve(std::size_t(array->GetNumItems()));
-  for (long i = 1; i <= array->GetNumItems(); ++i) {
-    auto* row = static_cast<CHistObject*>(array->NthItem(i));
-    keys.emplace(row, RowKey{GetSortData(row->GetRecord()), i});
+  const long n = array->GetNumItems();
+  std::vector<CHistObject*> rows(static_cast<std::size_t>(n));
+  std::vector<CDBResObject*> records(rows.size());
+  for (long i = 1; i <= n; ++i) {
+    rows[std::size_t(i - 1)] = static_cast<CHistObject*>(array->NthItem(i));
+    records[std::size_t(i - 1)] = rows[std::size_t(i - 1)]->GetRecord();
   }
+  const std::vector<std::uint32_t> places = SortedPlaces(records);
+  // Each row placed is a change the table would follow; without a shown
+  // row it hears the new order once, afterwards.
+  const auto place = [&] {
+    bool moved = false;
+    for (long i = 1; i <= n; ++i) {
+      CHistObject* row = rows[places[std::size_t(i - 1)]];
+      if (array->NthItem(i) == row) continue;
+      array->SetArrayItem(row, i);
+      moved = true;
+    }
+    return moved;
+  };
   CHistObject* shownRow = shownObject ? FindLineForObject(shownObject) : nullptr;
   const long shownIndex = shownRow ? displayList->Offset(shownRow) : -1;
   bool changed = false;
   if (!shownRow) {
     table->SetObjectList(nullptr);
     try {
-      changed = SortItTurbo(array, CompareRows, &keys, true);
+      changed = place();
     } catch (...) {
       table->SetObjectList(displayList);
       throw;
     }
     table->SetObjectList(displayList);
   } else {
-    changed = SortItTurbo(array, CompareRows, &keys, true);
+    changed = place();
   }
   if (!changed) return;
   // Every row may have moved: heights follow their rows, and the table is

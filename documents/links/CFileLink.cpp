@@ -267,6 +267,9 @@ bool CFileLink::PreFlightDisplay(unsigned char resolve) {
         if (!hadName && SpecHasName(lastSpec)) changed = true;
       }
     } else {
+      // A link without an alias finds no file; a history lists thousands of
+      // links, and a failure raised and caught for each is not free.
+      if (!alias) return changed;
       GetFileSpec(&spec);
     }
   } catch (...) {

@@ -80,7 +80,9 @@ void CWaitStatus::UserCancelled() {
 
 void CWaitStatus::DoWait() {
   if (!OnMainThread()) return;
-  plat::SetCursorID(plat::kWatchCursor);
+  // A long load reports each record; the watch is made from its resource
+  // only when it is not already showing.
+  if (plat::GetCursorID() != plat::kWatchCursor) plat::SetCursorID(plat::kWatchCursor);
   const unsigned long now = plat::TickCount();
   if (now - start >= kWaitDialogDelay && !statusDialog) MakeStatusDialogue();
   if (!statusDialog || (flags & (kCancellable | kSecondLayout)) == 0) return;

@@ -135,6 +135,38 @@ TEST_F(HistoryTest, NewMemosTakeTheTickCountRaisedPastLiveMemos) {
   EXPECT_EQ(customer.GetMemoList()->GetNumItems(), 2);
 }
 
+// The id given is the first from the clock's on that no live memo has,
+// whatever order the memos stand in.
+TEST_F(HistoryTest, ANewMemosIDIsTheFirstFromTheClocksThatNoLiveMemoHas) {
+  struct Case {
+    const char* why;
+    std::vector<long> live, deleted;
+    long id;
+  };
+  const std::vector<Case> cases = {
+      {"none taken", {}, {}, 1001},
+      {"only ids below the clock's and above the first free one", {5, 999, 1000, 1003}, {}, 1001},
+      {"a run out of order", {1004, 1001, 1003, 1002, 1006}, {}, 1005},
+      {"the same id twice", {1001, 1001, 1002}, {}, 1003},
+      {"a deleted memo's id", {1001, 1003}, {1002}, 1002},
+  };
+  plat::UseManualClock(true);
+  plat::SetTicks(1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CCustomer customer(false);
+    const auto add = [&customer](long id, bool deleted) {
+      auto* memo = new CMemo;
+      memo->SetElementID(id);
+      memo->SetResState(kResStateDeleted, deleted);
+      customer.GetMemoList()->Append(memo);
+    };
+    for (const long id : c.live) add(id, false);
+    for (const long id : c.deleted) add(id, true);
+    EXPECT_EQ(customer.AddNewMemo()->GetDBElementID(), c.id);
+  }
+}
+
 TEST_F(HistoryTest, ANewMemoIsDoneUnlessTheUserWantsThemOpen) {
   CCustomer customer(false);
   prefs->SetPrefAttr(2, 0x80000, false);

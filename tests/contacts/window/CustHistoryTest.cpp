@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -118,6 +119,93 @@ TEST_F(CustHistoryTest, OpenWorkListsFirstOldestFirstAndFinishedWorkNewestFirst)
   page->BuildDisplayList();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"call back", "Kitchen", "Hall", "Floor", "Roof", "Re: offer", "Offer",
                                                 "", "Alpha", "Beta", "Bath"}));
+}
+
+// The order the page lists in, told by the keys alone: the listed records
+// in the customer's order (quotes, invoices, memos, e-mails, links), then
+// a stable sort by CompareHistSortKeys.
+std::vector<CDBResObject*> KeyOrder(CCustomer* customer) {
+  std::vector<CDBResObject*> records;
+  for (CObjectList* list : {customer->GetQuoteHeaderList(), customer->GetInvoiceHeaderList(), customer->GetMemoList(),
+                            customer->GetEMailList(false), customer->GetDocLinkList()})
+    for (long i = 1; list && i <= list->GetNumItems(); ++i)
+      records.push_back(static_cast<CDBResObject*>(list->NthItem(i)));
+  std::stable_sort(records.begin(), records.end(), [](CDBResObject* a, CDBResObject* b) {
+    return CompareHistSortKeys(GetSortData(a), GetSortData(b)) < 0;
+  });
+  return records;
+}
+
+TEST_F(CustHistoryTest, EveryBuildAndEveryAddedRecordListsAsAStableSortOfTheKeys) {
+  // Few dates and names, so that many rows tie on the date, on the name or
+  // on both; names that differ in case or accents only, or where one
+  // begins the other, and empty ones.
+  const std::vector<const char*> names = {"tile", "Tile", "tiles", "", "élan", "elan", "Elan", "f", "Zinc", "zinc"};
+  const std::vector<long long> dates = {0, Date(2025, 1, 1), Date(2025, 1, 1) + 1, Date(2026, 3, 10)};
+  std::vector<CMemo*> memos;
+  for (int n = 0; n < 240; ++n) {
+    const char* name = names[std::size_t(n * 7 % 10)];
+    const long long date = dates[std::size_t(n * 3 % 4)];
+    switch (n % 4) {
+      case 0: memos.push_back(AddMemo(name, date, n % 3 == 0)); break;
+      case 1: AddQuote(name, date, n % 5 != 0); break;
+      case 2: AddEMail(name, date, kLocalUser, n % 3 == 0); break;
+      default: AddInvoice(name, date, {n % 3 ? date : 0}, date, n % 2 == 0); break;
+    }
+  }
+  const auto listed = [this] {
+    std::vector<CDBResObject*> out;
+    for (long n = 1; n <= page->NumCustObjects(); ++n) out.push_back(page->NthCustObject(n));
+    return out;
+  };
+  MakePage();
+  ASSERT_EQ(page->NumCustObjects(), 240);
+  EXPECT_EQ(listed(), KeyOrder(customer));
+
+  // Keys changed under the list: a rebuild sorts the rows it had.
+  for (std::size_t m = 0; m < memos.size(); m += 2) memos[m]->SetDone(memos[m]->GetDone() ? 0 : 1);
+  page->BuildDisplayList();
+  EXPECT_EQ(listed(), KeyOrder(customer));
+  page->BuildDisplayList();
+  EXPECT_EQ(listed(), KeyOrder(customer));
+
+  // A record added is sorted in with the others.
+  AddMemo("tile", Date(2025, 1, 1), false);
+  ASSERT_EQ(page->NumCustObjects(), 241);
+  EXPECT_EQ(listed(), KeyOrder(customer));
+}
+
+TEST_F(CustHistoryTest, ARebuildKeepsOpenRowsOpenAndARecordListedAgainComesBackClosed) {
+  AddMemo("Ring about the tiles\rand the grout", Today() - 3 * kDay);
+  AddMemo("Send the sample", Today() - 2 * kDay);
+  AddQuote("Roof", Today() + 7 * kDay, true);
+  MakePage();
+  CHistoryTable* table = page->GetTable();
+  const auto heightsFollowTheRows = [&] {
+    for (long i = 1; i <= page->GetDisplayList()->GetNumItems(); ++i) {
+      auto* row = static_cast<CHistObject*>(page->GetDisplayList()->NthItem(i));
+      EXPECT_EQ(table->GetRowHeight(i - 1), table->WantedRowHeight(row)) << i;
+    }
+  };
+  for (long i : {1L, 3L}) {
+    auto* row = static_cast<CHistObject*>(page->GetDisplayList()->NthItem(i));
+    row->SetOpen(true);
+    page->ResizeLine(row, 0);
+  }
+  ASSERT_EQ(OpenRows(), (std::vector<bool>{true, false, true}));
+
+  page->BuildDisplayList();
+  EXPECT_EQ(OpenRows(), (std::vector<bool>{true, false, true}));
+  heightsFollowTheRows();
+
+  // Memos filtered out and in again are new rows, closed.
+  page->SetKindShown(kHistKindMemo, false);
+  page->BuildDisplayList();
+  EXPECT_EQ(OpenRows(), (std::vector<bool>{true}));
+  page->SetKindShown(kHistKindMemo, true);
+  page->BuildDisplayList();
+  EXPECT_EQ(OpenRows(), (std::vector<bool>{false, false, true}));
+  heightsFollowTheRows();
 }
 
 TEST_F(CustHistoryTest, ARecordAddedToTheCustomerIsListedInOrderAndShown) {

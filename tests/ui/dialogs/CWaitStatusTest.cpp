@@ -3,6 +3,7 @@
 
 #include "ui/dialogs/CWaitStatus.h"
 
+#include <cstring>
 #include <string>
 
 #include "framework/core/CException.h"
@@ -87,6 +88,22 @@ TEST_F(CWaitStatusTest, TheDialogShowsAfter120TicksWithTheMessageAndTitle) {
   EXPECT_FALSE(w->GetTemplPanorama()->FindViewByID(2)->IsVisible()) << "no Cancel without flag 1";
   EXPECT_EQ(w->GetSizeRect().top, 10);
   EXPECT_EQ(plat::GetCursorID(), plat::kWatchCursor);
+}
+
+// Each step of a wait shows the watch again when another cursor took its
+// place between steps, and keeps its picture while it stays.
+TEST_F(CWaitStatusTest, EveryStepShowsTheWatchAgainAfterAnotherCursor) {
+  CWaitStatus* waiter = Start<CWaitStatus>(0);
+  waiter->DoWait();
+  ASSERT_EQ(plat::GetCursorID(), plat::kWatchCursor);
+  const plat::Cursor watch = plat::GetCurrentCursor();
+  plat::SetCursorID(plat::kArrowCursor);
+  waiter->DoWait();
+  EXPECT_EQ(plat::GetCursorID(), plat::kWatchCursor);
+  waiter->DoWait();
+  EXPECT_EQ(plat::GetCursorID(), plat::kWatchCursor);
+  const plat::Cursor shown = plat::GetCurrentCursor();
+  EXPECT_EQ(std::memcmp(watch.data, shown.data, sizeof watch.data), 0) << "the watch's picture";
 }
 
 TEST_F(CWaitStatusTest, CommandPeriodCancelsAsTheFlagsAllow) {
