@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,4 +61,29 @@ void LoadsAgainAsStored(const std::string& first, Record& again, Load&& load, St
       }))
     std::abort();  // what was stored must load
   if (store(again) != first) std::abort();  // and load as it was
+}
+
+// The bytes a record stores at the program's own version.
+template <typename Record>
+std::string StoredBytes(Record& record) {
+  CDBStream out(kStreamVersion);
+  record.StoreDB(&out);
+  return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
+}
+
+// The round every plain record target makes: `bytes` loads into a fresh
+// record or fails as damaged; what it stores then loads into another fresh
+// one and stores as the same bytes.
+template <typename Record>
+void RoundTrip(const std::vector<char>& bytes) {
+  auto loaded = std::make_unique<Record>();
+  if (!LoadsOrFailsAsDamaged([&] {
+        CDBStream in(bytes.data(), long(bytes.size()));
+        loaded->LoadDB(&in);
+      }))
+    return;
+  const std::string first = StoredBytes(*loaded);
+  loaded.reset();  // the form stored must not lean on the loaded record
+  auto again = std::make_unique<Record>();
+  LoadsAgainAsStored(first, *again, [](Record& record, CDBStream* in) { record.LoadDB(in); }, StoredBytes<Record>);
 }

@@ -24,28 +24,12 @@ class FuzzLayoutDoc : public CLayoutDoc {
   FuzzLayoutDoc() : CLayoutDoc(kPageLayoutTitle, FourCC("QtLt")) {}
 };
 
-std::string Stored(FuzzLayoutDoc& doc) {
-  CDBStream out(kStreamVersion);
-  doc.StoreDB(&out);
-  return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BusinessRecordsOnce();
   if (size < 1) return 0;
-  std::vector<char> bytes = VersionedBytes(data[0], data, size, 1);
-
-  auto loaded = std::make_unique<FuzzLayoutDoc>();
-  if (!LoadsOrFailsAsDamaged([&] {
-        CDBStream in(bytes.data(), long(bytes.size()));
-        loaded->LoadDB(&in);
-      }))
-    return 0;
-  const std::string first = Stored(*loaded);
-  loaded.reset();  // the form stored must not lean on the loaded document
-  auto again = std::make_unique<FuzzLayoutDoc>();
-  LoadsAgainAsStored(first, *again, [](FuzzLayoutDoc& doc, CDBStream* in) { doc.LoadDB(in); }, Stored);
+  const std::vector<char> bytes = VersionedBytes(data[0], data, size, 1);
+  RoundTrip<FuzzLayoutDoc>(bytes);
   return 0;
 }

@@ -18,31 +18,6 @@
 #include "products/records/CPricePrefs.h"
 #include "store/stream/CDBStream.h"
 
-namespace {
-
-template <typename Record>
-std::string Stored(Record& record) {
-  CDBStream out(kStreamVersion);
-  record.StoreDB(&out);
-  return std::string(*out.GetDBHandle(), std::size_t(out.GetStoredLength()));
-}
-
-template <typename Record>
-void RoundTrip(const std::vector<char>& bytes) {
-  auto loaded = std::make_unique<Record>();
-  if (!LoadsOrFailsAsDamaged([&] {
-        CDBStream in(bytes.data(), long(bytes.size()));
-        loaded->LoadDB(&in);
-      }))
-    return;
-  const std::string first = Stored(*loaded);
-  loaded.reset();  // the copy stored must not lean on the loaded record
-  auto again = std::make_unique<Record>();
-  LoadsAgainAsStored(first, *again, [](Record& record, CDBStream* in) { record.LoadDB(in); }, Stored<Record>);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BusinessRecordsOnce();
   if (size < 1) return 0;

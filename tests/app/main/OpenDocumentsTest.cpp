@@ -352,13 +352,16 @@ TEST_F(OpenDocumentsTest, TheNewDialogGivesEachEntryItsCommandOrDocument) {
     EXPECT_EQ(noting->commands, c.item ? std::vector<long>{c.command} : std::vector<long>{});
   }
 
-  // Kinds whose documents are made elsewhere make nothing here.
+  // Kinds the program cannot make yet are dimmed: a click leaves the choice
+  // where it was, so Return makes a contact and nothing of that kind.
   for (short item : {13, 14, 17, 18, 19}) {
     SCOPED_TRACE(item);
+    const std::size_t contactsBefore = Open<CCustInfo>(kClassCCustInfo).size();
     const long before = quote->GetDirectors()->GetNumItems();
     user.answers.push_back(DialogAnswerer::ClickThenReturn(item));
     quote->CreateDocument();
-    EXPECT_EQ(quote->GetDirectors()->GetNumItems(), before);
+    EXPECT_EQ(Open<CCustInfo>(kClassCCustInfo).size(), contactsBefore + 1);
+    EXPECT_EQ(quote->GetDirectors()->GetNumItems(), before + 1);
   }
 
   // A new contact is the first choice: Return alone makes one (its own
