@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -66,7 +67,7 @@ bool ProcessRuns(long long pid) {
 }  // namespace
 
 fs::path TemporaryBeside(const fs::path& target) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   const std::string stem = std::string(kPrefix) + ThisHost() + "-" + std::to_string(::getpid()) + "-";
   for (;;) {
     fs::path candidate = target.parent_path() / (stem + std::to_string(++counter));
@@ -86,13 +87,14 @@ int RemoveAbandoned(const fs::path& folder) {
     std::error_code statEc;
     // A link is never followed, nor removed: it is not a file a save made.
     if (!fs::is_regular_file(fs::symlink_status(it->path(), statEc))) continue;
+    const fs::file_time_type written = fs::last_write_time(it->path(), statEc);
+    if (statEc) continue;
     bool abandoned = false;
     if (parts.host == host) {
-      abandoned = !ProcessRuns(parts.pid);
+      abandoned = !ProcessRuns(parts.pid) && now - written > kQuietAfter;
     } else {
       // Another machine's process cannot be asked: only time tells.
-      const fs::file_time_type written = fs::last_write_time(it->path(), statEc);
-      abandoned = !statEc && now - written > kAbandonedAfter;
+      abandoned = now - written > kAbandonedAfter;
     }
     if (abandoned && fs::remove(it->path(), statEc)) ++removed;
   }

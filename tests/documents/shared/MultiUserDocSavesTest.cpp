@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace multi_user_doc_saves_test {
@@ -386,6 +387,9 @@ TEST_F(SavesTest, ASaveAsRemovesWhatAKilledSaveLeftInItsFolderButNotASaveUnderWa
   const fs::path underWay = folder / ("~vq-save-" + host + "-" + pid + "-999");
   std::ofstream(killed) << "half a save";
   std::ofstream(underWay) << "a save under way";
+  // Both stood untouched long enough for a killed save to be told apart.
+  for (const fs::path& path : {killed, underWay})
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
 
   auto doc = std::make_unique<MatchDoc>();
   doc->matches.Append(new MatchRecord("m1"));

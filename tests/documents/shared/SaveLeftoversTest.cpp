@@ -69,7 +69,9 @@ TEST_F(SaveLeftoversTest, OnlyTheLeftoversNoRunningProgramCanBeWritingGo) {
     bool goes;
   };
   const Case cases[] = {
-      {"~vq-save-" + host + "-" + ended + "-1", std::chrono::hours(0), true},
+      {"~vq-save-" + host + "-" + ended + "-1", std::chrono::hours(1), true},
+      // Another machine of the same name may be writing it this minute.
+      {"~vq-save-" + host + "-" + ended + "-2", std::chrono::hours(0), false},
       {"~vq-save-" + host + "-" + running + "-7", old, false},
       {"~vq-save-othermachine-" + ended + "-1", std::chrono::hours(1), false},
       {"~vq-save-othermachine-" + ended + "-2", old, true},
