@@ -21,6 +21,9 @@ done
 cmake --build "$build" --target "${targets[@]}"
 
 mkdir -p "$build/artifacts" "$build/logs"
+# Leaks of the libraries the program draws text with are theirs, kept for
+# the process's life; fuzz/lsan.supp names them.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Each target runs on one core, so as many run at once as there are cores;
 # a target's output is shown whole once it ends.
 jobs=${FUZZ_JOBS:-$(nproc)}
