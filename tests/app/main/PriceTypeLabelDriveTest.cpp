@@ -82,6 +82,16 @@ class PriceTypeLabelDriveTest : public ScreenDriveTest {
       if (auto* found = static_cast<CPriceList*>(all->NthItem(i)->GetBasedOn(kClassCPriceList))) list = found;
     return list;
   }
+  // Brings the only list's window forward and finds Price Settings… in the
+  // menus it then shows; `found` stays null when it is not there.
+  void FindPriceSettings(short* menu, short* item, plat::MenuRef* found) {
+    CPriceList* list = OnlyList();
+    ASSERT_NE(list, nullptr);
+    list->GetWindow()->Select();
+    RunWith([] {});
+    TheMenuBarLayer().UpdateAllMenus();
+    gBartender->FindMenuItem(kCmdPriceSettings, menu, found, item);
+  }
   // The office's types as the preferences window saves them, with a trade
   // type before the first start's one.
   void AddTradeType() {
@@ -128,14 +138,9 @@ TEST_F(PriceTypeLabelDriveTest, TheLabelGoesWithThePopupWhereverPriceTypesAreCho
 
     {
       SCOPED_TRACE("price settings");
-      CPriceList* list = OnlyList();
-      ASSERT_NE(list, nullptr);
-      list->GetWindow()->Select();
-      RunWith([] {});
-      TheMenuBarLayer().UpdateAllMenus();
       short menu = 0, item = 0;
       plat::MenuRef found = nullptr;
-      gBartender->FindMenuItem(kCmdPriceSettings, &menu, &found, &item);
+      ASSERT_NO_FATAL_FAILURE(FindPriceSettings(&menu, &item, &found));
       ASSERT_TRUE(found && item > 0 && plat::IsMenuItemEnabled(found, item)) << "Price Settings… offered";
       bool seen = false;
       user.answers.push_back([&seen, several, types](CWindow* dialog) {
@@ -194,14 +199,9 @@ TEST_F(PriceTypeLabelDriveTest, ATypeAddedFromThePriceSettingsShowsItsChoicesThe
   StartOn(plat::kDefaultScreenWidth, plat::kDefaultScreenHeight, true);
   CToggleWind* window = NewProductWindow();
   ASSERT_NE(window, nullptr) << Said();
-  CPriceList* list = OnlyList();
-  ASSERT_NE(list, nullptr);
-  list->GetWindow()->Select();
-  RunWith([] {});
-  TheMenuBarLayer().UpdateAllMenus();
   short menu = 0, item = 0;
   plat::MenuRef found = nullptr;
-  gBartender->FindMenuItem(kCmdPriceSettings, &menu, &found, &item);
+  ASSERT_NO_FATAL_FAILURE(FindPriceSettings(&menu, &item, &found));
   ASSERT_TRUE(found && item > 0);
   AcceptingPrefsDialogs prefsWindow;
   prefsWindow.onShow = [this] { AddTradeType(); };

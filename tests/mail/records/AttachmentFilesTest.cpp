@@ -29,17 +29,8 @@ class MailListener : public CCollaborator {
   std::vector<long> reasons;
 };
 
-class AttachmentFilesTest : public mailtest::MailStoreTest {
+class AttachmentFilesTest : public mailtest::MailStoreUserTest {
  protected:
-  void SetUp() override {
-    MailStoreTest::SetUp();
-    userPrefs = PrefsOf(app->GetPropsDoc());
-    gUserPrefs = userPrefs;
-  }
-  void TearDown() override {
-    gUserPrefs = nullptr;
-    MailStoreTest::TearDown();
-  }
   // A message whose one attachment is the file `name` of an incoming
   // folder, sent as `sentAs`.
   std::unique_ptr<CEMail> MessageWithFile(const std::string& name, const char* sentAs) {
@@ -65,7 +56,6 @@ class AttachmentFilesTest : public mailtest::MailStoreTest {
   static fs::path Private() { return plat::UserDataFolder() / "Attachments"; }
   static long Mine() { return kLocationPrivateBase + long(kMe); }
 
-  CUserPrefs* userPrefs = nullptr;
 };
 
 TEST_F(AttachmentFilesTest, FilesMoveIntoThePrivateFolderOnlyTheUserReadsAndBackBesideTheProperties) {

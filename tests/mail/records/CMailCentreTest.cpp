@@ -321,19 +321,11 @@ TEST_F(MailCentreTest, ClosingSavesTheStoreAndForgetsIt) {
 namespace mail_centre_new_test {
 
 using mailtest::MailStoreTest;
+using mailtest::MailStoreUserTest;
 using prefstest::kMe;
 
-class NewEMailTest : public MailStoreTest {
+class NewEMailTest : public MailStoreUserTest {
  protected:
-  void SetUp() override {
-    MailStoreTest::SetUp();
-    userPrefs = PrefsOf(app->GetPropsDoc());
-    gUserPrefs = userPrefs;
-  }
-  void TearDown() override {
-    gUserPrefs = nullptr;
-    MailStoreTest::TearDown();
-  }
   CEMailAccount* Account(const char* address, const char* name, const char* signature) {
     CEMailAccount* account = userPrefs->GetDefaultEMailAccount();
     account->address = address;
@@ -341,7 +333,6 @@ class NewEMailTest : public MailStoreTest {
     account->signature = signature;
     return account;
   }
-  CUserPrefs* userPrefs = nullptr;
 };
 
 TEST_F(NewEMailTest, ANewMessageFromTheUserIsTheLocalUsersAtFullDepthFromTheDefaultAccount) {

@@ -143,18 +143,15 @@ TEST(ExternalIDList, PurgingKeepsTheGivenIdentityAndThoseAfterIt) {
   }
 }
 
-class MailIdentityTest : public mailtest::MailStoreTest {
+class MailIdentityTest : public mailtest::MailStoreUserTest {
  protected:
   void SetUp() override {
-    MailStoreTest::SetUp();
-    userPrefs = PrefsOf(app->GetPropsDoc());
-    gUserPrefs = userPrefs;
+    MailStoreUserTest::SetUp();
     SetDateTimeSource([this] { return now; });
   }
   void TearDown() override {
     SetDateTimeSource({});
-    gUserPrefs = nullptr;
-    MailStoreTest::TearDown();
+    MailStoreUserTest::TearDown();
   }
   // An account of its own (not through the default account) with the
   // attributes and days given.
@@ -179,7 +176,6 @@ class MailIdentityTest : public mailtest::MailStoreTest {
     return mail;
   }
 
-  CUserPrefs* userPrefs = nullptr;
   LongDateTime now = LongDateToSeconds(2026, 3, 10, 14, 30, 0);
 };
 

@@ -130,17 +130,7 @@ TEST(FolderUnreadRule, WhichMessagesCountWhere) {
   }
 }
 
-class FolderLocationsTwoProgramsTest : public mailtest::MailStoreTest {
- protected:
-  void SetUp() override {
-    MailStoreTest::SetUp();
-    CMultiUserDoc::SetLockWaitTicks(20'000'000);
-  }
-  void TearDown() override {
-    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
-    MailStoreTest::TearDown();
-  }
-};
+class FolderLocationsTwoProgramsTest : public mailtest::MailStoreTwoProgramsFixture {};
 
 TEST_F(FolderLocationsTwoProgramsTest, FoldersAddedAtOnceByTwoProgramsEachKeepALocationOfTheirOwn) {
   constexpr int kEach = 6;

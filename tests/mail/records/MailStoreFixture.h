@@ -18,6 +18,7 @@
 #include "platform/resources/Resource.h"
 #include "platform/resources/Resources.h"
 #include "store/recordfile/CRecordFile.h"
+#include "store/recordfile/FileLock.h"
 #include "store/stream/CDBStream.h"
 #include "tests/prefs/UserPrefsFixture.h"
 
@@ -113,6 +114,36 @@ class MailStoreTest : public prefstest::UserPrefsTest {
   }
 
   std::unique_ptr<CKeelixApp> app;
+};
+
+// A store whose code reads the office user's preferences through the
+// program's global, as the running program has them.
+class MailStoreUserTest : public MailStoreTest {
+ protected:
+  void SetUp() override {
+    MailStoreTest::SetUp();
+    userPrefs = PrefsOf(app->GetPropsDoc());
+    gUserPrefs = userPrefs;
+  }
+  void TearDown() override {
+    gUserPrefs = nullptr;
+    MailStoreTest::TearDown();
+  }
+  CUserPrefs* userPrefs = nullptr;
+};
+
+// Two programs at one store: each waits for the other's hold rather than
+// call the file busy.
+class MailStoreTwoProgramsFixture : public MailStoreTest {
+ protected:
+  void SetUp() override {
+    MailStoreTest::SetUp();
+    CMultiUserDoc::SetLockWaitTicks(20'000'000);
+  }
+  void TearDown() override {
+    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
+    MailStoreTest::TearDown();
+  }
 };
 
 }  // namespace mailtest

@@ -21,18 +21,7 @@ using prefstest::kMe;
 
 constexpr unsigned long kSecondUser = 7;
 
-class MailStoreTwoProgramsTest : public MailStoreTest {
- protected:
-  void SetUp() override {
-    MailStoreTest::SetUp();
-    // Each program waits for the other's hold rather than call the file busy.
-    CMultiUserDoc::SetLockWaitTicks(20'000'000);
-  }
-  void TearDown() override {
-    CMultiUserDoc::SetLockWaitTicks(recfile::kDefaultLockWaitTicks);
-    MailStoreTest::TearDown();
-  }
-};
+class MailStoreTwoProgramsTest : public MailStoreTwoProgramsFixture {};
 
 TEST_F(MailStoreTwoProgramsTest, AFolderAddedByOneAndARenameByTheOtherBothSurvive) {
   // Forked before this program has the store: the second program opens it
