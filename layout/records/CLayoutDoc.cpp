@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/PStrings.h"
 #include "framework/documents/CPrinter.h"
@@ -13,6 +14,7 @@
 #include "layout/records/LayoutEditing.h"
 #include "platform/draw/Fonts.h"
 #include "platform/memory/Memory.h"
+#include "platform/print/Printing.h"
 #include "platform/resources/Resources.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/ListFactories.h"
@@ -91,7 +93,7 @@ void CLayoutDoc::MakeMacTPrintCopy() {
 
 CPrinter* CLayoutDoc::NewPrinter(Handle record) { return new CPrinter(this, record); }
 
-void CLayoutDoc::MakePrinter() {
+void CLayoutDoc::RenewPrinter() {
   Handle copy = nullptr;
   if (printRecord) {
     copy = plat::HandToHand(printRecord);
@@ -99,7 +101,21 @@ void CLayoutDoc::MakePrinter() {
   }
   delete printer;
   printer = nullptr;
-  printer = NewPrinter(copy);
+  recordUnreadable = false;
+  try {
+    printer = NewPrinter(copy);
+  } catch (const CException& e) {
+    // A page the platform cannot read (another program's record, or one
+    // damaged inside) still opens the layout: it prints on the default
+    // page and keeps its bytes until the user sets a page up.
+    if (!printRecord || (e.Code() != plat::paramErr && e.Code() != plat::kPMInvalidPageFormat)) throw;
+    printer = NewPrinter(nullptr);
+    recordUnreadable = true;
+  }
+}
+
+void CLayoutDoc::MakePrinter() {
+  RenewPrinter();
   if (!printRecord) MakeMacTPrintCopy();
 }
 
@@ -124,7 +140,7 @@ Handle CLayoutDoc::NeedPrinter() {
 void CLayoutDoc::StoreDB(CDBStream* stream) {
   if (CLayoutEditorAccess* editor = EditorOf(mainPane))
     layout->DoForEach1(CLayout_CollectData, editor->GetPageAttr());
-  MakeMacTPrintCopy();
+  if (!recordUnreadable) MakeMacTPrintCopy();
   layout->StoreDB(stream);
   stream->StoreHandle(printRecord);
 }
@@ -139,12 +155,17 @@ void CLayoutDoc::LoadDB(CDBStream* stream) {
   }
   plat::DisposeHandle(printRecord);
   printRecord = stored;
+  // A printable document has had a printer since it was made, on the
+  // default page; left so, storing would write that page over the one
+  // just loaded.
+  if (printer) RenewPrinter();
 }
 
 void CLayoutDoc::DoCommand(long command) {
   if (command != cmdPageSetup) return CMultiUserDoc::DoCommand(command);
   if (!printer) return;
   if (!printer->DoPageSetup()) return;
+  recordUnreadable = false;
   MakeMacTPrintCopy();
   Paginate();
   SetChanged(true);

@@ -66,10 +66,16 @@ class CLayoutDoc : public CMultiUserDoc {
   // The printer for a stored record (taken over), or a default one for
   // null.
   virtual CPrinter* NewPrinter(Handle record);
+  // A new printer on the stored record, or on the default page when the
+  // platform cannot read the record, which is then kept as stored.
+  void RenewPrinter();
 
   Handle printRecord = nullptr;  // owned
   std::unique_ptr<CObjectList> layout;
   unsigned char fontMenus = 1;
+  // The stored record is one the printer could not take: storing keeps it
+  // rather than the printer's default page, until a page setup is accepted.
+  bool recordUnreadable = false;
 };
 
 // The factory of the block list: the blocks a layout file holds.

@@ -115,6 +115,91 @@ TEST_F(LayoutDocTest, TheLayoutPartKeepsItsBlocksAndTheRecordsBytes) {
   EXPECT_EQ(ToHex(Stored(doc)), ToHex(part));
 }
 
+// The record at the end of a stored layout part, in hex, so that a
+// difference shows in the bytes that matter.
+std::string RecordTail(const Bytes& part) {
+  return part.size() < 120 ? "(none)" : ToHex(Bytes(part.end() - 120, part.end()));
+}
+
+// A record of a landscape page at 300 dots an inch, marked like
+// RecordBytes(): not the page a new printer starts with.
+Bytes LandscapeRecordBytes() {
+  Bytes r = RecordBytes();
+  auto put = [&](std::size_t at, int v) {
+    r[at] = (unsigned char)((unsigned)v >> 8);
+    r[at + 1] = (unsigned char)v;
+  };
+  auto rect = [&](std::size_t at, int top, int left, int bottom, int right) {
+    put(at, top);
+    put(at + 2, left);
+    put(at + 4, bottom);
+    put(at + 6, right);
+  };
+  for (std::size_t at : {4u, 6u, 34u, 36u}) put(at, 300);
+  rect(8, 0, 0, 2250, 3000);
+  rect(16, -150, -150, 2400, 3150);
+  rect(38, 0, 0, 2250, 3000);
+  return r;
+}
+
+// The document is printable from its making, so a live printer stands
+// before anything is loaded; storing straight after loading must still
+// give the file's record back, and a printer made later works on it.
+TEST_F(LayoutDocTest, StoringRightAfterLoadingWithALivePrinterGivesTheRecordBack) {
+  struct Case {
+    const char* what;
+    Bytes record;
+    Rect page;  // the page the printer then works on
+  };
+  const Case cases[] = {
+      {"the default page", RecordBytes(), {0, 0, 720, 540}},
+      {"landscape at 300 dpi", LandscapeRecordBytes(), {0, 0, 540, 720}},
+  };
+  for (const Case& c : cases) {
+    TestLayoutDoc doc;
+    ASSERT_NE(doc.Printer(), nullptr) << c.what;
+    const Bytes part = LayoutPart(c.record);
+    auto s = Reading(kStreamVersion, part);
+    doc.LoadDB(s.get());
+    const Bytes stored = Stored(doc);
+    EXPECT_EQ(RecordTail(stored), RecordTail(part)) << c.what;
+    EXPECT_TRUE(stored == part) << c.what;
+    Rect paper{}, page{};
+    short hRes = 0, vRes = 0;
+    doc.Printer()->GetPageInfo(&paper, &page, &hRes, &vRes);
+    EXPECT_EQ(page, c.page) << c.what;
+    // Loading twice (a revert) leaves the second file's record.
+    auto again = Reading(kStreamVersion, LayoutPart(RecordBytes()));
+    doc.LoadDB(again.get());
+    EXPECT_EQ(RecordTail(Stored(doc)), RecordTail(LayoutPart(RecordBytes()))) << c.what;
+  }
+}
+
+// A record whose page the platform cannot read still opens the layout;
+// the document prints on the default page and stores the record as it
+// came, until the user accepts a page setup.
+TEST_F(LayoutDocTest, ARecordThePlatformCannotReadIsKeptUntilAPageSetup) {
+  Bytes unreadable = RecordBytes();
+  unreadable[4] = unreadable[5] = 0;  // no vertical resolution
+  TestLayoutDoc doc;
+  const Bytes part = LayoutPart(unreadable);
+  auto s = Reading(kStreamVersion, part);
+  doc.LoadDB(s.get());
+  ASSERT_NE(doc.Printer(), nullptr);
+  EXPECT_EQ(RecordTail(Stored(doc)), RecordTail(part));
+  EXPECT_NE(doc.NeedPrinter(), nullptr);
+  EXPECT_EQ(RecordTail(Stored(doc)), RecordTail(part));
+
+  plat::ScriptPageSetupDialog(plat::PageSetupAnswer{false});
+  doc.DoCommand(cmdPageSetup);
+  EXPECT_EQ(RecordTail(Stored(doc)), RecordTail(part)) << "a cancelled page setup keeps it";
+  plat::ScriptPageSetupDialog(plat::PageSetupAnswer{});
+  doc.DoCommand(cmdPageSetup);
+  const Bytes after(*doc.GetMacTPrint(), *doc.GetMacTPrint() + 120);
+  EXPECT_EQ((after[4] << 8) | after[5], 72) << "the accepted page replaces it";
+  EXPECT_EQ(RecordTail(Stored(doc)), ToHex(after));
+}
+
 TEST_F(LayoutDocTest, AnUnknownBlockTagOrABadRecordLengthFailsTheLoad) {
   TestLayoutDoc doc;
   auto unknown = Reading(kStreamVersion, Hex("00 43 00 47 00 00 00 00 00 00"));
