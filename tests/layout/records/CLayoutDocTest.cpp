@@ -44,6 +44,12 @@ class TestLayoutDoc : public CLayoutDoc {
   }
   CPrinter*& Printer() { return printer; }
   CPane* MainPane() { return mainPane; }
+  // The document's record (taken over), and a printer on it.
+  void TakeRecord(Handle record) {
+    plat::DisposeHandle(printRecord);
+    printRecord = record;
+    RenewPrinter();
+  }
   bool sessions = true;
 };
 
@@ -90,6 +96,85 @@ class LayoutDocTest : public LayoutTest {
   AlertLog alerts;
 };
 
+// The layout part of a page holding the factory's preset block (id 7) and
+// a new entry table, then a record of the default Letter page at 72 dots
+// an inch with marks in the port and feed bytes (30, 31) and everything
+// from 52, which no field of ours reads.
+#define HELVETICA "48 65 6C 76 65 74 69 63 61 00"
+const Bytes kLayoutPartForm = Hex(
+    "00 43"
+    // the preset block: tag, place, size, margins, type, border, attributes, id
+    "00 45  00 00 00 14 00 00 00 1E 00 64 00 10  00 00 00 00 00 00 00 00"
+    "00 02 00 00 00 00 00 00 00 00 00 0E 00 00 00 07"
+    // reference 256/1, line 0, size 12, no reserved text, the font, left,
+    // plain, no custom text, picture flag 1, no picture
+    "01 00 00 00 00 01  00 00  00 0C  00 " HELVETICA "00 00  00  00  01  00 00 00 00"
+    // the entry table's block part
+    "00 46  00 00 00 32 00 00 00 05 01 2C 00 64  00 00 00 00 00 00 00 00"
+    "00 04 00 00 00 00 00 00 00 00 18 0E 00 00 00 64"
+    // no titles, positions, totals column 3, heights
+    "00  00 00 00 32 00 00 00 32 00 00 00 32  00 03  00 64 00 64 00 64"
+    // each definition: width, content, font, size, style, alignment code,
+    // border width and flags, margins; its text; its font's name
+    "00 00 00 00 00 15 00 09 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 0
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 1
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 2
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 3
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 4
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 5
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 6
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 7
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 8
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 9
+    "00 00 00 00 00 15 00 0C 00 01 00 00 00 02 00 01 00 00 00 02 00 00 00 00 00 00 00 00  00 " HELVETICA  // 10
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 11
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 12
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 13
+    "00 00 00 00 00 15 00 0C 00 01 00 00 00 02 00 01 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 14
+    "00 0A 00 00 00 15 00 0C 00 01 00 00 00 02 00 01 00 00 00 02 00 00 00 00 00 00 00 00  00 " HELVETICA  // 15
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 16
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 17
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 18
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 19
+    "00 00 00 00 00 15 00 0C 00 01 00 00 00 02 00 01 00 00 00 02 00 00 00 00 00 00 00 00  00 " HELVETICA  // 20
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 21
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 22
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 23
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 24
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 25
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 26
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 27
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 28
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 29
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 30
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 31
+    "00 0A 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 32
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 33
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 34
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 35
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 36
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 37
+    "00 64 00 02 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 38
+    "00 64 00 05 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 39
+    "00 64 00 0B 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 40
+    "00 64 00 0E 00 15 00 0C 00 00 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 41
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 42
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 43
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 44
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 45
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 46
+    "00 00 00 00 00 15 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00 " HELVETICA  // 47
+    "00 00"
+    // the record
+    "00 00 00 78"
+    "00 00 00 00 00 48 00 48 00 00 00 00 02 D0 02 1C FF DC FF DC"
+    "02 F4 02 40 00 00 00 00 00 00 A5 5A 00 00 00 48 00 48 00 00"
+    "00 00 02 D0 02 1C 00 00 00 00 00 00 6F 76 7D 84 8B 92 99 A0"
+    "A7 AE B5 BC C3 CA D1 D8 DF E6 ED F4 FB 02 09 10 17 1E 25 2C"
+    "33 3A 41 48 4F 56 5D 64 6B 72 79 80 87 8E 95 9C A3 AA B1 B8"
+    "BF C6 CD D4 DB E2 E9 F0 F7 FE 05 0C 13 1A 21 28 2F 36 3D 44");
+#undef HELVETICA
+
 // The layout part holding the factory's preset block (id 7) and a new
 // table, then `record`.
 Bytes LayoutPart(const Bytes& record) {
@@ -100,19 +185,28 @@ Bytes LayoutPart(const Bytes& record) {
 }
 
 TEST_F(LayoutDocTest, TheLayoutPartKeepsItsBlocksAndTheRecordsBytes) {
+  EXPECT_EQ(ToHex(LayoutPart(RecordBytes())), ToHex(kLayoutPartForm));
+  {
+    TestLayoutDoc doc;
+    EXPECT_EQ(gDefLayoutFont, 21) << "the system has the sans serif family";
+    auto user = std::make_unique<CUserBlock>(30, 20);
+    user->SetBlockID(7);
+    doc.GetLayout()->Append(user.release());
+    doc.GetLayout()->Append(new CQuoteBlock(5, 50));
+    doc.TakeRecord(HandleOf(RecordBytes()));
+    EXPECT_EQ(ToHex(Stored(doc)), ToHex(kLayoutPartForm));
+  }
   TestLayoutDoc doc;
-  EXPECT_EQ(gDefLayoutFont, 21) << "the system has the sans serif family";
-  const Bytes part = LayoutPart(RecordBytes());
-  auto s = Reading(kStreamVersion, part);
+  auto s = Reading(kStreamVersion, kLayoutPartForm);
   doc.LoadDB(s.get());
   ASSERT_EQ(doc.GetLayout()->GetNumItems(), 2);
   EXPECT_NE(dynamic_cast<CUserBlock*>(doc.GetLayout()->NthItem(1)), nullptr);
   EXPECT_NE(dynamic_cast<CQuoteBlock*>(doc.GetLayout()->NthItem(2)), nullptr);
-  // Offsets 30, 31 and 52 on included, through a printer that answers no
-  // record of its own.
+  EXPECT_EQ(ToHex(Stored(doc)), ToHex(kLayoutPartForm));
+  // Also through a printer that answers no record of its own.
   doc.sessions = false;
   doc.MakePrinter();
-  EXPECT_EQ(ToHex(Stored(doc)), ToHex(part));
+  EXPECT_EQ(ToHex(Stored(doc)), ToHex(kLayoutPartForm));
 }
 
 // The record at the end of a stored layout part, in hex, so that a
