@@ -301,7 +301,7 @@ TEST_F(LayoutDocTest, AnUnknownBlockTagOrABadRecordLengthFailsTheLoad) {
   auto shortRecord = Reading(kStreamVersion, Cat({Hex("00 43 00 00"), Word(3), Hex("01 02 03")}));
   EXPECT_EQ(FailureOf([&] { doc.LoadDB(shortRecord.get()); }), kFailEndOfData);
   const Bytes part = LayoutPart(RecordBytes());
-  for (std::size_t cut = 0; cut < part.size(); cut += 5) {
+  for (std::size_t cut = 0; cut < part.size(); ++cut) {
     TestLayoutDoc fresh;
     auto s = Reading(kStreamVersion, Bytes(part.begin(), part.begin() + long(cut)));
     EXPECT_EQ(FailureOf([&] { fresh.LoadDB(s.get()); }), kFailEndOfData) << cut;

@@ -495,7 +495,7 @@ TEST_F(QuoteBlockTest, LineSizesFollowTheFontBordersAndMargins) {
 TEST_F(QuoteBlockTest, DamagedTablesFailAndNumbersStayInTheirTables) {
   for (long version : {39L, 47L, 48L, 55L, 65L, 76L, 80L}) {
     const Bytes form = OldTableForm(version, ContentIsNumber, Titles({{3, "Code"}}));
-    for (std::size_t cut = 2; cut < form.size(); cut += (cut < 120 ? 1 : 7)) {
+    for (std::size_t cut = 2; cut < form.size(); ++cut) {
       SCOPED_TRACE(testing::Message() << version << " cut at " << cut);
       CQuoteBlock block(5, 50);
       auto s = Reading(version, Bytes(form.begin(), form.begin() + long(cut)));
