@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "MailFixtureJudge.h"
 #include "MailProtocolFixture.h"
 #include "mail/protocols/CIMAPReader.h"
 #include "mail/protocols/CPOPReader.h"
@@ -263,6 +264,25 @@ TEST_F(MailServerTest, EveryWayOfProtectingTheDialogueWorksAndAPlainServerIsRefu
       EXPECT_EQ(log.find("S: APOP"), std::string::npos) << log;
     }
     SetThreadErrorQueue(&queue);
+  }
+}
+
+TEST_F(MailServerTest, FixturesFetchedOverPop3AndImapReadAsPythonReadsThem) {
+  const std::string user = User("");
+  for (const std::string& name : MailFixtures()) Save(user, FileBytes(MailFixture(name)));
+  auto pop = Pop(user);
+  auto imap = Imap(user);
+  const std::vector<std::string> popped = FetchAll(*pop);
+  const std::vector<std::string> fetched = FetchAll(*imap);
+  ASSERT_EQ(popped.size(), MailFixtures().size());
+  ASSERT_EQ(fetched.size(), MailFixtures().size());
+  for (std::size_t i = 0; i < MailFixtures().size(); ++i) {
+    const std::string& name = MailFixtures()[i];
+    const nlohmann::json python = PythonReading(name, folder);
+    EXPECT_EQ(popped[i], FileBytes(MailFixture(name))) << name;
+    EXPECT_EQ(fetched[i], FileBytes(MailFixture(name))) << name;
+    JudgeAgainstPython(name + " over POP3", popped[i], python, folder / "pop");
+    JudgeAgainstPython(name + " over IMAP", fetched[i], python, folder / "imap");
   }
 }
 
