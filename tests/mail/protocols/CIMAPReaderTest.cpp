@@ -311,5 +311,37 @@ TEST_F(ImapScriptTest, HostileOrBrokenRepliesEndTheDialogueWithoutHangingOrTakin
   }
 }
 
+// The test clock moves only when the test moves it.
+TEST_F(ImapScriptTest, AServerFallingSilentInsideALiteralTimesOut) {
+  connpeers::ManualClock clock;
+  ScriptedImapPeer peer("* OK ready\r\n", [base = ScriptedImapPeer::Usual()](const std::string& tag,
+                                                                            const std::string& command) {
+    if (command.find("rfc822") == std::string::npos) return base(tag, command);
+    return std::string("* 1 FETCH (RFC822 {100}\r\nthe first bytes");
+  });
+  auto reader = Reader(peer);
+  reader->Init();
+  std::atomic<bool> stop{false};
+  std::thread mover([&] {
+    // Once the FETCH is out, two minutes pass again and again.
+    connpeers::WaitUntil([&] { return peer.Commands().size() >= 4 || stop; });
+    while (!stop) {
+      plat::AdvanceTicks(kProtTimeoutTicks + 1);
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  CString text;
+  const short failure = FailureOf([&] { reader->GetMessage(1, text); });
+  stop = true;
+  mover.join();
+  EXPECT_EQ(failure, 1);
+  ASSERT_EQ(queue.Count(), 1u);
+  EXPECT_EQ(queue.At(0)->GetMessage().rfind(
+                protocol_texts::FillParams(Text(kProtocolMessagesList, kProtTimedOut), {"GetResponse"}), 0),
+            0u)
+      << queue.At(0)->GetMessage();
+  EXPECT_FALSE(reader->IsConnected());
+}
+
 }  // namespace
 }  // namespace mailtest
