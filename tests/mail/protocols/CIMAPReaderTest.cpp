@@ -227,7 +227,7 @@ TEST_F(ImapScriptTest, RefusalsStopWithTheirMessagesAndRefusedDeletesOnlyNote) {
     const std::string what = std::string(c.refused) + " " + c.code;
     if (c.list) {
       EXPECT_EQ(failure, 1) << what;
-      ASSERT_EQ(caseQueue.Count(), 1u) << what;
+      ASSERT_EQ(caseQueue.Count(), 1u) << what << ": " << caseQueue.At(caseQueue.Count() - 1)->GetMessage() << "\n" << log;
       EXPECT_EQ(caseQueue.At(0)->GetMessage().rfind(Text(c.list, c.index), 0), 0u) << what;
     } else {
       EXPECT_EQ(failure, 0) << log;
