@@ -237,13 +237,15 @@ void CIMAPReader::CollectReply(CString& result, bool orContinuation) {
         continue;
       }
       const std::size_t from = collected.size();
+      bool fits = true;
       {
         MemoryProcLock lock;
-        const long size = GetHandleSizeSafe(data);
-        if (from + std::size_t(size) <= kMaxImapReplyBytes) collected.append(*data, std::size_t(size));
+        const std::size_t size = std::size_t(std::max(GetHandleSizeSafe(data), 0L));
+        fits = from + size <= kMaxImapReplyBytes;
+        if (fits) collected.append(*data, size);
       }
       DisposeHandleSafe(data);
-      if (collected.size() == from && from > 0) StopTooLong();
+      if (!fits) StopTooLong();
       ResetTimeout();
       std::replace(collected.begin() + long(from), collected.end(), '\0', ' ');
       received = long(collected.size());
