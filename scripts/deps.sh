@@ -45,6 +45,10 @@ packages=(
   openssl                # a TLS server and a test certificate authority in the tests
   ca-certificates        # the trust anchors a TLS connection checks servers against
   python3-aiosmtpd        # the SMTP servers the mail tests send to (tests/peers/smtp_peer.py)
+  dovecot-core           # the POP3 and IMAP server the mail tests read from (scripts/test-peers.sh)
+  dovecot-pop3d
+  dovecot-imapd
+  libgmime-3.0-dev       # the MIME parser the message benchmark is measured against
 )
 
 missing=()
@@ -71,7 +75,21 @@ fi
 # sudo drops the environment, so the front end is named on the command.
 apt=($SUDO env DEBIAN_FRONTEND=noninteractive apt-get)
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# Packages that bring a service (the mail server) must not start it: the
+# tests start their own on free ports. A policy that refuses every start
+# stands for the length of the install; a machine's own policy is kept.
+policy=/usr/sbin/policy-rc.d
+own_policy=
+if [[ ! -e $policy ]]; then
+  own_policy=1
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+fi
+cleanup() {
+  rm -f "$log"
+  if [[ -n $own_policy ]]; then $SUDO rm -f "$policy"; fi
+}
+trap cleanup EXIT
 # Quiet unless something fails: then apt-get's own words explain it.
 if ! { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
   cat "$log" >&2

@@ -140,6 +140,9 @@ unsigned char CProtocolConnection::CheckDataComplete() {
 unsigned char CProtocolConnection::CheckError(long error, const char* text) {
   if (error == 0) return true;
   CheckErrorLock lock;
+  // A read racing this side's own close fails on the closed endpoint: no
+  // fault of the server's, and an abort has told the dialogue's end once.
+  if (owner && owner->ClosedHere()) return false;
   // The connection's own idle limit ends a wait for the server as the
   // owner's time-out does, and is told the same way.
   if (owner && error == kProtFailTimedOut)
@@ -232,6 +235,7 @@ void CProtocolTalker::CheckErrorQueue() {
 void CProtocolTalker::AbortOnce() {
   if (aborting) return;
   aborting = true;
+  closedHere = true;
   try {
     Abort();
   } catch (...) {
@@ -242,6 +246,7 @@ void CProtocolTalker::AbortOnce() {
 
 CString CProtocolTalker::Connect(const ProtActionMap* actions) {
   const char* step = "Connect";
+  closedHere = false;
   try {
     // The connection's waits check the time-out from here on; connecting
     // has its own limit.
@@ -289,7 +294,10 @@ void CProtocolTalker::ReadGreeting(const ProtActionMap* actions, CString& greeti
   } while (greeting.IsEmpty() && IsConnected());
 }
 
-void CProtocolTalker::Disconnect() { connection.CloseNow(); }
+void CProtocolTalker::Disconnect() {
+  closedHere = true;
+  connection.CloseNow();
+}
 
 void CProtocolTalker::SendCommand(const char* command, const char* argument, const ProtActionMap* actions,
                                   unsigned char secret) {

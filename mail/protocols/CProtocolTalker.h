@@ -168,6 +168,9 @@ class CProtocolTalker : public CObject {
   CProtocolConnection& GetConnection() { return connection; }
   ThreadId OwnerThread() const { return ownerThread; }
   bool IsConnected() { return connection.IsOpen(); }
+  // Once this side has closed the connection (an abort, or a deliberate
+  // disconnect), until the next Connect.
+  bool ClosedHere() const { return closedHere; }
 
  protected:
   CString host;
@@ -196,6 +199,8 @@ class CProtocolTalker : public CObject {
  private:
   void ReadGreeting(const ProtActionMap* actions, CString& greeting);
   bool aborting = false;
+  // Read by the notifier, whose reads may race this side's close.
+  std::atomic<bool> closedHere{false};
 };
 
 // The lock under which transport errors from any thread are reported.

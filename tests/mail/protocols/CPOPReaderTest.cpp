@@ -202,7 +202,7 @@ TEST_F(PopScriptTest, RefusalsStopWithTheirMessagesAndARefusedDeleteIsOnlyNoted)
     if (c.index) {
       EXPECT_EQ(failure, 1) << c.refused;
       ASSERT_EQ(cases_queue.Count(), 1u) << c.refused;
-      EXPECT_EQ(cases_queue.At(0)->GetMessage().rfind(Text(kPOPMessagesList, c.index), 0), 0u) << c.refused;
+      EXPECT_EQ(cases_queue.At(0)->GetMessage().rfind(Text(kPOPMessagesList, c.index), 0), 0u) << c.refused << ": " << cases_queue.At(0)->GetMessage() << "\n" << log;
     } else {
       EXPECT_EQ(failure, 0) << log;
       EXPECT_EQ(cases_queue.Count(), 0u);

@@ -308,6 +308,31 @@ TEST_F(MailProtocolTest, TheReaderUnstuffsEveryLineAndReadsTheAnnouncedSize) {
   }
 }
 
+// The notifier's read can race this side's close (an abort, or POP3's
+// second connection) and fail on the closed endpoint: no error of the
+// server's, and the user hears of an ended dialogue once.
+TEST_F(MailProtocolTest, AReadFailingOnTheConnectionThisSideClosedIsNoError) {
+  ScriptedPeer server([](int fd) {
+    SendAll(fd, "+OK ready\r\n");
+    ReadLine(fd, 5s);
+  });
+  CEMailProtocol talker(Host(server.port).c_str(), 110, nullptr);
+  talker.SetSecurity(ProtSecurity::kPlainAllowed);
+  talker.Connect(kAcceptOK);
+  EXPECT_EQ(FailureOf([&] { talker.StopDialogue(kProtUnwantedReply, nullptr); }), 1);
+  ASSERT_EQ(queue.Count(), 1u);
+  EXPECT_FALSE(talker.GetConnection().CheckError(-3155, "Error in Rcv"));
+  EXPECT_EQ(queue.Count(), 1u) << "told once";
+  talker.Connect(kAcceptOK);
+  talker.Disconnect();
+  EXPECT_FALSE(talker.GetConnection().CheckError(-3155, "Error in Rcv"));
+  EXPECT_EQ(queue.Count(), 1u) << "a deliberate close";
+  // A new connection's errors are told again.
+  talker.Connect(kAcceptOK);
+  EXPECT_EQ(FailureOf([&] { talker.GetConnection().CheckError(-3155, "Error in Rcv"); }), 1);
+  EXPECT_EQ(queue.Count(), 2u);
+}
+
 // The time-outs run on the test clock, which moves only when a test moves it.
 TEST_F(MailProtocolTest, CheckTimeoutFailsWith62OnlyOnceMoreThan7200TicksHavePassed) {
   connpeers::ManualClock clock;
