@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,7 +23,9 @@
 #include "sync/CSynchFileDoc.h"
 #include "sync/CSynchMerge.h"
 #include "sync/CSynchProblem.h"
+#include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/documents/MultiUserDocFixture.h"
+#include "documents/shared/CSubFileRec.h"
 #include "tests/sync/MemoryDoc.h"
 #include "ui/controls/UserPreferences.h"
 #include "util/files/FileRefs.h"
@@ -42,6 +45,13 @@ class Switches : public UserPreferences {
   bool GetPrefAttr(short word, unsigned long mask) override { return newerWins && word == 2 && mask == 8; }
   bool newerWins = false;
 };
+
+long Lines(CObjectList* log, short kind) {
+  long n = 0;
+  for (long i = 1; i <= log->GetNumItems(); ++i)
+    if (static_cast<CSynchAction*>(log->NthItem(i))->kind == kind) ++n;
+  return n;
+}
 
 // A check chore that tells whether it was suspended at a given moment.
 class WatchedChore : public CCheckSharedFile {
@@ -143,12 +153,6 @@ class SynchMergeTest : public mutest::MultiDocTest {
       if (d.found) out.push_back(std::string(id) + "=" + std::to_string(d.number));
     }
     return out;
-  }
-  static long Lines(CObjectList* log, short kind) {
-    long n = 0;
-    for (long i = 1; i <= log->GetNumItems(); ++i)
-      if (static_cast<CSynchAction*>(log->NthItem(i))->kind == kind) ++n;
-    return n;
   }
   bool Run(CObjectList* log) {
     FileRef local = Ref("away");
@@ -443,6 +447,85 @@ TEST(SynchOldestDeleted, IsTheFirstDeletedEntrysStampOrZero) {
   }
   EXPECT_EQ(GetOldestDeleted(list.get()), 500u);
   list->DisposeItems();
+}
+
+}  // namespace synch_merge_test
+
+namespace synch_merge_test {
+
+// ---- Sub-files: a customer inside a group file on both sides.
+
+class SynchSubFileMergeTest : public recordstest::CustomerFilesTest {
+ protected:
+  void SetUp() override {
+    CustomerFilesTest::SetUp();
+    saved = gUserPreferences;
+    gUserPreferences = &switches;
+    switches.newerWins = true;
+  }
+  void TearDown() override {
+    gUserPreferences = saved;
+    CustomerFilesTest::TearDown();
+  }
+  FileRef Ref(const std::string& name) {
+    FileRef ref{};
+    FSSpec2FileRef(Spec(name), &ref);
+    return ref;
+  }
+  bool Run(CObjectList* log) {
+    FileRef local = Ref("away"), office = Ref("office");
+    CSynchFileDoc partner(kSynchSideRemote, log, &office);
+    return SynchDirect(&local, &partner, log);
+  }
+  void AddToSub(const std::string& file, long sub, long id) {
+    FileRef ref = Ref(file);
+    CSynchFileDoc doc(kSynchSideLocal, nullptr, &ref);
+    std::unique_ptr<CObjectList> list(doc.OpenFSFileGetSynchList());
+    list->DisposeItems();
+    doc.SetSubFileID(sub);
+    Record r("mMOb", id, synchtest::Header(80, 0, {}));
+    doc.AddRecordSynch(&r.r, false);
+    // As the customer's window stamps its sub-file when it saves, later.
+    doc.SetSubFileModDate(4'000'000'000);
+    doc.SetSubFileID(0);
+    doc.CloseSharedFile();
+  }
+  unsigned long SubDate(const std::string& file, long sub) {
+    FileRef ref = Ref(file);
+    CSynchFileDoc doc(kSynchSideLocal, nullptr, &ref);
+    std::unique_ptr<CObjectList> list(doc.OpenFSFileGetSynchList());
+    list->DisposeItems();
+    doc.SetSubFileID(sub);
+    const unsigned long date = doc.GetFileModDate();
+    doc.SetSubFileID(0);
+    doc.CloseSharedFile();
+    return date;
+  }
+  Switches switches;
+  UserPreferences* saved = nullptr;
+};
+
+TEST_F(SynchSubFileMergeTest, ARecordAddedInsideASubFileReachesTheOtherCopysSubFile) {
+  MakeGroupFile("office");
+  AddGroupCustomer("office", 7, "Ann");
+  AddGroupCustomer("office", 9, "Bob");
+  MakeGroupFile("away");
+  CObjectList first(true, false, false, false);
+  ASSERT_TRUE(Run(&first));
+  std::vector<long> subs = RecordIDs("away", kSubFileRecordType);
+  std::sort(subs.begin(), subs.end());
+  EXPECT_EQ(subs, (std::vector<long>{7, 9}));
+
+  AddToSub("office", 7, 9001);
+  CObjectList second(true, false, false, false);
+  ASSERT_TRUE(Run(&second));
+  EXPECT_EQ(RecordIDs("away", FourCC("mMOb"), 7), (std::vector<long>{9001}));
+  EXPECT_TRUE(RecordIDs("away", FourCC("mMOb"), 9).empty());
+  // The local sub-file took the record in the nested run, so it takes the
+  // partner's date.
+  EXPECT_EQ(SubDate("away", 7), SubDate("office", 7));
+  EXPECT_GE(Lines(&second, kSynchFileStarts), 2) << "the sub-file's run was not logged";
+  EXPECT_EQ(Lines(&second, kSynchFileDone), 2) << "the file and its changed sub-file each end";
 }
 
 }  // namespace synch_merge_test
