@@ -25,6 +25,10 @@
 #include "sync/CSynchProblem.h"
 #include "tests/contacts/records/CustomerFilesFixture.h"
 #include "tests/documents/MultiUserDocFixture.h"
+#include "tests/ui/dialogs/ChooserDriver.h"
+#include "tests/ui/dialogs/PhaseChore.h"
+#include "framework/views/CPane.h"
+#include "sync/CProbDlog.h"
 #include "documents/shared/CSubFileRec.h"
 #include "tests/sync/MemoryDoc.h"
 #include "ui/controls/UserPreferences.h"
@@ -365,6 +369,63 @@ TEST_F(SynchMergeTest, ARunWithNoChangeStopsEarlyAndARecordWithStampZeroRunsFull
   // is, so the full run takes the partner's differing copy.
   EXPECT_EQ(Read("away", "R").number, 1) << "a record with own stamp 0 stopped the run early";
   EXPECT_EQ(Read("office", "R").number, 1);
+}
+
+// The stamps the local file remembers of its last run with `partner`.
+std::pair<plat::UInt32, plat::UInt32> LastStamps(const FileRef& local, const FileRef& partner) {
+  CSynchFileDoc doc(kSynchSideLocal, nullptr, &local);
+  std::unique_ptr<CObjectList> list(doc.OpenFSFileGetSynchList());
+  list->DisposeItems();
+  std::unique_ptr<CLastSynchList> last(doc.GetLastSynch(&partner));
+  doc.CloseSharedFile();
+  return last ? std::make_pair(last->ownStamp, last->peerStamp) : std::make_pair(0u, 0u);
+}
+
+TEST_F(SynchMergeTest, AConflictLeftInTheDialogLogsResultSixAndTheNextRunStartsFromTheOlderState) {
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/synchronisation.json"), plat::noErr);
+  NewFile("office", {"R"});
+  NewFile("away", {});
+  switches.newerWins = true;
+  CObjectList first(true, false, false, false);
+  ASSERT_TRUE(Run(&first));
+  const FileRef away = Ref("away"), office = Ref("office");
+  const auto before = LastStamps(away, office);
+  ASSERT_NE(before.first, 0u);
+  Put("office", Read("office", "R").id, "R", 10, 3'000'000'000u);
+  Put("away", Read("away", "R").id, "R", 20, 3'000'000'100u);
+
+  switches.newerWins = false;
+  uitest::PhaseChore user;
+  app->AssignIdleChore(&user);
+  long shown = 0;
+  user.phases.push_back([&] {
+    CWindow* w = gDesktop ? gDesktop->GetTopWindow() : nullptr;
+    auto* dialog = w ? dynamic_cast<CProbDlog*>(w->GetDirector()) : nullptr;
+    if (!dialog) return;
+    ++shown;
+    auto* ok = dynamic_cast<CPane*>(dialog->GetWindow()->FindViewByID(1));
+    ASSERT_NE(ok, nullptr);
+    LongRect frame;
+    ok->GetFrame(&frame);
+    uitest::chooser::PostClick(ok, frame);
+  });
+  CObjectList log(true, false, false, false);
+  EXPECT_FALSE(Run(&log));
+  app->CancelIdleChore(&user);
+  EXPECT_EQ(shown, 1) << "the conflict was not put to the user";
+  EXPECT_EQ(Lines(&log, kSynchProblemLine), 1);
+  EXPECT_EQ(Lines(&log, kSynchFileProblems), 1);
+  EXPECT_EQ(Lines(&log, kSynchFileDone), 0);
+  EXPECT_EQ(LastStamps(away, office), before) << "a run that left a conflict was recorded";
+  EXPECT_EQ(Read("office", "R").number, 10);
+  EXPECT_EQ(Read("away", "R").number, 20);
+
+  // Still both changed against the older summary: the newer copy wins now.
+  switches.newerWins = true;
+  CObjectList next(true, false, false, false);
+  EXPECT_TRUE(Run(&next));
+  EXPECT_EQ(Read("office", "R").number, 20);
+  EXPECT_EQ(Read("away", "R").number, 20);
 }
 
 struct FailCase {
