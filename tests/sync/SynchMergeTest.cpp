@@ -4,9 +4,13 @@
 // another user's change made during a run.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -494,6 +498,103 @@ INSTANTIATE_TEST_SUITE_P(Writes, SynchMergeFailureTest,
                                            FailCase{"LocalLast", false, 3}, FailCase{"PartnerFirst", true, 1},
                                            FailCase{"PartnerSecond", true, 2}, FailCase{"PartnerLast", true, 4}),
                          [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.what); });
+
+// A copy of the program killed at its n-th write, just before or just after
+// it, with the record file's journal the only thing between.
+class KillingDoc : public CSynchFileDoc {
+ public:
+  KillingDoc(short side, CObjectList* log, const FileRef* file, int killAt, bool after)
+      : CSynchFileDoc(side, log, file), killAt(killAt), after(after) {}
+  void UpdateRecordSynch(ObjRecord* r) override {
+    Around([&] { CSynchFileDoc::UpdateRecordSynch(r); });
+  }
+  void AddRecordSynch(ObjRecord* r, unsigned char newID) override {
+    Around([&] { CSynchFileDoc::AddRecordSynch(r, newID); });
+  }
+  void RemoveRecordSynch(unsigned long type, long id) override {
+    Around([&] { CSynchFileDoc::RemoveRecordSynch(type, id); });
+  }
+  static inline int writes = 0;
+
+ private:
+  template <class Write>
+  void Around(Write write) {
+    const bool now = ++writes == killAt;
+    if (now && !after) ::raise(SIGKILL);
+    write();
+    if (now && after) ::raise(SIGKILL);
+  }
+  int killAt;
+  bool after;
+};
+
+TEST_F(SynchMergeTest, AKilledRunLosesNoRecordAndTheNextRunCompletes) {
+  switches.newerWins = true;
+  const unsigned seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  const std::vector<std::string> merged{"A=11", "C=13", "D=4", "E=5", "F=6", "G=7"};
+  for (int round = 0; round < 5; ++round) {
+    const int killAt = 1 + int(rng() % 7);
+    const bool after = rng() % 2 == 1;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed at write " + std::to_string(killAt) +
+                 (after ? " after it" : " before it"));
+    NewFile("office", {"A", "B"});
+    NewFile("away", {"C"});
+    CObjectList first(true, false, false, false);
+    ASSERT_TRUE(Run(&first));
+    Put("office", 100, "D", 4, 3'000'000'000u);
+    Put("office", 101, "E", 5, 3'000'000'000u);
+    Put("office", Read("office", "A").id, "A", 11, 3'000'000'000u);
+    Put("away", 200, "F", 6, 3'000'000'000u);
+    Put("away", 201, "G", 7, 3'000'000'000u);
+    Put("away", Read("away", "C").id, "C", 13, 3'000'000'000u);
+    Remove("away", Read("away", "B").id);
+    const std::vector<std::string> officeBefore = Cards("office"), awayBefore = Cards("away");
+    const FileRef away = Ref("away"), office = Ref("office");
+    const auto lastBefore = LastStamps(away, office);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        KillingDoc::writes = 0;
+        CObjectList log(true, false, false, false);
+        KillingDoc partner(kSynchSideRemote, &log, &office, killAt, after);
+        KillingDoc local(kSynchSideLocal, &log, &away, killAt, after);
+        SynchDirectFile(&local, &partner, &log, "away");
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed: " << status;
+
+    // Each record as it was or as the merge leaves it, on either side.
+    for (const auto& [file, was] : {std::make_pair("office", officeBefore), std::make_pair("away", awayBefore)}) {
+      for (const std::string& card : Cards(file)) {
+        const bool known = std::find(was.begin(), was.end(), card) != was.end() ||
+                           std::find(merged.begin(), merged.end(), card) != merged.end();
+        EXPECT_TRUE(known) << file << " holds " << card;
+      }
+      for (const std::string& card : was) {
+        const std::string id = card.substr(0, 1);
+        const bool kept = std::find(merged.begin(), merged.end(), card) != merged.end() || Read(file, id.c_str()).found ||
+                          id == "B";
+        EXPECT_TRUE(kept) << file << " lost " << card;
+      }
+    }
+    EXPECT_EQ(LastStamps(away, office), lastBefore) << "the killed run was recorded as reached";
+
+    CObjectList next(true, false, false, false);
+    EXPECT_TRUE(Run(&next));
+    EXPECT_EQ(Cards("away"), merged);
+    EXPECT_EQ(Cards("office"), merged);
+    std::filesystem::remove(folder / "office");
+    std::filesystem::remove(folder / "away");
+  }
+}
 
 TEST(SynchOldestDeleted, IsTheFirstDeletedEntrysStampOrZero) {
   std::unique_ptr<CObjectList> list(NewSynchList());
