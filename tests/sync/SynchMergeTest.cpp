@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "comms/RawEndpoints.h"
 #include "documents/shared/CCheckSharedFile.h"
 #include "documents/shared/CLastSynchList.h"
 #include "documents/shared/CSynchRecord.h"
@@ -75,8 +76,9 @@ class WatchedChore : public CCheckSharedFile {
 // while it wrote.
 class FailingDoc : public CSynchFileDoc {
  public:
-  FailingDoc(short side, CObjectList* log, const FileRef* file, int failAt)
-      : CSynchFileDoc(side, log, file), failAt(failAt) {}
+  FailingDoc(short side, CObjectList* log, const FileRef* file, int failAt, short code = plat::ioErr,
+             bool remote = false)
+      : CSynchFileDoc(side, log, file), failAt(failAt), code(code), remote(remote) {}
   void UpdateRecordSynch(ObjRecord* r) override {
     Count();
     CSynchFileDoc::UpdateRecordSynch(r);
@@ -95,9 +97,14 @@ class FailingDoc : public CSynchFileDoc {
  private:
   void Count() {
     if (gCheckChore && !gCheckChore->Busy()) checkedWhileWriting = true;
-    if (++writes == failAt) Failure(plat::ioErr, 0);
+    if (++writes != failAt) return;
+    // A partner computer reports its own failures.
+    if (remote) gTCPRemoteError = 1;
+    Failure(code, 0);
   }
   int failAt;
+  short code;
+  bool remote;
 };
 
 class SynchMergeTest : public mutest::MultiDocTest {
@@ -436,6 +443,8 @@ struct FailCase {
   const char* what;
   bool partnerFails;
   int at;
+  short code = plat::ioErr;
+  bool remote = false;
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.what; }
@@ -445,6 +454,7 @@ class SynchMergeFailureTest : public SynchMergeTest, public ::testing::WithParam
 TEST_P(SynchMergeFailureTest, AFailedWriteIsLoggedOnceAndTheNextRunCompletes) {
   const FailCase& c = GetParam();
   switches.newerWins = true;
+  ASSERT_EQ(plat::LoadResourceFile(std::string(VQ_SOURCE_DIR) + "/resources/synchronisation.json"), plat::noErr);
   WatchedChore chore;
   gCheckChore = &chore;
   NewFile("office", {"A", "B"});
@@ -464,20 +474,27 @@ TEST_P(SynchMergeFailureTest, AFailedWriteIsLoggedOnceAndTheNextRunCompletes) {
   FileRef away = Ref("away"), office = Ref("office");
   const int suspendsBefore = chore.suspends;
   {
-    FailingDoc partner(kSynchSideRemote, &log, &office, c.partnerFails ? c.at : 0);
-    FailingDoc local(kSynchSideLocal, &log, &away, c.partnerFails ? 0 : c.at);
+    FailingDoc partner(kSynchSideRemote, &log, &office, c.partnerFails ? c.at : 0, c.code, c.remote);
+    FailingDoc local(kSynchSideLocal, &log, &away, c.partnerFails ? 0 : c.at, c.code);
     short code = 0;
     try {
       SynchDirectFile(&local, &partner, &log, "away");
     } catch (const CException& e) {
       code = e.Code();
     }
-    EXPECT_EQ(code, plat::ioErr) << "the failure was not raised again";
+    EXPECT_EQ(code, c.code) << "the failure was not raised again";
     EXPECT_TRUE(singleSynchErrorHandled);
     EXPECT_FALSE(local.checkedWhileWriting || partner.checkedWhileWriting)
         << "the check chore ran while the run held the files";
     EXPECT_EQ(local.OpenCount(), 0);
-    EXPECT_EQ(partner.OpenCount(), 0);
+    // A partner whose line is lost, or that failed itself, is not closed.
+    const bool lineGone = c.remote || (c.code >= 40 && c.code != plat::ioErr);
+    EXPECT_EQ(partner.OpenCount(), lineGone ? 1 : 0);
+    if (c.remote) {
+      const auto* line = static_cast<CSynchAction*>(log.NthItem(log.GetNumItems() - 1));
+      EXPECT_FALSE(plat::IndString(kSynchLabelsList, 28).empty());
+      EXPECT_EQ(std::string(*line->Text()), plat::IndString(kSynchLabelsList, 28));
+    }
   }
   EXPECT_EQ(Lines(&log, kSynchProblemLine), 1);
   EXPECT_EQ(Lines(&log, kSynchFileProblems), 1);
@@ -496,7 +513,10 @@ TEST_P(SynchMergeFailureTest, AFailedWriteIsLoggedOnceAndTheNextRunCompletes) {
 INSTANTIATE_TEST_SUITE_P(Writes, SynchMergeFailureTest,
                          ::testing::Values(FailCase{"LocalFirst", false, 1}, FailCase{"LocalSecond", false, 2},
                                            FailCase{"LocalLast", false, 3}, FailCase{"PartnerFirst", true, 1},
-                                           FailCase{"PartnerSecond", true, 2}, FailCase{"PartnerLast", true, 4}),
+                                           FailCase{"PartnerSecond", true, 2}, FailCase{"PartnerLast", true, 4},
+                                           FailCase{"PartnerLineLost", true, 2, kErrSynchLineLost},
+                                           FailCase{"PartnerHungUp", true, 1, kErrSynchHungUp},
+                                           FailCase{"PartnerReported", true, 3, 5, true}),
                          [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.what); });
 
 // A copy of the program killed at its n-th write, just before or just after
