@@ -659,7 +659,7 @@ class SynchSubFileMergeTest : public recordstest::CustomerFilesTest {
     CSynchFileDoc partner(kSynchSideRemote, log, &office);
     return SynchDirect(&local, &partner, log);
   }
-  void AddToSub(const std::string& file, long sub, long id) {
+  void AddToSub(const std::string& file, long sub, long id, unsigned long date = 4'000'000'000) {
     FileRef ref = Ref(file);
     CSynchFileDoc doc(kSynchSideLocal, nullptr, &ref);
     std::unique_ptr<CObjectList> list(doc.OpenFSFileGetSynchList());
@@ -668,7 +668,7 @@ class SynchSubFileMergeTest : public recordstest::CustomerFilesTest {
     Record r("mMOb", id, synchtest::Header(80, 0, {}));
     doc.AddRecordSynch(&r.r, false);
     // As the customer's window stamps its sub-file when it saves, later.
-    doc.SetSubFileModDate(4'000'000'000);
+    doc.SetSubFileModDate(date);
     doc.SetSubFileID(0);
     doc.CloseSharedFile();
   }
@@ -708,6 +708,27 @@ TEST_F(SynchSubFileMergeTest, ARecordAddedInsideASubFileReachesTheOtherCopysSubF
   EXPECT_EQ(SubDate("away", 7), SubDate("office", 7));
   EXPECT_GE(Lines(&second, kSynchFileStarts), 2) << "the sub-file's run was not logged";
   EXPECT_EQ(Lines(&second, kSynchFileDone), 2) << "the file and its changed sub-file each end";
+}
+
+TEST_F(SynchSubFileMergeTest, SubFilesNeitherSideChangedBothTakeTheRunsTime) {
+  MakeGroupFile("office");
+  AddGroupCustomer("office", 7, "Ann");
+  MakeGroupFile("away");
+  CObjectList first(true, false, false, false);
+  ASSERT_TRUE(Run(&first));
+  // The same record entered in the customer on both sides, at different
+  // moments: the nested run finds nothing to carry, and both sides are
+  // stamped alike.
+  AddToSub("office", 7, 9001, 4'000'000'000);
+  AddToSub("away", 7, 9001, 4'000'000'005);
+  const LongDateTime now = 4'100'000'000;
+  SetDateTimeSource([now] { return now; });
+  CObjectList second(true, false, false, false);
+  const bool done = Run(&second);
+  SetDateTimeSource({});
+  ASSERT_TRUE(done);
+  EXPECT_EQ(SubDate("away", 7), static_cast<unsigned long>(now));
+  EXPECT_EQ(SubDate("office", 7), static_cast<unsigned long>(now));
 }
 
 }  // namespace synch_merge_test
