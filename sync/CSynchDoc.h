@@ -44,10 +44,16 @@ class CSynchDoc {
   virtual void AddRecordSynch(ObjRecord* record, unsigned char newID) = 0;
   // Nothing at all for a record that is not there.
   virtual void RemoveRecordSynch(unsigned long type, long id) = 0;
+  // Holds the file for writing from a check of a record to the change
+  // that depends on it, so that no other user's change falls between;
+  // true when this call took the hold, which LetGoAfterChange then ends.
+  virtual bool HoldForChange() { return false; }
+  virtual void LetGoAfterChange(bool /*took*/, bool /*failed*/) {}
 
   long GetSubFileID() const { return subFileID; }
   short SideCode() const { return sideCode; }
   CObjectList* Log() const { return log; }
+  bool SubFileChanged() const { return subFileChanged; }
 
   unsigned long fileStamp = 0;
   FileRef file{};

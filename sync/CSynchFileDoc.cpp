@@ -210,6 +210,15 @@ void CSynchFileDoc::RemoveRecordSynch(unsigned long type, long id) {
   ForgetRecord(&record);
 }
 
+bool CSynchFileDoc::HoldForChange() { return multidoc::TakeFile(document.get(), plat::fsRdWrPerm); }
+
+void CSynchFileDoc::LetGoAfterChange(bool took, bool failed) {
+  if (failed)
+    multidoc::LetGoAfterFailure(document.get(), took);
+  else
+    multidoc::LetGo(document.get(), took);
+}
+
 void CSynchFileDoc::AddSubFileAction() {
   CSubMultiFile* sub = SubFiles();
   if (subFileID == 0 || subFileChanged || !sub) return;

@@ -39,6 +39,8 @@ class CSynchFileDoc : public CSynchDoc {
   void UpdateRecordSynch(ObjRecord* record) override;
   void AddRecordSynch(ObjRecord* record, unsigned char newID) override;
   void RemoveRecordSynch(unsigned long type, long id) override;
+  bool HoldForChange() override;
+  void LetGoAfterChange(bool took, bool failed) override;
 
   bool GetFSSpec(plat::FSSpec* spec) const;
   // Opens the file, or for a nested open only takes in its newest stamp.
