@@ -34,11 +34,11 @@ class CSerialPort : public CObject {
   // Writes every byte, waiting for the port at most until the answer's
   // deadline (then the system's time-out error), logs them after "S: " and
   // sets the deadline 1,200 ticks on.
-  void SendCommand(const char* bytes, long count);
+  virtual void SendCommand(const char* bytes, long count);
   // Reads what is waiting into the buffer: true when something came. With
   // `checkDeadline`, nothing after the deadline shows alert 2302/7 and
   // cancels silently.
-  bool GotResponse(bool checkDeadline);
+  virtual bool GotResponse(bool checkDeadline);
   // A command is written whole before SendCommand returns.
   bool HasSent() const { return true; }
 
@@ -47,7 +47,7 @@ class CSerialPort : public CObject {
   void ShiftBufferForward(long count);
   void DoEmptyBuffer() { buffer.clear(); }
 
-  bool PortOpen() const { return !IsNullPortRef(&port); }
+  virtual bool PortOpen() const { return !IsNullPortRef(&port); }
   void CloseSerialPort();
   bool TimedOut() const { return timedOut; }
   std::uint32_t ResponseDeadline() const { return responseDeadline; }
@@ -61,6 +61,10 @@ class CSerialPort : public CObject {
 
   static void TryOpenDriver(const unsigned char* path, PortRef* port) { TryOpenSerialDriver(path, port); }
   static void TryCloseDriver(const PortRef& port) { TryCloseSerialDriver(port); }
+
+ protected:
+  // What came in, for a port that is not a device.
+  void Received(const char* bytes, long count) { buffer.append(bytes, std::size_t(count)); }
 
  private:
   std::string buffer;
