@@ -25,3 +25,11 @@ SplitNumber SplitNumberLine(std::string_view line, std::string_view outsidePrefi
 // `number`; empty when it has none. Nothing but dialled characters reaches
 // the modem, whatever the line held.
 std::string GetModemNumberString(std::string_view number, bool pulse);
+
+// A call's length as the dial window's timer shows it: minutes and
+// seconds of two digits each, with the hours in front when there are any
+// ("05:07", "1:02:03").
+std::string CallTimerText(long seconds);
+// The length a memo of the call records: with `wholeMinutes` (the
+// office's switch for charging by the minute) rounded up to a minute.
+long MemoDurationSeconds(long seconds, bool wholeMinutes);

@@ -46,3 +46,22 @@ TEST(DialNumbers, OnlyDialledCharactersReachTheModem) {
 }
 
 }  // namespace dial_numbers_test
+
+namespace dial_timer_test {
+
+TEST(DialNumbers, TheTimerAndTheMemosLengthFollowTheCall) {
+  struct Case {
+    long seconds;
+    const char* timer;
+    long memo;  // charged by the minute
+  };
+  const Case cases[] = {{65, "01:05", 120}, {307, "05:07", 360}, {3723, "1:02:03", 3780}, {60, "01:00", 60}, {0, "00:00", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(CallTimerText(c.seconds), c.timer);
+    EXPECT_EQ(MemoDurationSeconds(c.seconds, true), c.memo);
+    EXPECT_EQ(MemoDurationSeconds(c.seconds, false), c.seconds);
+  }
+}
+
+}  // namespace dial_timer_test
