@@ -11,6 +11,17 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point gStart = Clock::now();
 std::atomic<bool> gManual{false};
 std::atomic<UInt32> gManualTicks{0};
+std::atomic<void (*)(void*)> gListener{nullptr};
+std::atomic<void*> gListenerContext{nullptr};
+thread_local bool tInListener = false;
+
+void Moved() {
+  void (*listener)(void*) = gListener.load();
+  if (!listener || tInListener) return;
+  tInListener = true;
+  listener(gListenerContext.load());
+  tInListener = false;
+}
 
 }  // namespace
 
@@ -27,9 +38,20 @@ void UseManualClock(bool manual) {
 
 bool ManualClock() { return gManual.load(); }
 
-void AdvanceTicks(UInt32 ticks) { gManualTicks.fetch_add(ticks); }
+void AdvanceTicks(UInt32 ticks) {
+  gManualTicks.fetch_add(ticks);
+  Moved();
+}
 
-void SetTicks(UInt32 ticks) { gManualTicks.store(ticks); }
+void SetTicks(UInt32 ticks) {
+  gManualTicks.store(ticks);
+  Moved();
+}
+
+void SetManualClockListener(void (*listener)(void* context), void* context) {
+  gListenerContext.store(context);
+  gListener.store(listener);
+}
 
 void Delay(UInt32 ticks) {
   if (ManualClock()) {

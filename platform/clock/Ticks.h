@@ -17,6 +17,10 @@ void UseManualClock(bool manual);
 bool ManualClock();
 void AdvanceTicks(UInt32 ticks);
 void SetTicks(UInt32 ticks);
+// Called after the manual clock moved: a test's peer at the other end of a
+// line (a scripted modem) answers as time passes, on the thread that moved
+// it. Null removes it.
+void SetManualClockListener(void (*listener)(void* context), void* context);
 
 // Lets `ticks` ticks pass: a press that shows for a moment, a repeat slowed
 // down. With the manual clock the count moves on at once instead.

@@ -82,6 +82,19 @@ std::string MakeValidUtf8(std::string_view text) {
   return out;
 }
 
+std::string Utf8OrLatin1(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    const UInt32 c = DecodeUtf8(text, &pos);
+    if (c == kReplacementCharacter && pos == at + 1) AppendUtf8(out, static_cast<unsigned char>(text[at]));
+    else out.append(text.substr(at, pos - at));
+  }
+  return out;
+}
+
 void SetPString(unsigned char* dest, std::string_view text, std::size_t capacity) {
   if (capacity > 255) capacity = 255;
   std::size_t n = Utf8CutLength(text, capacity);

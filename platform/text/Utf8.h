@@ -27,6 +27,10 @@ UInt32 DecodeUtf8(std::string_view text, std::size_t* pos);
 // `text` with every byte that is not part of a valid character replaced by
 // U+FFFD; valid text comes back as it was.
 std::string MakeValidUtf8(std::string_view text);
+// `text` with every byte that is not part of a valid character read as
+// ISO-8859-1, as peers that do not send UTF-8 (caller-ID name services,
+// modems) mean it; valid text comes back as it was.
+std::string Utf8OrLatin1(std::string_view text);
 // The characters of `text` as the text engine counts them once it holds the
 // text: each valid character one, and each byte that is not part of one one
 // (it becomes U+FFFD).

@@ -22,3 +22,23 @@ TEST(Utf8, AppendEncodesEachLength) {
 }
 
 }  // namespace utf8_test
+
+namespace utf8_latin1_test {
+
+TEST(Utf8, BytesFromOutsideThatAreNotUtf8ReadAsLatin1) {
+  struct Case {
+    std::string in;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"J SMITH", "J SMITH"},
+      {"Jos\xC3\xA9", "Jos\xC3\xA9"},              // valid UTF-8 stays
+      {"Jos\xE9", "Jos\xC3\xA9"},                  // Latin-1 é
+      {"M\xFCller\xC3", "M\xC3\xBCller\xC3\x83"},  // a cut sequence at the end
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // a real replacement character stays one
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::Utf8OrLatin1(c.in), c.want) << c.in;
+}
+
+}  // namespace utf8_latin1_test
