@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "framework/core/Failures.h"
 #include "mail/protocols/TextCodecs.h"
@@ -169,8 +170,11 @@ CMIMEHeader::CMIMEHeader(CMIMEHeader& other)
 
 CMIMEHeader::~CMIMEHeader() = default;
 
-void CMIMEHeader::DecodeSource(const char* text) {
-  const std::string s = text ? text : "";
+void CMIMEHeader::DecodeSource(const char* text) { DecodeSource(text, text ? long(std::strlen(text)) : 0); }
+
+void CMIMEHeader::DecodeSource(const char* text, long length) {
+  // Only the header's lines are read, not the body after them.
+  const std::string_view s = text && length > 0 ? std::string_view(text, std::size_t(length)) : std::string_view();
   std::string pending;
   bool havePending = false;
   auto complete = [&] {
@@ -188,7 +192,7 @@ void CMIMEHeader::DecodeSource(const char* text) {
   while (at < s.size()) {
     std::size_t end = at;
     while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
-    const std::string line = s.substr(at, end - at);
+    const std::string line(s.substr(at, end - at));
     if (end < s.size()) end += (s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n') ? 2 : 1;
     at = end;
     if (line.empty()) break;

@@ -53,6 +53,8 @@ class CMIMEHeader : public CObject {
   ~CMIMEHeader() override;
 
   void DecodeSource(const char* text);
+  // The same over `length` bytes that need not end in a zero byte.
+  void DecodeSource(const char* text, long length);
   void ToString(CString& text);
   long GetFieldCount() const { return long(fields.size()); }
   // 1-based; outside 1 to the count: failure 30.

@@ -105,11 +105,12 @@ CMIMEMessage::CMIMEMessage(CMIMEHeader* from, const char* text) : content(text ?
 }
 
 CMIMEMessage::CMIMEMessage(const char* source) {
-  const std::string_view text = source ? source : "";
+  // The one copy of the source: every part's raw content is a piece of it.
+  const auto text = std::make_shared<const std::string>(source ? source : "");
   Budget all;
   budget = &all;
   try {
-    Parse(text.data(), long(text.size()));
+    Parse(text->data(), long(text->size()), text);
   } catch (...) {
     budget = nullptr;
     throw;
@@ -117,19 +118,21 @@ CMIMEMessage::CMIMEMessage(const char* source) {
   budget = nullptr;
 }
 
-CMIMEMessage::CMIMEMessage(const char* source, long length, int level, Budget* shared)
+CMIMEMessage::CMIMEMessage(const char* source, long length, int level, Budget* shared,
+                           const std::shared_ptr<const std::string>& owner)
     : depth(level), budget(shared) {
-  Parse(source, length);
+  Parse(source, length, owner);
   budget = nullptr;
 }
 
 CMIMEMessage::~CMIMEMessage() = default;
 
-void CMIMEMessage::Parse(const char* source, long length) {
-  // The header reads as a C string: it ends at the first zero byte.
-  const std::string text(source, std::size_t(length));
-  header.DecodeSource(text.c_str());
-  DecodeSource(text.c_str());
+void CMIMEMessage::Parse(const char* source, long length, const std::shared_ptr<const std::string>& owner) {
+  // The source reads as a C string: it ends at the first zero byte. A part
+  // is read in place, within its parent's text, so nothing is copied.
+  const std::string_view text(source, source && length > 0 ? strnlen(source, std::size_t(length)) : 0);
+  header.DecodeSource(text.data(), long(text.size()));
+  DecodeText(text, owner);
 }
 
 CMIMEMessage* CMIMEMessage::GetPart(long index) {
@@ -142,10 +145,11 @@ void CMIMEMessage::AddPart(CMIMEMessage* part) {
 }
 
 void CMIMEMessage::SetContent(const char* text) {
+  contentPending = false;
   const std::string_view in = text ? text : "";
   const std::size_t first = in.find_first_of("\r\n");
   if (first == std::string_view::npos || (in[first] == '\r' && first + 1 < in.size() && in[first + 1] == '\n')) {
-    content = CString(in.data(), long(in.size()));
+    content.SetStr(in.data(), long(in.size()));
     return;
   }
   const char lone = in[first];
@@ -169,13 +173,43 @@ void CMIMEMessage::SetContent(const char* text) {
       out += in[i];
     }
   }
-  content = CString(out.data(), long(out.size()));
+  content.SetStr(out.data(), long(out.size()));
 }
 
 void CMIMEMessage::DecodeSource(const char* source) {
-  const std::string text = source ? source : "";
-  rawContent = CString(text.data(), long(text.size()));
+  // A copy: the source may be this message's own raw content, replaced here.
+  const auto text = std::make_shared<const std::string>(source ? source : "");
+  DecodeText(*text, text);
+}
+
+CString& CMIMEMessage::GetRawContent() {
+  if (rawPending) {
+    rawContent.SetStr(rawText.data(), long(rawText.size()));
+    rawPending = false;
+    if (!contentPending) pieceOwner.reset();
+  }
+  return rawContent;
+}
+
+CString& CMIMEMessage::GetContent() {
+  if (contentPending) {
+    content.SetStr(contentText.data(), long(contentText.size()));
+    contentPending = false;
+    if (!rawPending) pieceOwner.reset();
+  }
+  return content;
+}
+
+void CMIMEMessage::DecodeText(std::string_view text, const std::shared_ptr<const std::string>& owner) {
+  // The raw content and the content are made when asked for: most callers
+  // never want the first, the second is often only decoded, and a copy of
+  // every part's source would double the memory a message takes.
+  rawContent = "";
   content = "";
+  contentPending = false;
+  pieceOwner = owner;
+  rawText = text;
+  rawPending = true;
   parts.clear();
   Budget local;
   Budget* saved = budget;
@@ -194,15 +228,16 @@ void CMIMEMessage::DecodeSource(const char* source) {
   try {
     const std::string boundary = StdString(header.GetBoundary());
     if (!boundary.empty() && CanNest()) {
-      SplitParts(text, bodyStart == std::string::npos ? text.size() : bodyStart);
+      SplitParts(text, bodyStart == std::string::npos ? text.size() : bodyStart, owner);
     } else if (bodyStart != std::string::npos) {
-      const std::string body = text.substr(bodyStart);
+      const std::string_view body = text.substr(bodyStart);
       if (CMIMEField* encoding = header.GetField("Encoding")) {
         const std::string items = StdString(encoding->GetValue());
         header.RemoveField(encoding);
-        DecodeEncodingParts(body.c_str(), items.c_str());
+        DecodeEncodingParts(std::string(body).c_str(), items.c_str());
       } else {
-        content = CString(body.data(), long(body.size()));
+        contentText = body;
+        contentPending = true;
       }
     }
   } catch (...) {
@@ -212,7 +247,8 @@ void CMIMEMessage::DecodeSource(const char* source) {
   budget = saved;
 }
 
-void CMIMEMessage::SplitParts(const std::string& text, std::size_t bodyStart) {
+void CMIMEMessage::SplitParts(std::string_view text, std::size_t bodyStart,
+                              const std::shared_ptr<const std::string>& owner) {
   const std::string start = "--" + StdString(header.GetBoundary());
   const std::string end = start + "--";
   // The first mark line; the preamble before it is dropped.
@@ -221,9 +257,9 @@ void CMIMEMessage::SplitParts(const std::string& text, std::size_t bodyStart) {
   while (at < text.size()) {
     const mime_text::Line line = mime_text::LineAt(text, at);
     at = line.next;
-    if (mime_text::StartsWith(std::string_view(text).substr(line.start, line.end - line.start), start)) {
+    if (mime_text::StartsWith(text.substr(line.start, line.end - line.start), start)) {
       found = true;
-      if (mime_text::StartsWith(std::string_view(text).substr(line.start, line.end - line.start), end)) return;
+      if (mime_text::StartsWith(text.substr(line.start, line.end - line.start), end)) return;
       break;
     }
   }
@@ -231,17 +267,18 @@ void CMIMEMessage::SplitParts(const std::string& text, std::size_t bodyStart) {
   auto addPart = [&](std::size_t from, std::size_t to) -> bool {
     if (!CanNest()) {
       // Past the bounds the rest stays this part's own body.
-      content = CString(text.data() + from, long(text.size() - from));
+      contentText = text.substr(from);
+      contentPending = true;
       return false;
     }
     --budget->partsLeft;
-    parts.emplace_back(new CMIMEMessage(text.data() + from, long(to - from), depth + 1, budget));
+    parts.emplace_back(new CMIMEMessage(text.data() + from, long(to - from), depth + 1, budget, owner));
     return true;
   };
   std::size_t partStart = at;
   while (at < text.size()) {
     const mime_text::Line line = mime_text::LineAt(text, at);
-    const std::string_view body = std::string_view(text).substr(line.start, line.end - line.start);
+    const std::string_view body = text.substr(line.start, line.end - line.start);
     if (mime_text::StartsWith(body, start)) {
       if (!addPart(partStart, line.start)) return;
       if (mime_text::StartsWith(body, end)) return;  // the epilogue is dropped
@@ -281,7 +318,7 @@ void CMIMEMessage::DecodeEncodingParts(const char* bodyText, const char* encodin
     const std::string piece = body.substr(pieceStart, at - pieceStart);
     if (type == "text" || type == "uuencode") {
       if (!CanNest()) {
-        content += piece.c_str();
+        GetContent() += piece.c_str();
         continue;
       }
       --budget->partsLeft;
@@ -308,7 +345,7 @@ void CMIMEMessage::DecodeEncodingParts(const char* bodyText, const char* encodin
       part->SetContent(piece.c_str());
       parts.push_back(std::move(part));
     } else {
-      content += piece.c_str();
+      GetContent() += piece.c_str();
     }
     if (comma == list.size()) break;
   }
@@ -327,7 +364,7 @@ void CMIMEMessage::ToString(CString& text) {
   }
   header.ToString(text);
   text += "\r\n\r\n";
-  text += content;
+  text += GetContent();
   if (parts.empty()) return;
   const CString boundary = header.GetBoundary();
   for (auto& part : parts) {
@@ -381,20 +418,15 @@ Handle CMIMEMessage::DecodeData(const char* text, long length) {
   const std::string encoding = mime_text::Lower(StdString(TrimString(header.GetContentTransferEncoding())));
   if (encoding == "x-uuencode") return uudecode(text, length);
   if (encoding == "quoted-printable") return QuotedDecode(text, length);
-  if (encoding == "base64") {
-    const std::string cleanText(text, std::size_t(length));
-    mime_text::BlockHolder cleaned(Base64Preprocess(cleanText.c_str()));
-    // The preprocessed text without the zero that ends it.
-    std::string letters = mime_text::BlockBytes(cleaned.get());
-    letters = letters.substr(0, letters.find('\0'));
-    mime_text::BlockHolder exact(mime_text::NewBlock(letters));
-    Handle block = exact.get();
-    return Base64::decode(block);
-  }
+  if (encoding == "base64") return Base64DecodeBody(text, length);
   return mime_text::NewBlock(std::string_view(text, std::size_t(length)));
 }
 
-Handle CMIMEMessage::GetContentDecoded() { return DecodeData(content, content.length()); }
+Handle CMIMEMessage::GetContentDecoded() {
+  // A body still in the source is decoded from there, never copied first.
+  if (contentPending) return DecodeData(contentText.data(), long(contentText.size()));
+  return DecodeData(content, content.length());
+}
 
 CString CMIMEMessage::GetContentDecodedString() {
   mime_text::BlockHolder decoded(GetContentDecoded());
@@ -483,21 +515,21 @@ void AppendEMailField(CString& text, CMIMEMessage& message, const char* name) {
 CString CMIMEMessage::GetWorstTextContent() {
   CString text;
   if (!header.GetTypeMultiReport()) {
-    text = rawContent;
+    text = GetRawContent();
   } else {
     for (auto& part : parts)
       if (!part->header.GetField("Content-Type")) {
-        text = part->content;
+        text = part->GetContent();
         break;
       }
     for (auto& part : parts) {
       if (!part->header.IsContentType("message/rfc822")) continue;
-      CMIMEMessage returned(part->content);
+      CMIMEMessage returned(part->GetContent());
       if (CMIMEMessage* body = returned.GetBestPlainTextContent()) {
         if (!text.IsEmpty()) text += "\r\r";
         for (const char* name : {"From", "To", "Cc", "Date", "Subject"}) AppendEMailField(text, returned, name);
         text += "\r\r";
-        text += body->content;
+        text += body->GetContent();
       }
       break;
     }

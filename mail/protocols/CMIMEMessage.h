@@ -11,6 +11,8 @@
 // bound stays the plain body of the part that holds it.
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/CObject.h"
@@ -32,8 +34,8 @@ class CMIMEMessage : public CObject {
   ~CMIMEMessage() override;
 
   CMIMEHeader& GetHeader() { return header; }
-  CString& GetContent() { return content; }
-  CString& GetRawContent() { return rawContent; }
+  CString& GetContent();
+  CString& GetRawContent();
   long GetPartCount() const { return long(parts.size()); }
   // 1-based; null outside.
   CMIMEMessage* GetPart(long index);
@@ -94,14 +96,25 @@ class CMIMEMessage : public CObject {
   struct Budget {
     long partsLeft = kMaxMIMEParts;
   };
-  CMIMEMessage(const char* source, long length, int depth, Budget* budget);
-  void Parse(const char* source, long length);
-  void SplitParts(const std::string& source, std::size_t bodyStart);
+  // `source` lies within `owner`, which the parts share until their raw
+  // content is asked for.
+  CMIMEMessage(const char* source, long length, int depth, Budget* budget,
+               const std::shared_ptr<const std::string>& owner);
+  void Parse(const char* source, long length, const std::shared_ptr<const std::string>& owner);
+  void DecodeText(std::string_view text, const std::shared_ptr<const std::string>& owner);
+  void SplitParts(std::string_view source, std::size_t bodyStart, const std::shared_ptr<const std::string>& owner);
   bool CanNest() const { return depth < kMaxMIMEDepth && budget && budget->partsLeft > 0; }
 
   CMIMEHeader header;
   CString content;
   CString rawContent;
+  // Until asked for, the raw content and the content are these pieces of
+  // the source, which the parts of one message share.
+  std::shared_ptr<const std::string> pieceOwner;
+  std::string_view rawText;
+  std::string_view contentText;
+  bool rawPending = false;
+  bool contentPending = false;
   std::vector<std::unique_ptr<CMIMEMessage>> parts;
   int depth = 0;
   Budget* budget = nullptr;

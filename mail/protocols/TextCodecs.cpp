@@ -51,23 +51,67 @@ std::string EncodeBase64(std::string_view in) {
   return out;
 }
 
-std::string DecodeBase64(std::string_view in) {
-  std::string out;
-  out.reserve(in.size() / 4 * 3 + 1);
-  for (std::size_t i = 0; i < in.size(); i += 4) {
-    const std::size_t n = std::min<std::size_t>(4, in.size() - i);
-    const int v1 = Base64::find(in[i]);
-    const int v2 = n > 1 ? Base64::find(in[i + 1]) : 0;
-    out += char(v1 << 2 | v2 >> 4);
-    if (n < 3) break;
-    if (in[i + 2] == '=') break;
-    const int v3 = Base64::find(in[i + 2]);
-    out += char((v2 << 4 | v3 >> 2) & 0xFF);
-    if (n < 4) break;
-    if (in[i + 3] == '=') break;
-    out += char((v3 << 6 | Base64::find(in[i + 3])) & 0xFF);
+// Each byte's place in the alphabet; 0 outside it (and for a zero byte).
+struct Base64Values {
+  unsigned char value[256] = {};
+  constexpr Base64Values() {
+    for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
   }
+};
+constexpr Base64Values kBase64Values;
+
+int Base64Value(char c) { return kBase64Values.value[static_cast<unsigned char>(c)]; }
+
+// One group of `n` (1 to 4) letters written at `out`; answers the bytes
+// written and whether the data goes on after it.
+std::size_t DecodeGroup(const char* in, std::size_t n, char* out, bool* goesOn) {
+  *goesOn = false;
+  const int v1 = Base64Value(in[0]);
+  const int v2 = n > 1 ? Base64Value(in[1]) : 0;
+  out[0] = char(v1 << 2 | v2 >> 4);
+  if (n < 3 || in[2] == '=') return 1;
+  const int v3 = Base64Value(in[2]);
+  out[1] = char((v2 << 4 | v3 >> 2) & 0xFF);
+  if (n < 4 || in[3] == '=') return 2;
+  out[2] = char((v3 << 6 | Base64Value(in[3])) & 0xFF);
+  *goesOn = true;
+  return 3;
+}
+
+std::string DecodeBase64(std::string_view in) {
+  std::string out(in.size() / 4 * 3 + 3, '\0');
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < in.size(); i += 4) {
+    bool goesOn = false;
+    written += DecodeGroup(in.data() + i, std::min<std::size_t>(4, in.size() - i), out.data() + written, &goesOn);
+    if (!goesOn) break;
+  }
+  out.resize(written);
   return out;
+}
+
+// The most bytes a Base64 text of `size` characters decodes to.
+std::size_t Base64Room(std::size_t size) { return size / 4 * 3 + 3; }
+
+// The same as decoding the text without CR, LF and spaces, ending at its
+// first zero byte, in one pass over a body that may be large, written at
+// `out` (Base64Room bytes); answers the bytes written.
+std::size_t DecodeBase64Body(std::string_view in, char* out) {
+  std::size_t written = 0;
+  char group[4];
+  std::size_t n = 0;
+  bool goesOn = true;
+  for (const char c : in) {
+    if (c == '\0') break;
+    if (c == '\r' || c == '\n' || c == ' ') continue;
+    group[n++] = c;
+    if (n < 4) continue;
+    written += DecodeGroup(group, 4, out + written, &goesOn);
+    n = 0;
+    if (!goesOn) break;
+  }
+  if (goesOn && n > 0) written += DecodeGroup(group, n, out + written, &goesOn);
+  return written;
 }
 
 std::string WithoutBreaksAndSpaces(std::string_view in) {
@@ -92,17 +136,20 @@ std::size_t LineEndAt(std::string_view s, std::size_t i) {
   return s[i] == '\n' ? 1 : 0;
 }
 
-std::string DecodeQuoted(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
+// Written at `out` (as many bytes as `in` has: decoding only shrinks);
+// answers the bytes written.
+std::size_t DecodeQuotedInto(std::string_view in, char* out) {
+  char* to = out;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
     if (c != '=') {
-      out += c;
+      *to++ = c;
       continue;
     }
-    if (i + 2 < in.size() && HexValue(in[i + 1]) >= 0 && HexValue(in[i + 2]) >= 0) {
-      out += char(HexValue(in[i + 1]) << 4 | HexValue(in[i + 2]));
+    const int high = i + 2 < in.size() ? HexValue(in[i + 1]) : -1;
+    const int low = high >= 0 ? HexValue(in[i + 2]) : -1;
+    if (low >= 0) {
+      *to++ = char(high << 4 | low);
       i += 2;
       continue;
     }
@@ -113,9 +160,25 @@ std::string DecodeQuoted(std::string_view in) {
       i = j + end - 1;
       continue;
     }
-    out += c;
+    *to++ = c;
   }
+  return std::size_t(to - out);
+}
+
+std::string DecodeQuoted(std::string_view in) {
+  std::string out(in.size(), '\0');
+  out.resize(DecodeQuotedInto(in, out.data()));
   return out;
+}
+
+// A block of at most `room` bytes filled by `decode`, then cut to the
+// bytes it wrote: a large body is decoded straight into its block.
+template <typename Decode>
+Handle DecodedBlock(std::size_t room, Decode decode) {
+  Handle h = NewHandleSafe(long(room));
+  const std::size_t written = room > 0 ? decode(*h) : 0;
+  if (written < room) SetHandleSizeSafe(h, long(written));
+  return h;
 }
 
 // The bytes of an encoded word's payload, not yet converted.
@@ -188,14 +251,16 @@ std::string ToUtf8From(std::string_view bytes, std::string_view charset) {
 
 // --- Base64 ---------------------------------------------------------------
 
-int Base64::find(char c) {
-  const char* at = c ? std::strchr(kAlphabet, c) : nullptr;
-  return at ? int(at - kAlphabet) : 0;
-}
+int Base64::find(char c) { return Base64Value(c); }
 
 Handle Base64::encode(char** data) { return BlockOf(EncodeBase64(BytesOf(data)), true); }
 
 Handle Base64::decode(char** text) { return BlockOf(DecodeBase64(BytesOf(text))); }
+
+Handle Base64DecodeBody(const char* text, long length) {
+  const std::string_view in = text && length > 0 ? std::string_view(text, std::size_t(length)) : std::string_view();
+  return DecodedBlock(Base64Room(in.size()), [&](char* out) { return DecodeBase64Body(in, out); });
+}
 
 Handle Base64Preprocess(const char* text) { return BlockOf(WithoutBreaksAndSpaces(text ? text : ""), true); }
 
@@ -253,7 +318,8 @@ CString QuotedEncode(char** data) {
 }
 
 Handle QuotedDecode(const char* text, long length) {
-  return BlockOf(DecodeQuoted(text ? std::string_view(text, std::size_t(length)) : std::string_view()));
+  const std::string_view in = text && length > 0 ? std::string_view(text, std::size_t(length)) : std::string_view();
+  return DecodedBlock(in.size(), [&](char* out) { return DecodeQuotedInto(in, out); });
 }
 
 CString QuotedDecode(const char* text) {

@@ -22,6 +22,9 @@ int find(char c);
 
 // The text without CR, LF and spaces.
 Handle Base64Preprocess(const char* text);
+// The bytes of a transmitted body: its text up to the first zero byte,
+// without CR, LF and spaces, decoded as `Base64::decode` does.
+Handle Base64DecodeBody(const char* text, long length);
 CString Base64EncodeString(const char* text);
 CString Base64DecodeString(const char* text);
 

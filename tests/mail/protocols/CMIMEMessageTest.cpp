@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,43 @@ TEST(CMIMEMessage, DataIsEncodedAndDecodedByThePartsTransferEncoding) {
     if (*c.encoding) message.GetHeader().SetContentTransferEncoding(c.encoding);
     EXPECT_EQ(Bytes(message.DecodeData(c.text.c_str())), c.bytes) << c.encoding;
   }
+}
+
+// Parts keep their text in the message's one copy of the source until asked
+// for it: what they answer must not depend on the caller's source living
+// on, on the order of the calls, or on the message being read again from
+// its own raw content.
+TEST(CMIMEMessage, PartsAnswerTheirTextAndDecodedBytesAfterTheSourceIsGone) {
+  const std::string part1 = "Content-Transfer-Encoding: base64\r\n\r\nTWFu\r\nTWE=\r\n";
+  const std::string part2 = "Content-Transfer-Encoding: quoted-printable\r\n\r\ncaf=E9=\r\n au lait\r\n";
+  const std::string whole =
+      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n" + part1 + "--b\r\n" + part2 + "--b--\r\n";
+  auto source = std::make_unique<std::string>(whole);
+  CMIMEMessage message(source->c_str());
+  source.reset();
+  ASSERT_EQ(message.GetPartCount(), 2);
+  EXPECT_EQ(Bytes(message.GetPart(1)->GetContentDecoded()), "ManMa");
+  EXPECT_EQ(Txt(message.GetPart(1)->GetContent()), "TWFu\r\nTWE=\r\n");
+  EXPECT_EQ(Bytes(message.GetPart(1)->GetContentDecoded()), "ManMa") << "decoded again from the kept text";
+  EXPECT_EQ(Txt(message.GetPart(2)->GetRawContent()), part2);
+  EXPECT_EQ(Bytes(message.GetPart(2)->GetContentDecoded()), "caf\xE9 au lait\r\n");
+  EXPECT_EQ(Txt(message.GetRawContent()), whole);
+
+  // A changed content is what is decoded and written from then on.
+  message.GetPart(1)->GetContent() = "TQ==";
+  EXPECT_EQ(Bytes(message.GetPart(1)->GetContentDecoded()), "M");
+  message.GetPart(2)->SetContent("plain\n");
+  EXPECT_EQ(Txt(message.GetPart(2)->GetContent()), "plain\r\n");
+
+  // Read again from its own raw content, the message is as it was first.
+  message.DecodeSource(message.GetRawContent());
+  ASSERT_EQ(message.GetPartCount(), 2);
+  EXPECT_EQ(Txt(message.GetRawContent()), whole);
+  EXPECT_EQ(Txt(message.GetPart(1)->GetRawContent()), part1);
+  EXPECT_EQ(Bytes(message.GetPart(2)->GetContentDecoded()), "caf\xE9 au lait\r\n");
+  CString written;
+  message.GetPart(1)->ToString(written);
+  EXPECT_EQ(Txt(written), "Content-Transfer-Encoding: base64\r\n\r\nTWFu\r\nTWE=\r\n");
 }
 
 TEST(CMIMEMessage, ATextPartReadsAsUtf8WithCRLineEndsAndIsWrittenInItsCharset) {

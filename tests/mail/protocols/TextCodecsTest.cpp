@@ -63,6 +63,24 @@ TEST(TextCodecs, Base64GivesEveryByteBackWithOrWithoutLineBreaks) {
   }
 }
 
+// A body is decoded in one pass, straight from the message's text; it must
+// give what decoding its letters without line breaks and spaces gives.
+TEST(TextCodecs, ABase64BodyDecodesAsItsLettersWithoutBreaksDo) {
+  const std::string bodies[] = {
+      "", "TWFu", "TW\r\nFu", "T\nW\rF u\r\n", "TWFuTWE=", "TWFuTQ==TWFu", "TWFuTQ", "TWFuT", "TWF=TWFu",
+      "T*Fu", "TW\tFu", "TW==", "=WFu", std::string("TWFu\0TWFu", 9), "  \r\n  ", "TWFuTWFuTWFu\r\nTWFuTW\r\nFu\r\n",
+  };
+  for (const std::string& body : bodies) {
+    Block pre(Base64Preprocess(body.c_str()));
+    const std::string expected = Block(Base64::decode(Block(std::string(*pre.h)).h)).Bytes();
+    EXPECT_EQ(Block(Base64DecodeBody(body.data(), long(body.size()))).Bytes(), expected) << body;
+    // A body is a piece of a longer text: nothing past it is read.
+    const std::string longer = body + "TWFu";
+    EXPECT_EQ(Block(Base64DecodeBody(longer.data(), long(body.size()))).Bytes(), expected) << body;
+  }
+  EXPECT_EQ(Block(Base64DecodeBody(nullptr, 4)).Bytes(), "");
+}
+
 TEST(TextCodecs, QuotedPrintableEncodesWhatIsNotLiteralAndBreaksLongLines) {
   EXPECT_EQ(QuotedEncodeOf("a=b"), "a=3Db");
   EXPECT_EQ(QuotedEncodeOf("\xE9"), "=E9");
@@ -117,7 +135,16 @@ TEST(TextCodecs, QuotedPrintableDecodesBytesSoftBreaksAndLeavesWhatIsNotAnEscape
       {"a=G1", "a=G1"},
       {"a_b", "a_b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(S(QuotedDecode(c.in.c_str())), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(S(QuotedDecode(c.in.c_str())), c.out) << c.in;
+    EXPECT_EQ(QuotedDecodeBlock(c.in), c.out) << c.in;
+  }
+  // A body is a piece of a longer text: an escape or a soft break cut at
+  // the piece's end stays as it is.
+  const std::string text = "a=E9b=\r\nc";
+  EXPECT_EQ(Block(QuotedDecode(text.data(), 3)).Bytes(), "a=E");
+  EXPECT_EQ(Block(QuotedDecode(text.data(), 6)).Bytes(), "a\xE9" "b=");
+  EXPECT_EQ(Block(QuotedDecode(text.data(), 0)).Bytes(), "");
   EXPECT_EQ(QuotedDecodeBlock("a=00b"), std::string("a\0b", 3));
   EXPECT_EQ(S(QuotedDecode("a=00b")), "a");
   EXPECT_TRUE(IsHex('f') && IsHex('F') && IsHex('0'));
