@@ -71,6 +71,14 @@ CMailCentre::~CMailCentre() {
   // Only the program's own store is the program's reference; a second
   // store (synchronisation's) leaves it alone.
   if (gMailCentre == this) gMailCentre = nullptr;
+  externalIDLists.reset();
+  folderList.reset();
+  // The messages go at idle, a few at a time; an older store's still
+  // waiting finish first.
+  delete gDisposeMailChore;
+  gDisposeMailChore = nullptr;
+  emailList->SetListener(nullptr);
+  gDisposeMailChore = new CDisposeMailList(emailList.release());
 }
 
 void* CMailCentre::GetBasedOn(short classId) {
@@ -98,7 +106,10 @@ CMailCentre* CMailCentre::GetMailCentre() {
 
 CMailCentre* CMailCentre::GetExisting() { return gMailCentre; }
 
-void CMailCentre::DisposeMailCentre() { delete gMailCentre; }
+void CMailCentre::DisposeMailCentre() {
+  delete gMailCentre;
+  delete gDisposeMailChore;
+}
 
 // ---- Fetching mail.
 
@@ -243,12 +254,6 @@ void CMailCentre::CheckEMailFolders() {
     }
   }
   SortEMailFolders();
-}
-
-bool CMailCentre::Close(bool quitting) {
-  if (file && !DoSave()) Failure(kFailCancelled, 0);
-  if (!CMultiUserDoc::Close(quitting)) Failure(kFailCancelled, 0);
-  return true;
 }
 
 void CMailCentre::FilterNewCustomerMails(CCustomer* /*customer*/) {}
