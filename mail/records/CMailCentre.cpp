@@ -10,6 +10,7 @@
 #include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailExternalIDList.h"
+#include "mail/records/MailRecordsServices.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/UserFolders.h"
 #include "util/files/Folders.h"
@@ -185,6 +186,7 @@ void CMailCentre::GetAttachmentFolder(plat::FSSpec* result, unsigned char isPriv
 
 void CMailCentre::Build() {
   if (file) return;
+  CMailRecordsServices::Get().MakeProcessWindow(this);
   auto open = [this](plat::FSSpec* spec) {
     OpenFSFile(spec);
     MakeMonitorChore();

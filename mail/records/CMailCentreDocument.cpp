@@ -241,11 +241,10 @@ CDBObject* CMailCentre::Install1Clone(unsigned short tag, Point* /*where*/, long
 void CMailCentre::DoCommand(long command) {
   CMailRecordsServices& services = CMailRecordsServices::Get();
   if (command < 0 && (-command) / 65536 == mcd::kAccountMenuID) {
-    const long item = (-command) % 65536;
+    const long at = (-command) % 65536 - mcd::kAccountMenuFirstAccount;
     CObjectList* accounts = gUserPrefs ? gUserPrefs->GetEMailAccountList() : nullptr;
-    auto* account =
-        accounts ? static_cast<CEMailAccount*>(accounts->NthItem(item - mcd::kAccountMenuFirstAccount)) : nullptr;
-    if (!account) return;
+    if (!accounts || at < 1 || at > accounts->GetNumItems()) return;
+    auto* account = static_cast<CEMailAccount*>(accounts->NthItem(at));
     if (!account->GetEmailPluginName(true).IsEmpty()) GetEMailsFromPlugin(account, false, false);
     if (!account->GetEmailPluginName(false).IsEmpty()) services.SendQueuedMails(false, account);
     return;
