@@ -19,6 +19,7 @@
 #include "prefs/CApplPrefs.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CUserPrefs.h"
+#include "prefs/MailSwitches.h"
 #include "store/objects/CObjectList.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
@@ -29,11 +30,6 @@ namespace {
 // The program's store, and whether it is being built.
 CMailCentre* gMailCentre = nullptr;
 bool gMailCentreBuilding = false;
-
-// The user preference that puts the signature above the text of a new
-// message.
-constexpr unsigned char kPrefsMailWord = 3;
-constexpr unsigned long kSignatureAboveMask = 0x4000;
 
 // Whether `spec` names a file that exists.
 bool MailFileExists(const plat::FSSpec& spec) {
@@ -290,7 +286,7 @@ void CMailCentre::SetEMailFromAddress(CEMail* mail, CEMailAccount* account, unsi
   const std::string signature = static_cast<const char*>(account->signature);
   if (signature.empty()) {
     mail->SetMessage(old.c_str());
-  } else if (!below && gUserPrefs && gUserPrefs->GetPrefAttr(kPrefsMailWord, kSignatureAboveMask)) {
+  } else if (!below && PrefSignatureAbove()) {
     mail->SetMessage(("\r" + signature + "\r" + old).c_str());
   } else {
     mail->SetMessage((old + "\r" + signature).c_str());
