@@ -197,7 +197,14 @@ void CMailCentre::ProviderChanged(CCollaborator* provider, long reason, void* in
     case kEMailReadChanged: {
       // A read state copied here from a customer's copy is not copied
       // back.
-      if (!updatingReadStates) mail->UpdateAllContactEMailsRead();
+      if (!updatingReadStates) {
+        try {
+          mail->UpdateAllContactEMailsRead();
+        } catch (const CException&) {
+          // A customer's file that cannot be written (gone, busy) leaves
+          // its copy as it was; the message's own read state stands.
+        }
+      }
       if (window) services.MailTableChanged(mail);
       const long location = mail->GetLocation();
       if (info && window && location != kLocationDrafts && location != kLocationOutbox && location != kLocationSent) {

@@ -339,6 +339,12 @@ TEST_F(QuietMailCopyTest, AStoredMessageReadOrUnreadUpdatesItsCustomersCopyUnles
   mail->GetFromAddress()->SetLinkedToCustomer(0);
   mail->SetRead(1);
   EXPECT_EQ(WholeFile("Acme"), before);
+
+  // The customer's file gone: the message is read all the same.
+  mail->GetFromAddress()->SetLinkedToCustomer(1);
+  fs::remove(folder / "Acme");
+  EXPECT_NO_THROW(mail->SetRead(0));
+  EXPECT_FALSE(mail->GetRead());
 }
 
 TEST_F(QuietUpdateTest, ALinkEditWritesNothingButTheRegistryLearnsTheFilesDate) {
