@@ -316,7 +316,7 @@ TEST_F(MailStoreDocumentTest, EachBroadcastOfAMessageReachesTheTableAndTheStoreA
       {"read (2069)", [&] { mail->SetRead(1); }, {"table Order 12"}, true},
       {"attachments (2070)", [&] { mail->BroadcastChange(kEMailAttachmentsChanged, nullptr); }, {"table Order 12"}, false},
       {"saved or queued (2071)", [&] { mail->BroadcastChange(kEMailSavedOrQueued, nullptr); }, {"table Order 12"}, false},
-      {"location (2067)", [&] { mail->BroadcastChange(kEMailLocationChanged, nullptr); }, {}, true},
+      {"location (2067)", [&] { mail->SetLocation(kLocationSixth); }, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
