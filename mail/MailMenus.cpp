@@ -21,13 +21,17 @@ void KeepFirstItems(short menu, short keep) {
     gBartender->RemoveMenuCmd(PositionCommand(menu, count));
 }
 
-// Adds an item at the end showing `text` as it stands: the item syntax
+// Adds an item after `after` showing `text` as it stands: the item syntax
 // would split a name at ';' or take '(' and '!' for marks.
-void AppendLiteralItem(short menu, const std::string& text) {
+void InsertLiteralItem(short menu, short after, const std::string& text) {
   plat::MenuRef ref = gBartender->FindMacMenu(menu);
   const short count = plat::CountMenuItems(ref);
-  gBartender->InsertMenuCmd(-1, " ", menu, count);
-  if (plat::CountMenuItems(ref) > count) plat::SetMenuItemText(ref, short(count + 1), text);
+  gBartender->InsertMenuCmd(-1, " ", menu, after);
+  if (plat::CountMenuItems(ref) > count) plat::SetMenuItemText(ref, short(after + 1), text);
+}
+
+void AppendLiteralItem(short menu, const std::string& text) {
+  InsertLiteralItem(menu, plat::CountMenuItems(gBartender->FindMacMenu(menu)), text);
 }
 
 }  // namespace
@@ -53,5 +57,17 @@ void RebuildAccountMenu() {
     Str255 text;
     account->GetMenuItemText(text);
     AppendLiteralItem(kAccountMenu, std::string(plat::PStringView(text)));
+  }
+}
+
+void RebuildMoveToMenu(CMailCentre* store) {
+  if (!gBartender || !gBartender->FindMacMenu(kMoveToMenu)) return;
+  plat::MenuRef ref = gBartender->FindMacMenu(kMoveToMenu);
+  // The folders stand above the menu's own items.
+  while (plat::CountMenuItems(ref) > kMoveToMenuFixedItems) gBartender->RemoveMenuCmd(PositionCommand(kMoveToMenu, 1));
+  if (!store) return;
+  for (long i = 1, n = store->GetNumDisplayFolders(); i <= n; ++i) {
+    CEMailFolder* folder = store->GetEMailFolderByDisplayIndex(i);
+    InsertLiteralItem(kMoveToMenu, short(i - 1), folder ? StdString(folder->GetName()) : std::string());
   }
 }

@@ -21,6 +21,7 @@
 #include "framework/core/CException.h"
 #include "framework/core/Failures.h"
 #include "framework/core/ThreadSafe.h"
+#include "mail/records/CEMail.h"
 #include "todo/records/CTodoDoc.h"
 #include "util/files/FileRefs.h"
 
@@ -173,6 +174,22 @@ bool EditMemo(CCustInfo* doc, CMemo* edited) {
   return true;
 }
 
+// The customer's copy of a message, found by its identity, takes the
+// message's action bits and the local user's read state; it is written
+// only when either differs.
+bool EditEMail(CCustInfo* doc, CEMail* edited) {
+  auto* found = dynamic_cast<CEMail*>(
+      doc->GetCustObject()->FindEMailByExternalID(edited->GetExternalApp(), edited->GetExternalID()));
+  if (!found) return false;
+  const bool read = edited->GetRead();
+  if (found->GetAction() == edited->GetAction() && found->GetRead() == read) return true;
+  found->SetAction(edited->GetAction());
+  found->SetRead(read ? 1 : 0);
+  Writing(doc, [doc, found] { doc->Edit1Object(found, true); });
+  NoteGroupChange(doc);
+  return true;
+}
+
 }  // namespace quiet_updates
 
 using namespace quiet_updates;
@@ -220,6 +237,9 @@ bool QuietObjectDo(const FileRef* file, long subFileID, CDBResObject* object, un
   // the customer's list took it.
   std::unique_ptr<CDBResObject> adding(isAdd ? object : nullptr);
   const QuietKind& kind = QuietKindOf(object->GetBlockStart());
+  // A message's copy is edited in the customer's file; new messages are
+  // added as they come.
+  auto* mail = isAdd ? nullptr : dynamic_cast<CEMail*>(object);
   plat::FSSpec spec{};
   if (!FileRef2FSSpec(*file, &spec)) FailOSErr(plat::fnfErr);
 
@@ -227,7 +247,7 @@ bool QuietObjectDo(const FileRef* file, long subFileID, CDBResObject* object, un
   std::unique_ptr<CCustomer> ownCustomer(refreshSummary ? nullptr : customer);
   // The summary is written again from the lists the customer's packed
   // entry is made of, so that it loses none of them.
-  long mask = kind.loadBit;
+  long mask = mail ? kLoadEMails : kind.loadBit;
   if (refreshSummary) mask |= kLoadMaskSummary | kLoadMaskEntry;
   std::unique_ptr<CCustInfo> doc;
   try {
@@ -241,11 +261,11 @@ bool QuietObjectDo(const FileRef* file, long subFileID, CDBResObject* object, un
 
   bool answer = false;
   bool written = false;
-  if (!refreshSummary) doc->MakeQuietFile(&spec, false);
+  if (!refreshSummary && !mail) doc->MakeQuietFile(&spec, false);
   else doc->OpenFSFile(&spec);
 
   const bool main = OnMainThread();
-  const bool edits = !isAdd && kind.kind == kQuietKindMemo;
+  const bool edits = !isAdd && (kind.kind == kQuietKindMemo || mail);
   if (!isAdd && !edits) {
     // A kind whose records are not edited quietly: nothing is written.
     answer = true;
@@ -265,6 +285,8 @@ bool QuietObjectDo(const FileRef* file, long subFileID, CDBResObject* object, un
       }
       if (!takenByList()) delete added;
       answer = written = result == kSaveOK;
+    } else if (mail) {
+      answer = written = EditEMail(doc.get(), mail);
     } else {
       answer = written = EditMemo(doc.get(), static_cast<CMemo*>(object));
     }

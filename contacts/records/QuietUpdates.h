@@ -46,8 +46,10 @@ bool QuietObjectAdd(const FileRef* file, long subFileID, CDBResObject* object);
 // False, opening nothing, for a customer without a file name.
 bool QuietObjectAdd(CCustomer* customer, CDBResObject* object);
 // Copies what `object` carries into the matching record of the file; the
-// caller keeps `object`. Answers whether a matching record was found, or
-// true for a kind whose records are not edited (nothing is written).
+// caller keeps `object`. A message's copy (found by its identity) takes
+// its action bits and the local user's read state. Answers whether a
+// matching record was found, or true for a kind whose records are not
+// edited (nothing is written).
 bool QuietObjectEdit(const FileRef* file, long subFileID, CDBResObject* object);
 bool QuietObjectEdit(CCustomer* customer, CDBResObject* object);
 // The worker of both. Without the change right on the file (on the group

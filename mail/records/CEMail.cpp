@@ -866,8 +866,8 @@ void CEMail::SetRead(unsigned char read) {
 
 void CEMail::UpdateAllContactEMailsRead() { UpdateAllContactEMailsReadAddress(fromAddress.get()); }
 
-// The quiet update writes no message copies yet: for a message it answers
-// without touching the customer's file.
+// The customer's copy takes the action bits and the local user's read
+// state, written without opening the customer's window.
 void CEMail::UpdateAllContactEMailsReadAddress(CEMailAddress* address) {
   if (!address || !address->GetLinkedToCustomer()) return;
   long index = 0;

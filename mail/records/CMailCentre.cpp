@@ -10,6 +10,7 @@
 #include "framework/core/Failures.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailExternalIDList.h"
+#include "mail/records/MailRecordsServices.h"
 #include "platform/files/Aliases.h"
 #include "platform/files/UserFolders.h"
 #include "util/files/Folders.h"
@@ -18,6 +19,7 @@
 #include "prefs/CApplPrefs.h"
 #include "prefs/CEMailAccount.h"
 #include "prefs/CUserPrefs.h"
+#include "prefs/MailSwitches.h"
 #include "store/objects/CObjectList.h"
 #include "util/files/FileRefs.h"
 #include "util/files/FileRegistries.h"
@@ -28,11 +30,6 @@ namespace {
 // The program's store, and whether it is being built.
 CMailCentre* gMailCentre = nullptr;
 bool gMailCentreBuilding = false;
-
-// The user preference that puts the signature above the text of a new
-// message.
-constexpr unsigned char kPrefsMailWord = 3;
-constexpr unsigned long kSignatureAboveMask = 0x4000;
 
 // Whether `spec` names a file that exists.
 bool MailFileExists(const plat::FSSpec& spec) {
@@ -71,6 +68,14 @@ CMailCentre::~CMailCentre() {
   // Only the program's own store is the program's reference; a second
   // store (synchronisation's) leaves it alone.
   if (gMailCentre == this) gMailCentre = nullptr;
+  externalIDLists.reset();
+  folderList.reset();
+  // The messages go at idle, a few at a time; an older store's still
+  // waiting finish first.
+  delete gDisposeMailChore;
+  gDisposeMailChore = nullptr;
+  emailList->SetListener(nullptr);
+  gDisposeMailChore = new CDisposeMailList(emailList.release());
 }
 
 void* CMailCentre::GetBasedOn(short classId) {
@@ -98,7 +103,10 @@ CMailCentre* CMailCentre::GetMailCentre() {
 
 CMailCentre* CMailCentre::GetExisting() { return gMailCentre; }
 
-void CMailCentre::DisposeMailCentre() { delete gMailCentre; }
+void CMailCentre::DisposeMailCentre() {
+  delete gMailCentre;
+  delete gDisposeMailChore;
+}
 
 // ---- Fetching mail.
 
@@ -174,6 +182,7 @@ void CMailCentre::GetAttachmentFolder(plat::FSSpec* result, unsigned char isPriv
 
 void CMailCentre::Build() {
   if (file) return;
+  CMailRecordsServices::Get().MakeProcessWindow(this);
   auto open = [this](plat::FSSpec* spec) {
     OpenFSFile(spec);
     MakeMonitorChore();
@@ -245,12 +254,6 @@ void CMailCentre::CheckEMailFolders() {
   SortEMailFolders();
 }
 
-bool CMailCentre::Close(bool quitting) {
-  if (file && !DoSave()) Failure(kFailCancelled, 0);
-  if (!CMultiUserDoc::Close(quitting)) Failure(kFailCancelled, 0);
-  return true;
-}
-
 void CMailCentre::FilterNewCustomerMails(CCustomer* /*customer*/) {}
 
 // ---- New messages.
@@ -283,7 +286,7 @@ void CMailCentre::SetEMailFromAddress(CEMail* mail, CEMailAccount* account, unsi
   const std::string signature = static_cast<const char*>(account->signature);
   if (signature.empty()) {
     mail->SetMessage(old.c_str());
-  } else if (!below && gUserPrefs && gUserPrefs->GetPrefAttr(kPrefsMailWord, kSignatureAboveMask)) {
+  } else if (!below && PrefSignatureAbove()) {
     mail->SetMessage(("\r" + signature + "\r" + old).c_str());
   } else {
     mail->SetMessage((old + "\r" + signature).c_str());

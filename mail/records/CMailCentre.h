@@ -11,8 +11,12 @@
 // The messages are listed at summary depth. The identity lists are read and
 // changed by the mail threads while the main thread files and saves: every
 // identity operation, and every change of the message list made here, holds
-// the store's one identity lock.
+// the store's one identity lock, and so do the main thread's saves and
+// readings of other programs' changes. The document's changed state is the
+// main thread's: a mail thread's change is noted apart and taken into it
+// the next time the main thread asks.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,11 +24,14 @@
 #include <vector>
 
 #include "documents/shared/CMultiUserDoc.h"
+#include "store/objects/CIdleListDispose.h"
 #include "mail/records/CEMailFolder.h"
 #include "prefs/CEMailAccount.h"
 
 class CCustomer;
+class CDragCats;
 class CEMail;
+class CFindRequest;
 class CEMailExternalIDList;
 class CObjectList;
 
@@ -65,8 +72,8 @@ class CMailCentre : public CMultiUserDoc {
   static CMailCentre* GetMailCentre();
   // The store when it has been made, else null; never makes it.
   static CMailCentre* GetExisting();
-  // Deletes the program's store without closing it (the application's end,
-  // and tests).
+  // Deletes the program's store without closing it, and finishes the
+  // disposal of its messages (the application's end, and tests).
   static void DisposeMailCentre();
 
   // ---- Opening.
@@ -91,8 +98,22 @@ class CMailCentre : public CMultiUserDoc {
   static void GetAttachmentFolder(plat::FSSpec* result, unsigned char isPrivate);
   static std::filesystem::path GetAttachmentFolderPath(unsigned char isPrivate);
 
-  // Saves the store (a failed save is the silent cancel, 1), then closes.
+  // Waits for the mail threads (or, quitting, stops them), empties the
+  // trash unless the user keeps it, saves (a failed save is the silent
+  // cancel, 1), keeps the window's state in the user's preferences, then
+  // closes. False when the user chose to wait no longer and keep the
+  // store open.
   bool Close(bool quitting) override;
+
+  // ---- The document's state beside the mail threads.
+  // On the main thread, takes in what the mail threads changed since it
+  // last asked.
+  bool GetChanged() override;
+  // Held under the identity lock, so that no mail thread meets a list
+  // being written or replaced.
+  bool SaveAllLists() override;
+  void CheckSharedObjects() override;
+  void LoadChangedObjects() override;
 
   // ---- Locations and visibility (the local user is the user's number in
   // the properties file). Folders marked deleted count as gone.
@@ -181,6 +202,15 @@ class CMailCentre : public CMultiUserDoc {
   // Closes the message's windows, then sets the location; false when a
   // window stays open.
   bool MoveToLocation(CEMail* mail, long location);
+  // A copy of the message (read whole for it; the message keeps its
+  // depth) as a new record at the location; the store takes it and is
+  // marked changed. Answers the copy.
+  CEMail* CopyToLocation(CEMail* mail, long location);
+  // MoveToLocation into the trash. When that fails the user is asked
+  // (2152/22 with the subject and the error) whether to delete the message
+  // instead; a record another user changed meanwhile is then left alone.
+  // Answers whether the message went to the trash or was deleted.
+  bool MoveToTrash(CEMail* mail);
   // Deletes the record and the message (another user's change meanwhile
   // is asked about). The files of a received message's attachments go
   // with it when the user's switch says so, unless the message is linked
@@ -188,6 +218,41 @@ class CMailCentre : public CMultiUserDoc {
   bool DeleteEMail(CEMail* mail);
   // Every message in the trash, from the last to the first.
   void EmptyTrash();
+
+  // ---- Finding.
+  // Whether the local user may see the message at all: never one in
+  // another user's private folder; one owned by another user or by nobody
+  // only with the right to see those.
+  bool MaySeeEMail(CEMail* mail);
+  // Every message the user may see, key by key, in list order; a message
+  // matching two keys is listed twice.
+  bool FindObjects(CFindRequest* request) override;
+  // Key 2 who, 3 To, 4 From, 5 subject, 6 sent, 7 received, 8 Cc, 9 Bcc,
+  // 10 the text (a summary is read whole for the test), 11 the owner's
+  // name, 12 the label; 14 any of 3, 8, 9, 5, 4, 6, 7, 10, 11, 12 in that
+  // order; every other key matches nothing.
+  bool CheckFindMatch(CEMail* mail, const CString& text, long key, short mode);
+
+  // ---- Drops on the store's window.
+  // Only message hot links ('HotE'); the tab under the point becomes the
+  // drop target (-1 over none, still accepted).
+  bool DragIsValid(Point where, CDragCats* drag) override;
+  void DragNotValid(CDragCats* drag) override;
+  long GetDropTargetTab() const { return dropTargetTab; }
+  // A dropped message hot link (tag 16725 only): a message of the same
+  // identity already stored is moved to the target folder and nothing is
+  // added; otherwise a copy is appended there and answered. Only a message
+  // the user may see is copied.
+  CDBObject* Install1Clone(unsigned short tag, Point* where, long* context, CDBStream* stream) override;
+
+  // ---- Commands: the account menu, the preferences' mail pages, help,
+  // and the mail threads' work.
+  void DoCommand(long command) override;
+
+  // Set while a read state is copied from a customer's copy of a message
+  // to the store's: the store then copies nothing back.
+  bool GetUpdatingReadStates() const { return updatingReadStates; }
+  void SetUpdatingReadStates(bool on) { updatingReadStates = on; }
 
   // ---- Identities of fetched messages (any thread).
   CObjectList* GetExternalIDLists() { return externalIDLists.get(); }
@@ -261,6 +326,9 @@ class CMailCentre : public CMultiUserDoc {
   CEMailFolder* NthFolder(long n);
 
   CEMailExternalIDList* FirstIDList(unsigned char kind);
+  // Marks the store changed: at once on the main thread, else noted for
+  // the main thread to take in.
+  void MarkChanged();
   // One more or one less in the folder of the location; true when a
   // folder's count changed.
   bool AdjustUnreadCount(long location, long delta);
@@ -270,7 +338,20 @@ class CMailCentre : public CMultiUserDoc {
   std::unique_ptr<CObjectList> emailList;
   std::unique_ptr<CObjectList> externalIDLists;
   std::recursive_mutex identityLock;
+  std::atomic<bool> changedByThread{false};
+  bool updatingReadStates = false;
+  long dropTargetTab = -1;
   std::vector<PendingFetch> pendingFetches;
+};
+
+// Deletes a closed store's messages a few at a time at idle; a message a
+// window still shows is only taken out. One such chore is pending
+// application-wide (gDisposeMailChore): a newer one finishes the older
+// first.
+class CDisposeMailList : public CIdleListDispose {
+ public:
+  explicit CDisposeMailList(CObjectList* list);
+  bool CanDispose(CDBObject* object) override;
 };
 
 // The factory of the store's folder list: a CEMailFolder for tag 16978

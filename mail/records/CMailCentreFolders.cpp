@@ -168,17 +168,55 @@ void CMailCentre::RemoveFromUnreadCount(CEMail* mail) {
 
 void CMailCentre::ProviderChanged(CCollaborator* provider, long reason, void* info) {
   auto* mail = provider ? static_cast<CEMail*>(provider->GetBasedOn(kClassCEMail)) : nullptr;
-  if (mail && reason == kEMailLocationChanged && info) {
-    const long* moved = static_cast<const long*>(info);
-    EMailChangedLocation(mail, moved[0], moved[1]);
-  } else if (mail && reason == kEMailReadChanged && info && CMailRecordsServices::Get().HasMailCentreWindow()) {
-    const long location = mail->GetLocation();
-    if (location != kLocationDrafts && location != kLocationOutbox && location != kLocationSent) {
-      const bool nowRead = *static_cast<const unsigned char*>(info) != 0;
-      if (AdjustUnreadCount(location, nowRead ? -1 : 1)) UnreadCountsChanged();
-    }
+  if (!mail) {
+    CMultiUserDoc::ProviderChanged(provider, reason, info);
+    return;
   }
-  CMultiUserDoc::ProviderChanged(provider, reason, info);
+  CMailRecordsServices& services = CMailRecordsServices::Get();
+  const bool window = services.HasMailCentreWindow();
+  switch (reason) {
+    case kEMailChanged:
+      MarkChanged();
+      if (window) services.MailTableChanged(mail);
+      break;
+    case kEMailActionChanged:
+    case kEMailAttachmentsChanged:
+    case kEMailSavedOrQueued:
+      if (window) services.MailTableChanged(mail);
+      break;
+    case kEMailLocationChanged:
+      if (info) {
+        const long* moved = static_cast<const long*>(info);
+        EMailChangedLocation(mail, moved[0], moved[1]);
+      }
+      MarkChanged();
+      break;
+    case kEMailLockChanged:
+      if (window) services.RefreshMailRow(mail);
+      break;
+    case kEMailReadChanged: {
+      // A read state copied here from a customer's copy is not copied
+      // back.
+      if (!updatingReadStates) {
+        try {
+          mail->UpdateAllContactEMailsRead();
+        } catch (const CException&) {
+          // A customer's file that cannot be written (gone, busy) leaves
+          // its copy as it was; the message's own read state stands.
+        }
+      }
+      if (window) services.MailTableChanged(mail);
+      const long location = mail->GetLocation();
+      if (info && window && location != kLocationDrafts && location != kLocationOutbox && location != kLocationSent) {
+        const bool nowRead = *static_cast<const unsigned char*>(info) != 0;
+        if (AdjustUnreadCount(location, nowRead ? -1 : 1)) UnreadCountsChanged();
+      }
+      MarkChanged();
+      break;
+    }
+    default:
+      CMultiUserDoc::ProviderChanged(provider, reason, info);
+  }
 }
 
 // ---- Changing folders.

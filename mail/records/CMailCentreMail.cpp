@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/core/TextCase.h"
+#include "framework/core/ThreadSafe.h"
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailExternalIDList.h"
 #include "mail/records/CMailCentre.h"
@@ -109,6 +110,28 @@ void CMailCentre::EmptyTrash() {
 
 // ---- Identities.
 
+void CMailCentre::MarkChanged() {
+  // The changed state reaches the application's menus and windows, which
+  // only the main thread may touch.
+  if (OnMainThread()) SetChanged(true);
+  else changedByThread = true;
+}
+
+bool CMailCentre::GetChanged() {
+  if (OnMainThread() && changedByThread.exchange(false)) SetChanged(true);
+  return CMultiUserDoc::GetChanged();
+}
+
+bool CMailCentre::SaveAllLists() {
+  std::lock_guard hold(identityLock);
+  return CMultiUserDoc::SaveAllLists();
+}
+
+void CMailCentre::CheckSharedObjects() {
+  std::lock_guard hold(identityLock);
+  CMultiUserDoc::CheckSharedObjects();
+}
+
 CEMailExternalIDList* CMailCentre::FirstIDList(unsigned char kind) {
   for (long i = 1; i <= externalIDLists->GetNumItems(); ++i) {
     auto* list = static_cast<CEMailExternalIDList*>(externalIDLists->NthItem(i));
@@ -149,19 +172,19 @@ unsigned char CMailCentre::GetServerExternalAppID(const char* serverName) {
   const auto kind = static_cast<unsigned char>(highest + 1 < kFirstServerExternalKind ? kFirstServerExternalKind
                                                                                      : highest + 1);
   externalIDLists->Append(new CEMailExternalIDList(kind, name.c_str()));
-  SetChanged(true);
+  MarkChanged();
   return kind;
 }
 
 void CMailCentre::AddExternalID(unsigned char kind, const char* id) {
   std::lock_guard hold(identityLock);
-  SetChanged(true);
   CEMailExternalIDList* list = FirstIDList(kind);
   if (!list) {
     list = new CEMailExternalIDList(kind, nullptr);
     externalIDLists->Append(list);
   }
   list->AddID(id);
+  MarkChanged();
 }
 
 bool CMailCentre::ContainsExternalID(unsigned char kind, const char* id) {
@@ -179,14 +202,14 @@ void CMailCentre::ResetExternalIDs(unsigned char kind) {
   if (!list) return;
   list->ResetExternalIDs();
   list->SetResState(kResStateChanged, true);
-  SetChanged(true);
+  MarkChanged();
 }
 
 void CMailCentre::PurgeOldIDs(unsigned char kind, const char* id) {
   std::lock_guard hold(identityLock);
   if (CEMailExternalIDList* list = FirstIDList(kind)) {
     list->PurgeOldIDs(id);
-    if (list->GetResState(kResStateChanged)) SetChanged(true);
+    if (list->GetResState(kResStateChanged)) MarkChanged();
   }
 }
 

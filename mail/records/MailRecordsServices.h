@@ -6,7 +6,11 @@
 // here does what the program does without it: nothing is shown and
 // nothing starts.
 
+#include "platform/types.h"
+
 class CEMail;
+class CEMailAccount;
+class CMailCentre;
 
 class CMailRecordsServices {
  public:
@@ -24,6 +28,45 @@ class CMailRecordsServices {
   // The store's folders changed order, names or counts: the window
   // rebuilds its tabs and the Move To menu.
   virtual void MailFoldersChanged() {}
+
+  // The location of the folder the store's window shows (0: no window).
+  virtual long GetShownLocation() { return 0; }
+  // The message table refreshes the message's row and its place; only
+  // redraws its row.
+  virtual void MailTableChanged(CEMail* /*mail*/) {}
+  virtual void RefreshMailRow(CEMail* /*mail*/) {}
+  // The message table's sorting is suspended (true) or resumed and run
+  // once (false) around a pass over the whole store.
+  virtual void SuspendMailTableSort(bool /*suspend*/) {}
+  // The window's tab under a point (display index from 0), or -1; its
+  // highlight as a drop target, and its removal.
+  virtual long GetTabUnder(Point /*where*/) { return -1; }
+  virtual void AdornTab(long /*index*/) {}
+  virtual void UnAdornTab() {}
+  // Before closing: the window's rectangle, columns and sort column go to
+  // the user's preferences.
+  virtual void SaveMailCentreWindowState() {}
+
+  // The mail process window: made for the store when it has none, and
+  // brought to the front by the user.
+  virtual void MakeProcessWindow(CMailCentre* /*store*/) {}
+  virtual void ShowProcessWindow() {}
+
+  // The mail threads: whether any runs, asking them all to stop (from the
+  // last registered to the first), and the wait for them before closing,
+  // which answers false when the user chose to keep the store open.
+  virtual bool MailThreadsRunning() { return false; }
+  virtual void StopMailThreads() {}
+  virtual bool WaitForMailThreads() { return true; }
+
+  // Work of the mail threads, the linking and the rules: sending an
+  // account's queued messages (all accounts' without one), sending and
+  // fetching for every account, linking every stored message with its
+  // contacts again, and running the manual rules.
+  virtual void SendQueuedMails(bool /*userAsked*/, CEMailAccount* /*account*/) {}
+  virtual void SynchroniseMail(bool /*userAsked*/) {}
+  virtual void FilterReceivedMails(bool /*all*/) {}
+  virtual void RunManualRules() {}
 
   // The installed services, or the defaults when none is installed.
   static CMailRecordsServices& Get();

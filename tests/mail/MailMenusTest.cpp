@@ -30,9 +30,11 @@ class MailMenusTest : public prefstest::UserPrefsTest {
     UserPrefsTest::SetUp();
     AddMenu(kFolderPopup, {"Stale one", "Stale two", "Stale three"});
     AddMenu(kAccountMenu, {"Fetch All#2860", "-", "Old account", "Older account"});
+    AddMenu(kMoveToMenu, {"Stale folder", "-", "New Folder…#2870"});
     gBartender = &bar;
     bar.AddMenu(kFolderPopup, false, CBartender::kHierMenu);
     bar.AddMenu(kAccountMenu, false, CBartender::kHierMenu);
+    bar.AddMenu(kMoveToMenu, false, CBartender::kHierMenu);
     prefs = std::make_unique<CUserPrefs>();
     prefs->CreateNewPrefs();
     gUserPrefs = prefs.get();
@@ -43,6 +45,7 @@ class MailMenusTest : public prefstest::UserPrefsTest {
     if (gBartender == &bar) gBartender = nullptr;
     plat::RemoveResource(FourCC("MENU"), kFolderPopup);
     plat::RemoveResource(FourCC("MENU"), kAccountMenu);
+    plat::RemoveResource(FourCC("MENU"), kMoveToMenu);
     UserPrefsTest::TearDown();
   }
   static void AddMenu(short id, std::initializer_list<const char*> items) {
@@ -116,6 +119,35 @@ TEST_F(MailMenusTest, TheAccountMenuKeepsItsFirstTwoItemsAndListsTheAccountsInOr
   gUserPrefs = nullptr;
   RebuildAccountMenu();
   EXPECT_EQ(Items(kAccountMenu), (Texts{"Fetch All", "-"}));
+}
+
+TEST_F(MailMenusTest, TheMoveToMenuListsTheVisibleFoldersAboveItsTwoOwnItemsAndFollowsTheirChanges) {
+  CMailCentre store;
+  for (auto [location, name] : std::initializer_list<std::pair<long, const char*>>{
+           {1, "Drafts"}, {2, "Received"}, {5, "Trash"}, {100 + kMe, "Mine"}, {107, "Theirs"}, {1100, "Clients; (A)"}})
+    store.GetEMailFolderList()->Append(new CEMailFolder(location, name));
+  store.SortEMailFolders();
+
+  RebuildMoveToMenu(&store);
+  const Texts expected{"Received", "Drafts", "Trash", "Mine", "Clients; (A)", "-", "New Folder…"};
+  EXPECT_EQ(Items(kMoveToMenu), expected);
+  for (short item = 1; item <= 5; ++item) {
+    EXPECT_EQ(StdString(store.GetEMailFolderByDisplayIndex(item)->GetName()), expected[std::size_t(item - 1)]);
+    EXPECT_EQ(bar.FindCmdNumber(kMoveToMenu, item), -(long(kMoveToMenu) * 65536 + item));
+  }
+  EXPECT_EQ(bar.FindCmdNumber(kMoveToMenu, 7), 2870) << "the kept items keep their commands";
+
+  // A folder added and one deleted: rebuilt, nothing doubled.
+  auto* added = new CEMailFolder(0, "Archive");
+  store.AddEMailFolder(added);
+  store.SortEMailFolders();
+  store.DeleteEMailFolder(5);
+  RebuildMoveToMenu(&store);
+  EXPECT_EQ(Items(kMoveToMenu), (Texts{"Received", "Drafts", "Mine", "Archive", "Clients; (A)", "-", "New Folder…"}));
+  EXPECT_EQ(bar.FindCmdNumber(kMoveToMenu, 7), 2870);
+
+  RebuildMoveToMenu(nullptr);
+  EXPECT_EQ(Items(kMoveToMenu), (Texts{"-", "New Folder…"}));
 }
 
 }  // namespace mail_menus_test

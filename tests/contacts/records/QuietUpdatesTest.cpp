@@ -25,6 +25,9 @@
 #include "documents/privileges/SharedFilePrivs.h"
 #include "documents/shared/HappeningHistory.h"
 #include "framework/core/ThreadSafe.h"
+#include "contacts/records/CContactList.h"
+#include "mail/records/CEMail.h"
+#include "mail/records/CMailCentre.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/memory/Memory.h"
 #include "tests/contacts/records/CustomerFilesAppFixture.h"
@@ -225,6 +228,123 @@ TEST_F(QuietUpdateTest, EditingAMemoCopiesDoneTypeAndDateAndAMissingMemoAnswersF
   edited.SetElementID(id + 12345);
   EXPECT_FALSE(QuietObjectEdit(customer.get(), &edited));
   EXPECT_EQ(WholeFile("Acme"), before);
+}
+
+// A received message, unread by anyone, of the identity given.
+CEMail* Received(const char* id, const char* subject, const char* text) {
+  auto* mail = new CEMail;
+  mail->SetAsFileBased();
+  mail->SetExternalApp(20);
+  mail->SetExternalID(id);
+  mail->SetSubject(subject);
+  mail->SetMessage(text);
+  mail->SetAction(kEMailReceived);
+  mail->GetFromAddress()->SetEMail("ann@acme.test");
+  return mail;
+}
+
+class QuietMailCopyTest : public QuietUpdateTest {
+ protected:
+  // A registered customer file holding the customer's copy of a message.
+  void MakeFileWithCopy(const std::string& name, CEMail* copy) {
+    auto* customer = new CCustomer(false);
+    CCustInfo doc(customer, kLoadMaskAll, false, true, true);
+    Fill(customer, name, {});
+    copy->SetLocation(kLocationCustomerCopy);
+    customer->AppendEMail(copy);
+    plat::FSSpec spec = Spec(name);
+    ASSERT_TRUE(doc.DoSaveAs(&spec));
+    CustFileEntry entry;
+    SetFileRef(&entry.ref, Ref(name));
+    app->GetCustomerFiles()->Add(&entry);
+  }
+  // The file's copy, read whole.
+  CEMail* StoredCopy(const std::string& name) {
+    FileRef ref = Ref(name);
+    loaded = std::make_unique<CCustomer>(&ref, 0, false);
+    CCustInfo doc(loaded.get(), kLoadEMails, false, true, false);
+    doc.SetAlerts(false);
+    plat::FSSpec spec = Spec(name);
+    doc.OpenFSFile(&spec);
+    CObjectList* mails = loaded->GetEMailList();
+    return mails->GetNumItems() == 1 ? dynamic_cast<CEMail*>(mails->NthItem(1)) : nullptr;
+  }
+  std::unique_ptr<CCustomer> loaded;
+};
+
+TEST_F(QuietMailCopyTest, TheCopyTakesTheActionsAndTheLocalUsersReadStateOnlyAndAStrangerAnswersFalse) {
+  MakeFileWithCopy("Acme", Received("<9@acme.test>", "Order", "Twelve tiles."));
+  auto customer = Listed("Acme");
+
+  std::unique_ptr<CEMail> edited(Received("<9@acme.test>", "not copied", "not copied"));
+  edited->AddAction(kEMailReplied);
+  edited->SetRead(1);
+  EXPECT_TRUE(QuietObjectEdit(customer.get(), edited.get()));
+  CEMail* copy = StoredCopy("Acme");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetAction(), kEMailReceived | kEMailReplied);
+  EXPECT_TRUE(copy->GetRead());
+  EXPECT_EQ(std::string(copy->GetSubject()), "Order");
+  EXPECT_EQ(std::string(copy->GetMessage()), "Twelve tiles.");
+  EXPECT_EQ(copy->GetLocation(), kLocationCustomerCopy);
+  EXPECT_EQ(Registered("Acme").modDate, FileDate("Acme")) << "the registry follows the file";
+
+  // Nothing new to copy, or no copy of that identity: nothing written.
+  const std::string before = WholeFile("Acme");
+  EXPECT_TRUE(QuietObjectEdit(customer.get(), edited.get()));
+  EXPECT_EQ(WholeFile("Acme"), before);
+  std::unique_ptr<CEMail> stranger(Received("<10@acme.test>", "Other", "x"));
+  stranger->SetRead(1);
+  EXPECT_FALSE(QuietObjectEdit(customer.get(), stranger.get()));
+  EXPECT_EQ(WholeFile("Acme"), before);
+
+  // Unread again by the local user.
+  edited->SetRead(0);
+  EXPECT_TRUE(QuietObjectEdit(customer.get(), edited.get()));
+  EXPECT_FALSE(StoredCopy("Acme")->GetRead());
+}
+
+TEST_F(QuietMailCopyTest, AStoredMessageReadOrUnreadUpdatesItsCustomersCopyUnlessTheCopyItselfChangedIt) {
+  MakeFileWithCopy("Acme", Received("<9@acme.test>", "Order", "Twelve tiles."));
+  // The contact list the store finds the customer in, by the sender's
+  // address.
+  CContactList contacts;
+  FileRef ref = Ref("Acme");
+  auto* listed = new CCustomer(&ref, 0, false);
+  listed->SetName("Acme");
+  listed->SetEMail("ann@acme.test", 1);
+  contacts.AddCustomer(listed);
+
+  CMailCentre store;
+  CEMail* mail = Received("<9@acme.test>", "Order", "Twelve tiles.");
+  mail->GetFromAddress()->SetLinkedToCustomer(1);
+  mail->SetLocation(kLocationReceived);
+  store.AppendEMail(mail);
+
+  mail->SetRead(1);
+  EXPECT_TRUE(StoredCopy("Acme")->GetRead()) << "read in the store: read in the customer's file";
+
+  // The customer's page told the store; nothing goes back.
+  store.SetUpdatingReadStates(true);
+  mail->SetRead(0);
+  store.SetUpdatingReadStates(false);
+  EXPECT_TRUE(StoredCopy("Acme")->GetRead());
+
+  mail->SetRead(1);
+  mail->SetRead(0);
+  EXPECT_FALSE(StoredCopy("Acme")->GetRead());
+
+  // A message not linked to a customer touches no file.
+  const std::string before = WholeFile("Acme");
+  mail->GetFromAddress()->SetLinkedToCustomer(0);
+  mail->SetRead(1);
+  EXPECT_EQ(WholeFile("Acme"), before);
+
+  // The customer's file gone: the message is read all the same.
+  mail->GetFromAddress()->SetLinkedToCustomer(1);
+  fs::remove(folder / "Acme");
+  EXPECT_NO_THROW(mail->SetRead(0));
+  EXPECT_FALSE(mail->GetRead());
 }
 
 TEST_F(QuietUpdateTest, ALinkEditWritesNothingButTheRegistryLearnsTheFilesDate) {

@@ -15,6 +15,7 @@
 #include "mail/records/CEMail.h"
 #include "mail/records/CEMailExternalIDList.h"
 #include "prefs/CEMailAccount.h"
+#include "framework/core/ThreadSafe.h"
 #include "prefs/CUserPrefs.h"
 #include "store/objects/CObjectList.h"
 #include "tests/contacts/records/ContactRecordsFixture.h"
@@ -373,6 +374,58 @@ TEST_F(MailIdentityTest, MailThreadsAskAndRecordWhileTheMainThreadFilesAndSaves)
   for (int t = 0; t < 2; ++t)
     for (int i = 0; i < kPerThread; ++i)
       EXPECT_TRUE(store->ContainsExternalID(kind, ("t" + std::to_string(t) + "-" + std::to_string(i)).c_str()));
+}
+
+// A store that notes a change of its state made off the main thread: the
+// state reaches the application's menus and windows, which are the main
+// thread's alone.
+class ThreadWatchingStore : public CMailCentre {
+ public:
+  void SetChanged(bool changed) override {
+    if (!OnMainThread()) markedOffMainThread = true;
+    CMailCentre::SetChanged(changed);
+  }
+  std::atomic<bool> markedOffMainThread{false};
+};
+
+TEST_F(MailIdentityTest, AMailThreadsIdentitiesReachTheSavesThroughTheMainThreadOnly) {
+  auto store = std::make_unique<ThreadWatchingStore>();
+  store->Build();
+  const unsigned char kind = store->GetServerExternalAppID("pop.acme.test");
+  ASSERT_TRUE(store->DoSave());
+  ASSERT_FALSE(store->GetChanged());
+
+  // A mail thread records while the main thread asks and saves: no save
+  // meets a list being changed, and every identity is written by one.
+  constexpr int kIDs = 300;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < kIDs; ++i) store->AddExternalID(kind, ("m" + std::to_string(i)).c_str());
+    done = true;
+  });
+  int saves = 0;
+  while (!done || store->GetChanged()) {
+    if (store->GetChanged()) {
+      ASSERT_TRUE(store->DoSave());
+      ++saves;
+    }
+  }
+  worker.join();
+  EXPECT_FALSE(store->markedOffMainThread);
+  EXPECT_GE(saves, 1);
+
+  // One more, after the main thread last asked: its change waits for the
+  // main thread's next question.
+  std::thread([&] { store->AddExternalID(kind, "late"); }).join();
+  EXPECT_FALSE(store->markedOffMainThread);
+  EXPECT_TRUE(store->GetChanged());
+  ASSERT_TRUE(store->DoSave());
+  EXPECT_FALSE(store->GetChanged());
+  store.reset();
+
+  CMailCentre* again = CMailCentre::GetMailCentre();
+  for (int i = 0; i < kIDs; ++i) ASSERT_TRUE(again->ContainsExternalID(kind, ("m" + std::to_string(i)).c_str())) << i;
+  EXPECT_TRUE(again->ContainsExternalID(kind, "late"));
 }
 
 }  // namespace external_ids_test
