@@ -7,6 +7,8 @@
 #include "prefs/CLocale.h"
 #include "prefs/CNumberFormat.h"
 #include "products/records/CPriceList.h"
+#include "prefs/ExportTexts.h"
+#include "products/records/CPriceObjImport.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CPricePrefs.h"
@@ -17,6 +19,7 @@
 #include "store/stream/CDBStream.h"
 #include "util/files/FileRefs.h"
 #include "util/text/ExactMoney.h"
+#include "quotes/records/QuoteEntryInfoDialog.h"
 #include "util/text/NumberText.h"
 
 namespace {
@@ -115,6 +118,40 @@ void CQuoteEntry::LoadDB(CDBStream* stream) {
     }
   }
   if (version >= kVersionQtyDiscount) stream->LoadDouble(&listQtyDiscount);
+}
+
+CString CQuoteEntry::ExportPart(short field) {
+  auto text = [](const char* t) { return CString(t ? t : ""); };
+  const long own = GetPriceTypeID();
+  switch (field) {
+    case 1: return text(MakeExportNumberString(GetQty()));
+    case 2: return GetProdCode();
+    case 3: return GetName();
+    case 4: return GetDisplayInfo();
+    case 5: return text(MakeExportPercentageString(GetDiscount()));
+    case 6: return text(MakeExportMoneyString(GetDiscountTTL()));
+    case 7: return MaySeeCostsAndMargins() ? text(MakeExportMoneyString(GetCost())) : CString("");
+    case 8: return text(MakeExportMoneyString(GetRetail(own)));
+    case 9: return text(MakeExportMoneyString(GetAfterGSTUnit()));
+    case 10: {
+      if (!MaySeeCostsAndMargins()) return CString("");
+      const double cost = GetCost();
+      return text(MakeExportMoneyString(IsMoneyNA(cost) ? MONEY_VALUE_NA : ExactMoneyProduct(cost, GetQty())));
+    }
+    case 11: return text(MakeExportMoneyString(GetQtyPrice(own)));
+    case 12: return text(MakeExportMoneyString(GetAfterGSTValue()));
+    case 13: return text(MakeExportMoneyString(GetGSTValue(nullptr)));
+    case 14: return GetTaxCodes();
+    case 15: return GetAccountCode();
+    default: return CString("");
+  }
+}
+
+bool CQuoteEntry::OpenInfoDoc(CBaseDoc* doc, bool /*show*/) { return ShowQEInfo(this, doc, nullptr, -1); }
+
+bool CQuoteEntry::FindAndShowSourceInfo(CBaseDoc* doc) {
+  if (GetObject()) return OpenListInfoDoc();
+  return CStoredPriceEntry::OpenInfoDoc(doc, true);
 }
 
 CDBObject* MakeQuoteEntry(unsigned short tag, long /*masterData*/) {

@@ -31,6 +31,16 @@ class CQuoteEntry : public CStoredPriceEntry {
 
   void SetFixedName(bool on) { fixedName = on; }
 
+  // The numbered fields an export writes for the line (1 to 15); the cost
+  // and the cost of the quantity only for a user who may see costs.
+  CString ExportPart(short field) override;
+  // The line's information dialog; false when it was cancelled or there is
+  // none.
+  bool OpenInfoDoc(CBaseDoc* doc, bool show) override;
+  // The source product's own window when the line has its product;
+  // otherwise the catalogue item's Get Info, which offers to find it.
+  virtual bool FindAndShowSourceInfo(CBaseDoc* doc);
+
   // The suggestions text of the line's product, found by its code in its
   // price list while that list is open; empty otherwise.
   CString GetListSuggestions() override;
