@@ -51,18 +51,18 @@ double ParseMoney(const CString& text) {
   return MyString2Double(text, &amount) ? amount : MONEY_VALUE_NA;
 }
 
+CString Text(const char* text) { return CString(text ? text : ""); }
+
+}  // namespace prod_import
+
+using namespace prod_import;
+
 // Without a properties document (conversions, tests) nothing is refused.
 bool MaySeeCostsAndMargins() {
   CPropsDoc* props = gKeelixApp ? gKeelixApp->GetPropsDoc() : nullptr;
   if (props && !props->Privileges()->CanSee(kPriceMarginsFunction, false)) return false;
   return !gUserPrefs || gUserPrefs->GetUserLevel() == kFullUserLevel;
 }
-
-CString Text(const char* text) { return CString(text ? text : ""); }
-
-}  // namespace prod_import
-
-using namespace prod_import;
 
 CPriceObjImport::CPriceObjImport(const CPriceObjImport& other)
     : CPriceObject(other),

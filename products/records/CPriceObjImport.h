@@ -18,6 +18,10 @@ constexpr short kClassCPriceObjImport = 10002;
 extern long gProdImportPriceTypeID;
 extern long gPriceListExportType;
 
+// Whether the user may see costs and margins in exports: the rights of
+// costs and margins and the full user level.
+bool MaySeeCostsAndMargins();
+
 // The numbered parts.
 enum : short {
   kProdPartCode = 1,

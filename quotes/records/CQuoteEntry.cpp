@@ -3,8 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/records/CCatObjPane.h"
+#include "prefs/CLocale.h"
 #include "prefs/CNumberFormat.h"
 #include "products/records/CPriceList.h"
+#include "prefs/ExportTexts.h"
+#include "products/records/CPriceObjImport.h"
 #include "products/records/CPriceObject.h"
 #include "products/records/CPriceObjectClip.h"
 #include "products/records/CPricePrefs.h"
@@ -14,9 +18,13 @@
 #include "store/objects/StoreIds.h"
 #include "store/stream/CDBStream.h"
 #include "util/files/FileRefs.h"
+#include "util/text/ExactMoney.h"
+#include "quotes/records/QuoteEntryInfoDialog.h"
 #include "util/text/NumberText.h"
 
 namespace {
+// The region whose lines typed in are taxed on their cost.
+constexpr short kRegionCostTaxed = 4;
 // The stream versions that changed the line's layout.
 constexpr long kVersionAccountCode = 29;
 constexpr long kVersionTaxGroup = 41;
@@ -112,23 +120,208 @@ void CQuoteEntry::LoadDB(CDBStream* stream) {
   if (version >= kVersionQtyDiscount) stream->LoadDouble(&listQtyDiscount);
 }
 
+CString CQuoteEntry::ExportPart(short field) {
+  auto text = [](const char* t) { return CString(t ? t : ""); };
+  const long own = GetPriceTypeID();
+  switch (field) {
+    case 1: return text(MakeExportNumberString(GetQty()));
+    case 2: return GetProdCode();
+    case 3: return GetName();
+    case 4: return GetDisplayInfo();
+    case 5: return text(MakeExportPercentageString(GetDiscount()));
+    case 6: return text(MakeExportMoneyString(GetDiscountTTL()));
+    case 7: return MaySeeCostsAndMargins() ? text(MakeExportMoneyString(GetCost())) : CString("");
+    case 8: return text(MakeExportMoneyString(GetRetail(own)));
+    case 9: return text(MakeExportMoneyString(GetAfterGSTUnit()));
+    case 10: {
+      if (!MaySeeCostsAndMargins()) return CString("");
+      const double cost = GetCost();
+      return text(MakeExportMoneyString(IsMoneyNA(cost) ? MONEY_VALUE_NA : ExactMoneyProduct(cost, GetQty())));
+    }
+    case 11: return text(MakeExportMoneyString(GetQtyPrice(own)));
+    case 12: return text(MakeExportMoneyString(GetAfterGSTValue()));
+    case 13: return text(MakeExportMoneyString(GetGSTValue(nullptr)));
+    case 14: return GetTaxCodes();
+    case 15: return GetAccountCode();
+    default: return CString("");
+  }
+}
+
+bool CQuoteEntry::OpenInfoDoc(CBaseDoc* doc, bool /*show*/) { return ShowQEInfo(this, doc, nullptr, -1); }
+
+bool CQuoteEntry::FindAndShowSourceInfo(CBaseDoc* doc) {
+  if (GetObject()) return OpenListInfoDoc();
+  return CStoredPriceEntry::OpenInfoDoc(doc, true);
+}
+
 CDBObject* MakeQuoteEntry(unsigned short tag, long /*masterData*/) {
   return tag == kTagQuoteEntry ? new CQuoteEntry : nullptr;
 }
 
 double CQuoteEntry::GetQtyPrice(long priceType) {
-  const double unit = GetRetail(priceType);
+  const double unit = GetUnitAfterDiscount(priceType);
   if (IsMoneyNA(unit)) return MONEY_VALUE_NA;
-  return RoundMoney(GetQty() * unit);
+  return RoundMoney(ExactMoneyProduct(GetQty(), unit));
 }
 
 double CQuoteEntry::GetLineTotal() { return GetQtyPrice(GetPriceTypeID()); }
 
+double CQuoteEntry::GetDiscountTTL() {
+  const double r = GetRetail(GetPriceTypeID());
+  if (IsMoneyNA(r)) return 0.0;
+  if (discountMode != 0) return r - netUnitPrice;
+  return RoundMoney(ExactMoneyProduct(r, discountRate));
+}
+
+double CQuoteEntry::GetDiscount() {
+  if (discountMode == 0) return discountRate;
+  const double r = GetRetail(GetPriceTypeID());
+  // A free line has no rate to give: dividing by its 0 would reach the
+  // page, print and exports as an infinite rate.
+  if (IsMoneyNA(r) || r == 0.0) return 0.0;
+  return RoundPercent((r - netUnitPrice) / r);
+}
+
+bool CQuoteEntry::ShouldDisplayDiscount() {
+  if (!showDiscount) return false;
+  return discountMode != 0 ? netUnitPrice != 0.0 : discountRate != 0.0;
+}
+
+double CQuoteEntry::GetUnitAfterDiscount(long priceType) {
+  const double r = GetRetail(priceType);
+  if (IsMoneyNA(r)) return MONEY_VALUE_NA;
+  return r - GetDiscountTTL();
+}
+
+double CQuoteEntry::GetListValue(long priceType) {
+  if (hasStoredListValue && (priceType == GetPriceTypeID() || GetPriceTypeID() == 1)) return storedListValue;
+  if (!HasASourceDocument()) return GetRetail(priceType);
+  return CCatTaxObject::GetListValue(priceType);
+}
+
+double CQuoteEntry::GetListCost() {
+  if (hasStoredCost) return storedCost;
+  return CStoredPriceEntry::GetListCost();
+}
+
 double CQuoteEntry::GetGSTValue(const char* code) {
-  const double total = GetLineTotal();
-  if (IsMoneyNA(total)) return MONEY_VALUE_NA;
-  CSalesTaxGroupEnsam* group = GetMySalesTaxGroup();
-  return group ? group->GetTaxValue(total, code) : 0.0;
+  double tax = MONEY_VALUE_NA;
+  if (CSalesTaxGroup* group = GetSalesTaxGroup()) {
+    const long own = GetPriceTypeID();
+    const long based = group->GetBasedPriceType(own);
+    double amount = GetQtyPrice(based);
+    // A line typed in with taxes on its cost is taxed on the whole
+    // quantity's cost, as every other line is on its quantity's price.
+    if (based != own && !HasASourceDocument() && CLocale::Current()->GetRegion() == kRegionCostTaxed) {
+      const double cost = GetCost();
+      amount = IsMoneyNA(cost) ? MONEY_VALUE_NA : ExactMoneyProduct(cost, GetQty());
+    }
+    if (!IsMoneyNA(amount)) tax = group->GetTaxValue(amount, code);
+  }
+  if (IsMoneyNA(tax) && fixedName) return 0.0;
+  return tax;
+}
+
+double CQuoteEntry::GetGSTUnit() {
+  CSalesTaxGroup* group = GetSalesTaxGroup();
+  if (!group) return MONEY_VALUE_NA;
+  const double unit = GetRetail(group->GetBasedPriceType(GetPriceTypeID()));
+  if (IsMoneyNA(unit)) return MONEY_VALUE_NA;
+  return group->GetTaxValue(unit, nullptr);
+}
+
+double CQuoteEntry::GetAfterGSTUnit() {
+  const double tax = GetGSTUnit();
+  const double unit = GetRetail(GetPriceTypeID());
+  if (IsMoneyNA(tax) || IsMoneyNA(unit)) return MONEY_VALUE_NA;
+  return tax + unit;
+}
+
+double CQuoteEntry::GetAfterGSTDiscount() {
+  CSalesTaxGroup* group = GetSalesTaxGroup();
+  if (!group) return MONEY_VALUE_NA;
+  const double d = GetDiscountTTL();
+  return group->GetTaxValue(d, nullptr) + d;
+}
+
+double CQuoteEntry::GetMargin() {
+  const double unit = GetUnitAfterDiscount(GetPriceTypeID());
+  const double cost = GetCost();
+  if (IsMoneyNA(unit) || IsMoneyNA(cost)) return MONEY_VALUE_NA;
+  return unit - cost;
+}
+
+double CQuoteEntry::GetMarginPcnt() {
+  const double unit = GetUnitAfterDiscount(GetPriceTypeID());
+  const double cost = GetCost();
+  if (IsMoneyNA(unit) || IsMoneyNA(cost) || unit == 0.0) return 1.0;
+  return (unit - cost) / unit;
+}
+
+long long CQuoteEntry::GetListUpdated() {
+  CPriceObject* product = GetObject();
+  return product ? product->GetUpdated() : 0;
+}
+
+void CQuoteEntry::CheckCurrentRetail() {
+  bool same = true;
+  if (HasASourceDocument()) {
+    const long own = GetPriceTypeID();
+    double v = GetListValue(own);
+    if (!IsMoneyNA(v)) {
+      listValueAtPriceType = v;
+    } else {
+      v = listValueAtPriceType;
+    }
+    same = v == GetRetail(own);
+    CSalesTaxGroup* group = GetSalesTaxGroup();
+    const long based = group ? group->GetBasedPriceType(own) : own;
+    if (based != own) {
+      const double w = GetListValue(based);
+      if (!IsMoneyNA(w)) listValueAtTaxBase = w;
+      if (same) same = listValueAtTaxBase == GetRetail(based);
+    } else {
+      listValueAtTaxBase = listValueAtPriceType;
+    }
+  }
+  if (same == bool(samePriceAsList)) return;
+  samePriceAsList = same;
+  if (CCatObjPane* shown = GetPane()) shown->ForceNextChanged();
+}
+
+void CQuoteEntry::UpdateRetail() {
+  if (GetObject()) {
+    SetListUpdated(GetListUpdated());
+    const long own = GetPriceTypeID();
+    const double v = GetListValue(own);
+    if (!IsMoneyNA(v)) {
+      SetListQtyDiscount(GetListValueQtyDiscount());
+      FillRetailList();
+      SetRetail(v, own);
+    }
+  }
+  CheckCurrentRetail();
+}
+
+bool CQuoteEntry::CheckIfNewQtyChangesRetail(double qty) {
+  const long own = GetPriceTypeID();
+  const double before = GetListValue(own);
+  if (GetQty() == qty) return false;
+  SetQty(qty);
+  const double after = GetListValue(own);
+  if (after == before || (IsMoneyNA(after) && IsMoneyNA(before))) return false;
+  UpdateRetail();
+  return true;
+}
+
+CString CQuoteEntry::GetAccountCode() {
+  if (!GetStoredTaxAcct() && GetObject()) accountCode = GetListAccountCode();
+  return accountCode;
+}
+
+CString CQuoteEntry::GetListAccountCode() {
+  CPriceObject* product = GetObject();
+  return product ? product->GetAccountCode(GetPriceTypeID()) : CString();
 }
 
 CString CQuoteEntry::GetTaxCodes() {

@@ -31,6 +31,16 @@ class CQuoteEntry : public CStoredPriceEntry {
 
   void SetFixedName(bool on) { fixedName = on; }
 
+  // The numbered fields an export writes for the line (1 to 15); the cost
+  // and the cost of the quantity only for a user who may see costs.
+  CString ExportPart(short field) override;
+  // The line's information dialog; false when it was cancelled or there is
+  // none.
+  bool OpenInfoDoc(CBaseDoc* doc, bool show) override;
+  // The source product's own window when the line has its product;
+  // otherwise the catalogue item's Get Info, which offers to find it.
+  virtual bool FindAndShowSourceInfo(CBaseDoc* doc);
+
   // The suggestions text of the line's product, found by its code in its
   // price list while that list is open; empty otherwise.
   CString GetListSuggestions() override;
@@ -46,15 +56,55 @@ class CQuoteEntry : public CStoredPriceEntry {
   // price at the line's own price type and its taxes.
   void UpdateFromProduct(CPriceObject* product);
 
-  // The line's money for a line without discount, breaks or bundle:
-  // quantity × the retail of the price type, rounded to money; not
-  // available when the retail is not.
+  // The line total: quantity × the unit price after discount as the exact
+  // decimal product, rounded to money; not available when the unit price is.
   double GetQtyPrice(long priceType) override;
   // GetQtyPrice at the line's own price type.
   virtual double GetLineTotal();
-  // The tax of the line total for one tax code (all codes for null), from
-  // the line's own tax group; 0 without one.
+  // The discount per unit of the own price type's retail: the retail less
+  // the net unit price (not rounded), or the retail × the rate rounded to
+  // money; 0 when the retail is not available.
+  virtual double GetDiscountTTL();
+  // The discount as a rate; in net-price mode rounded to four places, and
+  // 0 for a retail of 0 or not available.
+  virtual double GetDiscount();
+  // Shown and not zero in its own mode.
+  virtual bool ShouldDisplayDiscount();
+  virtual double GetUnitAfterDiscount(long priceType);
+  // The stored list value while the line has one (for its own price type,
+  // or any type while it is of type 1); a line without a source file its
+  // own retail; otherwise its product's list value.
+  double GetListValue(long priceType) override;
+  // The stored cost while the line has one, else the product's list cost.
+  double GetListCost() override;
+  // The tax for one tax code (all codes for null) on the price its group is
+  // based on; 0 instead of not available for a line with a fixed name.
   double GetGSTValue(const char* code) override;
+  // One unit's tax, and the unit with it; not available without a group.
+  virtual double GetGSTUnit();
+  virtual double GetAfterGSTUnit();
+  // The discount per unit with its tax.
+  virtual double GetAfterGSTDiscount();
+  // The unit price after discount less the cost; not available when either
+  // is.
+  virtual double GetMargin();
+  // The margin as a share of the unit price after discount; 1 when either
+  // is not available or the unit price is 0.
+  virtual double GetMarginPcnt();
+  // The line's product's update time; 0 without one.
+  virtual long long GetListUpdated();
+  // Whether the line's price is its list's: kept in the line and told to
+  // the pane when it changes.
+  virtual void CheckCurrentRetail();
+  // Takes the product's current price when the line has its product.
+  virtual void UpdateRetail();
+  // A new quantity; true when it changed the list price and the line took
+  // the new one.
+  virtual bool CheckIfNewQtyChangesRetail(double qty);
+  // The line's own account code while it keeps its own tax and account;
+  // otherwise its product's, taken into the line.
+  virtual CString GetAccountCode();
+  virtual CString GetListAccountCode();
   // The tax codes text of the line's own group; empty without one.
   CString GetTaxCodes() override;
   // The stored cost when there is one; else 0 for a line typed in, and the

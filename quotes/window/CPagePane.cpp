@@ -2,33 +2,23 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
+#include <vector>
 
+#include "catalogue/records/CCatObjPane.h"
 #include "catalogue/records/CCatObject.h"
-#include "catalogue/records/CStoredPriceEntry.h"
 #include "catalogue/records/CatalogueIds.h"
 #include "contacts/records/CCustInfo.h"
 #include "contacts/window/CCustQuoteInvBase.h"
 #include "framework/core/GUIScale.h"
 #include "framework/core/LongGeometry.h"
 #include "framework/views/CScrollPane.h"
-#include "platform/draw/DrawTypes.h"
-#include "platform/draw/Fonts.h"
-#include "platform/draw/GrafPort.h"
-#include "platform/draw/Shapes.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/QuoteRecords.h"
 #include "quotes/window/QuoteViews.h"
-#include "quotes/window/ViewText.h"
 #include "store/objects/CObjectList.h"
 
 namespace {
-
-constexpr short kPaneFont = 3;
-constexpr short kPaneSize = 9;
-constexpr short kPaneTextInset = 4;
-constexpr short kPaneLineGap = 13;
 
 CCatObject* PaneAsLine(CDBObject* object) {
   return object ? static_cast<CCatObject*>(object->GetBasedOn(kClassCCatObject)) : nullptr;
@@ -43,6 +33,9 @@ CPagePane::CPagePane(CScrollPane* scroll, CCustQuoteInvBase* pane, CCustInfo* do
 }
 
 CPagePane::~CPagePane() {
+  // The panes are subviews, deleted with the view: their lines let go of
+  // them first.
+  RemovePanes();
   if (page) CancelDependency(page);
 }
 
@@ -52,8 +45,40 @@ void* CPagePane::GetBasedOn(short classId) {
 
 CBaseDoc* CPagePane::GetMyDoc() const { return document; }
 
+CBaseDoc* CPagePane::GetViewDocument() { return document; }
+
+CCatObjPane* CPagePane::PaneHere(CCatObject* line) {
+  CCatObjPane* shown = line ? line->GetPane() : nullptr;
+  return shown && shown->GetEnclosure() == this ? shown : nullptr;
+}
+
+void CPagePane::RemovePanes() {
+  std::vector<CCatObject*> lines;
+  ForEachSubpane([&lines](CPane* sub) {
+    if (auto* shown = dynamic_cast<CCatObjPane*>(sub)) lines.push_back(shown->GetObject());
+  });
+  for (CCatObject* line : lines) line->RemovePane();
+}
+
+void CPagePane::FollowPage() {
+  std::vector<CCatObject*> gone;
+  ForEachSubpane([this, &gone](CPane* sub) {
+    auto* shown = dynamic_cast<CCatObjPane*>(sub);
+    if (shown && (!page || page->Offset(shown->GetObject()) < 0)) gone.push_back(shown->GetObject());
+  });
+  for (CCatObject* line : gone) line->RemovePane();
+  if (!page) return;
+  for (long i = 1; i <= page->GetNumItems(); ++i) {
+    CCatObject* line = PaneAsLine(page->NthItem(i));
+    if (!line || PaneHere(line)) continue;
+    line->ShowPane(this, this);
+    if (CCatObjPane* shown = PaneHere(line)) shown->SetHilite(line == selected);
+  }
+}
+
 void CPagePane::ShowPage(CObjectList* newPage) {
   if (newPage != page) {
+    RemovePanes();
     if (page) CancelDependency(page);
     page = newPage;
     if (page) DependUpon(page);
@@ -62,6 +87,7 @@ void CPagePane::ShowPage(CObjectList* newPage) {
     LongPt home{0, 0};
     ScrollTo(&home, false);
   }
+  FollowPage();
   AdjustBounds();
   Refresh();
 }
@@ -75,9 +101,11 @@ void CPagePane::ProviderChanged(CCollaborator* provider, long reason, void* info
     }
     // The selected line may have left the page.
     if (selected && page->Offset(selected) < 0) selected = nullptr;
+    FollowPage();
     if (installing && page->Offset(installing) >= 0) {
-      selected = installing;
+      CCatObject* line = installing;
       installing = nullptr;
+      SelectLine(line);
     }
     AdjustBounds();
     Refresh();
@@ -91,6 +119,7 @@ void CPagePane::RemoveProvider(CCollaborator* provider) {
     page = nullptr;
     selected = nullptr;
     installing = nullptr;
+    FollowPage();
     AdjustBounds();
     Refresh();
   }
@@ -109,8 +138,9 @@ void CPagePane::SelectViewAll(bool on) {
 }
 
 void CPagePane::ShowViewObject(CCatObject* line) {
-  // A line appended as a sticky quote's are tells nobody: the bounds
-  // catch up here.
+  // A line appended as a sticky quote's are tells nobody: its pane and the
+  // bounds catch up here.
+  FollowPage();
   AdjustBounds();
   Refresh();
   SelectLine(line);
@@ -118,11 +148,14 @@ void CPagePane::ShowViewObject(CCatObject* line) {
 }
 
 void CPagePane::GetLineRect(CCatObject* line, LongRect* r) {
+  if (CCatObjPane* shown = PaneHere(line)) {
+    shown->GetFrame(r);
+    shown->FrameToEnclR(r);
+    return;
+  }
   const Point at = line ? line->GetLocation() : Point{0, 0};
-  r->left = std::int32_t(GUIScaleSize(std::max<short>(0, at.h)));
-  r->top = std::int32_t(GUIScaleSize(std::max<short>(0, at.v)));
-  r->right = std::int32_t(r->left + GUIScaleSize(kLineWidth));
-  r->bottom = std::int32_t(r->top + GUIScaleSize(kLineHeight));
+  r->left = r->right = std::int32_t(GUIScaleSize(at.h));
+  r->top = r->bottom = std::int32_t(GUIScaleSize(at.v));
 }
 
 CCatObject* CPagePane::FindLineAt(LongPt* pt) {
@@ -141,8 +174,13 @@ CCatObject* CPagePane::FindLineAt(LongPt* pt) {
 void CPagePane::SelectLine(CCatObject* line) {
   if (line && (!page || page->Offset(line) < 0)) line = nullptr;
   if (line == selected) return;
+  if (CCatObjPane* shown = PaneHere(selected)) shown->SetHilite(false);
   selected = line;
-  Refresh();
+  if (CCatObjPane* shown = PaneHere(selected)) shown->SetHilite(true);
+}
+
+void CPagePane::DoHitObject(CCatObject* object, Point /*where*/, short /*modifiers*/, long /*when*/) {
+  SelectLine(object);
 }
 
 void CPagePane::AdjustBounds() {
@@ -155,6 +193,7 @@ void CPagePane::AdjustBounds() {
       if (!line) continue;
       LongRect r;
       GetLineRect(line, &r);
+      if (r.right <= r.left) continue;
       right = std::max<long>(right, r.right + GUIScaleSize(kMargin));
       bottom = std::max<long>(bottom, r.bottom + GUIScaleSize(kMargin));
     }
@@ -187,42 +226,4 @@ void CPagePane::DoClick(EventRef /*event*/, Point where, short /*modifiers*/, lo
   LongPt pt;
   QDToFrame(where, &pt);
   SelectLine(FindLineAt(&pt));
-}
-
-void CPagePane::Draw(Rect* /*area*/) {
-  if (!page) return;
-  plat::TextFont(kPaneFont);
-  plat::TextSize(short(GUIScaleSize(kPaneSize)));
-  for (long i = 1; i <= page->GetNumItems(); ++i) {
-    CCatObject* line = PaneAsLine(page->NthItem(i));
-    if (!line) continue;
-    LongRect frame;
-    GetLineRect(line, &frame);
-    Rect r;
-    FrameToQDR(&frame, &r);
-    plat::EraseRect(&r);
-    plat::FrameRect(&r);
-    if (line == selected) {
-      Rect inner{short(r.top + 1), short(r.left + 1), short(r.bottom - 1), short(r.right - 1)};
-      plat::FrameRect(&inner);
-    }
-    const short inset = short(GUIScaleSize(kPaneTextInset));
-    const short width = short(r.right - r.left - 2 * inset);
-    if (width <= 0) continue;
-    const short first = short(r.top + GUIScaleSize(kPaneLineGap));
-    const short second = short(first + GUIScaleSize(kPaneLineGap));
-    plat::TextFace(plat::bold);
-    const std::string code(static_cast<const char*>(line->GetProdCode()));
-    ViewDrawLeft(ViewCutToWidth(code, width), short(r.left + inset), first);
-    // Measured bold, as drawn.
-    const short codeWidth = short(ViewTextWidth(code) + inset);
-    plat::TextFace(plat::normal);
-    const std::string name(static_cast<const char*>(line->GetName()));
-    if (width - codeWidth > 0)
-      ViewDrawLeft(ViewCutToWidth(name, short(width - codeWidth)), short(r.left + inset + codeWidth), first);
-    std::string amounts = ViewNumberText(line->GetQty());
-    if (auto* priced = static_cast<CStoredPriceEntry*>(line->GetBasedOn(kClassCStoredPriceEntry)))
-      amounts += " x " + ViewMoneyText(priced->GetRetail(line->GetPriceTypeID()));
-    ViewDrawLeft(ViewCutToWidth(amounts, width), short(r.left + inset), second);
-  }
 }

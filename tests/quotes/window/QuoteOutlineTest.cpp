@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/records/CCatObjPane.h"
 #include "contacts/window/CCustInvoiceDisplay.h"
 #include "framework/core/GUIScale.h"
 #include "framework/core/LongGeometry.h"
@@ -226,6 +227,11 @@ class PageViewTest : public QuoteOutlineTest {
     pageView->GetBounds(&r);
     return r;
   }
+  LongRect LineBox(CCatObject* line) {
+    LongRect r;
+    pageView->GetLineRect(line, &r);
+    return r;
+  }
   static std::int32_t S(long n) { return std::int32_t(GUIScaleSize(n)); }
 
   CPagePane* pageView = nullptr;  // the scroll pane's
@@ -236,16 +242,20 @@ TEST_F(PageViewTest, BoundsCoverTheLinesAndFollowThePage) {
   long spanH = 0, spanV = 0;
   pageView->GetFrameSpan(&spanH, &spanV);
   ASSERT_LT(spanV, S(500));
-  // The furthest line's box and the margin beyond it.
-  EXPECT_EQ(Bounds().right, S(700 + CPagePane::kLineWidth + CPagePane::kMargin));
-  EXPECT_EQ(Bounds().bottom, S(500 + CPagePane::kLineHeight + CPagePane::kMargin));
+  // The furthest line's pane and the margin beyond it.
+  const LongRect furthest = LineBox(cabinets->GetLine(2));
+  ASSERT_GT(furthest.right, S(700));
+  ASSERT_GT(furthest.bottom, S(500));
+  EXPECT_EQ(Bounds().right, furthest.right + S(CPagePane::kMargin));
+  EXPECT_EQ(Bounds().bottom, furthest.bottom + S(CPagePane::kMargin));
 
   // An installed line widens the bounds and becomes the selected line,
   // which scrolling brings into the frame.
   CQuoteEntry* far = MakeLine("K-9", "Plinth", 1, 30.00);
   far->SetLocation(Point{900, 40});
   cabinets->AddObject(far, 0);
-  EXPECT_EQ(Bounds().bottom, S(900 + CPagePane::kLineHeight + CPagePane::kMargin));
+  ASSERT_GT(LineBox(far).bottom, S(900));
+  EXPECT_EQ(Bounds().bottom, LineBox(far).bottom + S(CPagePane::kMargin));
   EXPECT_EQ(pageView->GetSelectedLine(), far);
   pageView->ScrollToSelection();
   LongPt pos;
@@ -261,7 +271,7 @@ TEST_F(PageViewTest, BoundsCoverTheLinesAndFollowThePage) {
   delete far;
   cabinets->BroadcastChange(kChangePageContents, nullptr);
   EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
-  EXPECT_EQ(Bounds().bottom, S(500 + CPagePane::kLineHeight + CPagePane::kMargin));
+  EXPECT_EQ(Bounds().bottom, furthest.bottom + S(CPagePane::kMargin));
   pageView->GetPosition(&pos);
   EXPECT_LE(pos.v + spanV, Bounds().bottom);
 }
@@ -274,13 +284,14 @@ TEST_F(PageViewTest, ALineAppendedAndShownWidensTheBoundsAndIsSelected) {
   appended->SetLocation(Point{1200, 30});
   cabinets->Append(appended);
   cabinets->ShowObject(appended);
-  EXPECT_EQ(Bounds().bottom, S(1200 + CPagePane::kLineHeight + CPagePane::kMargin));
+  ASSERT_GT(LineBox(appended).bottom, S(1200));
+  EXPECT_EQ(Bounds().bottom, LineBox(appended).bottom + S(CPagePane::kMargin));
   EXPECT_EQ(pageView->GetSelectedLine(), appended);
   LongPt pos;
   pageView->GetPosition(&pos);
   long spanH = 0, spanV = 0;
   pageView->GetFrameSpan(&spanH, &spanV);
-  EXPECT_LE(S(1200 + CPagePane::kLineHeight), pos.v + spanV);
+  EXPECT_LE(LineBox(appended).bottom, pos.v + spanV);
   // Every line chosen leaves the view one; none, none.
   cabinets->SetAllHilites(true);
   EXPECT_EQ(pageView->GetSelectedLine(), cabinets->GetLine(1));
@@ -299,6 +310,7 @@ TEST_F(PageViewTest, ClicksChooseTheLineUnderThePointer) {
   Rect bounds;
   window->GetBounds(&bounds);
   EXPECT_EQ(plat::SaveScreenPNG(std::filesystem::path(::testing::TempDir()) / "quote-page-view.png", bounds),
+
             plat::noErr);
   LongRect empty{S(200), S(300), S(210), S(310)};
   ClickFrame(pageView, empty);
@@ -308,6 +320,53 @@ TEST_F(PageViewTest, ClicksChooseTheLineUnderThePointer) {
   auto* drawers = AddDrawers();
   pageView->SelectLine(drawers->GetLine(1));
   EXPECT_EQ(pageView->GetSelectedLine(), nullptr);
+}
+
+TEST_F(PageViewTest, EachLineIsDrawnByItsOwnPaneWhileItsPageIsShown) {
+  CQuoteEntry* first = cabinets->GetLine(1);
+  CQuoteEntry* second = cabinets->GetLine(2);
+  EXPECT_EQ(first->GetPane(), nullptr);
+  pageView->ShowPage(cabinets);
+  for (CQuoteEntry* line : {first, second}) {
+    ASSERT_NE(line->GetPane(), nullptr);
+    EXPECT_EQ(line->GetPane()->GetEnclosure(), pageView);
+    // The pane's icon sits at the line's location.
+    EXPECT_EQ(line->GetPane()->GetObjLoc().h, S(line->GetLocation().h));
+    EXPECT_EQ(line->GetPane()->GetObjLoc().v, S(line->GetLocation().v));
+  }
+  // A click on a pane reaches the view through the pane, which highlights.
+  ClickFrame(pageView, LineBox(first));
+  EXPECT_EQ(pageView->GetSelectedLine(), first);
+  EXPECT_TRUE(first->GetPane()->GetHilite());
+  pageView->SelectLine(second);
+  EXPECT_FALSE(first->GetPane()->GetHilite());
+  EXPECT_TRUE(second->GetPane()->GetHilite());
+
+  // A line that leaves the page takes no pane with it; one that arrives
+  // gets one.
+  cabinets->Remove(second);
+  cabinets->BroadcastChange(kChangePageContents, nullptr);
+  EXPECT_EQ(second->GetPane(), nullptr);
+  CQuoteEntry* arrived = MakeLine("K-5", "Shelf", 2, 12.00);
+  arrived->SetLocation(Point{200, 300});
+  cabinets->AddObject(arrived, 0);
+  ASSERT_NE(arrived->GetPane(), nullptr);
+  EXPECT_TRUE(arrived->GetPane()->GetHilite()) << "the installed line is the selected one";
+  EXPECT_FALSE(first->GetPane()->GetHilite());
+  window->Update();
+  delete second;
+
+  // Another page shown: the first page's lines are drawn no more.
+  CPageQuote* drawers = AddDrawers();
+  pageView->ShowPage(drawers);
+  EXPECT_EQ(first->GetPane(), nullptr);
+  EXPECT_EQ(arrived->GetPane(), nullptr);
+  ASSERT_NE(drawers->GetLine(1)->GetPane(), nullptr);
+  // The view goes before its page: the lines keep no pane of it.
+  delete pageView;
+  pageView = nullptr;
+  EXPECT_EQ(drawers->GetLine(1)->GetPane(), nullptr);
+  window->Update();
 }
 
 TEST_F(PageViewTest, APageDeletedWhileShownEmptiesTheView) {
