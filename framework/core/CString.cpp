@@ -23,6 +23,9 @@ std::unique_ptr<char[]> NewBuffer(long bytes) {
 // every change that writes in place stops at an empty text first.
 char gEmptyText[1] = {'\0'};
 
+// The text a buffer holds, or the shared empty one for none.
+const char* Read(const std::unique_ptr<char[]>& text) { return text ? text.get() : gEmptyText; }
+
 long BoundedLength(const char* buf, long count) {
   if (!buf || count <= 0) return 0;
   const void* zero = std::memchr(buf, 0, std::size_t(count));
@@ -41,7 +44,7 @@ CString::CString(const unsigned char* p) {
   Assign(p ? reinterpret_cast<const char*>(p + 1) : "", p ? long(p[0]) : 0);
 }
 
-CString::CString(const CString& other) : CObject(other) { Assign(other.Text(), other.length()); }
+CString::CString(const CString& other) : CObject(other) { Assign(Read(other.text), other.length()); }
 
 CString& CString::operator=(const char* s) {
   CopyStr(s);
@@ -49,7 +52,7 @@ CString& CString::operator=(const char* s) {
 }
 
 CString& CString::operator=(const CString& other) {
-  if (this != &other) CopyStr(other.Text());
+  if (this != &other) CopyStr(Read(other.text));
   return *this;
 }
 
@@ -84,7 +87,7 @@ CString& CString::operator+=(const char* s) {
 }
 
 CString& CString::operator+=(const CString& other) {
-  CatStr(other.Text());
+  CatStr(Read(other.text));
   return *this;
 }
 
@@ -93,22 +96,20 @@ CString& CString::operator+=(const unsigned char* p) {
   return *this;
 }
 
-const char* CString::Text() const { return text ? text.get() : gEmptyText; }
-
-CString::operator const char*() const { return Text(); }
+CString::operator const char*() const { return Read(text); }
 
 long CString::length() const { return text ? long(std::strlen(text.get())) : 0; }
 
 bool CString::IsEmpty() const { return !text || text[0] == '\0'; }
 
-void CString::GetPStr(unsigned char* out) const { plat::SetPString(out, Text()); }
+void CString::GetPStr(unsigned char* out) const { plat::SetPString(out, Read(text)); }
 
 CString CString::Substring(long start, long end) const {
   const long n = length();
   if (end < start || end > n) end = n;
   if (start < 0) start = 0;
   if (start >= n) return CString();
-  return CString(Text() + start, end - start);
+  return CString(Read(text) + start, end - start);
 }
 
 void CString::SetLength(long n) {

@@ -54,11 +54,8 @@ class CString : public CObject {
   // Replaces the text by `count` bytes of buf (which may lie inside the
   // current text). Raises out of memory and keeps the old text on failure.
   void Assign(const char* buf, long count);
-  // The text, or the shared empty one when the string holds no buffer.
-  const char* Text() const;
   void Append(const char* buf, long count);
 
-  // Null while the text is empty.
   std::unique_ptr<char[]> text;
 };
 
