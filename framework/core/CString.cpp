@@ -17,15 +17,6 @@ std::unique_ptr<char[]> NewBuffer(long bytes) {
   return b;
 }
 
-// What an empty text reads as. Empty texts hold no buffer of their own: a
-// record has several texts that are mostly empty, and a list of 100,000
-// records made a heap block for each of them. Nothing writes through it;
-// every change that writes in place stops at an empty text first.
-char gEmptyText[1] = {'\0'};
-
-// The text a buffer holds, or the shared empty one for none.
-const char* Read(const std::unique_ptr<char[]>& text) { return text ? text.get() : gEmptyText; }
-
 long BoundedLength(const char* buf, long count) {
   if (!buf || count <= 0) return 0;
   const void* zero = std::memchr(buf, 0, std::size_t(count));
@@ -44,7 +35,7 @@ CString::CString(const unsigned char* p) {
   Assign(p ? reinterpret_cast<const char*>(p + 1) : "", p ? long(p[0]) : 0);
 }
 
-CString::CString(const CString& other) : CObject(other) { Assign(Read(other.text), other.length()); }
+CString::CString(const CString& other) : CObject(other) { Assign(other.text.get(), other.length()); }
 
 CString& CString::operator=(const char* s) {
   CopyStr(s);
@@ -52,7 +43,7 @@ CString& CString::operator=(const char* s) {
 }
 
 CString& CString::operator=(const CString& other) {
-  if (this != &other) CopyStr(Read(other.text));
+  if (this != &other) CopyStr(other.text.get());
   return *this;
 }
 
@@ -87,7 +78,7 @@ CString& CString::operator+=(const char* s) {
 }
 
 CString& CString::operator+=(const CString& other) {
-  CatStr(Read(other.text));
+  CatStr(other.text.get());
   return *this;
 }
 
@@ -96,30 +87,29 @@ CString& CString::operator+=(const unsigned char* p) {
   return *this;
 }
 
-CString::operator const char*() const { return Read(text); }
+CString::operator const char*() const { return text.get(); }
 
-long CString::length() const { return text ? long(std::strlen(text.get())) : 0; }
+long CString::length() const { return long(std::strlen(text.get())); }
 
-bool CString::IsEmpty() const { return !text || text[0] == '\0'; }
+bool CString::IsEmpty() const { return text[0] == '\0'; }
 
-void CString::GetPStr(unsigned char* out) const { plat::SetPString(out, Read(text)); }
+void CString::GetPStr(unsigned char* out) const { plat::SetPString(out, text.get()); }
 
 CString CString::Substring(long start, long end) const {
   const long n = length();
   if (end < start || end > n) end = n;
   if (start < 0) start = 0;
   if (start >= n) return CString();
-  return CString(Read(text) + start, end - start);
+  return CString(text.get() + start, end - start);
 }
 
 void CString::SetLength(long n) {
-  if (n < 0 || n > length() || !text) return;  // outside the text: nothing to cut
+  if (n < 0 || n > length()) return;  // outside the text: nothing to cut
   text[n] = '\0';
   if (n > 0) Assign(text.get(), n);
 }
 
 void CString::ConvertToMacLineEnds() {
-  if (!text) return;
   char* out = text.get();
   for (const char* in = text.get(); *in; ++in)
     if (*in != kLineFeed) *out++ = *in;
@@ -127,22 +117,16 @@ void CString::ConvertToMacLineEnds() {
 }
 
 CString& CString::ToLower() {
-  if (!text) return *this;
   ::ToLower(text.get(), length());
   return *this;
 }
 
 CString& CString::ToUpper() {
-  if (!text) return *this;
   ::ToUpper(text.get(), length());
   return *this;
 }
 
 void CString::Assign(const char* buf, long count) {
-  if (count <= 0) {
-    text.reset();
-    return;
-  }
   auto fresh = NewBuffer(count + 1);
   if (count > 0) std::memcpy(fresh.get(), buf, std::size_t(count));
   fresh[count] = '\0';
@@ -152,7 +136,7 @@ void CString::Assign(const char* buf, long count) {
 void CString::Append(const char* buf, long count) {
   const long old = length();
   auto fresh = NewBuffer(old + count + 1);
-  if (old > 0) std::memcpy(fresh.get(), text.get(), std::size_t(old));
+  std::memcpy(fresh.get(), text.get(), std::size_t(old));
   std::memcpy(fresh.get() + old, buf, std::size_t(count));
   fresh[old + count] = '\0';
   text = std::move(fresh);

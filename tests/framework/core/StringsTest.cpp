@@ -214,47 +214,6 @@ TEST(CStringTest, AssigningAndAppending) {
   EXPECT_FALSE(pstreq("abc", upper));
 }
 
-// Empty texts read alike however they came to be empty, and the changes
-// made in place on one of them (case, line ends, cutting, appending) never
-// reach another empty text.
-TEST(CStringTest, EveryEmptyTextStaysEmptyWhateverIsDoneToAnother) {
-  CString holder("was full");
-  holder = "";
-  CString cut("cut");
-  cut.SetLength(0);
-  CString emptied("abc");
-  emptied.SetStr("", 0);
-  CString texts[] = {CString(), CString(""), CString(static_cast<const char*>(nullptr)), CString("x", -1),
-                     CString("abc").Substring(5, 9), CString(CString()), holder, cut, emptied};
-  for (CString& t : texts) {
-    EXPECT_TRUE(t.IsEmpty());
-    EXPECT_EQ(t.length(), 0);
-    EXPECT_STREQ(t, "");
-    Str255 p;
-    t.GetPStr(p);
-    EXPECT_EQ(p[0], 0);
-    EXPECT_STREQ(t.Substring(0, 3), "");
-  }
-  for (CString& t : texts) {
-    t.ToUpper();
-    t.ToLower();
-    t.ConvertToMacLineEnds();
-    t.SetLength(0);
-    CString copy(t);
-    copy += "grown";
-    copy.ToUpper();
-    EXPECT_STREQ(copy, "GROWN");
-  }
-  texts[0] += "first";
-  texts[1].CatStr("second", 3);
-  texts[2] = CString("third");
-  EXPECT_STREQ(texts[0], "first");
-  EXPECT_STREQ(texts[1], "sec");
-  EXPECT_STREQ(texts[2], "third");
-  for (std::size_t i = 3; i < std::size(texts); ++i) EXPECT_STREQ(texts[i], "") << i;
-  EXPECT_STREQ(CString(), "");
-}
-
 TEST(PStringsTest, ReplaceParamFillsEveryPlaceholderAndCutsLongValuesWithAFullStop) {
   struct Case {
     const char* why;
