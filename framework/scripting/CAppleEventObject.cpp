@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -28,8 +30,69 @@ AEDesc gTCLErrorDesc;
 
 namespace {
 
-std::unordered_map<unsigned long, CAppleEventObject*>& Registry() {
-  static std::unordered_map<unsigned long, CAppleEventObject*> registry;
+// Gives out the id table's nodes from blocks of many and takes them back
+// onto a free list. Every record of an opened list registers its id; a heap
+// block of its own per node was made and freed with each record.
+// Element ids come in order, so the map's buckets (id modulo their count)
+// and nodes carved in order from a block are read in order too. Only this
+// thread's table uses it.
+template <class T>
+class NodePool {
+ public:
+  static T* Take() {
+    if (Free* f = freeList) {
+      freeList = f->next;
+      return reinterpret_cast<T*>(f);
+    }
+    if (used == kPerBlock || blocks.empty()) {
+      blocks.push_back(std::make_unique<Slot[]>(kPerBlock));
+      used = 0;
+    }
+    return reinterpret_cast<T*>(&blocks.back()[used++]);
+  }
+  static void Give(T* p) {
+    auto* f = reinterpret_cast<Free*>(p);
+    f->next = freeList;
+    freeList = f;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  union Slot {
+    Free free;
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
+  static constexpr std::size_t kPerBlock = 4096;
+  static inline std::vector<std::unique_ptr<Slot[]>> blocks;
+  static inline std::size_t used = 0;
+  static inline Free* freeList = nullptr;
+};
+
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) {}
+  T* allocate(std::size_t n) { return n == 1 ? NodePool<T>::Take() : std::allocator<T>().allocate(n); }
+  void deallocate(T* p, std::size_t n) {
+    if (n == 1) NodePool<T>::Give(p);
+    else std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const {
+    return true;
+  }
+};
+
+using IdTable = std::unordered_map<unsigned long, CAppleEventObject*, std::hash<unsigned long>,
+                                   std::equal_to<unsigned long>,
+                                   PoolAllocator<std::pair<const unsigned long, CAppleEventObject*>>>;
+
+IdTable& Registry() {
+  static IdTable registry;
   return registry;
 }
 

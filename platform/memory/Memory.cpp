@@ -1,12 +1,20 @@
 #include "platform/memory/Memory.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace plat {
 namespace {
+
+// Blocks up to this size live inside their master record. Most handles
+// hold the slots of a small array (a few links, a list of one or two
+// objects), and a program opening a list of 100,000 records makes several
+// of them per record: one heap block each instead of two halves the work
+// of the allocator.
+constexpr Size kRoom = 48;
 
 // The master record. `data` must stay the first member: a Handle is the
 // address of `data`, and the record is found again from it.
@@ -15,6 +23,9 @@ struct Master {
   Size size = 0;
   Size capacity = 0;
   bool locked = false;
+  alignas(std::max_align_t) char room[kRoom];
+
+  bool InRoom() const { return data == room; }
 };
 static_assert(offsetof(Master, data) == 0);
 
@@ -40,14 +51,20 @@ Handle Make(Size size, bool clear) {
     tMemError = memFullErr;
     return nullptr;
   }
-  m->data = Allocate(size);
-  if (!m->data) {
-    delete m;
-    tMemError = memFullErr;
-    return nullptr;
+  if (size <= kRoom) {
+    m->data = m->room;
+    m->capacity = kRoom;
+  } else {
+    m->data = Allocate(size);
+    if (!m->data) {
+      delete m;
+      tMemError = memFullErr;
+      return nullptr;
+    }
+    m->capacity = size;
   }
   if (clear && size) std::memset(m->data, 0, std::size_t(size));
-  m->size = m->capacity = size;
+  m->size = size;
   tMemError = noErr;
   return &m->data;
 }
@@ -63,7 +80,7 @@ void DisposeHandle(Handle h) {
     return;
   }
   Master* m = MasterOf(h);
-  std::free(m->data);
+  if (!m->InRoom()) std::free(m->data);
   delete m;
   tMemError = noErr;
 }
@@ -102,10 +119,18 @@ void SetHandleSize(Handle h, Size newSize) {
   // exact.
   Size reserve = newSize;
   if (newSize >= kGrowthReserveFrom) reserve = newSize + std::min<Size>(newSize / 2, kMaxBlockSize - newSize);
-  char* moved = static_cast<char*>(std::realloc(m->data, std::size_t(reserve)));
+  // A block leaving its record's room is copied out; one already on the
+  // heap is reallocated.
+  auto grow = [m](Size bytes) -> char* {
+    if (!m->InRoom()) return static_cast<char*>(std::realloc(m->data, std::size_t(bytes)));
+    char* fresh = Allocate(bytes);
+    if (fresh && m->size > 0) std::memcpy(fresh, m->data, std::size_t(m->size));
+    return fresh;
+  };
+  char* moved = grow(reserve);
   if (!moved && reserve > newSize) {
     reserve = newSize;
-    moved = static_cast<char*>(std::realloc(m->data, std::size_t(reserve)));
+    moved = grow(reserve);
   }
   if (!moved) {
     tMemError = memFullErr;

@@ -3,7 +3,9 @@
 
 #include "reports/model/ProductImportCheck.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "products/records/CPriceList.h"
@@ -113,12 +115,42 @@ bool ProductImportCheck::CodeTaken(const std::string& code, CObjectList* accepte
   // list, rows taken away) gathers the codes afresh.
   if (accepted != codesOf || count < codesCounted) {
     acceptedCodes.clear();
+    codeSlots.clear();
     codesOf = accepted;
     codesCounted = 0;
   }
   for (long i = codesCounted + 1; i <= count; ++i)
-    if (auto* product = dynamic_cast<CPriceObject*>(accepted->NthItem(i)))
-      acceptedCodes.insert(StdString(product->GetProdCode()));
+    if (auto* product = dynamic_cast<CPriceObject*>(accepted->NthItem(i))) ListCode(StdString(product->GetProdCode()));
   codesCounted = count;
-  return acceptedCodes.contains(code);
+  return CodeListed(code, std::hash<std::string>()(code));
+}
+
+bool ProductImportCheck::CodeListed(const std::string& code, std::size_t hash) const {
+  if (codeSlots.empty()) return false;
+  const std::size_t mask = codeSlots.size() - 1;
+  for (std::size_t i = hash & mask; codeSlots[i].index >= 0; i = (i + 1) & mask)
+    if (codeSlots[i].hash == hash && acceptedCodes[std::size_t(codeSlots[i].index)] == code) return true;
+  return false;
+}
+
+void ProductImportCheck::ListCode(std::string code) {
+  const std::size_t hash = std::hash<std::string>()(code);
+  if (CodeListed(code, hash)) return;
+  // At most half full, so that runs stay short.
+  if ((acceptedCodes.size() + 1) * 2 > codeSlots.size()) {
+    std::vector<CodeSlot> old = std::move(codeSlots);
+    codeSlots.assign(std::max<std::size_t>(64, old.size() * 2), CodeSlot{});
+    const std::size_t mask = codeSlots.size() - 1;
+    for (const CodeSlot& slot : old) {
+      if (slot.index < 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (codeSlots[i].index >= 0) i = (i + 1) & mask;
+      codeSlots[i] = slot;
+    }
+  }
+  const std::size_t mask = codeSlots.size() - 1;
+  std::size_t i = hash & mask;
+  while (codeSlots[i].index >= 0) i = (i + 1) & mask;
+  codeSlots[i] = {hash, long(acceptedCodes.size())};
+  acceptedCodes.push_back(std::move(code));
 }

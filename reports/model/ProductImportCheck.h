@@ -14,8 +14,8 @@
 //
 // Window-free: the import table, the fuzz target and the tests share it.
 
+#include <cstddef>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "reports/model/CImportText.h"
@@ -72,12 +72,24 @@ class ProductImportCheck {
   // The codes of `accepted`, gathered once and kept up with each row this
   // check accepts, so a long file is not searched row by row.
   bool CodeTaken(const std::string& code, CObjectList* accepted);
+  // Whether `code` (of the given hash) is among acceptedCodes; adds it.
+  [[nodiscard]] bool CodeListed(const std::string& code, std::size_t hash) const;
+  void ListCode(std::string code);
+
+  // Where a code of acceptedCodes stands in the open-addressed table.
+  struct CodeSlot {
+    std::size_t hash = 0;
+    long index = -1;  // in acceptedCodes; -1: empty
+  };
 
   CPriceList* list = nullptr;  // not owned
   ImportSequence sequence{};
   long priceType = 0;
   long long importTime = 0;
-  std::unordered_set<std::string> acceptedCodes;
+  // The codes, looked up through a flat table of their hashes: a set of
+  // nodes cost a cache miss per node for each line of a long file.
+  std::vector<std::string> acceptedCodes;
+  std::vector<CodeSlot> codeSlots;
   long codesCounted = -1;        // rows of `accepted` the set holds, -1 before the first look
   CObjectList* codesOf = nullptr;  // the list the set was gathered from; not owned
   std::vector<ImportCut> cuts;

@@ -43,6 +43,25 @@ bool ElementIDIs(CDBObject* object, long id) {
   return e && e->GetDBElementID() == id;
 }
 
+// The list's own storage tells the list of each change itself, before its
+// other dependents, as a dependent registered first would be told. Links
+// kept in both collaborators' link lists cost two heap blocks each side,
+// and records carry several small lists: opening 100,000 of them made
+// hundreds of thousands of link lists for nothing else.
+class ListStorage : public CPtrArray<CDBObject> {
+ public:
+  explicit ListStorage(CObjectList* owner) : CPtrArray<CDBObject>(kObjectsBlockSize), owner(owner) {}
+
+  void BroadcastChange(long reason, void* info) override {
+    long zero = 0;
+    owner->ProviderChanged(this, reason, info ? info : &zero);
+    CPtrArray<CDBObject>::BroadcastChange(reason, info);
+  }
+
+ private:
+  CObjectList* owner;
+};
+
 // The class tag at the read position, left unread.
 unsigned short PeekTag(CDBStream* stream) {
   unsigned char bytes[2] = {};
@@ -55,24 +74,21 @@ unsigned short PeekTag(CDBStream* stream) {
 CObjectList::CObjectList(unsigned short tag, OSType anAEClass, unsigned char owns, unsigned char depends,
                          unsigned char hasStringID, unsigned char hasName)
     : CDBEventObj(tag, anAEClass, hasStringID, hasName),
-      objects(std::make_unique<CPtrArray<CDBObject>>(kObjectsBlockSize)),
+      objects(std::make_unique<ListStorage>(this)),
       ownsObjects(owns),
-      dependsOnObjects(depends) {
-  DependUpon(objects.get());
-}
+      dependsOnObjects(depends) {}
 
 CObjectList::CObjectList(unsigned char owns, unsigned char depends, unsigned char hasStringID, unsigned char hasName)
     : CObjectList(kTagObjectList, kAEClassObjectList, owns, depends, hasStringID, hasName) {}
 
 CObjectList::CObjectList(const CObjectList& source)
     : CDBEventObj(source),
-      objects(std::make_unique<CPtrArray<CDBObject>>(kObjectsBlockSize)),
+      objects(std::make_unique<ListStorage>(this)),
       ownsObjects(source.ownsObjects),
       masterProc(source.masterProc),
       masterData(source.masterData),
       dependsOnObjects(source.dependsOnObjects),
       undoFailedLoad(source.undoFailedLoad) {
-  DependUpon(objects.get());
   const long count = source.objects->GetNumItems();
   for (long i = 1; i <= count; ++i) {
     CDBObject* copy = source.objects->NthItem(i)->Copy();
@@ -88,7 +104,6 @@ CObjectList::CObjectList(const CObjectList& source)
 CObjectList::~CObjectList() {
   ignoreChanges = true;
   if (ownsObjects) DisposeItems();
-  CancelDependency(objects.get());
   objects.reset();
 }
 

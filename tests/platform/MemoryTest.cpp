@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/memory/Memory.h"
 
@@ -72,6 +74,49 @@ TEST(Memory, CopiesAndAppends) {
   EXPECT_EQ(PtrAndHand("x", nullptr, 1), nilHandleErr);
   DisposeHandle(h);
   DisposeHandle(copy);
+}
+
+// Small blocks start inside their master record and move to the heap when
+// they outgrow it; the bytes must survive every step across that edge, in
+// both directions, and a locked block must never leave its place.
+TEST(Memory, BlocksKeepTheirBytesAcrossTheEdgeOfTheRecordsRoom) {
+  const Size steps[] = {0, 1, 8, 40, 47, 48, 49, 64, 200, 48, 3, 5000, 10};
+  Handle h = NewHandle(0);
+  ASSERT_NE(h, nullptr);
+  Size held = 0;
+  for (Size size : steps) {
+    SetHandleSize(h, size);
+    ASSERT_EQ(MemError(), noErr) << size;
+    ASSERT_EQ(GetHandleSize(h), size);
+    for (Size i = 0; i < std::min(held, size); ++i) ASSERT_EQ((*h)[i], char('a' + i % 26)) << size << " at " << i;
+    for (Size i = 0; i < size; ++i) (*h)[i] = char('a' + i % 26);
+    held = size;
+  }
+  Handle copy = HandToHand(h);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::memcmp(*copy, *h, 10), 0);
+  DisposeHandle(h);
+  DisposeHandle(copy);
+
+  for (bool clear : {false, true}) {
+    Handle small = clear ? NewHandleClear(24) : NewHandle(24);
+    ASSERT_NE(small, nullptr);
+    if (clear) {
+      EXPECT_EQ(std::memcmp(*small, std::string(24, '\0').data(), 24), 0);
+    }
+    HLock(small);
+    char* before = *small;
+    SetHandleSize(small, 4096);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(*small, before);
+    EXPECT_EQ(GetHandleSize(small), 24);
+    HUnlock(small);
+    std::memset(*small, 'z', 24);
+    SetHandleSize(small, 4096);
+    ASSERT_EQ(MemError(), noErr);
+    EXPECT_EQ(std::memcmp(*small, std::string(24, 'z').data(), 24), 0);
+    DisposeHandle(small);
+  }
 }
 
 }  // namespace memory_test

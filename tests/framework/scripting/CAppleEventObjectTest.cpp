@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "ScriptFixture.h"
 
@@ -289,6 +293,28 @@ TEST_F(ScriptTest, MapDescKeepsTheOrderAndNesting) {
   EXPECT_EQ(CAppleEventObject::GetDescLong(a.ptr()), 10);
   EXPECT_EQ(CAppleEventObject::GetDescLong(b.ptr()), 20);
   EXPECT_EQ(CAppleEventObject::GetDescLong(second.ptr()), 30);
+}
+
+// Objects made and destroyed in any order are found by their id exactly
+// while they live, through growth of the id table and runs of neighbours
+// closing over the gaps that destroyed objects leave.
+TEST(AppleEventObjectIdsTest, EveryLiveObjectIsFoundByItsIdAndNoDestroyedOne) {
+  std::vector<std::unique_ptr<CAppleEventObject>> live;
+  std::vector<unsigned long> gone;
+  std::mt19937 random(95);
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 3000; ++i) live.push_back(std::make_unique<CAppleEventObject>());
+    std::shuffle(live.begin(), live.end(), random);
+    const std::size_t keep = live.size() / 3;
+    while (live.size() > keep) {
+      gone.push_back(live.back()->GetElementID());
+      live.pop_back();
+    }
+    for (const auto& object : live)
+      ASSERT_EQ(CAppleEventObject::FindByElementID(object->GetElementID()), object.get()) << round;
+    for (unsigned long id : gone) ASSERT_EQ(CAppleEventObject::FindByElementID(id), nullptr) << round << " " << id;
+  }
+  EXPECT_EQ(CAppleEventObject::FindByElementID(0), nullptr);
 }
 
 }  // namespace c_apple_event_object_test

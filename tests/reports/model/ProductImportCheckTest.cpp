@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,38 @@ TEST_F(ProductImportCheckTest, ASecondLineWithAnAcceptedCodeIsRefusedAndTheFirst
   EXPECT_EQ(blank, 1);
   auto* first = static_cast<CPriceObjImport*>(accepted->NthItem(1));
   EXPECT_EQ(std::string(first->GetName()), "Cable");
+}
+
+// A long file, with codes repeated at every distance and codes that differ
+// only in case or by a character, refuses exactly the lines a plain record
+// of the codes seen so far refuses.
+TEST_F(ProductImportCheckTest, ALongFileRefusesExactlyTheLinesWhoseCodeAnEarlierLineTook) {
+  std::vector<std::string> codes;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 7 == 3) codes.push_back(codes[std::size_t(i) * 31 % codes.size()]);  // an earlier code, far or near
+    else if (i % 11 == 5) codes.push_back("p" + std::to_string(i - 1));  // the case of the line before
+    else codes.push_back("P" + std::to_string(i));
+  }
+  codes.push_back("P1");
+  std::string file;
+  for (const std::string& code : codes) file += code + ",Cable,5.00,,,\r\n";
+  Run(file, Sequence(PriceCols::none));
+
+  std::set<std::string> seen;
+  std::vector<std::string> kept;
+  std::vector<long> refused;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (seen.insert(codes[i]).second) kept.push_back(codes[i]);
+    else refused.push_back(long(i) + 1);
+  }
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(AcceptedCodes(), kept);
+  std::vector<long> lines;
+  for (const Refusal& r : Refusals()) {
+    EXPECT_EQ(r.error, kProdImportSameCode) << r.line;
+    lines.push_back(r.line);
+  }
+  EXPECT_EQ(lines, refused);
 }
 
 TEST_F(ProductImportCheckTest, ARefusalKeepsTheLineTextAndAnAcceptedRowIsTheListsAtTheImportTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,52 @@ TEST(ObjectLists, ListenerHearsTheListAndItsObjects) {
   a->BroadcastChange(501, nullptr);
   EXPECT_EQ(viewListener.Count(501), 0);
   view.DeleteItems();
+}
+
+// Notes who was told what, in one log shared by several hearers.
+class OrderedHearer : public CCollaborator {
+ public:
+  OrderedHearer(const char* name, std::vector<std::string>* log) : name(name), log(log) {}
+  void ProviderChanged(CCollaborator*, long reason, void* info) override {
+    // Every notice carries something to read, even one sent without.
+    ASSERT_NE(info, nullptr);
+    log->push_back(name + " " + std::to_string(reason - kArrInserted));
+  }
+
+ private:
+  std::string name;
+  std::vector<std::string>* log;
+};
+
+// Each change of a list's storage reaches the list's own dependents
+// before the storage's other dependents, and the list's listener too, as
+// it did when the list was the first to depend on its storage; whoever
+// depends on the storage alone still hears every change, up to its end.
+TEST(ObjectLists, TheListsDependentsHearEachChangeOfItsStorageBeforeTheStoragesOthers) {
+  std::vector<std::string> log;
+  OrderedHearer ofList("list", &log), ofStorage("storage", &log), listening("listener", &log);
+  auto list = OwningList();
+  ofList.DependUpon(list.get());
+  ofStorage.DependUpon(list->GetList());
+  list->SetListener(&listening);
+  auto* a = new NamedRecord("a", "", 0);
+  auto* b = new NamedRecord("b", "", 0);
+  list->Append(a);
+  list->Append(b);
+  list->Swap(1, 2);
+  list->MoveToIndex(b, 2);
+  list->DeleteItem(1);
+  delete a;
+  const std::vector<std::string> each = {"list", "listener", "storage"};
+  std::vector<std::string> expected;
+  for (int reason : {0, 0, 4, 4, 2, 1})
+    for (const std::string& who : each) expected.push_back(who + " " + std::to_string(reason));
+  EXPECT_EQ(log, expected);
+
+  log.clear();
+  list.reset();
+  EXPECT_NE(std::find(log.begin(), log.end(), "storage 1"), log.end());  // b goes
+  EXPECT_NE(std::find(log.begin(), log.end(), "storage 3"), log.end());  // the storage's end
 }
 
 // A record that notes its deletion in a log.
