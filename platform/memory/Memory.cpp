@@ -15,6 +15,13 @@ namespace {
 // of them per record: one heap block each instead of two halves the work
 // of the allocator.
 constexpr Size kRoom = 48;
+// Under the address checker every block is a heap block of its own size,
+// so a read or write past a small block's end is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUseRoom = false;
+#else
+constexpr bool kUseRoom = true;
+#endif
 
 // The master record. `data` must stay the first member: a Handle is the
 // address of `data`, and the record is found again from it.
@@ -51,7 +58,7 @@ Handle Make(Size size, bool clear) {
     tMemError = memFullErr;
     return nullptr;
   }
-  if (size <= kRoom) {
+  if (kUseRoom && size <= kRoom) {
     m->data = m->room;
     m->capacity = kRoom;
   } else {
