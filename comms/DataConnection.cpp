@@ -10,11 +10,12 @@
 namespace {
 constexpr short kDataWrongThreadMemory = 64;
 
-// What a read found, unless a complete input still waits for the owner's
-// DoIdle: the notifier and the owner's idle both read, and a read that
-// comes second finds nothing (or the peer's release) after the first has
-// completed the input; it must not hide that input, or it is never
-// processed.
+// What a read found or a send did, unless a complete input still waits for
+// the owner's DoIdle: the notifier and the owner's idle both read, and a
+// read that comes second finds nothing (or the peer's release) after the
+// first has completed the input; and a peer may answer, and the notifier
+// read it all, before the send that asked has finished its bookkeeping.
+// Neither may hide that input, or it is never processed.
 void SetReadState(std::atomic<std::uint8_t>& state, std::uint8_t to) {
   std::uint8_t now = state.load();
   while (now != PROC_DATA_COMPLETE && !state.compare_exchange_weak(now, to)) {
@@ -181,8 +182,8 @@ void DataConnection::ReadInput() {
     throw;
   }
   reading = false;
-  // Output waiting goes first.
-  if (outBuffer) procState = PROC_DATA_QUEUED;
+  // Output waiting goes first, after a complete input.
+  if (outBuffer) SetReadState(procState, PROC_DATA_QUEUED);
 }
 
 long DataConnection::SendChunk() {
@@ -216,7 +217,7 @@ long DataConnection::SendChunk() {
   if (outSent >= outLength) {
     FreeOutBuffer();
     outSent = 0;
-    procState = PROC_DATA_SENT;
+    SetReadState(procState, PROC_DATA_SENT);
     sending = false;
     if (!keepOpen) SendingCompleted();
   }

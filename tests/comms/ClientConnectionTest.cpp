@@ -289,6 +289,44 @@ TEST(ClientConnectionTest, AReadThatFindsNothingAfterTheReplyIsCompleteLeavesItT
   }
 }
 
+// A quick peer answers, and the notifier reads the whole answer, while
+// the owner's send that asked is still between its write and marking
+// itself done; neither the read's end nor the send's may hide the answer.
+TEST(ClientConnectionTest, AReplyReadBeforeTheSendHasFinishedIsStillProcessed) {
+  std::atomic<bool> queued{false}, asked{false}, finished{false};
+  ScriptedPeer peer([&](int fd) {
+    std::string request;
+    WaitUntil([&] { return queued.load(); });
+    SendAll(fd, "olleh\n");
+    char buffer[64];
+    while (request.find('\n') == std::string::npos) {
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, std::size_t(n));
+    }
+    asked = request == "hello\n";
+    WaitUntil([&] { return finished.load(); });
+  });
+  TestClient client;
+  client.terminator = "\n";
+  ASSERT_EQ(client.ConnectToServer(peer.port, kLoopback), 0);
+  ASSERT_EQ(client.QueueOutData("hello\n", 6), 0);
+  queued = true;
+  ASSERT_TRUE(WaitUntil([&] { return client.InData() == "olleh\n" && !client.Reading(); }));
+  EXPECT_EQ(client.SendChunk(), 0);
+  const bool takenUp = WaitUntil([&] {
+    client.BackgroundProcess();
+    return client.procState == PROC_PROCESSING;
+  }, 5s);
+  EXPECT_TRUE(takenUp) << "the answer is taken up";
+  // Else the line would be waited for until the idle deadline.
+  if (takenUp) {
+    EXPECT_EQ(StdString(client.GetResponseLine()), "olleh");
+  }
+  EXPECT_TRUE(WaitUntil([&] { return asked.load(); })) << "the request went out whole";
+  finished = true;
+}
+
 }  // namespace client_connection_test
 
 namespace client_connection_test {
@@ -315,13 +353,17 @@ class SlowClient : public TestClient {
 };
 
 TEST(ClientConnectionTest, DestroyingAConnectionWaitsForItsRunningHandler) {
-  std::atomic<bool> finished{false}, inside{false}, done{false};
+  std::atomic<bool> finished{false}, inside{false}, connected{false}, done{false};
+  // The byte goes out once the connect has returned: the connect's own idle
+  // passes would otherwise read it first, and no handler would ever run.
   ScriptedPeer peer([&](int fd) {
+    WaitUntil([&] { return connected.load(); });
     SendAll(fd, "x");
     WaitUntil([&] { return done.load(); });
   });
   auto client = std::make_unique<SlowClient>(&inside, &finished);
   ASSERT_EQ(client->ConnectToServer(peer.port, kLoopback), 0);
+  connected = true;
   ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
   client.reset();
   EXPECT_TRUE(finished) << "the object outlived its handler";

@@ -312,14 +312,18 @@ class UsersProgram : public headlessprogram::HeadlessProgramTest {
   using HeadlessProgramTest::TearDown;
 };
 
-// Every file below `root` whose bytes hold `text`.
+// Every file below `root` whose bytes hold `text`. The program's own copy
+// is among them, hundreds of megabytes under the sanitizers: each file is
+// read in one call, not a character at a time.
 std::vector<fs::path> FilesHolding(const fs::path& root, const std::string& text) {
   std::vector<fs::path> found;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::ifstream in(it->path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes(std::size_t(it->file_size(ec)), '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(std::size_t(in.gcount()));
     if (bytes.find(text) != std::string::npos) found.push_back(it->path());
   }
   return found;
