@@ -367,7 +367,7 @@ RecordStatus CRecordFile::HoldFile(LockKind kind) {
   if (kind == LockKind::exclusive) {
     // What a shared hold let this program assume of the file ends here.
     heldLength = -1;
-    ahead.clear();
+    aheadLength = 0;
     aheadAt = -1;
   }
   if (held == LockKind::shared && kind == LockKind::exclusive) {
@@ -459,7 +459,7 @@ void CRecordFile::DiscardIndex() {
   newBlocks.clear();
   batching = batchPending = false;
   heldLength = -1;
-  ahead.clear();
+  aheadLength = 0;
   aheadAt = -1;
 }
 
@@ -1227,8 +1227,8 @@ RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 le
   ForgetRecord(record);
   plat::Handle h = plat::NewHandle(length);
   if (!h) return RecordStatus::System(plat::memFullErr);
-  if (steady && aheadAt >= 0 && offset >= aheadAt && SInt64(offset) + length <= aheadAt + SInt64(ahead.size())) {
-    std::memcpy(*h, ahead.data() + (offset - aheadAt), std::size_t(length));
+  if (steady && aheadAt >= 0 && offset >= aheadAt && SInt64(offset) + length <= aheadAt + SInt64(aheadLength)) {
+    std::memcpy(*h, ahead.get() + (offset - aheadAt), std::size_t(length));
     record->data = h;
     return {};
   }
@@ -1289,15 +1289,19 @@ RecordStatus CRecordFile::NextRecordCopy(ObjRecord* record, OSType type, Cursor*
       if (entries[i].length == 0) return {};
       const RecordIndex& e = entries[i];
       if (held == LockKind::shared && heldLength >= 0 && e.offset >= 0 &&
-          (aheadAt < 0 || e.offset < aheadAt || e.End() > aheadAt + SInt64(ahead.size()))) {
+          (aheadAt < 0 || e.offset < aheadAt || e.End() > aheadAt + SInt64(aheadLength))) {
         // The blocks lie in the order of the entries: read on in large
         // pieces rather than one block at a time.
         constexpr SInt64 kReadAhead = 1 << 20;
         const SInt64 want = std::min(std::max<SInt64>(kReadAhead, e.length), heldLength - e.offset);
         if (want >= e.length) {
-          ahead.resize(std::size_t(want));
+          if (std::size_t(want) > aheadCapacity) {
+            ahead.reset(new unsigned char[std::size_t(want)]);
+            aheadCapacity = std::size_t(want);
+          }
+          aheadLength = std::size_t(want);
           aheadAt = -1;
-          if (ReadAt(ahead.data(), ahead.size(), SInt64(baseOffset) + e.offset).Ok()) aheadAt = e.offset;
+          if (ReadAt(ahead.get(), aheadLength, SInt64(baseOffset) + e.offset).Ok()) aheadAt = e.offset;
         }
       }
       return LoadRecord(record, e.offset, e.length);

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -363,6 +364,11 @@ class CRecordFile {
   std::vector<unsigned char> deferredBytes;
   std::vector<unsigned char> joinedRun;  // deferred writes joined into one
   recfile::BlockCache recentBlocks;
-  std::vector<unsigned char> ahead;  // blocks read ahead by a walk
+  // Blocks read ahead by a walk. The buffer is kept between walks and
+  // never cleared: a walk starts after every change another program made,
+  // and zero-filling a megabyte each time cost more than the reading.
+  std::unique_ptr<unsigned char[]> ahead;
+  std::size_t aheadCapacity = 0;
+  std::size_t aheadLength = 0;
   plat::SInt64 aheadAt = -1;
 };
