@@ -358,6 +358,9 @@ class CQuoteApp : public CKeelixApp,
   bool reportMenuStale = true;
   bool catPriceMenuHasItems = false;
   bool catPriceMenuStale = true;
+  // Where the default catalogue was when the submenu was built: it lists
+  // every file but that one, so a new default builds it again.
+  std::string catPriceMenuDefault;
   bool quitting = false;
   // Menu 127's items as its resource gives them: what the handheld
   // plug-ins add after them is taken off again before each rebuild.
@@ -504,6 +507,9 @@ class CQuoteApp : public CKeelixApp,
   // The user's default catalogue, resolved without asking; false when
   // there is none or it cannot be found.
   bool ResolveDefaultCatalogue(FileRef* ref);
+  // The default catalogue's path as the user's record keeps it; empty
+  // without one.
+  std::string DefaultCataloguePath();
   // The documents the merge menu lists, item i for entry i - 1.
   std::vector<plat::FSSpec> mergeMenuFiles;
   // A registry sorted for its menu tells of its moves; they change nothing.

@@ -66,6 +66,8 @@ constexpr long kCmdNewReport = 2812;
 constexpr long kCmdNewPriceList = 2813;
 constexpr long kCmdNewCatalogue = 2814;
 constexpr long kCmdNewLayout = 2815;
+// The kinds the New commands above make, from kCmdNewLabels on.
+constexpr OSType kNewTypes[] = {FourCC("LTmp"), FourCC("RBld"), FourCC("PLst"), FourCC("CtLg"), FourCC("QtLt")};
 constexpr long kCmdHelp = 1998;
 constexpr long kCmdDefaultCatalogue = 2036;
 constexpr long kCmdFirstHandheld = 2900;
@@ -183,7 +185,7 @@ void CQuoteApp::UpdateMenus() {
     bar->EnableCmd(kCmdAbout);
     // The menus of office files whose registries changed are rebuilt before
     // they can show.
-    if (catPriceMenuStale) BuildCatPriceMenu();
+    if (catPriceMenuStale || catPriceMenuDefault != DefaultCataloguePath()) BuildCatPriceMenu();
     // The catalogues-and-price-lists submenu takes the place of item 3 once
     // it lists a file; the layouts submenu is item 4.
     if (catPriceMenuHasItems) bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 3));
@@ -195,6 +197,10 @@ void CQuoteApp::UpdateMenus() {
     // Likewise the open-group submenu takes item 1.
     if (groupMenuHasItems) bar->EnableCmd(bar->FindCmdNumber(kWindowMenuID, 1));
     bar->EnableCmd(kCmdUserLevel);
+    // The tool bar's New buttons, for the kinds the program makes.
+    bar->EnableCmd(kCmdNewContact);
+    for (long command = kCmdNewLabels; command <= kCmdNewLayout; ++command)
+      if (MakesDocType(kNewTypes[command - kCmdNewLabels])) bar->EnableCmd(command);
   }
   for (long command : kAlwaysOffered)
     if (AnsweredNow(command)) bar->EnableCmd(command);
@@ -354,12 +360,9 @@ void CQuoteApp::DoCommand(long command) {
     case kCmdNewReport:
     case kCmdNewPriceList:
     case kCmdNewCatalogue:
-    case kCmdNewLayout: {
-      constexpr OSType kNewTypes[] = {FourCC("LTmp"), FourCC("RBld"), FourCC("PLst"), FourCC("CtLg"),
-                                      FourCC("QtLt")};
-      CreateDocType(kNewTypes[command - kCmdNewLabels]);
+    case kCmdNewLayout:
+      if (MakesDocType(kNewTypes[command - kCmdNewLabels])) CreateDocType(kNewTypes[command - kCmdNewLabels]);
       return;
-    }
     default:
       break;
   }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/main/CQuoteApp.h"
+#include "app/toolbar/CToolBar.h"
+#include "app/toolbar/ToolBar.h"
 #include "contacts/records/CContactList.h"
 #include "contacts/records/CCustomerList.h"
 #include "framework/app/AppGlobals.h"
@@ -106,6 +108,8 @@ void CQuoteApp::Idle(EventRef event) {
       BroadcastChange(kDayChanged, &moved);
     }
   }
+  // The tool bar offers what the window now in front answers.
+  if (!busy && gToolBar) gToolBar->UpdateButtons();
   CKeelixApp::Idle(event);
 }
 

@@ -222,6 +222,11 @@ void CQuoteApp::BuildOpenGroupMenu() {
   }
 }
 
+std::string CQuoteApp::DefaultCataloguePath() {
+  const plat::AliasRecord* alias = userPrefs ? userPrefs->GetDefCatFile() : nullptr;
+  return alias ? alias->path : std::string();
+}
+
 bool CQuoteApp::ResolveDefaultCatalogue(FileRef* ref) {
   plat::AliasRecord* alias = userPrefs ? userPrefs->GetDefCatFile() : nullptr;
   if (!alias) return false;
@@ -235,6 +240,7 @@ bool CQuoteApp::ResolveDefaultCatalogue(FileRef* ref) {
 void CQuoteApp::BuildCatPriceMenu() {
   using namespace officemenus;
   catPriceMenuStale = false;
+  catPriceMenuDefault = DefaultCataloguePath();
   CBartenderQ* bar = MenuBar();
   if (!bar) return;
   try {

@@ -573,8 +573,12 @@ void CQuoteApp::DoRun() {
       gPrefContext = kFirstRunPage1;
       running = false;
       showPreferences();
+      // The second window is the first run's too: its OK goes on with what
+      // the page proposes, unchanged. It ends the first run.
+      applPrefs->SetFirstRun(true);
       gPrefContext = kFirstRunPage2;
       showPreferences();
+      applPrefs->SetFirstRun(false);
       running = true;
     } else if (gChangeGST) {
       gChangeGST = false;

@@ -5,15 +5,18 @@
 #include "app/toolbar/ToolBar.h"
 #include "documents/office/CPropsDoc.h"
 #include "framework/app/CApplication.h"
+#include "framework/app/CSwitchboard.h"
 #include "framework/app/WindowLayer.h"
 #include "framework/core/CBureaucrat.h"
 #include "framework/core/Failures.h"
 #include "framework/core/GUIScale.h"
+#include "framework/menus/CBartender.h"
 #include "framework/windows/CWindow.h"
 #include "framework/windows/WindowGlobals.h"
 #include "platform/draw/Fonts.h"
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Region.h"
+#include "platform/clock/Ticks.h"
 #include "platform/draw/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/Utf8.h"
@@ -169,6 +172,7 @@ void CToolBar::MakeToolButton(long command, const std::string& text, long* x) {
   const long top = (TOOL_BUTTON_SIZE - 1 - height) / 2;
   auto* button = new CButton(width, height, *x, top, title, true, kPushButtonKind, window, this);
   button->SetClickCmd(command);
+  buttons.emplace_back(button, command);
   *x += width + kTextSpacing;
 }
 
@@ -179,7 +183,61 @@ void CToolBar::MakeToolIconButton(short iconID, long command, short helpIndex, l
   button->SetClickCmd(command);
   button->SetPopupText(helpIndex);
   button->SetDrawOverlay(overlay ? 1 : 0);
+  buttons.emplace_back(button, command);
   *x += TOOL_BUTTON_SIZE;
+}
+
+void CToolBar::Offer(CPane* button, bool offered) {
+  if (button->GetWantsClicks() == offered) return;
+  button->SetWantsClicks(offered);
+  button->SetEnabled(offered);
+  if (auto* push = dynamic_cast<CButton*>(button)) {
+    CView* w = push->GetWindow();
+    if (w && w->IsActive()) {
+      if (offered)
+        push->Activate();
+      else
+        push->Deactivate();
+    } else {
+      push->SetActiveQuietly(offered);
+    }
+  }
+  button->Refresh();
+}
+
+void CToolBar::UpdateButtons() {
+  if (!gBartender || !window || buttons.empty()) return;
+  // While the bar itself is the target the chain of command holds no
+  // document: the buttons keep what the window behind it offered.
+  CWindow* targetWindow = nullptr;
+  if (!gGopher || gGopher == this ||
+      (TheWindowLayer().PaneWindow(gGopher, &targetWindow) && targetWindow == window))
+    return;
+  CWindow* front = TheWindowLayer().TopWindow();
+  constexpr unsigned long kAskAgainTicks = 60;
+  const unsigned long now = plat::TickCount();
+  if (asked && askedTarget == gGopher && askedFront == front && askedAction == gLastUserActionTicks &&
+      now - askedAt < kAskAgainTicks)
+    return;
+  asked = true;
+  askedTarget = gGopher;
+  askedFront = front;
+  askedAction = gLastUserActionTicks;
+  askedAt = now;
+  gBartender->UpdateAllMenus();
+  for (const auto& [button, command] : buttons) Offer(button, gBartender->IsCmdEnabled(command));
+}
+
+CPane* CToolBar::FindButton(long command) const {
+  for (const auto& [button, buttonCommand] : buttons)
+    if (buttonCommand == command) return button;
+  return nullptr;
+}
+
+std::vector<long> CToolBar::Commands() const {
+  std::vector<long> commands;
+  for (const auto& [button, command] : buttons) commands.push_back(command);
+  return commands;
 }
 
 void CToolBar::DoCommand(long command) {
@@ -211,6 +269,7 @@ void ShowToolBar() {
   gToolBar = bar;
   CWindow* window = bar->GetWindow();
   window->Select();
+  bar->UpdateButtons();
   // The next window goes below a bar across the top.
   if (auto* decorator = dynamic_cast<CQuoteDecorator*>(gDecorator)) decorator->SetNextTop(TopOfDesktop());
 }

@@ -4,8 +4,14 @@
 // window that was in front, not to the tool bar.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/app/CDirector.h"
+
+class CBureaucrat;
+class CPane;
+class CWindow;
 
 class CToolBar : public CDirector {
  public:
@@ -47,10 +53,29 @@ class CToolBar : public CDirector {
   // The window's place, scaled down, into the user's record, once the
   // buttons have placed it.
   void StorePlace();
+  // Each button offered only while the chain of command, asked as the
+  // menus are asked, enables its command; the others are dimmed, since a
+  // click on them would do nothing. Asked again only once the target, the
+  // front window or the user's last action changed, or a second passed.
+  void UpdateButtons();
+  // The button of the command; null when the bar has none.
+  CPane* FindButton(long command) const;
+  // The commands of the buttons, left to right.
+  std::vector<long> Commands() const;
   short GetMode() const { return mode; }
 
  private:
+  // Dims or offers the button.
+  static void Offer(CPane* button, bool offered);
+
   short noButtons = 0;
   short mode = 0;
   bool placed = false;
+  std::vector<std::pair<CPane*, long>> buttons;
+  // What the buttons were last brought into step with.
+  CBureaucrat* askedTarget = nullptr;
+  CWindow* askedFront = nullptr;
+  unsigned long askedAction = 0;
+  unsigned long askedAt = 0;
+  bool asked = false;
 };

@@ -305,7 +305,10 @@ void CBartender::EnableCmd(long command) {
   short menuID, item;
   MenuRef menu;
   FindMenuItem(command, &menuID, &menu, &item);
-  if (menu) EnableMenuItem(menu, item);
+  if (menu)
+    EnableMenuItem(menu, item);
+  else if (command != 0)
+    enabledWithoutItem.insert(command);
 }
 
 void CBartender::DisableCmd(long command) {
@@ -313,6 +316,15 @@ void CBartender::DisableCmd(long command) {
   MenuRef menu;
   FindMenuItem(command, &menuID, &menu, &item);
   if (menu) DisableMenuItem(menu, item);
+  enabledWithoutItem.erase(command);
+}
+
+bool CBartender::IsCmdEnabled(long command) {
+  short menuID, item;
+  MenuRef menu;
+  FindMenuItem(command, &menuID, &menu, &item);
+  if (menu) return item != 0 && IsMenuItemEnabled(menu, item);
+  return enabledWithoutItem.count(command) != 0;
 }
 
 void CBartender::CheckMarkCmd(long command, bool checked) {
@@ -411,6 +423,7 @@ void CBartender::ParseItemString(std::string* text, long* command) {
 // ---- updating and choosing ----
 
 void CBartender::UpdateAllMenus() {
+  enabledWithoutItem.clear();
   for (MenuEntry& entry : menuTable) {
     MenuRef menu = entry.macMenu;
     const short count = CountMenuItems(menu);

@@ -16,6 +16,7 @@
 // redraw chore, which runs after the current event, however many changes
 // the event made.
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +78,14 @@ class CBartender {
   // the submenu cannot be had.
   virtual void InsertHierMenu(short hierMenuID, long command, short menuID, short afterItem);
 
-  // Items by command; silent for a command no item carries.
+  // Items by command. A command no item carries is only noted, for
+  // IsCmdEnabled: a tool bar's button may send it.
   virtual void EnableCmd(long command);
   virtual void DisableCmd(long command);
+  // Whether the last update of the menus left the command enabled: its
+  // item's state, or, for a command no item carries, whether the chain of
+  // command enabled it during that update.
+  bool IsCmdEnabled(long command);
   virtual void EnableMenu(short menuID);
   virtual void DisableMenu(short menuID);
   virtual void EnableMenuBar();
@@ -135,6 +141,8 @@ class CBartender {
   short ReadMenu(short menuID, bool inBar, bool isHierMenu);
 
   std::vector<MenuEntry> menuTable;
+  // Commands without an item that the last update enabled.
+  std::set<long> enabledWithoutItem;
   // The redraw chore keeps its own pending flag, so no second copy here.
   bool canDrawBar = false;
   bool barChanged = false;

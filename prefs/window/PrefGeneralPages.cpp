@@ -16,6 +16,7 @@
 #include "platform/draw/GrafPort.h"
 #include "platform/draw/Shapes.h"
 #include "platform/resources/Resources.h"
+#include "prefs/CEMailAccount.h"
 #include "prefs/CUserPrefs.h"
 #include "prefs/window/CPrefsDoc.h"
 #include "prefs/window/PrefPageOps.h"
@@ -334,9 +335,19 @@ void CPrefMePane::DisplayData() {
 void CPrefMePane::CollectData() {
   if (!gUserPrefs) return;
   UserPrefsData& data = gUserPrefs->Fields();
+  const std::string oldName = static_cast<const char*>(data.myDetails[0]);
+  const std::string oldAddress = static_cast<const char*>(data.myDetails[7]);
   for (short i = 0; i < kMyDetails; ++i)
     if (auto* field = prefgen::ItemOf<CDialogTextFix>(this, prefgen::kDetailItems[i]))
       data.myDetails[i] = field->GetTextCString();
+  // An account still named as the user was (the first one takes the
+  // login's name) goes by the new name, and likewise its address.
+  CObjectList* accounts = data.emailAccounts.get();
+  for (long i = 1; accounts && i <= accounts->GetNumItems(); ++i) {
+    auto* account = static_cast<CEMailAccount*>(accounts->NthItem(i));
+    if (static_cast<const char*>(account->name) == oldName) account->name = data.myDetails[0];
+    if (static_cast<const char*>(account->address) == oldAddress) account->address = data.myDetails[7];
+  }
   if (auto* commission = prefgen::ItemOf<CDecimalText>(this, prefgen::kCommissionItem))
     data.commissionRate = commission->GetDecValue() / prefgen::kPercent;
   // The office's user list shows this user under the name just given.

@@ -405,8 +405,14 @@ TEST_F(AppCommands, AContextClickOnTheContactListPopsTheEditMenuWithTheListsMenu
   EXPECT_EQ(shown[1], "-");
   EXPECT_EQ(std::vector<std::string>(shown.begin() + 2, shown.end()), before);
   EXPECT_EQ(list->GetTable()->GetSelectedCustomers().size(), 3u) << "the chosen command reached the list";
-  // Afterwards the Edit menu is as it was, and is reset as before.
-  EXPECT_EQ(ItemTexts(edit), before);
+  // Afterwards the Edit menu is as it was, and is reset as before; its
+  // items now name the customers selected, as the tool bar's idle update
+  // of the menus leaves them.
+  std::vector<std::string> after = ItemTexts(edit);
+  ASSERT_EQ(after.size(), before.size()) << "the list's menu and its separator taken off again";
+  for (std::string* text : {&after[2], &after[3], &after[5]})
+    if (text->ends_with(" Customers")) text->resize(text->size() - std::string(" Customers").size());
+  EXPECT_EQ(after, before);
   EXPECT_EQ(plat::GetMenuItemHierarchicalID(edit, 1), 0);
   EXPECT_EQ(gBartender->Entry(gBartender->FindMenuIndex(kEditMenu))->dimOption, dimBefore);
 

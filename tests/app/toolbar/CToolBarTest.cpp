@@ -25,6 +25,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/windows/Windows.h"
 #include "prefs/CUserPrefs.h"
+#include "framework/menus/CBartender.h"
 #include "tests/framework/app/ProgramFixture.h"
 #include "ui/controls/C7IconButton.h"
 #include "ui/controls/CButton.h"
@@ -41,6 +42,11 @@ class BarApp : public CApplication {
     CApplication::MakeDecorator();
   }
   void DoCommand(long command) override { commands.push_back(command); }
+  // Save, for the bar's button to offer.
+  void UpdateMenus() override {
+    CApplication::UpdateMenus();
+    if (gBartender) gBartender->EnableCmd(5);
+  }
   std::vector<long> commands;
 };
 
@@ -53,6 +59,11 @@ class DocDirector : public CDirector {
     window->Select();
   }
   void DoCommand(long command) override { commands.push_back(command); }
+  // Print, and what the application offers.
+  void UpdateMenus() override {
+    CDirector::UpdateMenus();
+    if (gBartender) gBartender->EnableCmd(9);
+  }
   std::vector<long> commands;
 };
 
@@ -248,6 +259,9 @@ TEST_F(ToolBarTest, AButtonActsOnTheWindowThatWasInFront) {
   auto* doc = new DocDirector;
   RunWith([] {});
   ASSERT_EQ(gGopher, doc);
+  // The bar offers what the window in front answers, as the program's
+  // idle turns ask it to.
+  gToolBar->UpdateButtons();
   Click(ButtonOf(9));
   EXPECT_EQ(doc->commands, std::vector<long>{9});
   EXPECT_TRUE(bar->commands.empty());
@@ -255,6 +269,8 @@ TEST_F(ToolBarTest, AButtonActsOnTheWindowThatWasInFront) {
   EXPECT_EQ(gGopher, doc);
   // With no window in front, the application answers.
   RunWith([doc] { doc->Close(true); });
+  gToolBar->UpdateButtons();
+  EXPECT_FALSE(ButtonOf(9).pane->GetWantsClicks()) << "nothing answers Print now";
   Click(ButtonOf(5));
   EXPECT_EQ(bar->commands, std::vector<long>{5});
 }

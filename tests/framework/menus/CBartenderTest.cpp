@@ -238,6 +238,28 @@ TEST_F(MenuBarTest, DimOptionsResetMenusBeforeTheChainEnablesItsCommands) {
   EXPECT_TRUE(Enabled(kWindow, 1)) << "the application enabled Show Clipboard";
 }
 
+// What the chain of command enabled at the last update answers for a
+// command, whether an item carries it or not (a tool bar's button sends
+// commands no menu has); the next update starts again from nothing.
+TEST_F(MenuBarTest, IsCmdEnabledAnswersWhatTheLastUpdateEnabledWithOrWithoutAnItem) {
+  StartWithTarget();
+  target->enable = {5, 777};
+  gBartender->UpdateAllMenus();
+  EXPECT_TRUE(gBartender->IsCmdEnabled(5)) << "an item's command";
+  EXPECT_TRUE(gBartender->IsCmdEnabled(777)) << "a command no item carries";
+  EXPECT_FALSE(gBartender->IsCmdEnabled(19)) << "an item left dimmed";
+  EXPECT_FALSE(gBartender->IsCmdEnabled(778)) << "a command nobody enabled";
+  EXPECT_FALSE(gBartender->IsCmdEnabled(0));
+  gBartender->DisableCmd(777);
+  EXPECT_FALSE(gBartender->IsCmdEnabled(777)) << "disabled again";
+
+  target->enable = {};
+  gBartender->EnableCmd(777);
+  gBartender->UpdateAllMenus();
+  EXPECT_FALSE(gBartender->IsCmdEnabled(5));
+  EXPECT_FALSE(gBartender->IsCmdEnabled(777)) << "enabled before the update only";
+}
+
 TEST_F(MenuBarTest, UncheckingClearsMarksButNotTheSubmenuItems) {
   StartWithTarget();
   MenuRef edit = gBartender->FindMacMenu(kEdit);
