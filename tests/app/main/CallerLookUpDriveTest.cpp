@@ -51,6 +51,11 @@ class CallerLookUpDrive : public CustomerDriveTest {
   void TearDown() override {
     if (gUserPrefs) gUserPrefs->dialMonitor.reset();
     modem.reset();
+    // The contact list the look-up opened hands its customers to idle
+    // disposal, which a closed program no longer runs.
+    quote = nullptr;
+    app.reset();
+    CQuoteApp::DisposePendingLists();
     ForgetDefContactFolder();
     CustomerDriveTest::TearDown();
   }
