@@ -54,9 +54,6 @@ CDialMonitor::CDialMonitor(CUserPrefs* prefs) {
     deviceName = StdString(fields.phoneText4);
     memoText = StdString(fields.phoneText6);
   }
-  // The modem the program knows itself is there even before the plug-in
-  // scan has added it.
-  if (deviceName == kBuiltInCallerIdDevice) RegisterCallerIDPlugin();
   CallerIdDevice device;
   if (!FindCallerIdDevice(deviceName, &device)) {
     StopWithError(kErrNoSuchDevice, 0);

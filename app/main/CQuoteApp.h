@@ -327,6 +327,9 @@ class CQuoteApp : public CKeelixApp,
   // translator i as command 2600 + i. Menu 127 missing is the resource
   // failure.
   void LookTranslateFiles() override;
+  // The modem with caller identification the program knows itself, listed
+  // before the scan so a plug-in's device follows it.
+  void RegisterBuiltInPlugins() override;
   // For windows that export objects of `kind` (1 to 4, plus kExportListFlag
   // for a list): with translators found, enables the export command and
   // each translator whose module for the kind exports single objects, or

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PluginLists.h"
+#include "comms/CallerIdDevices.h"
 #include "framework/core/Failures.h"
 #include "framework/menus/CBartenderQ.h"
 #include "platform/menus/Menus.h"
@@ -99,6 +100,8 @@ void CQuoteApp::CanExport(short kind) {
     if (list ? module.ExportsLists() : module.ExportsSingle()) gBartender->EnableCmd(kCmdExportText + i);
   }
 }
+
+void CQuoteApp::RegisterBuiltInPlugins() { RegisterCallerIDPlugin(); }
 
 short CQuoteApp::CountHandheldPlugins() const {
   CArray* handhelds = GetHandheldPlugins();

@@ -11,10 +11,12 @@
 
 #include "app/PluginLists.h"
 #include "app/main/CQuoteApp.h"
+#include "comms/CallerIdDevices.h"
 #include "documents/office/CustPropLayers.h"
 #include "framework/app/MenuBarLayer.h"
 #include "framework/menus/CBartender.h"
 #include "platform/menus/Menus.h"
+#include "platform/text/Utf8.h"
 #include "tests/app/PluginFolderFixture.h"
 #include "tests/app/main/QuoteStartFixture.h"
 
@@ -118,6 +120,25 @@ TEST_F(AppPlugins, TheExportSubmenuAndTheHandheldMenuListWhatStartUpFound) {
   quote->LookTranslateFiles();
   EXPECT_TRUE(Items(CQuoteApp::kHandheldMenu).empty());
   EXPECT_EQ(quote->CountHandheldPlugins(), 0);
+}
+
+TEST_F(AppPlugins, TheBuiltInCallerIdModemIsListedFromTheStartAndOnlyOnce) {
+  auto names = [this] {
+    std::vector<std::string> found;
+    CArray* list = quote->GetCallPlugins();
+    for (long i = 1; list && i <= list->GetNumItems(); ++i) {
+      CallPluginEntry entry;
+      list->GetArrayItem(&entry, i);
+      found.emplace_back(plat::PStringView(entry.spec.name));
+    }
+    return found;
+  };
+  EXPECT_EQ(names(), std::vector<std::string>{"Modem with Caller ID"});
+  CallerIdDevice device;
+  ASSERT_TRUE(FindCallerIdDevice("Modem with Caller ID", &device));
+  EXPECT_EQ(device.initCommand, "AT#CID=1\r");
+  quote->LookTranslateFiles();
+  EXPECT_EQ(names(), std::vector<std::string>{"Modem with Caller ID"}) << "the scan again lists it once";
 }
 
 TEST_F(AppPlugins, AWindowOffersTheTranslatorsThatExportWhatItHolds) {
