@@ -1,8 +1,9 @@
 #include "sync/CSynchMerge.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "comms/RawEndpoints.h"
@@ -50,7 +51,87 @@ struct ListGone {
 };
 using OwnedList = std::unique_ptr<CObjectList, ListGone>;
 
-std::uint64_t TypeAndID(OSType type, long id) { return std::uint64_t(type) << 32 | std::uint32_t(id); }
+std::uint64_t Mixed(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
+}
+
+struct ByTypeAndID {
+  template <class A, class B>
+  static bool Same(const A* a, const B* b) {
+    return a->type == b->type && std::uint32_t(a->id) == std::uint32_t(b->id);
+  }
+  template <class A>
+  static std::uint64_t Hash(const A* a) {
+    return Mixed(std::uint64_t(a->type) << 32 | std::uint32_t(a->id));
+  }
+};
+
+struct ByTypeAndText {
+  static bool Same(const CSynchRecord* a, const CSynchRecord* b) {
+    return a->type == b->type && std::strcmp(*a->StringID(), *b->StringID()) == 0;
+  }
+  static std::uint64_t Hash(const CSynchRecord* a) {
+    std::uint64_t h = 1469598103934665603ULL ^ a->type;
+    for (const char* c = *a->StringID(); *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+    return Mixed(h);
+  }
+};
+
+// The items of one key chained in the list's order, each chain's head in
+// an open-addressed table: built without an allocation per item, and the
+// first item not yet handled found in one step.
+template <class Item, class Key>
+class Chains {
+ public:
+  template <class Includes>
+  void Build(const std::vector<Item*>& items, Includes includes) {
+    // Fresh memory is costly to touch: a table no bigger than the load
+    // allows, and places as 32-bit numbers.
+    std::size_t size = 16;
+    while (size * 3 < items.size() * 4) size *= 2;
+    mask = size - 1;
+    slots.assign(size, Slot{});
+    next.assign(items.size(), -1);
+    // From the end, so that each chain starts with the key's first item.
+    for (std::size_t n = items.size(); n-- > 0;) {
+      if (!includes(items[n])) continue;
+      Slot& slot = slots[Find(items, items[n])];
+      next[n] = slot.head;
+      slot.head = std::int32_t(n);
+      slot.key = std::int32_t(n);
+    }
+  }
+
+  // The first item of the probe's key that `handled` does not mark, or -1.
+  template <class Probe, class Handled>
+  long First(const std::vector<Item*>& items, const Probe* probe, Handled handled) {
+    Slot& slot = slots[Find(items, probe)];
+    std::int32_t at = slot.head;
+    // Handled items never come back, so the head only moves on.
+    while (at >= 0 && handled(at)) at = next[std::size_t(at)];
+    slot.head = at;
+    return at;
+  }
+
+ private:
+  struct Slot {
+    std::int32_t key = -1;   // an item of the slot's key; -1 for a free slot
+    std::int32_t head = -1;  // the chain's first item still wanted; -1 when none is
+  };
+  template <class Probe>
+  std::size_t Find(const std::vector<Item*>& items, const Probe* probe) const {
+    std::size_t at = std::size_t(Key::Hash(probe)) & mask;
+    while (slots[at].key >= 0 && !Key::Same(probe, items[std::size_t(slots[at].key)])) at = (at + 1) & mask;
+    return at;
+  }
+
+  std::size_t mask = 0;
+  std::vector<Slot> slots;
+  std::vector<std::int32_t> next;
+};
 
 // The local entries, each found in one step by type with string id or by
 // type with id, answering the first entry not yet handled in the list's
@@ -60,24 +141,19 @@ class LocalIndex {
   explicit LocalIndex(CObjectList* list) {
     const long count = list->GetNumItems();
     entries.reserve(std::size_t(count));
-    for (long i = 1; i <= count; ++i) {
-      CSynchRecord* e = EntryAt(list, i);
-      const long at = long(entries.size());
-      entries.push_back(e);
-      byID[TypeAndID(e->type, e->id)].at.push_back(at);
-      if (e->StringID())
-        byString[StringKey(e->type, *e->StringID())].at.push_back(at);
-      else
-        byIDAlone[TypeAndID(e->type, e->id)].at.push_back(at);
-    }
+    for (long i = 1; i <= count; ++i) entries.push_back(EntryAt(list, i));
     handled.assign(entries.size(), false);
+    byID.Build(entries, [](const CSynchRecord*) { return true; });
+    byString.Build(entries, [](const CSynchRecord* e) { return e->StringID() != nullptr; });
+    byIDAlone.Build(entries, [](const CSynchRecord* e) { return e->StringID() == nullptr; });
   }
 
   // The place of the first unhandled entry that is the same record, or -1.
   long Find(const CSynchRecord* p) {
-    if (!p->StringID()) return First(byID, TypeAndID(p->type, p->id));
-    const long byText = First(byString, StringKey(p->type, *p->StringID()));
-    const long byNumber = First(byIDAlone, TypeAndID(p->type, p->id));
+    auto done = [this](long at) { return bool(handled[std::size_t(at)]); };
+    if (!p->StringID()) return byID.First(entries, p, done);
+    const long byText = byString.First(entries, p, done);
+    const long byNumber = byIDAlone.First(entries, p, done);
     if (byText < 0) return byNumber;
     if (byNumber < 0) return byText;
     return std::min(byText, byNumber);
@@ -87,28 +163,9 @@ class LocalIndex {
   std::vector<bool> handled;
 
  private:
-  struct Bucket {
-    std::vector<long> at;
-    std::size_t next = 0;
-  };
-  static std::string StringKey(OSType type, const char* text) {
-    std::string key(4, '\0');
-    for (int i = 0; i < 4; ++i) key[std::size_t(i)] = char(type >> (24 - 8 * i));
-    return key + text;
-  }
-  template <class Map, class Key>
-  long First(Map& map, const Key& key) {
-    auto found = map.find(key);
-    if (found == map.end()) return -1;
-    Bucket& b = found->second;
-    // Handled entries never come back, so the cursor only moves on.
-    while (b.next < b.at.size() && handled[std::size_t(b.at[b.next])]) ++b.next;
-    return b.next < b.at.size() ? b.at[b.next] : -1;
-  }
-
-  std::unordered_map<std::uint64_t, Bucket> byID;
-  std::unordered_map<std::uint64_t, Bucket> byIDAlone;
-  std::unordered_map<std::string, Bucket> byString;
+  Chains<CSynchRecord, ByTypeAndID> byID;
+  Chains<CSynchRecord, ByTypeAndID> byIDAlone;
+  Chains<CSynchRecord, ByTypeAndText> byString;
 };
 
 // The summary's first entry of each type and id.
@@ -118,19 +175,20 @@ class SummaryIndex {
     if (!summary) return;
     CObjectList* list = summary->GetList();
     const long count = list->GetNumItems();
-    for (long i = 1; i <= count; ++i) {
-      auto* s = static_cast<CSyncRecordSummary*>(list->NthItem(i));
-      byID.emplace(TypeAndID(s->type, s->id), s);
-    }
+    items.reserve(std::size_t(count));
+    for (long i = 1; i <= count; ++i) items.push_back(static_cast<CSyncRecordSummary*>(list->NthItem(i)));
+    byID.Build(items, [](const CSyncRecordSummary*) { return true; });
   }
-  CSyncRecordSummary* Find(const CSynchRecord* e) const {
-    auto found = byID.find(TypeAndID(e->type, e->id));
-    return found == byID.end() ? nullptr : found->second;
+  CSyncRecordSummary* Find(const CSynchRecord* e) {
+    if (!present) return nullptr;
+    const long at = byID.First(items, e, [](long) { return false; });
+    return at < 0 ? nullptr : items[std::size_t(at)];
   }
   bool present;
 
  private:
-  std::unordered_map<std::uint64_t, CSyncRecordSummary*> byID;
+  std::vector<CSyncRecordSummary*> items;
+  Chains<CSyncRecordSummary, ByTypeAndID> byID;
 };
 
 // What a document holds now under a record's type and id.

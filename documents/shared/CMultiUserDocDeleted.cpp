@@ -13,6 +13,8 @@
 #include "documents/shared/CSynchRecordSummaryList.h"
 #include "store/objects/CObjectList.h"
 #include "store/objects/StoreIds.h"
+#include "store/recordfile/CRecordFile.h"
+#include "store/recordfile/RecordFailure.h"
 #include "ui/dialogs/CProgressStatus.h"
 #include "ui/dialogs/CWaitStatus.h"
 
@@ -81,7 +83,6 @@ void CMultiUserDoc::DisposeDeletedRecords() {
 void CMultiUserDoc::BuildRecordList(CObjectList* list, bool withNames) {
   const bool openedHere = !FileHeld();
   if (openedHere) OpenSharedFile(1);
-  ObjRecord record;
   try {
     LoadIndex();
     // The entries are taken first: reading the records must not depend on
@@ -92,17 +93,15 @@ void CMultiUserDoc::BuildRecordList(CObjectList* list, bool withNames) {
         if (IsSynchRecord(e.recordType)) entries.push_back(e);
       });
     }
-    for (const RecordIndex& e : entries) {
+    if (!entries.empty()) FailRecordStatus(records->LoadRecords(entries, [&](ObjRecord* loaded) {
       if (gWaiter) gWaiter->DoWait();
-      record.type = e.recordType;
-      record.id = e.recordID;
-      LoadRecord(&record, e.offset, e.length);
-      if (withNames) list->Append(new CSynchRecord(&record, true));
-      else list->Append(new CSyncRecordSummary(&record));
-      ForgetRecord(&record);
-    }
+      if (withNames)
+        list->Append(new CSynchRecord(loaded, true));
+      else
+        list->Append(new CSyncRecordSummary(loaded));
+      return RecordStatus{};
+    }));
   } catch (...) {
-    ForgetRecord(&record);
     if (openedHere && FileHeld()) CloseSharedFile();
     throw;
   }

@@ -1248,6 +1248,79 @@ RecordStatus CRecordFile::LoadRecord(ObjRecord* record, SInt32 offset, SInt32 le
   return {};
 }
 
+RecordStatus CRecordFile::LoadRecords(const std::vector<RecordIndex>& entries,
+                                      const std::function<RecordStatus(ObjRecord*)>& each) {
+  // Bounds on the memory a batch takes and on the bytes read between two
+  // blocks so that they share one read.
+  constexpr SInt64 kBatchBytes = 4 << 20;
+  constexpr SInt64 kJoinGap = 64 << 10;
+  constexpr SInt64 kMostRead = 8 << 20;
+  std::vector<std::size_t> byOffset;
+  std::vector<std::size_t> at(entries.size(), 0);  // where each block lies in the buffer
+  std::vector<unsigned char> buffer;
+  ObjRecord record;
+  struct Forget {
+    ObjRecord& r;
+    ~Forget() { ForgetRecord(&r); }
+  } forget{record};
+  for (std::size_t first = 0; first < entries.size();) {
+    SInt64 end = 0;
+    VQ_RETURN_IF_FAILED(RangeEnd(&end));
+    const SInt64 limit = end - baseOffset;
+    // The batch: entries up to the memory bound, the sound ones read in
+    // the order of their blocks.
+    std::size_t last = first;
+    SInt64 bytes = 0;
+    byOffset.clear();
+    while (last < entries.size() && (last == first || bytes + entries[last].length <= kBatchBytes)) {
+      const RecordIndex& e = entries[last];
+      if (e.offset >= 0 && e.length >= 1 && e.End() <= limit) {
+        byOffset.push_back(last);
+        bytes += e.length;
+      }
+      ++last;
+    }
+    std::sort(byOffset.begin(), byOffset.end(),
+              [&](std::size_t a, std::size_t b) { return entries[a].offset < entries[b].offset; });
+    buffer.clear();
+    for (std::size_t i = 0; i < byOffset.size();) {
+      const SInt64 from = entries[byOffset[i]].offset;
+      SInt64 to = entries[byOffset[i]].End();
+      std::size_t j = i + 1;
+      while (j < byOffset.size()) {
+        const RecordIndex& e = entries[byOffset[j]];
+        const SInt64 joined = std::max(to, e.End());
+        if (e.offset - to > kJoinGap || joined - from > kMostRead) break;
+        to = joined;
+        ++j;
+      }
+      const std::size_t base = buffer.size();
+      buffer.resize(base + std::size_t(to - from));
+      const RecordStatus st = ReadAt(buffer.data() + base, std::size_t(to - from), SInt64(baseOffset) + from);
+      if (st.Failed()) return st.OSError() == plat::eofErr ? RecordStatus::Message(kErrBadRecordBlock) : st;
+      for (; i < j; ++i) at[byOffset[i]] = base + std::size_t(entries[byOffset[i]].offset - from);
+    }
+    for (std::size_t n = first; n < last; ++n) {
+      const RecordIndex& e = entries[n];
+      if (e.offset == -1) return RecordStatus::Message(kErrRecordMissing);
+      if (e.offset < 0 || e.length < 1 || e.End() > limit) return RecordStatus::Message(kErrBadRecordBlock);
+      if (!record.data) {
+        record.data = plat::NewHandle(e.length);
+        if (!record.data) return RecordStatus::System(plat::memFullErr);
+      } else {
+        plat::SetHandleSize(record.data, e.length);
+        if (plat::GetHandleSize(record.data) != e.length) return RecordStatus::System(plat::memFullErr);
+      }
+      std::memcpy(*record.data, buffer.data() + at[n], std::size_t(e.length));
+      record.type = e.recordType;
+      record.id = e.recordID;
+      VQ_RETURN_IF_FAILED(each(&record));
+    }
+    first = last;
+  }
+  return {};
+}
+
 RecordStatus CRecordFile::GetRecordCopy(ObjRecord* record, OSType type, SInt32 id) {
   ForgetRecord(record);
   record->type = type;

@@ -140,6 +140,13 @@ class CRecordFile {
   virtual RecordStatus FindIndRecord(plat::OSType type, plat::SInt32 n, plat::SInt32* offset,
                                      plat::SInt32* length, plat::SInt32* id);
   virtual RecordStatus LoadRecord(ObjRecord* record, plat::SInt32 offset, plat::SInt32 length);
+  // Loads the blocks of `entries` and hands each record to `each` in the
+  // entries' order, as LoadRecord would, stopping at the first failure. The
+  // blocks are read a batch at a time, those near each other in one read: a
+  // walk over the whole file then costs a few reads, not one per record.
+  // The record's data belongs to this call and is gone after `each`.
+  RecordStatus LoadRecords(const std::vector<RecordIndex>& entries,
+                           const std::function<RecordStatus(ObjRecord*)>& each);
   // Commits the loaded index: appends the changed entries to the index log
   // with the checksums of the blocks written for them and flushes once; or,
   // at a checkpoint, flushes the blocks, writes the changed ranges of the

@@ -243,6 +243,57 @@ TEST_F(RecordFileTest, ACursorVisitsEveryRecordOfTheTypeOnce) {
   EXPECT_EQ(seen, expected);
 }
 
+// A walk over many records in few reads hands each record as a single
+// load would, in the entries' order, whatever order the blocks lie in.
+TEST_F(RecordFileTest, LoadingManyRecordsMatchesLoadingEachAlone) {
+  for (int i = 0; i < 300; ++i) Add(kCust, i, 16 + (i * 37) % 500);
+  // Changed records move away from their neighbours; a large one left out
+  // of the walk puts more than a read's join between two blocks.
+  auto change = [&](std::int32_t id, std::size_t length, std::uint32_t version) {
+    Rec r(kCust, id, Payload(id, version, length));
+    ASSERT_TRUE(file.UpdateRecord(&r).Ok()) << id;
+  };
+  for (int i = 0; i < 300; i += 7) change(i, std::size_t(600 + i), 2);
+  Add(kNote, 1, 200'000);
+  for (int i = 3; i < 300; i += 11) change(i, 40, 3);
+  ASSERT_TRUE(file.HoldFile(CRecordFile::LockKind::shared).Ok());
+  ASSERT_TRUE(file.LoadIndex().Ok());
+  std::vector<RecordIndex> entries;
+  file.Index()->entries.ForEach([&](const RecordIndex& e) {
+    if (e.recordType == kCust) entries.push_back(e);
+  });
+  std::reverse(entries.begin(), entries.end());
+  std::vector<std::pair<std::int32_t, Bytes>> walked;
+  ASSERT_TRUE(file.LoadRecords(entries, [&](ObjRecord* r) {
+                    walked.emplace_back(r->id, BytesOf(*r));
+                    return RecordStatus{};
+                  }).Ok());
+  ASSERT_EQ(walked.size(), entries.size());
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    EXPECT_EQ(walked[n].first, entries[n].recordID);
+    EXPECT_EQ(walked[n].second, Read(kCust, entries[n].recordID)) << entries[n].recordID;
+  }
+
+  // An entry past the file's end fails where it stands, after the records
+  // before it; a failure of the receiver stops the walk.
+  std::vector<RecordIndex> damaged(entries.begin(), entries.begin() + 5);
+  damaged[3].offset = 1 << 30;
+  std::size_t handed = 0;
+  const RecordStatus st = file.LoadRecords(damaged, [&](ObjRecord*) {
+    ++handed;
+    return RecordStatus{};
+  });
+  EXPECT_EQ(st.Message(), kErrBadRecordBlock);
+  EXPECT_EQ(handed, 3u);
+  handed = 0;
+  EXPECT_EQ(file.LoadRecords(entries, [&](ObjRecord*) {
+                  return ++handed == 2 ? RecordStatus::Message(kErrRecordMissing) : RecordStatus{};
+                }).Message(),
+            kErrRecordMissing);
+  EXPECT_EQ(handed, 2u);
+  ASSERT_TRUE(file.ReleaseFile().Ok());
+}
+
 struct VersionCase {
   std::uint32_t version;
   bool readable;
