@@ -881,6 +881,12 @@ void CEMail::SetLabel(short value) {
   SetChanged();
 }
 
+void CEMail::BroadcastChange(long reason, void* info) {
+  long unmoved[2] = {location, location};
+  if (reason == kEMailLocationChanged && !info) info = unmoved;
+  CResMatchDocObj::BroadcastChange(reason, info);
+}
+
 void CEMail::SetLocation(long where) {
   if (where == location) return;
   RaiseToFull();

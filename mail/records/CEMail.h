@@ -161,6 +161,9 @@ class CEMail : public CResMatchDocObj, public CReportOwnedRecord {
 
   void* GetBasedOn(short classId) override;
   [[nodiscard]] CEMail* Copy() override;
+  // Its listeners read an old and a new location with every 2067; one
+  // broadcast without them tells of no move (the location twice).
+  void BroadcastChange(long reason, void* info) override;
 
   // The whole record; only at full depth (51 otherwise). Stored at the
   // stream's version (80).

@@ -107,7 +107,18 @@ bool CMailCentre::MoveToTrash(CEMail* mail) {
   bool deleted = false;
   {
     std::lock_guard hold(identityLock);
-    deleted = DeleteObject(mail, true);
+    // The user agreed to delete the message as it was shown. A record
+    // another user changed meanwhile is not that message any more: it
+    // stays, and the conflict goes to the log instead of a second question.
+    const bool before = GetAlerts();
+    SetAlerts(false);
+    try {
+      deleted = DeleteObject(mail, false);
+    } catch (const CException&) {
+      SetAlerts(before);
+      throw;
+    }
+    SetAlerts(before);
   }
   if (deleted) EMailChangedLocation(copy.get(), copy->GetLocation(), 0);
   return deleted;

@@ -147,7 +147,7 @@ bool CMailCentre::AdjustUnreadCount(long location, long delta) {
 void CMailCentre::UnreadCountsChanged() { EMailFoldersChanged(); }
 
 void CMailCentre::EMailChangedLocation(CEMail* mail, long from, long to) {
-  if (!CMailRecordsServices::Get().HasMailCentreWindow()) return;
+  if (from == to || !CMailRecordsServices::Get().HasMailCentreWindow()) return;
   bool changed = false;
   if (from != 0 && from != kLocationSent && UseForUnreadCount(mail, from)) changed |= AdjustUnreadCount(from, -1);
   if (to != 0 && to != kLocationSent && UseForUnreadCount(mail, to)) changed |= AdjustUnreadCount(to, 1);
@@ -184,13 +184,13 @@ void CMailCentre::ProviderChanged(CCollaborator* provider, long reason, void* in
     case kEMailSavedOrQueued:
       if (window) services.MailTableChanged(mail);
       break;
-    case kEMailLocationChanged:
-      if (info) {
-        const long* moved = static_cast<const long*>(info);
-        EMailChangedLocation(mail, moved[0], moved[1]);
-      }
+    case kEMailLocationChanged: {
+      // A message always sends the pair (see CEMail::BroadcastChange).
+      const long* moved = static_cast<const long*>(info);
+      EMailChangedLocation(mail, moved[0], moved[1]);
       MarkChanged();
       break;
+    }
     case kEMailLockChanged:
       if (window) services.RefreshMailRow(mail);
       break;

@@ -111,6 +111,17 @@ TEST_F(FolderCountsTest, WithoutTheWindowNoCountIsKept) {
   EXPECT_EQ(services.foldersChanged, 1) << "only the folder added in SetUp";
 }
 
+TEST_F(FolderCountsTest, ALocationNoticeWithoutItsPairMovesNoCount) {
+  CEMail* unread = Stored(kLocationReceived, false);
+  services.window = true;
+  store->FindEMailFolderByLocationID(kLocationReceived)->SetUnreadCount(1);
+  const std::map<long, long> before = Counts();
+  // Read past the one long a bare notice carries, under the sanitizer.
+  unread->BroadcastChange(kEMailLocationChanged, nullptr);
+  EXPECT_EQ(Counts(), before);
+  EXPECT_EQ(unread->GetLocation(), kLocationReceived);
+}
+
 TEST(FolderUnreadRule, WhichMessagesCountWhere) {
   CEMail mail;
   mail.SetAsFileBased();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,52 @@ TEST_F(MailTrashTest, AMessageThatCannotGoToTheTrashIsDeletedOnlyWhenTheUserConf
 
   // The kept window still owns its message once the store is gone.
   store.reset();
+  delete kept;
+}
+
+TEST_F(MailTrashTest, AMessageAnotherUserChangedStaysWhenTheUserConfirmsDeletingIt) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "changed-elsewhere";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  plat::FSSpec spec{};
+  plat::PathToFSSpec(folder / "Mail.mlc", &spec);
+  auto mine = std::make_unique<CMailCentre>();
+  ASSERT_TRUE(mine->DoSaveAs(&spec));
+  auto* kept = new CEMail;
+  mine->PrepareNewEMail(kept);
+  kept->SetSubject("Order 12");
+  kept->SetLocation(kLocationReceived);
+  ASSERT_TRUE(mine->SaveEMail(kept));
+  kept->SetInfoDoc(new KeptWindowDoc);
+
+  // The other user's program has the store open and rewrites the message.
+  auto theirs = std::make_unique<CMailCentre>();
+  theirs->OpenFSFile(&spec);
+  CEMail* their = theirs->FindEMailByID(kept->GetResID());
+  ASSERT_NE(their, nullptr);
+  their->SetLoadDepth(kEMailFullDepth, theirs.get());
+  their->SetSubject("Order 12, changed");
+  ASSERT_TRUE(theirs->SaveEMail(their));
+
+  std::vector<std::string> asked;
+  user.steps.push_back([&](CWindow* w) {
+    asked.push_back(Text(w, 3));
+    PostReturn();
+  });
+  EXPECT_FALSE(mine->MoveToTrash(kept));
+  EXPECT_EQ(asked.size(), 1u) << "asked once, about the trash";
+  EXPECT_TRUE(mine->ContainsEMail(kept));
+
+  // The other user's version is still in the file.
+  auto later = std::make_unique<CMailCentre>();
+  later->OpenFSFile(&spec);
+  CEMail* stored = later->FindEMailByID(kept->GetResID());
+  ASSERT_NE(stored, nullptr) << "the changed record was deleted";
+  EXPECT_STREQ(static_cast<const char*>(stored->GetSubject()), "Order 12, changed");
+
+  later.reset();
+  theirs.reset();
+  mine.reset();
   delete kept;
 }
 
