@@ -2,7 +2,7 @@
 // a damaged or hostile customer file would give them: the first byte
 // chooses the stream's version (29 to 80), the second the record (a quote
 // body, an invoice body, a quote page, an invoice line, a binder, a pick
-// supplier), the rest is the stream after its version word. A damaged
+// supplier, a quote line, a bundle's item), the rest is the stream after its version word. A damaged
 // record may only fail as damaged data (or name a class its list cannot
 // make, or, for a part read alone, hold a line kept only as stored bytes);
 // nothing may be read outside the bytes; whatever loads must store, load
@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/records/CBundleEntry.h"
 #include "framework/core/CException.h"
 #include "fuzz/DamagedLoads.h"
 #include "quotes/records/CBinderQuote.h"
@@ -22,6 +23,7 @@
 #include "quotes/records/CInvoiceEntry.h"
 #include "quotes/records/CPageQuote.h"
 #include "quotes/records/CPickSupplier.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteObject.h"
 #include "store/stream/CDBStream.h"
 
@@ -34,7 +36,7 @@ std::vector<char> StoredBytes(CDBObject& object) {
 }
 
 std::unique_ptr<CDBObject> Make(unsigned choice) {
-  switch (choice % 6) {
+  switch (choice % 8) {
     case 0:
       return std::make_unique<CQuoteObject>();
     case 1:
@@ -45,8 +47,12 @@ std::unique_ptr<CDBObject> Make(unsigned choice) {
       return std::make_unique<CInvoiceEntry>();
     case 4:
       return std::make_unique<CBinderQuote>();
-    default:
+    case 5:
       return std::make_unique<CPickSupplier>();
+    case 6:
+      return std::make_unique<CQuoteEntry>();
+    default:
+      return std::make_unique<CBundleEntry>();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "products/records/ProductRecords.h"
 
+#include "catalogue/records/CBundleEntry.h"
 #include "catalogue/records/CPriceIcons.h"
 #include "products/records/CPriceBreaks.h"
 #include "products/records/CPriceColumns.h"
@@ -30,4 +31,6 @@ void RegisterProductRecords() {
   RegisterListFactory("CPriceObject_stockEvents", CPriceObject_stockEvents);
   RegisterListFactory("CPriceObject_variations", CPriceObject_variations);
   RegisterListFactory("CPriceObject_contactProps", CPriceObject_contactProps);
+  RegisterListFactory("CCatBundle_itsChildren", CCatBundle_itsChildren);
+  RegisterListFactory("CCatBundle_itsDocLinkList", CCatBundle_itsDocLinkList);
 }

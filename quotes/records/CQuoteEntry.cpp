@@ -158,6 +158,10 @@ CDBObject* MakeQuoteEntry(unsigned short tag, long /*masterData*/) {
   return tag == kTagQuoteEntry ? new CQuoteEntry : nullptr;
 }
 
+CDBObject* CQuoteEntry_gstSources(unsigned short tag, long) {
+  return tag == 56 ? new CStoredPriceEntry(56, FourCC("bntO")) : nullptr;
+}
+
 double CQuoteEntry::GetQtyPrice(long priceType) {
   const double unit = GetUnitAfterDiscount(priceType);
   if (IsMoneyNA(unit)) return MONEY_VALUE_NA;

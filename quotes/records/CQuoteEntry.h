@@ -173,3 +173,6 @@ class CQuoteEntry : public CStoredPriceEntry {
 
 // Makes a quote line for tag 55, nothing else.
 CDBObject* MakeQuoteEntry(unsigned short tag, long masterData);
+// The tax sources of a mixed-tax line: plain stored-price entries stored
+// under the bundle item's tag and class (56, 'bntO').
+CDBObject* CQuoteEntry_gstSources(unsigned short tag, long masterData);

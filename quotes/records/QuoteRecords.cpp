@@ -5,6 +5,7 @@
 #include "quotes/records/CBinderQuote.h"
 #include "quotes/records/CInvoice.h"
 #include "quotes/records/CInvoiceHeader.h"
+#include "quotes/records/CQuoteEntry.h"
 #include "quotes/records/CQuoteHeader.h"
 #include "quotes/records/CPickSupplier.h"
 #include "quotes/records/CQuoteObject.h"
@@ -33,6 +34,7 @@ void RegisterQuoteRecords() {
   RegisterListFactory("CInvoice_pickingList", MakePickSupplier);
   RegisterListFactory("CPickSupplier_pickingList", MakePickEntry);
   RegisterListFactory("CQuoteObject_userTexts", MakeQuoteUserText);
+  RegisterListFactory("CQuoteEntry_gstSources", CQuoteEntry_gstSources);
 }
 
 CCustomer* QuoteRecordCustomer(const CDBEventObj* record) {

@@ -101,8 +101,13 @@ inline Bytes LineForm(long version, const LineFields& f, unsigned short tag = 55
              Bytes{f.show}, DoubleBytes(f.listAtType)});
   if (version >= 48) out = Cat({out, DoubleBytes(f.listAtBase)});
   out = Cat({out, Bytes{f.hasCost}, DoubleBytes(f.cost)});
-  if (!entry) out = Cat({out, Bytes{f.keepOwnTax}});
-  out = Cat({out, Z(f.account), Bytes{f.hasListValue}, DoubleBytes(f.listValue)});
+  // Before 29 a line had no account code; until 64 a keep-own-tax flag
+  // came with it.
+  if (version >= 29) {
+    if (!entry) out = Cat({out, Bytes{f.keepOwnTax}});
+    out = Cat({out, Z(f.account)});
+  }
+  out = Cat({out, Bytes{f.hasListValue}, DoubleBytes(f.listValue)});
   if (!entry) {
     if (version >= 41) out = Cat({out, taxes});
     if (version >= 48) out = Cat({out, prices});

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "catalogue/records/CBundleEntry.h"
 #include "catalogue/records/CProductIcon.h"
 #include "contacts/records/BusinessRecords.h"
 #include "contacts/records/CAddress.h"
@@ -79,6 +80,13 @@ bool IsQuotePageOf(CDBObject* object) {
   return line && (dynamic_cast<CInvoiceEntry*>(line.get()) != nullptr) == invoice;
 }
 
+// A mixed-tax line's tax source: a plain stored-price entry under the
+// bundle item's tag and class.
+bool IsTaxSource(CDBObject* object) {
+  return IsExactly<CStoredPriceEntry>(object) && object->GetBlockStart() == 56 &&
+         static_cast<CStoredPriceEntry*>(object)->GetClassID() == FourCC("bntO");
+}
+
 template <unsigned short tag>
 bool IsPickLineOf(CDBObject* object) {
   return dynamic_cast<CPickEntry*>(object) && object->GetBlockStart() == tag;
@@ -105,6 +113,9 @@ TEST(ContactListFactories, EveryRegisteredFactoryMakesItsTagsClassesAndNothingEl
       {"CPickSupplier_pickingList", 55, IsPickLineOf<55>},
       {"CPickSupplier_pickingList", 65, IsPickLineOf<65>},
       {"CQuoteObject_userTexts", 53, Is<CQuoteUserString>},
+      {"CQuoteEntry_gstSources", 56, IsTaxSource},
+      {"CCatBundle_itsChildren", 56, IsExactly<CBundleEntry>},
+      {"CCatBundle_itsDocLinkList", 71, Is<CFileLink>},
       {"CCustomerSummary_itsShorties", 111, Is<CAutoShorty>},
       {"CPropsDoc_masterList", 86, Is<CCustProp>},
       {"CCustomerList_", 49, Is<CCustomer>},

@@ -90,9 +90,35 @@ TEST_F(QuoteEntryTest, ALineWritesItsWholeFormThroughItsBases) {
   EXPECT_EQ(ToHex(StoredForm(*back)), ToHex(want));
 }
 
+// The newest form written out byte by byte, so that a change of the layout
+// cannot pass by changing the test's builder with it.
+TEST_F(QuoteEntryTest, ALineWithAGroupAndStoredPricesWritesTheseBytes) {
+  const Bytes golden = Hex(
+      "00 37 50 2D 31 00 57 69 64 67 65 74 00 00 03 00 04 00 42 6C 75 65 00 62 6F 78 00 53 2D 39 00 00 00 00 02"
+      // own tax group: one tax "V" at 17.5 %
+      " 01 00 74 00 72 56 00 56 00 3F C6 66 66 66 66 66 66 00 00 00 00 00 00"
+      // keeps own tax, does not follow the list, retail 12.5, quantity 3
+      " 01 00 40 29 00 00 00 00 00 00 40 08 00 00 00 00 00 00"
+      // two stored prices of 16 bytes
+      " 01 00 00 00 02 00 00 00 02 40 29 00 00 00 00 00 00 01 24 00 00"
+      " 00 00 00 05 40 26 00 00 00 00 00 00 00 45 55 52"
+      // rate 0.1, updated, no net price, mode 0, shown
+      " 3F B9 99 99 99 99 99 9A 00 00 00 00 01 02 03 04 00 00 00 00 00 00 00 00 00 00 01"
+      // list values 12.0 and 11.5, stored cost 7.25, account "4000"
+      " 40 28 00 00 00 00 00 00 40 27 00 00 00 00 00 00 01 40 1D 00 00 00 00 00 00 34 30 30 30 00"
+      // stored list value 12.25, list quantity discount 0.05
+      " 01 40 28 80 00 00 00 00 00 3F A9 99 99 99 99 99 9A");
+  EXPECT_EQ(ToHex(StoredForm(*MadeLine(LineFields{}))), ToHex(golden));
+  bool consumedAll = false;
+  auto back = LoadLine(kStreamVersion, golden, &consumedAll);
+  EXPECT_TRUE(consumedAll);
+  EXPECT_EQ(back->GetStoredPrices().size(), 2u);
+  EXPECT_EQ(ToHex(StoredForm(*back)), ToHex(golden));
+}
+
 TEST_F(QuoteEntryTest, EveryOlderLayoutReadsIntoTheLinesFields) {
   const LineFields f;
-  for (long version : {47L, 48L, 61L, 62L, 63L, 64L, 73L, 77L, 78L, 80L}) {
+  for (long version : {28L, 29L, 40L, 41L, 47L, 48L, 61L, 62L, 63L, 64L, 73L, 74L, 77L, 78L, 80L}) {
     SCOPED_TRACE(version);
     bool consumedAll = false;
     auto line = LoadLine(version, LineForm(version, f), &consumedAll);
@@ -105,15 +131,20 @@ TEST_F(QuoteEntryTest, EveryOlderLayoutReadsIntoTheLinesFields) {
     EXPECT_EQ(line->GetListValueAtPriceType(), 12.0);
     EXPECT_EQ(line->GetListValueAtTaxBase(), version >= 48 ? 11.5 : 12.0);
     EXPECT_EQ(line->GetStoredCostValue(), 7.25);
-    EXPECT_STREQ(line->GetMyAccountCode(), "4000");
-    EXPECT_TRUE(line->GetStoredTaxAcct());
+    // Before 29 there was no account code, nor a line keeping its own tax.
+    EXPECT_STREQ(line->GetMyAccountCode(), version >= 29 ? "4000" : "");
+    EXPECT_EQ(line->GetStoredTaxAcct(), version >= 29);
     EXPECT_EQ(line->GetStoredListValueAmount(), 12.25);
     EXPECT_EQ(line->GetListQtyDiscount(), version >= 78 ? 0.05 : 0.0);
     EXPECT_EQ(line->GetPriceTypeID(), version >= 48 ? 2 : 1);
     EXPECT_STREQ(line->GetUnit(), version >= 77 ? "box" : "");
     ASSERT_NE(line->GetMySalesTaxGroup(), nullptr);
+    // Before 41 the line had no group: it takes a default one that follows
+    // the list, as a quote line's does.
     EXPECT_TRUE(line->GetMySalesTaxGroup()->GetFollow());
-    EXPECT_EQ(line->GetMySalesTaxGroup()->GetNumItems(), 1);
+    if (version >= 41) {
+      EXPECT_EQ(line->GetMySalesTaxGroup()->GetNumItems(), 1);
+    }
     ASSERT_EQ(line->HasStoredPrices(), version >= 48);
     if (version >= 48) {
       ASSERT_EQ(line->GetStoredPrices().size(), 2u);
@@ -135,7 +166,7 @@ TEST_F(QuoteEntryTest, EveryOlderLayoutReadsIntoTheLinesFields) {
 
 TEST_F(QuoteEntryTest, EveryCutLineFailsAsDamagedData) {
   LineFields f;
-  for (long version : {47L, 48L, 61L, 62L, 63L, 64L, 73L, 77L, 78L}) {
+  for (long version : {28L, 29L, 40L, 41L, 47L, 48L, 61L, 62L, 63L, 64L, 73L, 74L, 77L, 78L, 80L}) {
     SCOPED_TRACE(version);
     const Bytes bytes = LineForm(version, f);
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
