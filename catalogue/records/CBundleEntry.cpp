@@ -45,8 +45,9 @@ double CBundleEntry::GetRetail(long priceType) {
   const double full = CStoredPriceEntry::GetRetail(priceType);
   if (IsMoneyNA(full)) return MONEY_VALUE_NA;
   // R × (1 − discount) as one exact product: R less a separately taken
-  // R × discount lands below the half cent (0.70 less 5 % is 0.66499…).
-  return ExactMoneyProduct(full, 1.0 - discount);
+  // R × discount lands below the half cent (0.70 less 5 % is 0.66499…),
+  // and so does 1 − discount taken in doubles (1 − 0.07 is 0.92999…).
+  return ExactMoneyProduct(full, ExactMoneySum(1.0, -discount));
 }
 
 double CBundleEntry::GetQtyPrice(long priceType) {

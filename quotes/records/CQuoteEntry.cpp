@@ -173,7 +173,7 @@ double CQuoteEntry::GetLineTotal() { return GetQtyPrice(GetPriceTypeID()); }
 double CQuoteEntry::GetDiscountTTL() {
   const double r = GetRetail(GetPriceTypeID());
   if (IsMoneyNA(r)) return 0.0;
-  if (discountMode != 0) return r - netUnitPrice;
+  if (discountMode != 0) return ExactMoneySum(r, -netUnitPrice);
   return RoundMoney(ExactMoneyProduct(r, discountRate));
 }
 
@@ -194,7 +194,9 @@ bool CQuoteEntry::ShouldDisplayDiscount() {
 double CQuoteEntry::GetUnitAfterDiscount(long priceType) {
   const double r = GetRetail(priceType);
   if (IsMoneyNA(r)) return MONEY_VALUE_NA;
-  return r - GetDiscountTTL();
+  // Taken in doubles, 0.70 less 0.05 is 0.64999…, and half of it would
+  // round a cent low on the line total.
+  return ExactMoneySum(r, -GetDiscountTTL());
 }
 
 double CQuoteEntry::GetListValue(long priceType) {

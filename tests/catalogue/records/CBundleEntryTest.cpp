@@ -97,6 +97,7 @@ TEST_F(BundleEntryTest, PricesAreTheDiscountedRetailAsExactDecimalProducts) {
       {10.00, 0.1, 2.0, 9.00, 18.00},
       {2.23, 0.0, 1.5, 2.23, 3.35},
       {0.70, 0.05, 1.0, 0.665, 0.67},
+      {0.50, 0.07, 1.0, 0.465, 0.47},
       {5.00, 0.0, 1.0, 5.00, 5.00},
   };
   for (const Case& c : cases) {

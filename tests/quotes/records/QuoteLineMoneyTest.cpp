@@ -61,6 +61,8 @@ TEST_F(QuoteLineMoneyTest, DiscountsTotalsAndMarginsOfAPlainLine) {
       // Mended: exact products; the doubles gave 0.03 and 3.34.
       {"5 % off 0.70", 0, 0.05, 0.70, 1, 0.0, 0.04, 0.05, 0.66, 0.66, 0.66, 1.0},
       {"1.5 at 2.23", 0, 0.0, 2.23, 1.5, 0.0, 0.0, 0.0, 2.23, 3.35, 2.23, 1.0},
+      // Mended: the unit after discount taken exactly; the doubles gave 0.32.
+      {"7 % off 0.70, half a unit", 0, 0.07, 0.70, 0.5, 0.0, 0.05, 0.07, 0.65, 0.33, 0.65, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
