@@ -86,12 +86,13 @@ CString& CCustomer::GetName() {
 }
 
 // The save writes the header only when it is marked changed, so a name or
-// code typed anew must mark it; retyping the same text leaves it alone.
+// code typed anew must mark it; retyping the same text leaves it alone, and
+// a header never stored is written whole anyway.
 void CCustomer::SetName(const char* text) {
   CCustHeader* header = HeaderToChange();
   if (std::strcmp(header->GetName(), text ? text : "") == 0) return;
   header->SetName(text);
-  header->SetResState(kResStateChanged, true);
+  if (header->GetResID() != 0) header->SetResState(kResStateChanged, true);
 }
 
 CString CCustomer::GetCode() {
@@ -103,7 +104,7 @@ void CCustomer::SetCode(const CString& code) {
   CCustHeader* header = HeaderToChange();
   if (std::strcmp(header->GetCode(), code) == 0) return;
   header->SetCode(code);
-  header->SetResState(kResStateChanged, true);
+  if (header->GetResID() != 0) header->SetResState(kResStateChanged, true);
 }
 
 CString CCustomer::GetDomainListString() {
