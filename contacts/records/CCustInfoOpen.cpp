@@ -227,7 +227,7 @@ void CCustInfo::CheckAddresses() {
         master->GetListData()->HasData()) {
       const CString wanted = master->GetWholeContact(0);
       for (long i = 1; i <= working->GetNumAddresses(); ++i)
-        if (working->GetWholeContact(i) == wanted) {
+        if (std::strcmp(working->GetWholeContact(i), wanted) == 0) {
           id = working->GetAddrIDByIndex(i);
           break;
         }

@@ -1,5 +1,6 @@
 // Saving the customer document: the header and summary records, the
 // lists, and what the customers take from the file after a save.
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -124,7 +125,7 @@ bool CCustInfo::SaveExtras() {
   const CString lastText = header->GetLastText(), pendingText = header->GetPendingText();
   const long long lastTime = header->GetLastTime(), pendingTime = header->GetPendingTime();
   if (loadMask & kLoadMemos) working->CalcLastMemos();
-  if (lastText != header->GetLastText() || pendingText != header->GetPendingText() ||
+  if (std::strcmp(lastText, header->GetLastText()) != 0 || std::strcmp(pendingText, header->GetPendingText()) != 0 ||
       lastTime != header->GetLastTime() || pendingTime != header->GetPendingTime())
     header->SetResState(kResStateChanged, true);
   const bool took = !FileHeld();

@@ -85,14 +85,27 @@ CString& CCustomer::GetName() {
   return itsHeader->GetName();
 }
 
-void CCustomer::SetName(const char* text) { HeaderToChange()->SetName(text); }
+// The save writes the header only when it is marked changed, so a name or
+// code typed anew must mark it; retyping the same text leaves it alone, and
+// a header never stored is written whole anyway.
+void CCustomer::SetName(const char* text) {
+  CCustHeader* header = HeaderToChange();
+  if (std::strcmp(header->GetName(), text ? text : "") == 0) return;
+  header->SetName(text);
+  if (header->GetResID() != 0) header->SetResState(kResStateChanged, true);
+}
 
 CString CCustomer::GetCode() {
   if (itsListData || !itsHeader) return EntryText(kEntryCode, 0);
   return itsHeader->GetCode();
 }
 
-void CCustomer::SetCode(const CString& code) { HeaderToChange()->SetCode(code); }
+void CCustomer::SetCode(const CString& code) {
+  CCustHeader* header = HeaderToChange();
+  if (std::strcmp(header->GetCode(), code) == 0) return;
+  header->SetCode(code);
+  if (header->GetResID() != 0) header->SetResState(kResStateChanged, true);
+}
 
 CString CCustomer::GetDomainListString() {
   if (itsListData || !itsHeader) return EntryText(kEntryDomains, 0);

@@ -756,5 +756,29 @@ TEST_F(CustInfoRoundTripTest, AnOpenedCustomerSavedTwiceLogsEachAddOnceAndKeepsI
   EXPECT_EQ(Contact(read, finalID), "Bo Ek Jr");
 }
 
+TEST_F(CustInfoRoundTripTest, ANameAndCodeTypedAnewAreSavedAndRetypingThemMarksNothing) {
+  MakeOwnFile("Acme.cus");
+  SavingDoc* doc = Open("Acme.cus");
+  CCustomer* working = doc->GetCustObject();
+  CCustHeader* header = working->GetHeader();
+  // Retyped text sits in a buffer of its own, as a field's text does.
+  working->SetName(std::string(static_cast<const char*>(working->GetName())).c_str());
+  working->SetCode(CString(static_cast<const char*>(working->GetCode())));
+  EXPECT_FALSE(header->GetResState(kResStateChanged));
+
+  working->SetName(std::string("Acme Roofing").c_str());
+  working->SetCode(CString("C-17"));
+  EXPECT_TRUE(header->GetResState(kResStateChanged));
+  doc->SetChanged(true);
+  plat::ClearAlertsShown();
+  ASSERT_TRUE(doc->DoSave());
+  EXPECT_TRUE(plat::AlertsShown().empty());
+
+  // The own file takes the new name.
+  CCustomer* read = Open("Acme Roofing.cus")->GetCustObject();
+  EXPECT_EQ(std::string(static_cast<const char*>(read->GetName())), "Acme Roofing");
+  EXPECT_EQ(std::string(static_cast<const char*>(read->GetCode())), "C-17");
+}
+
 }  // namespace cust_info_save_test
 }  // namespace recordstest
