@@ -1,6 +1,5 @@
 // Saving the customer document: the header and summary records, the
 // lists, and what the customers take from the file after a save.
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -122,12 +121,12 @@ bool CCustInfo::SaveExtras() {
   CCustHeader* header = working->GetHeader();
   // The last contacts are derived data: what is saved carries the current
   // ones.
-  const CString lastText = header->GetLastText(), pendingText = header->GetPendingText();
-  const long long lastTime = header->GetLastTime(), pendingTime = header->GetPendingTime();
   if (loadMask & kLoadMemos) working->CalcLastMemos();
-  if (std::strcmp(lastText, header->GetLastText()) != 0 || std::strcmp(pendingText, header->GetPendingText()) != 0 ||
-      lastTime != header->GetLastTime() || pendingTime != header->GetPendingTime())
-    header->SetResState(kResStateChanged, true);
+  // The header is written on every save, whether or not its last contacts
+  // moved: several of its setters (the default and delivery addresses, the
+  // state and post code switches) leave marking it to their callers, and
+  // files converted on opening rely on it too.
+  header->SetResState(kResStateChanged, true);
   const bool took = !FileHeld();
   try {
     if (took) OpenSharedFile(plat::fsRdWrPerm);
