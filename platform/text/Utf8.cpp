@@ -69,30 +69,32 @@ std::size_t CountUtf8Chars(std::string_view text) {
   return count;
 }
 
-std::string MakeValidUtf8(std::string_view text) {
+namespace {
+
+// Copies the text, each byte that begins no valid character replaced by
+// what `bad` appends for it.
+template <typename Bad>
+std::string RewriteBadUtf8Bytes(std::string_view text, Bad bad) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t at = pos;
     const UInt32 c = DecodeUtf8(text, &pos);
-    if (c == kReplacementCharacter && pos == at + 1) AppendUtf8(out, c);
+    if (c == kReplacementCharacter && pos == at + 1) bad(out, static_cast<unsigned char>(text[at]));
     else out.append(text.substr(at, pos - at));
   }
   return out;
 }
 
+}  // namespace
+
+std::string MakeValidUtf8(std::string_view text) {
+  return RewriteBadUtf8Bytes(text, [](std::string& out, unsigned char) { AppendUtf8(out, kReplacementCharacter); });
+}
+
 std::string Utf8OrLatin1(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t at = pos;
-    const UInt32 c = DecodeUtf8(text, &pos);
-    if (c == kReplacementCharacter && pos == at + 1) AppendUtf8(out, static_cast<unsigned char>(text[at]));
-    else out.append(text.substr(at, pos - at));
-  }
-  return out;
+  return RewriteBadUtf8Bytes(text, [](std::string& out, unsigned char byte) { AppendUtf8(out, byte); });
 }
 
 void SetPString(unsigned char* dest, std::string_view text, std::size_t capacity) {
