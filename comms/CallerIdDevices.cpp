@@ -31,14 +31,16 @@ void PutDeviceText(unsigned char* at, const std::string& text) {
 
 CallerIdDevice BuiltInDevice() {
   CallerIdDevice device;
-  device.name = kBuiltInCallerIdDevice;
+  // Appended rather than assigned: GCC 12 at -O3 reports a false overlap on
+  // assigning a short literal to a fresh string.
+  device.name.append(kBuiltInCallerIdDevice);
   device.settings = {19200, 0, 8, 0, 2, 1};
-  device.initCommand = "AT#CID=1\r";
-  device.numberMarker = "NMBR = ";
-  device.numberEnd = "\r";
+  device.initCommand.append("AT#CID=1\r");
+  device.numberMarker.append("NMBR = ");
+  device.numberEnd.push_back('\r');
   device.waitForOk = true;
-  device.nameMarker = "NAME = ";
-  device.nameEnd = "\r";
+  device.nameMarker.append("NAME = ");
+  device.nameEnd.push_back('\r');
   return device;
 }
 
