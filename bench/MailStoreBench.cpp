@@ -44,10 +44,18 @@ struct Row {
   std::string subject, from, to, cc, text;
 };
 
+// Each text is appended to its start: GCC 12 at -O3 reports a false overlap
+// on a literal joined before a string.
+std::string Joined(const char* front, const std::string& id, const char* back) {
+  std::string text(front);
+  text.append(id).append(back);
+  return text;
+}
+
 Row RowOf(long n) {
   const std::string id = std::to_string(n);
-  return {"Order " + id + " for tiles", "buyer" + id + "@acme.test", "shop@tiles.test", "office" + id + "@acme.test",
-          "Please send " + id + " boxes of the blue tiles to the usual address."};
+  return {Joined("Order ", id, " for tiles"), Joined("buyer", id, "@acme.test"), "shop@tiles.test",
+          Joined("office", id, "@acme.test"), Joined("Please send ", id, " boxes of the blue tiles to the usual address.")};
 }
 
 class Office : public bench::RecordOffice {
@@ -88,7 +96,7 @@ class Office : public bench::RecordOffice {
       mail->SetLocation(kLocationReceived);
       // Identities of their own, as fetched messages bring them.
       mail->SetExternalApp(kFirstServerExternalKind);
-      mail->SetExternalID(("<" + std::to_string(n) + "@acme.test>").c_str());
+      mail->SetExternalID(Joined("<", std::to_string(n), "@acme.test>").c_str());
       store->AppendEMail(mail);
     }
     store->DoSave();
