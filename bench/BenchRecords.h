@@ -5,6 +5,7 @@
 // caller keeps the locale for as long as it runs.
 
 #include <memory>
+#include <string>
 
 #include "app/CKeelixApp.h"
 #include "contacts/records/BusinessRecords.h"
@@ -39,6 +40,13 @@ inline std::unique_ptr<CLocale> StartRecordClasses() {
 
 // The record classes with an application and its office properties around
 // them, for as long as a benchmark's office lives.
+// The file spec of a benchmark's file, as the documents open it.
+inline plat::FSSpec SpecOf(const std::string& path) {
+  plat::FSSpec spec{};
+  plat::PathToFSSpec(path, &spec);
+  return spec;
+}
+
 class RecordOffice {
  public:
   RecordOffice()

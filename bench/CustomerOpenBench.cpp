@@ -94,11 +94,7 @@ class Office : public bench::RecordOffice {
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  plat::FSSpec Spec() const {
-    plat::FSSpec spec{};
-    plat::PathToFSSpec(file, &spec);
-    return spec;
-  }
+  plat::FSSpec Spec() const { return bench::SpecOf(file); }
   FileRef Ref() const {
     FileRef ref{};
     FSSpec2FileRef(Spec(), &ref);

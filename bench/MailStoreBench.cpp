@@ -70,11 +70,7 @@ class Office : public bench::RecordOffice {
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  plat::FSSpec Spec() const {
-    plat::FSSpec spec{};
-    plat::PathToFSSpec(file, &spec);
-    return spec;
-  }
+  plat::FSSpec Spec() const { return bench::SpecOf(file); }
   const std::string& Database() const { return database; }
 
   double sqliteLoad = 0, sqliteFind = 0;  // medians of SQLite's passes

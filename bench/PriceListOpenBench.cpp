@@ -58,11 +58,7 @@ class Office : public bench::RecordOffice {
   Office(const Office&) = delete;
   Office& operator=(const Office&) = delete;
 
-  plat::FSSpec Spec() const {
-    plat::FSSpec spec{};
-    plat::PathToFSSpec(file, &spec);
-    return spec;
-  }
+  plat::FSSpec Spec() const { return bench::SpecOf(file); }
   const std::string& Database() const { return database; }
 
   double sqliteMedian = 0;  // seconds per read, from SQLite's benchmark
